@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what Trovalan needs on Debian 12, builds it, then starts the program
+# ("run", the default) or runs the whole test suite ("test").
+# Safe to run again: it installs only what is missing and rebuilds only what changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-run}
+packages=(
+  g++ cmake ninja-build ccache pkgconf
+  qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
+  libsqlite3-dev zlib1g-dev
+  p7zip-full subversion xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build build -j "$jobs"
+
+case "$mode" in
+  run)
+    shift || true
+    exec build/trovalan "$@"
+    ;;
+  test)
+    # Web-engine tests need a display: everything runs under a private Xvfb.
+    export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+    xvfb-run -a ctest --test-dir build --output-on-failure -j "$jobs"
+    ;;
+  build) ;;
+  *) echo "usage: scripts/setup.sh [run|test|build]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,64 @@
+#pragma once
+// Program-wide state: set at start-up and when a database opens, read everywhere.
+#include <QString>
+#include <memory>
+
+#include "platform/Db.h"
+
+// Folders and files (paths use "/"; folder values keep their trailing "/").
+inline QString UserDataFolder;   // <Documents>/Trovalan/
+inline QString TempDataFolder;   // private per-user scratch folder, deleted at shutdown
+inline QString ProgramFolder;    // where html/ and the default Settings.ini live
+inline QString SettingsFile;     // UserDataFolder + "Settings.ini"
+inline QString DatabaseFolder;   // [Main] "DatabasePath"
+inline QString CurrentDatabaseFile;
+inline QString HeadshotFolder;
+inline QString CoverFolder;
+
+// The one open database; owned by the database subsystem.
+inline std::unique_ptr<Database> CurrentDatabase;
+inline QString DatabaseName;          // base name of the open database file
+inline bool IsProfiler3Database = false;
+
+// The record shown in the main window and the series selected in TV mode.
+inline QString CurrentID;
+inline bool CurrentIDIsEpisode = false;
+inline QString CurrentSeriesID;
+inline QString CurrentColType;
+inline QString CurrentSkin;
+
+inline bool ProgressAborted = false;
+inline bool IsLoading = false;
+
+// The trace mask: 0 when the program starts, 1 just before the settings are read.
+inline quint32 DebugLevel = 0;
+
+// Major, minor and revision joined by ".".
+inline const QString AppVersion = QStringLiteral(TRV_APP_VERSION);
+
+// Locale values, read once at start-up.
+inline QString DecimalSeparator = QStringLiteral(".");
+inline QString LongDateFormat;
+
+// Per-database flags, loaded from DbInfo when a database opens.
+inline bool HighlightHeadshots = false;
+inline bool DoNotResizeHeadshots = false;
+inline bool ShowLoanDueOnStartUp = false;
+inline bool AutoLock = false;
+inline bool IncludeMovies = true;
+inline bool IncludeTV = true;
+inline bool IncludeAssignedEpisodesOnly = false;
+inline bool UseUserDefinedStrings = false;
+inline bool TraceStrings = false;
+inline bool ShowMediaIcon = false;
+inline bool AdditionalInfosInProfilerExport = false;
+inline bool AwardsInProfilerExport = false;
+inline bool AutoLockEvents = false;
+inline bool RemoveBirthYears = false;
+inline bool ShowProgressDetails = true;
+inline bool ShowMoreProgressDetails = false;
+inline bool UseProfilerColTypes = true;
+inline QString LocalLanguage;
+inline QString AlternateLocalLanguage;
+inline int DescFormat = 1;
+inline int LoanDueDays = 14;

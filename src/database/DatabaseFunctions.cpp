@@ -1,0 +1,1 @@
+// Record operations on the open collection database.

@@ -1,0 +1,1 @@
+// The DVD Profiler collection import.

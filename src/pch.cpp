@@ -1,0 +1,1 @@
+// Precompiled Qt headers shared by every library.

@@ -1,0 +1,581 @@
+#include "platform/Db.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include "platform/Collation.h"
+#include "platform/JetSql.h"
+#include "platform/PlatformTrace.h"
+
+const char* const kDbDateFormat = "yyyy-MM-dd HH:mm:ss";
+
+QString toDbDate(const QDateTime& dt) { return dt.isValid() ? dt.toString(kDbDateFormat) : QStringLiteral("1899-12-30 00:00:00"); }
+QString toDbDate(const QDate& d) { return toDbDate(QDateTime(d, QTime(0, 0))); }
+QDateTime fromDbDate(const QString& s) {
+  QDateTime dt = QDateTime::fromString(s, kDbDateFormat);
+  if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
+  return dt;
+}
+QDateTime noDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+DbError::DbError(const QString& message, int code, const QString& sql)
+    : std::runtime_error(message.toStdString()), message_(message), code_(code), sql_(sql) {}
+
+bool DbError::isConstraint() const { return (code_ & 0xff) == SQLITE_CONSTRAINT; }
+
+namespace {
+ColumnTypeResolver& resolver() {
+  static ColumnTypeResolver r;
+  return r;
+}
+
+QString errText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+// Jet skipped a write that broke a key, a unique index or a reference without
+// raising; type, length (CHECK) and NOT NULL failures were errors.
+bool isJetSilentConstraint(int ext) {
+  return ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE ||
+         ext == SQLITE_CONSTRAINT_FOREIGNKEY || ext == SQLITE_CONSTRAINT_ROWID;
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+      return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                        sqlite3_column_bytes(st, i)));
+    case SQLITE_BLOB:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default: return QVariant();
+  }
+}
+}  // namespace
+
+void setColumnTypeResolver(ColumnTypeResolver r) { resolver() = std::move(r); }
+
+const FieldDef* TableDef::field(const QString& n) const {
+  for (const auto& f : fields)
+    if (f.name.compare(n, Qt::CaseInsensitive) == 0) return &f;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- Recordset
+
+Recordset::Recordset(Recordset&& o) noexcept { *this = std::move(o); }
+
+Recordset& Recordset::operator=(Recordset&& o) noexcept {
+  if (this != &o) {
+    if (stmt_ && ownsStmt_) sqlite3_finalize(stmt_);
+    db_ = o.db_;
+    stmt_ = o.stmt_;
+    eof_ = o.eof_;
+    ownsStmt_ = o.ownsStmt_;
+    table_ = std::move(o.table_);
+    mode_ = o.mode_;
+    pending_ = std::move(o.pending_);
+    rowid_ = o.rowid_;
+    index_ = std::move(o.index_);
+    o.stmt_ = nullptr;
+    o.eof_ = true;
+  }
+  return *this;
+}
+
+Recordset::~Recordset() {
+  if (stmt_ && ownsStmt_) sqlite3_finalize(stmt_);
+}
+
+void Recordset::step() {
+  if (!stmt_) { eof_ = true; return; }
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) {
+    eof_ = false;
+  } else if (rc == SQLITE_DONE) {
+    eof_ = true;
+  } else {
+    eof_ = true;
+    throw DbError(errText(sqlite3_db_handle(stmt_)), sqlite3_extended_errcode(sqlite3_db_handle(stmt_)),
+                  QString::fromUtf8(sqlite3_sql(stmt_)));
+  }
+}
+
+void Recordset::moveNext() {
+  if (!eof_) step();
+}
+
+// Table recordsets carry the rowid as a hidden first column.
+static int hidden(const QString& table) { return table.isEmpty() ? 0 : 1; }
+
+int Recordset::fieldCount() const { return stmt_ ? sqlite3_column_count(stmt_) - hidden(table_) : 0; }
+
+QString Recordset::fieldName(int i) const {
+  return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, i + hidden(table_))) : QString();
+}
+
+int Recordset::fieldIndex(const QString& name) const {
+  if (!stmt_) return -1;
+  if (!index_) {
+    auto m = std::make_shared<std::unordered_map<QString, int>>();
+    for (int i = 0; i < fieldCount(); ++i) m->emplace(fieldName(i).toLower(), i);
+    const_cast<Recordset*>(this)->index_ = m;
+  }
+  auto it = index_->find(name.toLower());
+  return it == index_->end() ? -1 : it->second;
+}
+
+QVariant Recordset::value(int i) const {
+  if (!stmt_ || eof_ || i < 0 || i >= fieldCount()) throw DbError(QStringLiteral("No current record."));
+  return columnValue(stmt_, i + hidden(table_));
+}
+
+QVariant Recordset::value(const QString& name) const {
+  int i = fieldIndex(name);
+  if (i < 0) throw DbError(QStringLiteral("Item not found in this collection: %1").arg(name));
+  return value(i);
+}
+
+QString Recordset::text(const QString& name) const {
+  QVariant v = value(name);
+  return v.isNull() ? QString("") : v.toString();
+}
+
+qlonglong Recordset::integer(const QString& name) const { return value(name).toLongLong(); }
+
+bool Recordset::boolean(const QString& name) const {
+  QVariant v = value(name);
+  if (v.typeId() == QMetaType::QString) {
+    const QString s = v.toString().trimmed().toLower();
+    return s == "true" || s == "yes" || s == "-1" || s == "1";
+  }
+  return v.toLongLong() != 0;
+}
+
+int Recordset::fieldType(int i) const {
+  if (!stmt_) return DaoType::dbText;
+  const int c = i + hidden(table_);
+  const char* tab = sqlite3_column_table_name(stmt_, c);
+  const char* col = sqlite3_column_origin_name(stmt_, c);
+  if (tab && col && resolver()) {
+    if (auto info = resolver()(QString::fromUtf8(tab), QString::fromUtf8(col))) return info->daoType;
+  }
+  const char* decl = sqlite3_column_decltype(stmt_, c);
+  const QString d = decl ? QString::fromUtf8(decl).toUpper() : QString();
+  if (d.startsWith("INT")) return DaoType::dbLong;
+  if (d.startsWith("REAL")) return DaoType::dbDouble;
+  if (d.startsWith("BLOB")) return DaoType::dbLongBinary;
+  return DaoType::dbText;
+}
+
+void Recordset::addNew() {
+  if (table_.isEmpty()) throw DbError(QStringLiteral("Operation is not supported for this type of object."));
+  mode_ = Mode::AddNew;
+  pending_.clear();
+}
+
+void Recordset::edit() {
+  if (table_.isEmpty() || eof_) throw DbError(QStringLiteral("No current record."));
+  mode_ = Mode::Edit;
+  pending_.clear();
+  rowid_ = sqlite3_column_int64(stmt_, 0);
+}
+
+void Recordset::setValue(const QString& name, const QVariant& v) {
+  if (mode_ == Mode::None) throw DbError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+  for (auto& p : pending_)
+    if (p.first.compare(name, Qt::CaseInsensitive) == 0) { p.second = v; return; }
+  pending_.emplace_back(name, v);
+}
+
+void Recordset::cancelUpdate() {
+  mode_ = Mode::None;
+  pending_.clear();
+}
+
+void Recordset::update() {
+  if (mode_ == Mode::None) throw DbError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+  const TableDef def = db_->tableDef(table_);
+  QStringList cols;
+  DbParams params;
+  for (const auto& p : pending_) {
+    const FieldDef* f = def.field(p.first);
+    if (!f) throw DbError(QStringLiteral("Item not found in this collection: %1").arg(p.first));
+    cols << f->name;
+    params.push_back(p.second);
+  }
+  QString sql;
+  if (mode_ == Mode::AddNew) {
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i) marks << "?";
+    sql = QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (%3)").arg(def.name, cols.join("\",\""), marks.join(","));
+    if (cols.isEmpty()) sql = QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(def.name);
+  } else {
+    if (cols.isEmpty()) { cancelUpdate(); return; }
+    QStringList sets;
+    for (const auto& c : cols) sets << QStringLiteral("\"%1\"=?").arg(c);
+    sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid=?").arg(def.name, sets.join(","));
+    params.push_back(rowid_);
+  }
+  db_->executeChecked(sql, params);
+  cancelUpdate();
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::~Database() {
+  for (auto& [sql, st] : cache_) sqlite3_finalize(st);
+  cache_.clear();
+  if (db_) sqlite3_close_v2(db_);
+  if (lock_) lock_->unlock();
+}
+
+std::unique_ptr<Database> Database::open(const QString& path) {
+  QFileInfo fi(path);
+  if (!fi.exists() || !fi.isFile())
+    throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+  std::unique_ptr<Database> d(new Database);
+  d->path_ = fi.absoluteFilePath();
+  int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not open '%1': %2").arg(path, errText(d->db_)), rc);
+  // An empty or foreign file only shows itself on the first read.
+  int probe = sqlite3_exec(d->db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (probe != SQLITE_OK || fi.size() == 0)
+    throw DbError(QStringLiteral("'%1' is not a Trovalan collection database.").arg(path), probe);
+  d->configure();
+  d->lock_ = std::make_unique<QLockFile>(lockFilePathFor(d->path_));
+  d->lock_->setStaleLockTime(0);
+  if (!d->lock_->tryLock(0)) d->lock_.reset();  // shared open: someone else holds the lock
+  return d;
+}
+
+std::unique_ptr<Database> Database::create(const QString& path) {
+  QFileInfo fi(path);
+  if (fi.exists()) throw DbError(QStringLiteral("Database already exists."));
+  std::unique_ptr<Database> d(new Database);
+  d->path_ = fi.absoluteFilePath();
+  int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not create '%1': %2").arg(path, errText(d->db_)), rc);
+  d->configure();
+  d->lock_ = std::make_unique<QLockFile>(lockFilePathFor(d->path_));
+  d->lock_->setStaleLockTime(0);
+  if (!d->lock_->tryLock(0)) d->lock_.reset();
+  return d;
+}
+
+std::unique_ptr<Database> Database::openMemory() {
+  std::unique_ptr<Database> d(new Database);
+  int rc = sqlite3_open_v2(":memory:", &d->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not open a memory database."), rc);
+  d->configure();
+  return d;
+}
+
+void Database::configure() {
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
+  registerNoCaseCollation(db_);
+  registerJetFunctions(db_);
+  sqlite3_exec(db_, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+               nullptr);
+}
+
+void Database::bindAll(sqlite3_stmt* st, const DbParams& params, const QString& sql) {
+  const int n = sqlite3_bind_parameter_count(st);
+  if (n != static_cast<int>(params.size()))
+    throw DbError(QStringLiteral("Expected %1 parameters, got %2.").arg(n).arg(params.size()), 0, sql);
+  for (int i = 0; i < n; ++i) {
+    const QVariant& v = params[i];
+    int rc = SQLITE_OK;
+    if (v.isNull() || !v.isValid()) {
+      // A null QString is still a value: Jet code passes "" as text.
+      if (v.typeId() == QMetaType::QString) rc = sqlite3_bind_text(st, i + 1, "", 0, SQLITE_STATIC);
+      else rc = sqlite3_bind_null(st, i + 1);
+    } else {
+      switch (v.typeId()) {
+        case QMetaType::Bool: rc = sqlite3_bind_int(st, i + 1, v.toBool() ? 1 : 0); break;
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+        case QMetaType::Char: case QMetaType::UChar:
+          rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
+        case QMetaType::Double: case QMetaType::Float: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+        case QMetaType::QDateTime: {
+          QByteArray b = toDbDate(v.toDateTime()).toUtf8();
+          rc = sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
+          break;
+        }
+        case QMetaType::QDate: {
+          QByteArray b = toDbDate(v.toDate()).toUtf8();
+          rc = sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
+          break;
+        }
+        case QMetaType::QByteArray: {
+          QByteArray b = v.toByteArray();
+          rc = sqlite3_bind_blob(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          QByteArray b = v.toString().toUtf8();
+          rc = sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
+        }
+      }
+    }
+    if (rc != SQLITE_OK) throw DbError(errText(db_), rc, sql);
+  }
+}
+
+int Database::runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics) {
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+  const int ext = sqlite3_extended_errcode(db_);
+  const QString msg = errText(db_);
+  sqlite3_reset(st);
+  if (rc == SQLITE_DONE) return sqlite3_changes(db_);
+  if (jetSemantics && isJetSilentConstraint(ext)) {
+    platformTrace(QStringLiteral("Execute: %1 (%2)").arg(msg, sql), 1);
+    return 0;
+  }
+  throw DbError(msg, ext, sql);
+}
+
+sqlite3_stmt* Database::prepareCached(const QString& sql) {
+  auto it = cache_.find(sql);
+  if (it != cache_.end()) return it->second;
+  sqlite3_stmt* st = nullptr;
+  QByteArray u = sql.toUtf8();
+  int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+  if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
+  cache_.emplace(sql, st);
+  return st;
+}
+
+static int executeImpl(Database& self, sqlite3* db, const QString& sql, const DbParams& params, bool jet,
+                       const std::function<void(sqlite3_stmt*, const DbParams&, const QString&)>& bind,
+                       const std::function<int(sqlite3_stmt*, const QString&, bool)>& run) {
+  (void)self;
+  QByteArray u = sql.toUtf8();
+  const char* p = u.constData();
+  const char* end = p + u.size();
+  int total = 0;
+  bool first = true;
+  while (p < end) {
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, p, static_cast<int>(end - p), &st, &tail);
+    if (rc != SQLITE_OK) throw DbError(errText(db), sqlite3_extended_errcode(db), sql);
+    if (!st) { p = tail; continue; }  // whitespace or comment
+    try {
+      bind(st, first ? params : DbParams{}, sql);
+      total += run(st, sql, jet);
+    } catch (...) {
+      sqlite3_finalize(st);
+      throw;
+    }
+    sqlite3_finalize(st);
+    first = false;
+    p = tail;
+  }
+  return total;
+}
+
+int Database::execute(const QString& sql, const DbParams& params) {
+  if (!sql.contains(';')) {
+    sqlite3_stmt* st = prepareCached(sql);
+    bindAll(st, params, sql);
+    int n = runOne(st, sql, true);
+    sqlite3_clear_bindings(st);
+    return n;
+  }
+  return executeImpl(*this, db_, sql, params, true,
+                     [this](sqlite3_stmt* s, const DbParams& p, const QString& q) { bindAll(s, p, q); },
+                     [this](sqlite3_stmt* s, const QString& q, bool j) { return runOne(s, q, j); });
+}
+
+int Database::executeChecked(const QString& sql, const DbParams& params) {
+  if (!sql.contains(';')) {
+    sqlite3_stmt* st = prepareCached(sql);
+    bindAll(st, params, sql);
+    int n = runOne(st, sql, false);
+    sqlite3_clear_bindings(st);
+    return n;
+  }
+  return executeImpl(*this, db_, sql, params, false,
+                     [this](sqlite3_stmt* s, const DbParams& p, const QString& q) { bindAll(s, p, q); },
+                     [this](sqlite3_stmt* s, const QString& q, bool j) { return runOne(s, q, j); });
+}
+
+Recordset Database::openRecordset(const QString& sql, const DbParams& params) {
+  Recordset rs;
+  rs.db_ = this;
+  QByteArray u = sql.toUtf8();
+  int rc = sqlite3_prepare_v2(db_, u.constData(), u.size(), &rs.stmt_, nullptr);
+  if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
+  bindAll(rs.stmt_, params, sql);
+  rs.step();
+  return rs;
+}
+
+Recordset Database::openReadOnly(const QString& jetSql, const DbParams& params) {
+  const QString sql = translateJetSql(jetSql);
+  Recordset rs;
+  rs.db_ = this;
+  QByteArray u = sql.toUtf8();
+  int rc = sqlite3_prepare_v2(db_, u.constData(), u.size(), &rs.stmt_, nullptr);
+  if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
+  if (!sqlite3_stmt_readonly(rs.stmt_))
+    throw DbError(QStringLiteral("This query changes data and cannot be used here."), 0, sql);
+  bindAll(rs.stmt_, params, sql);
+  rs.step();
+  return rs;
+}
+
+Recordset Database::openTable(const QString& table, const QString& where, const DbParams& params) {
+  if (!hasTable(table)) throw DbError(QStringLiteral("Could not find table '%1'.").arg(table));
+  QString sql = QStringLiteral("SELECT rowid AS __rowid, * FROM \"%1\"").arg(tableDef(table).name);
+  if (!where.isEmpty()) sql += " WHERE " + where;
+  Recordset rs = openRecordset(sql, params);
+  rs.table_ = tableDef(table).name;
+  return rs;
+}
+
+QVariant Database::scalar(const QString& sql, const DbParams& params, const QVariant& def) {
+  sqlite3_stmt* st = prepareCached(sql);
+  bindAll(st, params, sql);
+  QVariant result = def;
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    result = columnValue(st, 0);
+  } else if (rc != SQLITE_DONE) {
+    const int ext = sqlite3_extended_errcode(db_);
+    const QString msg = errText(db_);
+    sqlite3_reset(st);
+    throw DbError(msg, ext, sql);
+  }
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  return result;
+}
+
+qlonglong Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+int Database::changes() const { return sqlite3_changes(db_); }
+
+std::vector<QString> Database::tableNames() const {
+  std::vector<QString> out;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                     -1, &st, nullptr);
+  while (st && sqlite3_step(st) == SQLITE_ROW)
+    out.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+  sqlite3_finalize(st);
+  return out;
+}
+
+bool Database::hasTable(const QString& name) const {
+  for (const auto& t : tableNames())
+    if (t.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+TableDef Database::tableDef(const QString& name) const {
+  TableDef def;
+  for (const auto& t : tableNames())
+    if (t.compare(name, Qt::CaseInsensitive) == 0) def.name = t;
+  if (def.name.isEmpty()) throw DbError(QStringLiteral("Could not find table '%1'.").arg(name));
+  sqlite3_stmt* st = nullptr;
+  const QByteArray q = QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)").toUtf8();
+  sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr);
+  const QByteArray tn = def.name.toUtf8();
+  sqlite3_bind_text(st, 1, tn.constData(), tn.size(), SQLITE_TRANSIENT);
+  while (st && sqlite3_step(st) == SQLITE_ROW) {
+    FieldDef f;
+    f.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    f.sqlType = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toUpper();
+    f.notNull = sqlite3_column_int(st, 2) != 0;
+    f.primaryKey = sqlite3_column_int(st, 3) != 0;
+    std::optional<ColumnTypeInfo> info;
+    if (resolver()) info = resolver()(def.name, f.name);
+    if (info) {
+      f.daoType = info->daoType;
+      f.size = info->size;
+    } else {
+      f.daoType = f.sqlType.startsWith("INT") ? DaoType::dbLong
+                  : f.sqlType.startsWith("REAL") ? DaoType::dbDouble
+                                                 : DaoType::dbMemo;
+    }
+    def.fields.push_back(f);
+  }
+  sqlite3_finalize(st);
+  st = nullptr;
+  const QByteArray qi = QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)").toUtf8();
+  sqlite3_prepare_v2(db_, qi.constData(), -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, tn.constData(), tn.size(), SQLITE_TRANSIENT);
+  while (st && sqlite3_step(st) == SQLITE_ROW) {
+    IndexDef ix;
+    ix.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    ix.unique = sqlite3_column_int(st, 1) != 0;
+    ix.primary = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))) == "pk";
+    sqlite3_stmt* cs = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", -1, &cs, nullptr);
+    const QByteArray in = ix.name.toUtf8();
+    sqlite3_bind_text(cs, 1, in.constData(), in.size(), SQLITE_TRANSIENT);
+    while (cs && sqlite3_step(cs) == SQLITE_ROW)
+      ix.fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cs, 0)));
+    sqlite3_finalize(cs);
+    def.indexes.push_back(ix);
+  }
+  sqlite3_finalize(st);
+  return def;
+}
+
+void Database::begin() {
+  if (depth_ == 0) executeChecked(QStringLiteral("BEGIN"));
+  else executeChecked(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+  ++depth_;
+}
+
+void Database::commit() {
+  if (depth_ <= 0) throw DbError(QStringLiteral("Commit without a transaction."));
+  --depth_;
+  if (depth_ == 0) executeChecked(QStringLiteral("COMMIT"));
+  else executeChecked(QStringLiteral("RELEASE sp%1").arg(depth_));
+}
+
+void Database::rollback() {
+  if (depth_ <= 0) throw DbError(QStringLiteral("Rollback without a transaction."));
+  --depth_;
+  if (depth_ == 0) {
+    // A failed statement may already have ended the transaction.
+    if (!sqlite3_get_autocommit(db_)) executeChecked(QStringLiteral("ROLLBACK"));
+  } else {
+    executeChecked(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
+    executeChecked(QStringLiteral("RELEASE sp%1").arg(depth_));
+  }
+}
+
+void Database::vacuumInto(const QString& target) {
+  executeChecked(QStringLiteral("VACUUM INTO ?"), {target});
+}
+
+QString lockFilePathFor(const QString& dbPath) {
+  QFileInfo fi(dbPath);
+  const QString name = fi.fileName();
+  const int dot = name.lastIndexOf('.');
+  const QString base = dot >= 0 ? name.left(dot + 1) : name + ".";
+  return fi.absolutePath() + "/" + base + "ldb";
+}
+
+bool isDatabaseLockedByOther(const QString& dbPath) {
+  QLockFile probe(lockFilePathFor(dbPath));
+  probe.setStaleLockTime(0);
+  if (probe.tryLock(0)) {
+    probe.unlock();
+    return false;
+  }
+  qint64 pid = 0;
+  QString host, app;
+  if (probe.getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid()) return false;
+  return probe.error() == QLockFile::LockFailedError;
+}

@@ -1,0 +1,216 @@
+#pragma once
+// The database layer: a collection is one SQLite file with the extension
+// ".mdb". What the program needs of a DAO workspace, database and recordset is
+// here, with Jet's behaviour where the program relies on it:
+//  - text compares without case for every letter (our own NOCASE collation);
+//  - execute() skips a row that breaks a key, a unique index or a reference
+//    silently (traced at level 1) and raises DbError for type, length and
+//    syntax errors; executeChecked() raises for every failure;
+//  - Recordset::addNew()/edit()/update() raise on a key violation.
+// Every value from a file, a download or a user goes in as a bound parameter.
+
+#include <QDateTime>
+#include <QLockFile>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// DAO field type codes (they also appear in the database dump's "Type" attributes).
+namespace DaoType {
+enum : int {
+  dbBoolean = 1, dbByte = 2, dbInteger = 3, dbLong = 4, dbCurrency = 5, dbSingle = 6,
+  dbDouble = 7, dbDate = 8, dbText = 10, dbLongBinary = 11, dbMemo = 12
+};
+}
+
+// The stored form of dates: "yyyy-MM-dd HH:mm:ss"; "1899-12-30 00:00:00" is no date.
+extern const char* const kDbDateFormat;
+QString toDbDate(const QDateTime& dt);
+QString toDbDate(const QDate& d);
+QDateTime fromDbDate(const QString& s);  // invalid for an unparseable text
+QDateTime noDate();                       // 1899-12-30 00:00:00
+
+class DbError : public std::runtime_error {
+ public:
+  DbError(const QString& message, int code = 0, const QString& sql = QString());
+  QString message() const { return message_; }
+  int code() const { return code_; }  // SQLite's extended result code, 0 for our own checks
+  QString sql() const { return sql_; }
+  bool isConstraint() const;
+ private:
+  QString message_;
+  int code_;
+  QString sql_;
+};
+
+using DbParams = std::vector<QVariant>;
+
+class Database;
+
+// A forward-only result set. Values come back as QVariant: qlonglong for
+// integers (also Booleans 0/1), double, QString (dates as stored text), null for NULL.
+class Recordset {
+ public:
+  Recordset() = default;
+  Recordset(Recordset&&) noexcept;
+  Recordset& operator=(Recordset&&) noexcept;
+  ~Recordset();
+
+  bool eof() const { return eof_; }
+  void moveNext();
+  int fieldCount() const;
+  QString fieldName(int i) const;
+  int fieldIndex(const QString& name) const;  // -1 when absent (names compare without case)
+  QVariant value(int i) const;
+  QVariant value(const QString& name) const;  // throws DbError for an unknown field
+  QString text(const QString& name) const;    // value as text, "" for NULL
+  qlonglong integer(const QString& name) const;
+  bool boolean(const QString& name) const;
+  // DAO type code of a column, from the schema of the table it comes from;
+  // dbText for expressions.
+  int fieldType(int i) const;
+
+  // Writing through a recordset opened by Database::openTable(): the row is
+  // written on update(), which raises DbError on any failure (keys included).
+  void addNew();
+  void edit();
+  void setValue(const QString& name, const QVariant& v);
+  void update();
+  void cancelUpdate();
+
+ private:
+  friend class Database;
+  void step();
+  Database* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+  bool eof_ = true;
+  bool ownsStmt_ = true;
+  QString table_;  // set for table recordsets
+  enum class Mode { None, AddNew, Edit } mode_ = Mode::None;
+  std::vector<std::pair<QString, QVariant>> pending_;
+  qlonglong rowid_ = 0;
+  std::shared_ptr<std::unordered_map<QString, int>> index_;  // lower-case name -> column
+};
+
+struct FieldDef {
+  QString name;
+  QString sqlType;   // INTEGER, TEXT, REAL, BLOB
+  int daoType = DaoType::dbText;
+  int size = 0;      // Text(n): n; 0 otherwise
+  bool notNull = false;
+  bool primaryKey = false;
+};
+
+struct IndexDef {
+  QString name;
+  QStringList fields;
+  bool unique = false;
+  bool primary = false;
+};
+
+struct TableDef {
+  QString name;
+  std::vector<FieldDef> fields;
+  std::vector<IndexDef> indexes;
+  const FieldDef* field(const QString& name) const;  // case-insensitive, nullptr when absent
+};
+
+// Resolves the DAO type and Text size of a column; installed by the schema
+// module so the layer can report what a plain SQLite column cannot say.
+struct ColumnTypeInfo { int daoType = DaoType::dbText; int size = 0; };
+using ColumnTypeResolver = std::function<std::optional<ColumnTypeInfo>(const QString& table, const QString& column)>;
+void setColumnTypeResolver(ColumnTypeResolver r);
+
+class Database {
+ public:
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens an existing file (never creates one). Throws DbError with a clear
+  // message for a missing file or one that is not an SQLite database; holds
+  // the lock file while open.
+  static std::unique_ptr<Database> open(const QString& path);
+  // Creates a new empty database file; refuses an existing file.
+  static std::unique_ptr<Database> create(const QString& path);
+  // A private in-memory database (tests, scratch work).
+  static std::unique_ptr<Database> openMemory();
+
+  QString path() const { return path_; }
+  sqlite3* handle() const { return db_; }
+
+  // Runs one statement (or several separated by ";") as Jet's Execute does.
+  // Returns the number of rows changed.
+  int execute(const QString& sql, const DbParams& params = {});
+  // Raises on every failure, constraint violations included.
+  int executeChecked(const QString& sql, const DbParams& params = {});
+  Recordset openRecordset(const QString& sql, const DbParams& params = {});
+  // Runs SQL that came from a user or a saved query (Jet syntax, translated)
+  // and refuses a statement that writes.
+  Recordset openReadOnly(const QString& jetSql, const DbParams& params = {});
+  // A recordset over a table (optionally filtered) that supports addNew/edit/update.
+  Recordset openTable(const QString& table, const QString& where = QString(), const DbParams& params = {});
+  // First column of the first row, or def when there is no row.
+  QVariant scalar(const QString& sql, const DbParams& params = {}, const QVariant& def = QVariant());
+
+  qlonglong lastInsertRowId() const;
+  int changes() const;
+
+  std::vector<QString> tableNames() const;
+  bool hasTable(const QString& name) const;
+  TableDef tableDef(const QString& name) const;
+
+  // Transactions nest: the outermost is BEGIN/COMMIT, inner ones savepoints.
+  void begin();
+  void commit();
+  void rollback();
+  int transactionDepth() const { return depth_; }
+
+  // Writes a compacted copy (VACUUM INTO); the caller swaps files.
+  void vacuumInto(const QString& target);
+
+  // Prepared statements are cached per SQL text.
+  sqlite3_stmt* prepareCached(const QString& sql);
+
+ private:
+  Database() = default;
+  void configure();
+  void bindAll(sqlite3_stmt* st, const DbParams& params, const QString& sql);
+  int runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics);
+
+  sqlite3* db_ = nullptr;
+  QString path_;
+  std::unique_ptr<QLockFile> lock_;
+  std::unordered_map<QString, sqlite3_stmt*> cache_;
+  int depth_ = 0;
+  friend class Recordset;
+};
+
+// RAII transaction scope: rolls back unless commit() was called.
+class Transaction {
+ public:
+  explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+  ~Transaction() { if (!done_) { try { db_.rollback(); } catch (...) {} } }
+  void commit() { db_.commit(); done_ = true; }
+  void rollback() { db_.rollback(); done_ = true; }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+// The lock-file path of a database file as Jet names it: the file name's
+// extension replaced by "ldb" (a name without extension gets ".ldb").
+QString lockFilePathFor(const QString& dbPath);
+// True when another live process holds the lock of that database file.
+bool isDatabaseLockedByOther(const QString& dbPath);

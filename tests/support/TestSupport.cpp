@@ -1,0 +1,37 @@
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+TempUserData::TempUserData(quint32 debugLevel)
+    : oldUser_(UserDataFolder), oldTemp_(TempDataFolder), oldSettings_(SettingsFile), oldDebug_(DebugLevel) {
+  UserDataFolder = path();
+  QDir().mkpath(path() + "tmp");
+  TempDataFolder = path() + "tmp/";
+  SettingsFile = path() + "Settings.ini";
+  DebugLevel = debugLevel;
+}
+
+TempUserData::~TempUserData() {
+  UserDataFolder = oldUser_;
+  TempDataFolder = oldTemp_;
+  SettingsFile = oldSettings_;
+  DebugLevel = oldDebug_;
+}
+
+QString TempUserData::readTrace() const { return QString::fromUtf8(readBytes(file("Debug.log"))); }
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return f.write(bytes) == bytes.size();
+}
+
+QString fixturePath(const QString& name) {
+  return QString::fromLocal8Bit(qgetenv("TRV_TEST_FIXTURES")) + "/" + name;
+}

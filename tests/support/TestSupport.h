@@ -1,0 +1,27 @@
+#pragma once
+// Helpers shared by the tests.
+#include <QString>
+#include <QTemporaryDir>
+
+#include "core/Globals.h"
+
+// A private folder that becomes the user data folder (with trace on) for the
+// lifetime of the object; it restores the previous values afterwards.
+class TempUserData {
+ public:
+  explicit TempUserData(quint32 debugLevel = 0xFFFF);
+  ~TempUserData();
+  QString path() const { return dir_.path() + "/"; }
+  QString file(const QString& name) const { return dir_.path() + "/" + name; }
+  QString readTrace() const;
+ private:
+  QTemporaryDir dir_;
+  QString oldUser_, oldTemp_, oldSettings_;
+  quint32 oldDebug_;
+};
+
+// Reads a whole file as bytes ("" when missing).
+QByteArray readBytes(const QString& path);
+bool writeBytes(const QString& path, const QByteArray& bytes);
+// The folder of shared test fixtures (tests/fixtures).
+QString fixturePath(const QString& name);
