@@ -1,1 +1,1 @@
-// The command-file interpreter.
+#include "commands/CommandFile.h"

@@ -1,0 +1,45 @@
+#pragma once
+// The main window's public operations as the lower layers see them. The
+// database open, the imports and the record operations call these; the real
+// main window (src/shell) installs itself at start-up, tests install a
+// recording double, and without either every call does nothing.
+#include <QString>
+
+class QWidget;
+
+class MainWindowHooks {
+ public:
+  virtual ~MainWindowHooks() = default;
+  virtual QWidget* widget() { return nullptr; }  // owner for dialogs, nullptr without a main window
+  // Per-database view settings and flags from DbInfo, and back.
+  virtual void LoadDatabaseSettings() {}
+  virtual void SaveDatabaseSettings() {}
+  virtual void EnableDBMenues(bool /*enable*/) {}
+  // Re-captions the main window through the translation table (forward) or back to the design texts.
+  virtual void TranslateMainWindow(bool /*toUser*/) {}
+  virtual void GetLastSelectedItem() {}
+  virtual void SetFilterCountText(const QString& /*text*/) {}
+  virtual void ClearAllProfileInfos() {}
+  virtual void ShowLoansDue(bool /*showAlways*/) {}
+  virtual void ShowMovie(const QString& /*profileId*/, bool /*addToHistory*/) {}
+  virtual void GetProfileInfos(const QString& /*id*/, bool /*isEpisode*/) {}
+  virtual void GetMovieNames() {}
+  virtual void ReloadColTypeTabs() {}
+  virtual void ChangeMode(bool /*movies*/) {}
+  virtual void UpdateEpisodes(const QString& /*seriesId*/, const QString& /*season*/) {}
+  virtual void UpdateFilters() {}
+  virtual void EnableExport(bool /*busy*/) {}
+  virtual void ShowLockMenu(const QString& /*lockName*/) {}
+  virtual void SetCaption(const QString& /*caption*/) {}
+  virtual void SetEnabled(bool /*enabled*/) {}
+  virtual bool IsTVMode() const { return false; }
+  // Checked state of the View menu choices the title and name rules read.
+  virtual bool UseOriginalTitle() const { return false; }
+  virtual bool UseCustomTitle() const { return false; }
+  virtual bool ShowDescription() const { return false; }
+  virtual bool ReverseCreditName() const { return false; }
+};
+
+MainWindowHooks& mainWindow();
+// Installs w (not owned); nullptr restores the do-nothing default.
+void setMainWindow(MainWindowHooks* w);

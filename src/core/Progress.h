@@ -1,0 +1,28 @@
+#pragma once
+// What long operations report to the progress window. The shell's frmProgress
+// implements it; without a window (tests, early start-up) reports go nowhere
+// and ProgressAborted is whatever the caller set.
+#include <QString>
+
+class ProgressReporter {
+ public:
+  virtual ~ProgressReporter() = default;
+  virtual void Show(const QString& /*caption*/, bool /*details*/) {}
+  virtual void SetCaption(const QString& /*caption*/) {}
+  virtual void AddInfo(const QString& /*text*/, const QString& /*key*/ = QString()) {}
+  virtual void AddSubInfo(const QString& /*text*/) {}
+  virtual void ItemDone() {}
+  virtual void SubItemDone() {}
+  virtual void SetMax(int /*max*/) {}
+  virtual void SetValue(int /*value*/) {}
+  virtual int Value() const { return 0; }
+  virtual void SetLabel(const QString& /*text*/) {}
+  // Lets pending window events through (at most every 50 ms).
+  virtual void Pump() {}
+  // Adds "Finished!" and closes the window when "Close Window When Finished" is ticked.
+  virtual void UnloadForm() {}
+  virtual bool IsVisible() const { return false; }
+};
+
+ProgressReporter& progress();
+void setProgress(ProgressReporter* p);

@@ -1,0 +1,1 @@
+// Data exchange files: the side files and the whole-database dump.
