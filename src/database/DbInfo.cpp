@@ -1,0 +1,46 @@
+#include "database/DbInfo.h"
+
+#include "core/Globals.h"
+#include "core/Trace.h"
+
+QString ReadDbInfo(const QString& name, const QString& def) {
+  TraceLog(QStringLiteral("ReadDbInfo(%1, %2)").arg(name, def), TraceLevel::Enter);
+  QString result;
+  try {
+    if (CurrentDatabase) {
+      Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT InfoValue FROM DbInfo WHERE InfoName = ?"),
+                                                    {name});
+      result = rs.eof() ? def : rs.value(0).toString();
+    }
+  } catch (...) {
+    result.clear();
+  }
+  TraceLog(QStringLiteral("ReadDbInfo: ") + result, TraceLevel::Exit);
+  return result;
+}
+
+bool WriteDbInfo(const QString& name, const QString& value, const QString& comment) {
+  if (!CurrentDatabase) return false;
+  TraceLog(QStringLiteral("WriteDbInfo(%1, %2, %3)").arg(name, value, comment), TraceLevel::Enter);
+  Database& db = *CurrentDatabase;
+  // Delete and insert as one unit: a failing insert keeps the old value.
+  Transaction tx(db);
+  db.executeChecked(QStringLiteral("DELETE FROM DbInfo WHERE InfoName = ?"), {name});
+  if (!value.isEmpty())
+    db.executeChecked(QStringLiteral("INSERT INTO DbInfo (InfoName, InfoValue, Comment) VALUES (?, ?, ?)"),
+                      {name, value, comment.isNull() ? QString("") : comment});
+  tx.commit();
+  return true;
+}
+
+bool ParseFlag(const QString& text, bool def) {
+  const QString s = text.trimmed().toLower();
+  if (s == QLatin1String("true") || s == QLatin1String("1") || s == QLatin1String("-1") || s == QLatin1String("yes"))
+    return true;
+  if (s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("no")) return false;
+  return def;
+}
+
+bool ReadDbInfoBool(const QString& name, bool def) {
+  return ParseFlag(ReadDbInfo(name, def ? QStringLiteral("True") : QStringLiteral("False")), def);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Per-database settings in the table DbInfo of CurrentDatabase. Every read
+// queries the table (no cache), so a setting written by one window is seen at
+// once by every other.
+#include <QString>
+
+// The stored value of the setting (names compare without case); def when the
+// setting has no row; "" when the query cannot run (no database open, no
+// table DbInfo) and for a Null value. Never raises.
+QString ReadDbInfo(const QString& name, const QString& def = QString());
+// Replaces the setting in one transaction (a failure keeps the old value and
+// raises DbError); an empty value removes it. False, with nothing done, when no
+// database is open; True otherwise.
+bool WriteDbInfo(const QString& name, const QString& value, const QString& comment = QString());
+
+// A flag text as the program stores flags: "True"/"False", "1"/"0", "-1",
+// "Yes"/"No" (any case, blanks ignored); def for anything else.
+bool ParseFlag(const QString& text, bool def);
+// ReadDbInfo read as a flag: def when the setting has no row or is not a flag.
+bool ReadDbInfoBool(const QString& name, bool def);
