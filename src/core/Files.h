@@ -1,0 +1,85 @@
+#pragma once
+// File-system helpers shared by every subsystem: names made safe for files,
+// file URLs for the web panes, folder creation, existence, copy, delete and
+// size checks, packing and unpacking ".7z" files with the 7-Zip command-line
+// program, and the program's own folders (user data, private temporary folder).
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+// Raised by the helpers that leave failures to their callers
+// (CreateFolderPath, CopyFileChecked).
+class FileError : public std::runtime_error {
+ public:
+  explicit FileError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  QString message() const { return message_; }
+ private:
+  QString message_;
+};
+
+// ":" becomes " -"; "?", "\", "/", "*", "<" and ">" are removed; the double
+// quote becomes "'"; control characters are removed. Nothing else changes.
+QString CleanFileName(const QString& text);
+// CleanFileName, refused (nullopt) when the result is empty, "." or "..":
+// for file names built from data, which must name a file inside their folder.
+std::optional<QString> CleanFileNameChecked(const QString& text);
+
+// A "file:///" URL of path: blanks become "%20", "\" becomes "/", "'" becomes
+// "%27"; "%", "#" and "?" are encoded too, so that they stay part of the path.
+QString PathToFileURL(const QString& path);
+
+// Creates every missing folder level of path and returns path unchanged.
+// Raises FileError when a level cannot be created.
+QString CreateFolderPath(const QString& path);
+
+// True when both files exist and have the same length in bytes.
+bool SameFileSize(const QString& file1, const QString& file2);
+// True when the file exists; otherwise tells the user and returns false.
+bool CheckFileExists(const QString& path);
+// Copies source over target; false when source is missing (after the message
+// of CheckFileExists). Raises FileError when the copy fails; an existing
+// target is then left as it was.
+bool CopyFileChecked(const QString& source, const QString& target);
+// True when the file is gone (deleted, also when read-only, or never there);
+// false when deleting failed. Never raises; failures go to the trace log.
+bool DeleteFile(const QString& path);
+
+// The 7-Zip command-line program: SevenZipProgramOverride when set, else
+// "7za" found on PATH ("" when there is none).
+inline QString SevenZipProgramOverride;
+QString SevenZipProgram();
+
+// Packs sourceFile into archiveFile (a new ".7z" file holding that one file;
+// an existing archiveFile is replaced only once the new one is complete).
+// True when 7-Zip ended with exit code 0 and the archive was written. On
+// failure the source file and any existing archive are left as they were;
+// a non-zero exit code is traced as "Archive7z: ret=" and the code, a program
+// that cannot be started is also shown to the user. Never raises.
+bool Archive7z(const QString& sourceFile, const QString& archiveFile);
+
+// Unpacks every file of archiveFile (without sub-folders) into targetFolder.
+// The files are unpacked into a new empty folder first and moved into
+// targetFolder only after 7-Zip ended with exit code 0, so a failed unpack
+// replaces nothing there. True when 7-Zip succeeded and at least one file came
+// out; failures are reported as Archive7z reports them. Never raises.
+bool Extract7z(const QString& archiveFile, const QString& targetFolder);
+
+// Unpacks archiveFile into a new empty folder inside parentFolder and returns
+// that folder with a trailing "/" ("" on failure). Whatever the caller reads
+// from it came out of this archive.
+QString Extract7zToNewFolder(const QString& archiveFile, const QString& parentFolder);
+
+// Removes a folder and everything below it without following symbolic links
+// (a link is removed, never what it points to). True when the folder is gone.
+bool RemoveFolderTree(const QString& folder);
+
+// The program's private temporary folder: a new folder under the system's
+// temporary folder, readable only by the user (mode 0700), made as
+// QTemporaryDir makes its folders. Sets TempDataFolder (with a trailing "/").
+bool CreateTempDataFolder();
+// Removes the folder made by CreateTempDataFolder (and nothing else) with
+// RemoveFolderTree; called at shutdown.
+void RemoveTempDataFolder();
+
+// <Documents>/Trovalan/: sets UserDataFolder and creates the folder.
+bool CreateUserDataFolder();

@@ -1,0 +1,61 @@
+#include "platform/Download.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QUrl>
+
+#include "platform/PlatformTrace.h"
+
+bool DownloadFile(const QString& url, const QString& file) {
+  platformTrace(QStringLiteral("DownloadFile(%1, %2)").arg(url, file), 2);
+  if (!QCoreApplication::instance()) return false;
+
+  const QUrl u = QUrl::fromUserInput(url);
+  if (!u.isValid() || file.isEmpty()) return false;
+  const bool isHttp = u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https");
+
+  QNetworkRequest request(u);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  request.setRawHeader("Cache-Control", "no-cache");
+  request.setRawHeader("Pragma", "no-cache");
+  request.setTransferTimeout(DownloadTransferTimeoutMs);
+
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) {
+    platformTrace(QStringLiteral("DownloadFile: cannot write %1: %2").arg(file, out.errorString()), 1);
+    return false;
+  }
+
+  QNetworkAccessManager manager;
+  manager.setCache(nullptr);
+  QNetworkReply* reply = manager.get(request);
+  bool writeFailed = false;
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    const QByteArray chunk = reply->readAll();
+    if (!writeFailed && out.write(chunk) != chunk.size()) writeFailed = true;
+  });
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  if (!reply->isFinished()) loop.exec();
+
+  const QByteArray rest = reply->readAll();
+  if (!writeFailed && out.write(rest) != rest.size()) writeFailed = true;
+
+  bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError && !writeFailed;
+  if (ok && isHttp) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    ok = status >= 200 && status < 300;
+  }
+  if (!ok) {
+    platformTrace(QStringLiteral("DownloadFile: %1 failed: %2").arg(url, writeFailed ? out.errorString() : reply->errorString()), 1);
+    out.cancelWriting();
+  }
+  if (!reply->isFinished()) reply->abort();
+  return ok && out.commit();
+}

@@ -1,0 +1,124 @@
+// Packing and unpacking ".7z" files with the 7-Zip command-line program, and
+// how its failures reach the caller.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/Files.h"
+#include "platform/Prompts.h"
+#include "support/TestSupport.h"
+
+namespace {
+// Points SevenZipProgram at a program for the lifetime of the object.
+struct PackerOverride {
+  explicit PackerOverride(const QString& program) { SevenZipProgramOverride = program; }
+  ~PackerOverride() { SevenZipProgramOverride.clear(); }
+};
+
+QString writeScript(const QString& path, const QByteArray& body) {
+  writeBytes(path, "#!/bin/sh\n" + body + "\n");
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return path;
+}
+}  // namespace
+
+TEST(Files7z, RoundTripWithAwkwardNames) {
+  if (SevenZipProgram().isEmpty()) GTEST_SKIP() << "7za is not installed";
+  TempUserData user;
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  const QString folder = user.file("my \"films\" 'x'/");
+  QDir().mkpath(folder);
+  const QString source = folder + "-It's \"a\" collection.xml";
+  writeBytes(source, "<Collection>Émile</Collection>");
+  const QString archive = folder + "-Export 'one'.7z";
+
+  ASSERT_TRUE(Archive7z(source, archive));
+  EXPECT_TRUE(QFileInfo(archive).isFile());
+  EXPECT_TRUE(QFileInfo(source).isFile());  // the caller deletes it, not the packer
+
+  const QString target = user.file("-unpacked here/");
+  ASSERT_TRUE(Extract7z(archive, target));
+  EXPECT_EQ(readBytes(target + "-It's \"a\" collection.xml"), "<Collection>Émile</Collection>");
+  // Nothing but the unpacked file is left in the target.
+  EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"-It's \"a\" collection.xml"});
+
+  // Packing again over an existing archive replaces it rather than adding to it.
+  const QString other = folder + "other.xml";
+  writeBytes(other, "<Other/>");
+  ASSERT_TRUE(Archive7z(other, archive));
+  const QString fresh = Extract7zToNewFolder(archive, user.file("tmp"));
+  ASSERT_FALSE(fresh.isEmpty());
+  EXPECT_EQ(QDir(fresh).entryList(QDir::Files), QStringList{"other.xml"});
+  EXPECT_TRUE(p.asked.empty());
+  EXPECT_FALSE(user.readTrace().contains("ret="));
+}
+
+TEST(Files7z, FailingPackerIsReportedAndReplacesNothing) {
+  TempUserData user;
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  // A packer that writes part of a file into the -o folder, then fails.
+  const QString packer = writeScript(user.file("fake7za"),
+                                     "for a; do case \"$a\" in -o*) d=\"${a#-o}\";; esac; done\n"
+                                     "[ -n \"$d\" ] && echo partial > \"$d/data.xml\"\n"
+                                     "echo 'ERROR: broken archive'\nexit 2");
+  PackerOverride use(packer);
+
+  const QString target = user.file("tmp/");
+  writeBytes(target + "data.xml", "stale");
+  writeBytes(user.file("in.7z"), "not really");
+
+  EXPECT_FALSE(Extract7z(user.file("in.7z"), target));
+  EXPECT_EQ(readBytes(target + "data.xml"), "stale");
+  EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"data.xml"});
+  EXPECT_TRUE(Extract7zToNewFolder(user.file("in.7z"), target).isEmpty());
+  const QString trace = user.readTrace();
+  EXPECT_TRUE(trace.contains("Extract7z(" + user.file("in.7z") + ", " + target + ")"));
+  EXPECT_TRUE(trace.contains("Extract7z: ret=2"));
+  EXPECT_TRUE(trace.contains("broken archive"));
+
+  // Packing: the source stays, an existing archive stays as it was.
+  writeBytes(user.file("out.xml"), "<x/>");
+  writeBytes(user.file("out.7z"), "previous archive");
+  EXPECT_FALSE(Archive7z(user.file("out.xml"), user.file("out.7z")));
+  EXPECT_EQ(readBytes(user.file("out.xml")), "<x/>");
+  EXPECT_EQ(readBytes(user.file("out.7z")), "previous archive");
+  EXPECT_TRUE(user.readTrace().contains("Archive7z: ret=2"));
+  EXPECT_TRUE(p.asked.empty());  // a non-zero exit code is not a message
+}
+
+TEST(Files7z, PackerThatSucceedsWithoutOutputIsAFailure) {
+  TempUserData user;
+  PackerOverride use(writeScript(user.file("lazy7za"), "exit 0"));
+  writeBytes(user.file("in.7z"), "x");
+  writeBytes(user.file("out.xml"), "<x/>");
+  EXPECT_FALSE(Extract7z(user.file("in.7z"), user.file("tmp/")));
+  EXPECT_FALSE(Archive7z(user.file("out.xml"), user.file("out.7z")));
+  EXPECT_FALSE(QFileInfo::exists(user.file("out.7z")));
+  EXPECT_EQ(QDir(user.path()).entryList({".trv-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+TEST(Files7z, PackerThatCannotStartIsShownAndTraced) {
+  TempUserData user;
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  PackerOverride use(user.file("no such program"));
+  writeBytes(user.file("in.7z"), "x");
+  writeBytes(user.file("out.xml"), "<x/>");
+
+  EXPECT_FALSE(Extract7z(user.file("in.7z"), user.file("tmp/")));
+  EXPECT_FALSE(Archive7z(user.file("out.xml"), user.file("out.7z")));
+  ASSERT_EQ(p.asked.size(), 2u);
+  EXPECT_EQ(p.asked[0].title, "Extract7z");
+  EXPECT_EQ(p.asked[1].title, "Archive7z");
+  EXPECT_TRUE(p.asked[0].text.contains("could not be started"));
+  const QString trace = user.readTrace();
+  EXPECT_TRUE(trace.contains("Extract7z: The program"));
+  EXPECT_TRUE(trace.contains("Archive7z: The program"));
+  EXPECT_TRUE(QFileInfo(user.file("out.xml")).isFile());
+}

@@ -1,0 +1,144 @@
+// File helpers: file names, file URLs, folders, copies and deletions, and the
+// private temporary folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/Files.h"
+#include "platform/Prompts.h"
+#include "support/TestSupport.h"
+
+TEST(Files, CleanFileNameTable) {
+  const struct { QString in, out; } cases[] = {
+      {"Alien: Director's Cut", "Alien - Director's Cut"},
+      {"What? Why*", "What Why"},
+      {"AC/DC \\ Live", "ACDC  Live"},
+      {"<Title>", "Title"},
+      {"Say \"Hi\"", "Say 'Hi'"},
+      {"A|B", "A|B"},                      // a bar stays
+      {"Tab\there\nnew\r\x7f", "Tabherenew"},  // control characters go
+      {"Émile & Co.", "Émile & Co."},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CleanFileName(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(Files, CleanFileNameCheckedRefusesNamesOutsideTheirFolder) {
+  for (const QString bad : {"", "/", "..", ".", "./", "\\..", "?*", "\n"})
+    EXPECT_FALSE(CleanFileNameChecked(bad).has_value()) << bad.toStdString();
+  EXPECT_EQ(CleanFileNameChecked("../etc/passwd").value(), "..etcpasswd");
+  EXPECT_EQ(CleanFileNameChecked("...").value(), "...");
+  EXPECT_EQ(CleanFileNameChecked("Key_123").value(), "Key_123");
+}
+
+TEST(Files, PathToFileURLTable) {
+  const struct { QString in, out; } cases[] = {
+      {"C:\\My Films\\Tom's Page.html", "file:///C:/My%20Films/Tom%27s%20Page.html"},
+      {"/tmp/Trovalan-x/My Page.html", "file:///tmp/Trovalan-x/My%20Page.html"},
+      {"/tmp/a'b/c", "file:///tmp/a%27b/c"},
+      {"/tmp/100% #1?.html", "file:///tmp/100%25%20%231%3F.html"},
+      {"/tmp/Émile.html", "file:///tmp/Émile.html"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathToFileURL(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(Files, CreateFolderPath) {
+  QTemporaryDir dir;
+  const QString existing = dir.path() + "/";
+  EXPECT_EQ(CreateFolderPath(existing), existing);
+  const QString deep = dir.path() + "/a/b c/d/";
+  EXPECT_EQ(CreateFolderPath(deep), deep);
+  EXPECT_TRUE(QFileInfo(dir.path() + "/a/b c/d").isDir());
+
+  ASSERT_TRUE(writeBytes(dir.path() + "/file", "x"));
+  EXPECT_THROW(CreateFolderPath(dir.path() + "/file/sub"), FileError);
+}
+
+TEST(Files, SameFileSize) {
+  QTemporaryDir dir;
+  const QString a = dir.path() + "/a", b = dir.path() + "/b", c = dir.path() + "/c";
+  writeBytes(a, "12345");
+  writeBytes(b, "abcde");
+  writeBytes(c, "1234");
+  EXPECT_TRUE(SameFileSize(a, b));
+  EXPECT_FALSE(SameFileSize(a, c));
+  EXPECT_FALSE(SameFileSize(a, dir.path() + "/missing"));
+  EXPECT_FALSE(SameFileSize(dir.path() + "/missing", a));
+  EXPECT_FALSE(SameFileSize(dir.path() + "/missing", dir.path() + "/missing"));
+}
+
+TEST(Files, CheckFileExistsAndCopyFileChecked) {
+  TempUserData user;
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  const QString src = user.file("src.txt"), dst = user.file("dst.txt"), missing = user.file("missing.txt");
+  writeBytes(src, "new content");
+  writeBytes(dst, "old");
+
+  EXPECT_TRUE(CheckFileExists(src));
+  EXPECT_TRUE(p.asked.empty());
+  EXPECT_TRUE(CopyFileChecked(src, dst));
+  EXPECT_EQ(readBytes(dst), "new content");
+
+  EXPECT_FALSE(CopyFileChecked(missing, dst));
+  ASSERT_EQ(p.asked.size(), 1u);
+  EXPECT_EQ(p.asked[0].text, "File " + missing + " is missing!");
+  EXPECT_EQ(p.asked[0].title, "Missing File");
+  EXPECT_EQ(readBytes(dst), "new content");
+
+  // A copy into a folder that does not exist fails loudly and creates nothing.
+  EXPECT_THROW(CopyFileChecked(src, user.file("nofolder/dst.txt")), FileError);
+}
+
+TEST(Files, DeleteFile) {
+  TempUserData user;
+  const QString f = user.file("readonly.txt");
+  writeBytes(f, "x");
+  QFile::setPermissions(f, QFileDevice::ReadOwner);
+  EXPECT_TRUE(DeleteFile(f));
+  EXPECT_FALSE(QFileInfo::exists(f));
+
+  QFile::remove(user.file("Debug.log"));
+  EXPECT_TRUE(DeleteFile(user.file("never.txt")));
+  const QString trace = user.readTrace();
+  EXPECT_TRUE(trace.contains("DeleteFile(" + user.file("never.txt") + ")"));
+  EXPECT_EQ(trace.count('\n'), 1) << trace.toStdString();
+
+  // A folder is not a file: deleting it fails and says so.
+  QDir().mkpath(user.file("folder"));
+  EXPECT_FALSE(DeleteFile(user.file("folder")));
+  EXPECT_TRUE(user.readTrace().contains("DeleteFile: Error Deleting File " + user.file("folder")));
+  EXPECT_TRUE(QFileInfo(user.file("folder")).isDir());
+}
+
+TEST(Files, TempDataFolderIsPrivateAndRemovedWithoutFollowingLinks) {
+  TempUserData user;
+  QTemporaryDir outside;
+  writeBytes(outside.path() + "/keep.txt", "keep");
+
+  ASSERT_TRUE(CreateTempDataFolder());
+  const QString temp = TempDataFolder;
+  EXPECT_TRUE(temp.endsWith('/'));
+  EXPECT_TRUE(temp.startsWith(QDir::tempPath()));
+  EXPECT_EQ(QFileInfo(temp).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+            QFileDevice::Permissions());
+
+  QDir().mkpath(temp + "sub/deeper");
+  writeBytes(temp + "sub/deeper/file.xml", "x");
+  ASSERT_TRUE(QFile::link(outside.path(), temp + "linkToOutside"));
+  ASSERT_TRUE(QFile::link(outside.path(), temp + "sub/linkToOutside"));
+  ASSERT_TRUE(QFile::link(outside.path() + "/keep.txt", temp + "linkToFile"));
+
+  RemoveTempDataFolder();
+  EXPECT_FALSE(QFileInfo::exists(temp));
+  EXPECT_EQ(readBytes(outside.path() + "/keep.txt"), "keep");
+
+  // Only the folder it made: a second call removes nothing.
+  TempDataFolder = outside.path() + "/";
+  RemoveTempDataFolder();
+  EXPECT_TRUE(QFileInfo::exists(outside.path() + "/keep.txt"));
+}
