@@ -1,30 +1,79 @@
 #include "core/Trace.h"
 
-#include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTime>
+#include <cmath>
 
 #include "core/Globals.h"
+#include "core/INIFile.h"
 #include "platform/PlatformTrace.h"
+
+namespace {
+std::function<double()>& traceClock() {
+  static std::function<double()> clock;
+  return clock;
+}
+
+double secondsSinceMidnight() {
+  if (traceClock()) return traceClock()();
+  return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+}  // namespace
 
 QString TraceLogFile() { return UserDataFolder + QStringLiteral("Debug.log"); }
 
-void TraceLog(const QString& message, quint32 level) {
-  if (level == 0 || (DebugLevel & level) != level || UserDataFolder.isEmpty()) return;
-  QString prefix;
-  if (level & TraceLevel::Error) prefix = "Error:    ";
-  else if (level & TraceLevel::Enter) prefix = "Enter:    ";
-  else if (level & TraceLevel::Exit) prefix = "Exit:     ";
-  else if (level & TraceLevel::Info) prefix = "Info:     ";
-  else prefix = QString(10, ' ');
-  QString line = prefix;
-  if (DebugLevel & TraceLevel::Time) {
-    const QTime t = QTime::currentTime();
-    const double secs = t.msecsSinceStartOfDay() / 1000.0;
-    line += QString::number(secs, 'f', 2).leftJustified(8, ' ', true) + " : ";
-  }
-  line += message + "\r\n";
-  QFile f(TraceLogFile());
-  if (f.open(QIODevice::Append)) f.write(line.toUtf8());
+void SetTraceClock(std::function<double()> clock) { traceClock() = std::move(clock); }
+
+QString FormatTraceTimeStamp(double seconds) {
+  // A single-precision number as the locale writes it: 7 significant digits.
+  QString number = QString::number(double(float(seconds)), 'g', 7);
+  if (DecimalSeparator != QLatin1String(".")) number.replace(QLatin1Char('.'), DecimalSeparator);
+  return (number + QString(8, QLatin1Char(' '))).left(8);
 }
 
-void InstallTraceSink() { setTraceSink([](const QString& m, quint32 l) { TraceLog(m, l); }); }
+void TraceLog(const QString& message, quint32 level) {
+  if ((level & DebugLevel) != level || UserDataFolder.isEmpty()) return;
+  QString line;
+  if (level & TraceLevel::Enter) line = QStringLiteral("Enter:    ");
+  if (level & TraceLevel::Exit) line = QStringLiteral("Exit:     ");
+  if (level & TraceLevel::Info) line = QStringLiteral("Info:     ");
+  if (level & TraceLevel::Error) line = QStringLiteral("Error:    ");
+  if (DebugLevel & TraceLevel::Time) line += FormatTraceTimeStamp(secondsSinceMidnight()) + QStringLiteral(" : ");
+  line += message;
+  line += QStringLiteral("\r\n");
+  QFile f(TraceLogFile());
+  if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(line.toUtf8());
+}
+
+void InstallTraceSink() {
+  setTraceSink([](const QString& m, quint32 l) { TraceLog(m, l); });
+}
+
+bool ParseDebugLevel(const QString& raw, quint32& mask) {
+  const QString text = raw.trimmed();
+  if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    const QString digits = text.mid(2);
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{1,8}$"));
+    if (!hex.match(digits).hasMatch()) return false;
+    mask = digits.toUInt(nullptr, 16);
+    return true;
+  }
+  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+  if (!number.match(text).hasMatch()) return false;
+  const double value = std::nearbyint(text.toDouble());  // a half goes to the even number
+  if (value < -2147483648.0 || value > 4294967295.0) return false;
+  mask = quint32(qint64(value));
+  return true;
+}
+
+void LoadDebugLevel() {
+  DebugLevel = 1;
+  quint32 mask = 1;
+  if (ParseDebugLevel(GetINIString(QStringLiteral("Main"), QStringLiteral("Debug"), QStringLiteral("1"), SettingsFile), mask))
+    DebugLevel = mask;
+  // A fresh log is asked for: remove the old one before the first line.
+  if (DebugLevel & TraceLevel::DeleteLogAtStart) QFile::remove(TraceLogFile());
+  WriteINIString(QStringLiteral("Main"), QStringLiteral("Debug"),
+                 QStringLiteral("0x") + QString::number(DebugLevel, 16).toUpper(), SettingsFile);
+}

@@ -1,0 +1,233 @@
+#include "core/UniFunctions.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const char16_t kWin1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool isCont(uchar b) { return (b & 0xC0) == 0x80; }
+
+// Writes bytes to path through a save file: the old file is only replaced
+// once everything is written.
+bool saveBytes(const QString& path, const QByteArray& bytes) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  // The flush is checked on its own: a commit does not see a failed flush of
+  // the last buffered bytes and would put a cut file in place.
+  if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
+    f.cancelWriting();
+    f.commit();  // removes the temporary file
+    return false;
+  }
+  return f.commit();
+}
+
+bool readAll(const QString& path, QByteArray& out) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  out = f.readAll();
+  return f.error() == QFileDevice::NoError;
+}
+
+}  // namespace
+
+QChar Windows1252Char(uchar b) {
+  if (b >= 0x80 && b < 0xA0) return QChar(kWin1252High[b - 0x80]);
+  return QChar(char16_t(b));
+}
+
+QString AnsiBytesToString(const QByteArray& bytes) {
+  const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  QString out;
+  out.reserve(n);
+  qsizetype i = 0;
+  while (i < n) {
+    const uchar b = p[i];
+    if (b < 0x80) {
+      out.append(QChar(char16_t(b)));
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    int len = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+      if (i + 1 < n && isCont(p[i + 1])) {
+        cp = (char32_t(b & 0x1F) << 6) | (p[i + 1] & 0x3F);
+        len = 2;
+      }
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      if (i + 2 < n && isCont(p[i + 1]) && isCont(p[i + 2])) {
+        const uchar b1 = p[i + 1];
+        const bool ok = (b == 0xE0) ? b1 >= 0xA0 : (b == 0xED) ? b1 <= 0x9F : true;
+        if (ok) {
+          cp = (char32_t(b & 0x0F) << 12) | (char32_t(b1 & 0x3F) << 6) | (p[i + 2] & 0x3F);
+          len = 3;
+        }
+      }
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      if (i + 3 < n && isCont(p[i + 1]) && isCont(p[i + 2]) && isCont(p[i + 3])) {
+        const uchar b1 = p[i + 1];
+        const bool ok = (b == 0xF0) ? b1 >= 0x90 : (b == 0xF4) ? b1 <= 0x8F : true;
+        if (ok) {
+          cp = (char32_t(b & 0x07) << 18) | (char32_t(b1 & 0x3F) << 12) | (char32_t(p[i + 2] & 0x3F) << 6) |
+               (p[i + 3] & 0x3F);
+          len = 4;
+        }
+      }
+    }
+    if (len == 0) {
+      out.append(Windows1252Char(b));
+      ++i;
+    } else {
+      if (cp >= 0x10000) {
+        out.append(QChar::highSurrogate(cp));
+        out.append(QChar::lowSurrogate(cp));
+      } else {
+        out.append(QChar(char16_t(cp)));
+      }
+      i += len;
+    }
+  }
+  return out;
+}
+
+bool TryReadTextFile(const QString& path, QString& text) {
+  text = QString();
+  QByteArray bytes;
+  if (!readAll(path, bytes)) return !QFile::exists(path);
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  if (!bytes.isEmpty()) text = AnsiBytesToString(bytes);
+  return true;
+}
+
+QString ReadTextFile(const QString& path) {
+  QString text;
+  TryReadTextFile(path, text);
+  return text;
+}
+
+bool WriteTextFile(const QString& path, const QString& text) { return saveBytes(path, StringToUTF8(text)); }
+
+QByteArray CodePointToUTF8(int c) {
+  QByteArray out;
+  if (c < 128) {
+    out.append(char(c));
+  } else if (c < 2048) {
+    out.append(char(192 + ((c / 64) & 31)));
+    out.append(char(128 + (c & 63)));
+  } else {
+    out.append(char(224 + ((c / 4096) & 15)));
+    out.append(char(128 + ((c / 64) & 63)));
+    out.append(char(128 + (c & 63)));
+  }
+  return out;
+}
+
+QByteArray StringToUTF8(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size() * 3 / 2 + 4);
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = text.at(i).unicode();
+    if (u < 0x80) {
+      out.append(char(u));
+    } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+      const char32_t cp = QChar::surrogateToUcs4(u, text.at(i + 1).unicode());
+      out.append(char(0xF0 | (cp >> 18)));
+      out.append(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.append(char(0x80 | (cp & 0x3F)));
+      ++i;
+    } else if (QChar::isSurrogate(u)) {
+      out.append("\xEF\xBF\xBD");
+    } else {
+      out.append(CodePointToUTF8(u));
+    }
+  }
+  return out;
+}
+
+QString UTF8ToString(const QByteArray& bytes) { return AnsiBytesToString(bytes); }
+
+bool WriteUTF8File(const QString& text, const QString& file) {
+  return saveBytes(file, QByteArray("\xEF\xBB\xBF") + StringToUTF8(text));
+}
+
+QString ReadUTF8File(const QString& file) {
+  QByteArray bytes;
+  if (!readAll(file, bytes) || bytes.isEmpty()) return QString();
+  QString text = UTF8ToString(bytes);
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  return text;
+}
+
+int GetFileEncoding(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  char c = 0;
+  if (!f.getChar(&c)) return 0;
+  switch (uchar(c)) {
+    case 0xFF: return 1;
+    case 0xEF: return 2;
+    default: return 0;
+  }
+}
+
+QString ReadUTF16File(const QString& file) {
+  QByteArray bytes;
+  if (!readAll(file, bytes) || bytes.isEmpty()) return QString();
+  if (bytes.startsWith("\xFF\xFE")) bytes.remove(0, 2);
+  QString text(bytes.size() / 2, Qt::Uninitialized);
+  const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+  for (qsizetype i = 0; i < text.size(); ++i) text[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+  return text;
+}
+
+// ---- clsUnicodeText ----
+
+namespace {
+QByteArray textDocument(const QString& text) {
+  QByteArray xml;
+  QXmlStreamWriter w(&xml);
+  w.writeStartDocument();
+  w.writeTextElement(QStringLiteral("Text"), text);
+  w.writeEndDocument();
+  return xml;
+}
+}  // namespace
+
+QString clsUnicodeText::ReadUnicode(const QString& file) {
+  fileName_ = file;
+  hasDocument_ = true;
+  text_.clear();
+  QByteArray bytes;
+  if (!readAll(file, bytes)) return text_;
+  QXmlStreamReader r(bytes);
+  while (!r.atEnd()) {
+    if (r.readNext() == QXmlStreamReader::StartElement) {
+      text_ = r.readElementText(QXmlStreamReader::IncludeChildElements);
+      break;
+    }
+  }
+  return text_;
+}
+
+bool clsUnicodeText::WriteUnicode(const QString& text, const QString& file) {
+  text_ = text;
+  hasDocument_ = true;
+  return saveBytes(file, textDocument(text));
+}
+
+bool clsUnicodeText::WriteUnicode(const QString& text) {
+  if (!hasDocument_ || fileName_.isEmpty()) return false;
+  text_ = text;
+  return saveBytes(fileName_, textDocument(text));
+}
