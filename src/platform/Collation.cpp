@@ -1,53 +1,98 @@
 #include "platform/Collation.h"
 
+#include <QChar>
 #include <QString>
 #include <sqlite3.h>
 
 namespace {
 inline unsigned char asciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
+// Reads one code point of UTF-8 at p (p < end) and advances p. A byte that
+// does not start a valid sequence reads as itself, so every input has one
+// consistent order.
+inline char32_t readUtf8(const unsigned char*& p, const unsigned char* end) {
+  const unsigned char c = *p;
+  if (c < 0x80) { ++p; return c; }
+  int extra = 0;
+  char32_t cp = 0;
+  if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
+  else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
+  else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
+  else { ++p; return 0xDC00 + c; }
+  if (end - p <= extra) { ++p; return 0xDC00 + c; }
+  for (int k = 1; k <= extra; ++k) {
+    if ((p[k] & 0xC0) != 0x80) { ++p; return 0xDC00 + c; }
+    cp = (cp << 6) | (p[k] & 0x3F);
+  }
+  p += extra + 1;
+  return cp;
+}
+
+inline char32_t fold(char32_t cp) { return cp < 0x80 ? asciiLower(static_cast<unsigned char>(cp)) : QChar::toCaseFolded(cp); }
+
+// Compares case-folded code points. Plain ASCII runs compare byte by byte;
+// the first non-ASCII byte switches to decoding, with no allocation.
 int collateNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
   const auto* a = static_cast<const unsigned char*>(p1);
   const auto* b = static_cast<const unsigned char*>(p2);
-  const int n = n1 < n2 ? n1 : n2;
-  // ASCII fast path: as long as both sides are plain ASCII, fold bytes.
-  for (int i = 0; i < n; ++i) {
-    const unsigned char x = a[i], y = b[i];
-    if ((x | y) & 0x80) {
-      const QString sa = QString::fromUtf8(reinterpret_cast<const char*>(a + i), n1 - i).toCaseFolded();
-      const QString sb = QString::fromUtf8(reinterpret_cast<const char*>(b + i), n2 - i).toCaseFolded();
-      const int c = sa.compare(sb, Qt::CaseSensitive);
-      return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    const unsigned char lx = asciiLower(x), ly = asciiLower(y);
-    if (lx != ly) return lx < ly ? -1 : 1;
-  }
-  return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-}
-
-// LIKE with "%" and "_" (and an optional escape), folding case as the collation does.
-bool likeMatch(const QString& pat, int pi, const QString& s, int si, QChar esc) {
-  while (pi < pat.size()) {
-    QChar pc = pat[pi];
-    if (!esc.isNull() && pc == esc && pi + 1 < pat.size()) {
-      if (si >= s.size() || s[si] != pat[pi + 1]) return false;
-      pi += 2;
-      ++si;
+  const auto* ae = a + n1;
+  const auto* be = b + n2;
+  while (a < ae && b < be) {
+    const unsigned char x = *a, y = *b;
+    if (!((x | y) & 0x80)) {
+      if (x != y) {
+        const unsigned char lx = asciiLower(x), ly = asciiLower(y);
+        if (lx != ly) return lx < ly ? -1 : 1;
+      }
+      ++a;
+      ++b;
       continue;
     }
-    if (pc == '%') {
-      while (pi < pat.size() && pat[pi] == '%') ++pi;
-      if (pi == pat.size()) return true;
-      for (int k = si; k <= s.size(); ++k)
-        if (likeMatch(pat, pi, s, k, esc)) return true;
-      return false;
-    }
-    if (si >= s.size()) return false;
-    if (pc != '_' && pc != s[si]) return false;
-    ++pi;
-    ++si;
+    const char32_t cx = fold(readUtf8(a, ae));
+    const char32_t cy = fold(readUtf8(b, be));
+    if (cx != cy) return cx < cy ? -1 : 1;
   }
-  return si == s.size();
+  if (a < ae) return 1;
+  if (b < be) return -1;
+  return 0;
+}
+
+// Decodes and folds a whole text for LIKE.
+std::u32string foldedCodePoints(const unsigned char* p, int n) {
+  std::u32string out;
+  out.reserve(static_cast<size_t>(n));
+  const unsigned char* end = p + n;
+  while (p < end) out.push_back(fold(readUtf8(p, end)));
+  return out;
+}
+
+// LIKE with "%" and "_" and an optional escape character, folding case as the
+// collation does. Backtracks only to the last "%", so the work stays
+// proportional to pattern length times text length.
+bool likeMatch(const std::u32string& pat, const std::u32string& s, char32_t esc, bool hasEsc) {
+  size_t pi = 0, si = 0;
+  size_t starP = std::u32string::npos, starS = 0;
+  while (si < s.size()) {
+    if (pi < pat.size()) {
+      char32_t pc = pat[pi];
+      if (hasEsc && pc == esc && pi + 1 < pat.size()) {
+        if (pat[pi + 1] == s[si]) { pi += 2; ++si; continue; }
+      } else if (pc == U'%') {
+        starP = ++pi;
+        starS = si;
+        continue;
+      } else if (pc == U'_' || pc == s[si]) {
+        ++pi;
+        ++si;
+        continue;
+      }
+    }
+    if (starP == std::u32string::npos) return false;
+    pi = starP;
+    si = ++starS;
+  }
+  while (pi < pat.size() && pat[pi] == U'%') ++pi;
+  return pi == pat.size();
 }
 
 void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -55,18 +100,22 @@ void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_null(ctx);
     return;
   }
-  const QString pat = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))).toCaseFolded();
-  const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1]))).toCaseFolded();
-  QChar esc;
+  const auto* pt = sqlite3_value_text(argv[0]);
+  const int pn = sqlite3_value_bytes(argv[0]);
+  const auto* st = sqlite3_value_text(argv[1]);
+  const int sn = sqlite3_value_bytes(argv[1]);
+  char32_t esc = 0;
+  bool hasEsc = false;
   if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
-    const QString e = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+    const std::u32string e = foldedCodePoints(sqlite3_value_text(argv[2]), sqlite3_value_bytes(argv[2]));
     if (e.size() != 1) {
       sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
       return;
     }
     esc = e[0];
+    hasEsc = true;
   }
-  sqlite3_result_int(ctx, likeMatch(pat, 0, s, 0, esc) ? 1 : 0);
+  sqlite3_result_int(ctx, likeMatch(foldedCodePoints(pt, pn), foldedCodePoints(st, sn), esc, hasEsc) ? 1 : 0);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/Db.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -153,7 +154,7 @@ bool Recordset::boolean(const QString& name) const {
 }
 
 int Recordset::fieldType(int i) const {
-  if (!stmt_) return DaoType::dbText;
+  if (!stmt_ || i < 0 || i >= fieldCount()) return DaoType::dbText;
   const int c = i + hidden(table_);
   const char* tab = sqlite3_column_table_name(stmt_, c);
   const char* col = sqlite3_column_origin_name(stmt_, c);
@@ -165,6 +166,15 @@ int Recordset::fieldType(int i) const {
   if (d.startsWith("INT")) return DaoType::dbLong;
   if (d.startsWith("REAL")) return DaoType::dbDouble;
   if (d.startsWith("BLOB")) return DaoType::dbLongBinary;
+  if (d.isEmpty() && !eof_) {
+    // An expression has no declared type: its value on the current row says.
+    switch (sqlite3_column_type(stmt_, c)) {
+      case SQLITE_INTEGER: return DaoType::dbLong;
+      case SQLITE_FLOAT: return DaoType::dbDouble;
+      case SQLITE_BLOB: return DaoType::dbLongBinary;
+      default: break;
+    }
+  }
   return DaoType::dbText;
 }
 
@@ -224,7 +234,7 @@ void Recordset::update() {
 // ---------------------------------------------------------------- Database
 
 Database::~Database() {
-  for (auto& [sql, st] : cache_) sqlite3_finalize(st);
+  for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
   cache_.clear();
   if (db_) sqlite3_close_v2(db_);
   if (lock_) lock_->unlock();
@@ -328,6 +338,7 @@ void Database::bindAll(sqlite3_stmt* st, const DbParams& params, const QString& 
 }
 
 int Database::runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics) {
+  if (!st) return 0;  // a text without a statement (blanks, a comment)
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
   const int ext = sqlite3_extended_errcode(db_);
@@ -343,69 +354,133 @@ int Database::runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics) {
 
 sqlite3_stmt* Database::prepareCached(const QString& sql) {
   auto it = cache_.find(sql);
-  if (it != cache_.end()) return it->second;
+  if (it != cache_.end()) {
+    it->second.lastUse = ++useCounter_;
+    return it->second.stmt;
+  }
   sqlite3_stmt* st = nullptr;
   QByteArray u = sql.toUtf8();
   int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
   if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
-  cache_.emplace(sql, st);
+  if (cache_.size() >= kStatementCacheSize) {
+    // Finalise the least recently used quarter. Every cached statement is
+    // reset after use, so none of them is running.
+    std::vector<std::pair<quint64, QString>> ages;
+    ages.reserve(cache_.size());
+    for (const auto& [text, entry] : cache_) ages.emplace_back(entry.lastUse, text);
+    const size_t drop = kStatementCacheSize / 4;
+    std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(drop), ages.end());
+    for (size_t k = 0; k < drop; ++k) {
+      auto victim = cache_.find(ages[k].second);
+      sqlite3_finalize(victim->second.stmt);
+      cache_.erase(victim);
+    }
+  }
+  cache_.emplace(sql, CachedStatement{st, ++useCounter_});
   return st;
 }
 
-static int executeImpl(Database& self, sqlite3* db, const QString& sql, const DbParams& params, bool jet,
-                       const std::function<void(sqlite3_stmt*, const DbParams&, const QString&)>& bind,
-                       const std::function<int(sqlite3_stmt*, const QString&, bool)>& run) {
-  (void)self;
-  QByteArray u = sql.toUtf8();
+// Several statements in one text run in order; the parameters go to them in
+// turn, each taking as many as it has markers. The statements run as one unit:
+// when one raises, those before it are undone.
+int Database::executeText(const QString& sql, const DbParams& params, bool jet) {
+  // The common case, one statement, runs from the statement cache.
+  if (!sql.contains(';')) {
+    sqlite3_stmt* st = prepareCached(sql);
+    if (st) bindAll(st, params, sql);
+    const int n = runOne(st, sql, jet);
+    if (st) sqlite3_clear_bindings(st);
+    return n;
+  }
+  const QByteArray u = sql.toUtf8();
   const char* p = u.constData();
   const char* end = p + u.size();
-  int total = 0;
-  bool first = true;
+  // Split first, so that a syntax error anywhere runs nothing.
+  std::vector<sqlite3_stmt*> stmts;
+  auto finalizeAll = [&stmts] {
+    for (auto* st : stmts) sqlite3_finalize(st);
+    stmts.clear();
+  };
+  int totalParams = 0;
   while (p < end) {
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db, p, static_cast<int>(end - p), &st, &tail);
-    if (rc != SQLITE_OK) throw DbError(errText(db), sqlite3_extended_errcode(db), sql);
-    if (!st) { p = tail; continue; }  // whitespace or comment
+    const int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st, &tail);
+    if (rc != SQLITE_OK) {
+      const DbError e(errText(db_), sqlite3_extended_errcode(db_), sql);
+      finalizeAll();
+      // A statement that refers to a table an earlier one creates only
+      // compiles after that one ran: fall back to running one by one.
+      if (e.message().startsWith(QLatin1String("no such table")) || e.message().startsWith(QLatin1String("no such column")))
+        break;
+      throw e;
+    }
+    if (st) {
+      stmts.push_back(st);
+      totalParams += sqlite3_bind_parameter_count(st);
+    }
+    p = tail;
+  }
+  const bool stepwise = p < end;
+  if (!stepwise && totalParams != static_cast<int>(params.size())) {
+    finalizeAll();
+    throw DbError(QStringLiteral("Expected %1 parameters, got %2.").arg(totalParams).arg(params.size()), 0, sql);
+  }
+  if (!stepwise && stmts.size() == 1) {
+    int n = 0;
     try {
-      bind(st, first ? params : DbParams{}, sql);
-      total += run(st, sql, jet);
+      bindAll(stmts[0], params, sql);
+      n = runOne(stmts[0], sql, jet);
     } catch (...) {
-      sqlite3_finalize(st);
+      finalizeAll();
       throw;
     }
-    sqlite3_finalize(st);
-    first = false;
-    p = tail;
+    finalizeAll();
+    return n;
+  }
+  int total = 0;
+  size_t used = 0;
+  Transaction unit(*this);
+  try {
+    if (stepwise) {
+      // Prepare each statement just before it runs.
+      p = u.constData();
+      while (p < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st, &tail);
+        if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
+        p = tail;
+        if (!st) continue;
+        stmts.push_back(st);
+        const size_t k = static_cast<size_t>(sqlite3_bind_parameter_count(st));
+        if (used + k > params.size())
+          throw DbError(QStringLiteral("Too few parameters for the statements."), 0, sql);
+        bindAll(st, DbParams(params.begin() + static_cast<std::ptrdiff_t>(used), params.begin() + static_cast<std::ptrdiff_t>(used + k)), sql);
+        used += k;
+        total += runOne(st, sql, jet);
+      }
+      if (used != params.size()) throw DbError(QStringLiteral("Too many parameters for the statements."), 0, sql);
+    } else {
+      for (sqlite3_stmt* st : stmts) {
+        const size_t k = static_cast<size_t>(sqlite3_bind_parameter_count(st));
+        bindAll(st, DbParams(params.begin() + static_cast<std::ptrdiff_t>(used), params.begin() + static_cast<std::ptrdiff_t>(used + k)), sql);
+        used += k;
+        total += runOne(st, sql, jet);
+      }
+    }
+    finalizeAll();
+    unit.commit();
+  } catch (...) {
+    finalizeAll();
+    throw;  // the unit rolls back
   }
   return total;
 }
 
-int Database::execute(const QString& sql, const DbParams& params) {
-  if (!sql.contains(';')) {
-    sqlite3_stmt* st = prepareCached(sql);
-    bindAll(st, params, sql);
-    int n = runOne(st, sql, true);
-    sqlite3_clear_bindings(st);
-    return n;
-  }
-  return executeImpl(*this, db_, sql, params, true,
-                     [this](sqlite3_stmt* s, const DbParams& p, const QString& q) { bindAll(s, p, q); },
-                     [this](sqlite3_stmt* s, const QString& q, bool j) { return runOne(s, q, j); });
-}
+int Database::execute(const QString& sql, const DbParams& params) { return executeText(sql, params, true); }
 
-int Database::executeChecked(const QString& sql, const DbParams& params) {
-  if (!sql.contains(';')) {
-    sqlite3_stmt* st = prepareCached(sql);
-    bindAll(st, params, sql);
-    int n = runOne(st, sql, false);
-    sqlite3_clear_bindings(st);
-    return n;
-  }
-  return executeImpl(*this, db_, sql, params, false,
-                     [this](sqlite3_stmt* s, const DbParams& p, const QString& q) { bindAll(s, p, q); },
-                     [this](sqlite3_stmt* s, const QString& q, bool j) { return runOne(s, q, j); });
-}
+int Database::executeChecked(const QString& sql, const DbParams& params) { return executeText(sql, params, false); }
 
 Recordset Database::openRecordset(const QString& sql, const DbParams& params) {
   Recordset rs;
@@ -413,23 +488,142 @@ Recordset Database::openRecordset(const QString& sql, const DbParams& params) {
   QByteArray u = sql.toUtf8();
   int rc = sqlite3_prepare_v2(db_, u.constData(), u.size(), &rs.stmt_, nullptr);
   if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
+  if (!rs.stmt_) throw DbError(QStringLiteral("The query is empty."), 0, sql);
   bindAll(rs.stmt_, params, sql);
   rs.step();
   return rs;
 }
 
+namespace {
+// The first word of a statement, past blanks, comments and opening brackets.
+QString firstKeyword(const QString& sql) {
+  int i = 0;
+  const int n = static_cast<int>(sql.size());
+  while (i < n) {
+    if (sql[i].isSpace() || sql[i] == '(') { ++i; continue; }
+    if (sql.mid(i, 2) == QLatin1String("--")) {
+      while (i < n && sql[i] != '\n') ++i;
+      continue;
+    }
+    if (sql.mid(i, 2) == QLatin1String("/*")) {
+      const int close = static_cast<int>(sql.indexOf(QLatin1String("*/"), i + 2));
+      i = close < 0 ? n : close + 2;
+      continue;
+    }
+    break;
+  }
+  int j = i;
+  while (j < n && (sql[j].isLetter() || sql[j] == '_')) ++j;
+  return sql.mid(i, j - i).toUpper();
+}
+}  // namespace
+
+namespace {
+// While untrusted SQL compiles: some PRAGMAs act as they compile, and ATTACH
+// can create a file, so a guard refuses them (or everything, for a text that
+// must not hold a statement at all).
+class CompileGuard {
+ public:
+  enum Mode { NoConnectionChanges, Nothing };
+  CompileGuard(sqlite3* db, Mode mode) : db_(db), mode_(mode) { sqlite3_set_authorizer(db_, &CompileGuard::check, this); }
+  ~CompileGuard() { sqlite3_set_authorizer(db_, nullptr, nullptr); }
+  bool refused() const { return refused_; }
+ private:
+  static int check(void* self, int action, const char*, const char*, const char*, const char*) {
+    auto* g = static_cast<CompileGuard*>(self);
+    if (g->mode_ == Nothing || action == SQLITE_PRAGMA || action == SQLITE_ATTACH || action == SQLITE_DETACH) {
+      g->refused_ = true;
+      return SQLITE_DENY;
+    }
+    return SQLITE_OK;
+  }
+  sqlite3* db_;
+  Mode mode_;
+  bool refused_ = false;
+};
+
+bool isQueryKeyword(const QString& kw) {
+  return kw == QLatin1String("SELECT") || kw == QLatin1String("WITH") || kw == QLatin1String("VALUES");
+}
+
+const char* const kWritesMessage =
+    "This query changes data and cannot be used here. Only a SELECT query can be used as a row source.";
+}  // namespace
+
+// Compiles the first statement of translated SQL; refuses a text with a
+// second statement after it.
+sqlite3_stmt* Database::prepareRowSource(const QString& sql) {
+  const QByteArray u = sql.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  const char* tail = nullptr;
+  int rc;
+  {
+    CompileGuard guard(db_, CompileGuard::NoConnectionChanges);
+    rc = sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, &tail);
+    if (guard.refused()) {
+      sqlite3_finalize(st);
+      throw DbError(QString::fromLatin1(kWritesMessage), 0, sql);
+    }
+  }
+  if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
+  if (!st) throw DbError(QStringLiteral("The query is empty."), 0, sql);
+  // Whatever follows must be blanks, ";" or comments.
+  const char* end = u.constData() + u.size();
+  CompileGuard nothing(db_, CompileGuard::Nothing);
+  while (tail && tail < end) {
+    sqlite3_stmt* more = nullptr;
+    const char* next = nullptr;
+    rc = sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &more, &next);
+    if (more || rc != SQLITE_OK) {
+      sqlite3_finalize(more);
+      sqlite3_finalize(st);
+      throw DbError(QStringLiteral("Only one statement can run here."), 0, sql);
+    }
+    if (next == tail) break;
+    tail = next;
+  }
+  return st;
+}
+
 Recordset Database::openReadOnly(const QString& jetSql, const DbParams& params) {
   const QString sql = translateJetSql(jetSql);
+  if (!isQueryKeyword(firstKeyword(sql))) throw DbError(QString::fromLatin1(kWritesMessage), 0, sql);
   Recordset rs;
   rs.db_ = this;
-  QByteArray u = sql.toUtf8();
-  int rc = sqlite3_prepare_v2(db_, u.constData(), u.size(), &rs.stmt_, nullptr);
-  if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
-  if (!sqlite3_stmt_readonly(rs.stmt_))
-    throw DbError(QStringLiteral("This query changes data and cannot be used here."), 0, sql);
+  rs.stmt_ = prepareRowSource(sql);
+  if (!sqlite3_stmt_readonly(rs.stmt_) || sqlite3_column_count(rs.stmt_) == 0)
+    throw DbError(QString::fromLatin1(kWritesMessage), 0, sql);
   bindAll(rs.stmt_, params, sql);
   rs.step();
   return rs;
+}
+
+bool Database::statementWrites(const QString& jetSql) {
+  const QString sql = translateJetSql(jetSql);
+  const QString kw = firstKeyword(sql);
+  // ATTACH, DETACH and PRAGMA count as read-only for SQLite but change the
+  // connection (ATTACH can create a file); they are not compiled here.
+  if (kw == QLatin1String("ATTACH") || kw == QLatin1String("DETACH") || kw == QLatin1String("PRAGMA") ||
+      kw == QLatin1String("VACUUM"))
+    return true;
+  const QByteArray u = sql.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  int rc;
+  bool refused;
+  {
+    CompileGuard guard(db_, CompileGuard::NoConnectionChanges);
+    rc = sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, nullptr);
+    refused = guard.refused();
+  }
+  if (refused) {
+    sqlite3_finalize(st);
+    return true;
+  }
+  if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
+  if (!st) return false;
+  const bool writes = !sqlite3_stmt_readonly(st);
+  sqlite3_finalize(st);
+  return writes;
 }
 
 Recordset Database::openTable(const QString& table, const QString& where, const DbParams& params) {
@@ -538,9 +732,16 @@ void Database::begin() {
 
 void Database::commit() {
   if (depth_ <= 0) throw DbError(QStringLiteral("Commit without a transaction."));
+  try {
+    if (depth_ == 1) executeChecked(QStringLiteral("COMMIT"));
+    else executeChecked(QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
+  } catch (...) {
+    // The transaction is still open (a busy file, a deferred reference):
+    // the scope stays, so that its rollback can undo it.
+    if (depth_ == 1 && sqlite3_get_autocommit(db_)) depth_ = 0;
+    throw;
+  }
   --depth_;
-  if (depth_ == 0) executeChecked(QStringLiteral("COMMIT"));
-  else executeChecked(QStringLiteral("RELEASE sp%1").arg(depth_));
 }
 
 void Database::rollback() {
@@ -549,7 +750,8 @@ void Database::rollback() {
   if (depth_ == 0) {
     // A failed statement may already have ended the transaction.
     if (!sqlite3_get_autocommit(db_)) executeChecked(QStringLiteral("ROLLBACK"));
-  } else {
+  } else if (!sqlite3_get_autocommit(db_)) {
+    // (When SQLite already undid the whole transaction there is nothing left.)
     executeChecked(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
     executeChecked(QStringLiteral("RELEASE sp%1").arg(depth_));
   }

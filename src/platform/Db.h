@@ -155,8 +155,14 @@ class Database {
   int executeChecked(const QString& sql, const DbParams& params = {});
   Recordset openRecordset(const QString& sql, const DbParams& params = {});
   // Runs SQL that came from a user or a saved query (Jet syntax, translated)
-  // and refuses a statement that writes.
+  // as a row source: only one SELECT (or WITH ... SELECT, VALUES) is
+  // accepted; a statement that writes is refused with a clear DbError.
   Recordset openReadOnly(const QString& jetSql, const DbParams& params = {});
+  // True when the first statement of Jet SQL (translated) would change the
+  // database or the connection (INSERT, UPDATE, DELETE, CREATE, ATTACH,
+  // PRAGMA ...), so the query window can ask before it runs. Throws DbError
+  // for a statement that does not compile.
+  bool statementWrites(const QString& jetSql);
   // A recordset over a table (optionally filtered) that supports addNew/edit/update.
   Recordset openTable(const QString& table, const QString& where = QString(), const DbParams& params = {});
   // First column of the first row, or def when there is no row.
@@ -178,8 +184,12 @@ class Database {
   // Writes a compacted copy (VACUUM INTO); the caller swaps files.
   void vacuumInto(const QString& target);
 
-  // Prepared statements are cached per SQL text.
+  // Prepared statements are cached per SQL text (the least recently used
+  // ones are finalised once the cache is full). The pointer is for immediate
+  // use: do not keep it past the next call into the layer. nullptr for a text
+  // without a statement.
   sqlite3_stmt* prepareCached(const QString& sql);
+  static constexpr size_t kStatementCacheSize = 256;
 
  private:
   Database() = default;
@@ -187,10 +197,18 @@ class Database {
   void bindAll(sqlite3_stmt* st, const DbParams& params, const QString& sql);
   int runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics);
 
+  int executeText(const QString& sql, const DbParams& params, bool jetSemantics);
+  sqlite3_stmt* prepareRowSource(const QString& sql);
+
   sqlite3* db_ = nullptr;
   QString path_;
   std::unique_ptr<QLockFile> lock_;
-  std::unordered_map<QString, sqlite3_stmt*> cache_;
+  struct CachedStatement {
+    sqlite3_stmt* stmt = nullptr;
+    quint64 lastUse = 0;
+  };
+  std::unordered_map<QString, CachedStatement> cache_;
+  quint64 useCounter_ = 0;
   int depth_ = 0;
   friend class Recordset;
 };

@@ -1,12 +1,37 @@
 #pragma once
 // Jet SQL from users and files (saved queries, the query window, filters,
 // query files) and the Jet functions that SQL may call.
+#include <QDateTime>
 #include <QString>
+#include <optional>
 struct sqlite3;
 
-// Registers YEAR, IIf, Switch, Mid, Left, Right, Len, InStr, UCase, LCase, Trim, Nz, Format, Val, ...
+// Registers the Jet functions on a connection: YEAR, MONTH, DAY, HOUR, MINUTE,
+// SECOND, WEEKDAY, DatePart, DateAdd, DateDiff, DateSerial, DateValue, CDate,
+// Now, Date (no arguments), Switch, Mid, Left and Right (as jet_left and
+// jet_right: LEFT and RIGHT are SQLite keywords, the translator renames them),
+// Len, InStr, UCase, LCase, Nz, IsNull (as jet_isnull), Format, Val, CStr,
+// CInt, CLng, CDbl, CBool, Int, Fix, Chr, Asc, Space. IIf, Trim, LTrim, RTrim
+// and Replace are SQLite's own.
 void registerJetFunctions(sqlite3* db);
-// Turns Jet SQL into SQLite SQL: "*"/"?" in LIKE patterns, #date# literals,
-// "&" concatenation, TOP n, DISTINCTROW, True/False/Yes/No, DELETE * FROM,
-// [bracketed] names. Quoted texts are left alone.
+
+// Turns Jet SQL into SQLite SQL:
+//  - "*", "?" and "[*]", "[?]", "[#]" in the text literals of a LIKE pattern
+//    become "%", "_" and the plain character;
+//  - #date# literals (#2004-05-01#, US #5/1/2004#, with an optional time)
+//    become the stored form '2004-05-01 00:00:00';
+//  - "..." is a text literal as in Jet and becomes '...';
+//  - [bracketed names] become "quoted" identifiers;
+//  - "&" becomes "||", Mod becomes "%";
+//  - SELECT TOP n becomes LIMIT n at the end of that SELECT;
+//  - DISTINCTROW becomes DISTINCT; True/Yes become 1, False/No 0;
+//  - DELETE * FROM and DELETE t.* FROM become DELETE FROM;
+//  - Left(, Right(, IsNull( and the "$" forms (Mid$( ...) of the functions
+//    are renamed to the registered functions.
+// Text inside literals and comments is left alone.
 QString translateJetSql(const QString& jetSql);
+
+// Reads a date as the Jet functions see it: the stored form
+// "yyyy-MM-dd HH:mm:ss", ISO forms, "yyyy-MM-dd", US "M/d/yyyy" with an
+// optional time, or a time alone (on 1899-12-30). nullopt when unreadable.
+std::optional<QDateTime> parseJetDate(const QString& text);

@@ -32,3 +32,289 @@ TEST(DbLayer, TransactionScopeRollsBackUnlessCommitted) {
   }
   EXPECT_EQ(db->scalar("SELECT sum(v) FROM t").toInt(), 1);
 }
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include "platform/Collation.h"
+
+TEST(DbLayer, OpeningNeverCreatesAFileAndRefusesForeignFiles) {
+  QTemporaryDir dir;
+  const QString missing = dir.filePath("missing.mdb");
+  EXPECT_THROW(Database::open(missing), DbError);
+  EXPECT_FALSE(QFile::exists(missing));
+  const QString text = dir.filePath("notes.mdb");
+  writeBytes(text, QByteArray("This is not a database, just some words for a test.\n").repeated(200));
+  try {
+    Database::open(text);
+    ADD_FAILURE() << "a text file opened as a database";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains("not a Trovalan collection database")) << e.message().toStdString();
+  }
+  const QString empty = dir.filePath("empty.mdb");
+  writeBytes(empty, QByteArray());
+  EXPECT_THROW(Database::open(empty), DbError);
+  // A created file reopens, with the connection set up the same way.
+  const QString made = dir.filePath("made.mdb");
+  Database::create(made)->execute("CREATE TABLE t (v INTEGER) STRICT");
+  EXPECT_THROW(Database::create(made), DbError);
+  auto db = Database::open(made);
+  int v = -1;
+  sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &v);
+  EXPECT_EQ(v, 0);
+  sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &v);
+  EXPECT_EQ(v, 1);
+  EXPECT_EQ(db->scalar("PRAGMA foreign_keys").toInt(), 1);
+  EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "delete");
+}
+
+TEST(DbLayer, NoCaseFoldsEveryLetterAndKeepsOneOrder) {
+  const std::tuple<const char*, const char*, int> cases[] = {
+      {"abc", "ABC", 0},   {"Élan", "éLAN", 0}, {"e", "é", -1},     {"ΣΟΦΙΑ", "σοφια", 0},
+      {"apple", "Banana", -1}, {"Zed", "alpha", 1}, {"ab", "abé", -1}, {"straße", "STRASSE", 1},
+      {"Ǆ", "ǆ", 0},       {"", "", 0},         {"a", "", 1},
+  };
+  for (const auto& [a, b, expected] : cases) {
+    const int c = compareNoCase(QString::fromUtf8(a), QString::fromUtf8(b));
+    EXPECT_EQ((c > 0) - (c < 0), expected) << a << " / " << b;
+    const int r = compareNoCase(QString::fromUtf8(b), QString::fromUtf8(a));
+    EXPECT_EQ((r > 0) - (r < 0), -expected) << b << " / " << a;
+  }
+  // An index built with the collation stays consistent for mixed texts.
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (k TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, n TEXT COLLATE NOCASE NOT NULL) STRICT");
+  db->execute("CREATE INDEX t_n ON t (n)");
+  const QStringList parts = {"a", "É", "z", "é", "Ω", "ß", "K", "\u212A", "中", "e", "\xF0\x9F\x98\x80"};
+  int inserted = 0;
+  Transaction tr(*db);
+  for (int i = 0; i < 3000; ++i) {
+    QString s;
+    for (int k = 0, x = i; k < 4; ++k, x /= 7) s += parts[(x + k * 3) % parts.size()];
+    inserted += db->execute("INSERT INTO t VALUES (?, ?)", {s + QString::number(i), s});
+  }
+  tr.commit();
+  EXPECT_GT(inserted, 0);
+  EXPECT_EQ(db->scalar("PRAGMA integrity_check").toString(), "ok");
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM t WHERE n = ?", {QString("ÉÉÉÉ")}).toInt(),
+            db->scalar("SELECT count(*) FROM t WHERE lower(n) = lower(?) OR n = ?", {QString("éééé"), QString("éééé")}).toInt());
+}
+
+TEST(DbLayer, LikeFoldsCaseAndHonoursEscape) {
+  auto db = Database::openMemory();
+  const std::tuple<const char*, const char*, const char*, int> cases[] = {
+      {"élan vital", "ÉLAN%", nullptr, 1}, {"Élan", "_lan", nullptr, 1},   {"elan", "élan", nullptr, 0},
+      {"a%b", "a!%b", "!", 1},             {"axb", "a!%b", "!", 0},       {"a%", "aX%", "X", 1},
+      {"Star Wars", "%war%", nullptr, 1},  {"abc", "%%c", nullptr, 1},      {"abc", "a%b", nullptr, 0},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "%a%a%a%a%a%a%a%a%a%b", nullptr, 0},
+  };
+  for (const auto& [text, pattern, esc, expected] : cases) {
+    const QVariant got = esc ? db->scalar("SELECT ? LIKE ? ESCAPE ?", {QString::fromUtf8(text), QString::fromUtf8(pattern), QString(esc)})
+                             : db->scalar("SELECT ? LIKE ?", {QString::fromUtf8(text), QString::fromUtf8(pattern)});
+    EXPECT_EQ(got.toInt(), expected) << text << " LIKE " << pattern;
+  }
+}
+
+TEST(DbLayer, ExecuteSkipsKeyBreachesAndRaisesOtherErrors) {
+  TempUserData user(1);
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE p (id TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, name TEXT COLLATE NOCASE NOT NULL "
+              "CHECK(length(name) <= 5), n INTEGER) STRICT");
+  db->execute("CREATE UNIQUE INDEX p_name ON p (name)");
+  db->execute("CREATE TABLE c (pid TEXT COLLATE NOCASE NOT NULL REFERENCES p(id), v INTEGER) STRICT");
+  db->execute("INSERT INTO p VALUES ('a', 'one', 1), ('b', 'two', 2)");
+  struct Case { const char* sql; bool raisesInExecute; };
+  const Case cases[] = {
+      {"INSERT INTO p VALUES ('A', 'new', 3)", false},             // primary key
+      {"INSERT INTO p VALUES ('c', 'ONE', 3)", false},             // unique index
+      {"INSERT INTO c VALUES ('zz', 1)", false},                   // reference
+      {"INSERT INTO p SELECT id || 'x', name, n FROM p UNION ALL SELECT 'q', 'two', 9", false},  // one bad row of three
+      {"INSERT INTO p VALUES ('d', 'toolong', 3)", true},          // length CHECK
+      {"INSERT INTO p VALUES ('e', NULL, 3)", true},               // NOT NULL
+      {"INSERT INTO p VALUES ('f', 'ok', 'text')", true},          // STRICT type
+      {"INSERT INTO p VALUS ('g', 'x', 1)", true},                 // syntax
+  };
+  for (const Case& c : cases) {
+    if (c.raisesInExecute) {
+      EXPECT_THROW(db->execute(c.sql), DbError) << c.sql;
+    } else {
+      int changed = -1;
+      EXPECT_NO_THROW(changed = db->execute(c.sql)) << c.sql;
+      EXPECT_EQ(changed, 0) << c.sql;
+      try {
+        db->executeChecked(c.sql);
+        ADD_FAILURE() << "executeChecked accepted " << c.sql;
+      } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConstraint()) << c.sql;
+      }
+    }
+  }
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM p").toInt(), 2);
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM c").toInt(), 0);
+  EXPECT_TRUE(user.readTrace().contains("UNIQUE constraint failed")) << user.readTrace().toStdString();
+  // A recordset's update raises on a key breach.
+  Recordset rs = db->openTable("p");
+  rs.addNew();
+  rs.setValue("id", QString("A"));
+  rs.setValue("name", QString("dup"));
+  EXPECT_THROW(rs.update(), DbError);
+}
+
+TEST(DbLayer, BindsValuesByType) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (a ANY, b ANY, c ANY, d ANY, e ANY) STRICT");
+  db->execute("INSERT INTO t VALUES (?, ?, ?, ?, ?)",
+              {QString(), QVariant(), true, QDateTime(QDate(2004, 5, 1), QTime(13, 5, 9)), QByteArray("\0x", 2)});
+  Recordset rs = db->openRecordset("SELECT typeof(a), typeof(b), c, d, typeof(e) FROM t");
+  ASSERT_FALSE(rs.eof());
+  EXPECT_EQ(rs.value(0).toString(), "text");  // a null QString is still text: ""
+  EXPECT_EQ(rs.value(1).toString(), "null");
+  EXPECT_EQ(rs.value(2).toLongLong(), 1);
+  EXPECT_EQ(rs.value(3).toString(), "2004-05-01 13:05:09");
+  EXPECT_EQ(rs.value(4).toString(), "blob");
+  EXPECT_THROW(db->execute("INSERT INTO t VALUES (?, ?, ?, ?, ?)", {1}), DbError);
+}
+
+TEST(DbLayer, NestedTransactionsUndoOnlyTheirOwnWork) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (v INTEGER NOT NULL) STRICT");
+  {
+    Transaction outer(*db);
+    db->execute("INSERT INTO t VALUES (1)");
+    {
+      Transaction middle(*db);
+      db->execute("INSERT INTO t VALUES (2)");
+      {
+        Transaction inner(*db);
+        db->execute("INSERT INTO t VALUES (4)");
+        inner.commit();
+      }
+      EXPECT_EQ(db->transactionDepth(), 2);
+    }  // middle rolls back, with the inner work it kept
+    {
+      Transaction again(*db);
+      db->execute("INSERT INTO t VALUES (8)");
+      again.commit();
+    }
+    outer.commit();
+  }
+  EXPECT_EQ(db->scalar("SELECT sum(v) FROM t").toInt(), 9);
+  EXPECT_EQ(db->transactionDepth(), 0);
+  {
+    Transaction outer(*db);
+    { Transaction inner(*db); db->execute("INSERT INTO t VALUES (16)"); inner.commit(); }
+  }
+  EXPECT_EQ(db->scalar("SELECT sum(v) FROM t").toInt(), 9);
+}
+
+TEST(DbLayer, FailedCommitLeavesTheScopeToRollBack) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE p (id INTEGER PRIMARY KEY) STRICT");
+  db->execute("CREATE TABLE c (pid INTEGER NOT NULL REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED) STRICT");
+  {
+    Transaction t(*db);
+    db->execute("INSERT INTO c VALUES (7)");  // checked only at commit
+    EXPECT_THROW(t.commit(), DbError);
+  }
+  EXPECT_EQ(db->transactionDepth(), 0);
+  EXPECT_TRUE(sqlite3_get_autocommit(db->handle()));
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM c").toInt(), 0);
+  // The connection is usable again.
+  Transaction t(*db);
+  db->execute("INSERT INTO p VALUES (7)");
+  db->execute("INSERT INTO c VALUES (7)");
+  t.commit();
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM c").toInt(), 1);
+}
+
+TEST(DbLayer, SeveralStatementsRunAsOneUnit) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (v TEXT NOT NULL CHECK(length(v) <= 3)) STRICT");
+  EXPECT_EQ(db->execute("INSERT INTO t VALUES (?); INSERT INTO t VALUES (?);", {QString("a"), QString("b")}), 2);
+  EXPECT_THROW(db->execute("INSERT INTO t VALUES ('c'); INSERT INTO t VALUES ('toolong')"), DbError);
+  EXPECT_THROW(db->execute("DELETE FROM t; SELEC 1"), DbError);
+  EXPECT_EQ(db->scalar("SELECT group_concat(v, ',') FROM t").toString(), "a,b");
+  // A ";" inside a literal is part of the value.
+  db->execute("INSERT INTO t VALUES ('x;y')");
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM t WHERE v = 'x;y'").toInt(), 1);
+  // A later statement may use a table an earlier one creates.
+  db->execute("CREATE TABLE u (n INTEGER) STRICT; INSERT INTO u VALUES (?)", {5});
+  EXPECT_EQ(db->scalar("SELECT n FROM u").toInt(), 5);
+  EXPECT_EQ(db->execute("  ; -- nothing\n"), 0);
+}
+
+TEST(DbLayer, StatementCacheStaysCorrect) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT) STRICT");
+  for (int i = 0; i < static_cast<int>(Database::kStatementCacheSize) * 3; ++i)
+    db->execute(QStringLiteral("INSERT INTO t VALUES (%1, ?)").arg(i), {QString::number(i)});
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM t").toInt(), static_cast<int>(Database::kStatementCacheSize) * 3);
+  EXPECT_EQ(db->scalar("SELECT v FROM t WHERE k = ?", {7}).toString(), "7");
+  EXPECT_EQ(db->scalar("SELECT v FROM t WHERE k = ?", {8}).toString(), "8");
+  // A cached statement survives the table being dropped and made again.
+  db->execute("DROP TABLE t");
+  db->execute("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT, w TEXT) STRICT");
+  db->execute("INSERT INTO t VALUES (1, 'one', 'x')");
+  EXPECT_EQ(db->scalar("SELECT v FROM t WHERE k = ?", {1}).toString(), "one");
+  // An open recordset over the same text is independent of the cache.
+  Recordset rs = db->openRecordset("SELECT v FROM t WHERE k = ?", {1});
+  EXPECT_EQ(db->scalar("SELECT v FROM t WHERE k = ?", {2}, "none").toString(), "none");
+  EXPECT_EQ(rs.text("v"), "one");
+}
+
+TEST(DbLayer, RecordsetsMoveAndOutliveNothing) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT) STRICT");
+  db->execute("INSERT INTO t VALUES (1, 'a'), (2, 'b')");
+  std::vector<Recordset> list;
+  list.push_back(db->openRecordset("SELECT v FROM t ORDER BY k"));
+  list.push_back(db->openRecordset("SELECT v FROM t ORDER BY k DESC"));
+  list.reserve(10);  // moves both
+  EXPECT_EQ(list[0].text("v"), "a");
+  EXPECT_EQ(list[1].text("v"), "b");
+  Recordset moved = std::move(list[0]);
+  EXPECT_TRUE(list[0].eof());
+  EXPECT_EQ(list[0].fieldCount(), 0);
+  moved.moveNext();
+  EXPECT_EQ(moved.text("v"), "b");
+  moved = db->openRecordset("SELECT count(*) AS n, 'x' || v AS s, 1.5 * k AS d, k FROM t");
+  EXPECT_EQ(moved.fieldType(0), DaoType::dbLong);
+  EXPECT_EQ(moved.fieldType(1), DaoType::dbText);
+  EXPECT_EQ(moved.fieldType(2), DaoType::dbDouble);
+  EXPECT_EQ(moved.fieldType(3), DaoType::dbLong);
+  // A recordset closed after its database does no harm.
+  db.reset();
+}
+
+TEST(DbLayer, RowSourcesRefuseWritingStatements) {
+  QTemporaryDir dir;
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (v INTEGER) STRICT");
+  db->execute("INSERT INTO t VALUES (1)");
+  const QString attach = dir.filePath("other.db");
+  const QString refused[] = {"DELETE * FROM t", "INSERT INTO t VALUES (2)", "UPDATE t SET v = 5",
+                             "DROP TABLE t", "ATTACH '" + attach + "' AS x", "PRAGMA foreign_keys = OFF",
+                             "SELECT v FROM t; DELETE FROM t", "SELECT v FROM t; PRAGMA foreign_keys = OFF",
+                             "CREATE TABLE u (x)"};
+  for (const QString& sql : refused) {
+    EXPECT_THROW(db->openReadOnly(sql), DbError) << sql.toStdString();
+    EXPECT_TRUE(db->statementWrites(sql) || sql.startsWith("SELECT")) << sql.toStdString();
+  }
+  try {
+    db->openReadOnly("DELETE FROM t");
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains("changes data")) << e.message().toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(attach));
+  EXPECT_EQ(db->scalar("SELECT sum(v) FROM t").toInt(), 1);
+  EXPECT_EQ(db->scalar("PRAGMA foreign_keys").toInt(), 1);
+  for (const QString& sql : {QString("SELECT v FROM t WHERE v = True"), QString("WITH x AS (SELECT v FROM t) SELECT * FROM x;"),
+                             QString("  -- a note\n SELECT TOP 1 v FROM t")}) {
+    EXPECT_FALSE(db->statementWrites(sql)) << sql.toStdString();
+    Recordset rs = db->openReadOnly(sql);
+    ASSERT_FALSE(rs.eof()) << sql.toStdString();
+    EXPECT_EQ(rs.value(0).toInt(), 1);
+  }
+  EXPECT_THROW(db->statementWrites("SELEC 1"), DbError);
+}

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "platform/Db.h"
+#include "platform/JetSql.h"
+
+namespace {
+struct Case {
+  const char* jet;
+  const char* sqlite;
+};
+}  // namespace
+
+TEST(JetSql, TranslatesJetSyntaxAndLeavesQuotedTextAlone) {
+  const Case cases[] = {
+      {"SELECT * FROM DVD WHERE Title LIKE '*Star?'", "SELECT * FROM DVD WHERE Title LIKE '%Star_'"},
+      {"SELECT '*x?' AS a FROM t WHERE b = '*'", "SELECT '*x?' AS a FROM t WHERE b = '*'"},
+      {"WHERE Title NOT LIKE \"*it's*\"", "WHERE Title NOT LIKE '%it''s%'"},
+      {"WHERE x LIKE '*' & Name & '*' AND y = '*'", "WHERE x LIKE '%' || Name || '%' AND y = '*'"},
+      {"WHERE Title LIKE '[*]*' OR Title LIKE 'A[?]'", "WHERE Title LIKE '*%' OR Title LIKE 'A?'"},
+      {"WHERE d > #2004-05-01# AND d < #5/1/2005#", "WHERE d > '2004-05-01 00:00:00' AND d < '2005-05-01 00:00:00'"},
+      {"WHERE d = #5/1/2004 10:30 PM#", "WHERE d = '2004-05-01 22:30:00'"},
+      {"WHERE n = '#5/1/2004#' AND m # 2", "WHERE n = '#5/1/2004#' AND m # 2"},
+      {"SELECT a & ' & ' & b FROM t", "SELECT a || ' & ' || b FROM t"},
+      {"SELECT TOP 10 Title FROM DVD ORDER BY Title", "SELECT Title FROM DVD ORDER BY Title LIMIT 10"},
+      {"SELECT TOP 5 * FROM t;  ", "SELECT * FROM t LIMIT 5;  "},
+      {"SELECT DISTINCT TOP 3 Name FROM t\n", "SELECT DISTINCT Name FROM t LIMIT 3\n"},
+      {"SELECT * FROM t WHERE id IN (SELECT TOP 1 id FROM u ORDER BY x) AND y = 1",
+       "SELECT * FROM t WHERE id IN (SELECT id FROM u ORDER BY x LIMIT 1) AND y = 1"},
+      {"SELECT DISTINCTROW Title FROM DVD", "SELECT DISTINCT Title FROM DVD"},
+      {"WHERE IsCast = True AND Seen = No OR x = yes OR y = FALSE", "WHERE IsCast = 1 AND Seen = 0 OR x = 1 OR y = 0"},
+      {"DELETE * FROM Loans WHERE x = 1", "DELETE FROM Loans WHERE x = 1"},
+      {"DELETE Loans.* FROM Loans", "DELETE FROM Loans"},
+      {"SELECT [Real Sort], t.[a\"b] FROM [My Table] t", "SELECT \"Real Sort\", t.\"a\"\"b\" FROM \"My Table\" t"},
+      {"SELECT 'True & [x] #1/1/2000# TOP 5 DISTINCTROW' FROM t", "SELECT 'True & [x] #1/1/2000# TOP 5 DISTINCTROW' FROM t"},
+      {"SELECT \"a \"\"b\"\" c\" = x", "SELECT 'a \"b\" c' = x"},
+      {"SELECT Left(Title, 3), Right$(Title, 2), Mid$(Title, 2), IsNull(x) FROM t",
+       "SELECT jet_left(Title, 3), jet_right(Title, 2), Mid(Title, 2), jet_isnull(x) FROM t"},
+      {"SELECT * FROM a LEFT JOIN b ON a.x = b.x", "SELECT * FROM a LEFT JOIN b ON a.x = b.x"},
+      {"SELECT 7 Mod 3", "SELECT 7 % 3"},
+      {"SELECT 1 -- True & x\n, 2 /* TOP 5 */", "SELECT 1 -- True & x\n, 2 /* TOP 5 */"},
+      {"SELECT IIf(Nz(a) = '', 'none', a) FROM t", "SELECT IIf(Nz(a) = '', 'none', a) FROM t"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(translateJetSql(QString::fromUtf8(c.jet)).toStdString(), std::string(c.sqlite)) << c.jet;
+}
+
+TEST(JetSql, ReadsJetDates) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2004-05-01", "2004-05-01 00:00:00"},       {"2004-05-01 13:05:09", "2004-05-01 13:05:09"},
+      {"2004-05-01T13:05:09.000Z", "2004-05-01 13:05:09"}, {"5/1/2004", "2004-05-01 00:00:00"},
+      {"12/31/99", "1999-12-31 00:00:00"},         {"1.5.2004", "2004-05-01 00:00:00"},
+      {"10:30", "1899-12-30 10:30:00"},            {"May 1, 2004", "2004-05-01 00:00:00"},
+      {"1 May 2004", "2004-05-01 00:00:00"},
+  };
+  for (const auto& [in, out] : cases) {
+    auto d = parseJetDate(in);
+    ASSERT_TRUE(d.has_value()) << in;
+    EXPECT_EQ(d->toString("yyyy-MM-dd HH:mm:ss"), QString(out)) << in;
+  }
+  for (const char* bad : {"", "2004-13-01", "hello", "5/1", "2/30/2004"}) EXPECT_FALSE(parseJetDate(bad).has_value()) << bad;
+}
+
+TEST(JetSql, FunctionsGiveJetResults) {
+  auto db = Database::openMemory();
+  const std::pair<const char*, QVariant> cases[] = {
+      {"YEAR('2004-05-01 10:20:30')", 2004},
+      {"MONTH('2004-05-01 10:20:30')", 5},
+      {"DAY('2004-05-01')", 1},
+      {"YEAR('1899-12-30 00:00:00')", 1899},
+      {"YEAR(NULL)", QVariant()},
+      {"HOUR('2004-05-01 10:20:30') * 100 + MINUTE('2004-05-01 10:20:30')", 1020},
+      {"Weekday('2026-12-12 00:00:00')", 7},
+      {"Switch(0, 'a', 1, 'b')", "b"},
+      {"Switch(NULL <> '', 'x', 'abc' <> '', 'abc')", "abc"},
+      {"Switch(0, 'a')", QVariant()},
+      {"IIf(1 = 1, 'y', 'n')", "y"},
+      {"Mid('Trovalan', 2, 3)", "rov"},
+      {"Mid('Trovalan', 5)", "alan"},
+      {"Mid('abc', 9)", ""},
+      {"jet_left('Élan', 2)", "Él"},
+      {"jet_right('abc', 5)", "abc"},
+      {"Len('Élan')", 4},
+      {"Len(NULL)", QVariant()},
+      {"InStr('Hello World', 'world')", 7},
+      {"InStr(5, 'abcabcabc', 'c')", 6},
+      {"InStr('abc', 'z')", 0},
+      {"UCase('élan')", "ÉLAN"},
+      {"LCase('ÉLAN')", "élan"},
+      {"Trim('  a b  ')", "a b"},
+      {"Nz(NULL)", ""},
+      {"Nz(NULL, 5)", 5},
+      {"Nz('x', 5)", "x"},
+      {"jet_isnull(NULL) + jet_isnull('')", 1},
+      {"Format('2004-05-01 13:05:09', 'yyyy-mm-dd hh:nn:ss')", "2004-05-01 13:05:09"},
+      {"Format('2004-05-01 13:05:09', 'dd.mm.yyyy')", "01.05.2004"},
+      {"Format('2004-05-01 13:05:09', 'hh:mm')", "13:05"},
+      {"Format('2004-05-01 13:05:09', 'yyyy')", "2004"},
+      {"Format(3.14159, '0.00')", "3.14"},
+      {"Format(1234567.5, '#,##0.00')", "1,234,567.50"},
+      {"Format(7, '000')", "007"},
+      {"Format(0.25, '0%')", "25%"},
+      {"Format(-2.5, '0.0')", "-2.5"},
+      {"Format(2.5, '0.##')", "2.5"},
+      {"Format(1, 'Yes/No')", "Yes"},
+      {"Format(NULL, '0')", QVariant()},
+      {"Val('  12 34abc')", 1234},
+      {"Val('3.5e2x')", 350.0},
+      {"Val('abc')", 0},
+      {"Val('&H1F')", 31},
+      {"CStr(12)", "12"},
+      {"CInt(2.5)", 2},
+      {"CInt(3.5)", 4},
+      {"CLng('42')", 42},
+      {"Int(-2.5)", -3},
+      {"Fix(-2.5)", -2},
+      {"DateAdd('d', 1, '2004-12-31 00:00:00')", "2005-01-01 00:00:00"},
+      {"DateAdd('m', 1, '2004-01-31 00:00:00')", "2004-02-29 00:00:00"},
+      {"DateAdd('yyyy', -1, #5/1/2004#)", "2003-05-01 00:00:00"},
+      {"DateDiff('yyyy', '2004-12-31 00:00:00', '2005-01-01 00:00:00')", 1},
+      {"DateDiff('d', '2004-01-01', '2004-03-01')", 60},
+      {"DateSerial(2004, 13, 1)", "2005-01-01 00:00:00"},
+      {"DatePart('q', '2004-05-01')", 2},
+      {"Chr(65) & Asc('a')", "A97"},
+  };
+  for (const auto& [expr, expected] : cases) {
+    const QString sql = translateJetSql(QStringLiteral("SELECT ") + QString::fromUtf8(expr));
+    QVariant v;
+    try {
+      v = db->scalar(sql);
+    } catch (const DbError& e) {
+      ADD_FAILURE() << expr << ": " << e.message().toStdString();
+      continue;
+    }
+    if (!expected.isValid()) {
+      EXPECT_FALSE(v.isValid() && !v.isNull()) << expr << " gave " << v.toString().toStdString();
+    } else if (expected.typeId() == QMetaType::QString || expected.typeId() == QMetaType::QByteArray ||
+               expected.typeId() == QMetaType::Char) {
+      EXPECT_EQ(v.toString(), expected.toString()) << expr;
+    } else {
+      EXPECT_EQ(v.toDouble(), expected.toDouble()) << expr << " gave " << v.toString().toStdString();
+    }
+  }
+  const QString today = db->scalar("SELECT Date()").toString();
+  EXPECT_EQ(today, QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00");
+  EXPECT_EQ(db->scalar("SELECT Now()").toString().size(), 19);
+  // SQLite's own date() with arguments still works.
+  EXPECT_EQ(db->scalar("SELECT date('2004-05-01 10:00:00')").toString(), "2004-05-01");
+  // Errors in a function call raise instead of giving a wrong value.
+  EXPECT_THROW(db->scalar("SELECT CInt('abc')"), DbError);
+  EXPECT_THROW(db->scalar("SELECT Switch(1)"), DbError);
+}
+
+TEST(JetSql, SavedQueryRunsEndToEnd) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE DVD (ProfileID TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, Title TEXT COLLATE NOCASE NOT NULL, "
+              "Released TEXT NOT NULL, Seen INTEGER NOT NULL) STRICT");
+  const char* rows[][4] = {{"1", "Star Wars", "1977-05-25 00:00:00", "1"},
+                           {"2", "Stargate", "1994-10-28 00:00:00", "0"},
+                           {"3", "Solaris", "1972-03-20 00:00:00", "1"},
+                           {"4", "Élan", "2004-05-01 00:00:00", "1"}};
+  for (auto& r : rows) db->execute("INSERT INTO DVD VALUES (?,?,?,?)", {r[0], r[1], r[2], QString(r[3]).toInt()});
+  auto titles = [&](const QString& jet) {
+    QStringList out;
+    for (Recordset rs = db->openReadOnly(jet); !rs.eof(); rs.moveNext()) out << rs.text("Title");
+    return out;
+  };
+  EXPECT_EQ(titles("SELECT TOP 2 Title FROM DVD WHERE Title LIKE \"s*\" ORDER BY Title"),
+            QStringList({"Solaris", "Star Wars"}));
+  EXPECT_EQ(titles("SELECT DISTINCTROW [Title] FROM DVD WHERE Released >= #1/1/1990# AND Seen = True ORDER BY Title"),
+            QStringList({"Élan"}));
+  EXPECT_EQ(titles("SELECT Title FROM DVD WHERE YEAR(Released) < 1978 AND Title LIKE 'Sta? *' "), QStringList({"Star Wars"}));
+  EXPECT_EQ(titles("SELECT Title FROM DVD WHERE Title LIKE 'é*'"), QStringList({"Élan"}));
+  EXPECT_EQ(titles("SELECT Left(Title, 4) & '-' & Format(Released, 'yyyy') AS Title FROM DVD WHERE ProfileID = '3'"),
+            QStringList({"Sola-1972"}));
+}
