@@ -1,8 +1,8 @@
 #include "core/INIFile.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
+#include "core/Globals.h"
 #include "core/Trace.h"
 #include "core/UniFunctions.h"
 
@@ -23,10 +23,17 @@ bool findSection(const QString& text, const QString& section, qsizetype& start, 
 // LF alone is read as if its lines ended with CR LF (and written so).
 bool readSettings(const QString& file, QString& text) {
   if (!TryReadTextFile(file, text)) return false;
-  if (text.contains(QLatin1Char('\n'))) {
-    static const QRegularExpression loneLf(QStringLiteral("(?<!\r)\n"));
-    text.replace(loneLf, kCrLf);
+  bool loneLf = false;
+  for (qsizetype i = text.indexOf(QLatin1Char('\n')); i >= 0 && !loneLf; i = text.indexOf(QLatin1Char('\n'), i + 1))
+    loneLf = i == 0 || text.at(i - 1) != QLatin1Char('\r');
+  if (!loneLf) return true;
+  QString fixed;
+  fixed.reserve(text.size() + 64);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == QLatin1Char('\n') && (i == 0 || text.at(i - 1) != QLatin1Char('\r'))) fixed += QLatin1Char('\r');
+    fixed += text.at(i);
   }
+  text = fixed;
   return true;
 }
 
@@ -54,7 +61,8 @@ QString GetDelimitedValue(const QString& text, const QString& startDelimiter, co
 }
 
 QVariant GetINIVariant(const QString& section, const QString& key, const QVariant& def, const QString& file) {
-  TraceLog(QStringLiteral("GetINIString(") + QStringList{section, key, def.toString(), file}.join(QStringLiteral(", ")) +
+  if (DebugLevel & TraceLevel::Enter)
+    TraceLog(QStringLiteral("GetINIString(") + QStringList{section, key, def.toString(), file}.join(QStringLiteral(", ")) +
                QLatin1Char(')'),
            TraceLevel::Enter);
   QString text;
@@ -66,7 +74,8 @@ QVariant GetINIVariant(const QString& section, const QString& key, const QVarian
 }
 
 QString GetINIString(const QString& section, const QString& key, const QString& def, const QString& file) {
-  TraceLog(QStringLiteral("GetINIString(") + QStringList{section, key, def, file}.join(QStringLiteral(", ")) +
+  if (DebugLevel & TraceLevel::Enter)
+    TraceLog(QStringLiteral("GetINIString(") + QStringList{section, key, def, file}.join(QStringLiteral(", ")) +
                QLatin1Char(')'),
            TraceLevel::Enter);
   QString text;
@@ -78,7 +87,8 @@ QString GetINIString(const QString& section, const QString& key, const QString& 
 }
 
 bool WriteINIString(const QString& section, const QString& key, const QString& value, const QString& file) {
-  TraceLog(QStringLiteral("WriteINIString(") + QStringList{section, key, value, file}.join(QStringLiteral(", ")) +
+  if (DebugLevel & TraceLevel::Enter)
+    TraceLog(QStringLiteral("WriteINIString(") + QStringList{section, key, value, file}.join(QStringLiteral(", ")) +
                QLatin1Char(')'),
            TraceLevel::Enter);
   QString text;

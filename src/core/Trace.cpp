@@ -54,9 +54,12 @@ bool ParseDebugLevel(const QString& raw, quint32& mask) {
   const QString text = raw.trimmed();
   if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
     const QString digits = text.mid(2);
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{1,8}$"));
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]+$"));
     if (!hex.match(digits).hasMatch()) return false;
-    mask = digits.toUInt(nullptr, 16);
+    bool ok = false;
+    const uint value = digits.toUInt(&ok, 16);
+    if (!ok) return false;
+    mask = value;
     return true;
   }
   static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));

@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"HexUpperPrefix", "0X10", 16, "0x10"},
                       LevelCase{"Text", "verbose", 1, "0x1"},
                       LevelCase{"BadHex", "0xZZ", 1, "0x1"},
+                      LevelCase{"HexLeadingZeros", "0x000000010", 16, "0x10"},
+                      LevelCase{"HexTooLarge", "0x100000000", 1, "0x1"},
                       LevelCase{"Empty", "", 1, "0x1"},
                       LevelCase{"MinusOne", "-1", 0xFFFFFFFFu, "0xFFFFFFFF"},
                       LevelCase{"Zero", "0", 0, "0x0"},
