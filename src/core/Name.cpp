@@ -1,0 +1,199 @@
+#include "core/Name.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include "core/Globals.h"
+#include "core/MainWindowHooks.h"
+#include "platform/Db.h"
+
+#include "core/Files.h"
+
+namespace {
+
+bool isTitleWord(const QString& w) {
+  static const QSet<QString> titles = {
+      "sir",      "lady",     "madame",   "de",       "capt.",     "lt.",       "captain",
+      "mr.",      "miss",     "mrs.",     "ms.",      "dr.",       "ssgt.",     "dr",
+      "corporal", "constable", "sergeant", "reverend", "professor", "prof.",    "dame",
+      "inspector", "senator", "sen.",     "queen",    "king",      "prince",    "princess"};
+  return titles.contains(w.toLower());
+}
+
+bool isSuffixWord(const QString& w) {
+  static const QSet<QString> suffixes = {"jr.", "sr.", "sr", "jr", "junior", "senior", "ii", "iii"};
+  return w.contains(QLatin1Char('(')) || suffixes.contains(w.toLower());
+}
+
+bool isParticle(const QString& w) {
+  const QString l = w.toLower();
+  if (l == QLatin1String("lee")) return false;
+  if (l.size() < 2 || l.size() > 3) return false;
+  if (l == QLatin1String("el")) return true;
+  const QChar c = l[0];
+  return c == QLatin1Char('s') || c == QLatin1Char('l') || c == QLatin1Char('n') || c == QLatin1Char('v') ||
+         c == QLatin1Char('d') || l.startsWith(QLatin1String("mc")) || l.startsWith(QLatin1String("lo"));
+}
+
+}  // namespace
+
+namespace {
+
+struct Parts {
+  QString first, middle, last;
+};
+
+Parts parseParts(const QString& fullName) {
+  const QString lower = fullName.toLower();
+  if (fullName.startsWith(QLatin1String("The ")) || lower.contains(QLatin1String(" the ")) ||
+      lower.contains(QLatin1String("==")))
+    return {fullName, {}, {}};
+  if (fullName.isEmpty()) return {};
+  const QStringList w = fullName.split(QLatin1Char(' '));
+  const int n = int(w.size());
+  if (n == 1) return {w[0], {}, {}};
+  if (n == 2) return {w[0], {}, w[1]};
+
+  QString first = w[0];
+  int mStart = 1;
+  const bool title = isTitleWord(w[0]);
+  if (title) {
+    first += QLatin1Char(' ') + w[1];
+    mStart = 2;
+  }
+  QString last = w[n - 1];
+  int mEnd = n - 2;
+  // With three words, a title first and a suffix last, the middle word stays
+  // with the title ("Sir Alan" / "Jr.").
+  if (isSuffixWord(w[n - 1]) && !(title && n == 3)) {
+    last = w[n - 2] + QLatin1Char(' ') + w[n - 1];
+    mEnd = n - 3;
+  }
+
+  QString middle;
+  bool inMiddle = false;
+  for (int i = mEnd; i >= mStart; --i) {
+    const QString& word = w[i];
+    const bool initial = word.contains(QLatin1Char('.')) && word != QLatin1String("v.") &&
+                         word.toLower() != QLatin1String("st.");
+    if (inMiddle || (!word.endsWith(QLatin1Char(',')) && !isParticle(word)) || initial) {
+      inMiddle = true;
+      middle = word + QLatin1Char(' ') + middle;
+    } else {
+      last = word + QLatin1Char(' ') + last;
+    }
+  }
+  if (!middle.isEmpty()) middle.chop(1);
+  return {first, middle, last};
+}
+
+}  // namespace
+
+QString Name::ParseName(const QString& fullName) {
+  const Parts p = parseParts(fullName);
+  return p.first + QLatin1Char('|') + p.middle + QLatin1Char('|') + p.last;
+}
+
+void Name::SetFullName(const QString& fullName) {
+  full_ = fullName;
+  Parts p = parseParts(fullName);
+  first_ = std::move(p.first);
+  middle_ = std::move(p.middle);
+  last_ = std::move(p.last);
+}
+
+void Name::SetFirstName(const QString& v) {
+  first_ = v;
+  BuildFullName();
+}
+
+void Name::SetMiddleName(const QString& v) {
+  middle_ = v;
+  BuildFullName();
+}
+
+void Name::SetLastName(const QString& v) {
+  last_ = v;
+  BuildFullName();
+}
+
+void Name::Clear() {
+  full_.clear();
+  first_.clear();
+  middle_.clear();
+  last_.clear();
+}
+
+void Name::BuildFullName() {
+  full_ = first_;
+  if (!middle_.isEmpty()) full_ += QLatin1Char(' ') + middle_;
+  if (!last_.isEmpty()) full_ += QLatin1Char(' ') + last_;
+}
+
+QString FormatCreditName(const QString& name) {
+  if (!mainWindow().ReverseCreditName()) return name;
+  Name n;
+  n.SetFullName(name);
+  const bool f = !n.FirstName().isEmpty(), m = !n.MiddleName().isEmpty(), l = !n.LastName().isEmpty();
+  if (f && !m && l) return n.LastName() + QStringLiteral(", ") + n.FirstName();
+  if (f && m && l) return n.LastName() + QStringLiteral(", ") + n.FirstName() + QLatin1Char(' ') + n.MiddleName();
+  if (f && !m && !l) return n.FirstName();
+  return name;
+}
+
+QString GetCommonName(const QString& name, int birthYear) {
+  if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
+  QVariant v;
+  if (birthYear == 0)
+    v = CurrentDatabase->scalar(QStringLiteral("SELECT CommonName FROM Alias WHERE AliasName = ? LIMIT 1"), {name});
+  else
+    v = CurrentDatabase->scalar(
+        QStringLiteral("SELECT CommonName FROM Alias WHERE AliasName = ? AND BirthYear = ? LIMIT 1"),
+        {name, birthYear});
+  return v.isValid() ? v.toString() : name;
+}
+
+QString HeadshotFileName(const QString& commonName, int birthYear, int alternative) {
+  QString f = CleanFileName(commonName);
+  if (birthYear != 0) f += QLatin1Char('(') + QString::number(birthYear) + QLatin1Char(')');
+  if (alternative > 0) f += QLatin1Char('_') + QString::number(alternative);
+  return f + QStringLiteral(".jpg");
+}
+
+QStringList HeadshotSearchOrder(const QString& creditedName, int birthYear, int alternative) {
+  const QString common = GetCommonName(creditedName, birthYear);
+  QStringList out;
+  auto add = [&](const QString& file) {
+    const QString path = HeadshotFolder + file;
+    if (!out.contains(path)) out << path;
+  };
+  for (int alt : {alternative, 0}) {
+    add(HeadshotFileName(common, birthYear, alt));
+    add(HeadshotFileName(creditedName, birthYear, alt));
+    if (birthYear != 0) add(HeadshotFileName(common, 0, alt));
+    if (alternative == 0) break;
+  }
+  return out;
+}
+
+QString FindHeadshotFile(const QString& creditedName, int birthYear, int alternative) {
+  for (const QString& p : HeadshotSearchOrder(creditedName, birthYear, alternative))
+    if (QFileInfo(p).isFile()) return p;
+  return QString();
+}
+
+QString NewHeadshotFile(const QString& creditedName, int birthYear) {
+  const QString common = GetCommonName(creditedName, birthYear);
+  for (int n = 0;; ++n) {
+    const QString path = HeadshotFolder + HeadshotFileName(common, birthYear, n);
+    if (!QFileInfo::exists(path)) return path;
+  }
+}
+
+bool HeadshotFileExists(const QString& name, const QString& birthYear) {
+  const bool hasYear = !birthYear.isEmpty() && birthYear != QLatin1String("0");
+  const int y = hasYear ? birthYear.toInt() : 0;
+  const QString base = HeadshotFolder + CleanFileName(GetCommonName(name, y));
+  if (QFileInfo(base + QStringLiteral(".jpg")).isFile()) return true;
+  return y != 0 && QFileInfo(base + QLatin1Char('(') + birthYear + QStringLiteral(").jpg")).isFile();
+}
