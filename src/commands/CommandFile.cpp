@@ -157,16 +157,21 @@ void CallCommand(const QString& line) {
 bool RunCommandFile(const QString& file, QString* error) {
   const QFileInfo fi(file);
   if (!fi.exists()) return true;  // nothing to run, nothing to report
+  const auto refuse = [&](const QString& why) {
+    if (error) {
+      *error = why;
+    } else {
+      // Started from the menu or at start-up: nobody else will say it.
+      prompts().message(why, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"));
+      TraceLog(why, TraceLevel::Error);
+    }
+    return false;
+  };
   const QString key = fi.canonicalFilePath();
-  if (runStack().contains(key)) {
-    if (error) *error = QStringLiteral("The command file %1 is already running.").arg(file);
-    return false;
-  }
+  if (runStack().contains(key)) return refuse(QStringLiteral("The command file %1 is already running.").arg(file));
   QString text;
-  if (!fi.isFile() || !TryReadTextFile(file, text)) {
-    if (error) *error = QStringLiteral("The command file %1 cannot be read.").arg(file);
-    return false;
-  }
+  if (!fi.isFile() || !TryReadTextFile(file, text))
+    return refuse(QStringLiteral("The command file %1 cannot be read.").arg(file));
 
   if (runStack().isEmpty()) stopped() = false;
   runStack().push_back(key);

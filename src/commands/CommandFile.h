@@ -29,9 +29,10 @@ using CommandOperation = std::function<bool(const QString& argument, QString& er
 bool RegisterCommand(const QString& keyword, CommandOperation op);
 
 // Runs a command file to its end. A missing file is skipped without a word
-// (true). False, with error filled, when the file exists but cannot be read,
-// or when it is already running (directly or through other command files:
-// a file never runs itself).
+// (true). False when the file exists but cannot be read, or when it is already
+// running (directly or through other command files: a file never runs
+// itself); the reason goes to error, or, without error, to the user and the
+// trace log.
 bool RunCommandFile(const QString& file, QString* error = nullptr);
 
 // Runs one line of a command file.

@@ -139,9 +139,15 @@ TEST(CommandFile, NestedFilesAndRecursionRefused) {
   EXPECT_EQ(rec.calls.first(), "exportsqltofile(b1)");
   EXPECT_TRUE(RunCommandFile(user.file("missing.txt")));
 
+  // A file that cannot be read: the reason goes to the caller, or to the user.
   QString error;
-  EXPECT_FALSE(RunCommandFile(user.path(), &error));  // a folder cannot be read
-  EXPECT_FALSE(error.isEmpty());
+  p.asked.clear();
+  EXPECT_FALSE(RunCommandFile(user.path(), &error));
+  EXPECT_EQ(error, "The command file " + user.path() + " cannot be read.");
+  EXPECT_TRUE(p.asked.empty());
+  EXPECT_FALSE(RunCommandFile(user.path()));
+  ASSERT_EQ(p.asked.size(), 1u);
+  EXPECT_EQ(p.asked[0].text, error);
 }
 
 TEST(CommandFile, CloseEndsEveryRunningFile) {
