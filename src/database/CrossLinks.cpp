@@ -1,0 +1,139 @@
+#include "database/CrossLinks.h"
+
+#include <QRegularExpression>
+
+#include "core/Globals.h"
+#include "core/Progress.h"
+#include "core/Trace.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+// The shown form of a text (the translation table is wired in by its module).
+QString Translate(const QString& text) { return text; }
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+Database& db() {
+  if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
+  return *CurrentDatabase;
+}
+
+// The common name of the row (alias, birth year), or nullopt without a row.
+std::optional<QString> commonNameOfAlias(const QString& alias, int year) {
+  Recordset rs = db().openRecordset(
+      QStringLiteral("SELECT AliasName, CommonName FROM Alias WHERE AliasName = ? AND BirthYear = ?"), {alias, year});
+  if (rs.eof()) return std::nullopt;
+  return rs.text(QStringLiteral("CommonName"));
+}
+
+bool isCommonName(const QString& name, int year) {
+  return db()
+      .scalar(QStringLiteral("SELECT 1 FROM Alias WHERE CommonName = ? AND BirthYear = ? LIMIT 1"), {name, year})
+      .isValid();
+}
+
+bool isInUse(const QString& name, int year) {
+  return db()
+             .scalar(QStringLiteral("SELECT 1 FROM Alias WHERE AliasName = ? AND BirthYear = ? LIMIT 1"), {name, year})
+             .isValid() ||
+         isCommonName(name, year);
+}
+
+void insertLink(const QString& alias, const QString& common, int year, const QString& comment) {
+  db().execute(QStringLiteral("INSERT INTO Alias (AliasName, CommonName, BirthYear, Comment) VALUES (?, ?, ?, ?)"),
+               {alias, common, year, comment.isNull() ? QString(QLatin1String("")) : comment});
+}
+
+void reportLink(const QString& common, const QString& alias) {
+  if (progress().IsVisible()) progress().AddSubInfo(common + QStringLiteral(" <- ") + alias);
+}
+
+void trace(const QString& message) { TraceLog(message, TraceLevel::Info); }
+
+}  // namespace
+
+void AddAliasLink(const QString& C, const QString& A, int Y, bool silent, const QString& K) {
+  if (A.isEmpty() || C.isEmpty() || A == C) return;
+
+  // The requested common name is itself an alias: link to its common name.
+  if (const auto C2 = commonNameOfAlias(C, Y)) {
+    if (isInUse(A, Y)) {
+      if (!silent) {
+        prompts().message(Translate("Invalid Link Entry!") + kCrLf + C + " " +
+                              Translate("is already used as an AliasName") + kCrLf +
+                              Translate("Therefore it cannot be used as a common name. Link from ") + A + " " +
+                              Translate("not imported!"),
+                          MsgButtons::OK, MsgIcon::Exclamation, Translate("Invalid Link Entry"));
+      }
+      trace("Invalid Link Entry: CommonName " + C + " is already used as an AliasName for " + *C2 +
+            " and cannot be imported as CommonName for " + A);
+      return;
+    }
+    reportLink(C, A);
+    insertLink(A, *C2, Y, K);
+    trace("Invalid Link Entry: CommonName " + C + " is already used as an AliasName for " + *C2 +
+          " and cannot be imported as CommonName for " + A + ". Linked Alias " + A + " to CommonName " + *C2 +
+          " instead.");
+    return;
+  }
+
+  // The alias is linked already: to this common name (nothing to do) or to another.
+  if (const auto C3 = commonNameOfAlias(A, Y)) {
+    if (*C3 != C) {
+      if (!silent) {
+        prompts().message(Translate("Duplicate Link Entry!") + kCrLf + A + " " + Translate("already linked to ") +
+                              *C3 + "! " + Translate("Link to") + " " + C + " " + Translate("not imported!"),
+                          MsgButtons::OK, MsgIcon::None, QString());
+      }
+      trace("Invalid Link Entry: Alias " + A + " is already linked to CommonName " + *C3 + ". Link to " + C +
+            " not imported");
+    }
+    return;
+  }
+
+  // The alias is a common name: link in reverse. The aliases of the requested
+  // common name follow it, so that no common name is left as an alias.
+  if (isCommonName(A, Y)) {
+    reportLink(C, A);
+    Transaction t(db());
+    insertLink(C, A, Y, K);
+    const int moved = db().execute(
+        QStringLiteral("UPDATE Alias SET CommonName = ? WHERE CommonName = ? AND BirthYear = ? AND AliasName <> ?"),
+        {A, C, Y, A});
+    t.commit();
+    trace("Invalid Link Entry: Alias " + A + " is already used as a CommonName. Imported " + C + " as Alias for " + A +
+          " instead");
+    if (moved > 0)
+      trace("Linked " + QString::number(moved) + " Alias(es) of " + C + " to CommonName " + A + " as well");
+    return;
+  }
+
+  reportLink(C, A);
+  insertLink(A, C, Y, K);
+}
+
+QString NameVariant(const QString& name) {
+  static const QRegularExpression initials(QStringLiteral("^(\\w\\.)(\\w\\. .+)"));
+  static const QRegularExpression junior(QStringLiteral("(.*?),?( [js]r)\\.?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  // Anchored at the start: a title word inside a name ("Tamsir Ali") is no title.
+  static const QRegularExpression title(
+      QStringLiteral("^(sir|lady|madame|capt\\.|lt\\.|captain|mr\\.|miss|mrs\\.|ms\\.|mr|mrs|dr\\.|ssgt\\.|dr|corporal|"
+                     "constable|sergeant|reverend|professor|prof\\.|dame|inspector|senator|sen\\.) (.+)"),
+      QRegularExpression::CaseInsensitiveOption);
+  QString t = name;
+  QRegularExpressionMatch m = initials.match(t);
+  if (m.hasMatch()) t = m.captured(1) + QLatin1Char(' ') + m.captured(2);
+  m = junior.match(t);
+  if (m.hasMatch()) t = m.captured(1) + QLatin1Char(',') + m.captured(2) + QLatin1Char('.');
+  m = title.match(t);
+  if (m.hasMatch()) t = m.captured(2);
+  return t;
+}
+
+void AddNameVariants(const QString& name, int birthYear) {
+  const QString variant = NameVariant(name);
+  if (variant != name) AddAliasLink(variant, name, birthYear, true, QString());
+}
