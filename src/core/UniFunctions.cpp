@@ -14,21 +14,6 @@ const char16_t kWin1252High[32] = {
 
 bool isCont(uchar b) { return (b & 0xC0) == 0x80; }
 
-// Writes bytes to path through a save file: the old file is only replaced
-// once everything is written.
-bool saveBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  // The flush is checked on its own: a commit does not see a failed flush of
-  // the last buffered bytes and would put a cut file in place.
-  if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
-    f.cancelWriting();
-    f.commit();  // removes the temporary file
-    return false;
-  }
-  return f.commit();
-}
-
 bool readAll(const QString& path, QByteArray& out) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return false;
@@ -37,6 +22,26 @@ bool readAll(const QString& path, QByteArray& out) {
 }
 
 }  // namespace
+
+bool CommitSaveFile(QSaveFile& f) {
+  if (!f.flush() || f.error() != QFileDevice::NoError) {
+    f.cancelWriting();
+    f.commit();  // removes the temporary file
+    return false;
+  }
+  return f.commit();
+}
+
+bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(bytes) != bytes.size()) {
+    f.cancelWriting();
+    f.commit();
+    return false;
+  }
+  return CommitSaveFile(f);
+}
 
 QChar Windows1252Char(uchar b) {
   if (b >= 0x80 && b < 0xA0) return QChar(kWin1252High[b - 0x80]);
@@ -114,7 +119,7 @@ QString ReadTextFile(const QString& path) {
   return text;
 }
 
-bool WriteTextFile(const QString& path, const QString& text) { return saveBytes(path, StringToUTF8(text)); }
+bool WriteTextFile(const QString& path, const QString& text) { return WriteFileBytes(path, StringToUTF8(text)); }
 
 QByteArray CodePointToUTF8(int c) {
   QByteArray out;
@@ -158,7 +163,7 @@ QByteArray StringToUTF8(const QString& text) {
 QString UTF8ToString(const QByteArray& bytes) { return AnsiBytesToString(bytes); }
 
 bool WriteUTF8File(const QString& text, const QString& file) {
-  return saveBytes(file, QByteArray("\xEF\xBB\xBF") + StringToUTF8(text));
+  return WriteFileBytes(file, QByteArray("\xEF\xBB\xBF") + StringToUTF8(text));
 }
 
 QString ReadUTF8File(const QString& file) {
@@ -223,11 +228,11 @@ QString clsUnicodeText::ReadUnicode(const QString& file) {
 bool clsUnicodeText::WriteUnicode(const QString& text, const QString& file) {
   text_ = text;
   hasDocument_ = true;
-  return saveBytes(file, textDocument(text));
+  return WriteFileBytes(file, textDocument(text));
 }
 
 bool clsUnicodeText::WriteUnicode(const QString& text) {
   if (!hasDocument_ || fileName_.isEmpty()) return false;
   text_ = text;
-  return saveBytes(fileName_, textDocument(text));
+  return WriteFileBytes(fileName_, textDocument(text));
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -80,9 +81,17 @@ TEST(UTF8File, FailedWriteKeepsOldFile) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const bool utf8 = WriteUTF8File(QString(100, 'n'), f);
   const bool ansi = WriteTextFile(f, QString(100, 'n'));
+  // A writer that streams into a save file (the buffered bytes fail on the
+  // final flush, which Qt's commit alone does not notice).
+  QSaveFile streamed(f);
+  ASSERT_TRUE(streamed.open(QIODevice::WriteOnly));
+  streamed.write(QByteArray(100, 's'));
+  const bool committed = CommitSaveFile(streamed);
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_FALSE(utf8);
   EXPECT_FALSE(ansi);
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(QDir(user.path()).entryList(QDir::Files), QStringList{"page.html"});
   EXPECT_EQ(readBytes(f), QByteArray("\xEF\xBB\xBFold page"));
   EXPECT_FALSE(WriteUTF8File("x", user.file("missing/page.html")));
 }
