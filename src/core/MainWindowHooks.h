@@ -19,6 +19,10 @@ class MainWindowHooks {
   virtual void TranslateMainWindow(bool /*toUser*/) {}
   virtual void GetLastSelectedItem() {}
   virtual void SetFilterCountText(const QString& /*text*/) {}
+  // The open database file's full path, shown as the filter-count label's tool tip.
+  virtual void SetFilterCountToolTip(const QString& /*path*/) {}
+  // Gives the collection list's first column its share (0.78) of the list's width.
+  virtual void FitCollectionListColumn() {}
   virtual void ClearAllProfileInfos() {}
   virtual void ShowLoansDue(bool /*showAlways*/) {}
   virtual void ShowMovie(const QString& /*profileId*/, bool /*addToHistory*/) {}

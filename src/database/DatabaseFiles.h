@@ -1,0 +1,51 @@
+#pragma once
+// The file level of the collection database: the one way a database file
+// becomes CurrentDatabase, creating, compacting, renaming and deleting
+// database files, and the lock test that guards them against other instances.
+#include <QString>
+#include <functional>
+
+// Makes the file the open database and loads everything kept per database
+// (crew mapping, the main window's settings and captions, menus, last item,
+// overdue loans). False after a refusal that has been shown to the user: a
+// missing file, a file that is not a collection, a schema above 90, or a schema
+// below 90 that could not be upgraded. A refused database is closed again.
+bool OpenDatabase(const QString& path);
+// Creates a new database file with the whole schema, opens it and writes
+// "Owner" (the login name) and "Profiler3". False when a file exists there.
+// Raises DbError when the file cannot be made (no partly made file is left).
+bool CreateDatabase(const QString& path);
+// Compacts a database file that no one holds open, into a new file that then
+// replaces the old one; a failure leaves the old file whole and says so.
+// True when the file was compacted.
+bool CompactDatabase(const QString& path);
+// True, after the warning "Database seems to be open in another application or
+// instance", when another live instance (or this one) holds the file open. A
+// stale lock file left by a crash does not count.
+bool IsDatabaseLocked(const QString& path);
+// Renames a database file unless it is held open (warning) or the target
+// exists; reports a failure. True when renamed.
+bool RenameDatabaseFile(const QString& oldPath, const QString& newPath);
+// Deletes a database file (not its audit folder); on failure error gets the reason.
+bool DeleteDatabaseFile(const QString& path, QString* error);
+
+// Closes the open database (CurrentDatabase = none).
+void CloseCurrentDatabase();
+// The base name of a database file ("my.films" for "/x/my.films.mdb").
+QString DatabaseBaseName(const QString& path);
+// The login name: USER, then USERNAME, then LOGNAME.
+QString LoginName();
+
+// The schema upgrade of a database below version 90, called by OpenDatabase
+// with the stored version; true when the database is now at 90. Until the
+// upgrade ladder is installed (SetSchemaUpgrader), such a database is refused
+// with a message.
+using SchemaUpgrader = std::function<bool(int fromVersion)>;
+void SetSchemaUpgrader(SchemaUpgrader upgrader);
+bool UpgradeSchema(int fromVersion);
+
+// Command-file operations ("opendatabase", "createdatabase", "compactdatabase"):
+// the argument is the database path; false with error filled on failure.
+bool CommandOpenDatabase(const QString& argument, QString& error);
+bool CommandCreateDatabase(const QString& argument, QString& error);
+bool CommandCompactDatabase(const QString& argument, QString& error);

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTreeWidget>
+#include <iostream>
+#include <string>
+
+#include "core/Globals.h"
+#include "core/INIFile.h"
+#include "core/MainWindowHooks.h"
+#include "database/CrewMapping.h"
+#include "database/DatabaseAuditHooks.h"
+#include "database/DatabaseFiles.h"
+#include "database/DbInfo.h"
+#include "database/frmSwitchDatabase.h"
+#include "platform/Prompts.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Records the main window's operations as the database open calls them.
+class RecordingMainWindow : public MainWindowHooks {
+ public:
+  QStringList calls;
+  void LoadDatabaseSettings() override {
+    // The crew mapping is loaded before the settings.
+    calls << QStringLiteral("LoadDatabaseSettings crew=%1").arg(CrewCategories.size());
+    ShowLoanDueOnStartUp = ReadDbInfoBool("ShowLoanDueOnStartUp", false);
+  }
+  void TranslateMainWindow(bool toUser) override { calls << QStringLiteral("TranslateMainWindow %1").arg(toUser); }
+  void EnableDBMenues(bool enable) override { calls << QStringLiteral("EnableDBMenues %1").arg(enable); }
+  void SetFilterCountToolTip(const QString& path) override {
+    calls << QStringLiteral("SetFilterCountToolTip %1 file=%2").arg(path, CurrentDatabaseFile);
+  }
+  void GetLastSelectedItem() override { calls << "GetLastSelectedItem"; }
+  void FitCollectionListColumn() override { calls << "FitCollectionListColumn"; }
+  void ShowLoansDue(bool showAlways) override { calls << QStringLiteral("ShowLoansDue %1").arg(showAlways); }
+  void ClearAllProfileInfos() override { calls << "ClearAllProfileInfos"; }
+};
+
+struct Env {
+  TempUserData user;
+  RecordingMainWindow window;
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope{prompts};
+  QStringList audit;
+  Env() {
+    setMainWindow(&window);
+    SetDatabaseAuditHook([this](const QString& kind, const QString& name) { audit << kind + " " + name; });
+    DatabaseFolder = user.path() + "db";
+    QDir().mkpath(DatabaseFolder);
+    qputenv("USER", "filmfan");
+  }
+  ~Env() {
+    CurrentDatabase.reset();
+    setMainWindow(nullptr);
+    SetDatabaseAuditHook({});
+  }
+  QString db(const QString& name) const { return DatabaseFolder + "/" + name; }
+  QString lastMessage() const { return prompts.asked.empty() ? QString() : prompts.asked.back().text; }
+  // A database made and closed again, ready to be opened.
+  QString makeDatabase(const QString& name) {
+    const QString path = db(name);
+    EXPECT_TRUE(CreateDatabase(path));
+    CurrentDatabase.reset();
+    window.calls.clear();
+    prompts.asked.clear();
+    audit.clear();
+    return path;
+  }
+};
+
+// Another instance: this test program started again holds a database open
+// until its standard input closes.
+class OtherInstance {
+ public:
+  explicit OtherInstance(const QString& path) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TRV_HOLD_DATABASE", path);
+    proc_.setProcessEnvironment(env);
+    proc_.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DatabaseLock.HeldWhileOpen"});
+    EXPECT_TRUE(proc_.waitForStarted(10000));
+    while (!proc_.readAllStandardOutput().contains("holding") && proc_.waitForReadyRead(10000)) {}
+  }
+  ~OtherInstance() {
+    if (proc_.state() != QProcess::NotRunning) {
+      proc_.closeWriteChannel();
+      proc_.waitForFinished(10000);
+    }
+  }
+  // Dies without cleaning up, leaving its lock file behind.
+  void crash() {
+    proc_.kill();
+    proc_.waitForFinished(10000);
+  }
+ private:
+  QProcess proc_;
+};
+
+}  // namespace
+
+TEST(DatabaseLock, HeldWhileOpen) {
+  const QString held = qEnvironmentVariable("TRV_HOLD_DATABASE");
+  if (!held.isEmpty()) {
+    // Started by OtherInstance.
+    auto db = Database::open(held);
+    std::cout << "holding" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    return;
+  }
+  Env env;
+  const QString path = env.makeDatabase("films.mdb");
+  const QString lock = env.db("films.ldb");
+  EXPECT_FALSE(QFileInfo::exists(lock));
+  ASSERT_TRUE(OpenDatabase(path));
+  EXPECT_TRUE(QFileInfo::exists(lock));
+  CloseCurrentDatabase();
+  EXPECT_FALSE(QFileInfo::exists(lock));
+
+  // Only the file name's extension is replaced.
+  const std::pair<QString, QString> names[] = {
+      {"/data/films.mdb", "/data/films.ldb"},
+      {"/data/my.films.mdb", "/data/my.films.ldb"},
+      {"/data.d/films", "/data.d/films.ldb"},
+      {"/data.d/films.MDB", "/data.d/films.ldb"},
+  };
+  for (const auto& [db, expected] : names) EXPECT_EQ(lockFilePathFor(db), expected) << db.toStdString();
+}
+
+TEST(DatabaseFiles, OpenRunsItsStepsInOrder) {
+  Env env;
+  const QString path = env.makeDatabase("My.Films.mdb");
+  CurrentDatabase = Database::open(path);
+  WriteDbInfo("ShowLoanDueOnStartUp", "True", "");
+  CurrentDatabase.reset();
+  CurrentID = "Key_1";
+  IsProfiler3Database = false;
+
+  ASSERT_TRUE(OpenDatabase(path));
+  const QString file = QFileInfo(path).absoluteFilePath();
+  EXPECT_EQ(env.window.calls, QStringList({"LoadDatabaseSettings crew=55", "TranslateMainWindow 1", "EnableDBMenues 1",
+                                           "SetFilterCountToolTip " + file + " file=" + file, "GetLastSelectedItem",
+                                           "FitCollectionListColumn", "ShowLoansDue 0"}));
+  EXPECT_EQ(env.audit, QStringList({"AddDatabaseAuditFolder My.Films"}));
+  EXPECT_EQ(CurrentID, "");
+  EXPECT_EQ(CurrentDatabaseFile, file);
+  EXPECT_EQ(DatabaseName, "My.Films");
+  EXPECT_TRUE(IsProfiler3Database);
+  EXPECT_EQ(GetINIString("Main", "DatabasePath", "", SettingsFile), DatabaseFolder);
+  EXPECT_TRUE(env.prompts.asked.empty());
+  EXPECT_EQ(GetCrewCategory("Line Producer"), "Production");
+
+  // Opening the open file again keeps it locked.
+  ASSERT_TRUE(OpenDatabase(path));
+  EXPECT_TRUE(QFileInfo::exists(env.db("My.Films.ldb")));
+}
+
+TEST(DatabaseFiles, CreateWritesSchemaOwnerAndProfiler3AndRefusesAnExistingFile) {
+  Env env;
+  const QString path = env.db("new.mdb");
+  IsProfiler3Database = false;
+  ASSERT_TRUE(CreateDatabase(path));
+  ASSERT_TRUE(CurrentDatabase);
+  EXPECT_EQ(ReadDbInfo("Schema", ""), "90");
+  EXPECT_EQ(ReadDbInfo("Owner", ""), "filmfan");
+  EXPECT_EQ(CurrentDatabase->scalar("SELECT Comment FROM DbInfo WHERE InfoName = 'Owner'").toString(), "Collection owner");
+  EXPECT_EQ(ReadDbInfo("Profiler3", ""), "True");
+  EXPECT_TRUE(IsProfiler3Database);
+  EXPECT_EQ(CoverFolder, UserDataFolder + "Images/");
+  EXPECT_EQ(env.window.calls.first(), "LoadDatabaseSettings crew=55");
+  CloseCurrentDatabase();
+
+  const QByteArray before = readBytes(path);
+  EXPECT_FALSE(CreateDatabase(path));
+  EXPECT_EQ(env.lastMessage(), "Database with this name already exists!");
+  EXPECT_EQ(readBytes(path), before);
+  EXPECT_FALSE(CurrentDatabase);
+
+  // The login name: USER, then USERNAME, then LOGNAME.
+  qunsetenv("USER");
+  qputenv("USERNAME", "win");
+  qputenv("LOGNAME", "log");
+  EXPECT_EQ(LoginName(), "win");
+  qunsetenv("USERNAME");
+  EXPECT_EQ(LoginName(), "log");
+}
+
+TEST(DatabaseFiles, RefusedFilesGiveFalseAMessageAndStayClosed) {
+  Env env;
+  const QString good = env.makeDatabase("good.mdb");
+  const QString v91 = env.makeDatabase("v91.mdb");
+  const QString v60 = env.makeDatabase("v60.mdb");
+  for (const auto& [file, version] : {std::pair{v91, "91"}, std::pair{v60, "60"}}) {
+    CurrentDatabase = Database::open(file);
+    WriteDbInfo("Schema", version, "");
+    CurrentDatabase.reset();
+  }
+  const QString text = env.db("x.mdb");
+  writeBytes(text, "This is a text file, not a collection.\n");
+  const QString empty = env.db("empty.mdb");
+  writeBytes(empty, "");
+  const QString foreign = env.db("foreign.mdb");
+  Database::create(foreign)->executeChecked("CREATE TABLE t (a INTEGER) STRICT");
+
+  struct Case { QString path; QString message; bool previousStays; };
+  const Case cases[] = {
+      {env.db("missing.mdb"), "Databasefile does not exist!", true},
+      {v91, "Database version too high!\r\nPlease update the program with the latest version.", false},
+      {v60, "Database version too old!", false},
+      {text, "not a Trovalan collection database", true},
+      {empty, "not a Trovalan collection database", true},
+      {foreign, "not a Trovalan collection database", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    ASSERT_TRUE(OpenDatabase(good));
+    env.window.calls.clear();
+    env.prompts.asked.clear();
+    EXPECT_FALSE(OpenDatabase(c.path));
+    ASSERT_EQ(env.prompts.asked.size(), 1u);
+    EXPECT_TRUE(env.lastMessage().contains(c.message)) << env.lastMessage().toStdString();
+    EXPECT_TRUE(env.window.calls.isEmpty());
+    // Nothing of the refused file stays open.
+    EXPECT_FALSE(QFileInfo::exists(lockFilePathFor(c.path)));
+    if (c.previousStays) {
+      ASSERT_TRUE(CurrentDatabase);
+      EXPECT_EQ(CurrentDatabase->path(), QFileInfo(good).absoluteFilePath());
+    } else {
+      EXPECT_FALSE(CurrentDatabase);
+    }
+  }
+  EXPECT_EQ(readBytes(text), QByteArray("This is a text file, not a collection.\n"));
+  EXPECT_EQ(QFileInfo(empty).size(), 0);
+}
+
+TEST(DatabaseFiles, CompactionShrinksAFileAndAFailureLeavesItWhole) {
+  Env env;
+  const QString path = env.makeDatabase("big.mdb");
+  CurrentDatabase = Database::open(path);
+  {
+    Transaction tx(*CurrentDatabase);
+    for (int i = 0; i < 2000; ++i)
+      CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title, Overview) VALUES (?, ?, ?)",
+                                      {QString("P%1").arg(i), QString("T%1").arg(i), QString(1000, 'x')});
+    tx.commit();
+  }
+  CurrentDatabase->executeChecked("DELETE FROM Profiles WHERE ProfileID <> 'P7'");
+  CloseCurrentDatabase();
+  const qint64 before = QFileInfo(path).size();
+
+  // A compaction that cannot write its new file: the old one stays as it was.
+  QDir().mkpath(path + "_compact");
+  const QByteArray bytes = readBytes(path);
+  EXPECT_FALSE(CompactDatabase(path));
+  EXPECT_EQ(readBytes(path), bytes);
+  EXPECT_TRUE(env.lastMessage().contains("Could not compact database!"));
+  EXPECT_TRUE(env.lastMessage().contains("left unchanged"));
+  QDir(path + "_compact").removeRecursively();
+
+  env.prompts.asked.clear();
+  EXPECT_TRUE(CompactDatabase(path));
+  EXPECT_TRUE(env.prompts.asked.empty());
+  EXPECT_LT(QFileInfo(path).size(), before / 4);
+  EXPECT_FALSE(QFileInfo::exists(path + "_compact"));
+  ASSERT_TRUE(OpenDatabase(path));
+  EXPECT_EQ(CurrentDatabase->scalar("SELECT Title FROM Profiles").toString(), "T7");
+
+  // The open database itself is not compacted under its own feet.
+  EXPECT_FALSE(CompactDatabase(path));
+  EXPECT_TRUE(env.lastMessage().contains("Database seems to be open in another application or instance"));
+  CloseCurrentDatabase();
+
+  // A missing file: nothing, silently.
+  env.prompts.asked.clear();
+  EXPECT_FALSE(CompactDatabase(env.db("none.mdb")));
+  EXPECT_TRUE(env.prompts.asked.empty());
+}
+
+TEST(DatabaseFiles, AnotherInstancesLockBlocksCompactionDeletionAndRenaming) {
+  Env env;
+  const QString path = env.makeDatabase("shared.mdb");
+  const QString other = env.makeDatabase("other.mdb");
+  const QByteArray bytes = readBytes(path);
+  {
+    OtherInstance instance(path);
+    ASSERT_TRUE(QFileInfo::exists(env.db("shared.ldb")));
+    EXPECT_TRUE(isDatabaseLockedByOther(path));
+
+    EXPECT_FALSE(CompactDatabase(path));
+    EXPECT_EQ(env.prompts.asked.back().title, "Open database connection");
+    EXPECT_EQ(env.lastMessage(),
+              "Database seems to be open in another application or instance\r\nPlease close all open instances first");
+
+    frmSwitchDatabase window;
+    window.show();
+    auto* list = window.findChild<QTreeWidget*>("listdb");
+    ASSERT_TRUE(list);
+    list->topLevelItem(1)->setSelected(true);  // "shared" (after "other")
+    ASSERT_EQ(list->topLevelItem(1)->text(0), "shared");
+    env.prompts.asked.clear();
+    window.cbDeleteDatabase_Click();
+    ASSERT_EQ(env.prompts.asked.size(), 1u);  // the warning, no question
+    EXPECT_EQ(env.prompts.asked[0].title, "Open database connection");
+    env.prompts.answer("renamed");
+    window.mRenameDatabase_Click();
+    EXPECT_EQ(env.prompts.asked.back().title, "Open database connection");
+    EXPECT_EQ(readBytes(path), bytes);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "shared");
+    EXPECT_FALSE(QFileInfo::exists(env.db("renamed.mdb")));
+    EXPECT_TRUE(env.audit.isEmpty());
+
+    // A crashed instance leaves its lock file behind; that blocks nothing.
+    instance.crash();
+    ASSERT_TRUE(QFileInfo::exists(env.db("shared.ldb")));
+    EXPECT_FALSE(isDatabaseLockedByOther(path));
+    env.prompts.asked.clear();
+    EXPECT_TRUE(CompactDatabase(path));
+    EXPECT_TRUE(env.prompts.asked.empty());
+    window.close();
+  }
+  Q_UNUSED(other);
+}
+
+TEST(DatabaseFiles, CommandFileOperations) {
+  Env env;
+  QString error;
+  const QString path = env.db("cmd.mdb");
+  EXPECT_TRUE(CommandCreateDatabase("\"" + path + "\"", error));
+  EXPECT_EQ(QFileInfo(CurrentDatabase->path()).fileName(), "cmd.mdb");
+  EXPECT_FALSE(CommandCreateDatabase(path, error));
+  EXPECT_FALSE(error.isEmpty());
+  CloseCurrentDatabase();
+  EXPECT_TRUE(CommandCompactDatabase(path, error));
+  EXPECT_TRUE(CommandOpenDatabase(path, error));
+  error.clear();
+  EXPECT_FALSE(CommandOpenDatabase(env.db("none.mdb"), error));
+  EXPECT_TRUE(error.contains("none.mdb"));
+}
