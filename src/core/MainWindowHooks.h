@@ -29,6 +29,7 @@ class MainWindowHooks {
   virtual void GetProfileInfos(const QString& /*id*/, bool /*isEpisode*/) {}
   virtual void GetMovieNames() {}
   virtual void ReloadColTypeTabs() {}
+  virtual void UpdateSeriesNames() {}
   virtual void ChangeMode(bool /*movies*/) {}
   virtual void UpdateEpisodes(const QString& /*seriesId*/, const QString& /*season*/) {}
   virtual void UpdateFilters() {}

@@ -1,0 +1,18 @@
+#pragma once
+// The record operations' doors into the audit trail. Until the audit trail is
+// wired in, each call goes to the installed hook (none by default: nothing
+// happens); tests install a recording hook.
+#include <QString>
+#include <functional>
+
+// kind is "AuditProfile", "AuditEpisodeProfiles" or "DeleteProfileAudit".
+using AuditHook = std::function<void(const QString& kind, const QString& id, const QString& comment)>;
+// Installs the hook (an empty function removes it); returns the previous one.
+AuditHook SetAuditHook(AuditHook hook);
+
+// Writes the profile's audit file with the comment as the change's message.
+void AuditProfile(const QString& profileId, const QString& comment);
+// Writes the audit file of every disc profile that holds the episode.
+void AuditEpisodeProfiles(const QString& episodeId, const QString& comment);
+// Removes the profile's audit file from the audit trail.
+void DeleteProfileAudit(const QString& profileId);

@@ -1,0 +1,365 @@
+#include "database/RecordOps.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Trace.h"
+#include "core/XMLBasic.h"
+#include "database/AuditHooks.h"
+#include "database/Schema.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+QString tr_(const QString& s) { return s; }
+
+bool isWholeNumberType(int dao) {
+  return dao == DaoType::dbInteger || dao == DaoType::dbLong || dao == DaoType::dbByte;
+}
+
+// A date as the user may type it: the stored form, ISO forms, or the locale's
+// short and long forms. Returns the stored form, or "" for no date.
+QString parseUserDate(const QString& typed) {
+  const QString t = typed.trimmed();
+  if (t.isEmpty()) return QString();
+  if (t.size() == 19 && t.at(10) == QLatin1Char(' ')) {
+    const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime tm = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+    if (d.isValid() && tm.isValid()) return t;
+  }
+  QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+  if (dt.isValid()) return toDbDate(dt);
+  QDate d = QDate::fromString(t, Qt::ISODate);
+  const QLocale loc = QLocale::system();
+  if (!d.isValid()) d = loc.toDate(t, QLocale::ShortFormat);
+  if (!d.isValid()) d = loc.toDate(t, QLocale::LongFormat);
+  if (d.isValid()) return toDbDate(d);
+  dt = loc.toDateTime(t, QLocale::ShortFormat);
+  if (!dt.isValid()) dt = loc.toDateTime(t, QLocale::LongFormat);
+  return dt.isValid() ? toDbDate(dt) : QString();
+}
+
+QStringList comboChoices(const QString& listSource) {
+  const QString s = listSource.trimmed();
+  if (s.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive) && !s.contains(QLatin1Char('|'))) {
+    QStringList out;
+    for (Recordset rs = CurrentDatabase->openReadOnly(s); !rs.eof(); rs.moveNext()) {
+      const QVariant v = rs.value(0);
+      out << (v.isNull() ? QString() : v.toString());
+    }
+    return out;
+  }
+  return listSource.split(QLatin1Char('|'));
+}
+
+class InvalidInput : public std::runtime_error {
+ public:
+  InvalidInput() : std::runtime_error("invalid input") {}
+};
+
+}  // namespace
+
+QString UpdateProfileValue(const QString& fieldName, const QString& id, bool isEpisode, QWidget* owner,
+                           const QString& listSource, QString& lockName) {
+  if (lockName.isEmpty()) lockName = fieldName;
+  if (CurrentID.isEmpty()) return QString();
+
+  const QString table = isEpisode ? QStringLiteral("Episodes") : QStringLiteral("Profiles");
+  const QString keyColumn = isEpisode ? QStringLiteral("EpisodeID") : QStringLiteral("ProfileID");
+  const QString column = SchemaColumnName(table, fieldName);
+  if (column.isEmpty()) {
+    // Field names come from the program's own panes; an unknown one never reaches SQL.
+    TraceLog(QStringLiteral("UpdateProfileValue: unknown field %1 of %2").arg(fieldName, table), 1);
+    return QString();
+  }
+  const auto type = ColumnType(table, column);
+  const int dao = type ? type->daoType : DaoType::dbText;
+
+  QString current;
+  {
+    Recordset rs = CurrentDatabase->openRecordset(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, keyColumn), {id});
+    if (!rs.eof()) current = rs.text(column);
+  }
+
+  const QString caption = tr_(fieldName);
+  const QString prompt = tr_(QStringLiteral("Enter new value for")) + QLatin1Char(' ') + caption;
+  std::optional<QString> answer =
+      listSource.isEmpty() ? prompts().inputText(prompt, caption, current, false, owner)
+                           : prompts().inputCombo(prompt, caption, comboChoices(listSource), current, owner);
+  if (!answer || *answer == current) return current;
+  const QString typed = *answer;
+
+  try {
+    QVariant value;
+    if (isWholeNumberType(dao)) {
+      bool ok = false;
+      const qlonglong n = typed.trimmed().toLongLong(&ok, 10);
+      if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max()) throw InvalidInput();
+      value = n;
+    } else if (dao == DaoType::dbDate) {
+      const QString stored = parseUserDate(typed);
+      if (stored.isEmpty()) throw InvalidInput();
+      value = stored;
+    } else {
+      value = typed;
+    }
+
+    Transaction tx(*CurrentDatabase);
+    const int changed = CurrentDatabase->executeChecked(
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, column, keyColumn), {value, id});
+    if (changed == 0) throw InvalidInput();
+    if (!isEpisode) {
+      CurrentDatabase->executeChecked(
+          QStringLiteral("UPDATE Profiles SET LastEdited = ?, MD5 = '' WHERE ProfileID = ?"),
+          {toDbDate(QDateTime::currentDateTime()), id});
+    }
+    // The lock follows a successful update only; an existing lock stays as it is.
+    if (AutoLock)
+      CurrentDatabase->execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)"), {id, lockName});
+    tx.commit();
+  } catch (const InvalidInput&) {
+    prompts().message(tr_(QStringLiteral("The data you have entered is invalid for")) + QLatin1Char(' ') + caption,
+                      MsgButtons::OK, MsgIcon::Exclamation, tr_(QStringLiteral("Invalid Input!")), std::nullopt, owner);
+    return current;
+  } catch (const DbError& e) {
+    TraceLog(QStringLiteral("UpdateProfileValue: ") + e.message(), 1);
+    prompts().message(tr_(QStringLiteral("The data you have entered is invalid for")) + QLatin1Char(' ') + caption,
+                      MsgButtons::OK, MsgIcon::Exclamation, tr_(QStringLiteral("Invalid Input!")), std::nullopt, owner);
+    return current;
+  }
+
+  if (isEpisode) AuditEpisodeProfiles(id, QStringLiteral("Update Episode Value ") + fieldName);
+  else AuditProfile(id, QStringLiteral("Update Value ") + fieldName);
+  return typed;
+}
+
+// ------------------------------------------------------------------ deletion
+
+void DeleteEpisode(const QString& episodeId) {
+  Database& db = *CurrentDatabase;
+  Transaction tx(db);
+  auto del = [&](const char* table, const char* column) {
+    db.executeChecked(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
+                      {episodeId});
+  };
+  del("Genres", "ProfileID");
+  del("TVCastCrew", "EpisodeID");
+  del("VideoFormat", "ProfileID");
+  del("AudioFormats", "ProfileID");
+  del("Subtitles", "ProfileID");
+  del("Tags", "ProfileID");
+  del("AdditionalInfo", "ProfileID");
+  del("MetaInfo", "ProfileID");
+  del("Locks", "ProfileID");
+  del("Features", "ProfileID");
+  del("Studios", "ProfileID");
+  del("Episodes", "EpisodeID");
+  del("Events", "ProfileID");
+  // The audit finds the disc profiles through the links, which go next.
+  AuditEpisodeProfiles(episodeId, QStringLiteral("Delete Episode"));
+  del("Profile2Episodes", "EpisodeID");
+  del("Reviews", "ProfileID");
+  tx.commit();
+}
+
+void DeleteProfile(const QString& profileId, bool askForImages) {
+  Database& db = *CurrentDatabase;
+  {
+    Transaction tx(db);
+    auto del = [&](const char* table, const char* column = "ProfileID") {
+      db.executeChecked(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
+                        {profileId});
+    };
+    for (const char* t : {"Genres", "CastCrew", "VideoFormat", "AudioFormats", "Subtitles", "Tags", "AdditionalInfo",
+                          "MetaInfo", "Locks", "Features", "Studios", "Discs", "Regions", "Profiles", "Events",
+                          "LoanInfo"})
+      del(t);
+    del("BoxSet", "BoxSetID");  // its children become plain profiles
+    del("BoxSet", "ChildID");   // it leaves its own box set
+    for (const char* t : {"Profile2Episodes", "PurchaseInfo", "SRPInfo", "Reviews"}) del(t);
+    tx.commit();
+  }
+
+  // Cover files carry the stored ID unchanged; an ID that is no plain file name touches no file.
+  const auto front = CleanFileNameChecked(profileId + QStringLiteral("f.jpg"));
+  const auto back = CleanFileNameChecked(profileId + QStringLiteral("b.jpg"));
+  if (front && back && *front == profileId + QStringLiteral("f.jpg") && !CoverFolder.isEmpty()) {
+    const QString frontPath = CoverFolder + *front;
+    const QString backPath = CoverFolder + *back;
+    if (QFile::exists(frontPath) || QFile::exists(backPath)) {
+      bool yes = true;
+      if (askForImages)
+        yes = prompts().message(tr_(QStringLiteral("Delete images from cover path?")), MsgButtons::YesNo,
+                                MsgIcon::Question, tr_(QStringLiteral("Delete images?"))) == MsgResult::Yes;
+      if (yes) {
+        DeleteFile(frontPath);
+        DeleteFile(backPath);
+      }
+    }
+  }
+  DeleteProfileAudit(profileId);
+}
+
+// ---------------------------------------------------------------------- locks
+
+void ToggleLock(bool& checked, const QString& lockName) {
+  checked = !checked;
+  if (checked)
+    CurrentDatabase->execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)"),
+                             {CurrentID, lockName});
+  else
+    CurrentDatabase->execute(QStringLiteral("DELETE FROM Locks WHERE ProfileID = ? AND LockName = ?"),
+                             {CurrentID, lockName});
+  if (!CurrentIDIsEpisode) AuditProfile(CurrentID, QStringLiteral("Edit Lock"));
+}
+
+bool HasLock(const QString& id, const QString& lockName) {
+  return CurrentDatabase
+      ->scalar(QStringLiteral("SELECT COUNT(*) FROM Locks WHERE ProfileID = ? AND LockName = ?"), {id, lockName}, 0)
+      .toLongLong() > 0;
+}
+
+// ---------------------------------------------------------------------- infos
+
+void SetAdditionalInfo(const QString& profileId, const QString& infoName, const QString& infoValue,
+                       const QString& infoType) {
+  Transaction tx(*CurrentDatabase);
+  CurrentDatabase->execute(QStringLiteral("DELETE FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"),
+                           {profileId, infoName});
+  if (!infoValue.isEmpty())
+    CurrentDatabase->execute(
+        QStringLiteral("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES (?, ?, ?, ?)"),
+        {profileId, infoName, infoValue, infoType.isNull() ? QStringLiteral("") : infoType});
+  tx.commit();
+}
+
+void SetMetaInfo(const QString& profileId, const QString& infoName, const QString& infoValue) {
+  Transaction tx(*CurrentDatabase);
+  CurrentDatabase->execute(QStringLiteral("DELETE FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
+                           {profileId, infoName});
+  if (!infoValue.isEmpty())
+    CurrentDatabase->execute(QStringLiteral("INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES (?, ?, ?)"),
+                             {profileId, infoName, infoValue});
+  tx.commit();
+}
+
+static QString getInfo(const char* table, const QString& profileId, const QString& infoName, const QString& def) {
+  Recordset rs = CurrentDatabase->openRecordset(
+      QStringLiteral("SELECT InfoValue FROM %1 WHERE ProfileID = ? AND InfoName = ?").arg(QLatin1String(table)),
+      {profileId, infoName});
+  if (!rs.eof()) {
+    const QString v = rs.text(QStringLiteral("InfoValue"));
+    if (!v.isEmpty()) return v;
+  }
+  return def;
+}
+
+QString GetAdditionalInfo(const QString& profileId, const QString& infoName, const QString& def) {
+  return getInfo("AdditionalInfo", profileId, infoName, def);
+}
+
+QString GetMetaInfo(const QString& profileId, const QString& infoName, const QString& def) {
+  return getInfo("MetaInfo", profileId, infoName, def);
+}
+
+// ----------------------------------------------------------------- notes tags
+
+void ImportListNode(const QStringList& locks, const QString& profileId, const QString& text, const QString& tag,
+                    const QString& target) {
+  const QString into = target.isEmpty() ? tag : target;
+  const QString value = XMLGetTagValue(text, tag, 1, QString(), false);
+  if (value.isEmpty()) return;
+  const bool isGenres = into.compare(QLatin1String("Genres"), Qt::CaseInsensitive) == 0;
+  const bool isStudios = into.compare(QLatin1String("Studios"), Qt::CaseInsensitive) == 0;
+  if (!isGenres && !isStudios) {
+    if (!locks.contains(QStringLiteral("AdditionalInfo"), Qt::CaseInsensitive))
+      SetAdditionalInfo(profileId, into, value, QString());
+    return;
+  }
+  if (locks.contains(into, Qt::CaseInsensitive)) return;
+  Transaction tx(*CurrentDatabase);
+  for (QString piece : value.split(QLatin1Char(','))) {
+    if (piece.startsWith(QLatin1Char(' '))) piece.remove(0, 1);
+    if (isGenres)
+      CurrentDatabase->execute(QStringLiteral("INSERT INTO Genres (ProfileID, Genre) VALUES (?, ?)"), {profileId, piece});
+    else
+      CurrentDatabase->execute(QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, '')"),
+                               {profileId, piece});
+  }
+  tx.commit();
+}
+
+void ImportNotesTags(const QStringList& locks, const QString& profileId, const QString& notes) {
+  static const char* const pairs[][2] = {
+      {"COUNTRY", "ProductionCountry"}, {"TAGLINE", "TagLine"}, {"STORAGE", "Storage"}, {"COMMENTS", "Comments"},
+      {"STUDIOS", "Studios"},           {"GENRES", "Genres"},   {"URL", "URL"},         {"IMDB", "IMDb"},
+      {"RATING", "IMDbRating"},         {"VOTES", "IMDbVotes"}, {"TRIVIA", "Trivia"},   {"GOOFS", "Goofs"},
+      {"REVIEWS", "Reviews"}};
+  if (notes.isEmpty()) return;
+  for (const auto& p : pairs) ImportListNode(locks, profileId, notes, QLatin1String(p[0]), QLatin1String(p[1]));
+}
+
+// ------------------------------------------------------------------- features
+
+const QStringList& ProfilerFeatureFlags() {
+  static const QStringList flags = {
+      "Scene Access", "Commentary", "Trailers", "Photo Gallery", "Deleted Scenes", "Featurettes", "Production Notes",
+      "Interactive Game", "DVD-ROM Content", "Multi Angle", "Music Videos", "Closed Captioned", "THX certified",
+      "Storyboard Comparisons", "Outtakes", "Interviews", "Picture-in-picture", "BD-Live", "Bonus Trailers",
+      "Digital Copy"};
+  return flags;
+}
+
+QString GetOtherFeatures(const QStringList& features, bool profiler3Flags) {
+  const QStringList& flags = ProfilerFeatureFlags();
+  const int known = profiler3Flags ? flags.size() : 13;
+  QStringList other;
+  for (const QString& f : features) {
+    bool standard = false;
+    for (int i = 0; i < known && !standard; ++i) standard = flags.at(i) == f;
+    if (!standard) other << f;
+  }
+  return other.join(QStringLiteral(", "));
+}
+
+QString GetOtherFeatures(Recordset& features, bool profiler3Flags) {
+  QStringList list;
+  for (; !features.eof(); features.moveNext()) list << features.text(QStringLiteral("Feature"));
+  return GetOtherFeatures(list, profiler3Flags);
+}
+
+// ---------------------------------------------------------------- lock lists
+
+const QStringList& ProfileLockCaptions() {
+  static const QStringList captions = {
+      "Title", "Original Title", "Overview", "Cast", "Crew", "Audio Tracks", "Subtitles", "Running Time",
+      "Video Formats", "Rating", "Notes", "Studios", "Genres", "Features", "Events", "IMDb Link", "Entire", "Reviews",
+      "Tags", "IMDb Data", "Additional Info", "Discs", "BoxSet", "SRP Info", "Purchase Info", "Easter Eggs",
+      "Loan Info", "Medium", "Data Source", "Collection Number", "Description", "Collection Type", "UPC",
+      "Production Year", "Release Date", "Original Sort Title", "Sort Title", "Case Type", "Wish List Priority",
+      "Locality", "Regions", "Loan Info", "Covers"};
+  return captions;
+}
+
+const QStringList& EditorLockCaptions() {
+  static const QStringList captions = [] {
+    QStringList c = ProfileLockCaptions();
+    c.insert(c.indexOf(QStringLiteral("Additional Info")) + 1, QStringLiteral("Air Date"));
+    c.insert(c.indexOf(QStringLiteral("Air Date")) + 1, QStringLiteral("Season Name"));
+    c.insert(c.indexOf(QStringLiteral("Season Name")) + 1, QStringLiteral("Episode Number"));
+    c << QStringLiteral("Country Of Origin");
+    return c;
+  }();
+  return captions;
+}
+
+QString LockNameFromCaption(const QString& caption) {
+  QString s = caption;
+  s.remove(QLatin1Char(' '));
+  return s;
+}
