@@ -22,6 +22,8 @@ class ProgressReporter {
   // Adds "Finished!" and closes the window when "Close Window When Finished" is ticked.
   virtual void UnloadForm() {}
   virtual bool IsVisible() const { return false; }
+  // Closes the window without "Finished!" (an operation that ended early).
+  virtual void Close() {}
 };
 
 ProgressReporter& progress();

@@ -1,1 +1,439 @@
-// The DVD Profiler collection import.
+// The DVD Profiler collection import: the driver, the profile loop, the key
+// migration of collections imported from 2.x data, and the price helper.
+#include "import/ImportExport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <optional>
+
+#include "core/CMD5.h"
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/INIFile.h"
+#include "core/MainWindowHooks.h"
+#include "core/Progress.h"
+#include "core/Trace.h"
+#include "core/XMLBasic.h"
+#include "database/AuditHooks.h"
+#include "database/DbInfo.h"
+#include "import/CollectionReader.h"
+#include "import/ProfileImport.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+Database& db() { return *CurrentDatabase; }
+
+// Commit the outer transaction after this many profiles or this much time.
+constexpr int kCommitEvery = 300;
+constexpr qint64 kCommitMs = 1000;
+
+const char* const kLocalities[] = {
+    "New Zealand", "Australia", "Canada", "United Kingdom", "Germany", "China", "Former Soviet Union", "France",
+    "Netherlands", "Spain", "Sweden", "Norway", "Italy", "Denmark", "Portugal", "Finland", "Japan", "South Korea",
+    "Canada (Quebec)", "South Africa", "Hong Kong", "Switzerland", "Brazil", "Israel", "Mexico", "Iceland",
+    "Indonesia", "Taiwan", "Poland", "Belgium", "Turkey", "Argentina", "Slovakia", "Hungary", "Singapore",
+    "Czech Republic", "Malaysia", "Thailand", "India", "Austria", "Greece", "Vietnam", "Philippines", "Ireland",
+    "Estonia", "Romania", "Iran", "Russia", "Chile", "Columbia", "Peru"};
+
+// The tables that hold rows of a profile, and the column that names it.
+const std::pair<const char*, const char*> kProfileTables[] = {
+    {"Features", "ProfileID"},   {"Studios", "ProfileID"},      {"Genres", "ProfileID"},
+    {"Discs", "ProfileID"},      {"Tags", "ProfileID"},         {"CastCrew", "ProfileID"},
+    {"AdditionalInfo", "ProfileID"}, {"Subtitles", "ProfileID"}, {"AudioFormats", "ProfileID"},
+    {"VideoFormat", "ProfileID"}, {"SRPInfo", "ProfileID"},     {"PurchaseInfo", "ProfileID"},
+    {"Events", "ProfileID"},     {"Profile2Episodes", "ProfileID"}, {"BoxSet", "BoxSetID"},
+    {"BoxSet", "ChildID"},       {"Regions", "ProfileID"},      {"Locks", "ProfileID"},
+    {"Reviews", "ProfileID"},    {"LoanInfo", "ProfileID"},     {"MetaInfo", "ProfileID"}};
+
+QWidget* owner() { return mainWindow().widget(); }
+
+void message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
+  prompts().message(text, buttons, icon, title, std::nullopt, owner());
+}
+
+struct StoredProfile {
+  bool exists = false;
+  QString md5;
+  QVariant lastEdited;
+};
+
+StoredProfile loadStored(const QString& profileId) {
+  StoredProfile s;
+  Recordset rs = db().openRecordset(QStringLiteral("SELECT MD5, LastEdited FROM Profiles WHERE ProfileID = ?"),
+                                    {profileId});
+  if (!rs.eof()) {
+    s.exists = true;
+    s.md5 = rs.text(QStringLiteral("MD5"));
+    s.lastEdited = rs.value(QStringLiteral("LastEdited"));
+  }
+  return s;
+}
+
+// Moves a profile from its old key to its new one as one unit; rows that
+// could not move (their new key exists already) are removed with the old key.
+void moveProfile(const QString& oldId, const QString& newId) {
+  Transaction t(db());
+  ConvertProfileData(oldId, newId);
+  db().executeChecked(QStringLiteral("UPDATE Profiles SET ProfileID = ? WHERE ProfileID = ?"), {newId, oldId});
+  for (const auto& [table, column] : kProfileTables)
+    db().executeChecked(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
+                        {oldId});
+  t.commit();
+}
+
+// Settles the key of a 3.x element in a database filled from 2.x data.
+StoredProfile migrateKey(const QString& id, const QString& profileId, const QString& upc, const QString& locality,
+                         bool& oldKeyTag) {
+  if (id.startsWith(QLatin1Char('M'))) return loadStored(profileId);
+  if (id.startsWith(QLatin1Char('I'))) {
+    QString discId = id;
+    discId.remove(QLatin1Char('I'));
+    if (discId.contains(QLatin1Char('.'))) discId.truncate(discId.lastIndexOf(QLatin1Char('.')));
+    const QVariant found = db().scalar(
+        QStringLiteral("SELECT p.ProfileID FROM Profiles p INNER JOIN Discs d ON p.ProfileID = d.ProfileID "
+                       "WHERE d.DiscIDSideA = ? LIMIT 1"),
+        {discId});
+    if (!found.isValid()) return loadStored(profileId);
+    const QString foundKey = found.toString();
+    if (foundKey == profileId) {
+      oldKeyTag = true;
+      return loadStored(profileId);
+    }
+    StoredProfile target = loadStored(profileId);
+    if (target.exists) return target;  // the new key is taken: nothing to move onto it
+    moveProfile(foundKey, profileId);
+    return loadStored(profileId);
+  }
+  QString oldKey = upc;
+  if (upc.size() == 15) oldKey = upc.right(13);
+  else if (upc.size() == 13) oldKey = upc.mid(1, 11);
+  StoredProfile stored = loadStored(profileId);
+  if (oldKey == upc) {
+    oldKeyTag = true;
+    return stored;
+  }
+  if (stored.exists) {
+    message(ImportText(QStringLiteral("ProfileID")) + QLatin1Char(' ') + profileId + QLatin1Char(' ') +
+                ImportText(QStringLiteral("is already used!")),
+            MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Duplicate ProfileID")));
+    return stored;
+  }
+  const QVariant found = db().scalar(
+      QStringLiteral("SELECT ProfileID FROM Profiles WHERE UPC = ? AND Locality = ? LIMIT 1"), {oldKey, locality});
+  if (!found.isValid()) return stored;
+  moveProfile(found.toString(), profileId);
+  return loadStored(profileId);
+}
+
+QString invalidFileText(const QString& reason, const QString& source, qint64 line) {
+  return ImportText(QStringLiteral("Invalid collection file!")) + QLatin1Char('\n') + reason + QLatin1Char('\n') +
+         source + QLatin1Char('\n') + ImportText(QStringLiteral("Line")) + QLatin1Char(' ') + QString::number(line);
+}
+
+// Ends a run that stopped before its loop: window enabled, progress closed.
+bool endEarly() {
+  mainWindow().SetEnabled(true);
+  progress().Close();
+  return false;
+}
+
+struct LoopResult {
+  int failed = 0;
+  bool aborted = false;
+};
+
+// One "DVD" element, written inside a savepoint of its own.
+void importElement(const QString& text, const QHash<QString, QString>& fields, bool is2x) {
+  for (const char* required : {"ID", "Title", "UPC"})
+    if (!fields.contains(QLatin1String(required)))
+      throw DbError(QStringLiteral("The element has no \"%1\".").arg(QLatin1String(required)));
+  ProfileContext ctx;
+  ctx.id = fields.value(QStringLiteral("ID"));
+  ctx.title = fields.value(QStringLiteral("Title"));
+  ctx.upc = fields.value(QStringLiteral("UPC"));
+  ctx.profileId = QStringLiteral("Key_") + ctx.id;
+  ctx.md5 = ProfileDigest(text);
+  ctx.locality = LocalityOfProfilerID(ctx.id);
+  ctx.is2x = is2x;
+
+  Transaction unit(db());
+  bool oldKeyTag = false;
+  const StoredProfile stored = (!IsProfiler3Database && !is2x)
+                                   ? migrateKey(ctx.id, ctx.profileId, ctx.upc, ctx.locality, oldKeyTag)
+                                   : loadStored(ctx.profileId);
+  ctx.hasRow = stored.exists;
+  ctx.storedLastEdited = stored.lastEdited;
+  ctx.locks.load(db(), ctx.profileId);
+  bool doImport = true;
+  if (stored.exists)
+    doImport = stored.md5 != ctx.md5 && !ctx.locks.isLocked(QStringLiteral("Entire"));
+  if (doImport) {
+    TraceLog(QStringLiteral("Updating %1, \"%2\"").arg(ctx.profileId, ctx.title), TraceLevel::Info);
+    progress().AddInfo(ctx.title, ctx.profileId);
+    progress().AddSubInfo(QStringLiteral("Main Profile"));
+    QString err;
+    const std::optional<XmlDocument> doc = XMLParse(text, &err);
+    if (!doc || !doc->root) throw DbError(err);
+    ctx.dvd = doc->root.get();
+    ImportProfileFields(ctx);
+    ImportProfileSections(ctx);
+    progress().ItemDone();
+  }
+  if (oldKeyTag)
+    db().execute(QStringLiteral("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES (?, ?, ?)"),
+                 {ctx.profileId, QStringLiteral("Profile with old ProfileID_UPC_DiscID"),
+                  QStringLiteral("Profile with old ProfileID_UPC_DiscID")});
+  unit.commit();
+  if (doImport) AuditProfile(ctx.profileId, QStringLiteral("Import Profiler XML"));
+}
+
+LoopResult importLoop(const QString& loadPath, bool is2x, int count) {
+  LoopResult result;
+  CollectionReader reader;
+  reader.setWantedFields({QStringLiteral("ID"), QStringLiteral("Title"), QStringLiteral("UPC")});
+  if (!reader.open(loadPath)) throw DbError(reader.errorString());
+  std::optional<Transaction> outer;
+  outer.emplace(db());
+  QElapsedTimer sinceCommit;
+  sinceCommit.start();
+  int done = 0, sinceLast = 0;
+  QString text;
+  while (reader.nextDvd(&text)) {
+    try {
+      importElement(text, reader.fields(), is2x);
+    } catch (const std::exception& e) {
+      ++result.failed;
+      const QString what = e.what();
+      const QString name = reader.fields().value(QStringLiteral("Title"), QStringLiteral("#%1").arg(done + 1));
+      TraceLog(QStringLiteral("Import of \"%1\" (Key_%2) failed: %3")
+                   .arg(name, reader.fields().value(QStringLiteral("ID")), what),
+               TraceLevel::Error);
+      progress().AddInfo(ImportText(QStringLiteral("Not imported")) + QStringLiteral(": ") + name + QStringLiteral(" (") +
+                             what + QLatin1Char(')'),
+                         QString());
+    }
+    ++done;
+    ++sinceLast;
+    progress().SetValue(done);
+    progress().SetLabel(QStringLiteral("%1/%2").arg(done).arg(count));
+    if (sinceLast >= kCommitEvery || sinceCommit.elapsed() >= kCommitMs) {
+      outer->commit();
+      outer.emplace(db());
+      sinceLast = 0;
+      sinceCommit.restart();
+    }
+    progress().Pump();
+    if (ProgressAborted) {
+      outer->commit();
+      result.aborted = true;
+      return result;
+    }
+  }
+  outer->commit();
+  if (reader.hasError()) {
+    // The file was read whole once before, so this is a change made meanwhile.
+    throw DbError(reader.errorString());
+  }
+  return result;
+}
+
+}  // namespace
+
+QString ImportText(const QString& text) { return text; }
+
+QString LocalityOfProfilerID(const QString& id) {
+  const qsizetype dot = id.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0) return QStringLiteral("United States");
+  bool ok = false;
+  const int n = id.mid(dot + 1).toShort(&ok);
+  if (!ok || n < 1 || n > int(std::size(kLocalities))) return QString();
+  return QLatin1String(kLocalities[n - 1]);
+}
+
+QString SplitPrice(const QString& priceText) {
+  const QChar sep = DecimalSeparator.isEmpty() ? QLatin1Char('.') : DecimalSeparator.at(0);
+  QString number, symbol;
+  bool pointSeen = false;
+  for (qsizetype i = priceText.size() - 1; i >= 0; --i) {
+    const QChar c = priceText.at(i);
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      number.prepend(c);
+    } else if (c == QLatin1Char('.') || c == sep) {
+      if (!pointSeen) {
+        number.prepend(c);
+        pointSeen = true;
+      } else {
+        symbol.prepend(c);
+      }
+    } else {
+      symbol.prepend(c);
+    }
+  }
+  if (symbol.startsWith(QLatin1Char('?'))) symbol = QStringLiteral("\u20AC");
+  number.replace(QLatin1Char('.'), sep);
+  return number + QLatin1Char('|') + symbol;
+}
+
+void ConvertProfileData(const QString& oldId, const QString& newId) {
+  TraceLog(QStringLiteral("ConvertProfileData(%1, %2)").arg(oldId, newId), TraceLevel::Enter);
+  Transaction t(db());
+  for (const auto& [table, column] : kProfileTables)
+    db().executeChecked(QStringLiteral("UPDATE OR IGNORE %1 SET %2 = ? WHERE %2 = ?")
+                            .arg(QLatin1String(table), QLatin1String(column)),
+                        {newId, oldId});
+  t.commit();
+}
+
+bool ImportProfilerData(const QString& fileArg) {
+  QString file = fileArg;
+  TraceLog(QStringLiteral("ImportProfilerData(%1)").arg(file), TraceLevel::Enter);
+  if (!CurrentDatabase) {
+    message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation, QString());
+    return false;
+  }
+  if (file.isEmpty()) {
+    const QString last =
+        GetINIString(QStringLiteral("Main"), QStringLiteral("CollectionFile"), UserDataFolder + "collection.xml",
+                     SettingsFile);
+    file = prompts().openFile(ImportText(QStringLiteral("Please select your DVD Profiler collection file")), last,
+                              ImportText(QStringLiteral("DVD Profiler Collection File")) + " (*.xml *.7z)", owner());
+    if (file.isEmpty()) return false;
+  }
+  const QFileInfo info(file);
+  if (!info.exists() || !info.isFile()) {
+    message(ImportText(QStringLiteral("Entered file does not exist")), MsgButtons::OK, MsgIcon::Information,
+            ImportText(QStringLiteral("Wrong Path")));
+    return false;
+  }
+  QString loadPath = file;
+  // A ".7z" is unpacked into a fresh private folder, so no file of an earlier
+  // run is read; only the expected ".xml", and only a regular file.
+  struct FolderGuard {
+    QString path;
+    ~FolderGuard() { if (!path.isEmpty()) RemoveFolderTree(path); }
+  } unpackDir;
+  if (info.suffix().toLower() == QLatin1String("7z")) {
+    unpackDir.path = Extract7zToNewFolder(file, TempDataFolder);
+    const bool unpacked = !unpackDir.path.isEmpty();
+    const QString expected = unpacked ? unpackDir.path + info.completeBaseName() + ".xml" : QString();
+    const QFileInfo xml(expected);
+    if (!unpacked || !xml.isFile() || xml.isSymLink()) {
+      const QString reason = !unpacked ? ImportText(QStringLiteral("The archive could not be unpacked."))
+                                       : ImportText(QStringLiteral("The archive holds no file")) + " \"" +
+                                             info.completeBaseName() + ".xml\"";
+      message(invalidFileText(reason, QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
+              ImportText(QStringLiteral("Invalid file")));
+      return false;
+    }
+    loadPath = expected;
+  }
+  WriteINIString(QStringLiteral("Main"), QStringLiteral("CollectionFile"), file, SettingsFile);
+
+  ProgressAborted = false;
+  mainWindow().SetEnabled(false);
+  progress().Show(ImportText(QStringLiteral("Loading XML...")), ShowProgressDetails);
+  progress().AddInfo(ImportText(QStringLiteral("Loading XML")), QString());
+  progress().Pump();
+
+  // First pass: the whole file must be well formed before anything is written.
+  int count = 0;
+  bool is2x = false;
+  {
+    CollectionReader check;
+    if (check.open(loadPath)) {
+      while (check.nextDvd(nullptr)) ++count;
+    }
+    if (check.hasError()) {
+      const QString text = check.wrongRoot() ? invalidFileText(QString(), QString(), 0)
+                                             : invalidFileText(check.errorString(), check.errorSource(),
+                                                               check.errorLine());
+      TraceLog(text, TraceLevel::Error);
+      message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Invalid file")));
+      return endEarly();
+    }
+    is2x = !check.firstHasMediaTypes();
+  }
+  if (count == 0) return endEarly();
+  progress().SetMax(count);
+  progress().SetValue(0);
+  progress().SetCaption(ImportText(QStringLiteral("Processing XML...")));
+  progress().SetLabel(QStringLiteral("0/%1").arg(count));
+  progress().Pump();
+
+  const qlonglong rows = db().scalar(QStringLiteral("SELECT COUNT(*) FROM Profiles"), {}, 0).toLongLong();
+  if (is2x) {
+    if (rows != 0 && IsProfiler3Database) {
+      const MsgResult r = prompts().message(
+          ImportText(QStringLiteral("You already have imported Profiler 3.x data previously.")) + '\n' +
+              ImportText(QStringLiteral("It is not recommended to import DVD Profiler 2.x data on top of it!")) + '\n' +
+              ImportText(QStringLiteral("You will get duplicate entries!")) + '\n' +
+              ImportText(QStringLiteral("Continue regardless?")),
+          MsgButtons::YesNo, MsgIcon::Exclamation, ImportText(QStringLiteral("Import not recommended!")), std::nullopt,
+          owner());
+      if (r != MsgResult::Yes) return endEarly();
+    }
+  } else {
+    if (rows != 0 && !IsProfiler3Database) {
+      const MsgResult r = prompts().message(
+          ImportText(QStringLiteral("This is the first time you are importing Profiler 3.x data.")) + '\n' +
+              ImportText(QStringLiteral("After this it is not recommended to import DVD Profiler 2.x data again!")) +
+              '\n' + ImportText(QStringLiteral("You will get duplicate entries otherwise!")) + '\n',
+          MsgButtons::OKCancel, MsgIcon::Information, ImportText(QStringLiteral("Import Profiler 3.x data")),
+          std::nullopt, owner());
+      if (r != MsgResult::OK) return endEarly();
+    }
+    if (rows == 0)
+      message(ImportText(QStringLiteral("Don't forget to point 'Tools->Settings...->Path Settings->Cover Path' to the "
+                                        "image folder of your Profiler database!")),
+              MsgButtons::OK, MsgIcon::Information, QString());
+  }
+
+  LoopResult result;
+  try {
+    result = importLoop(loadPath, is2x, count);
+  } catch (const std::exception& e) {
+    TraceLog(QStringLiteral("Import ended: %1").arg(QString::fromUtf8(e.what())), TraceLevel::Error);
+    message(invalidFileText(QString::fromUtf8(e.what()), QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
+            ImportText(QStringLiteral("Invalid file")));
+    return endEarly();
+  }
+  if (result.aborted) {
+    mainWindow().SetEnabled(true);
+    mainWindow().GetMovieNames();
+    return false;
+  }
+  if (RemoveBirthYears) RemoveUnneededBirthYears();
+  mainWindow().ChangeMode(true);
+  mainWindow().SetEnabled(true);
+  if (result.failed > 0) {
+    const QString text = QString::number(result.failed) + QLatin1Char(' ') +
+                         ImportText(QStringLiteral("profiles could not be imported; see the progress window and the "
+                                                   "trace log."));
+    progress().AddInfo(text, QString());
+    message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Import")));
+    progress().Close();
+  } else {
+    progress().UnloadForm();
+  }
+  IsProfiler3Database = !is2x;
+  WriteDbInfo(QStringLiteral("Profiler3"), is2x ? QStringLiteral("False") : QStringLiteral("True"), QString());
+  return true;
+}
+
+void ImportProfilerDataFromMenu() { ImportProfilerData(QString()); }
+
+bool ImportProfilerDataCommand(const QString& argument, QString& error) {
+  QString file = argument.trimmed();
+  if (file.size() >= 2 && file.startsWith(QLatin1Char('"')) && file.endsWith(QLatin1Char('"')))
+    file = file.mid(1, file.size() - 2);
+  if (file.isEmpty()) {
+    error = QStringLiteral("No collection file named.");
+    return false;
+  }
+  const bool ok = ImportProfilerData(file);
+  if (!ok) error = QStringLiteral("The collection import did not complete.");
+  return ok;
+}

@@ -1,0 +1,287 @@
+#include "import/CastCrewImport.h"
+
+#include "core/Globals.h"
+#include "core/XMLBasic.h"
+#include "core/Trace.h"
+#include "database/CrewMapping.h"
+#include "database/CrossLinks.h"
+#include "database/DbInfo.h"
+
+namespace {
+
+struct Credit {
+  QString first, middle, last, full;
+  QString role;
+  QString creditedAs;
+  int birthYear = 0;
+  QString voice = QStringLiteral("False");
+  QString uncredited = QStringLiteral("False");
+  QString regular = QStringLiteral("False");
+  QString creditOnly = QStringLiteral("False");
+  bool divider = false;
+  bool hasData = false;
+
+  void rebuildFull() {
+    full = first;
+    if (!middle.isEmpty()) full += QLatin1Char(' ') + middle;
+    if (!last.isEmpty()) full += QLatin1Char(' ') + last;
+  }
+};
+
+QString attr(const XmlNode* e, const QString& name, const QString& def = QString()) {
+  return e && e->hasAttribute(name) ? e->attribute(name) : def;
+}
+
+// The element name without a namespace prefix.
+QString localName(const QString& name) {
+  const qsizetype colon = name.indexOf(QLatin1Char(':'));
+  return colon < 0 ? name : name.mid(colon + 1);
+}
+
+int yearFromText(const QString& text) {
+  bool ok = false;
+  const int y = text.trimmed().toInt(&ok);
+  return ok ? y : 0;
+}
+
+void readNameAttributes(const XmlNode* e, Credit& c) {
+  c.first = attr(e, QStringLiteral("FirstName"));
+  c.middle = attr(e, QStringLiteral("MiddleName"));
+  c.last = attr(e, QStringLiteral("LastName"));
+  c.rebuildFull();
+}
+
+QString dividerRole(const QString& type) {
+  if (type == QLatin1String("Episode")) return QStringLiteral("[DivEpisode]");
+  if (type == QLatin1String("Group")) return QStringLiteral("[DivGroup]");
+  if (type == QLatin1String("Team")) return QStringLiteral("[DivTeam]");
+  if (type == QLatin1String("EndDiv")) return QStringLiteral("[DivEnd]");
+  return type;
+}
+
+void removeUncreditedMarks(QString& role) {
+  for (const char* t : {" (uncredited)", " (Uncredited)", " (uncr)", " (uncr.)", " (uncred.)", "(uncredited)"})
+    role.remove(QLatin1String(t));
+}
+
+// Reads the own (element) form's name children; true when the child was one of them.
+bool readOwnName(const QString& tag, const XmlNode* child, Credit& c) {
+  if (tag == QLatin1String("FirstName")) c.first = child->textContent();
+  else if (tag == QLatin1String("MiddleName")) c.middle = child->textContent();
+  else if (tag == QLatin1String("LastName")) c.last = child->textContent();
+  else if (tag == QLatin1String("Name")) { c.full = child->textContent(); return true; }
+  else return false;
+  c.rebuildFull();
+  return true;
+}
+
+class CreditWriter {
+ public:
+  CreditWriter(const QString& id, bool isEpisode, bool isCast) : id_(id), isEpisode_(isEpisode), isCast_(isCast) {
+    Database& db = *CurrentDatabase;
+    if (isEpisode)
+      db.execute(QStringLiteral("DELETE FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = ?"), {id, isCast ? 1 : 0});
+    else
+      db.execute(QStringLiteral("DELETE FROM CastCrew WHERE ProfileID = ? AND IsCast = ?"), {id, isCast ? 1 : 0});
+  }
+
+  void write(Credit& c) {
+    // Name rule: a credited form becomes an alias of the full name and names the row.
+    if (!c.creditedAs.isEmpty()) {
+      AddAliasLink(c.full, c.creditedAs, c.birthYear, true, QString());
+      c.full = c.creditedAs;
+    } else if (!c.divider) {
+      AddNameVariants(c.full, c.birthYear);
+    }
+    const int isCast = isCast_ ? 1 : 0;
+    const int voice = isCast_ && FlagFromText(c.voice) ? 1 : 0;
+    const int uncredited = FlagFromText(c.uncredited) ? 1 : 0;
+    const int creditOnly = isCast_ && FlagFromText(c.creditOnly) ? 1 : 0;
+    if (isEpisode_) {
+      CurrentDatabase->execute(
+          QStringLiteral("INSERT INTO TVCastCrew (Name, Role, Position, IsCast, IsVoice, IsUncredited, IsRegular, "
+                         "IsCreditOnly, BirthYear, EpisodeID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          {c.full, c.role, position_, isCast, voice, uncredited, FlagFromText(c.regular) ? 1 : 0, creditOnly,
+           c.birthYear, id_});
+    } else {
+      CurrentDatabase->execute(
+          QStringLiteral("INSERT INTO CastCrew (Name, Role, Position, IsCast, IsVoice, IsUncredited, IsCreditOnly, "
+                         "BirthYear, ProfileID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          {c.full, c.role, position_, isCast, voice, uncredited, creditOnly, c.birthYear, id_});
+    }
+    ++position_;
+  }
+
+ private:
+  QString id_;
+  bool isEpisode_;
+  bool isCast_;
+  qint32 position_ = 1;
+};
+
+// Adds a crew role that the mapping does not know under its credit type, so
+// that the crew tree files it there from now on.
+void ExtendCrewMapping(const QString& role, const QString& creditType) {
+  if (role.isEmpty() || creditType == QLatin1String("Other") || CrewCategories.contains(role)) return;
+  QString mapping = ReadDbInfo(QStringLiteral("CrewMapping"), QString());
+  if (!mapping.isEmpty()) mapping += QLatin1Char('|');
+  mapping += role + QLatin1Char('=') + creditType;
+  TraceLog(QStringLiteral("Added ") + role + QLatin1Char('=') + creditType + QStringLiteral(" to CrewMapString"),
+           TraceLevel::Info);
+  WriteDbInfo(QStringLiteral("CrewMapping"), mapping, QStringLiteral("Crew role mapping table for crew tree"));
+  ParseCrewMapping(mapping);
+}
+
+}  // namespace
+
+bool FlagFromText(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+      t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+    return true;
+  bool ok = false;
+  const double n = t.toDouble(&ok);
+  return ok && n != 0;
+}
+
+void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/) {
+  CreditWriter writer(id, isEpisode, true);
+  if (!node) return;
+  QString group;  // caption of the group the following actors belong to
+  for (const auto& n : node->children()) {
+    // Text between the members (and what the parser kept of comments and
+    // processing instructions) carries no credit: skip it and go on.
+    if (!n->isElement()) continue;
+    const XmlNode* e = n.get();
+    Credit c;
+    if (!e->attributes().empty()) {
+      const QString kind = localName(e->name());
+      if (kind == QLatin1String("Actor")) {
+        readNameAttributes(e, c);
+        c.role = attr(e, QStringLiteral("Role"));
+        if (c.role.isEmpty() && !group.isEmpty()) c.role = group;
+        c.creditedAs = attr(e, QStringLiteral("CreditedAs"));
+        c.birthYear = yearFromText(attr(e, QStringLiteral("BirthYear"), QStringLiteral("0")));
+        c.voice = attr(e, QStringLiteral("Voice"), QStringLiteral("False"));
+        c.uncredited = attr(e, QStringLiteral("Uncredited"), QStringLiteral("False"));
+        c.hasData = true;
+      } else if (kind == QLatin1String("Divider")) {
+        c.full = attr(e, QStringLiteral("Caption"));
+        const QString type = attr(e, QStringLiteral("Type"), QStringLiteral("[Divider]"));
+        c.role = dividerRole(type);
+        if (type == QLatin1String("Group")) group = c.full;
+        else if (type == QLatin1String("EndDiv")) group.clear();
+        c.divider = true;
+        c.hasData = true;
+      }
+    } else {
+      for (const XmlNode* k : e->childElements()) {
+        const QString tag = k->name();
+        if (readOwnName(tag, k, c)) {
+          c.hasData = true;
+        } else if (tag == QLatin1String("Role")) {
+          c.hasData = true;
+          c.role = k->textContent();
+          if (c.role == QLatin1String("[DivGroup]")) {
+            group = XMLGetChildText(e, QStringLiteral("Name"));
+            c.divider = true;
+          } else if (c.role.startsWith(QLatin1String("[Div"))) {
+            group.clear();
+            c.divider = true;
+          } else if (c.role.isEmpty() && !group.isEmpty()) {
+            c.role = group;
+          }
+        } else if (tag == QLatin1String("BirthYear")) {
+          c.birthYear = yearFromText(k->textContent());
+        } else if (tag == QLatin1String("IsVoice")) {
+          c.voice = k->textContent();
+        } else if (tag == QLatin1String("IsUncredited")) {
+          c.uncredited = k->textContent();
+        } else if (tag == QLatin1String("IsRegular")) {
+          c.regular = k->textContent();
+        } else if (tag == QLatin1String("IsCreditOnly")) {
+          c.creditOnly = k->textContent();
+        }
+      }
+    }
+    // An element that carries no credit data at all gives no row.
+    if (!c.hasData) continue;
+    // Role rules of the cast.
+    if (c.role.toLower().contains(QLatin1String("(voice)"))) {
+      c.voice = QStringLiteral("True");
+      c.role.remove(QLatin1String(" (Voice)"));
+      c.role.remove(QLatin1String(" (voice)"));
+      c.role.remove(QLatin1String("(voice)"));
+    }
+    if (c.role.toLower().contains(QLatin1String("(uncr"))) {
+      c.uncredited = QStringLiteral("True");
+      removeUncreditedMarks(c.role);
+    }
+    if (c.role.contains(QLatin1String("(credit only)"))) {
+      c.creditOnly = QStringLiteral("True");
+      c.role.remove(QLatin1String("(credit only)"));
+      c.role = c.role.trimmed();
+    }
+    writer.write(c);
+  }
+}
+
+void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/) {
+  CreditWriter writer(id, isEpisode, false);
+  if (!node) return;
+  for (const auto& n : node->children()) {
+    if (!n->isElement()) continue;
+    const XmlNode* e = n.get();
+    Credit c;
+    if (!e->attributes().empty()) {
+      const QString kind = localName(e->name());
+      if (kind == QLatin1String("Credit")) {
+        readNameAttributes(e, c);
+        c.role = attr(e, QStringLiteral("CreditSubtype"));
+        const QString custom = attr(e, QStringLiteral("CustomRole"));
+        if (!custom.isEmpty()) c.role = custom;
+        QString creditType = attr(e, QStringLiteral("CreditType"));
+        if (creditType == QLatin1String("Other") && c.role.contains(QLatin1String(": "))) {
+          const QStringList parts = c.role.split(QStringLiteral(": "));
+          creditType = parts.value(0);
+          c.role = parts.value(1);
+        }
+        if (c.role.toLower().contains(QLatin1String("(uncr"))) {
+          c.uncredited = QStringLiteral("True");
+          removeUncreditedMarks(c.role);
+        }
+        ExtendCrewMapping(c.role, creditType);
+        c.creditedAs = attr(e, QStringLiteral("CreditedAs"));
+        c.birthYear = yearFromText(attr(e, QStringLiteral("BirthYear"), QStringLiteral("0")));
+        c.hasData = true;
+      } else if (kind == QLatin1String("Divider")) {
+        c.full = attr(e, QStringLiteral("Caption"));
+        c.role = dividerRole(attr(e, QStringLiteral("Type"), QStringLiteral("[Divider]")));
+        c.divider = true;
+        c.hasData = true;
+      }
+    } else {
+      for (const XmlNode* k : e->childElements()) {
+        const QString tag = k->name();
+        if (readOwnName(tag, k, c)) {
+          c.hasData = true;
+        } else if (tag == QLatin1String("CreditSubtype")) {
+          c.role = k->textContent();
+          c.hasData = true;
+        } else if (tag == QLatin1String("Role")) {
+          c.role = k->textContent();
+          if (c.role.startsWith(QLatin1String("[Div"))) c.divider = true;
+          c.hasData = true;
+        } else if (tag == QLatin1String("BirthYear")) {
+          c.birthYear = yearFromText(k->textContent());
+        } else if (tag == QLatin1String("IsUncredited")) {
+          c.uncredited = k->textContent();
+        } else if (tag == QLatin1String("IsRegular")) {
+          c.regular = k->textContent();
+        }
+      }
+    }
+    if (!c.hasData) continue;
+    writer.write(c);
+  }
+}

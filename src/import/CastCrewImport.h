@@ -1,0 +1,18 @@
+#pragma once
+// The cast and crew list readers shared by the collection import, the TV
+// import and the paste of cast and crew lists. Each call replaces the cast
+// (or the crew) of one profile (CastCrew) or one episode (TVCastCrew) with the
+// credits listed under node, in DVD Profiler's attribute form ("Actor",
+// "Credit", "Divider") or the program's own element form ("CastMember",
+// "CrewMember"); the form is decided per child element.
+#include <QString>
+
+class XmlNode;
+
+// node may be nullptr: the owner's rows of that kind are removed and none written.
+// ownFormat tells which form the caller found; the readers leave it unchanged.
+void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& ownFormat);
+void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool& ownFormat);
+
+// "True"/"False" in any case, "Yes"/"No", or a number (non-zero is true).
+bool FlagFromText(const QString& text);

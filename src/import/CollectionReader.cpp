@@ -1,0 +1,169 @@
+#include "import/CollectionReader.h"
+
+#include <QRegularExpression>
+
+namespace {
+constexpr qint64 kChunk = 1 << 20;          // bytes read per step
+constexpr qint64 kKeepBehind = 4 << 20;     // decoded text kept before the current element
+
+// windows-1252 for 0x80..0x9F; the five unassigned bytes keep their C1 code.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+}  // namespace
+
+bool CollectionReader::open(const QString& path) {
+  file_.setFileName(path);
+  if (!file_.open(QIODevice::ReadOnly)) {
+    error_ = file_.errorString();
+    return false;
+  }
+  const QByteArray head = file_.peek(1024);
+  if (head.startsWith("\xEF\xBB\xBF")) {
+    file_.read(3);
+    enc_ = Enc::Utf8;
+  } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+    enc_ = Enc::Other;
+    decoder_ = std::make_unique<QStringDecoder>(head.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                                           : QStringConverter::Utf16BE);
+    file_.read(2);
+  } else {
+    QString name;
+    const int declEnd = head.indexOf("?>");
+    if (head.startsWith("<?xml") && declEnd > 0) {
+      static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+      const auto m = re.match(QString::fromLatin1(head.left(declEnd)));
+      if (m.hasMatch()) name = m.captured(1).trimmed().toLower();
+    }
+    if (name.isEmpty() || name == "utf-8" || name == "utf8") {
+      enc_ = Enc::Utf8;
+    } else if (name == "windows-1252" || name == "cp1252" || name == "iso-8859-1" || name == "iso8859-1" ||
+               name == "latin1" || name == "latin-1" || name == "us-ascii" || name == "ascii") {
+      enc_ = Enc::Cp1252;
+    } else {
+      decoder_ = std::make_unique<QStringDecoder>(name.toLatin1().constData());
+      if (!decoder_->isValid()) {
+        error_ = QStringLiteral("Unsupported encoding \"%1\"").arg(name);
+        errorLine_ = 1;
+        return false;
+      }
+      enc_ = Enc::Other;
+    }
+  }
+  if (enc_ == Enc::Utf8) decoder_ = std::make_unique<QStringDecoder>(QStringConverter::Utf8);
+  return true;
+}
+
+QString CollectionReader::decode(const QByteArray& bytes) {
+  if (enc_ != Enc::Cp1252) return decoder_->decode(bytes);
+  QString out(bytes.size(), Qt::Uninitialized);
+  char16_t* d = reinterpret_cast<char16_t*>(out.data());
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    d[i] = (c >= 0x80 && c <= 0x9F) ? kCp1252High[c - 0x80] : char16_t(c);
+  }
+  return out;
+}
+
+bool CollectionReader::readMore() {
+  if (eof_) return false;
+  const QByteArray bytes = file_.read(kChunk);
+  if (bytes.isEmpty()) {
+    eof_ = true;
+    return false;
+  }
+  const QString text = decode(bytes);
+  buffer_ += text;
+  xml_.addData(text);
+  return true;
+}
+
+void CollectionReader::trimBuffer(qint64 keepFrom) {
+  const qint64 drop = keepFrom - bufferBase_;
+  if (drop > kKeepBehind) {
+    buffer_.remove(0, drop);
+    bufferBase_ = keepFrom;
+  }
+}
+
+void CollectionReader::fail(const QString& reason) {
+  error_ = reason.isEmpty() ? QStringLiteral("Unknown error") : reason;
+  errorLine_ = xml_.lineNumber();
+  const qsizetype pos = qBound<qsizetype>(0, xml_.characterOffset() - bufferBase_, buffer_.size());
+  const qsizetype start = pos > 0 ? buffer_.lastIndexOf(QLatin1Char('\n'), pos - 1) + 1 : 0;
+  qsizetype end = buffer_.indexOf(QLatin1Char('\n'), pos);
+  if (end < 0) end = buffer_.size();
+  errorSource_ = buffer_.mid(start, qMin<qsizetype>(end - start, 300));
+  while (errorSource_.endsWith(QLatin1Char('\r'))) errorSource_.chop(1);
+}
+
+bool CollectionReader::nextDvd(QString* text) {
+  if (hasError() || rootClosed_ || !file_.isOpen()) return false;
+  qint64 dvdStart = -1;
+  for (;;) {
+    const QXmlStreamReader::TokenType token = xml_.readNext();
+    if (xml_.hasError()) {
+      if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        if (readMore()) continue;
+        if (rootClosed_) return false;
+      }
+      fail(xml_.errorString());
+      return false;
+    }
+    switch (token) {
+      case QXmlStreamReader::StartElement: {
+        ++depth_;
+        if (depth_ == 1) {
+          rootName_ = xml_.name().toString();
+          if (rootName_ != QLatin1String("Collection")) {
+            badRoot_ = true;
+            errorLine_ = xml_.lineNumber();
+            return false;
+          }
+        } else if (depth_ == 2 && xml_.name() == QLatin1String("DVD")) {
+          const qint64 after = xml_.characterOffset();
+          const qsizetype at = buffer_.lastIndexOf(QLatin1String("<DVD"), after - bufferBase_ - 1);
+          dvdStart = at >= 0 ? bufferBase_ + at : after;
+          fields_.clear();
+        } else if (depth_ == 3 && dvdStart >= 0) {
+          if (!sawFirstDvd_ && xml_.name() == QLatin1String("MediaTypes")) firstHasMediaTypes_ = true;
+          currentField_.clear();
+          for (const QString& w : wanted_) {
+            if (xml_.name() == w && !fields_.contains(w)) {
+              currentField_ = w;
+              fields_.insert(w, QString());
+              break;
+            }
+          }
+        }
+        break;
+      }
+      case QXmlStreamReader::Characters:
+      case QXmlStreamReader::EntityReference:
+        if (depth_ == 3 && !currentField_.isEmpty()) fields_[currentField_] += xml_.text();
+        break;
+      case QXmlStreamReader::EndElement:
+        if (depth_ == 3) currentField_.clear();
+        if (depth_ == 2 && dvdStart >= 0) {
+          const qint64 end = xml_.characterOffset();
+          if (text) *text = buffer_.mid(dvdStart - bufferBase_, end - dvdStart);
+          sawFirstDvd_ = true;
+          --depth_;
+          trimBuffer(end);
+          return true;
+        }
+        if (depth_ == 1) {
+          rootClosed_ = true;
+          --depth_;
+          return false;
+        }
+        --depth_;
+        break;
+      case QXmlStreamReader::EndDocument:
+        return false;
+      default:
+        break;
+    }
+  }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Reads a DVD Profiler collection file one "DVD" element at a time, without
+// ever holding the whole file: the bytes are decoded by the file's own
+// declaration (windows-1252 and ISO-8859-1 both as windows-1252, as browsers
+// do), fed to a streaming parser, and the text of each "DVD" child of the root
+// is handed out exactly as it stands in the file (start and end tag included).
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+#include <QString>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <memory>
+
+class CollectionReader {
+ public:
+  CollectionReader() = default;
+  CollectionReader(const CollectionReader&) = delete;
+  CollectionReader& operator=(const CollectionReader&) = delete;
+
+  // Opens the file; false (with error()) when it cannot be read.
+  bool open(const QString& path);
+
+  // Moves to the next "DVD" child of the root. With text set, it receives the
+  // element's text. False at the end of the root or on an error.
+  bool nextDvd(QString* text);
+
+  // Direct children of "DVD" whose text nextDvd() collects on the way
+  // (read by fields() until the next call); present children only.
+  void setWantedFields(const QStringList& names) { wanted_ = names; }
+  const QHash<QString, QString>& fields() const { return fields_; }
+
+  // The root element's name once it has been read ("" before).
+  QString rootName() const { return rootName_; }
+  // True when the first "DVD" element read so far had a "MediaTypes" child.
+  bool firstHasMediaTypes() const { return firstHasMediaTypes_; }
+
+  bool hasError() const { return !error_.isEmpty() || badRoot_; }
+  QString errorString() const { return error_; }
+  qint64 errorLine() const { return errorLine_; }
+  QString errorSource() const { return errorSource_; }
+  // The root is not "Collection" (a well-formed file of another kind).
+  bool wrongRoot() const { return badRoot_; }
+
+ private:
+  enum class Enc { Utf8, Cp1252, Other };
+  bool readMore();
+  QString decode(const QByteArray& bytes);
+  void fail(const QString& reason);
+  void trimBuffer(qint64 keepFrom);
+
+  QFile file_;
+  QXmlStreamReader xml_;
+  Enc enc_ = Enc::Utf8;
+  std::unique_ptr<QStringDecoder> decoder_;
+  QString buffer_;        // decoded text from bufferBase_ on
+  qint64 bufferBase_ = 0;  // character offset of buffer_[0]
+  bool eof_ = false;
+  int depth_ = 0;
+  bool rootClosed_ = false;
+  bool badRoot_ = false;
+  bool sawFirstDvd_ = false;
+  bool firstHasMediaTypes_ = false;
+  QString rootName_;
+  QStringList wanted_;
+  QHash<QString, QString> fields_;
+  QString currentField_;
+  QString error_;
+  qint64 errorLine_ = 0;
+  QString errorSource_;
+};

@@ -1,0 +1,131 @@
+#pragma once
+// Shared set-up of the collection import tests: a new collection database,
+// a recording progress window and main window, scripted prompts, and small
+// builders of collection files in the 2.x and 3.x forms.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStringList>
+
+#include "core/Globals.h"
+#include "core/MainWindowHooks.h"
+#include "core/Progress.h"
+#include "database/CrewMapping.h"
+#include "database/Schema.h"
+#include "import/ImportExport.h"
+#include "platform/Prompts.h"
+#include "support/TestSupport.h"
+
+// Records the steps of the progress window; can close it (ProgressAborted)
+// when the step of the abortAtProfile-th written profile is added.
+class RecordingProgress : public ProgressReporter {
+ public:
+  QStringList steps;     // AddInfo texts and "Finished!"
+  QStringList subSteps;  // AddSubInfo texts
+  QString label;
+  int max = -1;
+  int abortAtProfile = 0;
+  bool closed = false;
+  void AddInfo(const QString& text, const QString& key) override {
+    steps << text;
+    if (!key.isEmpty() && ++profiles_ == abortAtProfile) ProgressAborted = true;
+  }
+  void AddSubInfo(const QString& text) override {
+    subSteps << text;
+    if (abortAtSub > 0 && ++subs_ == abortAtSub) ProgressAborted = true;
+  }
+  void SetMax(int m) override { max = m; }
+  void SetLabel(const QString& t) override { label = t; }
+  void UnloadForm() override { steps << QStringLiteral("Finished!"); }
+  void Close() override { closed = true; }
+  int abortAtSub = 0;
+
+ private:
+  int profiles_ = 0;
+  int subs_ = 0;
+};
+
+class RecordingMainWindow : public MainWindowHooks {
+ public:
+  bool enabled = true;
+  int disabledCount = 0;
+  int movieNames = 0;
+  int changeMode = 0;
+  void SetEnabled(bool e) override {
+    enabled = e;
+    if (!e) ++disabledCount;
+  }
+  void GetMovieNames() override { ++movieNames; }
+  void ChangeMode(bool) override { ++changeMode; }
+};
+
+class ImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CurrentDatabase = Database::create(user.file("test.mdb"));
+    CreateSchema(*CurrentDatabase);
+    LoadCrewMapping();
+    IsProfiler3Database = false;
+    ProgressAborted = false;
+    ShowMoreProgressDetails = false;
+    RemoveBirthYears = false;
+    DecimalSeparator = QStringLiteral(".");
+    setProgress(&progressRec);
+    setMainWindow(&mainRec);
+    setPrompts(&prompts);
+  }
+  void TearDown() override {
+    setPrompts(nullptr);
+    setMainWindow(nullptr);
+    setProgress(nullptr);
+    CurrentDatabase.reset();
+    ProgressAborted = false;
+  }
+
+  Database& db() { return *CurrentDatabase; }
+  QString q(const QString& sql, const DbParams& p = {}) { return db().scalar(sql, p).toString(); }
+  qlonglong n(const QString& sql, const DbParams& p = {}) { return db().scalar(sql, p, 0).toLongLong(); }
+  QStringList column(const QString& sql, const DbParams& p = {}) {
+    QStringList out;
+    for (Recordset rs = db().openRecordset(sql, p); !rs.eof(); rs.moveNext()) out << rs.value(0).toString();
+    return out;
+  }
+
+  // Writes a collection file; text is encoded as windows-1252 unless utf8.
+  QString writeCollection(const QString& name, const QString& dvds, const QString& encoding = "windows-1252") {
+    const QString text = "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n<!--DVD Profiler Collection Export-->\r\n"
+                         "<Collection>\r\n" + dvds + "</Collection>\r\n";
+    QByteArray bytes;
+    if (encoding.toLower() == "utf-8") {
+      bytes = text.toUtf8();
+    } else {
+      for (QChar c : text) bytes.append(c == QChar(0x20AC) ? char(0x80) : c == QChar(0x201C) ? char(0x93)
+                                        : c == QChar(0x201D) ? char(0x94) : char(c.unicode() & 0xFF));
+    }
+    const QString path = user.file(name);
+    writeBytes(path, bytes);
+    return path;
+  }
+
+  // Answers every question with its default and imports.
+  bool import(const QString& path) { return ImportProfilerData(path); }
+
+  TempUserData user;
+  RecordingProgress progressRec;
+  RecordingMainWindow mainRec;
+  ScriptedPrompts prompts;
+};
+
+// A 3.x "DVD" element (it has "MediaTypes").
+inline QString Dvd3(const QString& id, const QString& title, const QString& body = QString(),
+                    const QString& upc = "012236115007") {
+  return "  <DVD>\r\n    <ID>" + id + "</ID>\r\n    <MediaTypes><DVD>True</DVD><HDDVD>False</HDDVD><BluRay>False</BluRay>"
+         "</MediaTypes>\r\n    <UPC>" + upc + "</UPC>\r\n    <Title>" + title + "</Title>\r\n" + body + "  </DVD>\r\n";
+}
+
+// A 2.x "DVD" element (no "MediaTypes").
+inline QString Dvd2(const QString& id, const QString& title, const QString& body = QString(),
+                    const QString& upc = "012236115007") {
+  return "  <DVD>\r\n    <ID>" + id + "</ID>\r\n    <UPC>" + upc + "</UPC>\r\n    <Title>" + title + "</Title>\r\n" +
+         body + "  </DVD>\r\n";
+}
