@@ -1,0 +1,43 @@
+#pragma once
+// Helpers for SQL text: quoting a value inside a string literal (SQL the
+// program builds itself and users' saved queries; values from files,
+// downloads and users go in as bound parameters), and the preparation of a
+// saved or typed query before it runs.
+#include <QString>
+#include <stdexcept>
+
+class Recordset;
+
+// A query text that cannot be prepared (a "$" variable without its closing
+// "$", a default without its two double quotes, too many variables).
+class SQLTextError : public std::runtime_error {
+ public:
+  explicit SQLTextError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  QString message() const { return message_; }
+ private:
+  QString message_;
+};
+
+// Text with every "'" doubled.
+QString SQLQuote(const QString& text);
+
+// The quoted words 'true', 'True', 'yes', 'X', 'x' become True and 'false',
+// 'False', 'no' become False, anywhere in the text (exact case).
+QString NormalizeSQLBooleans(const QString& sql);
+
+// The first ";"-separated statement of a saved query with its variables
+// replaced: TRV_CurrentIDIsEpisode ("True"/"False"), TRV_CurrentID,
+// TRV_CurrentSeriesID and TRV_CurrentColType (the selected collection-type
+// tab's caption, CurrentColType, turned back to English), quoted with
+// SQLQuote; then each "$name$" asked once from the user (later parts of the
+// text may carry "$name$" with a default in double quotes). "" when the user
+// cancels a prompt. Throws SQLTextError for an unusable text.
+QString ReplaceSQLVariables(const QString& sql);
+inline constexpr int kMaxSQLVariables = 101;
+
+// True when some row's LockName equals lockName without regard to case; reads
+// from the current row on and stays on the row found.
+bool IsLocked(Recordset& locks, const QString& lockName);
+// True when some row's field, as text, equals value exactly; reads from the
+// current row on.
+bool RecordsetContains(Recordset& rows, const QString& fieldName, const QString& value);

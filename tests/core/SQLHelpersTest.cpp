@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "core/Globals.h"
+#include "core/SQLHelpers.h"
+#include "core/Translate.h"
+#include "platform/Prompts.h"
+
+namespace {
+class SQLHelpersTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    CurrentID.clear();
+    CurrentSeriesID.clear();
+    CurrentColType.clear();
+    CurrentIDIsEpisode = false;
+    CurrentDatabase.reset();
+    UseUserDefinedStrings = false;
+  }
+  ScriptedPrompts prompts_;
+  ScriptedPrompts::Scope scope_{prompts_};
+};
+}  // namespace
+
+TEST_F(SQLHelpersTest, QuoteAndBooleans) {
+  EXPECT_EQ(SQLQuote("Sam's 'Best'"), "Sam''s ''Best''");
+  EXPECT_EQ(SQLQuote(""), "");
+  EXPECT_EQ(NormalizeSQLBooleans("SELECT * FROM CastCrew WHERE IsCast = 'x' AND Seen = 'Yes' AND a = 'no' AND b = 'True'"),
+            "SELECT * FROM CastCrew WHERE IsCast = True AND Seen = 'Yes' AND a = False AND b = True");
+  EXPECT_EQ(NormalizeSQLBooleans("WHERE c = 'TRUE' OR d = 'false' OR e = 'X'"), "WHERE c = 'TRUE' OR d = False OR e = True");
+}
+
+TEST_F(SQLHelpersTest, FixedVariablesNameTheCurrentRecord) {
+  CurrentID = "Key_O'Neil;1";
+  CurrentIDIsEpisode = true;
+  CurrentSeriesID = "S1";
+  const QString out = ReplaceSQLVariables(
+      "SELECT * FROM DVD WHERE ProfileID = 'TRV_CurrentID' AND IsEp = TRV_CurrentIDIsEpisode AND s = 'TRV_CurrentSeriesID'; x");
+  // The ";" inside the ID does not cut the statement.
+  EXPECT_EQ(out, "SELECT * FROM DVD WHERE ProfileID = 'Key_O''Neil;1' AND IsEp = True AND s = 'S1'");
+  EXPECT_TRUE(prompts_.asked.empty());
+  // The collection type tab's caption goes back to English.
+  CurrentDatabase = Database::openMemory();
+  CurrentDatabase->execute("CREATE TABLE Translation (OriginalString TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, UserString TEXT NOT NULL)");
+  CurrentDatabase->execute("INSERT INTO Translation VALUES ('Owned', 'Im Besitz')");
+  UseUserDefinedStrings = true;
+  CurrentColType = "Im Besitz";
+  EXPECT_EQ(ReplaceSQLVariables("WHERE ColType = 'TRV_CurrentColType'"), "WHERE ColType = 'Owned'");
+}
+
+TEST_F(SQLHelpersTest, PromptVariablesAskOnceWithDefaults) {
+  prompts_.answer("1999").answer("it's");
+  const QString out = ReplaceSQLVariables(
+      "SELECT * FROM DVD WHERE ProdYear = $Year$ OR ProdYear > $Year$ AND Title = '$title$' AND Note = '$Title$';"
+      "$Year$ \"1984\";  $Year$ = \"2001\"");
+  ASSERT_EQ(prompts_.asked.size(), 3u) << "a third prompt was not answered by the script";
+  EXPECT_EQ(prompts_.asked[0].kind, PromptRequest::InputText);
+  EXPECT_EQ(prompts_.asked[0].text, "Please enter the value for the variable 'Year'");
+  EXPECT_EQ(prompts_.asked[0].title, "Enter Value For Variable");
+  EXPECT_EQ(prompts_.asked[0].defaultValue, "2001");  // a later part wins
+  EXPECT_EQ(prompts_.asked[1].text, "Please enter the value for the variable 'title'");
+  EXPECT_EQ(prompts_.asked[1].defaultValue, "");
+  EXPECT_EQ(prompts_.asked[2].text, "Please enter the value for the variable 'Title'");
+  // The unscripted third prompt took its default, "".
+  EXPECT_EQ(out, "SELECT * FROM DVD WHERE ProdYear = 1999 OR ProdYear > 1999 AND Title = 'it''s' AND Note = ''");
+}
+
+TEST_F(SQLHelpersTest, CancelStopsAskingAndReturnsNothing) {
+  prompts_.answer("a").cancel().answer("c");
+  EXPECT_EQ(ReplaceSQLVariables("SELECT $one$, $two$, $three$"), "");
+  EXPECT_EQ(prompts_.asked.size(), 2u);
+}
+
+TEST_F(SQLHelpersTest, OnlyTheFirstStatementAndUnusableTexts) {
+  EXPECT_EQ(ReplaceSQLVariables("SELECT 'a;b' FROM t; DELETE FROM t"), "SELECT 'a");
+  // An answer that looks like a variable stays as typed.
+  prompts_.answer("$b$").answer("B");
+  EXPECT_EQ(ReplaceSQLVariables("SELECT '$a$', '$b$'"), "SELECT '$b$', 'B'");
+  EXPECT_THROW(ReplaceSQLVariables("SELECT $open FROM t"), SQLTextError);
+  EXPECT_THROW(ReplaceSQLVariables("SELECT $v$; $v$ no quotes"), SQLTextError);
+  QString many = "SELECT ";
+  for (int i = 0; i <= kMaxSQLVariables; ++i) many += QStringLiteral("$v%1$,").arg(i);
+  EXPECT_THROW(ReplaceSQLVariables(many), SQLTextError);
+}
+
+TEST_F(SQLHelpersTest, LockAndRowSearches) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE Locks (LockName TEXT NOT NULL)");
+  db->execute("INSERT INTO Locks VALUES ('overview'), ('title')");
+  Recordset locks = db->openRecordset("SELECT * FROM Locks ORDER BY rowid");
+  EXPECT_TRUE(IsLocked(locks, "Title"));
+  EXPECT_EQ(locks.text("LockName"), "title");
+  Recordset again = db->openRecordset("SELECT * FROM Locks");
+  EXPECT_FALSE(IsLocked(again, "Cast"));
+  Recordset rows = db->openRecordset("SELECT LockName AS ProfileID FROM Locks");
+  EXPECT_FALSE(RecordsetContains(rows, "ProfileID", "Title"));
+  Recordset rows2 = db->openRecordset("SELECT LockName AS ProfileID FROM Locks");
+  EXPECT_TRUE(RecordsetContains(rows2, "ProfileID", "title"));
+}
