@@ -1,0 +1,525 @@
+#include "exchange/DatabaseDump.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+#include <cmath>
+#include <optional>
+
+#include "core/DumpReader.h"
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/MainWindowHooks.h"
+#include "core/Progress.h"
+#include "core/Trace.h"
+#include "database/Schema.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+QString tr_(const QString& s) { return s; }
+
+// Characters that XML 1.0 cannot carry, not even as references, are left out.
+bool isXmlChar(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+QString xmlSafe(const QString& s, bool* changed) {
+  bool clean = true;
+  for (QChar c : s) {
+    const ushort u = c.unicode();
+    if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u >= 0xD800) { clean = false; break; }
+  }
+  if (clean) return s;
+  QString out;
+  out.reserve(s.size());
+  for (char32_t c : s.toUcs4())
+    if (isXmlChar(c)) out += QString::fromUcs4(&c, 1);
+    else *changed = true;
+  return out;
+}
+
+QString crlfToLf(const QString& s) {
+  if (!s.contains(QLatin1Char('\r'))) return s;
+  QString t = s;
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return t;
+}
+
+// "#0.00###" with "." whatever the locale.
+QString formatDouble(double d) {
+  QString s = QString::number(d, 'f', 5);
+  const int dot = s.indexOf(QLatin1Char('.'));
+  int end = s.size();
+  while (end > dot + 3 && s.at(end - 1) == QLatin1Char('0')) --end;
+  s.truncate(end);
+  if (s == QLatin1String("-0.00")) s = QStringLiteral("0.00");
+  return s;
+}
+
+QString formatDate(const QString& stored) {
+  if (stored.size() == 19 && stored.at(10) == QLatin1Char(' ')) {
+    if (stored.mid(11) == QLatin1String("00:00:00")) return stored.left(10);
+    return stored.left(10) + QLatin1Char('T') + stored.mid(11) + QLatin1String(".000Z");
+  }
+  return stored;
+}
+
+// The text of one non-Null value in the dump; nullopt when the column is left out.
+std::optional<QString> dumpText(const QVariant& v, int dao) {
+  switch (dao) {
+    case DaoType::dbBoolean:
+      if (v.toLongLong() == 0) return std::nullopt;
+      return QStringLiteral("True");
+    case DaoType::dbByte:
+    case DaoType::dbInteger:
+    case DaoType::dbLong: return QString::number(v.toLongLong());
+    case DaoType::dbDouble:
+    case DaoType::dbSingle:
+    case DaoType::dbCurrency: return formatDouble(v.toDouble());
+    case DaoType::dbDate: return formatDate(v.toString());
+    // Text and memo: an empty memo is written as an empty element, like an
+    // empty text, so that it comes back as "" rather than Null.
+    case DaoType::dbText:
+    case DaoType::dbMemo: return crlfToLf(v.toString());
+    default: return v.toString();
+  }
+}
+
+// A CR that is not part of a line end is written as a reference: a parser
+// would read a raw one as LF.
+void writeText(QXmlStreamWriter& w, const QString& text) {
+  if (!text.contains(QLatin1Char('\r'))) {
+    w.writeCharacters(text);
+    return;
+  }
+  const QStringList pieces = text.split(QLatin1Char('\r'));
+  for (int i = 0; i < pieces.size(); ++i) {
+    if (i > 0) w.writeEntityReference(QStringLiteral("#13"));
+    if (!pieces[i].isEmpty()) w.writeCharacters(pieces[i]);
+  }
+}
+
+struct ColumnInfo {
+  QString name;
+  int dao = DaoType::dbText;
+};
+
+std::vector<ColumnInfo> columnsOf(Database& db, const QString& table) {
+  std::vector<ColumnInfo> cols;
+  const TableDef def = db.tableDef(table);
+  for (const FieldDef& f : def.fields) {
+    const auto t = ColumnType(table, f.name);
+    cols.push_back({f.name, t ? t->daoType : f.daoType});
+  }
+  return cols;
+}
+
+void pump() { progress().Pump(); }
+
+}  // namespace
+
+const QStringList& DumpTableOrder() {
+  static const QStringList order = {
+      "Users", "Currencies", "Retailers", "AdditionalInfo", "Alias", "AudioFormats", "Awards", "BoxSet",
+      "CastCrew", "DBInfo", "Discs", "Episodes", "Events", "Features", "Genres", "LoanInfo",
+      "Locks", "MetaInfo", "Profile2Episodes", "Profiles", "PurchaseInfo", "Regions", "Reviews", "SQLQueries",
+      "SRPInfo", "Studios", "Subtitles", "Tags", "Translation", "TVCastCrew", "TVSeries", "VideoFormat"};
+  return order;
+}
+
+// ------------------------------------------------------------------- writer
+
+DumpWriteResult WriteDatabaseDump(Database& db, const QString& file) {
+  DumpWriteResult result;
+  InstallSchemaTypes();
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) {
+    result.error = out.errorString();
+    return result;
+  }
+  QXmlStreamWriter w(&out);
+  w.setAutoFormatting(true);
+  w.setAutoFormattingIndent(2);
+  w.writeStartDocument();
+  w.writeComment(QStringLiteral(" Trovalan Version ") + AppVersion + QStringLiteral(" Tables Export "));
+  const QLocale loc = QLocale::system();
+  const QDateTime now = QDateTime::currentDateTime();
+  w.writeComment(QStringLiteral(" Exported: ") + loc.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                 loc.toString(now.time(), QLocale::LongFormat) + QLatin1Char(' '));
+  w.writeStartElement(QStringLiteral("TRVDatabase"));
+
+  bool aborted = false;
+  int cleaned = 0;
+  for (const QString& dumpName : DumpTableOrder()) {
+    if (ProgressAborted) { aborted = true; break; }
+    const QString table = SchemaTableName(dumpName);
+    w.writeStartElement(QStringLiteral("Table"));
+    w.writeAttribute(QStringLiteral("Name"), dumpName);
+    progress().SetCaption(tr_(QStringLiteral("Exporting Table")) + QLatin1Char(' ') + dumpName + QStringLiteral("..."));
+    progress().SetValue(0);
+    if (table.isEmpty() || !db.hasTable(table)) {
+      TraceLog(QStringLiteral("ExportTables: the database has no table %1").arg(dumpName), 1);
+      w.writeEndElement();
+      continue;
+    }
+    const qlonglong total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table, {}, 0).toLongLong();
+    if (total != 0) progress().SetMax(static_cast<int>(std::min<qlonglong>(total, INT_MAX)));
+    const QString of = QLatin1Char(' ') + tr_(QStringLiteral("of")) + QLatin1Char(' ') + QString::number(total);
+    progress().SetLabel(tr_(QStringLiteral("Record")) + QStringLiteral(" 0") + of);
+    progress().AddInfo(tr_(QStringLiteral("Exporting table")) + QLatin1Char(' ') + dumpName + QStringLiteral("..."));
+    pump();
+    qlonglong step = static_cast<qlonglong>(std::nearbyint(static_cast<double>(total) / 100.0));
+    if (step == 0) step = 1;
+
+    const std::vector<ColumnInfo> cols = columnsOf(db, table);
+    QStringList names;
+    for (const ColumnInfo& c : cols) names << c.name;
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                                    QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY rowid"));
+    std::vector<QString> types;
+    for (const ColumnInfo& c : cols) types.push_back(QString::number(c.dao));
+    qlonglong n = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+      w.writeStartElement(QStringLiteral("TableRow"));
+      for (size_t i = 0; i < cols.size(); ++i) {
+        const QVariant v = rs.value(static_cast<int>(i));
+        if (v.isNull()) continue;
+        const std::optional<QString> text = dumpText(v, cols[i].dao);
+        if (!text) continue;
+        bool changed = false;
+        const QString safe = xmlSafe(*text, &changed);
+        if (changed) ++cleaned;
+        w.writeStartElement(QStringLiteral("Field"));
+        w.writeAttribute(QStringLiteral("Name"), cols[i].name);
+        w.writeAttribute(QStringLiteral("Type"), types[i]);
+        if (!safe.isEmpty()) writeText(w, safe);
+        w.writeEndElement();
+      }
+      w.writeEndElement();
+      if (ProgressAborted) { aborted = true; break; }
+      ++n;
+      if (n % step == 0) {
+        progress().SetValue(static_cast<int>(std::min<qlonglong>(n, INT_MAX)));
+        progress().SetLabel(tr_(QStringLiteral("Record")) + QLatin1Char(' ') + QString::number(n) + of);
+      }
+      pump();
+    }
+    w.writeEndElement();
+    if (aborted) break;
+  }
+  w.writeEndElement();
+  w.writeEndDocument();
+  if (cleaned > 0)
+    TraceLog(QStringLiteral("ExportTables: %1 values held characters that XML cannot carry; they were left out")
+                 .arg(cleaned), 1);
+  if (w.hasError() || !out.commit()) {
+    result.error = out.errorString();
+    return result;
+  }
+  result.written = true;
+  result.complete = !aborted;
+  return result;
+}
+
+bool ExportTables(const QString& file) {
+  if (!CurrentDatabase) {
+    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
+  ProgressAborted = false;
+  mainWindow().EnableExport(true);
+  progress().Show(tr_(QStringLiteral("Exporting Table")), ShowProgressDetails);
+  DumpWriteResult r;
+  try {
+    r = WriteDatabaseDump(*CurrentDatabase, file);
+  } catch (const DbError& e) {
+    r.error = e.message();
+  }
+  if (!r.written) {
+    TraceLog(QStringLiteral("ExportTables: ") + r.error, 1);
+    prompts().message(tr_(QStringLiteral("The database export could not be written:")) + QLatin1Char(' ') + r.error,
+                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"));
+  }
+  return r.complete;
+}
+
+// ------------------------------------------------------------------ restore
+
+namespace {
+
+// The tables the restore empties, in this order (those that others reference last).
+const char* const kDeleteOrder[] = {
+    "AdditionalInfo", "Alias",    "AudioFormats", "Awards",     "BoxSet",  "CastCrew",     "Discs",
+    "Episodes",       "Events",   "Features",     "Genres",     "LoanInfo", "Locks",       "MetaInfo",
+    "Profile2Episodes", "Profiles", "PurchaseInfo", "Regions",  "Reviews", "SQLQueries",   "SRPInfo",
+    "Studios",        "Subtitles", "Tags",        "Translation", "TVCastCrew", "TVSeries", "VideoFormat",
+    "Users",          "Currencies", "Retailers"};
+
+struct TargetTable {
+  QString name;  // canonical
+  std::vector<ColumnInfo> columns;
+  QHash<QString, int> byName;  // lower-case name -> column
+  std::vector<int> booleans;   // Yes/No columns: an absent one is False
+  bool keepExisting = false;   // DbInfo: existing names keep their values
+  QHash<QByteArray, QString> sqlFor;  // column set -> INSERT statement
+};
+
+class RestoreHandler : public DumpHandler {
+ public:
+  explicit RestoreHandler(Database& db) : db_(db) {}
+
+  bool databaseStarted() override {
+    progress().SetCaption(tr_(QStringLiteral("Deleting existing data...")));
+    progress().AddInfo(tr_(QStringLiteral("Deleting existing data...")));
+    pump();
+    tx_.emplace(db_);
+    for (const char* t : kDeleteOrder) db_.executeChecked(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    progress().SetMax(32);
+    progress().SetValue(0);
+    pump();
+    return !ProgressAborted;
+  }
+
+  bool tableStarted(const QString& name) override {
+    progress().SetCaption(tr_(QStringLiteral("Importing Table")) + QLatin1Char(' ') + name + QStringLiteral("..."));
+    progress().AddInfo(tr_(QStringLiteral("Importing Table")) + QLatin1Char(' ') + name + QStringLiteral("..."));
+    pump();
+    return !ProgressAborted;
+  }
+
+  bool tableEnded(const QString&) override {
+    ++tablesDone_;
+    if (tablesDone_ <= 32) progress().SetValue(tablesDone_);
+    progress().SetLabel(tr_(QStringLiteral("Table")) + QLatin1Char(' ') + QString::number(tablesDone_) +
+                        QLatin1Char(' ') + tr_(QStringLiteral("of")) + QStringLiteral(" 32"));
+    pump();
+    return !ProgressAborted;
+  }
+
+  bool row(const QString& tableName, const std::vector<DumpField>& fields) override {
+    if (ProgressAborted) return false;
+    TargetTable* t = target(tableName);
+    if (!t) return refuse(QStringLiteral("the database has no table \"%1\"").arg(tableName));
+
+    QByteArray set;
+    set.reserve(static_cast<int>(fields.size() + t->booleans.size()));
+    DbParams params;
+    params.reserve(fields.size() + t->booleans.size());
+    for (const DumpField& f : fields) {
+      const int col = t->byName.value(f.name.toLower(), -1);
+      if (col < 0) return refuse(QStringLiteral("the table %1 has no column \"%2\"").arg(t->name, f.name));
+      if (set.contains(static_cast<char>(col)))
+        return refuse(QStringLiteral("the column %1 of table %2 stands twice in one row").arg(t->name, f.name));
+      std::optional<QVariant> v = DumpValueForColumn(f.text, t->columns[col].dao);
+      if (!v)
+        return refuse(QStringLiteral("\"%1\" is no value for the column %2 of table %3")
+                          .arg(f.text.left(80), t->columns[col].name, t->name));
+      set.append(static_cast<char>(col));
+      params.push_back(std::move(*v));
+    }
+    for (int b : t->booleans)
+      if (!set.contains(static_cast<char>(b))) {
+        set.append(static_cast<char>(b));
+        params.push_back(QVariant(0));
+      }
+    QString& sql = t->sqlFor[set];
+    if (sql.isEmpty()) {
+      QStringList names, marks;
+      for (char c : set) {
+        names << t->columns[static_cast<unsigned char>(c)].name;
+        marks << QStringLiteral("?");
+      }
+      sql = (t->keepExisting ? QStringLiteral("INSERT OR IGNORE INTO ") : QStringLiteral("INSERT INTO ")) + t->name +
+            QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+            marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    try {
+      db_.execute(sql, params);
+    } catch (const DbError& e) {
+      const int primary = e.code() & 0xff;
+      // SQLITE_CONSTRAINT (19), SQLITE_MISMATCH (20), SQLITE_TOOBIG (18): this row only.
+      if (primary != 19 && primary != 20 && primary != 18) throw;
+      QStringList values;
+      for (const QVariant& p : params) values << p.toString().left(80);
+      return refuse(e.message(), sql + QStringLiteral(" -- ") + values.join(QStringLiteral(", ")));
+    }
+    ++inserted_;
+    if (++rowCount_ >= 1500) {
+      rowCount_ = 0;
+      pump();
+      if (ProgressAborted) return false;
+    }
+    return true;
+  }
+
+  void commit() { tx_->commit(); }
+  bool started() const { return tx_.has_value(); }
+  int inserted() const { return inserted_; }
+  int refused() const { return refused_; }
+
+ private:
+  bool refuse(const QString& why, const QString& statement = QString()) {
+    ++refused_;
+    TraceLog(QStringLiteral("XMLImportTable_endElement: ") + why, 1);
+    if (!statement.isEmpty()) TraceLog(statement, 1);
+    return !ProgressAborted;
+  }
+
+  TargetTable* target(const QString& dumpName) {
+    if (last_ && lastName_ == dumpName) return last_;
+    lastName_ = dumpName;
+    const QString canonical = SchemaTableName(dumpName);
+    if (canonical.isEmpty() || !db_.hasTable(canonical)) return last_ = nullptr;
+    auto it = tables_.find(canonical);
+    if (it == tables_.end()) {
+      TargetTable t;
+      t.name = canonical;
+      t.columns = columnsOf(db_, canonical);
+      for (int i = 0; i < static_cast<int>(t.columns.size()); ++i) {
+        t.byName.insert(t.columns[i].name.toLower(), i);
+        if (t.columns[i].dao == DaoType::dbBoolean) t.booleans.push_back(i);
+      }
+      t.keepExisting = canonical.compare(QLatin1String("DbInfo"), Qt::CaseInsensitive) == 0;
+      it = tables_.insert(canonical, std::move(t));
+    }
+    return last_ = &it.value();
+  }
+
+  Database& db_;
+  std::optional<Transaction> tx_;
+  QHash<QString, TargetTable> tables_;
+  TargetTable* last_ = nullptr;
+  QString lastName_;
+  int tablesDone_ = 0;
+  int rowCount_ = 0;
+  int inserted_ = 0;
+  int refused_ = 0;
+};
+
+}  // namespace
+
+RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
+  RestoreResult result;
+  InstallSchemaTypes();
+  QFile in(xmlFile);
+  if (!in.open(QIODevice::ReadOnly)) {
+    result.status = RestoreResult::Failed;
+    result.message = tr_(QStringLiteral("The file could not be read:")) + QLatin1Char(' ') + in.errorString();
+    return result;
+  }
+  RestoreHandler handler(db);
+  DumpReader reader;
+  DumpReader::Result r;
+  try {
+    r = reader.read(&in, handler);
+    if (r == DumpReader::Result::Completed) {
+      if (!handler.started()) {
+        result.status = RestoreResult::NotADump;
+        result.message = tr_(QStringLiteral("The file is no database dump."));
+        return result;
+      }
+      handler.commit();
+      result.status = RestoreResult::Restored;
+      result.rowsInserted = handler.inserted();
+      result.rowsRefused = handler.refused();
+      return result;
+    }
+  } catch (const DbError& e) {
+    // Leaving this scope rolls the transaction back.
+    result.status = RestoreResult::Failed;
+    result.message = e.message();
+    TraceLog(QStringLiteral("ImportTables: ") + e.message(), 1);
+    return result;
+  }
+  switch (r) {
+    case DumpReader::Result::NotADump:
+      result.status = RestoreResult::NotADump;
+      result.message = tr_(QStringLiteral("The file is no database dump: its root element is")) +
+                       QStringLiteral(" \"") + reader.errorText() + QStringLiteral("\", not \"TRVDatabase\".");
+      break;
+    case DumpReader::Result::Malformed:
+      result.status = RestoreResult::Malformed;
+      result.message = reader.errorMessage();
+      TraceLog(QStringLiteral("ImportTables: ") + reader.errorText() +
+                   QStringLiteral(" (line %1)").arg(reader.errorLine()), 1);
+      break;
+    default:
+      result.status = RestoreResult::Cancelled;
+      result.message = tr_(QStringLiteral("The restore was cancelled."));
+      break;
+  }
+  return result;
+}
+
+void ImportTables(const QString& file) {
+  if (!CurrentDatabase) {
+    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+    return;
+  }
+  ProgressAborted = false;
+  mainWindow().SetEnabled(false);
+  progress().Show(tr_(QStringLiteral("Importing Table")), ShowProgressDetails);
+
+  RestoreResult r;
+  QString xmlPath = file;
+  QString unpackFolder;
+  if (QFileInfo(file).suffix().toLower() == QLatin1String("7z")) {
+    progress().SetCaption(tr_(QStringLiteral("Extracting Compressed XML File...")));
+    progress().AddInfo(tr_(QStringLiteral("Extracting Compressed XML File...")));
+    pump();
+    if (!TempDataFolder.isEmpty()) QDir().mkpath(TempDataFolder);
+    unpackFolder = Extract7zToNewFolder(file, TempDataFolder);
+    xmlPath = unpackFolder.isEmpty() ? QString() : unpackFolder + QFileInfo(file).completeBaseName() + ".xml";
+  }
+  if (xmlPath.isEmpty() || !QFileInfo::exists(xmlPath)) {
+    r.status = RestoreResult::Failed;
+    r.message = tr_(QStringLiteral("The compressed file holds no database dump named")) + QStringLiteral(" \"") +
+                QFileInfo(file).completeBaseName() + QStringLiteral(".xml\".");
+  } else {
+    r = RestoreDatabaseDump(*CurrentDatabase, xmlPath);
+  }
+  if (!unpackFolder.isEmpty()) RemoveFolderTree(unpackFolder);
+
+  if (r.status == RestoreResult::Restored) {
+    if (r.rowsRefused > 0)
+      progress().AddInfo(QString::number(r.rowsRefused) + QLatin1Char(' ') +
+                         tr_(QStringLiteral("rows of the dump could not be restored (see the trace log).")));
+    progress().UnloadForm();
+  } else {
+    TraceLog(QStringLiteral("ImportTables: ") + r.message, 1);
+    progress().Close();
+  }
+  mainWindow().SetEnabled(true);
+
+  const QString kept = tr_(QStringLiteral("The existing data were kept."));
+  switch (r.status) {
+    case RestoreResult::Restored:
+      if (r.rowsRefused > 0)
+        prompts().message(QString::number(r.rowsRefused) + QLatin1Char(' ') +
+                              tr_(QStringLiteral("rows of the dump could not be restored (see the trace log).")),
+                          MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"));
+      break;
+    case RestoreResult::Malformed:
+      prompts().message(r.message + QStringLiteral("\r\n\r\n") + kept, MsgButtons::OK, MsgIcon::None,
+                        QStringLiteral("Trovalan"));
+      break;
+    default:
+      prompts().message(r.message + QStringLiteral("\r\n") + kept, MsgButtons::OK, MsgIcon::Exclamation,
+                        QStringLiteral("Trovalan"));
+      break;
+  }
+
+  if (mainWindow().IsTVMode()) {
+    mainWindow().UpdateSeriesNames();
+  } else {
+    mainWindow().ReloadColTypeTabs();
+    mainWindow().GetMovieNames();
+  }
+}

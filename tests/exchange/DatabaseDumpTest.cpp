@@ -1,0 +1,342 @@
+// The database dump, its writer and the restore.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "DumpFixture.h"
+#include "core/DumpReader.h"
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/MainWindowHooks.h"
+#include "core/Progress.h"
+#include "exchange/DatabaseDump.h"
+#include "platform/Prompts.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+QString dumpText(const QString& tables) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TRVDatabase>\n" + tables + "\n</TRVDatabase>\n";
+}
+
+// Cancels (sets ProgressAborted) at the n-th time window events are let through.
+struct CancellingProgress : ProgressReporter {
+  int pumps = 0;
+  int cancelAt;
+  QStringList infos;
+  bool closed = false, unloaded = false;
+  explicit CancellingProgress(int at) : cancelAt(at) { setProgress(this); }
+  ~CancellingProgress() override { setProgress(nullptr); ProgressAborted = false; }
+  void Pump() override { if (++pumps == cancelAt) ProgressAborted = true; }
+  void AddInfo(const QString& t, const QString&) override { infos << t; }
+  void Close() override { closed = true; }
+  void UnloadForm() override { unloaded = true; }
+};
+
+struct Dump : ::testing::Test {
+  TempUserData user;
+  std::unique_ptr<Database> source = newCollection();
+  QString file(const QString& name) { return user.file(name); }
+  qlonglong count(Database& db, const QString& table) {
+    return db.scalar("SELECT COUNT(*) FROM " + table, {}, 0).toLongLong();
+  }
+};
+
+}  // namespace
+
+TEST_F(Dump, RoundTripKeepsEveryValueOfAll32Tables) {
+  fillEveryTable(*source);
+  for (const QString& t : SchemaTables()) ASSERT_GT(count(*source, t), 0) << t.toStdString();
+
+  const DumpWriteResult w = WriteDatabaseDump(*source, file("dump.xml"));
+  ASSERT_TRUE(w.complete) << w.error.toStdString();
+
+  auto target = newCollection();
+  target->executeChecked("INSERT INTO Profiles (ProfileID, Title) VALUES ('Old', 'Goes away')");
+  const RestoreResult r = RestoreDatabaseDump(*target, file("dump.xml"));
+  ASSERT_EQ(r.status, RestoreResult::Restored) << r.message.toStdString();
+  EXPECT_EQ(r.rowsRefused, 0);
+  EXPECT_EQ(compareDatabases(*source, *target), QString());
+}
+
+TEST_F(Dump, WrittenFormat) {
+  fillEveryTable(*source);
+  ASSERT_TRUE(WriteDatabaseDump(*source, file("dump.xml")).complete);
+  const QString xml = QString::fromUtf8(readBytes(file("dump.xml")));
+
+  EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+  EXPECT_TRUE(xml.contains("<!-- Trovalan Version " + AppVersion + " Tables Export -->\n"));
+  EXPECT_TRUE(xml.contains("<!-- Exported: "));
+  // The tables in the dump's order, DbInfo as "DBInfo".
+  QStringList order;
+  for (const auto& m : QRegularExpression("<Table Name=\"([^\"]+)\"").globalMatch(xml)) order << m.captured(1);
+  EXPECT_EQ(order, DumpTableOrder());
+  EXPECT_EQ(order.size(), 32);
+  EXPECT_EQ(order[9], "DBInfo");
+
+  const char* const present[] = {
+      "<Field Name=\"IsActive\" Type=\"1\">True</Field>",
+      "<Field Name=\"PhoneNumber\" Type=\"10\"/>",  // an empty text is written
+      "<Field Name=\"Price\" Type=\"7\">12.50</Field>",
+      "<Field Name=\"Price\" Type=\"7\">0.00</Field>",
+      "<Field Name=\"SRPValue\" Type=\"7\">1234567.125</Field>",
+      "<Field Name=\"EventTimeStamp\" Type=\"8\">2010-12-07T14:03:09.000Z</Field>",
+      "<Field Name=\"EventTimeStamp\" Type=\"8\">2010-12-07</Field>",
+      "<Field Name=\"Airdate\" Type=\"8\">1899-12-30</Field>",
+      "<Field Name=\"BirthYear\" Type=\"4\">-5</Field>",
+      "<Field Name=\"EventID\" Type=\"4\">1</Field>",
+      "<Field Name=\"Overview\" Type=\"12\">In space\nno one\n\ncan hear &lt;you&gt; scream &amp; &quot;run&quot;</Field>",
+      "<Field Name=\"CurrencySymbol\" Type=\"10\">?</Field>",
+      "<Field Name=\"Comment\" Type=\"10\">a&#13;b</Field>",  // a lone CR survives the parser
+  };
+  for (const char* p : present) EXPECT_TRUE(xml.contains(QString::fromUtf8(p))) << p;
+  EXPECT_FALSE(xml.contains("\r"));
+  EXPECT_FALSE(xml.contains("<Field Name=\"IsActive\" Type=\"1\">False"));  // False is left out
+}
+
+TEST_F(Dump, RestoresADumpOfTheWindowsProgram) {
+  // The Windows program's dump: its own indentation, values with blanks kept,
+  // False left out, DbInfo names the target already has.
+  const QString xml = dumpText(R"(
+  <!-- Trovalan Version 2.9.12 Tables Export -->
+  <Table Name="Users">
+    <TableRow>
+      <Field Name="UserID" Type="10">Guest</Field>
+      <Field Name="IsActive" Type="1">True</Field>
+    </TableRow>
+    <TableRow><Field Name="UserID" Type="10">Lazy</Field></TableRow>
+  </Table>
+  <Table Name="DBInfo">
+    <TableRow><Field Name="InfoName" Type="10">Schema</Field><Field Name="InfoValue" Type="12">85</Field></TableRow>
+    <TableRow><Field Name="InfoName" Type="10">AutoLock</Field><Field Name="InfoValue" Type="12">True</Field></TableRow>
+  </Table>
+  <Table Name="Profiles">
+    <TableRow>
+      <Field Name="ProfileID" Type="10">Key_1</Field>
+      <Field Name="Title" Type="10">  Alien  </Field>
+      <Field Name="ProdYear" Type="3">1979</Field>
+      <Field Name="Released" Type="8">1979-05-25</Field>
+      <Field Name="LastEdited" Type="8">2010-12-07T20:15:00.000Z</Field>
+      <Field Name="Overview" Type="12">one
+two</Field>
+    </TableRow>
+  </Table>
+  <Table Name="SRPInfo">
+    <TableRow><Field Name="ProfileID" Type="10">Key_1</Field><Field Name="SRPValue" Type="7">12.50</Field></TableRow>
+  </Table>
+  <Table Name="Events">
+    <TableRow><Field Name="EventID" Type="4">1</Field><Field Name="ProfileID" Type="10">Key_1</Field>
+      <Field Name="UserID" Type="10">Guest</Field><Field Name="EventTimeStamp" Type="8"></Field></TableRow>
+  </Table>)");
+  writeBytes(file("win.xml"), xml.toUtf8());
+  auto target = newCollection();
+  const RestoreResult r = RestoreDatabaseDump(*target, file("win.xml"));
+  ASSERT_EQ(r.status, RestoreResult::Restored) << r.message.toStdString();
+  EXPECT_EQ(r.rowsRefused, 0);
+
+  Recordset p = target->openRecordset("SELECT * FROM Profiles");
+  EXPECT_EQ(p.text("Title"), "  Alien  ");  // kept exactly
+  EXPECT_EQ(p.value("ProdYear"), QVariant(qlonglong(1979)));
+  EXPECT_EQ(p.text("Released"), "1979-05-25 00:00:00");
+  EXPECT_EQ(p.text("LastEdited"), "2010-12-07 20:15:00");
+  EXPECT_EQ(p.text("Overview"), "one\r\ntwo");
+  EXPECT_EQ(target->scalar("SELECT SRPValue FROM SRPInfo"), QVariant(12.5));
+  EXPECT_EQ(target->scalar("SELECT IsActive FROM Users WHERE UserID = 'Guest'"), QVariant(qlonglong(1)));
+  EXPECT_EQ(target->scalar("SELECT IsActive FROM Users WHERE UserID = 'Lazy'"), QVariant(qlonglong(0)));
+  EXPECT_EQ(target->scalar("SELECT EventTimeStamp FROM Events").toString(), "1899-12-30 00:00:00");
+  EXPECT_EQ(target->scalar("SELECT InfoValue FROM DbInfo WHERE InfoName = 'Schema'").toString(), "90");  // kept
+  EXPECT_EQ(target->scalar("SELECT InfoValue FROM DbInfo WHERE InfoName = 'AutoLock'").toString(), "True");  // gained
+}
+
+TEST_F(Dump, BadFilesKeepTheOldDataAndSayWhy) {
+  fillEveryTable(*source);
+  std::map<QString, qlonglong> before;
+  for (const QString& t : SchemaTables()) before[t] = count(*source, t);
+  auto unchanged = [&] {
+    for (const QString& t : SchemaTables())
+      if (count(*source, t) != before[t]) return false;
+    return true;
+  };
+
+  // Malformed: a good start, a broken element on line 6.
+  writeBytes(file("broken.xml"),
+             "<?xml version=\"1.0\"?>\n<TRVDatabase>\n<Table Name=\"Users\">\n"
+             "<TableRow><Field Name=\"UserID\" Type=\"10\">New</Field></TableRow>\n</Table>\n"
+             "<Table Name=\"Genres\"><TableRow></Field></TableRow></Table>\n</TRVDatabase>\n");
+  RestoreResult r = RestoreDatabaseDump(*source, file("broken.xml"));
+  EXPECT_EQ(r.status, RestoreResult::Malformed);
+  EXPECT_TRUE(r.message.endsWith("\r\nLine: 6")) << r.message.toStdString();
+  EXPECT_TRUE(unchanged());
+
+  // Not XML at all.
+  writeBytes(file("text.xml"), "this is no XML");
+  r = RestoreDatabaseDump(*source, file("text.xml"));
+  EXPECT_EQ(r.status, RestoreResult::Malformed);
+  EXPECT_TRUE(r.message.contains("Line: 1"));
+  EXPECT_TRUE(unchanged());
+
+  // The wrong root: refused before anything is deleted.
+  writeBytes(file("other.xml"), "<?xml version=\"1.0\"?>\n<Collection><DVD/></Collection>\n");
+  r = RestoreDatabaseDump(*source, file("other.xml"));
+  EXPECT_EQ(r.status, RestoreResult::NotADump);
+  EXPECT_TRUE(r.message.contains("\"Collection\""));
+  EXPECT_TRUE(unchanged());
+
+  // Field attributes a dump must have.
+  writeBytes(file("notype.xml"), dumpText("<Table Name=\"Users\"><TableRow><Field Name=\"UserID\">X</Field></TableRow></Table>").toUtf8());
+  r = RestoreDatabaseDump(*source, file("notype.xml"));
+  EXPECT_EQ(r.status, RestoreResult::Malformed);
+  EXPECT_TRUE(unchanged());
+
+  // A missing file.
+  r = RestoreDatabaseDump(*source, file("missing.xml"));
+  EXPECT_EQ(r.status, RestoreResult::Failed);
+  EXPECT_TRUE(unchanged());
+}
+
+TEST_F(Dump, CancelledRestoreKeepsTheOldData) {
+  fillEveryTable(*source);
+  ASSERT_TRUE(WriteDatabaseDump(*source, file("dump.xml")).complete);
+  auto target = newCollection();
+  target->executeChecked("INSERT INTO Users (UserID) VALUES ('Old')");
+  target->executeChecked("INSERT INTO Profiles (ProfileID, Title) VALUES ('Old', 'Kept')");
+  {
+    CancellingProgress p(6);  // the progress window is closed while the second table is read
+    const RestoreResult r = RestoreDatabaseDump(*target, file("dump.xml"));
+    EXPECT_EQ(r.status, RestoreResult::Cancelled);
+  }
+  EXPECT_EQ(count(*target, "Users"), 1);
+  EXPECT_EQ(count(*target, "Profiles"), 1);
+  EXPECT_EQ(count(*target, "Currencies"), 0);
+  EXPECT_EQ(target->transactionDepth(), 0);
+}
+
+TEST_F(Dump, UnknownNamesAndBadValuesAreRefusedRowByRow) {
+  const QString xml = dumpText(R"(
+  <Table Name="Users">
+    <TableRow><Field Name="UserID" Type="10">Guest</Field></TableRow>
+    <TableRow><Field Name="UserID) VALUES ('x'); DROP TABLE Users; --" Type="10">Evil</Field></TableRow>
+    <TableRow><Field Name="UserID" Type="10">Flag</Field><Field Name="IsActive" Type="1">maybe</Field></TableRow>
+    <TableRow><Field Name="UserID" Type="10">Twice</Field><Field Name="userid" Type="10">Twice</Field></TableRow>
+  </Table>
+  <Table Name="Users; DROP TABLE Profiles">
+    <TableRow><Field Name="UserID" Type="10">Nowhere</Field></TableRow>
+  </Table>
+  <Table Name="sqlite_master">
+    <TableRow><Field Name="name" Type="10">x</Field></TableRow>
+  </Table>
+  <Table Name="Profiles">
+    <TableRow><Field Name="ProfileID" Type="10">Key_1</Field><Field Name="Title" Type="10">A</Field>
+      <Field Name="ProdYear" Type="3">1979 OR 1=1</Field></TableRow>
+    <TableRow><Field Name="ProfileID" Type="10">Key_2</Field><Field Name="Title" Type="10">B</Field>
+      <Field Name="Released" Type="8">yesterday</Field></TableRow>
+    <TableRow><Field Name="ProfileID" Type="10">Key_3</Field><Field Name="Title" Type="10">C</Field>
+      <Field Name="ProdYear" Type="3"> 1980 </Field></TableRow>
+  </Table>
+  <TableRow><Field Name="UserID" Type="10">Outside</Field></TableRow>)");
+  writeBytes(file("evil.xml"), xml.toUtf8());
+  auto target = newCollection();
+  const RestoreResult r = RestoreDatabaseDump(*target, file("evil.xml"));
+  ASSERT_EQ(r.status, RestoreResult::Restored) << r.message.toStdString();
+  EXPECT_EQ(r.rowsRefused, 8);
+  EXPECT_EQ(r.rowsInserted, 2);
+  EXPECT_TRUE(target->hasTable("Users"));
+  EXPECT_TRUE(target->hasTable("Profiles"));
+  EXPECT_EQ(target->scalar("SELECT group_concat(UserID) FROM Users").toString(), "Guest");
+  EXPECT_EQ(target->scalar("SELECT ProdYear FROM Profiles WHERE ProfileID = 'Key_3'"), QVariant(qlonglong(1980)));
+  const QString trace = user.readTrace();
+  EXPECT_TRUE(trace.contains("XMLImportTable_endElement: the table Users has no column \"UserID) VALUES"));
+  EXPECT_TRUE(trace.contains("XMLImportTable_endElement: the database has no table \"Users; DROP TABLE Profiles\""));
+  EXPECT_FALSE(trace.contains("INSERT INTO Users (UserID) VALUES ('x')"));
+}
+
+TEST(DumpValues, ConversionByColumnType) {
+  struct Case { const char* text; int type; QVariant expected; };
+  const QVariant refused;
+  const Case cases[] = {
+      {"True", DaoType::dbBoolean, 1}, {"False", DaoType::dbBoolean, 0}, {"", DaoType::dbBoolean, 0},
+      {"-1", DaoType::dbBoolean, 1},   {"yes", DaoType::dbBoolean, 1},   {"maybe", DaoType::dbBoolean, refused},
+      {"", DaoType::dbLong, qlonglong(0)}, {"-12", DaoType::dbInteger, qlonglong(-12)},
+      {"12.5", DaoType::dbLong, refused}, {"2147483648", DaoType::dbLong, refused},
+      {"12.50", DaoType::dbDouble, 12.5}, {"1e3", DaoType::dbDouble, 1000.0}, {"x", DaoType::dbDouble, refused},
+      {"2010-12-07T20:15:00.000Z", DaoType::dbDate, "2010-12-07 20:15:00"},
+      {"2010-12-07", DaoType::dbDate, "2010-12-07 00:00:00"}, {"", DaoType::dbDate, "1899-12-30 00:00:00"},
+      {"2010-02-30", DaoType::dbDate, refused}, {"07.12.2010", DaoType::dbDate, refused},
+      {"  a  ", DaoType::dbText, "  a  "}, {"a\nb", DaoType::dbMemo, "a\r\nb"}, {"a\r\nb", DaoType::dbMemo, "a\r\nb"},
+      {"O'Brien", DaoType::dbText, "O'Brien"},
+  };
+  for (const Case& k : cases) {
+    const auto v = DumpValueForColumn(QString::fromUtf8(k.text), k.type);
+    if (!k.expected.isValid()) {
+      EXPECT_FALSE(v.has_value()) << k.text;
+      continue;
+    }
+    ASSERT_TRUE(v.has_value()) << k.text;
+    EXPECT_EQ(v->toString(), k.expected.toString()) << k.text;
+  }
+  const QString oldSep = DecimalSeparator;
+  DecimalSeparator = ",";
+  EXPECT_EQ(DumpValueForColumn("12,5", DaoType::dbDouble)->toDouble(), 12.5);
+  EXPECT_EQ(DumpValueForColumn("12.50", DaoType::dbDouble)->toDouble(), 12.5);
+  DecimalSeparator = oldSep;
+}
+
+TEST_F(Dump, CancelledExportIsWellFormedAndMarkedIncomplete) {
+  fillEveryTable(*source);
+  {
+    CancellingProgress p(7);  // closed during the third table
+    const DumpWriteResult w = WriteDatabaseDump(*source, file("part.xml"));
+    EXPECT_TRUE(w.written);
+    EXPECT_FALSE(w.complete);
+  }
+  QFile f(file("part.xml"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  struct Count : DumpHandler {
+    QStringList tables;
+    bool tableStarted(const QString& n) override { tables << n; return true; }
+    bool row(const QString&, const std::vector<DumpField>&) override { return true; }
+  } h;
+  DumpReader reader;
+  EXPECT_EQ(reader.read(&f, h), DumpReader::Result::Completed);
+  EXPECT_EQ(h.tables, QStringList({"Users", "Currencies", "Retailers"}));
+}
+
+TEST_F(Dump, ImportTablesDrivesTheWindowsAndReports) {
+  struct MW : MainWindowHooks {
+    QStringList calls;
+    bool IsTVMode() const override { return false; }
+    void SetEnabled(bool e) override { calls << (e ? "SetEnabled(1)" : "SetEnabled(0)"); }
+    void ReloadColTypeTabs() override { calls << "ReloadColTypeTabs"; }
+    void GetMovieNames() override { calls << "GetMovieNames"; }
+  } mw;
+  setMainWindow(&mw);
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope(prompts);
+  auto old = std::move(CurrentDatabase);
+  CurrentDatabase = newCollection();
+  CurrentDatabase->executeChecked("INSERT INTO Users (UserID) VALUES ('Old')");
+
+  writeBytes(file("broken.xml"), "<?xml version=\"1.0\"?>\n<TRVDatabase>\n<Table Name=\"Users\">\n<oops>\n");
+  ImportTables(file("broken.xml"));
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_TRUE(prompts.asked[0].text.contains("\r\nLine: "));
+  EXPECT_EQ(mw.calls, QStringList({"SetEnabled(0)", "SetEnabled(1)", "ReloadColTypeTabs", "GetMovieNames"}));
+  EXPECT_EQ(count(*CurrentDatabase, "Users"), 1);
+
+  // A packed dump, when 7-Zip is here.
+  if (!SevenZipProgram().isEmpty()) {
+    fillEveryTable(*source);
+    ASSERT_TRUE(WriteDatabaseDump(*source, file("Backup.xml")).complete);
+    ASSERT_TRUE(Archive7z(file("Backup.xml"), file("Backup.7z")));
+    QFile::remove(file("Backup.xml"));
+    ImportTables(file("Backup.7z"));
+    EXPECT_EQ(prompts.asked.size(), 1u);  // no message: restored
+    EXPECT_EQ(compareDatabases(*source, *CurrentDatabase), QString());
+  }
+  CurrentDatabase = std::move(old);
+  setMainWindow(nullptr);
+}
