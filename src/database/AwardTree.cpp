@@ -7,6 +7,7 @@
 
 #include "core/Globals.h"
 #include "core/Trace.h"
+#include "core/Translate.h"
 #include "platform/Db.h"
 
 QStringList SplitNominees(const QString& nominees) {
@@ -26,7 +27,7 @@ QStringList SplitNominees(const QString& nominees) {
 
 namespace {
 
-QString tr_(const char* s) { return QString::fromUtf8(s); }
+QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 class TreeBuilder {
  public:

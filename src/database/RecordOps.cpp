@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Trace.h"
+#include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
 #include "database/Schema.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-QString tr_(const QString& s) { return s; }
+QString tr_(const QString& s) { return Translate(s); }
 
 bool isWholeNumberType(int dao) {
   return dao == DaoType::dbInteger || dao == DaoType::dbLong || dao == DaoType::dbByte;

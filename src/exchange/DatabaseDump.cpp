@@ -16,13 +16,14 @@
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
+#include "core/Translate.h"
 #include "database/Schema.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 
 namespace {
 
-QString tr_(const QString& s) { return s; }
+QString tr_(const QString& s) { return Translate(s); }
 
 // Characters that XML 1.0 cannot carry, not even as references, are left out.
 bool isXmlChar(char32_t c) {
@@ -273,11 +274,18 @@ struct TargetTable {
 
 class RestoreHandler : public DumpHandler {
  public:
-  explicit RestoreHandler(Database& db) : db_(db) {}
+  // The progress texts are translated before the restore's transaction starts:
+  // a translation lookup may record a new text in the table being restored.
+  explicit RestoreHandler(Database& db)
+      : db_(db),
+        deleting_(tr_(QStringLiteral("Deleting existing data..."))),
+        importing_(tr_(QStringLiteral("Importing Table")) + QLatin1Char(' ')),
+        tableWord_(tr_(QStringLiteral("Table")) + QLatin1Char(' ')),
+        of_(QLatin1Char(' ') + tr_(QStringLiteral("of")) + QStringLiteral(" 32")) {}
 
   bool databaseStarted() override {
-    progress().SetCaption(tr_(QStringLiteral("Deleting existing data...")));
-    progress().AddInfo(tr_(QStringLiteral("Deleting existing data...")));
+    progress().SetCaption(deleting_);
+    progress().AddInfo(deleting_);
     pump();
     tx_.emplace(db_);
     for (const char* t : kDeleteOrder) db_.executeChecked(QStringLiteral("DELETE FROM ") + QLatin1String(t));
@@ -288,8 +296,8 @@ class RestoreHandler : public DumpHandler {
   }
 
   bool tableStarted(const QString& name) override {
-    progress().SetCaption(tr_(QStringLiteral("Importing Table")) + QLatin1Char(' ') + name + QStringLiteral("..."));
-    progress().AddInfo(tr_(QStringLiteral("Importing Table")) + QLatin1Char(' ') + name + QStringLiteral("..."));
+    progress().SetCaption(importing_ + name + QStringLiteral("..."));
+    progress().AddInfo(importing_ + name + QStringLiteral("..."));
     pump();
     return !ProgressAborted;
   }
@@ -297,8 +305,7 @@ class RestoreHandler : public DumpHandler {
   bool tableEnded(const QString&) override {
     ++tablesDone_;
     if (tablesDone_ <= 32) progress().SetValue(tablesDone_);
-    progress().SetLabel(tr_(QStringLiteral("Table")) + QLatin1Char(' ') + QString::number(tablesDone_) +
-                        QLatin1Char(' ') + tr_(QStringLiteral("of")) + QStringLiteral(" 32"));
+    progress().SetLabel(tableWord_ + QString::number(tablesDone_) + of_);
     pump();
     return !ProgressAborted;
   }
@@ -393,6 +400,7 @@ class RestoreHandler : public DumpHandler {
   }
 
   Database& db_;
+  const QString deleting_, importing_, tableWord_, of_;
   std::optional<Transaction> tx_;
   QHash<QString, TargetTable> tables_;
   TargetTable* last_ = nullptr;
