@@ -1,9 +1,13 @@
 #include <QApplication>
 
+#include "commands/CommandFile.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trovalan"));
+  // The start runs a command file named on the command line through the
+  // interpreter, which lives above the shell.
+  startupServices().runCommandFile = [](const QString& file) { RunCommandFile(file); };
   return RunTrovalan(app);
 }

@@ -62,3 +62,14 @@ inline QString LocalLanguage;
 inline QString AlternateLocalLanguage;
 inline int DescFormat = 1;
 inline int LoanDueDays = 14;
+
+// Audit trail settings, read from [SVNAudit] at start-up. The program paths
+// stay plain paths: the audit trail starts them with an argument list.
+inline QString SVNExePath;
+inline bool SVNAuditEnabled = false;
+inline QString SVNAuditPath;
+inline QString SVNTortProcExePath;
+// [Main] "URLHeadshots": base address of the online headshot pool.
+inline QString URLHeadshots;
+// The cover pane shows the front cover (false: the back cover).
+inline bool ShowFrontCover = true;

@@ -44,6 +44,15 @@ void report(const QString& what) {
 
 QString flat(const QString& s) { return QString(s).replace('\r', ' ').replace('\n', ' '); }
 
+InputTextDialog& textDialog() {
+  static InputTextDialog d;
+  return d;
+}
+InputComboDialog& comboDialog() {
+  static InputComboDialog d;
+  return d;
+}
+
 class QtPrompts : public Prompts {
  public:
   MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
@@ -82,6 +91,7 @@ class QtPrompts : public Prompts {
   }
   std::optional<QString> inputText(const QString& prompt, const QString& title, const QString& def, bool digits,
                                    QWidget* owner) override {
+    if (textDialog()) return textDialog()(prompt, title, def, digits, owner);
     QInputDialog dlg(owner ? owner : QApplication::activeWindow());
     dlg.setWindowTitle(title);
     dlg.setLabelText(prompt);
@@ -94,6 +104,7 @@ class QtPrompts : public Prompts {
   }
   std::optional<QString> inputCombo(const QString& prompt, const QString& title, const QStringList& choices,
                                     const QString& def, QWidget* owner) override {
+    if (comboDialog()) return comboDialog()(prompt, title, choices, def, owner);
     QInputDialog dlg(owner ? owner : QApplication::activeWindow());
     dlg.setWindowTitle(title);
     dlg.setLabelText(prompt);
@@ -150,6 +161,11 @@ Prompts& prompts() {
 }
 
 void setPrompts(Prompts* p) { installed() = p; }
+
+void setInputDialogs(InputTextDialog text, InputComboDialog combo) {
+  textDialog() = std::move(text);
+  comboDialog() = std::move(combo);
+}
 
 // ---------------------------------------------------------------- AutoPrompts
 

@@ -59,6 +59,17 @@ Prompts& prompts();
 // Installs p (not owned; nullptr restores the platform default).
 void setPrompts(Prompts* p);
 
+// The program's own input dialog for inputText and inputCombo on a real
+// display (installed by the shell at start-up); without it the Qt prompts use
+// QInputDialog.
+using InputTextDialog = std::function<std::optional<QString>(const QString& prompt, const QString& title,
+                                                             const QString& defaultValue, bool digitsOnly,
+                                                             QWidget* owner)>;
+using InputComboDialog = std::function<std::optional<QString>(const QString& prompt, const QString& title,
+                                                              const QStringList& choices,
+                                                              const QString& defaultValue, QWidget* owner)>;
+void setInputDialogs(InputTextDialog text, InputComboDialog combo);
+
 QString defaultButtonLabel(MsgResult r);
 MsgResult defaultButtonFor(MsgButtons b);
 

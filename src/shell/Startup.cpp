@@ -1,13 +1,228 @@
 #include "shell/Startup.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QLabel>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+#include <cstdlib>
+#include <memory>
 
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/INIFile.h"
 #include "core/Trace.h"
+#include "core/ValueHelpers.h"
+#include "core/XMLEntities.h"
+#include "platform/Prompts.h"
+#include "shell/ListUtilities.h"
+#include "shell/ShellWidgets.h"
+#include "shell/Shutdown.h"
+#include "shell/SplitPanel.h"
+#include "shell/Twips.h"
+#include "shell/frmAbout.h"
+#include "shell/frmMain.h"
+#include "shell/frmSQLUserInput.h"
+
+namespace {
+const QString DefaultURLHeadshots = QStringLiteral("https://headshots.trovalan.example.org/");
+
+QString ini(const char* section, const char* key, const QString& def) {
+  return GetINIString(QString::fromLatin1(section), QString::fromLatin1(key), def, SettingsFile);
+}
+void writeIni(const char* section, const char* key, const QString& value) {
+  WriteINIString(QString::fromLatin1(section), QString::fromLatin1(key), value, SettingsFile);
+}
+bool iniFlag(const char* section, const char* key, bool def) {
+  bool ok = false;
+  const bool v = ToBoolean(ini(section, key, def ? QStringLiteral("True") : QStringLiteral("False")), &ok);
+  return ok ? v : def;
+}
+int iniInt(const char* section, const char* key, int def) {
+  bool ok = false;
+  const int v = ini(section, key, QString::number(def)).trimmed().toInt(&ok);
+  return ok ? v : def;
+}
+
+void setVisible(frmMain& w, const char* item, bool on) {
+  if (QAction* a = w.menuItem(QString::fromLatin1(item))) a->setVisible(on);
+}
+
+// Lets the chooser run until it has closed (events with 100 ms pauses).
+void waitUntilClosed(QWidget* window) {
+  QPointer<QWidget> p(window);
+  while (p && p->isVisible()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 100);
+    QThread::msleep(100);
+  }
+}
+}  // namespace
+
+StartupServices& startupServices() {
+  static StartupServices s;
+  return s;
+}
+
+QString CommandLineOf(const QStringList& arguments) {
+  QString line = arguments.mid(1).join(' ');
+  line.remove('"');
+  return line;
+}
+
+CommandLineChoice ReadCommandLine(const QString& commandLine, const QString& lastDatabase) {
+  CommandLineChoice c{lastDatabase, QString()};
+  QString arg = commandLine;
+  arg.remove('"');
+  if (arg.isEmpty()) return c;
+  if (arg.contains(QStringLiteral(".mdb"), Qt::CaseSensitive)) c.databaseFile = arg;
+  else c.commandFile = arg;
+  return c;
+}
+
+QString FindProgramFolder() {
+  const QString exe = QCoreApplication::applicationDirPath() + "/";
+  if (QFileInfo::exists(exe + "Settings.ini")) return exe;
+  return QStringLiteral(TRV_SOURCE_DIR) + "/";
+}
+
+bool Form_Load(frmMain& w, const QString& commandLine) {
+  // 1. Random numbers, loading state, the Ctrl key.
+  std::srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
+  IsLoading = true;
+  const bool ctrl = prompts().ctrlHeld();
+  // 2. Folders: the private temporary folder and the user data folder.
+  CreateTempDataFolder();
+  CreateUserDataFolder();
+  if (ProgramFolder.isEmpty()) ProgramFolder = FindProgramFolder();
+  // 4. The settings file, copied from the program folder at the first start.
+  SettingsFile = UserDataFolder + QStringLiteral("Settings.ini");
+  const QString defaults = ProgramFolder + QStringLiteral("Settings.ini");
+  if (!QFileInfo::exists(SettingsFile) && QFileInfo::exists(defaults)) QFile::copy(defaults, SettingsFile);
+  // 5., 6. Database folder and trace level.
+  DatabaseFolder = ini("Main", "DatabasePath", UserDataFolder);
+  LoadDebugLevel();
+  TraceLog(QStringLiteral("frmMain_Load()"), TraceLevel::Enter);
+  // 7. The database tables exchange entries.
+  setVisible(w, "mExportDatabaseTables", true);
+  setVisible(w, "mImportDatabaseTables", true);
+  // 8. Audit trail keys, each written back.
+  SVNExePath = ini("SVNAudit", "SVNExePath", QString());
+  writeIni("SVNAudit", "SVNExePath", SVNExePath);
+  SVNAuditEnabled = iniFlag("SVNAudit", "SVNAuditEnabled", false);
+  writeIni("SVNAudit", "SVNAuditEnabled", SVNAuditEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+  SVNAuditPath = ini("SVNAudit", "SVNAuditPath", QString());
+  writeIni("SVNAudit", "SVNAuditPath", SVNAuditPath);
+  setVisible(w, "mShowAuditTrail", false);
+  setVisible(w, "mSVNAuditTrailDatabase", false);
+  SVNTortProcExePath = ini("SVNAudit", "SVNTortProcExePath", QString());
+  writeIni("SVNAudit", "SVNTortProcExePath", SVNTortProcExePath);
+  // The history is shown by the log viewer of the Subversion client itself
+  // (or TortoiseProc where one is configured).
+  const bool viewer = QFileInfo(SVNTortProcExePath).isFile() || QFileInfo(SVNExePath).isFile();
+  if (SVNAuditEnabled && viewer) {
+    setVisible(w, "mShowAuditTrail", true);
+    setVisible(w, "mSVNAuditTrailDatabase", true);
+  }
+  // 9. Locale.
+  InitDecimalSeparator();
+  InitLongDateFormat();
+  // 10. Splash window; the database menus stay locked until a database is open.
+  QPointer<frmSplash> splash = new frmSplash;
+  splash->show();
+  QApplication::processEvents();
+  w.EnableDBMenues(false);
+  // 11., 12. The database opened last, or the command line's choice.
+  const CommandLineChoice choice = ReadCommandLine(commandLine, ini("Main", "LastDatabase", QStringLiteral("Database")));
+  CurrentDatabaseFile = choice.databaseFile;
+  // 13. Folders and tables.
+  QDir().mkpath(UserDataFolder + QStringLiteral("Skins"));
+  InitXMLEntities();
+  // 14. Version and caption.
+  const QStringList v = AppVersion.split('.');
+  w.setWindowTitle(QStringLiteral("Trovalan v%1.%2").arg(v.value(0), v.value(1)));
+  // 15.
+  URLHeadshots = ini("Main", "URLHeadshots", DefaultURLHeadshots);
+  // 16. Place and size.
+  if (ctrl) {
+    w.setWindowState(Qt::WindowNoState);
+    w.move(PixelsFromTwips(200), PixelsFromTwips(200));
+    w.resize(PixelsFromTwips(17000), PixelsFromTwips(11000));
+    for (int n = 1; n <= 6; ++n)
+      WriteINIString(QStringLiteral("Splitter"), QStringLiteral("Splitter%1").arg(n), QString(), SettingsFile);
+  } else {
+    const int h = iniInt("Window", "Height", 11000), wd = iniInt("Window", "Width", 17000);
+    const int top = iniInt("Window", "Top", 200), left = iniInt("Window", "Left", 200);
+    w.resize(PixelsFromTwips(wd), PixelsFromTwips(h));
+    w.move(PixelsFromTwips(left), PixelsFromTwips(top));
+    switch (iniInt("Window", "WindowState", 0)) {
+      case 1: w.setWindowState(Qt::WindowMinimized); break;
+      case 2: w.setWindowState(Qt::WindowMaximized); break;
+      default: w.setWindowState(Qt::WindowNoState); break;
+    }
+  }
+  // 17.
+  ShowFrontCover = true;
+  InitLocalities();
+  // 18. Grid lines.
+  if (!ctrl) {
+    const auto& u = w.ui();
+    u.listSeries->setGridLines(iniFlag("GridLines", "ListCollection", true));
+    u.listEpisodes->setGridLines(iniFlag("GridLines", "ListEpisodes", false));
+    u.ListCast->setGridLines(iniFlag("GridLines", "ListCast", true));
+    u.ListCrew->setGridLines(iniFlag("GridLines", "ListCrew", true));
+    u.listAppearences->setGridLines(iniFlag("GridLines", "ListAppearances", false));
+  }
+  // 19.
+  QDir().mkpath(UserDataFolder + QStringLiteral("Images"));
+  // 21.
+  writeIni("Main", "Version", AppVersion);
+  // 23., 24. The database, or the command file.
+  auto& services = startupServices();
+  if (choice.commandFile.isEmpty()) {
+    const bool exists = QFileInfo::exists(CurrentDatabaseFile);
+    if (!exists || !services.openDatabase || !services.openDatabase(CurrentDatabaseFile)) {
+      if (services.showDatabaseChooser) waitUntilClosed(services.showDatabaseChooser(&w));
+      if (!CurrentDatabase) {
+        if (splash) splash->close();
+        TraceLog(QStringLiteral("frmMain_Load(): no database open, ending"), TraceLevel::Exit);
+        return false;
+      }
+    }
+  } else if (services.runCommandFile) {
+    services.runCommandFile(choice.commandFile);
+  }
+  // 25.
+  if (splash) splash->close();
+  // 26.
+  if (ShowLoanDueOnStartUp && CurrentDatabase) mainWindow().ShowLoansDue(false);
+  // 27.
+  IsLoading = false;
+  TraceLog(QStringLiteral("frmMain_Load()"), TraceLevel::Exit);
+  return true;
+}
 
 int RunTrovalan(QApplication& app) {
+  Q_UNUSED(app);
   InstallTraceSink();
-  QLabel w(QStringLiteral("Trovalan"));
-  w.show();
-  return app.exec();
+  InstallInputDialog();
+  auto w = std::make_unique<frmMain>();
+  setMainWindow(w.get());
+  if (!Form_Load(*w, CommandLineOf(QCoreApplication::arguments()))) {
+    w->shutdownOnClose = false;
+    setMainWindow(nullptr);
+    return 0;
+  }
+  // A command file may have ended the program already (its "close").
+  if (ProgramEndRequested()) {
+    setMainWindow(nullptr);
+    return 0;
+  }
+  w->show();
+  const int rc = QApplication::exec();
+  w->shutdownOnClose = false;
+  setMainWindow(nullptr);
+  return rc;
 }

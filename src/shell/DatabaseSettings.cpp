@@ -1,0 +1,174 @@
+#include "shell/DatabaseSettings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLocale>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/INIFile.h"
+#include "core/Trace.h"
+#include "database/DbInfo.h"
+#include "shell/ShellWidgets.h"
+#include "shell/frmMain.h"
+
+namespace {
+const QString DefaultURLIMDb = QStringLiteral("https://www.imdb.com/title/");
+
+void setCheck(frmMain& w, const char* item, bool on) {
+  if (QAction* a = w.menuItem(QString::fromLatin1(item))) a->setChecked(on);
+}
+bool isChecked(frmMain& w, const char* item) {
+  QAction* a = w.menuItem(QString::fromLatin1(item));
+  return a && a->isChecked();
+}
+bool flag(const char* name, bool def) { return ReadDbInfoBool(QString::fromLatin1(name), def); }
+QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QString languageOfUser() {
+  switch (QLocale::system().language()) {
+    case QLocale::German: return QStringLiteral("de-DE");
+    case QLocale::Spanish: return QStringLiteral("es-ES");
+    case QLocale::French: return QStringLiteral("fr-FR");
+    case QLocale::Dutch: return QStringLiteral("nl-NL");
+    case QLocale::Portuguese: return QStringLiteral("pt-PT");
+    default: return QStringLiteral("en-US");
+  }
+}
+
+QString withSlash(QString folder) {
+  folder.replace('\\', '/');
+  if (!folder.endsWith('/')) folder += '/';
+  return folder;
+}
+
+void makeFolder(const QString& path) {
+  try {
+    CreateFolderPath(path);
+  } catch (const FileError& e) {
+    TraceLog(QStringLiteral("LoadDatabaseSettings: ") + e.message(), TraceLevel::Error);
+  }
+}
+}  // namespace
+
+void LoadDatabaseSettings(frmMain& w) {
+  TraceLog(QStringLiteral("LoadDatabaseSettings()"), TraceLevel::Enter);
+  const auto& u = w.ui();
+  LocalLanguage = ReadDbInfo(QStringLiteral("LocalLanguage"), QString());
+  if (LocalLanguage.isEmpty()) {
+    LocalLanguage = languageOfUser();
+    WriteDbInfo(QStringLiteral("LocalLanguage"), LocalLanguage);
+  }
+  AlternateLocalLanguage = ReadDbInfo(QStringLiteral("AlternateLocalLanguage"), QStringLiteral("en-US"));
+  WriteDbInfo(QStringLiteral("AlternateLocalLanguage"), AlternateLocalLanguage);
+
+  IsProfiler3Database = flag("Profiler3", false);
+  setCheck(w, "mSkinEnable", flag("EnableSkin", false));
+  CurrentSkin = ReadDbInfo(QStringLiteral("CurrentSkin"), QString());
+  DoNotResizeHeadshots = flag("DoNotResizeHeadshots", true);
+  ShowMediaIcon = flag("ShowMediaIcon", true);
+  AdditionalInfosInProfilerExport = flag("AdditionalInfosInProfilerExport", false);
+  AwardsInProfilerExport = flag("AwardsInProfilerExport", false);
+  TraceStrings = flag("TraceStrings", false);
+  UseUserDefinedStrings = flag("UseUserDefinedStrings", false);
+  UseProfilerColTypes = flag("UseProfilerColTypes", true);
+  u.toolMain->setVisible(flag("ShowToolbar", false));
+
+  setCheck(w, "mCrewTreeView", flag("CrewTreeView", true));
+  setCheck(w, "mShowFullBoxsetCredits", flag("ShowFullBoxsetCredits", false));
+  u.treeCrew->setVisible(isChecked(w, "mCrewTreeView"));
+  u.ListCrew->setVisible(!isChecked(w, "mCrewTreeView"));
+
+  const QString order = ReadDbInfo(QStringLiteral("AppearancesOrderColumns"), QStringLiteral("1,2,3,4"));
+  const QStringList parts = order.split(',');
+  if (parts.size() >= 4) w.AppearancesColumnOrder = parts.mid(0, 4);
+
+  w.urlIMDBStr = GetINIString(QStringLiteral("Main"), QStringLiteral("URLIMDb"), DefaultURLIMDb, SettingsFile);
+  WriteINIString(QStringLiteral("Main"), QStringLiteral("URLIMDb"), w.urlIMDBStr, SettingsFile);
+
+  IncludeMovies = flag("IncludeMovies", true);
+  IncludeTV = flag("IncludeTV", true);
+  IncludeAssignedEpisodesOnly = flag("IncludeAssignedEpisodesOnly", false);
+  AutoLockEvents = flag("AutoLockEvents", false);
+  RemoveBirthYears = flag("RemoveBirthYears", false);
+  ShowProgressDetails = flag("ShowProgressDetails", true);
+  ShowMoreProgressDetails = flag("ShowMoreProgressDetails", false);
+
+  setCheck(w, "mShowFilter", flag("ShowFilter", true));
+  setCheck(w, "mHideUnassignedCrew", flag("HideUnassignedCrew", false));
+  AutoLock = flag("AutoLock", false);
+  setCheck(w, "mReverseCredit", flag("ReverseCreditName", false));
+  HighlightHeadshots = flag("HighlightHeadshots", true);
+  w.BoxsetNestingActive = flag("BoxsetView", true);
+  setCheck(w, "mBoxsetView", w.BoxsetNestingActive);
+  setCheck(w, "mcolorlist", flag("ColorCollectionList", true));
+  setCheck(w, "mUseCustomTitle", flag("UseCustomTitle", false));
+  setCheck(w, "mUseOriginalTitle", flag("UseOriginalTitle", false));
+  setCheck(w, "mShowDescription", flag("ShowDescription", false));
+  bool ok = false;
+  DescFormat = ReadDbInfo(QStringLiteral("DescFormat"), QStringLiteral("1")).toInt(&ok);
+  if (!ok) DescFormat = 1;
+
+  CoverFolder = withSlash(ReadDbInfo(QStringLiteral("CoverPath"), UserDataFolder + QStringLiteral("IMAGES/")));
+  const QString storedHeadshots = ReadDbInfo(QStringLiteral("HeadshotPath"), UserDataFolder + "Images/Headshots");
+  QString headshots = storedHeadshots;
+  if (!QDir(headshots).exists()) headshots = UserDataFolder + QStringLiteral("Images/Headshots");
+  WriteDbInfo(QStringLiteral("HeadshotPath"), headshots);
+  HeadshotFolder = withSlash(headshots);
+  makeFolder(HeadshotFolder);
+  LoanDueDays = ReadDbInfo(QStringLiteral("LoanDue"), QStringLiteral("7")).toInt(&ok);
+  if (!ok) LoanDueDays = 7;
+  ShowLoanDueOnStartUp = flag("ShowLoanDueOnStartUp", true);
+
+  const bool tv = flag("ViewTVShows", false);
+  setCheck(w, "mTVShows", tv);
+  setCheck(w, "mMovies", !tv);
+  int lastTab = ReadDbInfo(QStringLiteral("LastTab"), QStringLiteral("1")).toInt(&ok);
+  if (!ok || lastTab <= 0 || lastTab > u.tabMain->bar()->count()) lastTab = 1;
+  w.CurrentTab = lastTab;
+  u.tabMain->bar()->setCurrentIndex(lastTab - 1);
+  u.comboFilter->setVisible(isChecked(w, "mShowFilter") && !tv);
+  w.ChangeMode(!tv);
+  w.UpdateFilters();
+
+  if (!QDir(CoverFolder).exists()) {
+    CoverFolder = UserDataFolder + QStringLiteral("Images/Covers/");
+    makeFolder(CoverFolder);
+    WriteDbInfo(QStringLiteral("CoverPath"), CoverFolder);
+  }
+  if (!IsLoading) w.mainLayout().ResizeCollectionPane();
+  w.mainLayout().ResizeAwardsPane();
+}
+
+void SaveDatabaseSettings(frmMain& w) {
+  TraceLog(QStringLiteral("SaveDatabaseSettings()"), TraceLevel::Enter);
+  if (!CurrentDatabase) return;
+  const auto& u = w.ui();
+  try {
+    WriteDbInfo(QStringLiteral("ViewTVShows"), flagText(isChecked(w, "mTVShows")));
+    WriteDbInfo(QStringLiteral("CrewTreeView"), flagText(isChecked(w, "mCrewTreeView")));
+    WriteDbInfo(QStringLiteral("ShowFullBoxsetCredits"), flagText(isChecked(w, "mShowFullBoxsetCredits")));
+    WriteDbInfo(QStringLiteral("HideUnassignedCrew"), flagText(isChecked(w, "mHideUnassignedCrew")));
+    WriteDbInfo(QStringLiteral("EnableSkin"), flagText(isChecked(w, "mSkinEnable")));
+    WriteDbInfo(QStringLiteral("CurrentSkin"), CurrentSkin);
+    WriteDbInfo(QStringLiteral("ShowFilter"), flagText(isChecked(w, "mShowFilter")));
+    WriteDbInfo(QStringLiteral("LastTab"), QString::number(w.CurrentTab));
+    WriteDbInfo(QStringLiteral("TabColList"), QString::number(u.tabColList->bar()->currentIndex() + 1));
+    WriteDbInfo(QStringLiteral("BoxsetView"), flagText(w.BoxsetNestingActive));
+    WriteDbInfo(QStringLiteral("ColorCollectionList"), flagText(isChecked(w, "mcolorlist")));
+    WriteDbInfo(QStringLiteral("UseCustomTitle"), flagText(isChecked(w, "mUseCustomTitle")));
+    WriteDbInfo(QStringLiteral("UseOriginalTitle"), flagText(isChecked(w, "mUseOriginalTitle")));
+    WriteDbInfo(QStringLiteral("ShowDescription"), flagText(isChecked(w, "mShowDescription")));
+    WriteDbInfo(QStringLiteral("ReverseCreditName"), flagText(isChecked(w, "mReverseCredit")));
+    WriteDbInfo(QStringLiteral("AppearancesOrderColumns"), w.AppearancesColumnOrder.join(','));
+    QString key;
+    if (QTreeWidgetItem* row = u.listSeries->currentItem()) key = row->data(0, Qt::UserRole).toString().section('|', 0, 0);
+    WriteDbInfo(QStringLiteral("LastSelectedItem"), key, QStringLiteral("Last selected profile on last close"));
+  } catch (const DbError& e) {
+    TraceLog(QStringLiteral("SaveDatabaseSettings: ") + e.message(), TraceLevel::Error);
+  }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Small controls of the main window: a report list with optional grid lines
+// and a tab strip whose client area other controls are placed over.
+#include <QRect>
+#include <QTabBar>
+#include <QTreeWidget>
+
+// A list in report form: rows with sub-items under column headers.
+class ReportList : public QTreeWidget {
+  Q_OBJECT
+ public:
+  explicit ReportList(QWidget* parent = nullptr);
+  bool GridLines() const { return gridLines_; }
+  void setGridLines(bool on);
+
+ protected:
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  bool gridLines_ = false;
+};
+
+// A strip of tabs that holds no pages: the host places its controls over the
+// client area below the tabs.
+class TabStrip : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TabStrip(QWidget* parent = nullptr);
+  QTabBar* bar() const { return bar_; }
+  // The area below the tabs, in the strip's own coordinates.
+  QRect clientArea() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QTabBar* bar_;
+};

@@ -1,0 +1,80 @@
+#include "shell/Shutdown.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/INIFile.h"
+#include "core/Trace.h"
+#include "shell/ShellWidgets.h"
+#include "shell/SplitPanel.h"
+#include "shell/Twips.h"
+#include "shell/frmMain.h"
+
+namespace {
+bool endRequested = false;
+}
+
+std::function<void(int)>& EndProgram() {
+  static std::function<void(int)> end = [](int code) { QCoreApplication::exit(code); };
+  return end;
+}
+
+bool ProgramEndRequested() { return endRequested; }
+
+namespace {
+void write(const char* section, const QString& key, const QString& value) {
+  WriteINIString(QString::fromLatin1(section), key, value, SettingsFile);
+}
+QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+}  // namespace
+
+void Form_Unload(frmMain& w) {
+  TraceLog(QStringLiteral("frmMain_Unload()"), TraceLevel::Enter);
+  QAction* skin = w.menuItem(QStringLiteral("mSkinEnable"));
+  if (!w.IsTVMode() && skin && skin->isChecked()) w.ui().Split1->setPosition(w.SavedSplit1Position);
+  CloseTrovalan(w);
+}
+
+void WriteShutdownSettings(frmMain& w) {
+  const auto& u = w.ui();
+  write("Main", QStringLiteral("LastDatabase"), CurrentDatabaseFile);
+  write("Main", QStringLiteral("URLHeadshots"), URLHeadshots);
+  write("Settings", QStringLiteral("TraceTranslateableStringsToFile"), flagText(TraceStrings));
+  write("GridLines", QStringLiteral("ListCollection"), flagText(u.listSeries->GridLines()));
+  write("GridLines", QStringLiteral("ListEpisodes"), flagText(u.listEpisodes->GridLines()));
+  write("GridLines", QStringLiteral("ListCast"), flagText(u.ListCast->GridLines()));
+  write("GridLines", QStringLiteral("ListCrew"), flagText(u.ListCrew->GridLines()));
+  write("GridLines", QStringLiteral("ListAppearances"), flagText(u.listAppearences->GridLines()));
+  w.SaveDatabaseSettings();
+  const Qt::WindowStates s = w.windowState();
+  const int state = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;
+  write("Window", QStringLiteral("WindowState"), QString::number(state));
+  if (state == 0) {
+    write("Window", QStringLiteral("Height"), QString::number(HeightTwips(&w)));
+    write("Window", QStringLiteral("Width"), QString::number(WidthTwips(&w)));
+    write("Window", QStringLiteral("Top"), QString::number(TwipsFromPixels(w.y())));
+    write("Window", QStringLiteral("Left"), QString::number(TwipsFromPixels(w.x())));
+  }
+  if (state != 1) {
+    const SplitPanel* panels[] = {u.Split1, u.Split2, u.Split3, u.Split4, u.Split5, u.Split6};
+    for (int n = 1; n <= 6; ++n)
+      write("Splitter", QStringLiteral("Splitter%1").arg(n), QString::number(panels[n - 1]->Position()));
+  }
+}
+
+void CloseTrovalan(frmMain& w) {
+  TraceLog(QStringLiteral("CloseTrovalan()"), TraceLevel::Enter);
+  if (!IsLoading) WriteShutdownSettings(w);
+  CurrentDatabase.reset();
+  if (!TempDataFolder.isEmpty()) {
+    for (const char* f : {"HTMLTempNotes.html", "HTMLTempOverview.html", "HTMLTempInfoValue.html"})
+      QFile::remove(TempDataFolder + QString::fromLatin1(f));
+    RemoveTempDataFolder();
+  }
+  TraceLog(QStringLiteral("CloseTrovalan()"), TraceLevel::Exit);
+  endRequested = true;
+  if (EndProgram()) EndProgram()(0);
+}

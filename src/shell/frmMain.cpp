@@ -1,0 +1,102 @@
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QShortcut>
+
+#include "core/Globals.h"
+#include "core/INIFile.h"
+#include "shell/DatabaseSettings.h"
+#include "shell/MenuCaptions.h"
+#include "shell/ShellText.h"
+#include "shell/Shutdown.h"
+#include "shell/SplitPanel.h"
+#include "shell/Twips.h"
+#include "shell/frmAbout.h"
+
+frmMain::frmMain() {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Trovalan"));
+  BuildMainMenus(this);
+  layout_ = new MainWindowLayout(this);
+  if (QAction* movies = menuItem(QStringLiteral("mMovies"))) movies->setChecked(true);
+  auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_1), this);
+  copy->setContext(Qt::WindowShortcut);
+  connect(copy, &QShortcut::activated, this, &frmMain::CopyBBCodeImage);
+  if (QAction* about = menuItem(QStringLiteral("mAbout")))
+    connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
+  if (QAction* exit = menuItem(QStringLiteral("mExit"))) connect(exit, &QAction::triggered, this, &QWidget::close);
+}
+
+frmMain::~frmMain() {
+  if (&mainWindow() == this) setMainWindow(nullptr);
+}
+
+QAction* frmMain::menuItem(const QString& name) const {
+  const auto found = findChildren<QAction*>(name);
+  return found.isEmpty() ? nullptr : found.first();
+}
+
+QMenu* frmMain::menu(const QString& name) const { return findChild<QMenu*>(name); }
+
+bool frmMain::checked(const char* name) const {
+  QAction* a = menuItem(QString::fromLatin1(name));
+  return a && a->isChecked();
+}
+
+void frmMain::CopyBBCodeImage() {
+  QClipboard* cb = QApplication::clipboard();
+  cb->clear();
+  cb->setText(GetBBCodeImage ? GetBBCodeImage() : QString());
+}
+
+void frmMain::ApplySplitterPositions() {
+  if (QWidget::layout()) QWidget::layout()->activate();
+  const auto& u = ui();
+  SplitPanel* panels[] = {u.Split1, u.Split2, u.Split3, u.Split4, u.Split5, u.Split6};
+  for (int n = 1; n <= 6; ++n) {
+    SplitPanel* p = panels[n - 1];
+    const double extent = p->Horizontal() ? HeightTwips(p) : WidthTwips(p);
+    const QString stored =
+        GetINIString(QStringLiteral("Splitter"), QStringLiteral("Splitter%1").arg(n), QString(), SettingsFile).trimmed();
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    // An empty or unreadable value takes the panel's default share.
+    p->setPosition(ok ? NearestInt(value) : NearestInt(MainWindowLayout::DefaultShare(n) * extent));
+  }
+  SavedSplit1Position = u.Split1->Position();
+  if (!IsTVMode() && checked("mSkinEnable")) u.Split1->setPosition(u.Split1->Position() - WidthTwips(u.Split6));
+  splitApplied_ = true;
+}
+
+void frmMain::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!splitApplied_) ApplySplitterPositions();
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+  e->accept();
+  if (shutdownOnClose) Form_Unload(*this);
+}
+
+void frmMain::LoadDatabaseSettings() { ::LoadDatabaseSettings(*this); }
+void frmMain::SaveDatabaseSettings() { ::SaveDatabaseSettings(*this); }
+
+void frmMain::EnableDBMenues(bool enable) {
+  for (const char* name : {"mEdit", "mTools", "mSettings", "mUpdate", "mImport", "mExport", "mView"})
+    if (QAction* a = menuItem(QString::fromLatin1(name))) a->setEnabled(enable);
+}
+
+void frmMain::TranslateMainWindow(bool reverse) { ::TranslateMainWindow(this, reverse, ShellCaptionTranslator()); }
+
+void frmMain::SetFilterCountText(const QString& text) { ui().labelFilterCount->setText(text); }
+
+bool frmMain::IsTVMode() const { return checked("mTVShows"); }
+bool frmMain::UseOriginalTitle() const { return checked("mUseOriginalTitle"); }
+bool frmMain::UseCustomTitle() const { return checked("mUseCustomTitle"); }
+bool frmMain::ShowDescription() const { return checked("mShowDescription"); }
+bool frmMain::ReverseCreditName() const { return checked("mReverseCredit"); }

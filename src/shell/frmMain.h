@@ -1,0 +1,76 @@
+#pragma once
+// The main window: the frame that holds the six split panels, the menus and
+// the toolbar. Its widget tree is built by MainWindowLayout, its menus from
+// the caption table (MenuCaptions); start-up, shutdown and the per-database
+// view settings are functions of their own (Startup, Shutdown,
+// DatabaseSettings). Later subsystems add behaviour in classes of their own
+// that work on the widgets found here by name.
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+#include "core/MainWindowHooks.h"
+#include "shell/MainWindowLayout.h"
+
+class QAction;
+class QMenu;
+
+class frmMain : public QMainWindow, public MainWindowHooks {
+  Q_OBJECT
+ public:
+  frmMain();
+  ~frmMain() override;
+
+  const MainWindowWidgets& ui() const { return layout_->widgets(); }
+  MainWindowLayout& mainLayout() { return *layout_; }
+  // A menu item (or the action of a menu) by its name; nullptr when unknown.
+  QAction* menuItem(const QString& name) const;
+  QMenu* menu(const QString& name) const;
+
+  // Main-window state shared by several parts of the program.
+  int SavedSplit1Position = 0;  // Split1's position without the web pane's shift
+  int CurrentTab = 1;           // display tab chosen last (1 Cast/Crew, 2 Details, 3 Audio/Video)
+  QStringList AppearancesColumnOrder{"1", "2", "3", "4"};
+  bool BoxsetNestingActive = true;
+  bool GroupedViewActive = false;
+  QString urlIMDBStr;
+
+  // Applies the stored [Splitter] positions (or the default shares) to the six
+  // panels. Runs once, when the window is first shown; afterwards the bars
+  // stay where the user drags them until the shutdown stores them.
+  void ApplySplitterPositions();
+  bool splitterPositionsApplied() const { return splitApplied_; }
+  // Lets the shutdown run (and end the program) when the window closes; tests
+  // that only look at a window switch it off.
+  bool shutdownOnClose = true;
+
+  // The BBCode image tag of the shown profile's front cover; the collection
+  // browser sets the function that builds it. Ctrl+1 puts it on the clipboard.
+  std::function<QString()> GetBBCodeImage;
+  void CopyBBCodeImage();
+
+  // MainWindowHooks
+  QWidget* widget() override { return this; }
+  void LoadDatabaseSettings() override;
+  void SaveDatabaseSettings() override;
+  void EnableDBMenues(bool enable) override;
+  void TranslateMainWindow(bool reverse) override;
+  void SetFilterCountText(const QString& text) override;
+  void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+  void SetEnabled(bool enabled) override { setEnabled(enabled); }
+  bool IsTVMode() const override;
+  bool UseOriginalTitle() const override;
+  bool UseCustomTitle() const override;
+  bool ShowDescription() const override;
+  bool ReverseCreditName() const override;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  bool checked(const char* name) const;
+
+  MainWindowLayout* layout_ = nullptr;
+  bool splitApplied_ = false;
+};

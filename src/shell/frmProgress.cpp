@@ -1,0 +1,190 @@
+#include "shell/frmProgress.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include "core/Globals.h"
+#include "database/DbInfo.h"
+#include "shell/ShellText.h"
+#include "shell/Twips.h"
+
+namespace {
+constexpr int KeyRole = Qt::UserRole;
+constexpr int PumpIntervalMs = 50;
+}  // namespace
+
+frmProgress::frmProgress(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("frmProgress"));
+  setWindowTitle(QStringLiteral("Progress"));
+  setWindowFlags((windowFlags() | Qt::Tool | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint &
+                 ~Qt::WindowMinMaxButtonsHint);
+  setModal(false);
+  labelProgress_ = new QLabel(this);
+  labelProgress_->setObjectName(QStringLiteral("labelProgress"));
+  labelProgress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SetTwipsGeometry(labelProgress_, 3960, 0, 2535, 255);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("progress"));
+  progress_->setTextVisible(false);
+  progress_->setRange(0, 100);
+  SetTwipsGeometry(progress_, 120, 240, 6375, 375);
+  treeDetails_ = new QTreeWidget(this);
+  treeDetails_->setObjectName(QStringLiteral("treeDetails"));
+  treeDetails_->setHeaderHidden(true);
+  treeDetails_->setUniformRowHeights(true);
+  SetTwipsGeometry(treeDetails_, 45, 960, 6495, 3975);
+  chkClose_ = new QCheckBox(this);
+  chkClose_->setObjectName(QStringLiteral("chkCloseWhenFinished"));
+  SetTwipsGeometry(chkClose_, 120, 5040, 3015, 255);
+  cbClose_ = new QPushButton(this);
+  cbClose_->setObjectName(QStringLiteral("cbClose"));
+  SetTwipsGeometry(cbClose_, 5040, 5040, 1455, 375);
+  connect(cbClose_, &QPushButton::clicked, this, &QDialog::close);
+  setFixedWidth(PixelsFromTwips(6615));
+  ShowDetails(false);
+}
+
+frmProgress::~frmProgress() {
+  if (&::progress() == this) setProgress(nullptr);
+}
+
+void frmProgress::Show(const QString& caption, bool details) {
+  chkClose_->setText(ShellTranslate(QStringLiteral("Close Window When Finished")));
+  cbClose_->setText(ShellTranslate(QStringLiteral("Close")));
+  cbClose_->hide();
+  progress_->setValue(0);
+  ProgressAborted = false;
+  labelProgress_->clear();
+  currentStep_ = currentSubStep_ = nullptr;
+  ShowDetails(false);
+  keyCounter_ = 0;
+  treeDetails_->clear();
+  setWindowTitle(caption.isEmpty() ? QStringLiteral("Progress") : caption);
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect a = s->availableGeometry();
+    move(a.center() - QPoint(width() / 2, height() / 2));
+  }
+  setProgress(this);
+  show();
+  ShowDetails(details);
+  sincePump_.start();
+  QApplication::processEvents();
+}
+
+void frmProgress::ShowDetails(bool show) {
+  detailsShown_ = show;
+  treeDetails_->setVisible(show);
+  chkClose_->setVisible(show);
+  if (show) chkClose_->setChecked(ReadDbInfo(QStringLiteral("ProgressWindowAutoClose"), QStringLiteral("0")).toInt() == 1);
+  setFixedHeight(PixelsFromTwips(show ? 5925 : 1035));
+}
+
+QString frmProgress::NewNodeKey() { return QStringLiteral("K") + QString::number(keyCounter_++); }
+
+bool frmProgress::keyInUse(const QString& key) const {
+  for (int i = 0; i < treeDetails_->topLevelItemCount(); ++i)
+    if (treeDetails_->topLevelItem(i)->data(0, KeyRole).toString() == key) return true;
+  return false;
+}
+
+QString frmProgress::NodeKey(const QTreeWidgetItem* node) { return node ? node->data(0, KeyRole).toString() : QString(); }
+
+void frmProgress::AddInfo(const QString& text, const QString& key) {
+  if (!detailsShown_) return;
+  ItemDone();
+  QString k = key;
+  if (k.isEmpty() || keyInUse(k)) k = NewNodeKey();
+  auto* node = new QTreeWidgetItem(treeDetails_, QStringList(text));
+  node->setData(0, KeyRole, k);
+  node->setCheckState(0, Qt::Unchecked);
+  currentStep_ = node;
+  currentSubStep_ = nullptr;
+  node->setExpanded(true);
+  treeDetails_->scrollToItem(node);
+  Pump();
+}
+
+void frmProgress::ItemDone() {
+  if (!detailsShown_ || !isVisible()) return;
+  SubItemDone();
+  if (currentStep_) {
+    currentStep_->setCheckState(0, Qt::Checked);
+    currentStep_->setExpanded(false);
+  }
+}
+
+void frmProgress::SubItemDone() {
+  if (!detailsShown_ || !isVisible()) return;
+  if (currentSubStep_) currentSubStep_->setCheckState(0, Qt::Checked);
+}
+
+void frmProgress::AddSubInfo(const QString& text) {
+  if (!detailsShown_) return;
+  SubItemDone();
+  if (!currentStep_) return;
+  auto* node = new QTreeWidgetItem(currentStep_, QStringList(text));
+  node->setCheckState(0, Qt::Unchecked);
+  currentSubStep_ = node;
+  treeDetails_->scrollToItem(node);
+  Pump();
+}
+
+void frmProgress::SetMax(int max) { progress_->setMaximum(std::max(0, max)); }
+void frmProgress::SetValue(int value) { progress_->setValue(std::clamp(value, progress_->minimum(), progress_->maximum())); }
+int frmProgress::Value() const { return progress_->value(); }
+void frmProgress::SetLabel(const QString& text) { labelProgress_->setText(text); }
+
+void frmProgress::Pump() {
+  // Repainting for every item would slow a long loop down many times over.
+  if (sincePump_.isValid() && sincePump_.elapsed() < PumpIntervalMs) return;
+  sincePump_.restart();
+  QApplication::processEvents();
+}
+
+void frmProgress::UnloadForm() {
+  if (!isVisible()) return;
+  AddInfo(ShellTranslate(QStringLiteral("Finished!")), QString());
+  if (detailsShown_ && currentStep_) {
+    currentStep_->setCheckState(0, Qt::Checked);
+    treeDetails_->scrollToItem(currentStep_);
+  }
+  if (detailsShown_) {
+    try {
+      WriteDbInfo(QStringLiteral("ProgressWindowAutoClose"), chkClose_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    } catch (const DbError&) {
+      // The window's own setting; the operation's result does not depend on it.
+    }
+    if (chkClose_->isChecked()) {
+      close();
+    } else {
+      cbClose_->show();
+      QApplication::processEvents();
+    }
+  } else {
+    close();
+  }
+}
+
+void frmProgress::finishClose() {
+  ProgressAborted = true;
+  detailsShown_ = false;
+  treeDetails_->clear();
+  currentStep_ = currentSubStep_ = nullptr;
+  if (&::progress() == this) setProgress(nullptr);
+}
+
+void frmProgress::closeEvent(QCloseEvent* e) {
+  finishClose();
+  QDialog::closeEvent(e);
+}
+
+void frmProgress::reject() {
+  finishClose();
+  QDialog::reject();
+}

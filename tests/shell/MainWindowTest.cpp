@@ -1,0 +1,274 @@
+// The main window: the six panels at their shares, bars that stay where the
+// user drags them, the shutdown's keys in the three window states, the
+// database menus and the caption pass over the menu table.
+#include <QAbstractButton>
+#include <QAction>
+#include <QToolBar>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/MainWindowHooks.h"
+#include "shell/MenuCaptions.h"
+#include "shell/ShellWidgets.h"
+#include "shell/SplitPanel.h"
+#include "shell/Twips.h"
+#include "shell/frmMain.h"
+#include "ShellTestSupport.h"
+
+namespace {
+// A settings file of its own and a window of 17000 x 11000 twips.
+struct Window {
+  QTemporaryDir dir;
+  frmMain w;
+  explicit Window(const QByteArray& settings = QByteArray()) {
+    SettingsFile = dir.path() + "/Settings.ini";
+    QFile f(SettingsFile);
+    f.open(QIODevice::WriteOnly);
+    f.write(settings);
+    f.close();
+    w.shutdownOnClose = false;
+    w.resize(PixelsFromTwips(17000), PixelsFromTwips(11000));
+    w.move(20, 30);
+    IsLoading = false;
+    EndProgram() = [](int) {};
+  }
+  SplitPanel* split(int n) const {
+    const auto& u = w.ui();
+    SplitPanel* p[] = {u.Split1, u.Split2, u.Split3, u.Split4, u.Split5, u.Split6};
+    return p[n - 1];
+  }
+};
+
+TEST(MainWindowLayout, FirstShowAppliesDefaultShares) {
+  Window win;
+  win.w.show();
+  const double shares[] = {0.45, 0.55, 0.4, 0.5, 0.5, 0.3};
+  for (int n = 1; n <= 6; ++n) {
+    SplitPanel* p = win.split(n);
+    const double extent = p->Horizontal() ? HeightTwips(p) : WidthTwips(p);
+    EXPECT_NEAR(p->Position(), shares[n - 1] * extent, 1) << "Split" << n;
+    EXPECT_GT(extent, 1000) << "Split" << n;
+  }
+  // Split1 fills the window below the menu bar (the toolbar is hidden by default).
+  EXPECT_EQ(win.w.ui().Split1->width(), win.w.width());
+  EXPECT_TRUE(win.w.ui().toolMain->isHidden());
+}
+
+TEST(MainWindowLayout, StoredPositionsApplyOnceAndDraggedBarsStay) {
+  Window win("[Splitter]\r\nSplitter1=7000\r\nSplitter2=abc\r\nSplitter4=1500\r\n");
+  win.w.show();
+  EXPECT_EQ(win.split(1)->Position(), 7000);
+  EXPECT_NEAR(win.split(2)->Position(), 0.55 * WidthTwips(win.split(2)), 1);  // unreadable: default share
+  EXPECT_EQ(win.split(4)->Position(), 1500);
+  // The user moves the first bar; repaints, hiding and showing and a resize keep it.
+  win.split(1)->setPosition(5000);
+  win.w.repaint();
+  win.w.hide();
+  win.w.show();
+  win.w.resize(win.w.width() + 60, win.w.height() + 40);
+  QApplication::processEvents();
+  EXPECT_EQ(win.split(1)->Position(), 5000);
+  EXPECT_EQ(win.w.SavedSplit1Position, 7000);
+}
+
+TEST(MainWindowLayout, PanesHoldTheirControls) {
+  Window win;
+  win.w.show();
+  const auto& u = win.w.ui();
+  // The collection list sits in the tab strip's client area; the filter takes 800 twips off it in movies mode.
+  win.w.menuItem("mShowFilter")->setChecked(true);
+  win.w.mainLayout().ResizeCollectionPane();
+  const int client = u.tabColList->clientArea().height();
+  EXPECT_NEAR(HeightTwips(u.listSeries), TwipsFromPixels(client) - 800, 15);
+  win.w.menuItem("mShowFilter")->setChecked(false);
+  win.w.mainLayout().ResizeCollectionPane();
+  EXPECT_NEAR(HeightTwips(u.listSeries), TwipsFromPixels(client) - 300, 15);
+  // The three display panes fill the frame over the tab strip's client area; one is shown.
+  EXPECT_EQ(u.Frame3_1->geometry(), u.tabMain->clientArea());
+  EXPECT_EQ(u.Details->size(), u.Frame3_1->size());
+  EXPECT_TRUE(u.Split4->isVisible());
+  EXPECT_FALSE(u.Details->isVisible());
+  for (const char* name : {"listSeries", "listEpisodes", "ListCast", "ListCrew", "treeCrew", "listAppearences",
+                           "treeAwards", "labelAwards", "listSeasons", "picActor", "picCover", "comboFilter",
+                           "labelFilterCount", "tabColList", "tabMain", "Frame1_1", "Frame4_1", "Frame4_2",
+                           "FrameCrew", "FrameAwards", "toolMain", "MoveBack", "MoveForward", "WebSkin"})
+    EXPECT_NE(win.w.findChild<QWidget*>(name), nullptr) << name;
+}
+
+// The keys the shutdown writes, by window state (0 normal, 1 minimized, 2 maximized).
+QStringList expectedShutdownKeys(int state) {
+  QStringList k{"Main/LastDatabase", "Main/URLHeadshots", "Settings/TraceTranslateableStringsToFile",
+                "GridLines/ListCollection", "GridLines/ListEpisodes", "GridLines/ListCast", "GridLines/ListCrew",
+                "GridLines/ListAppearances", "Window/WindowState"};
+  if (state == 0) k << "Window/Height" << "Window/Width" << "Window/Top" << "Window/Left";
+  if (state != 1)
+    for (int n = 1; n <= 6; ++n) k << QString("Splitter/Splitter%1").arg(n);
+  return k;
+}
+
+TEST(Shutdown, WritesExactlyTheKeysOfEachWindowState) {
+  struct Case {
+    Qt::WindowState state;
+    int code;
+  };
+  for (const Case c : {Case{Qt::WindowNoState, 0}, Case{Qt::WindowMinimized, 1}, Case{Qt::WindowMaximized, 2}}) {
+    SCOPED_TRACE(c.code);
+    Window win;
+    ASSERT_TRUE(CreateTempDataFolder());
+    const QString temp = TempDataFolder;
+    QFile scratch(temp + "HTMLTempNotes.html");
+    scratch.open(QIODevice::WriteOnly);
+    scratch.close();
+    CurrentDatabaseFile = "/data/Films.mdb";
+    win.w.show();
+    win.split(3)->setPosition(4321);
+    win.w.setWindowState(c.state);
+    CloseTrovalan(win.w);
+    EXPECT_EQ(SettingsKeys(SettingsFile), expectedShutdownKeys(c.code));
+    EXPECT_EQ(GetINIString("Window", "WindowState", "", SettingsFile), QString::number(c.code));
+    EXPECT_EQ(GetINIString("Main", "LastDatabase", "", SettingsFile), "/data/Films.mdb");
+    if (c.code != 1) {
+      EXPECT_EQ(GetINIString("Splitter", "Splitter3", "", SettingsFile), "4321");
+    }
+    if (c.code == 0) {
+      EXPECT_EQ(GetINIString("Window", "Width", "", SettingsFile), QString::number(WidthTwips(&win.w)));
+      EXPECT_EQ(GetINIString("Window", "Left", "", SettingsFile), QString::number(TwipsFromPixels(win.w.x())));
+    }
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_TRUE(ProgramEndRequested());
+  }
+}
+
+TEST(Shutdown, RemovesTheTemporaryFolderWithoutFollowingLinks) {
+  Window win;
+  QTemporaryDir outside;
+  QFile keep(outside.path() + "/keep.txt");
+  keep.open(QIODevice::WriteOnly);
+  keep.write("x");
+  keep.close();
+  ASSERT_TRUE(CreateTempDataFolder());
+  const QString temp = TempDataFolder;
+  QDir().mkpath(temp + "sub");
+  QFile::link(outside.path(), temp + "sub/link");
+  CloseTrovalan(win.w);
+  EXPECT_FALSE(QFileInfo::exists(temp));
+  EXPECT_TRUE(QFileInfo::exists(outside.path() + "/keep.txt"));
+}
+
+TEST(Shutdown, WhileLoadingNothingIsWritten) {
+  Window win;
+  IsLoading = true;
+  CloseTrovalan(win.w);
+  EXPECT_TRUE(SettingsKeys(SettingsFile).isEmpty());
+  IsLoading = false;
+}
+
+TEST(Shutdown, StoresTheFirstBarWithoutTheWebPaneShift) {
+  Window win("[Splitter]\r\nSplitter1=7000\r\n");
+  win.w.menuItem("mSkinEnable")->setChecked(true);
+  win.w.show();
+  EXPECT_LT(win.split(1)->Position(), 7000 - 1000);  // moved left by the season pane's width
+  EXPECT_EQ(win.w.SavedSplit1Position, 7000);
+  Form_Unload(win.w);
+  EXPECT_EQ(GetINIString("Splitter", "Splitter1", "", SettingsFile), "7000");
+}
+
+TEST(MainWindow, InstallsItselfAndLocksTheDatabaseMenus) {
+  Window win;
+  setMainWindow(&win.w);
+  mainWindow().EnableDBMenues(false);
+  for (const char* m : {"mEdit", "mTools", "mSettings", "mUpdate", "mImport", "mExport", "mView"})
+    EXPECT_FALSE(win.w.menuItem(m)->isEnabled()) << m;
+  EXPECT_TRUE(win.w.menuItem("mFile")->isEnabled());
+  mainWindow().EnableDBMenues(true);
+  EXPECT_TRUE(win.w.menuItem("mView")->isEnabled());
+  // Exactly one mode is checked; movies at first.
+  EXPECT_FALSE(mainWindow().IsTVMode());
+  EXPECT_TRUE(win.w.menuItem("mMovies")->isChecked());
+  EXPECT_EQ(mainWindow().widget(), &win.w);
+  setMainWindow(nullptr);
+}
+
+TEST(MainWindow, MenuTreeFollowsTheTable) {
+  Window win;
+  int items = 0, passed = 0;
+  for (const auto& e : MainMenuTable()) {
+    if (!*e.name) continue;
+    ++items;
+    if (e.flags & MenuFlag::Passed) ++passed;
+    QAction* a = win.w.menuItem(e.name);
+    ASSERT_NE(a, nullptr) << e.name;
+    EXPECT_EQ(a->text(), QString::fromUtf8(e.caption)) << e.name;
+    if (*e.parent) {
+      QMenu* parent = win.w.menu(e.parent);
+      ASSERT_NE(parent, nullptr) << e.parent;
+      EXPECT_TRUE(parent->actions().contains(a)) << e.name;
+    }
+  }
+  EXPECT_EQ(passed, 171);
+  EXPECT_NE(win.w.menu("mProfileTools"), nullptr);  // popup menus for the lists
+  EXPECT_FALSE(win.w.menuItem("mProfileTools")->isVisible());
+  EXPECT_GT(items, passed);
+}
+
+// A translation table: every design caption to "<caption>", and back.
+CaptionTranslator bracketTranslator(int* calls) {
+  return [calls](const QString& text, bool reverse) -> QString {
+    ++*calls;
+    if (!reverse) return "<" + text + ">";
+    if (text.startsWith('<') && text.endsWith('>')) return text.mid(1, text.size() - 2);
+    return text;
+  };
+}
+
+TEST(Captions, EveryCaptionForwardAndBack) {
+  Window win;
+  int calls = 0;
+  TranslateMainWindow(&win.w, false, bracketTranslator(&calls));
+  EXPECT_EQ(calls, 183);
+  for (const auto& e : MainMenuTable()) {
+    if (!*e.name) continue;
+    const QString design = QString::fromUtf8(e.caption);
+    const QString shown = win.w.menuItem(e.name)->text();
+    EXPECT_EQ(shown, (e.flags & MenuFlag::Passed) ? "<" + design + ">" : design) << e.name;
+  }
+  EXPECT_EQ(win.w.findChild<QGroupBox*>("frameAudio")->title(), "<Audio Formats>");
+  EXPECT_EQ(win.w.findChild<QAbstractButton*>("cPanScan")->text(), "<Pan && Scan>");
+  EXPECT_EQ(win.w.findChild<QLineEdit*>("textTitle")->text(), "<Title>");
+  TranslateMainWindow(&win.w, true, bracketTranslator(&calls));
+  for (const auto& e : MainMenuTable()) {
+    if (!*e.name) continue;
+    EXPECT_EQ(win.w.menuItem(e.name)->text(), QString::fromUtf8(e.caption)) << e.name;
+  }
+  for (const auto& p : MainPaneCaptions()) {
+    QWidget* w = win.w.findChild<QWidget*>(p.name);
+    ASSERT_NE(w, nullptr) << p.name;
+    QString text;
+    if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
+    else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    else if (auto* l = qobject_cast<QLineEdit*>(w)) text = l->text();
+    EXPECT_EQ(text, QString::fromLatin1(p.design)) << p.name;
+  }
+}
+
+TEST(Captions, TheShownRecordsTitlesAreNeverTranslated) {
+  Window win;
+  auto* title = win.w.findChild<QLineEdit*>("textTitle");
+  auto* original = win.w.findChild<QLineEdit*>("textOriginalTitle");
+  title->setText("Casablanca");
+  original->setText("<Casablanca>");  // looks like a translation, still a record's title
+  QStringList seen;
+  const CaptionTranslator t = [&](const QString& text, bool reverse) {
+    if (!reverse) seen << text;
+    return reverse ? text.mid(1, text.size() - 2) : "<" + text + ">";
+  };
+  TranslateMainWindow(&win.w, false, t);
+  EXPECT_EQ(title->text(), "Casablanca");
+  TranslateMainWindow(&win.w, true, t);
+  EXPECT_EQ(original->text(), "<Casablanca>");
+  EXPECT_FALSE(seen.contains("Casablanca"));  // never looked up forward, so never recorded
+}
+}  // namespace

@@ -1,0 +1,150 @@
+// The start of the program: folders, the settings file, the keys written back,
+// the command line and the Ctrl start.
+#include <QAction>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/Prompts.h"
+#include "shell/ShellWidgets.h"
+#include "shell/SplitPanel.h"
+#include "shell/Twips.h"
+#include "shell/frmMain.h"
+#include "ShellTestSupport.h"
+
+namespace {
+TEST(Startup, FirstStartMakesFoldersCopiesSettingsAndWritesKeysBack) {
+  FreshHome h("[Main]\r\nDebug=17\r\n[SVNAudit]\r\nSVNExePath=/opt/svn tools/svn\r\nSVNAuditEnabled=True\r\n"
+              "SVNAuditPath=/data/audit\r\n[GridLines]\r\nListEpisodes=1\r\n");
+  const QString db = h.touch("Films.mdb");
+  frmMain w;
+  ASSERT_TRUE(Form_Load(w, db));
+  EXPECT_EQ(UserDataFolder, h.documents());
+  EXPECT_TRUE(QFileInfo(UserDataFolder + "Skins").isDir());
+  EXPECT_TRUE(QFileInfo(UserDataFolder + "Images").isDir());
+  EXPECT_EQ(SettingsFile, h.documents() + "Settings.ini");
+  // The private temporary folder: readable by the user alone.
+  const QFileInfo temp(TempDataFolder);
+  EXPECT_TRUE(temp.isDir());
+  EXPECT_EQ(temp.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+  EXPECT_FALSE(TempDataFolder.startsWith(UserDataFolder));
+  // Written back: the trace mask in hexadecimal, the audit keys, the version.
+  EXPECT_EQ(h.ini("Main", "Debug"), "0x11");
+  EXPECT_EQ(DebugLevel, 17u);
+  EXPECT_EQ(h.ini("SVNAudit", "SVNAuditEnabled"), "1");
+  EXPECT_EQ(h.ini("SVNAudit", "SVNExePath"), "/opt/svn tools/svn");
+  EXPECT_EQ(SVNExePath, "/opt/svn tools/svn");  // a path, never wrapped in quotes
+  EXPECT_EQ(h.ini("SVNAudit", "SVNAuditPath"), "/data/audit");
+  EXPECT_EQ(h.ini("SVNAudit", "SVNTortProcExePath"), "");
+  EXPECT_EQ(h.ini("Main", "Version"), AppVersion);
+  EXPECT_TRUE(w.menuItem("mExportDatabaseTables")->isVisible());
+  EXPECT_TRUE(w.menuItem("mImportDatabaseTables")->isVisible());
+  // The database of the command line was opened; the start is over.
+  EXPECT_EQ(h.opened, QStringList{db});
+  EXPECT_FALSE(IsLoading);
+  EXPECT_EQ(w.windowTitle(), "Trovalan v" + AppVersion.section('.', 0, 1));
+  // Grid lines from the file, the others at their defaults.
+  EXPECT_TRUE(w.ui().listEpisodes->GridLines());
+  EXPECT_TRUE(w.ui().listSeries->GridLines());
+  EXPECT_FALSE(w.ui().listAppearences->GridLines());
+  RemoveTempDataFolder();
+}
+
+TEST(Startup, WithoutDefaultsTheStartRunsOnDefaultsAndCreatesTheFile) {
+  FreshHome h(QByteArray(), false);
+  frmMain w;
+  Form_Load(w, h.touch("a.mdb"));
+  EXPECT_EQ(h.ini("Main", "Debug"), "0x1");
+  EXPECT_EQ(h.ini("SVNAudit", "SVNAuditEnabled"), "0");
+  EXPECT_EQ(h.ini("Main", "Version"), AppVersion);
+  RemoveTempDataFolder();
+}
+
+TEST(Startup, CommandLineTable) {
+  struct Case {
+    const char* line;
+    const char* wantDatabase;
+    const char* wantCommandFile;
+  };
+  const Case cases[] = {
+      {"", "Last.mdb", ""},
+      {"/data/Films.mdb", "/data/Films.mdb", ""},
+      {"\"/data/My Films.mdb\"", "/data/My Films.mdb", ""},
+      {"/data/FILMS.MDB", "Last.mdb", "/data/FILMS.MDB"},
+      {"\"/batch/nightly.txt\"", "Last.mdb", "/batch/nightly.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const CommandLineChoice r = ReadCommandLine(c.line, "Last.mdb");
+    EXPECT_EQ(r.databaseFile, c.wantDatabase);
+    EXPECT_EQ(r.commandFile, c.wantCommandFile);
+  }
+  EXPECT_EQ(CommandLineOf({"trovalan", "/data/My", "Films.mdb"}), "/data/My Films.mdb");
+  EXPECT_EQ(CommandLineOf({"trovalan", "\"/data/x.mdb\""}), "/data/x.mdb");
+}
+
+TEST(Startup, CommandFileRunsInsteadOfOpeningADatabase) {
+  FreshHome h;
+  frmMain w;
+  EXPECT_TRUE(Form_Load(w, "/batch/NIGHTLY.MDB.txt"));
+  EXPECT_EQ(h.commandFiles, QStringList{"/batch/NIGHTLY.MDB.txt"});
+  EXPECT_TRUE(h.opened.isEmpty());
+  EXPECT_FALSE(w.menuItem("mView")->isEnabled());  // no database: menus stay locked
+  RemoveTempDataFolder();
+}
+
+TEST(Startup, NoDatabaseShowsTheChooserAndEndsWithoutSaving) {
+  FreshHome h;
+  frmMain w;
+  w.shutdownOnClose = false;
+  EXPECT_FALSE(Form_Load(w, ""));  // "Database" (the default of LastDatabase) is not a file
+  EXPECT_EQ(h.choosersShown, 1);
+  EXPECT_TRUE(h.opened.isEmpty());
+  const QStringList keys = SettingsKeys(SettingsFile);
+  for (const char* never : {"Window/WindowState", "Main/LastDatabase", "Splitter/Splitter1"})
+    EXPECT_FALSE(keys.contains(never)) << never;
+  RemoveTempDataFolder();
+}
+
+TEST(Startup, FailedOpenShowsTheChooser) {
+  FreshHome h;
+  h.openSucceeds = false;
+  frmMain w;
+  w.shutdownOnClose = false;
+  EXPECT_FALSE(Form_Load(w, h.touch("broken.mdb")));
+  EXPECT_EQ(h.opened.size(), 1);
+  EXPECT_EQ(h.choosersShown, 1);
+  RemoveTempDataFolder();
+}
+
+TEST(Startup, CtrlHeldPlacesTheWindowAndEmptiesTheSplitterKeys) {
+  FreshHome h("[Window]\r\nTop=3000\r\nLeft=4500\r\nWidth=9000\r\nHeight=6000\r\nWindowState=2\r\n"
+              "[Splitter]\r\nSplitter1=5000\r\nSplitter2=1200\r\nSplitter6=900\r\n"
+              "[GridLines]\r\nListCollection=1\r\nListEpisodes=1\r\n");
+  ScriptedPrompts p;
+  p.ctrl = true;
+  ScriptedPrompts::Scope scope(p);
+  frmMain w;
+  ASSERT_TRUE(Form_Load(w, h.touch("a.mdb")));
+  EXPECT_EQ(w.pos(), QPoint(PixelsFromTwips(200), PixelsFromTwips(200)));
+  EXPECT_EQ(w.size(), QSize(PixelsFromTwips(17000), PixelsFromTwips(11000)));
+  EXPECT_EQ(w.windowState(), Qt::WindowNoState);
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(h.ini("Splitter", QString("Splitter%1").arg(n)), "") << n;
+  EXPECT_FALSE(w.ui().listSeries->GridLines());
+  EXPECT_FALSE(w.ui().listEpisodes->GridLines());
+  // The panels open at their default shares.
+  w.shutdownOnClose = false;
+  w.show();
+  EXPECT_NEAR(w.ui().Split1->Position(), 0.45 * WidthTwips(w.ui().Split1), 1);
+  EXPECT_NEAR(w.ui().Split6->Position(), 0.3 * HeightTwips(w.ui().Split6), 1);
+  RemoveTempDataFolder();
+}
+
+TEST(Startup, StoredWindowPlaceIsApplied) {
+  FreshHome h("[Window]\r\nTop=1500\r\nLeft=3000\r\nWidth=12000\r\nHeight=9000\r\nWindowState=0\r\n");
+  frmMain w;
+  ASSERT_TRUE(Form_Load(w, h.touch("a.mdb")));
+  EXPECT_EQ(w.pos(), QPoint(200, 100));
+  EXPECT_EQ(w.size(), QSize(800, 600));
+  RemoveTempDataFolder();
+}
+}  // namespace
