@@ -8,6 +8,9 @@
 #include "core/Name.h"
 #include "support/TestSupport.h"
 
+// Readable failure output for texts.
+[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 TEST(Name, ParserTable) {

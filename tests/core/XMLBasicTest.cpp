@@ -8,6 +8,9 @@
 #include "core/XMLBasic.h"
 #include "platform/Db.h"
 
+// Readable failure output for texts.
+[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 // Sets the default locale for the lifetime of the object.

@@ -7,6 +7,9 @@
 #include "platform/Prompts.h"
 #include "support/TestSupport.h"
 
+// Readable failure output for texts.
+[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 // Scripted prompts that also keep the icon of every message.
