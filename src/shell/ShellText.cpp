@@ -1,5 +1,7 @@
 #include "shell/ShellText.h"
 
+#include "core/Translate.h"
+
 namespace {
 CaptionTranslator& installed() {
   static CaptionTranslator t;
@@ -8,7 +10,7 @@ CaptionTranslator& installed() {
 }  // namespace
 
 QString ShellTranslate(const QString& text, bool reverse) {
-  return installed() ? installed()(text, reverse) : text;
+  return installed() ? installed()(text, reverse) : Translate(text, reverse);
 }
 
 CaptionTranslator ShellCaptionTranslator() {

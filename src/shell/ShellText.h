@@ -1,8 +1,8 @@
 #pragma once
 // The shell's door to the translation of shown texts. Every caption of the
 // shell's windows passes through ShellTranslate; the caption pass of the main
-// window uses ShellCaptionTranslator. Until the translation table is wired in
-// (SetShellTranslator), texts are shown as written.
+// window uses ShellCaptionTranslator. Both go to the translation table of the
+// open database (Translate) unless a test installs its own table.
 #include <QString>
 #include <functional>
 
@@ -10,6 +10,6 @@
 
 QString ShellTranslate(const QString& text, bool reverse = false);
 CaptionTranslator ShellCaptionTranslator();
-// Installs the program's translation (text, reverse) -> shown text; an empty
-// function shows texts as written.
+// Replaces the translation (text, reverse) -> shown text; an empty function
+// restores Translate.
 void SetShellTranslator(CaptionTranslator t);

@@ -17,6 +17,8 @@
 #include "core/Trace.h"
 #include "core/ValueHelpers.h"
 #include "core/XMLEntities.h"
+#include "database/DatabaseFiles.h"
+#include "database/frmSwitchDatabase.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
@@ -61,8 +63,26 @@ void waitUntilClosed(QWidget* window) {
 }
 }  // namespace
 
+StartupServices DefaultStartupServices() {
+  StartupServices s;
+  s.openDatabase = [](const QString& path) { return OpenDatabase(path); };
+  s.showDatabaseChooser = [](QWidget* owner) -> QWidget* {
+    // Nobody can choose on a screen without a user: the start ends instead of waiting.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+      TraceLog(QStringLiteral("frmMain_Load(): no database and nobody to choose one"), TraceLevel::Error);
+      return nullptr;
+    }
+    auto* chooser = new frmSwitchDatabase(owner);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->show();
+    return chooser;
+  };
+  return s;
+}
+
 StartupServices& startupServices() {
-  static StartupServices s;
+  static StartupServices s = DefaultStartupServices();
   return s;
 }
 

@@ -10,8 +10,9 @@ class QApplication;
 class QWidget;
 class frmMain;
 
-// What the start calls in the subsystems above the shell; the program's main
-// sets them.
+// What the start calls beyond the shell: the database open and the database
+// chooser by default, the command-file interpreter (above the shell) as the
+// program's main sets it. Tests replace them.
 struct StartupServices {
   // Opens a database file (the database open with its messages); true on success.
   std::function<bool(const QString& path)> openDatabase;
@@ -22,6 +23,7 @@ struct StartupServices {
   std::function<void(const QString& file)> runCommandFile;
 };
 StartupServices& startupServices();
+StartupServices DefaultStartupServices();
 
 // The command line as one argument: the arguments joined by blanks, every
 // double quote removed.

@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "shell/DatabaseSettings.h"
+#include "shell/ShellWidgets.h"
 #include "shell/MenuCaptions.h"
 #include "shell/ShellText.h"
 #include "shell/Shutdown.h"
@@ -91,9 +92,15 @@ void frmMain::EnableDBMenues(bool enable) {
     if (QAction* a = menuItem(QString::fromLatin1(name))) a->setEnabled(enable);
 }
 
-void frmMain::TranslateMainWindow(bool reverse) { ::TranslateMainWindow(this, reverse, ShellCaptionTranslator()); }
+void frmMain::TranslateMainWindow(bool toUser) { ::TranslateMainWindow(this, !toUser, ShellCaptionTranslator()); }
 
 void frmMain::SetFilterCountText(const QString& text) { ui().labelFilterCount->setText(text); }
+
+void frmMain::SetFilterCountToolTip(const QString& path) { ui().labelFilterCount->setToolTip(path); }
+
+void frmMain::FitCollectionListColumn() {
+  ui().listSeries->setColumnWidth(0, PixelsFromTwips(0.78 * WidthTwips(ui().listSeries)));
+}
 
 bool frmMain::IsTVMode() const { return checked("mTVShows"); }
 bool frmMain::UseOriginalTitle() const { return checked("mUseOriginalTitle"); }

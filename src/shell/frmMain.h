@@ -54,8 +54,11 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void LoadDatabaseSettings() override;
   void SaveDatabaseSettings() override;
   void EnableDBMenues(bool enable) override;
-  void TranslateMainWindow(bool reverse) override;
+  // toUser: forward into the user's texts; false: back to the design texts.
+  void TranslateMainWindow(bool toUser) override;
   void SetFilterCountText(const QString& text) override;
+  void SetFilterCountToolTip(const QString& path) override;
+  void FitCollectionListColumn() override;
   void SetCaption(const QString& caption) override { setWindowTitle(caption); }
   void SetEnabled(bool enabled) override { setEnabled(enabled); }
   bool IsTVMode() const override;

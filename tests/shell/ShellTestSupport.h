@@ -53,7 +53,7 @@ struct FreshHome {
   }
   ~FreshHome() {
     CurrentDatabase.reset();
-    startupServices() = StartupServices{};
+    startupServices() = DefaultStartupServices();
   }
   QString documents() const { return home.path() + "/Documents/Trovalan/"; }
   QString ini(const QString& section, const QString& key, const QString& def = "<none>") const {

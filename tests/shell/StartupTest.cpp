@@ -4,6 +4,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "database/DatabaseFiles.h"
+#include "database/DbInfo.h"
 #include "platform/Prompts.h"
 #include "shell/ShellWidgets.h"
 #include "shell/SplitPanel.h"
@@ -145,6 +147,60 @@ TEST(Startup, StoredWindowPlaceIsApplied) {
   ASSERT_TRUE(Form_Load(w, h.touch("a.mdb")));
   EXPECT_EQ(w.pos(), QPoint(200, 100));
   EXPECT_EQ(w.size(), QSize(800, 600));
+  RemoveTempDataFolder();
+}
+}  // namespace
+
+namespace {
+// The whole road with a real database file: the start opens it through the
+// database open, which loads the view settings into the window; the shutdown
+// stores them in the database and the settings file.
+TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
+  FreshHome h;
+  startupServices() = DefaultStartupServices();
+  const QString path = h.home.path() + "/Films.mdb";
+  ASSERT_TRUE(CreateDatabase(path));
+  CloseCurrentDatabase();
+  {
+    frmMain w;
+    setMainWindow(&w);
+    ASSERT_TRUE(Form_Load(w, path));
+    ASSERT_TRUE(CurrentDatabase);
+    EXPECT_EQ(CurrentDatabaseFile, QFileInfo(path).absoluteFilePath());
+    EXPECT_TRUE(w.menuItem("mView")->isEnabled());
+    // A database that has never been opened gets every default.
+    EXPECT_TRUE(w.menuItem("mMovies")->isChecked());
+    EXPECT_FALSE(w.menuItem("mTVShows")->isChecked());
+    EXPECT_TRUE(w.menuItem("mShowFilter")->isChecked());
+    EXPECT_TRUE(w.menuItem("mCrewTreeView")->isChecked());
+    EXPECT_TRUE(w.menuItem("mBoxsetView")->isChecked());
+    EXPECT_TRUE(w.menuItem("mcolorlist")->isChecked());
+    EXPECT_FALSE(w.menuItem("mSkinEnable")->isChecked());
+    EXPECT_TRUE(QFileInfo(HeadshotFolder).isDir());
+    EXPECT_EQ(ReadDbInfo("CoverPath", ""), UserDataFolder + "Images/Covers/");
+    w.menuItem("mUseOriginalTitle")->setChecked(true);
+    w.menuItem("mTVShows")->setChecked(true);
+    w.menuItem("mMovies")->setChecked(false);
+    w.show();
+    const QString temp = TempDataFolder;
+    w.close();  // the shutdown
+    EXPECT_FALSE(CurrentDatabase);
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_EQ(h.ini("Main", "LastDatabase"), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(h.ini("Window", "WindowState"), "0");
+    EXPECT_NE(h.ini("Splitter", "Splitter1"), "");
+    setMainWindow(nullptr);
+  }
+  // The next start, without a command line, opens the same database with the stored checks.
+  frmMain again;
+  setMainWindow(&again);
+  ASSERT_TRUE(Form_Load(again, ""));
+  EXPECT_TRUE(again.menuItem("mUseOriginalTitle")->isChecked());
+  EXPECT_TRUE(again.IsTVMode());
+  EXPECT_FALSE(again.menuItem("mMovies")->isChecked());
+  again.shutdownOnClose = false;
+  setMainWindow(nullptr);
+  CloseCurrentDatabase();
   RemoveTempDataFolder();
 }
 }  // namespace
