@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "core/Name.h"
+#include "core/Translate.h"
 #include "database/CrewMapping.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -17,9 +18,6 @@
 #include "core/Files.h"
 
 namespace {
-
-// The shown form of a text (the translation table is wired in by its module).
-QString Translate(const QString& text) { return text; }
 
 using Attributes = std::vector<std::pair<QString, QString>>;
 

@@ -5,13 +5,11 @@
 #include "core/Globals.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
+#include "core/Translate.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 
 namespace {
-
-// The shown form of a text (the translation table is wired in by its module).
-QString Translate(const QString& text) { return text; }
 
 const QString kCrLf = QStringLiteral("\r\n");
 

@@ -504,6 +504,26 @@ TEST_F(CastCrewXML, ListRowsIn2xLayout) {
   EXPECT_TRUE(crewXml.contains(R"G(CustomRole="Gaffer"/>)G"));
 }
 
+TEST_F(CastCrewXML, ListRowsWithTranslatedMarks) {
+  IsProfiler3Database = true;
+  CurrentDatabase->executeChecked("INSERT INTO Translation (OriginalString, UserString) VALUES "
+                                  "('(uncredited)', '(nicht genannt)'), ('(voice)', '(Stimme)')");
+  UseUserDefinedStrings = true;
+  const std::vector<CreditListRow> crew = {
+      {"Jane Doe", "Jane Doe", "Regisseur", "", ""},
+      {"Al Bo", "Al Bo", "Regisseur (nicht genannt)", "", "c"},
+  };
+  const QString xml = GetCrewListXML(crew, "T");
+  const std::vector<CreditListRow> cast = {{"Ann Lee", "Ann Lee", "Maus (Stimme)", "", "v"}};
+  const QString castXml = GetCastListXML(cast, "T");
+  UseUserDefinedStrings = false;
+  // a translated built-in role is a custom role; the uncredited member is only in the own records
+  EXPECT_TRUE(xml.contains(R"G(CreditType="Other" CreditSubtype="Custom" CreditedAs="" CustomRole="Regisseur"/>)G"));
+  EXPECT_FALSE(xml.contains(R"G(LastName="Bo")G"));
+  EXPECT_TRUE(xml.contains("<Name>Al Bo</Name>\r\n      <Role>Regisseur</Role>\r\n      <IsUncredited>True</IsUncredited>"));
+  EXPECT_TRUE(castXml.contains(R"G(Role="Maus" CreditedAs="" Voice="true")G")) << castXml.toStdString();
+}
+
 TEST_F(CastCrewXML, CopyShownRecordToClipboard) {
   CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title) VALUES ('P1', 'Film')");
   CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title) VALUES ('P2', '')");
