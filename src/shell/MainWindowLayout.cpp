@@ -146,6 +146,7 @@ MainWindowLayout::MainWindowLayout(QMainWindow* w) : QObject(w), window_(w) {
   // Collection pane
   u.Frame1_1 = frame(u.Split2, "Frame1_1");
   u.labelFilterCount = named<QLabel>(u.Frame1_1, "labelFilterCount");
+  u.labelFilterCount->resize(200, u.labelFilterCount->fontMetrics().height() + 2);
   u.tabColList = named<TabStrip>(u.Frame1_1, "tabColList");
   u.listSeries = reportList(u.Frame1_1, "listSeries", {QStringLiteral("Title")});
   u.comboFilter = named<QComboBox>(u.Frame1_1, "comboFilter");
@@ -171,6 +172,7 @@ MainWindowLayout::MainWindowLayout(QMainWindow* w) : QObject(w), window_(w) {
   u.listAppearences = reportList(u.Split5, "listAppearences", {QString()});
   u.FrameAwards = frame(u.Split5, "FrameAwards");
   u.labelAwards = named<QLabel>(u.FrameAwards, "labelAwards");
+  u.labelAwards->resize(200, u.labelAwards->fontMetrics().height() + 2);
   u.treeAwards = named<QTreeWidget>(u.FrameAwards, "treeAwards");
   u.treeAwards->setHeaderHidden(true);
 

@@ -39,6 +39,8 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)) {
   bar_->setObjectName(QStringLiteral("tabs"));
   bar_->setDrawBase(false);
   bar_->setExpanding(false);
+  bar_->setUsesScrollButtons(false);
+  bar_->setElideMode(Qt::ElideRight);
 }
 
 QRect TabStrip::clientArea() const {
