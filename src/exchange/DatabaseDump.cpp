@@ -348,7 +348,7 @@ class RestoreHandler : public DumpHandler {
             marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     try {
-      db_.execute(sql, params);
+      if (db_.execute(sql, params) == 0) ++skipped_;
     } catch (const DbError& e) {
       const int primary = e.code() & 0xff;
       // SQLITE_CONSTRAINT (19), SQLITE_MISMATCH (20), SQLITE_TOOBIG (18): this row only.
@@ -370,6 +370,7 @@ class RestoreHandler : public DumpHandler {
   bool started() const { return tx_.has_value(); }
   int inserted() const { return inserted_; }
   int refused() const { return refused_; }
+  int skipped() const { return skipped_; }
 
  private:
   bool refuse(const QString& why, const QString& statement = QString()) {
@@ -409,6 +410,7 @@ class RestoreHandler : public DumpHandler {
   int rowCount_ = 0;
   int inserted_ = 0;
   int refused_ = 0;
+  int skipped_ = 0;
 };
 
 }  // namespace
@@ -422,6 +424,21 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
     result.message = tr_(QStringLiteral("The file could not be read:")) + QLatin1Char(' ') + in.errorString();
     return result;
   }
+  // A larger page cache for the bulk inserts (the credit indexes take rows in
+  // name order, not in file order); the connection's own size comes back after.
+  struct CacheSize {
+    Database& db;
+    QVariant old;
+    explicit CacheSize(Database& d) : db(d), old(d.scalar(QStringLiteral("PRAGMA cache_size"))) {
+      db.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+    }
+    ~CacheSize() {
+      try {
+        db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(old.toLongLong()));
+      } catch (...) {
+      }
+    }
+  } cache(db);
   RestoreHandler handler(db);
   DumpReader reader;
   DumpReader::Result r;
@@ -437,6 +454,7 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
       result.status = RestoreResult::Restored;
       result.rowsInserted = handler.inserted();
       result.rowsRefused = handler.refused();
+      result.rowsSkipped = handler.skipped();
       return result;
     }
   } catch (const DbError& e) {
@@ -499,6 +517,9 @@ void ImportTables(const QString& file) {
     if (r.rowsRefused > 0)
       progress().AddInfo(QString::number(r.rowsRefused) + QLatin1Char(' ') +
                          tr_(QStringLiteral("rows of the dump could not be restored (see the trace log).")));
+    if (r.rowsSkipped > 0)
+      progress().AddInfo(QString::number(r.rowsSkipped) + QLatin1Char(' ') +
+                         tr_(QStringLiteral("rows repeated a key or named a missing record and were skipped (see the trace log).")));
     progress().UnloadForm();
   } else {
     TraceLog(QStringLiteral("ImportTables: ") + r.message, 1);

@@ -25,8 +25,9 @@ DumpWriteResult WriteDatabaseDump(Database& db, const QString& file);
 struct RestoreResult {
   enum Status { Restored, NotADump, Malformed, Cancelled, Failed } status = Failed;
   QString message;       // why the old data were kept (empty after Restored)
-  int rowsInserted = 0;  // rows written (a duplicate key counts, as it is skipped silently)
+  int rowsInserted = 0;  // rows handed to the database (rowsSkipped of them were skipped)
   int rowsRefused = 0;   // rows refused: unknown table or column, a value the column cannot take
+  int rowsSkipped = 0;   // rows the database skipped: a repeated key, a reference to a missing row
 };
 // Restores the dump in xmlFile into db: checks the root before it deletes
 // anything, empties the 31 tables (DbInfo keeps its rows and gains the names it

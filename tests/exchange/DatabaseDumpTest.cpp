@@ -150,6 +150,7 @@ two</Field>
   EXPECT_EQ(target->scalar("SELECT EventTimeStamp FROM Events").toString(), "1899-12-30 00:00:00");
   EXPECT_EQ(target->scalar("SELECT InfoValue FROM DbInfo WHERE InfoName = 'Schema'").toString(), "90");  // kept
   EXPECT_EQ(target->scalar("SELECT InfoValue FROM DbInfo WHERE InfoName = 'AutoLock'").toString(), "True");  // gained
+  EXPECT_EQ(r.rowsSkipped, 1);  // "Schema" kept its value
 }
 
 TEST_F(Dump, BadFilesKeepTheOldDataAndSayWhy) {
