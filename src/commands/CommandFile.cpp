@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/Trace.h"
 #include "core/UniFunctions.h"
+#include "database/DatabaseFiles.h"
 #include "platform/Process.h"
 #include "platform/Prompts.h"
 
@@ -64,6 +65,20 @@ void registerBuiltins(std::map<QString, CommandOperation>& r) {
   };
   r["setskin"] = [](const QString& skin, QString&) {
     CurrentSkin = skin;
+    return true;
+  };
+  // The database operations show their own refusals; a file that cannot be
+  // made raises, which fails the line.
+  r["opendatabase"] = [](const QString& file, QString&) {
+    OpenDatabase(file);
+    return true;
+  };
+  r["createdatabase"] = [](const QString& file, QString&) {
+    if (CreateDatabase(file)) OpenDatabase(file);
+    return true;
+  };
+  r["compactdatabase"] = [](const QString& file, QString&) {
+    CompactDatabase(file);
     return true;
   };
 }

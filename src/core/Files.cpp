@@ -13,12 +13,13 @@
 
 #include "core/Globals.h"
 #include "core/Trace.h"
+#include "core/Translate.h"
 #include "platform/Process.h"
 #include "platform/Prompts.h"
 
 namespace {
-// User-visible texts pass through here on their way to the user.
-QString tr(const char* text) { return QString::fromLatin1(text); }
+// User-visible texts pass through the translation table on their way to the user.
+QString tr(const char* text) { return Translate(QString::fromLatin1(text)); }
 
 bool renameReplacing(const QString& from, const QString& to, QString& error) {
   std::error_code ec;
@@ -149,7 +150,7 @@ bool DeleteFile(const QString& path) {
   QFile f(path);
   if (fi.isDir() && !fi.isSymLink()) {
     TraceLog("DeleteFile: Error Deleting File " + path, TraceLevel::Error);
-    TraceLog(tr("The path is a folder."), TraceLevel::Error);
+    TraceLog(QStringLiteral("The path is a folder."), TraceLevel::Error);
     return false;
   }
   if (!f.remove()) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <stdexcept>
 
 #include "commands/CommandFile.h"
@@ -198,4 +199,34 @@ TEST(CommandFile, DatabaseFileCommands) {
   CallCommand("opendatabase /db/old.mdb");
   EXPECT_EQ(calls, (QStringList{"create /db/new.mdb", "create /db/new.mdb", "open /db/new.mdb",
                                 "compact /db/old.mdb", "open /db/old.mdb"}));
+}
+
+#include "../database/DatabaseFilesFixture.h"
+
+TEST(CommandFile, DatabaseLinesRunTheDatabaseOperations) {
+  dbfiles_test::Env env;
+  const QString folder = env.user.path() + "my films/";
+  QDir().mkpath(folder);
+  const QString path = folder + "New Films.mdb";
+  const QString file = writeCommandFile(env.user, "db.txt",
+                                        ("compactdatabase " + path + "\n"          // not there yet
+                                         "  CreateDataBase   " + path + "   \n"    // made and opened
+                                         "createdatabase " + path + "\n"           // refused: exists
+                                         "compactdatabase " + path + "\n"          // refused: open
+                                         "opendatabase \"" + path + "\"\n"         // quotes name no file
+                                         "setskin Dark\n").toUtf8());
+  ASSERT_TRUE(RunCommandFile(file));
+  ASSERT_TRUE(CurrentDatabase);
+  EXPECT_EQ(QFileInfo(CurrentDatabase->path()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+  EXPECT_EQ(CurrentSkin, "Dark");
+  // Every refusal was the operation's own message, none a failing line.
+  EXPECT_GE(env.prompts.asked.size(), 3u);
+  bool existsMessage = false;
+  for (const PromptRequest& r : env.prompts.asked) {
+    EXPECT_FALSE(r.text.contains(QRegularExpression("\r\n\\s*(compact|create|open)database",
+                                                    QRegularExpression::CaseInsensitiveOption)))
+        << r.text.toStdString();
+    existsMessage = existsMessage || r.text == "Database with this name already exists!";
+  }
+  EXPECT_TRUE(existsMessage);
 }
