@@ -348,3 +348,8 @@ void CreateSchema(Database& db) {
   CreateIndexes(db);
   tx.commit();
 }
+
+namespace {
+// The layer reports DAO types wherever this library is linked in.
+[[maybe_unused]] const bool kSchemaTypesInstalled = (InstallSchemaTypes(), true);
+}  // namespace

@@ -33,8 +33,9 @@ std::optional<ColumnTypeInfo> ColumnType(const QString& table, const QString& co
 bool IsKnownColumn(const QString& table, const QString& column);
 bool IsKnownTable(const QString& table);
 
-// Installs the column type table into the database layer (idempotent;
-// CreateSchema and the database open call it).
+// Installs the column type table into the database layer (idempotent; done
+// at start-up wherever this library is linked, and again by CreateSchema and
+// the database open).
 void InstallSchemaTypes();
 
 // Builds the whole schema in an empty database in one transaction: the 32
