@@ -622,6 +622,46 @@ TEST_F(CastCrewXML, SeasonDocumentNotSeparated) {
   // original titles first; with Ctrl the credited names stay
   EXPECT_EQ(entries, QStringList({"1. Pilot", "J./", "Guest/", "2. Zweite", "J./"}));
 
+  // not separated: the regular stays in every episode's list
+  EXPECT_EQ(GetSeasonCreditsXMLText("S1", "1", false, true, false, false), crlf(R"G(<CastInformation>
+<Title>1</Title>
+<Actors>
+  <Divider Caption="1. Pilot" Type="Episode"/>
+    <Actor FirstName="John" MiddleName="" LastName="Smith" BirthYear="1950" Role="Sheriff" CreditedAs="J. Smith" Voice="false" Uncredited="false"/>
+    <Actor FirstName="Guest" MiddleName="" LastName="Star" BirthYear="0" Role="Thief" CreditedAs="" Voice="true" Uncredited="true"/>
+
+  <Divider Caption="2. Second" Type="Episode"/>
+    <Actor FirstName="John" MiddleName="" LastName="Smith" BirthYear="1950" Role="Sheriff" CreditedAs="J. Smith" Voice="false" Uncredited="false"/>
+</Actors>
+<TRVCast>
+  <CastMember>
+    <Name>1. Pilot</Name>
+    <Role>[DivEpisode]</Role>
+  </CastMember>
+    <CastMember>
+      <Name>J. Smith</Name>
+      <Role>Sheriff</Role>
+      <IsRegular>True</IsRegular>
+    </CastMember>
+    <CastMember>
+      <Name>Guest Star</Name>
+      <Role>Thief</Role>
+      <IsUncredited>True</IsUncredited>
+      <IsVoice>True</IsVoice>
+    </CastMember>
+
+  <CastMember>
+    <Name>2. Second</Name>
+    <Role>[DivEpisode]</Role>
+  </CastMember>
+    <CastMember>
+      <Name>J. Smith</Name>
+      <Role>Sheriff</Role>
+      <IsRegular>True</IsRegular>
+    </CastMember>
+</TRVCast>
+</CastInformation>)G"));
+
   const QString crew = GetSeasonCreditsXMLText("S1", "1", false, false, false, false);
   EXPECT_TRUE(crew.startsWith("<CrewInformation>\r\n<Title>1</Title>\r\n<Credits>\r\n  <Divider Caption=\"1. Pilot\" Type=\"Episode\"/>\r\n"
                               "    <Credit FirstName=\"Jane\" MiddleName=\"\" LastName=\"Doe\" BirthYear=\"0\" CreditType=\"Direction\""))
