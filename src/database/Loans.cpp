@@ -11,7 +11,7 @@ QDateTime nowOr(const QDateTime& now) { return now.isValid() ? now : QDateTime::
 }  // namespace
 
 bool IsLoanOverdue(const QDateTime& loanedDue, const QString& userId, const QString& profileId, const QDateTime& now) {
-  if (!loanedDue.isValid()) return false;
+  if (!loanedDue.isValid() || !CurrentDatabase) return false;
   const qint64 days = loanedDue.date().daysTo(nowOr(now).date());
   if (days < 0) return false;
   // A return on the due day itself, at any hour, ends the loan.
@@ -25,6 +25,7 @@ bool IsLoanOverdue(const QDateTime& loanedDue, const QString& userId, const QStr
 std::vector<OverdueLoan> OverdueLoans(const QDateTime& now) {
   const QDateTime at = nowOr(now);
   std::vector<OverdueLoan> out;
+  if (!CurrentDatabase) return out;
   Recordset rs = CurrentDatabase->openRecordset(QStringLiteral(
       "SELECT l.UserID, l.LoanedDue, p.Title, p.UPC, l.ProfileID FROM LoanInfo l "
       "LEFT JOIN Profiles p ON l.ProfileID = p.ProfileID ORDER BY l.LoanedDue DESC, p.SortTitle"));
