@@ -1,11 +1,13 @@
 #include "commands/CommandFile.h"
 
 #include <QFileInfo>
+#include <QWidget>
 #include <QRegularExpression>
 #include <exception>
 #include <map>
 
 #include "core/Globals.h"
+#include "core/MainWindowHooks.h"
 #include "core/Trace.h"
 #include "core/UniFunctions.h"
 #include "database/DatabaseFiles.h"
@@ -65,6 +67,12 @@ void registerBuiltins(std::map<QString, CommandOperation>& r) {
   };
   r["setskin"] = [](const QString& skin, QString&) {
     CurrentSkin = skin;
+    return true;
+  };
+  // Unloading the main window runs the shutdown, which ends the program;
+  // without a main window only the command files stop.
+  r["close"] = [](const QString&, QString&) {
+    if (QWidget* w = mainWindow().widget()) w->close();
     return true;
   };
   // The database operations show their own refusals; a file that cannot be

@@ -56,8 +56,9 @@ CommandMatch MatchCommand(const QString& line);
 void RegisterDatabaseFileCommands(std::function<bool(const QString& file)> openDatabase,
                                   std::function<bool(const QString& file)> createDatabase,
                                   std::function<bool(const QString& file)> compactDatabase);
-// "close": unloads the main window (which ends the program). No line after
-// it runs, in this command file nor in the files that ran it.
+// "close": by default closes the main window (mainWindow().widget()), whose
+// unload ends the program; this replaces that. No line after "close" runs, in
+// this command file nor in the files that ran it.
 void RegisterCloseCommand(std::function<void()> closeMainWindow);
 
 // True once a "close" line has run: every running command file stops.

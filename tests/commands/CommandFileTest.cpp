@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QEvent>
 #include <QRegularExpression>
+#include <QWidget>
 #include <stdexcept>
 
 #include "commands/CommandFile.h"
 #include "core/Globals.h"
+#include "core/MainWindowHooks.h"
 #include "platform/Prompts.h"
 #include "support/TestSupport.h"
 
@@ -229,4 +232,29 @@ TEST(CommandFile, DatabaseLinesRunTheDatabaseOperations) {
     existsMessage = existsMessage || r.text == "Database with this name already exists!";
   }
   EXPECT_TRUE(existsMessage);
+}
+
+TEST(CommandFile, CloseUnloadsTheMainWindow) {
+  TempUserData user;
+  struct Window : MainWindowHooks {
+    QWidget w;
+    int closes = 0;
+    QWidget* widget() override { return &w; }
+  } window;
+  struct CloseWatch : QObject {
+    int* count;
+    explicit CloseWatch(int* c) : count(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Close) ++*count;
+      return false;
+    }
+  } watch(&window.closes);
+  window.w.installEventFilter(&watch);
+  setMainWindow(&window);
+  const QString file = writeCommandFile(user, "c.txt", "close\nsetskin After\n");
+  CurrentSkin = "Before";
+  ASSERT_TRUE(RunCommandFile(file));
+  setMainWindow(nullptr);
+  EXPECT_EQ(window.closes, 1);
+  EXPECT_EQ(CurrentSkin, "Before");
 }
