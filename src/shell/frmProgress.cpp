@@ -65,6 +65,7 @@ void frmProgress::Show(const QString& caption, bool details) {
   ShowDetails(false);
   keyCounter_ = 0;
   treeDetails_->clear();
+  usedKeys_.clear();
   setWindowTitle(caption.isEmpty() ? QStringLiteral("Progress") : caption);
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     const QRect a = s->availableGeometry();
@@ -87,11 +88,7 @@ void frmProgress::ShowDetails(bool show) {
 
 QString frmProgress::NewNodeKey() { return QStringLiteral("K") + QString::number(keyCounter_++); }
 
-bool frmProgress::keyInUse(const QString& key) const {
-  for (int i = 0; i < treeDetails_->topLevelItemCount(); ++i)
-    if (treeDetails_->topLevelItem(i)->data(0, KeyRole).toString() == key) return true;
-  return false;
-}
+bool frmProgress::keyInUse(const QString& key) const { return usedKeys_.contains(key); }
 
 QString frmProgress::NodeKey(const QTreeWidgetItem* node) { return node ? node->data(0, KeyRole).toString() : QString(); }
 
@@ -102,11 +99,10 @@ void frmProgress::AddInfo(const QString& text, const QString& key) {
   if (k.isEmpty() || keyInUse(k)) k = NewNodeKey();
   auto* node = new QTreeWidgetItem(treeDetails_, QStringList(text));
   node->setData(0, KeyRole, k);
+  usedKeys_.insert(k);
   node->setCheckState(0, Qt::Unchecked);
   currentStep_ = node;
   currentSubStep_ = nullptr;
-  node->setExpanded(true);
-  treeDetails_->scrollToItem(node);
   Pump();
 }
 
@@ -115,7 +111,7 @@ void frmProgress::ItemDone() {
   SubItemDone();
   if (currentStep_) {
     currentStep_->setCheckState(0, Qt::Checked);
-    currentStep_->setExpanded(false);
+    if (currentStep_->childCount() > 0) currentStep_->setExpanded(false);
   }
 }
 
@@ -130,8 +126,8 @@ void frmProgress::AddSubInfo(const QString& text) {
   if (!currentStep_) return;
   auto* node = new QTreeWidgetItem(currentStep_, QStringList(text));
   node->setCheckState(0, Qt::Unchecked);
+  if (!currentStep_->isExpanded()) currentStep_->setExpanded(true);
   currentSubStep_ = node;
-  treeDetails_->scrollToItem(node);
   Pump();
 }
 
@@ -144,6 +140,10 @@ void frmProgress::Pump() {
   // Repainting for every item would slow a long loop down many times over.
   if (sincePump_.isValid() && sincePump_.elapsed() < PumpIntervalMs) return;
   sincePump_.restart();
+  // The newest step comes into view; scrolling lays the whole tree out, so it
+  // happens here, as often as the window is repainted, not for every step.
+  QTreeWidgetItem* newest = currentSubStep_ ? currentSubStep_ : currentStep_;
+  if (detailsShown_ && newest) treeDetails_->scrollToItem(newest);
   QApplication::processEvents();
 }
 
@@ -175,6 +175,7 @@ void frmProgress::finishClose() {
   ProgressAborted = true;
   detailsShown_ = false;
   treeDetails_->clear();
+  usedKeys_.clear();
   currentStep_ = currentSubStep_ = nullptr;
   if (&::progress() == this) setProgress(nullptr);
 }

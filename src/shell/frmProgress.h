@@ -5,6 +5,7 @@
 // stops at its next item.
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include "core/Progress.h"
 
@@ -66,4 +67,5 @@ class frmProgress : public QDialog, public ProgressReporter {
   QTreeWidgetItem* currentStep_ = nullptr;
   QTreeWidgetItem* currentSubStep_ = nullptr;
   QElapsedTimer sincePump_;
+  QSet<QString> usedKeys_;
 };
