@@ -204,6 +204,15 @@ TEST(Schema, NewDatabaseHasTheTablesColumnsKeysAndReferences) {
       EXPECT_EQ(info->daoType, daoFor(type));
     }
   }
+  // Recordsets report the DAO type of the column a value comes from.
+  Recordset rs = db->openRecordset("SELECT Won, Year, MovieTitle, Nominee || 'x' AS e FROM Awards");
+  EXPECT_EQ(rs.fieldType(0), DaoType::dbBoolean);
+  EXPECT_EQ(rs.fieldType(1), DaoType::dbLong);
+  EXPECT_EQ(rs.fieldType(2), DaoType::dbText);
+  EXPECT_EQ(rs.fieldType(3), DaoType::dbText);
+  EXPECT_EQ(db->openRecordset("SELECT SRPValue, CurrencyID FROM SRPInfo").fieldType(0), DaoType::dbDouble);
+  EXPECT_EQ(db->openRecordset("SELECT LoanedDue FROM LoanInfo").fieldType(0), DaoType::dbDate);
+  EXPECT_EQ(db->openRecordset("SELECT InfoValue FROM DbInfo").fieldType(0), DaoType::dbMemo);
   EXPECT_FALSE(IsKnownColumn("Profiles", "NoSuchColumn"));
   EXPECT_FALSE(IsKnownColumn("NoSuchTable", "ProfileID"));
   EXPECT_TRUE(IsKnownColumn("castcrew", "isCAST"));
