@@ -7,7 +7,10 @@
 #include <QEvent>
 #include <QRegularExpression>
 #include <QWidget>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "commands/CommandFile.h"
 #include "core/Globals.h"
@@ -257,4 +260,29 @@ TEST(CommandFile, CloseUnloadsTheMainWindow) {
   setMainWindow(nullptr);
   EXPECT_EQ(window.closes, 1);
   EXPECT_EQ(CurrentSkin, "Before");
+}
+
+TEST(CommandFile, HeadlessRunReportsFailingLinesOnStandardError) {
+  TempUserData user;
+  setPrompts(nullptr);  // offscreen: prompts are answered by default and written to stderr
+  RegisterCommand("exportstoreit", nullptr);
+  const QString file = writeCommandFile(user, "h.txt", "exportstoreit /out/x.txt\nsetskin Next\n");
+
+  QTemporaryFile err;
+  ASSERT_TRUE(err.open());
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  dup2(err.handle(), STDERR_FILENO);
+  const bool ran = RunCommandFile(file);
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  err.seek(0);
+  const QString out = QString::fromLocal8Bit(err.readAll());
+
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(out.contains("\"exportstoreit\" is not available yet.")) << out.toStdString();
+  EXPECT_TRUE(out.contains("exportstoreit /out/x.txt")) << out.toStdString();
+  EXPECT_EQ(CurrentSkin, "Next");
+  EXPECT_TRUE(user.readTrace().contains("\"exportstoreit\" is not available yet.\r\nexportstoreit /out/x.txt"));
 }

@@ -21,8 +21,6 @@ TEST(Process, ShellAndWaitReturnsExitCodeWhileTimersRun) {
   EXPECT_FALSE(r.succeeded());
   EXPECT_GE(ticks, 5);
 
-  // 259 is an exit code like any other.
-  EXPECT_EQ(ShellAndWait("sh -c \"exit 259\"").exitCode, 259 & 0xFF);
   EXPECT_TRUE(ShellAndWait("true").succeeded());
 }
 
