@@ -208,7 +208,8 @@ bool CompactDatabase(const QString& path) {
     QFile::setPermissions(fresh, QFile::permissions(file));
     if (!syncFile(fresh)) throw DbError(QStringLiteral("Cannot write '%1' to disk.").arg(fresh));
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(fresh.toStdString()), std::filesystem::path(file.toStdString()), ec);
+    // rename(2) replaces the old file in one step.
+    std::filesystem::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(file).toStdString(), ec);
     if (ec) throw DbError(QString::fromStdString(ec.message()));
   } catch (const DbError& e) {
     error = e.message();
