@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "core/DumpReader.h"
 #include "core/Globals.h"
 #include "database/Schema.h"
 #include "exchange/DatabaseDump.h"
@@ -81,7 +83,29 @@ void BM_RestoreDump(benchmark::State& state) {
   }
 }
 
+// The parse alone, for comparison with the restore.
+void BM_ParseDump(benchmark::State& state) {
+  buildSource();
+  if (!QFileInfo::exists(dumpPath())) {
+    auto db = Database::open(sourcePath());
+    WriteDatabaseDump(*db, dumpPath());
+  }
+  struct Count : DumpHandler {
+    long rows = 0;
+    bool row(const QString&, const std::vector<DumpField>&) override { ++rows; return true; }
+  };
+  for (auto _ : state) {
+    QFile f(dumpPath());
+    f.open(QIODevice::ReadOnly);
+    Count c;
+    DumpReader reader;
+    if (reader.read(&f, c) != DumpReader::Result::Completed) state.SkipWithError("parse failed");
+    state.counters["rows"] = c.rows;
+  }
+}
+
 BENCHMARK(BM_WriteDump)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ParseDump)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_RestoreDump)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -266,6 +266,7 @@ const char* const kDeleteOrder[] = {
 struct TargetTable {
   QString name;  // canonical
   std::vector<ColumnInfo> columns;
+  QHash<QString, int> exact;   // name as the schema spells it -> column
   QHash<QString, int> byName;  // lower-case name -> column
   std::vector<int> booleans;   // Yes/No columns: an absent one is False
   bool keepExisting = false;   // DbInfo: existing names keep their values
@@ -320,7 +321,8 @@ class RestoreHandler : public DumpHandler {
     DbParams params;
     params.reserve(fields.size() + t->booleans.size());
     for (const DumpField& f : fields) {
-      const int col = t->byName.value(f.name.toLower(), -1);
+      int col = t->exact.value(f.name, -1);
+      if (col < 0) col = t->byName.value(f.name.toLower(), -1);
       if (col < 0) return refuse(QStringLiteral("the table %1 has no column \"%2\"").arg(t->name, f.name));
       if (set.contains(static_cast<char>(col)))
         return refuse(QStringLiteral("the column %1 of table %2 stands twice in one row").arg(t->name, f.name));
@@ -391,6 +393,7 @@ class RestoreHandler : public DumpHandler {
       t.name = canonical;
       t.columns = columnsOf(db_, canonical);
       for (int i = 0; i < static_cast<int>(t.columns.size()); ++i) {
+        t.exact.insert(t.columns[i].name, i);
         t.byName.insert(t.columns[i].name.toLower(), i);
         if (t.columns[i].dao == DaoType::dbBoolean) t.booleans.push_back(i);
       }
