@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
+#include "core/Translate.h"
 #include "core/UniFunctions.h"
 #include "database/DatabaseFiles.h"
 #include "platform/Process.h"
@@ -208,6 +209,13 @@ bool RunCommandFile(const QString& file, QString* error) {
 }
 
 bool CommandFilesStopped() { return stopped(); }
+
+void RunCommandFileFromMenu(QWidget* owner) {
+  const QString file = prompts().openFile(Translate(QStringLiteral("Please select a command file")),
+                                          QStringLiteral("command.txt"),
+                                          Translate(QStringLiteral("Command File")) + QStringLiteral(" (*)"), owner);
+  if (!file.isEmpty()) RunCommandFile(file);
+}
 
 void RegisterDatabaseFileCommands(std::function<bool(const QString&)> openDatabase,
                                   std::function<bool(const QString&)> createDatabase,

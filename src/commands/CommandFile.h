@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 // An operation returns true when the line succeeded; on failure it may fill error.
 using CommandOperation = std::function<bool(const QString& argument, QString& error)>;
 
@@ -34,6 +36,10 @@ bool RegisterCommand(const QString& keyword, CommandOperation op);
 // itself); the reason goes to error, or, without error, to the user and the
 // trace log.
 bool RunCommandFile(const QString& file, QString* error = nullptr);
+
+// File > "Run Command File...": asks for a command file ("command.txt"
+// offered) and runs it; Cancel does nothing.
+void RunCommandFileFromMenu(QWidget* owner = nullptr);
 
 // Runs one line of a command file.
 void CallCommand(const QString& line);

@@ -286,3 +286,21 @@ TEST(CommandFile, HeadlessRunReportsFailingLinesOnStandardError) {
   EXPECT_EQ(CurrentSkin, "Next");
   EXPECT_TRUE(user.readTrace().contains("\"exportstoreit\" is not available yet.\r\nexportstoreit /out/x.txt"));
 }
+
+TEST(CommandFile, MenuAsksForTheFileAndRunsIt) {
+  TempUserData user;
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  const QString file = writeCommandFile(user, "menu.txt", "setskin FromMenu\n");
+  CurrentSkin = "Before";
+  p.cancel();
+  RunCommandFileFromMenu();
+  EXPECT_EQ(CurrentSkin, "Before");
+  p.answer(file);
+  RunCommandFileFromMenu();
+  EXPECT_EQ(CurrentSkin, "FromMenu");
+  ASSERT_EQ(p.asked.size(), 2u);
+  EXPECT_EQ(p.asked[0].kind, PromptRequest::OpenFile);
+  EXPECT_EQ(p.asked[0].title, "Please select a command file");
+  EXPECT_EQ(p.asked[0].defaultValue, "command.txt");
+}
