@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QXmlStreamWriter>
 #include <functional>
 
@@ -144,36 +145,48 @@ void MergeDuplicateCredits(XmlDocument& doc, bool isCast) {
   XmlNode* list = doc.root->firstChild(isCast ? QStringLiteral("Actors") : QStringLiteral("Credits"));
   if (!list) return;
   // Entries in the 3.x layout carry their names in attributes: they are left alone.
-  std::vector<XmlNode*> entries;
-  for (XmlNode* e : list->childElements(isCast ? QStringLiteral("Actor") : QStringLiteral("Credit")))
-    if (e->attributes().empty()) entries.push_back(e);
+  struct Entry {
+    XmlNode* node;
+    bool removed;
+  };
+  std::vector<Entry> entries;
+  // Entries of one person (first, middle and last name), in document order.
+  QHash<QString, std::vector<int>> people;
+  for (XmlNode* e : list->childElements(isCast ? QStringLiteral("Actor") : QStringLiteral("Credit"))) {
+    if (!e->attributes().empty()) continue;
+    const QString person = childText(e, "FirstName") + QChar(0) + childText(e, "MiddleName") + QChar(0) +
+                           childText(e, "LastName");
+    people[person].push_back(int(entries.size()));
+    entries.push_back({e, false});
+  }
 
   const QString keyName = isCast ? QStringLiteral("Role") : QStringLiteral("CreditSubtype");
-  for (size_t p = 0; p < entries.size(); ++p) {
-    XmlNode* e = entries[p];
-    const QString first = childText(e, "FirstName"), middle = childText(e, "MiddleName"),
-                  last = childText(e, "LastName");
-    const QString key = childText(e, keyName);
-    for (size_t j = entries.size() - 1; j > p; --j) {
-      XmlNode* d = entries[j];
-      if (childText(d, "FirstName") != first || childText(d, "MiddleName") != middle ||
-          childText(d, "LastName") != last)
-        continue;
-      bool remove = false;
-      if (isCast) {
-        XmlNode* eRole = e->firstChild(QStringLiteral("Role"));
-        if (!eRole) eRole = addEmptyRole(e);
-        if (const XmlNode* dRole = d->firstChild(QStringLiteral("Role"))) {
-          const QString dr = dRole->textContent();
-          if (dr != key) eRole->setText((eRole->textContent() + QLatin1Char('/') + dr).left(40));
-          remove = true;
+  for (const auto& same : std::as_const(people)) {
+    // Each entry meets its later duplicates from the last one back; the
+    // duplicates of one person never touch another person's entries.
+    for (size_t p = 0; p < same.size(); ++p) {
+      Entry& e = entries[size_t(same[p])];
+      if (e.removed) continue;
+      const QString key = childText(e.node, keyName);
+      for (size_t j = same.size() - 1; j > p; --j) {
+        Entry& d = entries[size_t(same[j])];
+        if (d.removed) continue;
+        bool remove = false;
+        if (isCast) {
+          XmlNode* eRole = e.node->firstChild(QStringLiteral("Role"));
+          if (!eRole) eRole = addEmptyRole(e.node);
+          if (const XmlNode* dRole = d.node->firstChild(QStringLiteral("Role"))) {
+            const QString dr = dRole->textContent();
+            if (dr != key) eRole->setText((eRole->textContent() + QLatin1Char('/') + dr).left(40));
+            remove = true;
+          }
+        } else {
+          remove = childText(d.node, keyName) == key;
         }
-      } else {
-        remove = childText(d, keyName) == key;
-      }
-      if (remove) {
-        removeEntry(list, d);
-        entries.erase(entries.begin() + long(j));
+        if (remove) {
+          removeEntry(list, d.node);
+          d.removed = true;
+        }
       }
     }
   }
