@@ -31,6 +31,7 @@ frmMain::frmMain() {
   if (QAction* about = menuItem(QStringLiteral("mAbout")))
     connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
   if (QAction* exit = menuItem(QStringLiteral("mExit"))) connect(exit, &QAction::triggered, this, &QWidget::close);
+  setMainWindow(this);
 }
 
 frmMain::~frmMain() {

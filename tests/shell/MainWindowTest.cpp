@@ -3,6 +3,8 @@
 // database menus and the caption pass over the menu table.
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
+#include <QLayout>
 #include <QToolBar>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -270,5 +272,31 @@ TEST(Captions, TheShownRecordsTitlesAreNeverTranslated) {
   TranslateMainWindow(&win.w, true, t);
   EXPECT_EQ(original->text(), "<Casablanca>");
   EXPECT_FALSE(seen.contains("Casablanca"));  // never looked up forward, so never recorded
+}
+}  // namespace
+
+namespace {
+TEST(MainWindow, CtrlOneCopiesTheCoverTagAndCtrlShiftOneDoesNot) {
+  Window win;
+  win.w.GetBBCodeImage = [] { return QStringLiteral("[img]front.jpg[/img]"); };
+  win.w.show();
+  win.w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&win.w));
+  QApplication::clipboard()->setText("before");
+  QTest::keyClick(&win.w, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "before");
+  QTest::keyClick(win.w.ui().listSeries, Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "[img]front.jpg[/img]");
+}
+
+TEST(MainWindowLayout, ShownToolbarPushesTheFirstPanelDown) {
+  Window win;
+  win.w.show();
+  const int top = win.w.ui().Split1->y();
+  win.w.ui().toolMain->show();
+  QApplication::processEvents();
+  win.w.layout()->activate();
+  EXPECT_EQ(win.w.ui().Split1->y(), top + win.w.ui().toolMain->height());
+  EXPECT_EQ(win.w.ui().Split1->height(), win.w.centralWidget()->height());
 }
 }  // namespace
