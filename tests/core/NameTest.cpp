@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
 #include "core/Name.h"
+#include "database/Schema.h"
 #include "support/TestSupport.h"
 
 // Readable failure output for texts.
@@ -107,13 +108,11 @@ TEST(Name, FormatCreditName) {
   setMainWindow(nullptr);
 }
 
-// An open database with the cross-link table, for the lifetime of the object.
+// An open collection database, for the lifetime of the object.
 struct AliasDb {
   AliasDb() {
     CurrentDatabase = Database::openMemory();
-    CurrentDatabase->executeChecked(
-        "CREATE TABLE Alias (AliasName TEXT COLLATE NOCASE NOT NULL, CommonName TEXT COLLATE NOCASE NOT NULL, "
-        "BirthYear INTEGER NOT NULL DEFAULT 0, Comment TEXT COLLATE NOCASE, PRIMARY KEY (AliasName, BirthYear))");
+    CreateSchema(*CurrentDatabase);
   }
   ~AliasDb() { CurrentDatabase.reset(); }
   void link(const QString& alias, const QString& common, int year) {
