@@ -231,8 +231,10 @@ int RunTrovalan(QApplication& app) {
   auto w = std::make_unique<frmMain>();
   setMainWindow(w.get());
   if (!Form_Load(*w, CommandLineOf(QCoreApplication::arguments()))) {
+    // Nothing is saved; the private temporary folder of this run goes all the same.
     w->shutdownOnClose = false;
     setMainWindow(nullptr);
+    RemoveTempDataFolder();
     return 0;
   }
   // A command file may have ended the program already (its "close").
