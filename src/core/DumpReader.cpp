@@ -120,8 +120,10 @@ std::optional<QVariant> parseDouble(const QString& text) {
   if (t.isEmpty()) return QVariant(0.0);
   bool ok = false;
   double v = t.toDouble(&ok);
-  if (!ok && DecimalSeparator != QLatin1String(".") && !t.contains(QLatin1Char('.'))) {
-    t.replace(DecimalSeparator, QLatin1String("."));
+  // A number in a locale's plain form ("12,5") carries a comma as its only separator.
+  if (!ok && !t.contains(QLatin1Char('.'))) {
+    if (DecimalSeparator != QLatin1String(".")) t.replace(DecimalSeparator, QLatin1String("."));
+    else if (t.count(QLatin1Char(',')) == 1) t.replace(QLatin1Char(','), QLatin1Char('.'));
     v = t.toDouble(&ok);
   }
   if (!ok) return std::nullopt;

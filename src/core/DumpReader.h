@@ -59,7 +59,8 @@ class DumpReader {
 // when the text is no value of that type (the row is then refused):
 //  - Yes/No: "True"/"False", "1"/"0", "-1", "Yes"/"No" (any case) -> 1 or 0; "" -> 0;
 //  - Integer, Long, Byte: a whole number in range ("" -> 0);
-//  - Double, Single, Currency: a number with "." (or the locale's decimal separator);
+//  - Double, Single, Currency: a number with "." (or the locale's decimal
+//    separator, or a single "," as a locale's plain form writes it);
 //  - Date: "yyyy-mm-ddThh:nn:ss[.000Z]", "yyyy-mm-dd hh:nn:ss" or "yyyy-mm-dd",
 //    stored as "yyyy-MM-dd HH:mm:ss" ("" -> the no-date value);
 //  - Text, Memo: the text exactly, each LF (a line end of the dump) as CR LF.

@@ -317,6 +317,16 @@ TEST_F(Deletion, EpisodeLeavesNoRowOfItsIdAndAuditsBeforeTheLinksGo) {
   EXPECT_EQ(links, 1);
 }
 
+TEST_F(Deletion, AFailedEpisodeDeletionKeepsItsRows) {
+  c.db().executeChecked("INSERT INTO Episodes (EpisodeID, SeriesID) VALUES ('E1', 'Key_S')");
+  c.db().executeChecked("INSERT INTO Genres (ProfileID, Genre) VALUES ('E1', 'Drama')");
+  c.db().executeChecked("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('P1', 'E1')");
+  c.db().executeChecked("CREATE TEMP TRIGGER refuse BEFORE DELETE ON Reviews BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  c.db().executeChecked("INSERT INTO Reviews (ProfileID, Film) VALUES ('E1', 5)");
+  EXPECT_THROW(DeleteEpisode("E1"), DbError);
+  EXPECT_EQ(rowsHolding(c.db(), "E1").size(), 4u);  // Episodes, Genres, Profile2Episodes, Reviews
+}
+
 TEST_F(Deletion, CoverFilesAskOnceForBoth) {
   QTemporaryDir dir;
   const QString oldCover = CoverFolder;

@@ -264,6 +264,7 @@ TEST(DumpValues, ConversionByColumnType) {
       {"", DaoType::dbLong, qlonglong(0)}, {"-12", DaoType::dbInteger, qlonglong(-12)},
       {"12.5", DaoType::dbLong, refused}, {"2147483648", DaoType::dbLong, refused},
       {"12.50", DaoType::dbDouble, 12.5}, {"1e3", DaoType::dbDouble, 1000.0}, {"x", DaoType::dbDouble, refused},
+      {"1234,5", DaoType::dbDouble, 1234.5}, {"1,234,5", DaoType::dbDouble, refused},
       {"2010-12-07T20:15:00.000Z", DaoType::dbDate, "2010-12-07 20:15:00"},
       {"2010-12-07", DaoType::dbDate, "2010-12-07 00:00:00"}, {"", DaoType::dbDate, "1899-12-30 00:00:00"},
       {"2010-02-30", DaoType::dbDate, refused}, {"07.12.2010", DaoType::dbDate, refused},
