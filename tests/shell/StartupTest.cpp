@@ -1,6 +1,8 @@
 // The start of the program: folders, the settings file, the keys written back,
 // the command line and the Ctrl start.
 #include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -201,6 +203,58 @@ TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
   again.shutdownOnClose = false;
   setMainWindow(nullptr);
   CloseCurrentDatabase();
+  RemoveTempDataFolder();
+}
+}  // namespace
+
+namespace {
+// The database open re-captions the window through its translation table; the
+// settings dialog's switch brings the design captions back.
+TEST(Startup, OpeningATranslatedDatabaseTranslatesTheMenus) {
+  FreshHome h;
+  startupServices() = DefaultStartupServices();
+  const QString path = h.home.path() + "/Filme.mdb";
+  ASSERT_TRUE(CreateDatabase(path));
+  CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('File', 'Datei')");
+  CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Genres', 'Genre')");
+  CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Casablanca', 'Haus')");
+  WriteDbInfo("UseUserDefinedStrings", "1");
+  CloseCurrentDatabase();
+  frmMain w;
+  w.shutdownOnClose = false;
+  w.findChild<QLineEdit*>("textTitle")->setText("Casablanca");
+  ASSERT_TRUE(Form_Load(w, path));
+  EXPECT_EQ(w.menuItem("mFile")->text(), "Datei");
+  EXPECT_EQ(w.findChild<QGroupBox*>("frameGenres")->title(), "Genre");
+  EXPECT_EQ(w.findChild<QLineEdit*>("textTitle")->text(), "Casablanca");
+  EXPECT_EQ(w.menuItem("mView")->text(), "View");  // no row: the design text
+  UseUserDefinedStrings = false;
+  w.TranslateMainWindow(false);
+  EXPECT_EQ(w.menuItem("mFile")->text(), "File");
+  EXPECT_EQ(w.findChild<QGroupBox*>("frameGenres")->title(), "Genres");
+  setMainWindow(nullptr);
+  CloseCurrentDatabase();
+  RemoveTempDataFolder();
+}
+}  // namespace
+
+namespace {
+TEST(Startup, TraceMaskWithBit31StartsANewTraceLog) {
+  FreshHome h("[Main]\r\nDebug=0x80000003\r\n");
+  QDir().mkpath(h.documents());
+  QFile old(h.documents() + "Debug.log");
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("line of an earlier run\r\n");
+  old.close();
+  frmMain w;
+  ASSERT_TRUE(Form_Load(w, h.touch("a.mdb")));
+  EXPECT_EQ(h.ini("Main", "Debug"), "0x80000003");
+  QFile log(h.documents() + "Debug.log");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray text = log.readAll();
+  EXPECT_FALSE(text.contains("earlier run"));
+  EXPECT_TRUE(text.contains("frmMain_Load()"));
+  DebugLevel = 0;
   RemoveTempDataFolder();
 }
 }  // namespace
