@@ -85,7 +85,12 @@ void PruneAwardTree(QTreeWidget* tree, bool removeEmpty, bool expand) {
 
 void FillAwardTree(const QString& award, const QString& year, const QString& category, QTreeWidget* tree,
                    bool removeEmpty) {
-  const bool wasEnabled = tree->updatesEnabled();
+  // The tree does not repaint while it is filled, also when a query fails.
+  struct Updates {
+    QTreeWidget* tree;
+    bool was;
+    ~Updates() { tree->setUpdatesEnabled(was); }
+  } updates{tree, tree->updatesEnabled()};
   tree->setUpdatesEnabled(false);
   tree->clear();
   AwardsRecordset.clear();
@@ -167,6 +172,6 @@ void FillAwardTree(const QString& award, const QString& year, const QString& cat
 
   PruneAwardTree(tree, removeEmpty, true);
   if (!show && tree->topLevelItemCount() > 0) show = tree->topLevelItem(0);
-  tree->setUpdatesEnabled(wasEnabled);
+  tree->setUpdatesEnabled(updates.was);
   if (show) tree->scrollToItem(show, QAbstractItemView::PositionAtTop);
 }

@@ -113,7 +113,7 @@ QString UpdateProfileValue(const QString& fieldName, const QString& id, bool isE
     Transaction tx(*CurrentDatabase);
     const int changed = CurrentDatabase->executeChecked(
         QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, column, keyColumn), {value, id});
-    if (changed == 0) throw InvalidInput();
+    if (changed == 0) return current;  // the record is gone: nothing to store
     if (!isEpisode) {
       CurrentDatabase->executeChecked(
           QStringLiteral("UPDATE Profiles SET LastEdited = ?, MD5 = '' WHERE ProfileID = ?"),
