@@ -290,6 +290,22 @@ class RestoreHandler : public DumpHandler {
     pump();
     tx_.emplace(db_);
     for (const char* t : kDeleteOrder) db_.executeChecked(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    // The plain (not unique) indexes of the emptied tables are built again in
+    // one pass after the inserts, which is much faster than keeping them up to
+    // date row by row; unique ones stay, so a repeated key is still skipped.
+    // Both steps belong to the restore's transaction.
+    QStringList emptied;
+    for (const char* t : kDeleteOrder) emptied << QStringLiteral("'%1'").arg(QLatin1String(t));
+    for (Recordset rs = db_.openRecordset(
+             QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                            "AND tbl_name IN (%1)").arg(emptied.join(QStringLiteral(", "))));
+         !rs.eof(); rs.moveNext()) {
+      const QString sql = rs.text(QStringLiteral("sql"));
+      if (sql.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive))
+        plainIndexes_.push_back({rs.text(QStringLiteral("name")), sql});
+    }
+    for (const auto& ix : plainIndexes_)
+      db_.executeChecked(QStringLiteral("DROP INDEX \"%1\"").arg(QString(ix.first).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
     progress().SetMax(32);
     progress().SetValue(0);
     pump();
@@ -368,7 +384,10 @@ class RestoreHandler : public DumpHandler {
     return true;
   }
 
-  void commit() { tx_->commit(); }
+  void commit() {
+    for (const auto& ix : plainIndexes_) db_.executeChecked(ix.second);
+    tx_->commit();
+  }
   bool started() const { return tx_.has_value(); }
   int inserted() const { return inserted_; }
   int refused() const { return refused_; }
@@ -406,6 +425,7 @@ class RestoreHandler : public DumpHandler {
   Database& db_;
   const QString deleting_, importing_, tableWord_, of_;
   std::optional<Transaction> tx_;
+  std::vector<std::pair<QString, QString>> plainIndexes_;  // name, CREATE INDEX statement
   QHash<QString, TargetTable> tables_;
   TargetTable* last_ = nullptr;
   QString lastName_;

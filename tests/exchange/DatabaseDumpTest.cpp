@@ -61,6 +61,7 @@ TEST_F(Dump, RoundTripKeepsEveryValueOfAll32Tables) {
   ASSERT_EQ(r.status, RestoreResult::Restored) << r.message.toStdString();
   EXPECT_EQ(r.rowsRefused, 0);
   EXPECT_EQ(compareDatabases(*source, *target), QString());
+  EXPECT_EQ(indexes(*target), indexes(*source));  // the indexes set aside for the inserts are back
 }
 
 TEST_F(Dump, WrittenFormat) {
@@ -214,6 +215,7 @@ TEST_F(Dump, CancelledRestoreKeepsTheOldData) {
   EXPECT_EQ(count(*target, "Profiles"), 1);
   EXPECT_EQ(count(*target, "Currencies"), 0);
   EXPECT_EQ(target->transactionDepth(), 0);
+  EXPECT_EQ(indexes(*target), indexes(*source));
 }
 
 TEST_F(Dump, UnknownNamesAndBadValuesAreRefusedRowByRow) {

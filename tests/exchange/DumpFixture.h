@@ -86,6 +86,15 @@ inline std::vector<QVariantList> tableRows(Database& db, const QString& table) {
   return rows;
 }
 
+// Every index of a database with its statement.
+inline QStringList indexes(Database& db) {
+  QStringList out;
+  for (Recordset rs = db.openRecordset("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+       !rs.eof(); rs.moveNext())
+    out << rs.text("name") + ": " + rs.text("sql");
+  return out;
+}
+
 // "" when both databases hold the same rows with the same typed values.
 inline QString compareDatabases(Database& a, Database& b) {
   for (const QString& table : SchemaTables()) {
