@@ -1,6 +1,7 @@
 // The database dump, its writer and the restore.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -343,4 +344,32 @@ TEST_F(Dump, ImportTablesDrivesTheWindowsAndReports) {
   }
   CurrentDatabase = std::move(old);
   setMainWindow(nullptr);
+}
+
+TEST(DumpReaderTest, RowsTablesAndStructure) {
+  struct Collect : DumpHandler {
+    QStringList events;
+    bool databaseStarted() override { events << "db"; return true; }
+    bool tableStarted(const QString& n) override { events << "table " + n; return true; }
+    bool row(const QString& t, const std::vector<DumpField>& f) override {
+      QStringList parts;
+      for (const DumpField& x : f) parts << x.name + "/" + QString::number(x.type) + "=" + x.text;
+      events << "row " + t + ": " + parts.join(", ");
+      return true;
+    }
+    bool tableEnded(const QString& n) override { events << "end " + n; return true; }
+  } h;
+  const QByteArray xml =
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- banner -->\n<TRVDatabase>\n"
+      "  <Table Name=\"Genres\">\n    <TableRow/>\n    <TableRow>\n"
+      "      <Field Name=\"ProfileID\" Type=\"10\">K&amp;1</Field>\n      <Field Name=\"Genre\" Type=\"10\"> a\nb </Field>\n"
+      "    </TableRow>\n  </Table>\n  <TableRow><Field Name=\"X\" Type=\"4\"/></TableRow>\n  <Other>ignored</Other>\n"
+      "</TRVDatabase>\n";
+  QBuffer buf;
+  buf.setData(xml);
+  buf.open(QIODevice::ReadOnly);
+  DumpReader reader;
+  EXPECT_EQ(reader.read(&buf, h), DumpReader::Result::Completed);
+  EXPECT_EQ(h.events, QStringList({"db", "table Genres", "row Genres: ProfileID/10=K&1, Genre/10= a\nb ", "end Genres",
+                                   "row : X/4="}));
 }
