@@ -233,6 +233,20 @@ void Recordset::update() {
 
 // ---------------------------------------------------------------- Database
 
+namespace {
+// Before the first connection: no global memory statistics (they take a
+// process-wide lock on every allocation). Refused harmlessly when SQLite is
+// already initialised.
+void configureLibraryOnce() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)done;
+}
+}  // namespace
+
+
 Database::~Database() {
   for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
   cache_.clear();
@@ -244,6 +258,7 @@ std::unique_ptr<Database> Database::open(const QString& path) {
   QFileInfo fi(path);
   if (!fi.exists() || !fi.isFile())
     throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+  configureLibraryOnce();
   std::unique_ptr<Database> d(new Database);
   d->path_ = fi.absoluteFilePath();
   int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -262,6 +277,7 @@ std::unique_ptr<Database> Database::open(const QString& path) {
 std::unique_ptr<Database> Database::create(const QString& path) {
   QFileInfo fi(path);
   if (fi.exists()) throw DbError(QStringLiteral("Database already exists."));
+  configureLibraryOnce();
   std::unique_ptr<Database> d(new Database);
   d->path_ = fi.absoluteFilePath();
   int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_,
@@ -275,8 +291,9 @@ std::unique_ptr<Database> Database::create(const QString& path) {
 }
 
 std::unique_ptr<Database> Database::openMemory() {
+  configureLibraryOnce();
   std::unique_ptr<Database> d(new Database);
-  int rc = sqlite3_open_v2(":memory:", &d->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(":memory:", &d->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not open a memory database."), rc);
   d->configure();
   return d;
@@ -289,7 +306,7 @@ void Database::configure() {
   sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
   registerNoCaseCollation(db_);
   registerJetFunctions(db_);
-  sqlite3_exec(db_, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+  sqlite3_exec(db_, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;", nullptr, nullptr,
                nullptr);
 }
 
