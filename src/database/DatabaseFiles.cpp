@@ -13,7 +13,7 @@
 #include "database/CrewMapping.h"
 #include "database/DatabaseAuditHooks.h"
 #include "database/DbInfo.h"
-#include "database/DbText.h"
+#include "core/Translate.h"
 #include "database/Schema.h"
 #include "platform/Prompts.h"
 
@@ -34,7 +34,7 @@ bool isOpenHere(const QString& path) { return CurrentDatabase && sameFile(Curren
 void refuseNotACollection(const QString& path, const QString& detail) {
   TraceLog(QStringLiteral("OpenDatabase: %1 refused: %2").arg(path, detail), TraceLevel::Error);
   prompts().message(QStringLiteral("'%1' %2").arg(QDir::toNativeSeparators(path),
-                                                 DbTranslate("is not a Trovalan collection database.")),
+                                                 Translate("is not a Trovalan collection database.")),
                     MsgButtons::OK, MsgIcon::Exclamation);
 }
 
@@ -73,8 +73,8 @@ void SetSchemaUpgrader(SchemaUpgrader u) { upgrader() = std::move(u); }
 
 bool UpgradeSchema(int fromVersion) {
   if (upgrader()) return upgrader()(fromVersion);
-  prompts().message(DbTranslate("Database version too old!") + kCrLf +
-                        QStringLiteral("%1 %2").arg(DbTranslate("This program cannot upgrade a database of schema"))
+  prompts().message(Translate("Database version too old!") + kCrLf +
+                        QStringLiteral("%1 %2").arg(Translate("This program cannot upgrade a database of schema"))
                             .arg(fromVersion),
                     MsgButtons::OK, MsgIcon::Exclamation);
   return false;
@@ -85,7 +85,7 @@ bool OpenDatabase(const QString& path) {
   TraceLog(QStringLiteral("OpenDatabase(%1)").arg(path), TraceLevel::Enter);
   const QFileInfo fi(path);
   if (!fi.exists() || !fi.isFile()) {
-    prompts().message(DbTranslate("Databasefile does not exist!"), MsgButtons::OK, MsgIcon::None);
+    prompts().message(Translate("Databasefile does not exist!"), MsgButtons::OK, MsgIcon::None);
     return false;
   }
   InstallSchemaTypes();
@@ -111,8 +111,8 @@ bool OpenDatabase(const QString& path) {
   }
   if (version > kSchemaVersion.toInt()) {
     CloseCurrentDatabase();
-    prompts().message(DbTranslate("Database version too high!") + kCrLf +
-                          DbTranslate("Please update the program with the latest version."),
+    prompts().message(Translate("Database version too high!") + kCrLf +
+                          Translate("Please update the program with the latest version."),
                       MsgButtons::OK, MsgIcon::Information);
     return false;
   }
@@ -150,7 +150,7 @@ bool OpenDatabase(const QString& path) {
 bool CreateDatabase(const QString& path) {
   TraceLog(QStringLiteral("CreateDatabase(%1)").arg(path), TraceLevel::Enter);
   if (QFileInfo::exists(path)) {
-    prompts().message(DbTranslate("Database with this name already exists!"), MsgButtons::OK, MsgIcon::Exclamation);
+    prompts().message(Translate("Database with this name already exists!"), MsgButtons::OK, MsgIcon::Exclamation);
     return false;
   }
   CurrentID.clear();
@@ -177,9 +177,9 @@ bool CreateDatabase(const QString& path) {
 
 bool IsDatabaseLocked(const QString& path) {
   if (!isDatabaseLockedByOther(path) && !isOpenHere(path)) return false;
-  prompts().message(DbTranslate("Database seems to be open in another application or instance") + kCrLf +
-                        DbTranslate("Please close all open instances first"),
-                    MsgButtons::OK, MsgIcon::Exclamation, DbTranslate("Open database connection"));
+  prompts().message(Translate("Database seems to be open in another application or instance") + kCrLf +
+                        Translate("Please close all open instances first"),
+                    MsgButtons::OK, MsgIcon::Exclamation, Translate("Open database connection"));
   return true;
 }
 
@@ -217,8 +217,8 @@ bool CompactDatabase(const QString& path) {
   if (error.isEmpty()) return true;
   if (QFileInfo(fresh).isFile()) QFile::remove(fresh);
   TraceLog(QStringLiteral("CompactDatabase: %1").arg(error), TraceLevel::Error);
-  prompts().message(DbTranslate("Could not compact database!") + kCrLf + error + kCrLf +
-                        DbTranslate("The database file was left unchanged."),
+  prompts().message(Translate("Could not compact database!") + kCrLf + error + kCrLf +
+                        Translate("The database file was left unchanged."),
                     MsgButtons::OK, MsgIcon::Exclamation);
   return false;
 }
@@ -226,15 +226,15 @@ bool CompactDatabase(const QString& path) {
 bool RenameDatabaseFile(const QString& oldPath, const QString& newPath) {
   if (IsDatabaseLocked(oldPath)) return false;
   if (QFileInfo::exists(newPath)) {
-    prompts().message(QStringLiteral("%1 '%2' %3").arg(DbTranslate("Database with name"), DatabaseBaseName(newPath),
-                                                        DbTranslate("does already exist!")),
+    prompts().message(QStringLiteral("%1 '%2' %3").arg(Translate("Database with name"), DatabaseBaseName(newPath),
+                                                        Translate("does already exist!")),
                       MsgButtons::OK, MsgIcon::Information);
     return false;
   }
   QFile f(oldPath);
   if (!f.rename(newPath)) {
     TraceLog(QStringLiteral("RenameDatabaseFile: %1").arg(f.errorString()), TraceLevel::Error);
-    prompts().message(f.errorString(), MsgButtons::OK, MsgIcon::Exclamation, DbTranslate("Could not rename database!"));
+    prompts().message(f.errorString(), MsgButtons::OK, MsgIcon::Exclamation, Translate("Could not rename database!"));
     return false;
   }
   return true;

@@ -4,7 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/ValueHelpers.h"
-#include "database/DbText.h"
+#include "core/Translate.h"
 
 namespace {
 QDateTime nowOr(const QDateTime& now) { return now.isValid() ? now : QDateTime::currentDateTime(); }
@@ -51,7 +51,7 @@ std::vector<OverdueLoan> OverdueLoans(const QDateTime& now) {
 }
 
 QStringList LoansDueHeaders() {
-  return {DbTranslate("Title due"), DbTranslate("UPC"), DbTranslate("due from"), DbTranslate("day(s) overdue")};
+  return {Translate("Title due"), Translate("UPC"), Translate("due from"), Translate("day(s) overdue")};
 }
 
-QString LoansDueCaption() { return DbTranslate("Titles due to be returned"); }
+QString LoansDueCaption() { return Translate("Titles due to be returned"); }

@@ -23,13 +23,13 @@
 #include "database/DatabaseAuditHooks.h"
 #include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
-#include "database/DbText.h"
+#include "core/Translate.h"
 #include "platform/Prompts.h"
 
 namespace {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(DbTranslate(caption), parent);
+  auto* b = new QPushButton(Translate(caption), parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setAutoDefault(false);
   return b;
@@ -47,7 +47,7 @@ bool isOpenFile(const QString& path) {
 
 frmSwitchDatabase::frmSwitchDatabase(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("frmSwitchDatabase"));
-  setWindowTitle(DbTranslate(QStringLiteral("Select Database")));
+  setWindowTitle(Translate(QStringLiteral("Select Database")));
   // The other windows stay disabled while the chooser is shown.
   setWindowModality(Qt::ApplicationModal);
 
@@ -60,8 +60,8 @@ frmSwitchDatabase::frmSwitchDatabase(QWidget* owner) : QDialog(owner) {
   listdb->setSelectionMode(QAbstractItemView::SingleSelection);
   listdb->setEditTriggers(QAbstractItemView::NoEditTriggers);
   listdb->setContextMenuPolicy(Qt::CustomContextMenu);
-  listdb->setHeaderLabels({DbTranslate(QStringLiteral("Database Name")), DbTranslate(QStringLiteral("Owner")),
-                           DbTranslate(QStringLiteral("Schema")), DbTranslate(QStringLiteral("Size"))});
+  listdb->setHeaderLabels({Translate(QStringLiteral("Database Name")), Translate(QStringLiteral("Owner")),
+                           Translate(QStringLiteral("Schema")), Translate(QStringLiteral("Size"))});
   listdb->installEventFilter(this);
   cbOK = button(this, "cbOK", QStringLiteral("OK"));
   cbCancel = button(this, "cbCancel", QStringLiteral("Cancel"));
@@ -71,9 +71,9 @@ frmSwitchDatabase::frmSwitchDatabase(QWidget* owner) : QDialog(owner) {
   cbExit = button(this, "cbExit", QStringLiteral("Exit"));
   mListContext = new QMenu(this);
   mListContext->setObjectName(QStringLiteral("mListContext"));
-  mRenameDatabase = mListContext->addAction(DbTranslate(QStringLiteral("Rename Database")));
+  mRenameDatabase = mListContext->addAction(Translate(QStringLiteral("Rename Database")));
   mRenameDatabase->setObjectName(QStringLiteral("mRenameDatabase"));
-  mChangeDBOwner = mListContext->addAction(DbTranslate(QStringLiteral("Change Database Owner")));
+  mChangeDBOwner = mListContext->addAction(Translate(QStringLiteral("Change Database Owner")));
   mChangeDBOwner->setObjectName(QStringLiteral("mChangeDBOwner"));
 
   auto* pathRow = new QHBoxLayout;
@@ -183,8 +183,8 @@ void frmSwitchDatabase::cbCancel_Click() {
 void frmSwitchDatabase::cbExit_Click() { requestExit(); }
 
 void frmSwitchDatabase::cbNew_Click() {
-  const auto typed = prompts().inputText(DbTranslate(QStringLiteral("Enter name of new database:")),
-                                         DbTranslate(QStringLiteral("New database")), QString(), false, this);
+  const auto typed = prompts().inputText(Translate(QStringLiteral("Enter name of new database:")),
+                                         Translate(QStringLiteral("New database")), QString(), false, this);
   const auto name = CleanFileNameChecked(typed.value_or(QString()));
   if (!name) return;
   const QString path = databasePath(*name);
@@ -194,7 +194,7 @@ void frmSwitchDatabase::cbNew_Click() {
     CloseCurrentDatabase();
     TraceLog(QStringLiteral("cbNew: %1").arg(e.message()), TraceLevel::Error);
     prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation,
-                      DbTranslate(QStringLiteral("Could not create database!")), std::nullopt, this);
+                      Translate(QStringLiteral("Could not create database!")), std::nullopt, this);
     return;
   }
   ReopenPath = path;
@@ -208,8 +208,8 @@ void frmSwitchDatabase::cbDeleteDatabase_Click() {
   const QString path = databasePath(text);
   if (IsDatabaseLocked(path)) return;
   const MsgResult answer =
-      prompts().message(DbTranslate(QStringLiteral("Do you really want to delete database")) + " " + text + "?",
-                        MsgButtons::YesNo, MsgIcon::Question, DbTranslate(QStringLiteral("Delete database?")),
+      prompts().message(Translate(QStringLiteral("Do you really want to delete database")) + " " + text + "?",
+                        MsgButtons::YesNo, MsgIcon::Question, Translate(QStringLiteral("Delete database?")),
                         std::nullopt, this);
   if (answer != MsgResult::Yes) return;
   QString error;
@@ -217,7 +217,7 @@ void frmSwitchDatabase::cbDeleteDatabase_Click() {
     // The file is still there: so are its entry and its audit folder.
     TraceLog(QStringLiteral("cbDeleteDatabase: ") + error, TraceLevel::Error);
     prompts().message(error, MsgButtons::OK, MsgIcon::Exclamation,
-                      DbTranslate(QStringLiteral("Could not delete database!")), std::nullopt, this);
+                      Translate(QStringLiteral("Could not delete database!")), std::nullopt, this);
     return;
   }
   DeleteDatabaseAuditFolder(text);
@@ -235,7 +235,7 @@ void frmSwitchDatabase::cbCompactDb_Click() {
 }
 
 void frmSwitchDatabase::cbSelectPath_Click() {
-  const QString folder = prompts().chooseFolder(DbTranslate(QStringLiteral("Database Path")), DatabaseFolder, this);
+  const QString folder = prompts().chooseFolder(Translate(QStringLiteral("Database Path")), DatabaseFolder, this);
   if (folder.isEmpty()) return;
   DatabaseFolder = folder;
   textDatabasePath->setText(DatabaseFolder);
@@ -251,7 +251,7 @@ void frmSwitchDatabase::textDatabasePath_Enter() {
     ListDatabases();
     return;
   }
-  const QString msg = DbTranslate(QStringLiteral("Folder does not exist!"));
+  const QString msg = Translate(QStringLiteral("Folder does not exist!"));
   prompts().message(msg, MsgButtons::OK, MsgIcon::Exclamation, msg, std::nullopt, this);
   textDatabasePath->setText(DatabaseFolder);
 }
@@ -260,14 +260,14 @@ void frmSwitchDatabase::mRenameDatabase_Click() {
   QTreeWidgetItem* item = selectedEntry();
   if (!item) return;
   const QString old = item->text(0);
-  const auto typed = prompts().inputText(DbTranslate(QStringLiteral("Enter new name")),
-                                         DbTranslate(QStringLiteral("New Database name")), old, false, this);
+  const auto typed = prompts().inputText(Translate(QStringLiteral("Enter new name")),
+                                         Translate(QStringLiteral("New Database name")), old, false, this);
   const auto name = CleanFileNameChecked(typed.value_or(QString()));
   if (!name || name->compare(old, Qt::CaseInsensitive) == 0) return;
   for (int i = 0; i < listdb->topLevelItemCount(); ++i) {
     if (listdb->topLevelItem(i)->text(0).compare(*name, Qt::CaseInsensitive) == 0) {
-      prompts().message(QStringLiteral("%1 '%2' %3").arg(DbTranslate(QStringLiteral("Database with name")), *name,
-                                                          DbTranslate(QStringLiteral("does already exist!"))),
+      prompts().message(QStringLiteral("%1 '%2' %3").arg(Translate(QStringLiteral("Database with name")), *name,
+                                                          Translate(QStringLiteral("does already exist!"))),
                         MsgButtons::OK, MsgIcon::Information, QString(), std::nullopt, this);
       return;
     }
@@ -280,8 +280,8 @@ void frmSwitchDatabase::mChangeDBOwner_Click() {
   if (!item) return;
   try {
     CurrentDatabase = Database::open(databasePath(item->text(0)));
-    const auto owner = prompts().inputText(DbTranslate(QStringLiteral("Enter name of collection owner")),
-                                           DbTranslate(QStringLiteral("Database Owner")),
+    const auto owner = prompts().inputText(Translate(QStringLiteral("Enter name of collection owner")),
+                                           Translate(QStringLiteral("Database Owner")),
                                            ReadDbInfo(QStringLiteral("Owner"), QString()), false, this);
     if (owner) {
       WriteDbInfo(QStringLiteral("Owner"), *owner, QStringLiteral("Collection Owner"));
@@ -332,8 +332,8 @@ bool frmSwitchDatabase::unload() {
     }
     return true;
   }
-  prompts().message(DbTranslate(QStringLiteral("Previous database doesn't exist anymore!")), MsgButtons::OK,
-                    MsgIcon::Exclamation, DbTranslate(QStringLiteral("Database missing")), std::nullopt, this);
+  prompts().message(Translate(QStringLiteral("Previous database doesn't exist anymore!")), MsgButtons::OK,
+                    MsgIcon::Exclamation, Translate(QStringLiteral("Database missing")), std::nullopt, this);
   return false;
 }
 
