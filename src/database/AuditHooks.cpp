@@ -1,5 +1,7 @@
 #include "database/AuditHooks.h"
 
+#include "core/Globals.h"
+
 namespace {
 AuditHook& hook() {
   static AuditHook h;
@@ -21,3 +23,5 @@ void AuditEpisodeProfiles(const QString& episodeId, const QString& comment) {
   call("AuditEpisodeProfiles", episodeId, comment);
 }
 void DeleteProfileAudit(const QString& profileId) { call("DeleteProfileAudit", profileId, QString()); }
+void AddDatabaseAuditFolder() { call("AddDatabaseAuditFolder", DatabaseName, QString()); }
+void DeleteDatabaseAuditFolder(const QString& database) { call("DeleteDatabaseAuditFolder", database, QString()); }

@@ -5,7 +5,8 @@
 #include <QString>
 #include <functional>
 
-// kind is "AuditProfile", "AuditEpisodeProfiles" or "DeleteProfileAudit".
+// kind is "AuditProfile", "AuditEpisodeProfiles", "DeleteProfileAudit",
+// "AddDatabaseAuditFolder" or "DeleteDatabaseAuditFolder" (id: the database name).
 using AuditHook = std::function<void(const QString& kind, const QString& id, const QString& comment)>;
 // Installs the hook (an empty function removes it); returns the previous one.
 AuditHook SetAuditHook(AuditHook hook);
@@ -16,3 +17,7 @@ void AuditProfile(const QString& profileId, const QString& comment);
 void AuditEpisodeProfiles(const QString& episodeId, const QString& comment);
 // Removes the profile's audit file from the audit trail.
 void DeleteProfileAudit(const QString& profileId);
+// Registers the open database's audit folder (named after DatabaseName).
+void AddDatabaseAuditFolder();
+// Removes the audit folder of a database by its name.
+void DeleteDatabaseAuditFolder(const QString& database);

@@ -11,7 +11,7 @@
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
 #include "database/CrewMapping.h"
-#include "database/DatabaseAuditHooks.h"
+#include "database/AuditHooks.h"
 #include "database/DbInfo.h"
 #include "core/Translate.h"
 #include "database/Schema.h"

@@ -20,7 +20,7 @@
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
-#include "database/DatabaseAuditHooks.h"
+#include "database/AuditHooks.h"
 #include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
 #include "core/Translate.h"

@@ -7,7 +7,7 @@
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
 #include "database/CrewMapping.h"
-#include "database/DatabaseAuditHooks.h"
+#include "database/AuditHooks.h"
 #include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
 #include "platform/Prompts.h"
@@ -43,7 +43,7 @@ struct Env {
   QStringList audit;
   Env() {
     setMainWindow(&window);
-    SetDatabaseAuditHook([this](const QString& kind, const QString& name) { audit << kind + " " + name; });
+    SetAuditHook([this](const QString& kind, const QString& name, const QString&) { audit << kind + " " + name; });
     DatabaseFolder = user.path() + "db";
     QDir().mkpath(DatabaseFolder);
     qputenv("USER", "filmfan");
@@ -51,7 +51,7 @@ struct Env {
   ~Env() {
     CurrentDatabase.reset();
     setMainWindow(nullptr);
-    SetDatabaseAuditHook({});
+    SetAuditHook({});
   }
   QString db(const QString& name) const { return DatabaseFolder + "/" + name; }
   QString lastMessage() const { return prompts.asked.empty() ? QString() : prompts.asked.back().text; }
