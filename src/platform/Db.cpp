@@ -344,6 +344,11 @@ void Database::bindAll(sqlite3_stmt* st, const DbParams& params, const QString& 
           rc = sqlite3_bind_blob(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
           break;
         }
+        case QMetaType::QString: {
+          const QByteArray b = static_cast<const QString*>(v.constData())->toUtf8();
+          rc = sqlite3_bind_text(st, i + 1, b.isNull() ? "" : b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+          break;
+        }
         default: {
           QByteArray b = v.toString().toUtf8();
           rc = sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
@@ -358,10 +363,14 @@ int Database::runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics) {
   if (!st) return 0;  // a text without a statement (blanks, a comment)
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+  if (rc == SQLITE_DONE) {
+    const int n = sqlite3_changes(db_);
+    sqlite3_reset(st);
+    return n;
+  }
   const int ext = sqlite3_extended_errcode(db_);
   const QString msg = errText(db_);
   sqlite3_reset(st);
-  if (rc == SQLITE_DONE) return sqlite3_changes(db_);
   if (jetSemantics && isJetSilentConstraint(ext)) {
     platformTrace(QStringLiteral("Execute: %1 (%2)").arg(msg, sql), 1);
     return 0;
