@@ -61,13 +61,20 @@ std::optional<QString> defaultFrom(const QString& part, const QString& name) {
 
 QString ReplaceSQLVariables(const QString& sql) {
   // Split first: a value of the current record may itself hold a ";".
-  const QStringList parts = sql.split(QLatin1Char(';'));
+  QStringList parts = sql.split(QLatin1Char(';'));
+  // The statement gets the values quoted for SQL; the later parts, which only
+  // give prompt defaults, get them as they are (a default is quoted once the
+  // user has confirmed it).
+  for (int i = 0; i < parts.size(); ++i) {
+    auto quote = [i](const QString& v) { return i == 0 ? SQLQuote(v) : v; };
+    QString& part = parts[i];
+    part.replace(QLatin1String("TRV_CurrentIDIsEpisode"), CurrentIDIsEpisode ? QLatin1String("True") : QLatin1String("False"));
+    part.replace(QLatin1String("TRV_CurrentID"), quote(CurrentID));
+    part.replace(QLatin1String("TRV_CurrentSeriesID"), quote(CurrentSeriesID));
+    if (part.contains(QLatin1String("TRV_CurrentColType")))
+      part.replace(QLatin1String("TRV_CurrentColType"), quote(ReverseTranslate(CurrentColType, false)));
+  }
   QString result = parts[0];
-  result.replace(QLatin1String("TRV_CurrentIDIsEpisode"), CurrentIDIsEpisode ? QLatin1String("True") : QLatin1String("False"));
-  result.replace(QLatin1String("TRV_CurrentID"), SQLQuote(CurrentID));
-  result.replace(QLatin1String("TRV_CurrentSeriesID"), SQLQuote(CurrentSeriesID));
-  if (result.contains(QLatin1String("TRV_CurrentColType")))
-    result.replace(QLatin1String("TRV_CurrentColType"), SQLQuote(ReverseTranslate(CurrentColType, false)));
 
   const std::vector<Variable> spans = findVariables(result);
   QStringList names;

@@ -38,6 +38,13 @@ TEST_F(SQLHelpersTest, FixedVariablesNameTheCurrentRecord) {
   // The ";" inside the ID does not cut the statement.
   EXPECT_EQ(out, "SELECT * FROM DVD WHERE ProfileID = 'Key_O''Neil;1' AND IsEp = True AND s = 'S1'");
   EXPECT_TRUE(prompts_.asked.empty());
+  // A later part may offer the current record as a prompt's default; the
+  // answer is quoted once.
+  CurrentID = "Key_O'Neil";
+  EXPECT_EQ(ReplaceSQLVariables("SELECT * FROM DVD WHERE ProfileID = '$ID$'; $ID$ \"TRV_CurrentID\""),
+            "SELECT * FROM DVD WHERE ProfileID = 'Key_O''Neil'");
+  ASSERT_EQ(prompts_.asked.size(), 1u);
+  EXPECT_EQ(prompts_.asked[0].defaultValue, "Key_O'Neil");
   // The collection type tab's caption goes back to English.
   CurrentDatabase = Database::openMemory();
   CurrentDatabase->execute("CREATE TABLE Translation (OriginalString TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, UserString TEXT NOT NULL)");
