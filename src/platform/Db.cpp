@@ -685,7 +685,7 @@ int Database::changes() const { return sqlite3_changes(db_); }
 std::vector<QString> Database::tableNames() const {
   std::vector<QString> out;
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+  sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name",
                      -1, &st, nullptr);
   while (st && sqlite3_step(st) == SQLITE_ROW)
     out.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));

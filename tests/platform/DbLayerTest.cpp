@@ -318,3 +318,25 @@ TEST(DbLayer, RowSourcesRefuseWritingStatements) {
   }
   EXPECT_THROW(db->statementWrites("SELEC 1"), DbError);
 }
+
+TEST(DbLayer, TableDefinitionsDescribeUserTables) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE sqliteData (ID TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, N INTEGER, R REAL) STRICT");
+  db->execute("CREATE UNIQUE INDEX idx_n ON sqliteData (N, R)");
+  EXPECT_EQ(db->tableNames(), std::vector<QString>({"sqliteData"}));
+  EXPECT_TRUE(db->hasTable("SQLITEDATA"));
+  const TableDef def = db->tableDef("sqlitedata");
+  ASSERT_EQ(def.fields.size(), 3u);
+  EXPECT_TRUE(def.field("id")->primaryKey);
+  EXPECT_TRUE(def.field("ID")->notNull);
+  EXPECT_EQ(def.field("n")->daoType, DaoType::dbLong);
+  EXPECT_EQ(def.field("r")->daoType, DaoType::dbDouble);
+  bool found = false;
+  for (const IndexDef& ix : def.indexes)
+    if (ix.name == "idx_n") {
+      found = true;
+      EXPECT_TRUE(ix.unique);
+      EXPECT_EQ(ix.fields, QStringList({"N", "R"}));
+    }
+  EXPECT_TRUE(found);
+}
