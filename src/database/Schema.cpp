@@ -175,6 +175,10 @@ const std::vector<Index>& lookupIndexes() {
       {"lkp_PurchaseInfo_PurchasePlace", "PurchaseInfo", {"PurchasePlace"}, false},
       {"lkp_PurchaseInfo_CurrencyID", "PurchaseInfo", {"CurrencyID"}, false},
       {"lkp_SRPInfo_CurrencyID", "SRPInfo", {"CurrencyID"}, false},
+      // The collection import finds a profile stored under its 2.x key by
+      // UPC and locality, or by the ID of its first disc, once per element.
+      {"lkp_Profiles_UPC", "Profiles", {"UPC", "Locality"}, false},
+      {"lkp_Discs_DiscIDSideA", "Discs", {"DiscIDSideA"}, false},
   };
   return ix;
 }

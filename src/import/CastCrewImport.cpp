@@ -135,6 +135,8 @@ void ExtendCrewMapping(const QString& role, const QString& creditType) {
 }  // namespace
 
 bool FlagFromText(const QString& text) {
+  if (text == QLatin1String("False") || text.isEmpty()) return false;
+  if (text == QLatin1String("True")) return true;
   const QString t = text.trimmed();
   if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
       t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)

@@ -126,7 +126,24 @@ bool CollectionReader::nextDvd(QString* text) {
           const qsizetype at = buffer_.lastIndexOf(QLatin1String("<DVD"), after - bufferBase_ - 1);
           dvdStart = at >= 0 ? bufferBase_ + at : after;
           fields_.clear();
-        } else if (depth_ == 3 && dvdStart >= 0) {
+          tree_.reset();
+          stack_.clear();
+          pendingSpace_.clear();
+          if (buildTree_) {
+            tree_ = XmlNode::element(xml_.name().toString());
+            for (const QXmlStreamAttribute& a : xml_.attributes())
+              tree_->setAttribute(a.qualifiedName().toString(), a.value().toString());
+            stack_.push_back(tree_.get());
+          }
+        }
+        if (depth_ > 2 && !stack_.empty()) {
+          XmlNode* node = stack_.back()->appendChild(XmlNode::element(xml_.name().toString()));
+          for (const QXmlStreamAttribute& a : xml_.attributes())
+            node->setAttribute(a.qualifiedName().toString(), a.value().toString());
+          stack_.push_back(node);
+          pendingSpace_.clear();
+        }
+        if (depth_ == 3 && dvdStart >= 0) {
           if (!sawFirstDvd_ && xml_.name() == QLatin1String("MediaTypes")) firstHasMediaTypes_ = true;
           currentField_.clear();
           for (const QString& w : wanted_) {
@@ -142,9 +159,29 @@ bool CollectionReader::nextDvd(QString* text) {
       case QXmlStreamReader::Characters:
       case QXmlStreamReader::EntityReference:
         if (depth_ == 3 && !currentField_.isEmpty()) fields_[currentField_] += xml_.text();
+        if (!stack_.empty()) {
+          // Blanks between elements are no text; an element of blanks only keeps them.
+          if (xml_.isWhitespace()) {
+            pendingSpace_ += xml_.text();
+          } else {
+            stack_.back()->appendText(pendingSpace_ + xml_.text().toString());
+            pendingSpace_.clear();
+          }
+        }
         break;
       case QXmlStreamReader::EndElement:
-        if (depth_ == 3) currentField_.clear();
+        if (!stack_.empty()) {
+          if (!pendingSpace_.isEmpty() && !stack_.back()->hasChildNodes()) stack_.back()->appendText(pendingSpace_);
+          pendingSpace_.clear();
+          stack_.pop_back();
+        }
+        if (depth_ == 3) {
+          if (currentField_ == QLatin1String("ID") && tree_ && treeWanted_ && !treeWanted_(fields_.value(currentField_))) {
+            tree_.reset();
+            stack_.clear();
+          }
+          currentField_.clear();
+        }
         if (depth_ == 2 && dvdStart >= 0) {
           const qint64 end = xml_.characterOffset();
           if (text) *text = buffer_.mid(dvdStart - bufferBase_, end - dvdStart);

@@ -10,7 +10,11 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include "core/XMLBasic.h"
 
 class CollectionReader {
  public:
@@ -29,6 +33,15 @@ class CollectionReader {
   // (read by fields() until the next call); present children only.
   void setWantedFields(const QStringList& names) { wanted_ = names; }
   const QHash<QString, QString>& fields() const { return fields_; }
+
+  // Builds the element tree of each "DVD" element while reading it; wanted
+  // (when set) is asked once the element's "ID" is read and may decline.
+  void setBuildTree(bool on, std::function<bool(const QString& id)> wanted = {}) {
+    buildTree_ = on;
+    treeWanted_ = std::move(wanted);
+  }
+  // The tree of the element nextDvd() read last (nullptr when none was built).
+  std::unique_ptr<XmlNode> takeTree() { return std::move(tree_); }
 
   // The root element's name once it has been read ("" before).
   QString rootName() const { return rootName_; }
@@ -65,6 +78,11 @@ class CollectionReader {
   QStringList wanted_;
   QHash<QString, QString> fields_;
   QString currentField_;
+  bool buildTree_ = false;
+  std::function<bool(const QString&)> treeWanted_;
+  std::unique_ptr<XmlNode> tree_;
+  std::vector<XmlNode*> stack_;
+  QString pendingSpace_;
   QString error_;
   qint64 errorLine_ = 0;
   QString errorSource_;

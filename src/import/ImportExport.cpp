@@ -146,7 +146,8 @@ struct LoopResult {
 };
 
 // One "DVD" element, written inside a savepoint of its own.
-void importElement(const QString& text, const QHash<QString, QString>& fields, bool is2x) {
+void importElement(const QString& text, const QHash<QString, QString>& fields, std::unique_ptr<XmlNode> tree,
+                   bool is2x) {
   for (const char* required : {"ID", "Title", "UPC"})
     if (!fields.contains(QLatin1String(required)))
       throw DbError(QStringLiteral("The element has no \"%1\".").arg(QLatin1String(required)));
@@ -174,10 +175,14 @@ void importElement(const QString& text, const QHash<QString, QString>& fields, b
     TraceLog(QStringLiteral("Updating %1, \"%2\"").arg(ctx.profileId, ctx.title), TraceLevel::Info);
     progress().AddInfo(ctx.title, ctx.profileId);
     progress().AddSubInfo(QStringLiteral("Main Profile"));
-    QString err;
-    const std::optional<XmlDocument> doc = XMLParse(text, &err);
-    if (!doc || !doc->root) throw DbError(err);
-    ctx.dvd = doc->root.get();
+    std::optional<XmlDocument> doc;
+    if (!tree) {
+      QString err;
+      doc = XMLParse(text, &err);
+      if (!doc || !doc->root) throw DbError(err);
+      tree = std::move(doc->root);
+    }
+    ctx.dvd = tree.get();
     ImportProfileFields(ctx);
     ImportProfileSections(ctx);
     progress().ItemDone();
@@ -194,7 +199,24 @@ LoopResult importLoop(const QString& loadPath, bool is2x, int count) {
   LoopResult result;
   CollectionReader reader;
   reader.setWantedFields({QStringLiteral("ID"), QStringLiteral("Title"), QStringLiteral("UPC")});
+  // The element tree is built while reading for profiles not stored yet; a
+  // stored one is mostly unchanged and parsed again only when it is written.
+  reader.setBuildTree(true, [](const QString& id) {
+    return !db().scalar(QStringLiteral("SELECT 1 FROM Profiles WHERE ProfileID = ?"), {QStringLiteral("Key_") + id})
+                .isValid();
+  });
   if (!reader.open(loadPath)) throw DbError(reader.errorString());
+  // The savepoint journals of the profiles stay in memory while the import runs.
+  struct TempStoreInMemory {
+    QVariant old = db().scalar(QStringLiteral("PRAGMA temp_store"));
+    TempStoreInMemory() { db().execute(QStringLiteral("PRAGMA temp_store = MEMORY")); }
+    ~TempStoreInMemory() {
+      try {
+        db().execute(QStringLiteral("PRAGMA temp_store = %1").arg(old.toInt()));
+      } catch (...) {
+      }
+    }
+  } tempStore;
   std::optional<Transaction> outer;
   outer.emplace(db());
   QElapsedTimer sinceCommit;
@@ -203,7 +225,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, int count) {
   QString text;
   while (reader.nextDvd(&text)) {
     try {
-      importElement(text, reader.fields(), is2x);
+      importElement(text, reader.fields(), reader.takeTree(), is2x);
     } catch (const std::exception& e) {
       ++result.failed;
       const QString what = e.what();
