@@ -930,11 +930,155 @@ bool endsLikeOperand(const Token& t) {
   }
   return false;
 }
+
+// Jet's "&" joins texts and treats Null as "": each operand of a chain of
+// "&" is wrapped in ifnull(..., ''), which also keeps Jet's precedence ("&"
+// binds looser than arithmetic, "||" tighter). Literals need no wrapping.
+class ConcatOperands {
+ public:
+  explicit ConcatOperands(const std::vector<Token>& toks) : t_(toks), n_(static_cast<int>(toks.size())) {
+    opens_.assign(t_.size(), 0);
+    closes_.assign(t_.size(), 0);
+    std::vector<std::pair<int, int>> done;
+    for (int i = 0; i < n_; ++i) {
+      if (!(t_[i].kind == Tok::Punct && t_[i].text == "&")) continue;
+      const int l = prev(i), r = next(i);
+      const int ls = l >= 0 ? leftStart(l) : -1;
+      const int re = r >= 0 ? rightEnd(r) : -1;
+      if (ls >= 0) mark(ls, l, done);
+      if (re >= 0) mark(r, re, done);
+    }
+  }
+  int opens(int i) const { return opens_[i]; }
+  int closes(int i) const { return closes_[i]; }
+
+ private:
+  int prev(int i) const {
+    for (int k = i - 1; k >= 0; --k)
+      if (t_[k].kind != Tok::Space && t_[k].kind != Tok::Comment) return k;
+    return -1;
+  }
+  int next(int i) const {
+    for (int k = i + 1; k < n_; ++k)
+      if (t_[k].kind != Tok::Space && t_[k].kind != Tok::Comment) return k;
+    return -1;
+  }
+  bool punct(int i, const char* p) const { return i >= 0 && t_[i].kind == Tok::Punct && t_[i].text == QLatin1String(p); }
+  static bool keyword(const Token& t) {
+    static const char* const words[] = {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "AS", "ON", "IN", "IS", "LIKE",
+                                        "BETWEEN", "CASE", "WHEN", "THEN", "ELSE", "END", "ORDER", "GROUP", "BY",
+                                        "HAVING", "DISTINCT", "DISTINCTROW", "TOP", "UNION", "ALL", "SET", "VALUES",
+                                        "LIMIT", "JOIN", "INNER", "LEFT", "RIGHT", "OUTER", "ESCAPE", "INTO", "UPDATE",
+                                        "DELETE", "INSERT", "ASC", "DESC", "EXISTS", "WITH", "MOD", "PERCENT", "EXCEPT",
+                                        "INTERSECT", "CROSS", "NATURAL", "USING", "OFFSET"};
+    if (t.kind != Tok::Word) return false;
+    for (const char* w : words)
+      if (t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    return false;
+  }
+  bool name(int i) const { return i >= 0 && ((t_[i].kind == Tok::Word && !keyword(t_[i])) || t_[i].kind == Tok::Bracket); }
+  // The functions Left( and Right( share their names with join keywords.
+  bool leftOrRight(int i) const {
+    return i >= 0 && t_[i].kind == Tok::Word &&
+           (t_[i].text.compare(QLatin1String("LEFT"), Qt::CaseInsensitive) == 0 ||
+            t_[i].text.compare(QLatin1String("RIGHT"), Qt::CaseInsensitive) == 0 ||
+            t_[i].text.compare(QLatin1String("LEFT$"), Qt::CaseInsensitive) == 0 ||
+            t_[i].text.compare(QLatin1String("RIGHT$"), Qt::CaseInsensitive) == 0);
+  }
+  bool literal(int i) const {
+    if (i < 0) return false;
+    const Tok k = t_[i].kind;
+    return k == Tok::Number || k == Tok::SString || k == Tok::DString || k == Tok::DateLit || k == Tok::Param;
+  }
+  bool arithmetic(int i) const {
+    if (i < 0) return false;
+    if (t_[i].kind == Tok::Word) return t_[i].text.compare(QLatin1String("MOD"), Qt::CaseInsensitive) == 0;
+    return punct(i, "+") || punct(i, "-") || punct(i, "*") || punct(i, "/") || punct(i, "%") || punct(i, "\\");
+  }
+  int matchLeft(int close) const {
+    int d = 0;
+    for (int k = close; k >= 0; --k) {
+      if (punct(k, ")")) ++d;
+      else if (punct(k, "(") && --d == 0) return k;
+    }
+    return -1;
+  }
+  int matchRight(int open) const {
+    int d = 0;
+    for (int k = open; k < n_; ++k) {
+      if (punct(k, "(")) ++d;
+      else if (punct(k, ")") && --d == 0) return k;
+    }
+    return -1;
+  }
+  // Start of the value that ends at j, or -1 when j ends no value.
+  int valueLeft(int j) const {
+    if (punct(j, ")")) {
+      const int open = matchLeft(j);
+      if (open < 0) return -1;
+      const int f = prev(open);
+      return name(f) || leftOrRight(f) ? qualifiedLeft(f) : open;
+    }
+    if (literal(j)) return j;
+    if (name(j)) return qualifiedLeft(j);
+    return -1;
+  }
+  int qualifiedLeft(int j) const {
+    int s = j;
+    while (punct(prev(s), ".") && name(prev(prev(s)))) s = prev(prev(s));
+    return s;
+  }
+  int leftStart(int j) const {
+    int s = valueLeft(j);
+    if (s < 0) return -1;
+    while (arithmetic(prev(s))) {
+      const int op = prev(s);
+      const int v = prev(op) >= 0 ? valueLeft(prev(op)) : -1;
+      if (v < 0) return op;  // a sign
+      s = v;
+    }
+    return s;
+  }
+  int valueRight(int j) const {
+    if (j < 0) return -1;
+    if (punct(j, "(")) return matchRight(j);
+    if (literal(j)) return j;
+    if (punct(j, "-") || punct(j, "+")) return valueRight(next(j));
+    if (leftOrRight(j) && punct(next(j), "(")) return matchRight(next(j));
+    if (!name(j)) return -1;
+    int e = j;
+    while (punct(next(e), ".") && name(next(next(e)))) e = next(next(e));
+    if (punct(next(e), "(")) return matchRight(next(e));
+    return e;
+  }
+  int rightEnd(int j) const {
+    int e = valueRight(j);
+    if (e < 0) return -1;
+    while (arithmetic(next(e))) {
+      const int v = valueRight(next(next(e)));
+      if (v < 0) break;
+      e = v;
+    }
+    return e;
+  }
+  void mark(int s, int e, std::vector<std::pair<int, int>>& done) {
+    if (s == e && (t_[s].kind == Tok::SString || t_[s].kind == Tok::DString || t_[s].kind == Tok::Number)) return;
+    for (const auto& d : done)
+      if (d.first == s && d.second == e) return;
+    done.emplace_back(s, e);
+    ++opens_[s];
+    ++closes_[e];
+  }
+  const std::vector<Token>& t_;
+  int n_;
+  std::vector<int> opens_, closes_;
+};
 }  // namespace
 
 QString translateJetSql(const QString& jetSql) {
   const std::vector<Token> toks = tokenize(jetSql);
   const int n = static_cast<int>(toks.size());
+  const ConcatOperands concat(toks);
   auto nextSig = [&](int i) {
     for (int k = i + 1; k < n; ++k)
       if (toks[k].kind != Tok::Space && toks[k].kind != Tok::Comment) return k;
@@ -963,6 +1107,7 @@ QString translateJetSql(const QString& jetSql) {
       continue;
     }
     if (likeDepth >= 0 && depth == likeDepth && endsLikeOperand(t)) likeDepth = -1;
+    for (int k = 0; k < concat.opens(i); ++k) out += QLatin1String("ifnull(");
     const int next = nextSig(i);
     const bool callFollows = next >= 0 && toks[next].kind == Tok::Punct && toks[next].text == "(";
     const bool afterDot = prevSig >= 0 && toks[prevSig].kind == Tok::Punct && toks[prevSig].text == ".";
@@ -1057,6 +1202,7 @@ QString translateJetSql(const QString& jetSql) {
       default:
         out += t.text;
     }
+    for (int k = 0; k < concat.closes(i); ++k) out += QLatin1String(", '')");
     prevSig = i;
   }
   if (!limits.empty()) {

@@ -15,12 +15,16 @@ TEST(JetSql, TranslatesJetSyntaxAndLeavesQuotedTextAlone) {
       {"SELECT * FROM DVD WHERE Title LIKE '*Star?'", "SELECT * FROM DVD WHERE Title LIKE '%Star_'"},
       {"SELECT '*x?' AS a FROM t WHERE b = '*'", "SELECT '*x?' AS a FROM t WHERE b = '*'"},
       {"WHERE Title NOT LIKE \"*it's*\"", "WHERE Title NOT LIKE '%it''s%'"},
-      {"WHERE x LIKE '*' & Name & '*' AND y = '*'", "WHERE x LIKE '%' || Name || '%' AND y = '*'"},
+      {"WHERE x LIKE '*' & Name & '*' AND y = '*'", "WHERE x LIKE '%' || ifnull(Name, '') || '%' AND y = '*'"},
       {"WHERE Title LIKE '[*]*' OR Title LIKE 'A[?]'", "WHERE Title LIKE '*%' OR Title LIKE 'A?'"},
       {"WHERE d > #2004-05-01# AND d < #5/1/2005#", "WHERE d > '2004-05-01 00:00:00' AND d < '2005-05-01 00:00:00'"},
       {"WHERE d = #5/1/2004 10:30 PM#", "WHERE d = '2004-05-01 22:30:00'"},
       {"WHERE n = '#5/1/2004#' AND m # 2", "WHERE n = '#5/1/2004#' AND m # 2"},
-      {"SELECT a & ' & ' & b FROM t", "SELECT a || ' & ' || b FROM t"},
+      {"SELECT a & ' & ' & b FROM t", "SELECT ifnull(a, '') || ' & ' || ifnull(b, '') FROM t"},
+      {"SELECT t.a & b + 1, x & (y) FROM t WHERE c & d = 'x'",
+       "SELECT ifnull(t.a, '') || ifnull(b + 1, ''), ifnull(x, '') || ifnull((y), '') FROM t WHERE ifnull(c, '') || ifnull(d, '') = 'x'"},
+      {"SELECT Left(a, 1) & Right$(b, 2)", "SELECT ifnull(jet_left(a, 1), '') || ifnull(jet_right(b, 2), '')"},
+      {"SELECT -a & Nz(b) & [c d] & 5", "SELECT ifnull(-a, '') || ifnull(Nz(b), '') || ifnull(\"c d\", '') || 5"},
       {"SELECT TOP 10 Title FROM DVD ORDER BY Title", "SELECT Title FROM DVD ORDER BY Title LIMIT 10"},
       {"SELECT TOP 5 * FROM t;  ", "SELECT * FROM t LIMIT 5;  "},
       {"SELECT DISTINCT TOP 3 Name FROM t\n", "SELECT DISTINCT Name FROM t LIMIT 3\n"},
@@ -171,4 +175,7 @@ TEST(JetSql, SavedQueryRunsEndToEnd) {
   EXPECT_EQ(titles("SELECT Title FROM DVD WHERE Title LIKE 'é*'"), QStringList({"Élan"}));
   EXPECT_EQ(titles("SELECT Left(Title, 4) & '-' & Format(Released, 'yyyy') AS Title FROM DVD WHERE ProfileID = '3'"),
             QStringList({"Sola-1972"}));
+  // "&" treats Null as "" and binds looser than arithmetic, as in Jet.
+  EXPECT_EQ(titles("SELECT Title & ' ' & NULL & (Seen + 1) * 2 AS Title FROM DVD WHERE ProfileID = '3'"),
+            QStringList({"Solaris 4"}));
 }
