@@ -16,6 +16,7 @@
 #include "core/Translate.h"
 #include "platform/Process.h"
 #include "platform/Prompts.h"
+#include "platform/SafeFile.h"
 
 namespace {
 // User-visible texts pass through the translation table on their way to the user.
@@ -139,7 +140,7 @@ bool CopyFileChecked(const QString& source, const QString& target) {
       throw FileError(tr("Cannot write ") + target + ": " + out.errorString());
     }
   }
-  if (!out.commit()) throw FileError(tr("Cannot write ") + target + ": " + out.errorString());
+  if (!CommitSaveFile(out)) throw FileError(tr("Cannot write ") + target + ": " + out.errorString());
   return true;
 }
 

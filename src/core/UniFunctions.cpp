@@ -23,21 +23,12 @@ bool readAll(const QString& path, QByteArray& out) {
 
 }  // namespace
 
-bool CommitSaveFile(QSaveFile& f) {
-  if (!f.flush() || f.error() != QFileDevice::NoError) {
-    f.cancelWriting();
-    f.commit();  // removes the temporary file
-    return false;
-  }
-  return f.commit();
-}
-
 bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;
   if (f.write(bytes) != bytes.size()) {
     f.cancelWriting();
-    f.commit();
+    CommitSaveFile(f);  // removes the temporary file
     return false;
   }
   return CommitSaveFile(f);

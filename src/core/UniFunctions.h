@@ -5,15 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
-class QSaveFile;
+#include "platform/SafeFile.h"  // CommitSaveFile
 
 // ---- Replacing files safely ----
 
-// Commits a save file only when all its bytes reached the disk: Qt's commit
-// alone misses a failed flush of the last buffered bytes and would put a cut
-// file in place. On failure the old file stays, the temporary file is
-// removed and false is returned.
-bool CommitSaveFile(QSaveFile& file);
 // Creates or replaces the file with bytes through a save file.
 bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 

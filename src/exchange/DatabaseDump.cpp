@@ -20,6 +20,7 @@
 #include "database/Schema.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ DumpWriteResult WriteDatabaseDump(Database& db, const QString& file) {
   if (cleaned > 0)
     TraceLog(QStringLiteral("ExportTables: %1 values held characters that XML cannot carry; they were left out")
                  .arg(cleaned), 1);
-  if (w.hasError() || !out.commit()) {
+  if (w.hasError() || !CommitSaveFile(out)) {
     result.error = out.errorString();
     return result;
   }

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "platform/PlatformTrace.h"
+#include "platform/SafeFile.h"
 
 bool DownloadFile(const QString& url, const QString& file) {
   platformTrace(QStringLiteral("DownloadFile(%1, %2)").arg(url, file), 2);
@@ -57,5 +58,9 @@ bool DownloadFile(const QString& url, const QString& file) {
     out.cancelWriting();
   }
   if (!reply->isFinished()) reply->abort();
-  return ok && out.commit();
+  if (!CommitSaveFile(out)) {
+    if (ok) platformTrace(QStringLiteral("DownloadFile: cannot write %1: %2").arg(file, out.errorString()), 1);
+    return false;
+  }
+  return ok;
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "core/Files.h"
 #include "platform/Prompts.h"
@@ -91,6 +93,31 @@ TEST(Files, CheckFileExistsAndCopyFileChecked) {
 
   // A copy into a folder that does not exist fails loudly and creates nothing.
   EXPECT_THROW(CopyFileChecked(src, user.file("nofolder/dst.txt")), FileError);
+}
+
+// A copy whose last buffered bytes cannot reach the disk (here: a file size
+// limit) fails loudly and leaves the old target whole, with no temporary file.
+TEST(Files, CopyFileCheckedKeepsOldTargetWhenTheDiskRefuses) {
+  TempUserData user(0);
+  const QString src = user.file("src.txt"), dst = user.file("dst.txt");
+  writeBytes(src, QByteArray(100, 'n'));
+  writeBytes(dst, "old");
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  try {
+    CopyFileChecked(src, dst);
+  } catch (const FileError&) {
+    threw = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(readBytes(dst), "old");
+  EXPECT_EQ(QDir(user.path()).entryList({"dst.txt*"}, QDir::Files), QStringList{"dst.txt"});
 }
 
 TEST(Files, DeleteFile) {
