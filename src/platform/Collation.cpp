@@ -58,11 +58,14 @@ int collateNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
 }
 
 // Decodes and folds a whole text for LIKE.
+void foldInto(std::u32string& out, const unsigned char* p, int n) {
+  out.clear();
+  const unsigned char* end = p + n;
+  while (p < end) out.push_back(*p < 0x80 ? asciiLower(*p++) : fold(readUtf8(p, end)));
+}
 std::u32string foldedCodePoints(const unsigned char* p, int n) {
   std::u32string out;
-  out.reserve(static_cast<size_t>(n));
-  const unsigned char* end = p + n;
-  while (p < end) out.push_back(fold(readUtf8(p, end)));
+  foldInto(out, p, n);
   return out;
 }
 
@@ -115,7 +118,20 @@ void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     esc = e[0];
     hasEsc = true;
   }
-  sqlite3_result_int(ctx, likeMatch(foldedCodePoints(pt, pn), foldedCodePoints(st, sn), esc, hasEsc) ? 1 : 0);
+  // The pattern is usually the same for every row: keep its folded form.
+  auto* pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+  if (!pattern) {
+    pattern = new std::u32string(foldedCodePoints(pt, pn));
+    sqlite3_set_auxdata(ctx, 0, pattern, [](void* p) { delete static_cast<std::u32string*>(p); });
+    // SQLite may drop it at once (a pattern that is not constant): read it again.
+    pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+  }
+  // One buffer per thread, reused from row to row.
+  thread_local std::u32string text;
+  foldInto(text, st, sn);
+  const bool match = pattern ? likeMatch(*pattern, text, esc, hasEsc)
+                             : likeMatch(foldedCodePoints(pt, pn), text, esc, hasEsc);
+  sqlite3_result_int(ctx, match ? 1 : 0);
 }
 }  // namespace
 

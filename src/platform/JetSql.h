@@ -22,7 +22,9 @@ void registerJetFunctions(sqlite3* db);
 //    become the stored form '2004-05-01 00:00:00';
 //  - "..." is a text literal as in Jet and becomes '...';
 //  - [bracketed names] become "quoted" identifiers;
-//  - "&" becomes "||", Mod becomes "%";
+//  - "&" becomes "||" with each operand that may be Null wrapped in
+//    ifnull(..., '') (Jet joins Null as "" and binds "&" looser than
+//    arithmetic), Mod becomes "%";
 //  - SELECT TOP n becomes LIMIT n at the end of that SELECT;
 //  - DISTINCTROW becomes DISTINCT; True/Yes become 1, False/No 0;
 //  - DELETE * FROM and DELETE t.* FROM become DELETE FROM;
