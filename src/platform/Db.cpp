@@ -70,6 +70,7 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
   if (this != &o) {
     if (stmt_ && ownsStmt_) sqlite3_finalize(stmt_);
     db_ = o.db_;
+    alive_ = std::move(o.alive_);
     stmt_ = o.stmt_;
     eof_ = o.eof_;
     ownsStmt_ = o.ownsStmt_;
@@ -88,8 +89,13 @@ Recordset::~Recordset() {
   if (stmt_ && ownsStmt_) sqlite3_finalize(stmt_);
 }
 
+void Recordset::checkOpen() const {
+  if (db_ && alive_.expired()) throw DbError(QStringLiteral("The database of this recordset is closed."));
+}
+
 void Recordset::step() {
   if (!stmt_) { eof_ = true; return; }
+  checkOpen();
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) {
     eof_ = false;
@@ -127,6 +133,7 @@ int Recordset::fieldIndex(const QString& name) const {
 }
 
 QVariant Recordset::value(int i) const {
+  checkOpen();
   if (!stmt_ || eof_ || i < 0 || i >= fieldCount()) throw DbError(QStringLiteral("No current record."));
   return columnValue(stmt_, i + hidden(table_));
 }
@@ -179,12 +186,14 @@ int Recordset::fieldType(int i) const {
 }
 
 void Recordset::addNew() {
+  checkOpen();
   if (table_.isEmpty()) throw DbError(QStringLiteral("Operation is not supported for this type of object."));
   mode_ = Mode::AddNew;
   pending_.clear();
 }
 
 void Recordset::edit() {
+  checkOpen();
   if (table_.isEmpty() || eof_) throw DbError(QStringLiteral("No current record."));
   mode_ = Mode::Edit;
   pending_.clear();
@@ -204,6 +213,7 @@ void Recordset::cancelUpdate() {
 }
 
 void Recordset::update() {
+  checkOpen();
   if (mode_ == Mode::None) throw DbError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
   const TableDef def = db_->tableDef(table_);
   QStringList cols;
@@ -511,6 +521,7 @@ int Database::executeChecked(const QString& sql, const DbParams& params) { retur
 Recordset Database::openRecordset(const QString& sql, const DbParams& params) {
   Recordset rs;
   rs.db_ = this;
+  rs.alive_ = alive_;
   QByteArray u = sql.toUtf8();
   int rc = sqlite3_prepare_v2(db_, u.constData(), u.size(), &rs.stmt_, nullptr);
   if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
@@ -616,6 +627,7 @@ Recordset Database::openReadOnly(const QString& jetSql, const DbParams& params) 
   if (!isQueryKeyword(firstKeyword(sql))) throw DbError(QString::fromLatin1(kWritesMessage), 0, sql);
   Recordset rs;
   rs.db_ = this;
+  rs.alive_ = alive_;
   rs.stmt_ = prepareRowSource(sql);
   if (!sqlite3_stmt_readonly(rs.stmt_) || sqlite3_column_count(rs.stmt_) == 0)
     throw DbError(QString::fromLatin1(kWritesMessage), 0, sql);

@@ -58,6 +58,8 @@ class Database;
 
 // A forward-only result set. Values come back as QVariant: qlonglong for
 // integers (also Booleans 0/1), double, QString (dates as stored text), null for NULL.
+// A recordset may outlive its database: every use after the database closed
+// raises DbError.
 class Recordset {
  public:
   Recordset() = default;
@@ -90,7 +92,9 @@ class Recordset {
  private:
   friend class Database;
   void step();
+  void checkOpen() const;  // throws once the database is closed
   Database* db_ = nullptr;
+  std::weak_ptr<const int> alive_;  // expires when the database closes
   sqlite3_stmt* stmt_ = nullptr;
   bool eof_ = true;
   bool ownsStmt_ = true;
@@ -208,6 +212,7 @@ class Database {
     quint64 lastUse = 0;
   };
   std::unordered_map<QString, CachedStatement> cache_;
+  std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
   quint64 useCounter_ = 0;
   int depth_ = 0;
   friend class Recordset;

@@ -283,8 +283,10 @@ TEST(DbLayer, RecordsetsMoveAndOutliveNothing) {
   EXPECT_EQ(moved.fieldType(1), DaoType::dbText);
   EXPECT_EQ(moved.fieldType(2), DaoType::dbDouble);
   EXPECT_EQ(moved.fieldType(3), DaoType::dbLong);
-  // A recordset closed after its database does no harm.
+  // A recordset that outlives its database refuses every use, and closing it does no harm.
   db.reset();
+  EXPECT_THROW(moved.value(0), DbError);
+  EXPECT_THROW(moved.moveNext(), DbError);
 }
 
 TEST(DbLayer, RowSourcesRefuseWritingStatements) {
