@@ -210,7 +210,9 @@ void nullIn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void fnDatePart(sqlite3_context* ctx, int which, sqlite3_value* v) {
   if (isNull(v)) { sqlite3_result_null(ctx); return; }
   auto d = argDate(v);
-  if (!d) { resultError(ctx, "Data type mismatch in criteria expression."); return; }
+  // A text that is no date (an empty field) gives Null, so one odd row
+  // does not stop the whole query.
+  if (!d) { sqlite3_result_null(ctx); return; }
   int r = 0;
   switch (which) {
     case 0: r = d->date().year(); break;
@@ -284,7 +286,8 @@ void fnDateAdd(sqlite3_context* c, int, sqlite3_value** a) {
   const Interval iv = interval(argText(a[0]));
   auto d = argDate(a[2]);
   auto n = argNumber(a[1]);
-  if (iv == Interval::Bad || !d || !n) { resultError(c, "Invalid procedure call."); return; }
+  if (iv == Interval::Bad || !n) { resultError(c, "Invalid procedure call."); return; }
+  if (!d) { sqlite3_result_null(c); return; }
   const qint64 k = static_cast<qint64>(std::trunc(*n));
   QDateTime r;
   switch (iv) {
@@ -306,7 +309,8 @@ void fnDateDiff(sqlite3_context* c, int, sqlite3_value** a) {
   const Interval iv = interval(argText(a[0]));
   auto d1 = argDate(a[1]);
   auto d2 = argDate(a[2]);
-  if (iv == Interval::Bad || !d1 || !d2) { resultError(c, "Invalid procedure call."); return; }
+  if (iv == Interval::Bad) { resultError(c, "Invalid procedure call."); return; }
+  if (!d1 || !d2) { sqlite3_result_null(c); return; }
   const QDate x = d1->date(), y = d2->date();
   qint64 r = 0;
   // Jet counts the boundaries crossed, not whole periods.
@@ -338,7 +342,7 @@ void fnDatePartFn(sqlite3_context* c, int, sqlite3_value** a) {
   if (isNull(a[0]) || isNull(a[1])) { sqlite3_result_null(c); return; }
   const QString iv = argText(a[0]).trimmed().toLower();
   auto d = argDate(a[1]);
-  if (!d) { resultError(c, "Invalid procedure call."); return; }
+  if (!d) { sqlite3_result_null(c); return; }
   int r;
   if (iv == "yyyy") r = d->date().year();
   else if (iv == "q") r = (d->date().month() - 1) / 3 + 1;

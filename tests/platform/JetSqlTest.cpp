@@ -71,6 +71,8 @@ TEST(JetSql, FunctionsGiveJetResults) {
       {"DAY('2004-05-01')", 1},
       {"YEAR('1899-12-30 00:00:00')", 1899},
       {"YEAR(NULL)", QVariant()},
+      {"YEAR('')", QVariant()},
+      {"DateAdd('d', 1, 'soon')", QVariant()},
       {"HOUR('2004-05-01 10:20:30') * 100 + MINUTE('2004-05-01 10:20:30')", 1020},
       {"Weekday('2026-12-12 00:00:00')", 7},
       {"Switch(0, 'a', 1, 'b')", "b"},
