@@ -3,6 +3,7 @@
 #include "commands/CommandFile.h"
 #include "database/DatabaseFiles.h"
 #include "shell/Startup.h"
+#include "shell/frmMain.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   // The start runs a command file named on the command line through the
   // interpreter, which lives above the shell.
   startupServices().runCommandFile = [](const QString& file) { RunCommandFile(file); };
+  menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
   return RunTrovalan(app);
 }

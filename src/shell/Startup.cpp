@@ -216,8 +216,8 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
   }
   // 25.
   if (splash) splash->close();
-  // 26.
-  if (ShowLoanDueOnStartUp && CurrentDatabase) mainWindow().ShowLoansDue(false);
+  // 26. The overdue loans: the database open has shown them already (when
+  // the database asks for it), so they are not listed a second time here.
   // 27.
   IsLoading = false;
   TraceLog(QStringLiteral("frmMain_Load()"), TraceLevel::Exit);

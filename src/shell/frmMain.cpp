@@ -10,6 +10,7 @@
 
 #include "core/Globals.h"
 #include "core/INIFile.h"
+#include "database/Loans.h"
 #include "shell/DatabaseSettings.h"
 #include "shell/ShellWidgets.h"
 #include "shell/MenuCaptions.h"
@@ -17,7 +18,14 @@
 #include "shell/Shutdown.h"
 #include "shell/SplitPanel.h"
 #include "shell/Twips.h"
+#include "shell/ListUtilities.h"
 #include "shell/frmAbout.h"
+#include "shell/frmListView.h"
+
+MenuServices& menuServices() {
+  static MenuServices s;
+  return s;
+}
 
 frmMain::frmMain() {
   setObjectName(QStringLiteral("frmMain"));
@@ -30,6 +38,12 @@ frmMain::frmMain() {
   connect(copy, &QShortcut::activated, this, &frmMain::CopyBBCodeImage);
   if (QAction* about = menuItem(QStringLiteral("mAbout")))
     connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
+  if (QAction* commandFile = menuItem(QStringLiteral("mCommandFile")))
+    connect(commandFile, &QAction::triggered, this, [this] {
+      if (menuServices().runCommandFile) menuServices().runCommandFile(this);
+    });
+  if (QAction* loans = menuItem(QStringLiteral("mShowLoanDue")))
+    connect(loans, &QAction::triggered, this, [this] { ShowLoansDue(true); });
   if (QAction* exit = menuItem(QStringLiteral("mExit"))) connect(exit, &QAction::triggered, this, &QWidget::close);
   setMainWindow(this);
 }
@@ -101,6 +115,22 @@ void frmMain::SetFilterCountToolTip(const QString& path) { ui().labelFilterCount
 
 void frmMain::FitCollectionListColumn() {
   ui().listSeries->setColumnWidth(0, PixelsFromTwips(0.78 * WidthTwips(ui().listSeries)));
+}
+
+void frmMain::ShowLoansDue(bool showAlways) {
+  const std::vector<OverdueLoan> loans = OverdueLoans();
+  const bool show = !loans.empty() || showAlways;
+  // The window is loaded only to be shown; one that is open already is refilled.
+  frmListView* window = ListViewWindow(show);
+  if (!window) return;
+  ReportList* list = window->MultiList();
+  ClearListView(list);
+  list->setHeaderLabels(LoansDueHeaders());
+  for (const OverdueLoan& loan : loans) {
+    auto* row = new QTreeWidgetItem(list, QStringList{loan.title, loan.upc, loan.userId, loan.daysText});
+    row->setToolTip(0, loan.title);
+  }
+  if (show) window->Present(LoansDueCaption());
 }
 
 bool frmMain::IsTVMode() const { return checked("mTVShows"); }

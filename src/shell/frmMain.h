@@ -15,6 +15,14 @@
 class QAction;
 class QMenu;
 
+// Menu commands whose work lives above the shell (the command-file
+// interpreter, ...): the program's main sets them; an empty one does nothing.
+struct MenuServices {
+  // File > "Run Command File...".
+  std::function<void(QWidget* owner)> runCommandFile;
+};
+MenuServices& menuServices();
+
 class frmMain : public QMainWindow, public MainWindowHooks {
   Q_OBJECT
  public:
@@ -59,6 +67,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void SetFilterCountText(const QString& text) override;
   void SetFilterCountToolTip(const QString& path) override;
   void FitCollectionListColumn() override;
+  // Lists the overdue loans in the list window; shows it when a loan is
+  // overdue or showAlways is set. A failing query raises DbError.
+  void ShowLoansDue(bool showAlways) override;
   void SetCaption(const QString& caption) override { setWindowTitle(caption); }
   void SetEnabled(bool enabled) override { setEnabled(enabled); }
   bool IsTVMode() const override;
