@@ -53,6 +53,12 @@ void setVisible(frmMain& w, const char* item, bool on) {
   if (QAction* a = w.menuItem(QString::fromLatin1(item))) a->setVisible(on);
 }
 
+// On Qt's offscreen and minimal platforms nobody sits at the screen.
+bool NobodyAtTheScreen() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 // Lets the chooser run until it has closed (events with 100 ms pauses).
 void waitUntilClosed(QWidget* window) {
   QPointer<QWidget> p(window);
@@ -68,8 +74,7 @@ StartupServices DefaultStartupServices() {
   s.openDatabase = [](const QString& path) { return OpenDatabase(path); };
   s.showDatabaseChooser = [](QWidget* owner) -> QWidget* {
     // Nobody can choose on a screen without a user: the start ends instead of waiting.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    if (NobodyAtTheScreen()) {
       TraceLog(QStringLiteral("frmMain_Load(): no database and nobody to choose one"), TraceLevel::Error);
       return nullptr;
     }
@@ -230,7 +235,8 @@ int RunTrovalan(QApplication& app) {
   InstallInputDialog();
   auto w = std::make_unique<frmMain>();
   setMainWindow(w.get());
-  if (!Form_Load(*w, CommandLineOf(QCoreApplication::arguments()))) {
+  const QString commandLine = CommandLineOf(QCoreApplication::arguments());
+  if (!Form_Load(*w, commandLine)) {
     // Nothing is saved; the private temporary folder of this run goes all the same.
     w->shutdownOnClose = false;
     setMainWindow(nullptr);
@@ -239,6 +245,15 @@ int RunTrovalan(QApplication& app) {
   }
   // A command file may have ended the program already (its "close").
   if (ProgramEndRequested()) {
+    setMainWindow(nullptr);
+    return 0;
+  }
+  // A command file run where nobody can use the window ends with its last
+  // line, as a "close" line would have ended it.
+  if (!ReadCommandLine(commandLine, QString()).commandFile.isEmpty() && NobodyAtTheScreen()) {
+    TraceLog(QStringLiteral("RunTrovalan(): command file done and nobody at the screen, ending"), TraceLevel::Info);
+    w->shutdownOnClose = false;
+    Form_Unload(*w);
     setMainWindow(nullptr);
     return 0;
   }

@@ -1,0 +1,113 @@
+// The built program run as a user runs it without a screen: a fresh home
+// folder, a command file on the command line, the offscreen platform. The
+// program must do the file's work, report its failing lines, and end by
+// itself.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/INIFile.h"
+#include "support/TestSupport.h"
+
+namespace {
+struct ProgramRun {
+  QTemporaryDir dir;
+  QString home, tmp, userData;
+  bool finished = false;
+  int exitCode = -1;
+  QString standardError;
+
+  ProgramRun() {
+    home = dir.path() + "/home";
+    tmp = dir.path() + "/tmp";
+    userData = home + "/Documents/Trovalan/";
+    QDir().mkpath(userData);
+    QDir().mkpath(tmp);
+    // Errors traced to Debug.log.
+    writeBytes(userData + "Settings.ini", "[Main]\r\nDebug=1\r\n");
+  }
+  QString path(const QString& name) const { return dir.path() + "/" + name; }
+  QString write(const QString& name, const QString& text) const {
+    writeBytes(path(name), text.toUtf8());
+    return path(name);
+  }
+  void run(const QStringList& arguments) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.remove("XDG_DOCUMENTS_DIR");
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_RUNTIME_DIR", tmp);
+    env.insert("TMPDIR", tmp);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(TRV_BINARY), arguments);
+    ASSERT_TRUE(p.waitForStarted(10000)) << p.errorString().toStdString();
+    finished = p.waitForFinished(60000);
+    if (!finished) {
+      p.kill();
+      p.waitForFinished();
+    }
+    exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    standardError = QString::fromUtf8(p.readAllStandardError());
+  }
+  QString debugLog() const { return QString::fromUtf8(readBytes(userData + "Debug.log")); }
+  // The private temporary folders the program left behind.
+  QStringList leftTempFolders() const { return QDir(tmp).entryList({"Trovalan-*"}, QDir::Dirs); }
+};
+}  // namespace
+
+TEST(ProgramRun, CommandFileDoesItsWorkReportsFailuresAndCloses) {
+  ProgramRun r;
+  const QString x = r.path("x.mdb"), y = r.path("y.mdb");
+  r.write("inner.txt", "createdatabase " + y + "\n");
+  const QString commands = r.write("commands.txt",
+                                   "createdatabase " + x + "\r\n"
+                                   // refused: the database was just opened and holds its lock
+                                   "compactdatabase " + x + "\r\n"
+                                   "this line names no command\r\n"
+                                   "compactdatabse " + x + "\r\n"
+                                   "runcommandfile " + r.path("inner.txt") + "\r\n"
+                                   // x is no longer open: this time it is compacted
+                                   "compactdatabase " + x + "\r\n"
+                                   "close\r\n"
+                                   "createdatabase " + r.path("never.mdb") + "\r\n");
+  r.run({commands});
+  ASSERT_TRUE(r.finished) << "the program did not end by itself";
+  EXPECT_EQ(r.exitCode, 0) << r.standardError.toStdString();
+
+  EXPECT_TRUE(QFileInfo(x).isFile());
+  EXPECT_TRUE(QFileInfo(y).isFile());  // the nested file ran
+  EXPECT_FALSE(QFileInfo::exists(r.path("never.mdb")));  // nothing runs after "close"
+  EXPECT_FALSE(QFileInfo::exists(x + "_bak"));
+  EXPECT_FALSE(QFileInfo::exists(r.path("x.ldb")));
+  EXPECT_FALSE(QFileInfo::exists(r.path("y.ldb")));
+
+  // The refused line, once, on standard error and in the trace log, with the line itself.
+  const QString failing = "compactdatabase " + x;
+  EXPECT_EQ(r.standardError.count("Could not compact database"), 1) << r.standardError.toStdString();
+  EXPECT_TRUE(r.standardError.contains(failing));
+  EXPECT_EQ(r.debugLog().count("Could not compact database"), 1) << r.debugLog().toStdString();
+  EXPECT_TRUE(r.debugLog().contains(failing));
+  // Lines without a command are passed over without a word.
+  EXPECT_FALSE(r.standardError.contains("names no command"));
+  EXPECT_FALSE(r.standardError.contains("compactdatabse"));
+  EXPECT_EQ(r.leftTempFolders(), QStringList());
+}
+
+TEST(ProgramRun, CommandFileWithoutCloseEndsAfterItsLastLine) {
+  ProgramRun r;
+  const QString y = r.path("y.mdb");
+  r.run({r.write("commands.txt", "createdatabase " + y + "\n")});
+  ASSERT_TRUE(r.finished) << "a headless run without \"close\" waited instead of ending";
+  EXPECT_EQ(r.exitCode, 0) << r.standardError.toStdString();
+  EXPECT_TRUE(QFileInfo(y).isFile());
+  EXPECT_FALSE(QFileInfo::exists(r.path("y.ldb")));  // the database was closed
+  EXPECT_EQ(GetINIString("Main", "LastDatabase", "", r.userData + "Settings.ini"), QFileInfo(y).absoluteFilePath());
+  EXPECT_EQ(r.leftTempFolders(), QStringList());
+}
