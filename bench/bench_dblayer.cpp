@@ -47,14 +47,14 @@ const char* const kIndex = "CREATE INDEX idx_CastCrew_Name ON CastCrew (Name)";
 const char* const kInsert =
     "INSERT INTO CastCrew (ProfileID, Name, Position, IsCast, CreditOrder) VALUES (?, ?, ?, ?, ?)";
 
-// Inserts the credits of 10,000 profiles, 50 each.
-void fill(Database& db) {
+// Inserts the credits of 10,000 profiles, 50 each, committing every batch rows.
+void fill(Database& db, int batch = kBatch) {
   const QStringList& n = names();
   std::mt19937 rng(42);
   std::uniform_int_distribution<int> pick(0, kNames - 1);
-  for (int done = 0; done < kRows; done += kBatch) {
+  for (int done = 0; done < kRows; done += batch) {
     Transaction tx(db);
-    for (int r = done; r < done + kBatch; ++r) {
+    for (int r = done; r < done + batch; ++r) {
       const bool cast = r % 50 < 35;
       db.execute(kInsert, {QStringLiteral("Key_%1").arg(r / 50), n[pick(rng)],
                            cast ? QStringLiteral("Role %1").arg(r % 50) : QStringLiteral("Director"), cast ? 1 : 0,
@@ -64,6 +64,8 @@ void fill(Database& db) {
   }
 }
 
+// range(0): rows per transaction. 1,000 is the measure asked for; 10,000 is
+// what an import that commits every 200 profiles does.
 void BM_InsertCredits(benchmark::State& state) {
   names();
   for (auto _ : state) {
@@ -74,7 +76,7 @@ void BM_InsertCredits(benchmark::State& state) {
     db->execute(kCreate);
     db->execute(kIndex);
     state.ResumeTiming();
-    fill(*db);
+    fill(*db, static_cast<int>(state.range(0)));
     state.PauseTiming();
     db.reset();
     QFile::remove(path);
@@ -82,7 +84,7 @@ void BM_InsertCredits(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_InsertCredits)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_InsertCredits)->Arg(kBatch)->Arg(10 * kBatch)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // The same inserts into a memory database: what the layer and SQLite cost
 // without the disk's sync at each commit.
