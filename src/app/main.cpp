@@ -1,20 +1,19 @@
 #include <QApplication>
 
 #include "commands/CommandFile.h"
-#include "database/DatabaseFiles.h"
+#include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trovalan"));
-  // The database-file commands of command files.
-  RegisterCommand(QStringLiteral("opendatabase"), CommandOpenDatabase);
-  RegisterCommand(QStringLiteral("createdatabase"), CommandCreateDatabase);
-  RegisterCommand(QStringLiteral("compactdatabase"), CommandCompactDatabase);
+  // Operations of the libraries above the interpreter's own.
+  RegisterCommand(QStringLiteral("importprofilerdatabase"), ImportProfilerDataCommand);
   // The start runs a command file named on the command line through the
   // interpreter, which lives above the shell.
   startupServices().runCommandFile = [](const QString& file) { RunCommandFile(file); };
   menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
+  menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
   return RunTrovalan(app);
 }

@@ -43,12 +43,6 @@ SchemaUpgrader& upgrader() {
   return u;
 }
 
-QString stripQuotes(const QString& argument) {
-  QString s = argument.trimmed();
-  if (s.size() >= 2 && s.startsWith('"') && s.endsWith('"')) s = s.mid(1, s.size() - 2);
-  return s;
-}
-
 bool syncFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadWrite)) return false;
@@ -247,31 +241,3 @@ bool DeleteDatabaseFile(const QString& path, QString* error) {
   return false;
 }
 
-bool CommandOpenDatabase(const QString& argument, QString& error) {
-  const QString path = stripQuotes(argument);
-  if (OpenDatabase(path)) return true;
-  error = QStringLiteral("Could not open database '%1'.").arg(path);
-  return false;
-}
-
-bool CommandCreateDatabase(const QString& argument, QString& error) {
-  const QString path = stripQuotes(argument);
-  try {
-    if (!CreateDatabase(path)) {
-      error = QStringLiteral("Database with this name already exists!");
-      return false;
-    }
-    if (OpenDatabase(path)) return true;
-    error = QStringLiteral("Could not open database '%1'.").arg(path);
-  } catch (const DbError& e) {
-    error = e.message();
-  }
-  return false;
-}
-
-bool CommandCompactDatabase(const QString& argument, QString& error) {
-  const QString path = stripQuotes(argument);
-  if (CompactDatabase(path)) return true;
-  error = QStringLiteral("Could not compact database '%1'.").arg(path);
-  return false;
-}

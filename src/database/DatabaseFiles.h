@@ -44,8 +44,3 @@ using SchemaUpgrader = std::function<bool(int fromVersion)>;
 void SetSchemaUpgrader(SchemaUpgrader upgrader);
 bool UpgradeSchema(int fromVersion);
 
-// Command-file operations ("opendatabase", "createdatabase", "compactdatabase"):
-// the argument is the database path; false with error filled on failure.
-bool CommandOpenDatabase(const QString& argument, QString& error);
-bool CommandCreateDatabase(const QString& argument, QString& error);
-bool CommandCompactDatabase(const QString& argument, QString& error);

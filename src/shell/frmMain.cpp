@@ -42,6 +42,10 @@ frmMain::frmMain() {
     connect(commandFile, &QAction::triggered, this, [this] {
       if (menuServices().runCommandFile) menuServices().runCommandFile(this);
     });
+  if (QAction* import = menuItem(QStringLiteral("mUpdateMovieData")))
+    connect(import, &QAction::triggered, this, [] {
+      if (menuServices().importProfilerData) menuServices().importProfilerData();
+    });
   if (QAction* loans = menuItem(QStringLiteral("mShowLoanDue")))
     connect(loans, &QAction::triggered, this, [this] { ShowLoansDue(true); });
   if (QAction* exit = menuItem(QStringLiteral("mExit"))) connect(exit, &QAction::triggered, this, &QWidget::close);

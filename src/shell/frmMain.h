@@ -20,6 +20,8 @@ class QMenu;
 struct MenuServices {
   // File > "Run Command File...".
   std::function<void(QWidget* owner)> runCommandFile;
+  // File > Import > "DVD Profiler Collection File...".
+  std::function<void()> importProfilerData;
 };
 MenuServices& menuServices();
 

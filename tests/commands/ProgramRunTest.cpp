@@ -72,6 +72,7 @@ TEST(ProgramRun, CommandFileDoesItsWorkReportsFailuresAndCloses) {
                                    "compactdatabase " + x + "\r\n"
                                    "this line names no command\r\n"
                                    "compactdatabse " + x + "\r\n"
+                                   "createdatabase " + r.path("no-such-folder/z.mdb") + "\r\n"
                                    "runcommandfile " + r.path("inner.txt") + "\r\n"
                                    // x is no longer open: this time it is compacted
                                    "compactdatabase " + x + "\r\n"
@@ -88,12 +89,12 @@ TEST(ProgramRun, CommandFileDoesItsWorkReportsFailuresAndCloses) {
   EXPECT_FALSE(QFileInfo::exists(r.path("x.ldb")));
   EXPECT_FALSE(QFileInfo::exists(r.path("y.ldb")));
 
-  // The refused line, once, on standard error and in the trace log, with the line itself.
-  const QString failing = "compactdatabase " + x;
-  EXPECT_EQ(r.standardError.count("Could not compact database"), 1) << r.standardError.toStdString();
-  EXPECT_TRUE(r.standardError.contains(failing));
-  EXPECT_EQ(r.debugLog().count("Could not compact database"), 1) << r.debugLog().toStdString();
-  EXPECT_TRUE(r.debugLog().contains(failing));
+  // The compaction of the open database is refused by its own lock warning.
+  EXPECT_EQ(r.standardError.count("Please close all open instances first"), 1) << r.standardError.toStdString();
+  // The failing line, once, on standard error and in the trace log, with the line itself.
+  const QString failing = "createdatabase " + r.path("no-such-folder/z.mdb");
+  EXPECT_EQ(r.standardError.count(failing), 1) << r.standardError.toStdString();
+  EXPECT_EQ(r.debugLog().count(failing), 1) << r.debugLog().toStdString();
   // Lines without a command are passed over without a word.
   EXPECT_FALSE(r.standardError.contains("names no command"));
   EXPECT_FALSE(r.standardError.contains("compactdatabse"));

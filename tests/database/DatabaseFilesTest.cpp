@@ -269,18 +269,3 @@ TEST(DatabaseFiles, AnotherInstancesLockBlocksCompactionDeletionAndRenaming) {
   Q_UNUSED(other);
 }
 
-TEST(DatabaseFiles, CommandFileOperations) {
-  Env env;
-  QString error;
-  const QString path = env.db("cmd.mdb");
-  EXPECT_TRUE(CommandCreateDatabase("\"" + path + "\"", error));
-  EXPECT_EQ(QFileInfo(CurrentDatabase->path()).fileName(), "cmd.mdb");
-  EXPECT_FALSE(CommandCreateDatabase(path, error));
-  EXPECT_FALSE(error.isEmpty());
-  CloseCurrentDatabase();
-  EXPECT_TRUE(CommandCompactDatabase(path, error));
-  EXPECT_TRUE(CommandOpenDatabase(path, error));
-  error.clear();
-  EXPECT_FALSE(CommandOpenDatabase(env.db("none.mdb"), error));
-  EXPECT_TRUE(error.contains("none.mdb"));
-}
