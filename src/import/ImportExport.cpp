@@ -15,6 +15,7 @@
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
+#include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
 #include "database/DbInfo.h"
@@ -264,7 +265,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, int count) {
 
 }  // namespace
 
-QString ImportText(const QString& text) { return text; }
+QString ImportText(const QString& text) { return Translate(text); }
 
 QString LocalityOfProfilerID(const QString& id) {
   const qsizetype dot = id.lastIndexOf(QLatin1Char('.'));

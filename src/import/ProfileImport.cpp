@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
+#include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "import/CastCrewImport.h"
 #include "database/RecordOps.h"
@@ -433,7 +434,7 @@ void importEvents(ProfileContext& ctx) {
     };
     const QString id = userId(field("FirstName"), field("LastName"));
     // A type written in the user's language is stored untranslated.
-    const QString type = ChildText(ev, QStringLiteral("EventType"));
+    const QString type = ReverseTranslate(ChildText(ev, QStringLiteral("EventType")));
     const QString stamp = XmlDateToDb(ChildText(ev, QStringLiteral("Timestamp")));
     insertUser(id, field("PhoneNumber"), field("EmailAddress"));
     qint64 eventId = 0;

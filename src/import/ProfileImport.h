@@ -54,5 +54,5 @@ void ImportProfileFields(ProfileContext& ctx);
 // The sections, in their fixed order, each under its lock.
 void ImportProfileSections(ProfileContext& ctx);
 
-// Translated caption (the translation table when one is in use).
+// A caption or message through the translation table.
 QString ImportText(const QString& text);

@@ -320,3 +320,13 @@ TEST_F(ImportTest, RegionsFeaturesAndTheVideoStandardOfOtherMedia) {
   ASSERT_TRUE(import(writeCollection("b.xml", bluRay)));
   EXPECT_EQ(q("SELECT VideoStandard || LetterBox FROM VideoFormat WHERE ProfileID = 'Key_1'"), "PAL1");
 }
+
+TEST_F(ImportTest, AnEventTypeInTheUsersLanguageIsStoredUntranslated) {
+  db().execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Borrowed', 'Ausgeliehen')");
+  UseUserDefinedStrings = true;
+  ASSERT_TRUE(import(writeCollection(
+      "t.xml", Dvd3("1", "T", "<Events><Event><EventType>Ausgeliehen</EventType><Timestamp>2008-05-01T10:20:30"
+                              "</Timestamp><User FirstName=\"A\" LastName=\"B\"/></Event></Events>"))));
+  UseUserDefinedStrings = false;
+  EXPECT_EQ(q("SELECT EventType FROM Events"), "Borrowed");
+}
