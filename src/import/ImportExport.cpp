@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 #include "core/CMD5.h"
 #include "core/Files.h"
@@ -141,9 +143,49 @@ bool endEarly() {
   return false;
 }
 
+// Reads the whole file once on a thread of its own: its "DVD" elements are
+// counted and it must be well formed. The import runs meanwhile, but nothing
+// is committed before this check has passed, so a bad file changes nothing.
+class FileCheck {
+ public:
+  explicit FileCheck(const QString& path) {
+    thread_ = std::thread([this, path] {
+      CollectionReader r;
+      if (r.open(path))
+        while (r.nextDvd(nullptr)) ++count_;
+      failed_ = r.hasError();
+      wrongRoot_ = r.wrongRoot();
+      error_ = r.errorString();
+      source_ = r.errorSource();
+      line_ = r.errorLine();
+      finished_.store(true, std::memory_order_release);
+    });
+  }
+  ~FileCheck() { wait(); }
+  bool finished() const { return finished_.load(std::memory_order_acquire); }
+  void wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // After wait() or finished():
+  bool failed() const { return failed_; }
+  int count() const { return count_; }
+  QString message() const {
+    return wrongRoot_ ? invalidFileText(QString(), QString(), 0) : invalidFileText(error_, source_, line_);
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> finished_{false};
+  int count_ = 0;
+  bool failed_ = false, wrongRoot_ = false;
+  QString error_, source_;
+  qint64 line_ = 0;
+};
+
 struct LoopResult {
   int failed = 0;
   bool aborted = false;
+  QString invalidFile;  // the message when the file proved bad
 };
 
 // One "DVD" element, written inside a savepoint of its own.
@@ -196,8 +238,24 @@ void importElement(const QString& text, const QHash<QString, QString>& fields, s
   if (doImport) AuditProfile(ctx.profileId, QStringLiteral("Import Profiler XML"));
 }
 
-LoopResult importLoop(const QString& loadPath, bool is2x, int count) {
+LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
   LoopResult result;
+  int count = 0;
+  bool checked = false;
+  // True once the file check has passed; false while it runs; throws nothing.
+  auto checkPassed = [&](bool waitForIt) {
+    if (checked) return true;
+    if (!check.finished() && !waitForIt) return false;
+    check.wait();
+    if (check.failed()) {
+      result.invalidFile = check.message();
+      return false;
+    }
+    checked = true;
+    count = check.count();
+    progress().SetMax(count);
+    return true;
+  };
   CollectionReader reader;
   reader.setWantedFields({QStringLiteral("ID"), QStringLiteral("Title"), QStringLiteral("UPC")});
   // The element tree is built while reading for profiles not stored yet; a
@@ -240,9 +298,11 @@ LoopResult importLoop(const QString& loadPath, bool is2x, int count) {
     }
     ++done;
     ++sinceLast;
+    const bool passed = checkPassed(false);
+    if (!result.invalidFile.isEmpty()) return result;  // rolls back what this run wrote
     progress().SetValue(done);
-    progress().SetLabel(QStringLiteral("%1/%2").arg(done).arg(count));
-    if (sinceLast >= kCommitEvery || sinceCommit.elapsed() >= kCommitMs) {
+    progress().SetLabel(passed ? QStringLiteral("%1/%2").arg(done).arg(count) : QString::number(done));
+    if (passed && (sinceLast >= kCommitEvery || sinceCommit.elapsed() >= kCommitMs)) {
       outer->commit();
       outer.emplace(db());
       sinceLast = 0;
@@ -250,16 +310,20 @@ LoopResult importLoop(const QString& loadPath, bool is2x, int count) {
     }
     progress().Pump();
     if (ProgressAborted) {
+      if (!checkPassed(true)) return result;
       outer->commit();
       result.aborted = true;
       return result;
     }
   }
-  outer->commit();
+  if (!checkPassed(true)) return result;
   if (reader.hasError()) {
-    // The file was read whole once before, so this is a change made meanwhile.
-    throw DbError(reader.errorString());
+    // The check read the file whole, so this is a change made meanwhile.
+    result.invalidFile = invalidFileText(reader.errorString(), reader.errorSource(), reader.errorLine());
+    return result;
   }
+  outer->commit();
+  progress().SetLabel(QStringLiteral("%1/%2").arg(done).arg(count));
   return result;
 }
 
@@ -361,29 +425,27 @@ bool ImportProfilerData(const QString& fileArg) {
   progress().AddInfo(ImportText(QStringLiteral("Loading XML")), QString());
   progress().Pump();
 
-  // First pass: the whole file must be well formed before anything is written.
-  int count = 0;
+  // The first element decides the form (2.x or 3.x); the whole file is
+  // checked on a thread of its own while the import runs.
   bool is2x = false;
   {
-    CollectionReader check;
-    if (check.open(loadPath)) {
-      while (check.nextDvd(nullptr)) ++count;
-    }
-    if (check.hasError()) {
-      const QString text = check.wrongRoot() ? invalidFileText(QString(), QString(), 0)
-                                             : invalidFileText(check.errorString(), check.errorSource(),
-                                                               check.errorLine());
+    CollectionReader probe;
+    const bool opened = probe.open(loadPath);
+    const bool any = opened && probe.nextDvd(nullptr);
+    if (!opened || probe.hasError()) {
+      const QString text = probe.wrongRoot() ? invalidFileText(QString(), QString(), 0)
+                                             : invalidFileText(probe.errorString(), probe.errorSource(),
+                                                               probe.errorLine());
       TraceLog(text, TraceLevel::Error);
       message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Invalid file")));
       return endEarly();
     }
-    is2x = !check.firstHasMediaTypes();
+    if (!any) return endEarly();  // a collection without "DVD" elements
+    is2x = !probe.firstHasMediaTypes();
   }
-  if (count == 0) return endEarly();
-  progress().SetMax(count);
+  FileCheck check(loadPath);
   progress().SetValue(0);
   progress().SetCaption(ImportText(QStringLiteral("Processing XML...")));
-  progress().SetLabel(QStringLiteral("0/%1").arg(count));
   progress().Pump();
 
   const qlonglong rows = db().scalar(QStringLiteral("SELECT COUNT(*) FROM Profiles"), {}, 0).toLongLong();
@@ -416,11 +478,16 @@ bool ImportProfilerData(const QString& fileArg) {
 
   LoopResult result;
   try {
-    result = importLoop(loadPath, is2x, count);
+    result = importLoop(loadPath, is2x, check);
   } catch (const std::exception& e) {
     TraceLog(QStringLiteral("Import ended: %1").arg(QString::fromUtf8(e.what())), TraceLevel::Error);
     message(invalidFileText(QString::fromUtf8(e.what()), QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
             ImportText(QStringLiteral("Invalid file")));
+    return endEarly();
+  }
+  if (!result.invalidFile.isEmpty()) {
+    TraceLog(result.invalidFile, TraceLevel::Error);
+    message(result.invalidFile, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Invalid file")));
     return endEarly();
   }
   if (result.aborted) {
