@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 
 namespace {
-constexpr qint64 kChunk = 1 << 20;          // bytes read per step
-constexpr qint64 kKeepBehind = 4 << 20;     // decoded text kept before the current element
+constexpr qint64 kChunk = 256 << 10;        // bytes read per step
+constexpr qint64 kKeepBehind = 64 << 10;    // decoded text kept before the current element
 
 // windows-1252 for 0x80..0x9F; the five unassigned bytes keep their C1 code.
 constexpr char16_t kCp1252High[32] = {
