@@ -1,5 +1,6 @@
 // The collection import's frame: file, versions, skip rule, locks, abort,
 // archives, bad files, failures of single profiles, encodings.
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -279,4 +280,16 @@ TEST(ImportLocality, SuffixOfTheIdNamesTheLocality) {
       {"123.x", ""},                      {"123.", ""},                     {"1.2.5", "Germany"},
       {"123.99999", ""}};
   for (const auto& [id, country] : cases) EXPECT_EQ(LocalityOfProfilerID(id), country) << id;
+}
+
+// Two texts that differ only in the high byte of a character are different
+// profiles to the skip rule; Latin-1 texts keep the digest stored before.
+TEST_F(ImportTest, TheChangeDigestTellsCharactersBeyondLatin1Apart) {
+  ASSERT_TRUE(import(writeCollection("a.xml", Dvd3("1", QString::fromUtf8("\u0141odz")), "utf-8")));
+  ASSERT_TRUE(import(writeCollection("b.xml", Dvd3("1", "Aodz"), "utf-8")));
+  EXPECT_EQ(q("SELECT Title FROM Profiles"), "Aodz");
+  // The digest of a Latin-1 element is the MD5 of its bytes as the file holds them.
+  const QByteArray element = Dvd3("1", "Aodz").trimmed().toLatin1();
+  EXPECT_EQ(q("SELECT MD5 FROM Profiles"),
+            QString::fromLatin1(QCryptographicHash::hash(element, QCryptographicHash::Md5).toHex()));
 }
