@@ -374,51 +374,10 @@ void ConvertProfileData(const QString& oldId, const QString& newId) {
   t.commit();
 }
 
-bool ImportProfilerData(const QString& fileArg) {
-  QString file = fileArg;
-  TraceLog(QStringLiteral("ImportProfilerData(%1)").arg(file), TraceLevel::Enter);
-  if (!CurrentDatabase) {
-    message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation, QString());
-    return false;
-  }
-  if (file.isEmpty()) {
-    const QString last =
-        GetINIString(QStringLiteral("Main"), QStringLiteral("CollectionFile"), UserDataFolder + "collection.xml",
-                     SettingsFile);
-    file = prompts().openFile(ImportText(QStringLiteral("Please select your DVD Profiler collection file")), last,
-                              ImportText(QStringLiteral("DVD Profiler Collection File")) + " (*.xml *.7z)", owner());
-    if (file.isEmpty()) return false;
-  }
-  const QFileInfo info(file);
-  if (!info.exists() || !info.isFile()) {
-    message(ImportText(QStringLiteral("Entered file does not exist")), MsgButtons::OK, MsgIcon::Information,
-            ImportText(QStringLiteral("Wrong Path")));
-    return false;
-  }
-  QString loadPath = file;
-  // A ".7z" is unpacked into a fresh private folder, so no file of an earlier
-  // run is read; only the expected ".xml", and only a regular file.
-  struct FolderGuard {
-    QString path;
-    ~FolderGuard() { if (!path.isEmpty()) RemoveFolderTree(path); }
-  } unpackDir;
-  if (info.suffix().toLower() == QLatin1String("7z")) {
-    unpackDir.path = Extract7zToNewFolder(file, TempDataFolder);
-    const bool unpacked = !unpackDir.path.isEmpty();
-    const QString expected = unpacked ? unpackDir.path + info.completeBaseName() + ".xml" : QString();
-    const QFileInfo xml(expected);
-    if (!unpacked || !xml.isFile() || xml.isSymLink()) {
-      const QString reason = !unpacked ? ImportText(QStringLiteral("The archive could not be unpacked."))
-                                       : ImportText(QStringLiteral("The archive holds no file")) + " \"" +
-                                             info.completeBaseName() + ".xml\"";
-      message(invalidFileText(reason, QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
-              ImportText(QStringLiteral("Invalid file")));
-      return false;
-    }
-    loadPath = expected;
-  }
-  WriteINIString(QStringLiteral("Main"), QStringLiteral("CollectionFile"), file, SettingsFile);
+namespace {
 
+// The part of the import that runs with the main window disabled.
+bool runImport(const QString& loadPath) {
   ProgressAborted = false;
   mainWindow().SetEnabled(false);
   progress().Show(ImportText(QStringLiteral("Loading XML...")), ShowProgressDetails);
@@ -511,6 +470,65 @@ bool ImportProfilerData(const QString& fileArg) {
   IsProfiler3Database = !is2x;
   WriteDbInfo(QStringLiteral("Profiler3"), is2x ? QStringLiteral("False") : QStringLiteral("True"), QString());
   return true;
+}
+
+}  // namespace
+
+bool ImportProfilerData(const QString& fileArg) {
+  QString file = fileArg;
+  TraceLog(QStringLiteral("ImportProfilerData(%1)").arg(file), TraceLevel::Enter);
+  if (!CurrentDatabase) {
+    message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation, QString());
+    return false;
+  }
+  if (file.isEmpty()) {
+    const QString last =
+        GetINIString(QStringLiteral("Main"), QStringLiteral("CollectionFile"), UserDataFolder + "collection.xml",
+                     SettingsFile);
+    file = prompts().openFile(ImportText(QStringLiteral("Please select your DVD Profiler collection file")), last,
+                              ImportText(QStringLiteral("DVD Profiler Collection File")) + " (*.xml *.7z)", owner());
+    if (file.isEmpty()) return false;
+  }
+  const QFileInfo info(file);
+  if (!info.exists() || !info.isFile()) {
+    message(ImportText(QStringLiteral("Entered file does not exist")), MsgButtons::OK, MsgIcon::Information,
+            ImportText(QStringLiteral("Wrong Path")));
+    return false;
+  }
+  QString loadPath = file;
+  // A ".7z" is unpacked into a fresh private folder, so no file of an earlier
+  // run is read; only the expected ".xml", and only a regular file.
+  struct FolderGuard {
+    QString path;
+    ~FolderGuard() { if (!path.isEmpty()) RemoveFolderTree(path); }
+  } unpackDir;
+  if (info.suffix().toLower() == QLatin1String("7z")) {
+    unpackDir.path = Extract7zToNewFolder(file, TempDataFolder);
+    const bool unpacked = !unpackDir.path.isEmpty();
+    const QString expected = unpacked ? unpackDir.path + info.completeBaseName() + ".xml" : QString();
+    const QFileInfo xml(expected);
+    if (!unpacked || !xml.isFile() || xml.isSymLink()) {
+      const QString reason = !unpacked ? ImportText(QStringLiteral("The archive could not be unpacked."))
+                                       : ImportText(QStringLiteral("The archive holds no file")) + " \"" +
+                                             info.completeBaseName() + ".xml\"";
+      message(invalidFileText(reason, QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
+              ImportText(QStringLiteral("Invalid file")));
+      return false;
+    }
+    loadPath = expected;
+  }
+  WriteINIString(QStringLiteral("Main"), QStringLiteral("CollectionFile"), file, SettingsFile);
+
+  try {
+    return runImport(loadPath);
+  } catch (const std::exception& e) {
+    // Whatever went wrong outside a single profile: say so, leave the window usable.
+    const QString what = QString::fromUtf8(e.what());
+    TraceLog(QStringLiteral("ImportProfilerData: ") + what, TraceLevel::Error);
+    message(ImportText(QStringLiteral("The import stopped:")) + QLatin1Char('\n') + what, MsgButtons::OK,
+            MsgIcon::Exclamation, ImportText(QStringLiteral("Import")));
+    return endEarly();
+  }
 }
 
 void ImportProfilerDataFromMenu() { ImportProfilerData(QString()); }

@@ -293,3 +293,13 @@ TEST_F(ImportTest, TheChangeDigestTellsCharactersBeyondLatin1Apart) {
   EXPECT_EQ(q("SELECT MD5 FROM Profiles"),
             QString::fromLatin1(QCryptographicHash::hash(element, QCryptographicHash::Md5).toHex()));
 }
+
+TEST_F(ImportTest, AFailureOutsideAProfileLeavesTheMainWindowUsable) {
+  db().execute("DROP TABLE Profiles");
+  EXPECT_FALSE(import(writeCollection("a.xml", Dvd3("1", "A"))));
+  ASSERT_FALSE(prompts.asked.empty());
+  EXPECT_TRUE(prompts.asked.back().text.startsWith("The import stopped:"));
+  EXPECT_TRUE(mainRec.enabled);
+  EXPECT_TRUE(progressRec.closed);
+  EXPECT_EQ(db().transactionDepth(), 0);
+}
