@@ -37,6 +37,7 @@ class frmProgress : public QDialog, public ProgressReporter {
   void SetLabel(const QString& text) override;
   void Pump() override;
   void UnloadForm() override;
+  void Close() override { close(); }
   bool IsVisible() const override { return isVisible(); }
 
   bool DetailsShown() const { return detailsShown_; }
