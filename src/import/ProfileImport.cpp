@@ -101,9 +101,10 @@ QString mediumOf(const XmlNode* dvd) {
 void importBoxSet(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("BoxSet"))) return;
   subStep(QStringLiteral("Boxset Info"));
-  db().execute(QStringLiteral("DELETE FROM BoxSet WHERE BoxSetID = ?"), {ctx.profileId});
+  // A section the file does not carry keeps its stored rows; an empty one clears them.
   const XmlNode* box = ChildElement(ctx.dvd, QStringLiteral("BoxSet"));
   if (!box) return;
+  db().execute(QStringLiteral("DELETE FROM BoxSet WHERE BoxSetID = ?"), {ctx.profileId});
   QStringList childIds;
   if (ctx.is2x) {
     for (const XmlNode* c : children(box, QStringLiteral("BoxSetChild")))
@@ -125,8 +126,9 @@ void importBoxSet(ProfileContext& ctx) {
 void importDiscs(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("Discs"))) return;
   subStep(QStringLiteral("Disc Info"));
-  db().execute(QStringLiteral("DELETE FROM Discs WHERE ProfileID = ?"), {ctx.profileId});
   const XmlNode* discs = ChildElement(ctx.dvd, QStringLiteral("Discs"));
+  if (!discs) return;
+  db().execute(QStringLiteral("DELETE FROM Discs WHERE ProfileID = ?"), {ctx.profileId});
   qint32 discNo = 1;
   for (const XmlNode* d : children(discs, QStringLiteral("Disc"))) {
     const QString f = QStringLiteral("False");
@@ -151,9 +153,10 @@ void importDiscs(ProfileContext& ctx) {
 void importRegions(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("Regions"))) return;
   subStep(QStringLiteral("Region Info"));
+  const XmlNode* regions = ChildElement(ctx.dvd, QStringLiteral("Regions"));
+  if (!regions) return;
   db().execute(QStringLiteral("DELETE FROM Regions WHERE ProfileID = ?"), {ctx.profileId});
   const QString sql = QStringLiteral("INSERT INTO Regions (ProfileID, Region) VALUES (?, ?)");
-  const XmlNode* regions = ChildElement(ctx.dvd, QStringLiteral("Regions"));
   const std::vector<XmlNode*> list = children(regions, QStringLiteral("Region"));
   if (list.empty()) {
     db().execute(sql, {ctx.profileId, 0});
@@ -181,6 +184,7 @@ void importVideoFormat(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("VideoFormats"))) return;
   subStep(QStringLiteral("Video Format"));
   const XmlNode* fmt = ChildElement(ctx.dvd, QStringLiteral("Format"));
+  if (!fmt) return;
   const QString f = QStringLiteral("False");
   QString aspect = ChildText(fmt, QStringLiteral("FormatAspectRatio"));
   if (aspect.size() > 4) {
@@ -216,6 +220,8 @@ void importVideoFormat(ProfileContext& ctx) {
 void importFeatures(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("Features"))) return;
   subStep(QStringLiteral("Features"));
+  const XmlNode* features = ChildElement(ctx.dvd, QStringLiteral("Features"));
+  if (!features) return;
   db().execute(QStringLiteral("DELETE FROM Features WHERE ProfileID = ?"), {ctx.profileId});
   static const std::pair<const char*, const char*> kCaptions[] = {
       {"FeatureSceneAccess", "Scene Access"},
@@ -239,7 +245,6 @@ void importFeatures(ProfileContext& ctx) {
       {"FeatureBonusTrailers", "Bonus Trailers"},
       {"FeatureDigitalCopy", "Digital Copy"}};
   const QString sql = QStringLiteral("INSERT INTO Features (ProfileID, Feature) VALUES (?, ?)");
-  const XmlNode* features = ChildElement(ctx.dvd, QStringLiteral("Features"));
   for (const XmlNode* c : children(features)) {
     const QString name = c->name();
     if (name == QLatin1String("FeatureOther") || name == QLatin1String("OtherFeatures")) {
@@ -265,15 +270,21 @@ void importFeatures(ProfileContext& ctx) {
 void importStudios(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("Studios"))) return;
   subStep(QStringLiteral("Studios"));
-  db().execute(QStringLiteral("DELETE FROM Studios WHERE ProfileID = ?"), {ctx.profileId});
-  const QString sql = QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, ?)");
+  // Studios and media companies are replaced each by its own element; a kind
+  // the file does not carry keeps its stored rows.
   const XmlNode* studios = ChildElement(ctx.dvd, QStringLiteral("Studios"));
+  const XmlNode* publisher = ChildElement(ctx.dvd, QStringLiteral("MediaPublisher"));
+  const XmlNode* companies = ChildElement(ctx.dvd, QStringLiteral("MediaCompanies"));
+  const QString media = QStringLiteral("Media Company");
+  if (studios)
+    db().execute(QStringLiteral("DELETE FROM Studios WHERE ProfileID = ? AND coalesce(Type, '') <> ?"),
+                 {ctx.profileId, media});
+  if (publisher || companies)
+    db().execute(QStringLiteral("DELETE FROM Studios WHERE ProfileID = ? AND Type = ?"), {ctx.profileId, media});
+  const QString sql = QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, ?)");
   for (const XmlNode* s : children(studios, QStringLiteral("Studio")))
     db().execute(sql, {ctx.profileId, text(s), QString()});
-  const QString media = QStringLiteral("Media Company");
-  const XmlNode* publisher = ChildElement(ctx.dvd, QStringLiteral("MediaPublisher"));
   if (publisher && !text(publisher).isEmpty()) db().execute(sql, {ctx.profileId, text(publisher), media});
-  const XmlNode* companies = ChildElement(ctx.dvd, QStringLiteral("MediaCompanies"));
   for (const XmlNode* m : children(companies, QStringLiteral("MediaCompany")))
     if (!text(m).isEmpty()) db().execute(sql, {ctx.profileId, text(m), media});
 }
@@ -282,10 +293,11 @@ void importSimpleList(ProfileContext& ctx, const char* lock, const char* caption
                       const char* column, const char* listElement, const char* itemElement, bool skipEmpty) {
   if (ctx.locks.isLocked(QLatin1String(lock))) return;
   subStep(QLatin1String(caption));
+  const XmlNode* list = ChildElement(ctx.dvd, QLatin1String(listElement));
+  if (!list) return;
   db().execute(QStringLiteral("DELETE FROM %1 WHERE ProfileID = ?").arg(QLatin1String(table)), {ctx.profileId});
   const QString sql = QStringLiteral("INSERT INTO %1 (ProfileID, %2) VALUES (?, ?)")
                           .arg(QLatin1String(table), QLatin1String(column));
-  const XmlNode* list = ChildElement(ctx.dvd, QLatin1String(listElement));
   for (const XmlNode* e : children(list, QLatin1String(itemElement))) {
     if (skipEmpty && text(e).isEmpty()) continue;
     db().execute(sql, {ctx.profileId, text(e)});
@@ -295,10 +307,11 @@ void importSimpleList(ProfileContext& ctx, const char* lock, const char* caption
 void importAudio(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("AudioFormats"))) return;
   subStep(QStringLiteral("Audio Tracks"));
+  const XmlNode* audio = ChildElement(ctx.dvd, QStringLiteral("Audio"));
+  if (!audio) return;
   db().execute(QStringLiteral("DELETE FROM AudioFormats WHERE ProfileID = ?"), {ctx.profileId});
   const QString sql = QStringLiteral(
       "INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) VALUES (?, ?, ?, ?, ?)");
-  const XmlNode* audio = ChildElement(ctx.dvd, QStringLiteral("Audio"));
   qint32 track = 1;
   if (!ctx.is2x) {
     for (const XmlNode* t : children(audio, QStringLiteral("AudioTrack"))) {
@@ -322,6 +335,7 @@ void importAudio(ProfileContext& ctx) {
 void importSrp(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("SRPInfo"))) return;
   subStep(QStringLiteral("SRP Info"));
+  if (!ChildElement(ctx.dvd, ctx.is2x ? QStringLiteral("SRPInfo") : QStringLiteral("SRP"))) return;
   db().execute(QStringLiteral("DELETE FROM SRPInfo WHERE ProfileID = ?"), {ctx.profileId});
   QString split, currency, currencyName, plain;
   if (ctx.is2x) {
@@ -348,8 +362,9 @@ void importSrp(ProfileContext& ctx) {
 void importReviews(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("Reviews"))) return;
   subStep(QStringLiteral("Review"));
-  db().execute(QStringLiteral("DELETE FROM Reviews WHERE ProfileID = ?"), {ctx.profileId});
   const XmlNode* e = ChildElement(ctx.dvd, QStringLiteral("Review"));
+  if (!e) return;
+  db().execute(QStringLiteral("DELETE FROM Reviews WHERE ProfileID = ?"), {ctx.profileId});
   QString marks[4];
   static const char* k2x[4] = {"ReviewFilm", "ReviewVideo", "ReviewAudio", "ReviewExtras"};
   static const char* k3x[4] = {"Film", "Video", "Audio", "Extras"};
@@ -362,10 +377,9 @@ void importReviews(ProfileContext& ctx) {
 
 void importMetaValues(ProfileContext& ctx) {
   subStep(QStringLiteral("Meta Info"));
+  // Files of older versions carry no "Exclusions": the stored value stays.
   const XmlNode* excl = ChildElement(ctx.dvd, QStringLiteral("Exclusions"));
-  if (!excl) {
-    SetMetaInfo(ctx.profileId, QStringLiteral("Exclusions"), QString());
-  } else {
+  if (excl) {
     QStringList names;
     for (const XmlNode* c : children(excl)) names << c->name();
     SetMetaInfo(ctx.profileId, QStringLiteral("Exclusions"), names.join(QStringLiteral(", ")));
@@ -384,8 +398,9 @@ void importMetaValues(ProfileContext& ctx) {
 void importPurchase(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("PurchaseInfo"))) return;
   subStep(QStringLiteral("Purchase Info"));
-  db().execute(QStringLiteral("DELETE FROM PurchaseInfo WHERE ProfileID = ?"), {ctx.profileId});
   const XmlNode* info = ChildElement(ctx.dvd, QStringLiteral("PurchaseInfo"));
+  if (!info) return;
+  db().execute(QStringLiteral("DELETE FROM PurchaseInfo WHERE ProfileID = ?"), {ctx.profileId});
   const QString dateText = ChildText(info, QStringLiteral("PurchaseDate"));
   const QString place = ChildText(info, QStringLiteral("PurchasePlace"));
   QString type = ChildText(info, ctx.is2x ? QStringLiteral("PurchPlaceType") : QStringLiteral("PurchasePlaceType"));
@@ -425,8 +440,9 @@ void importPurchase(ProfileContext& ctx) {
 void importEvents(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("Events"))) return;
   subStep(QStringLiteral("Events"));
-  db().execute(QStringLiteral("DELETE FROM Events WHERE ProfileID = ?"), {ctx.profileId});
   const XmlNode* events = ChildElement(ctx.dvd, QStringLiteral("Events"));
+  if (!events) return;
+  db().execute(QStringLiteral("DELETE FROM Events WHERE ProfileID = ?"), {ctx.profileId});
   for (const XmlNode* ev : children(events, QStringLiteral("Event"))) {
     const XmlNode* user = ChildElement(ev, QStringLiteral("User"));
     auto field = [&](const char* name) {
@@ -450,9 +466,9 @@ void importEvents(ProfileContext& ctx) {
 void importLoan(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("LoanInfo"))) return;
   subStep(QStringLiteral("Loan Info"));
-  db().execute(QStringLiteral("DELETE FROM LoanInfo WHERE ProfileID = ?"), {ctx.profileId});
   const XmlNode* loan = ChildElement(ctx.dvd, QStringLiteral("LoanInfo"));
   if (!loan) return;
+  db().execute(QStringLiteral("DELETE FROM LoanInfo WHERE ProfileID = ?"), {ctx.profileId});
   QString user, due;
   if (ctx.is2x) {
     // 2.x names the borrower by first ("LoanedTo") and last name ("LoanedToLast").
@@ -474,8 +490,9 @@ void importLoan(ProfileContext& ctx) {
 void importTags(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("Tags"))) return;
   subStep(QStringLiteral("Tags"));
-  db().execute(QStringLiteral("DELETE FROM Tags WHERE ProfileID = ?"), {ctx.profileId});
   const XmlNode* tags = ChildElement(ctx.dvd, QStringLiteral("Tags"));
+  if (!tags) return;
+  db().execute(QStringLiteral("DELETE FROM Tags WHERE ProfileID = ?"), {ctx.profileId});
   for (const XmlNode* t : children(tags, QStringLiteral("Tag"))) {
     const QString name = ctx.is2x ? ChildText(t, QStringLiteral("Name")) : attr(t, QStringLiteral("Name"));
     const QString full =
@@ -662,11 +679,14 @@ void ImportProfileSections(ProfileContext& ctx) {
   if (!ShowMoreProgressDetails) progress().AddSubInfo(QStringLiteral("Credits"));
   if (!ctx.locks.isLocked(QStringLiteral("Cast"))) {
     subStep(QStringLiteral("Cast"));
-    ImportCastList(ChildElement(ctx.dvd, QStringLiteral("Actors")), ctx.profileId, false, ownFormat);
+    // A list the file does not carry keeps the stored credits.
+    if (const XmlNode* actors = ChildElement(ctx.dvd, QStringLiteral("Actors")))
+      ImportCastList(actors, ctx.profileId, false, ownFormat);
   }
   if (!ctx.locks.isLocked(QStringLiteral("Crew"))) {
     subStep(QStringLiteral("Crew"));
-    ImportCrewList(ChildElement(ctx.dvd, QStringLiteral("Credits")), ctx.profileId, false, ownFormat);
+    if (const XmlNode* credits = ChildElement(ctx.dvd, QStringLiteral("Credits")))
+      ImportCrewList(credits, ctx.profileId, false, ownFormat);
   }
   if (!ShowMoreProgressDetails) progress().AddSubInfo(QStringLiteral("Other"));
   importBoxSet(ctx);

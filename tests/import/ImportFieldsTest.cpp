@@ -109,7 +109,7 @@ TEST_F(ImportTest, AChangedRowKeepsItsCountAsAndANewerLastEdited) {
 TEST_F(ImportTest, NotesTagsBecomeInfosUnderTheirLocks) {
   const QString notes = "<Notes>Some text &lt;tagline&gt;In space no one can hear&lt;/TAGLINE&gt; "
                         "&lt;STUDIOS&gt;Fox, Brandywine&lt;/STUDIOS&gt;</Notes>";
-  ASSERT_TRUE(import(writeCollection("a.xml", Dvd3("1", "A", notes))));
+  ASSERT_TRUE(import(writeCollection("a.xml", Dvd3("1", "A", notes + "<Studios/>"))));
   EXPECT_EQ(q("SELECT InfoValue FROM AdditionalInfo WHERE ProfileID = 'Key_1' AND InfoName = 'TagLine'"),
             "In space no one can hear");
   // The file's own studio list replaces what the notes tag added.

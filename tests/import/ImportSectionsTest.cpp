@@ -95,58 +95,62 @@ struct Section {
   const char* query;  // one text for the profile ?1
   const char* expect2;
   const char* expect3;
+  const char* empty;        // the section's element, present but empty (3.x)
+  const char* expectEmpty;  // what it leaves; nullptr: the stored rows stay
 };
 
 #define LIST(expr, from) "SELECT group_concat(" expr ", ';') FROM (SELECT * FROM " from ")"
 const Section kSections[] = {
     {"Cast", LIST("Name || ':' || Role", "CastCrew WHERE ProfileID = ?1 AND IsCast = 1 ORDER BY Position"),
-     "A One:Hero", "A One:Hero"},
+     "A One:Hero", "A One:Hero", "<Actors/>", ""},
     {"Crew", LIST("Name || ':' || Role", "CastCrew WHERE ProfileID = ?1 AND IsCast = 0 ORDER BY Position"),
-     "D Dir:Director", "D Dir:Director"},
-    {"BoxSet", LIST("ChildID", "BoxSet WHERE BoxSetID = ?1 ORDER BY ChildID"), "Key_C11;Key_C21", "Key_C11;Key_C21"},
+     "D Dir:Director", "D Dir:Director", "<Credits/>", ""},
+    {"BoxSet", LIST("ChildID", "BoxSet WHERE BoxSetID = ?1 ORDER BY ChildID"), "Key_C11;Key_C21", "Key_C11;Key_C21",
+     "<BoxSet><Parent/><Contents/></BoxSet>", ""},
     {"Discs",
      LIST("DiscNo || '|' || Description || '|' || DescriptionSideB || '|' || DiscIDSideA || '|' || LabelSideA || "
           "'|' || DualSided || DualLayered || DualLayeredSideB || Flipper || '|' || Location || '|' || Slot",
           "Discs WHERE ProfileID = ?1 ORDER BY DiscNo"),
-     "1|Main||ABC|LA|1101|Shelf|4", "1|Main|Back|ABC|LA|1110|Shelf|4"},
-    {"Regions", LIST("Region", "Regions WHERE ProfileID = ?1 ORDER BY Region"), "1;2", "1;2"},
+     "1|Main||ABC|LA|1101|Shelf|4", "1|Main|Back|ABC|LA|1110|Shelf|4", "<Discs/>", ""},
+    {"Regions", LIST("Region", "Regions WHERE ProfileID = ?1 ORDER BY Region"), "1;2", "1;2", "<Regions/>", "0"},
     {"VideoFormats",
      LIST("AspectRatio || '|' || VideoStandard || '|' || LetterBox || PanAndScan || FullFrame || F16X9",
           "VideoFormat WHERE ProfileID = ?1"),
-     "2.35|NTSC|1001", "2.35|NTSC|1001"},
+     "2.35|NTSC|1001", "2.35|NTSC|1001", "<Format/>", "||0000"},
     {"Features", LIST("Feature", "Features WHERE ProfileID = ?1 ORDER BY Feature"),
-     "BD-Live;Booklet;Cards;Poster;Scene Access", "BD-Live;Booklet;Cards;Poster;Scene Access"},
+     "BD-Live;Booklet;Cards;Poster;Scene Access", "BD-Live;Booklet;Cards;Poster;Scene Access", "<Features/>", ""},
     {"Studios", LIST("Studio || ':' || Type", "Studios WHERE ProfileID = ?1 ORDER BY Type"),
-     "Fox:;Fox:Media Company", "Fox:;Fox:Media Company"},
-    {"Genres", LIST("Genre", "Genres WHERE ProfileID = ?1"), "Drama", "Drama"},
-    {"Subtitles", LIST("Subtitle", "Subtitles WHERE ProfileID = ?1"), "English", "English"},
+     "Fox:;Fox:Media Company", "Fox:;Fox:Media Company", "<Studios/><MediaCompanies/>", ""},
+    {"Genres", LIST("Genre", "Genres WHERE ProfileID = ?1"), "Drama", "Drama", "<Genres/>", ""},
+    {"Subtitles", LIST("Subtitle", "Subtitles WHERE ProfileID = ?1"), "English", "English", "<Subtitles/>", ""},
     {"AudioTracks",
      LIST("OrderPos || '|' || Language || '|' || Compression || '|' || Channels",
           "AudioFormats WHERE ProfileID = ?1 ORDER BY OrderPos"),
      "1|English|Dolby Digital|Dolby Surround;2|Commentary|DD|2.0 Stereo",
-     "1|English|Dolby Digital|2.0 Surround;2|Commentary|DD|2.0 Stereo"},
+     "1|English|Dolby Digital|2.0 Surround;2|Commentary|DD|2.0 Stereo", "<Audio/>", ""},
     {"SRPInfo",
      LIST("SRPValue || '|' || CurrencyID || '|' || CurrencyName || '|' || CurrencySymbol",
           "SRPInfo s JOIN Currencies c ON c.CurrencyID = s.CurrencyID WHERE ProfileID = ?1"),
-     "19.92|USD|United States (Dollar)|$", "19.92|USD|United States (Dollar)|$"},
-    {"Reviews", LIST("Film || Video || Audio || Extras", "Reviews WHERE ProfileID = ?1"), "8762", "8762"},
+     "19.92|USD|United States (Dollar)|$", "19.92|USD|United States (Dollar)|$", "<SRP/>", ""},
+    {"Reviews", LIST("Film || Video || Audio || Extras", "Reviews WHERE ProfileID = ?1"), "8762", "8762", "<Review/>", "0000"},
     {"PurchaseInfo",
      LIST("Price || '|' || CurrencyID || '|' || CurrencySymbol || '|' || PurchaseDate || '|' || PurchasePlace || "
           "'|' || Type || '|' || Website",
           "PurchaseInfo p JOIN Currencies c ON c.CurrencyID = p.CurrencyID JOIN Retailers r ON r.Name = "
           "p.PurchasePlace WHERE ProfileID = ?1"),
      "12.52|EUR|\u20AC|2005-03-12 00:00:00|Shop|Online|http://shop",
-     "12.52|EUR|\u20AC|2005-03-12 00:00:00|Shop|Online|http://shop"},
+     "12.52|EUR|\u20AC|2005-03-12 00:00:00|Shop|Online|http://shop", "<PurchaseInfo/>", ""},
     {"Events",
      LIST("UserID || '|' || EventType || '|' || EventTimeStamp || '|' || PhoneNumber || '|' || EmailAddress",
           "Events e JOIN Users u ON u.UserID = e.UserID WHERE ProfileID = ?1"),
-     "Ann Lee|Watched|2008-05-01 10:20:30|123|a@b", "Ann Lee|Watched|2008-05-01 10:20:30|123|a@b"},
+     "Ann Lee|Watched|2008-05-01 10:20:30|123|a@b", "Ann Lee|Watched|2008-05-01 10:20:30|123|a@b", "<Events/>", ""},
     {"LoanInfo", LIST("UserID || '|' || LoanedDue", "LoanInfo WHERE ProfileID = ?1"), "Bob Ray|2009-01-02 00:00:00",
-     "Bob Ray|2009-01-02 00:00:00"},
-    {"Tags", LIST("TagName || '|' || FullyQualifiedName", "Tags WHERE ProfileID = ?1"), "Fav|My/Fav", "Fav|My/Fav"},
+     "Bob Ray|2009-01-02 00:00:00", "<LoanInfo/>", ""},
+    {"Tags", LIST("TagName || '|' || FullyQualifiedName", "Tags WHERE ProfileID = ?1"), "Fav|My/Fav", "Fav|My/Fav", "<Tags/>", ""},
     {"AdditionalInfo", LIST("InfoName || ':' || InfoValue || ':' || InfoType", "AdditionalInfo WHERE ProfileID = ?1 "
                                                                                   "ORDER BY InfoName"),
-     "Empty::Link;IMDb:tt0083944:", "Empty::Link;IMDb:tt0083944:"},
+     "Empty::Link;IMDb:tt0083944:", "Empty::Link;IMDb:tt0083944:",
+     "<AdditionalInfos/>", nullptr},
 };
 #undef LIST
 
@@ -202,6 +206,41 @@ TEST_F(ImportTest, EverySectionLockKeepsItsRows) {
   ASSERT_TRUE(import(writeCollection("c.xml", Dvd3("1", "T", body3("1", "c", "6")))));
   EXPECT_EQ(q(kSections[10].query, {"Key_1"}), audio);
   EXPECT_EQ(q(kSections[17].query, {"Key_1"}), infos);
+}
+
+// A section the file does not carry keeps the stored rows; one that is
+// present but empty clears them.
+TEST_F(ImportTest, AnAbsentSectionKeepsItsRowsAndAnEmptyOneClearsThem) {
+  ASSERT_TRUE(import(writeCollection("a.xml", Dvd3("1", "T", body3("1", "", "2")))));
+  QStringList before;
+  for (const Section& s : kSections) before << q(s.query, {"Key_1"});
+  const QString exclusions = "SELECT InfoValue FROM MetaInfo WHERE ProfileID = 'Key_1' AND InfoName = 'Exclusions'";
+
+  ASSERT_TRUE(import(writeCollection("b.xml", Dvd3("1", "Changed"))));
+  ASSERT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_1'"), "Changed");
+  for (size_t i = 0; i < std::size(kSections); ++i)
+    EXPECT_EQ(q(kSections[i].query, {"Key_1"}), before[int(i)]) << "absent " << kSections[i].lock;
+  EXPECT_EQ(q(exclusions), "MovieDetails, Cover");
+
+  QString empties = "<Exclusions/>";
+  for (const Section& s : kSections) empties += QString::fromUtf8(s.empty);
+  ASSERT_TRUE(import(writeCollection("c.xml", Dvd3("1", "Emptied", empties))));
+  for (size_t i = 0; i < std::size(kSections); ++i) {
+    const Section& s = kSections[i];
+    EXPECT_EQ(q(s.query, {"Key_1"}), s.expectEmpty ? QString::fromUtf8(s.expectEmpty) : before[int(i)])
+        << "empty " << s.lock;
+  }
+  EXPECT_EQ(n("SELECT COUNT(*) FROM MetaInfo WHERE ProfileID = 'Key_1' AND InfoName = 'Exclusions'"), 0);
+}
+
+// Studios and media companies are replaced each by its own element.
+TEST_F(ImportTest, StudiosAndMediaCompaniesAreReplacedEachByItsOwnElement) {
+  ASSERT_TRUE(import(writeCollection("a.xml", Dvd3("1", "T", body3("1", "", "2")))));
+  ASSERT_TRUE(import(writeCollection("b.xml", Dvd3("1", "T", "<Studios><Studio>MGM</Studio></Studios>"))));
+  EXPECT_EQ(column("SELECT Studio || ':' || Type FROM Studios ORDER BY Type"), QStringList({"MGM:", "Fox:Media Company"}));
+  ASSERT_TRUE(import(writeCollection("c.xml", Dvd3("1", "T", "<MediaCompanies><MediaCompany>Sony</MediaCompany>"
+                                                             "</MediaCompanies>"))));
+  EXPECT_EQ(column("SELECT Studio || ':' || Type FROM Studios ORDER BY Type"), QStringList({"MGM:", "Sony:Media Company"}));
 }
 
 TEST(SplitPrice, PointAndCommaLocales) {

@@ -82,7 +82,7 @@ TEST_F(ImportTest, AProfileMovesByItsDiscIdAndAFailedMoveIsUndoneWhole) {
   EXPECT_TRUE(import(file));
   EXPECT_EQ(column("SELECT ProfileID FROM Profiles"), QStringList({"Key_ID1SC0D.4"}));
   EXPECT_EQ(q("SELECT Title || '|' || coalesce(Notes, 'none') FROM Profiles"), "By disc|none");  // moved, rewritten, Notes locked
-  EXPECT_EQ(n("SELECT COUNT(*) FROM LoanInfo WHERE ProfileID = 'Key_ID1SC0D.4'"), 0);  // the file has no loan
+  EXPECT_EQ(n("SELECT COUNT(*) FROM LoanInfo WHERE ProfileID = 'Key_ID1SC0D.4'"), 1);  // no loan element: it stays
 
   // The disc found under the profile's own new key only sets the marker.
   IsProfiler3Database = false;
