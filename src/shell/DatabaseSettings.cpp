@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLocale>
 #include <QTabBar>
 #include <QToolBar>
@@ -12,8 +13,11 @@
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "core/Trace.h"
+#include "core/Translate.h"
 #include "database/DbInfo.h"
+#include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
+#include "shell/Twips.h"
 #include "shell/frmMain.h"
 
 namespace {
@@ -44,6 +48,38 @@ QString withSlash(QString folder) {
   folder.replace('\\', '/');
   if (!folder.endsWith('/')) folder += '/';
   return folder;
+}
+
+// The cast or crew list gets its three columns, Name and Role each at 0.46
+// of the width, and the display order stored under key ("2,1,3": Role first).
+// A stored order that is no arrangement of the three columns is left unused.
+void loadCreditColumns(ReportList* list, const QString& key) {
+  const QStringList stored = ReadDbInfo(key, QStringLiteral("1,2,3")).split(',');
+  ClearListView(list);
+  list->setHeaderLabels({Translate(QStringLiteral("Name")), Translate(QStringLiteral("Role")),
+                         Translate(QStringLiteral("Position"))});
+  const int width = PixelsFromTwips(0.46 * WidthTwips(list));
+  list->setColumnWidth(0, width);
+  list->setColumnWidth(1, width);
+  int columnAt[3] = {-1, -1, -1};
+  for (int column = 0; column < 3 && column < stored.size(); ++column) {
+    bool ok = false;
+    const int position = stored[column].trimmed().toInt(&ok);
+    if (!ok || position < 1 || position > 3 || columnAt[position - 1] >= 0) return;
+    columnAt[position - 1] = column;
+  }
+  for (int position = 0; position < 3; ++position) {
+    if (columnAt[position] < 0) return;
+    QHeaderView* header = list->header();
+    header->moveSection(header->visualIndex(columnAt[position]), position);
+  }
+}
+
+// The display positions of the list's first columns, 1-based, joined by ",".
+QString columnOrder(const ReportList* list, int columns) {
+  QStringList order;
+  for (int column = 0; column < columns; ++column) order << QString::number(list->header()->visualIndex(column) + 1);
+  return order.join(',');
 }
 
 void makeFolder(const QString& path) {
@@ -82,6 +118,8 @@ void LoadDatabaseSettings(frmMain& w) {
   setCheck(w, "mShowFullBoxsetCredits", flag("ShowFullBoxsetCredits", false));
   u.treeCrew->setVisible(isChecked(w, "mCrewTreeView"));
   u.ListCrew->setVisible(!isChecked(w, "mCrewTreeView"));
+  loadCreditColumns(u.ListCast, QStringLiteral("CastOrderColumns"));
+  loadCreditColumns(u.ListCrew, QStringLiteral("CrewOrderColumns"));
 
   const QString order = ReadDbInfo(QStringLiteral("AppearancesOrderColumns"), QStringLiteral("1,2,3,4"));
   const QStringList parts = order.split(',');
@@ -164,7 +202,11 @@ void SaveDatabaseSettings(frmMain& w) {
     WriteDbInfo(QStringLiteral("UseOriginalTitle"), flagText(isChecked(w, "mUseOriginalTitle")));
     WriteDbInfo(QStringLiteral("ShowDescription"), flagText(isChecked(w, "mShowDescription")));
     WriteDbInfo(QStringLiteral("ReverseCreditName"), flagText(isChecked(w, "mReverseCredit")));
+    // A person's appearances (the list's four-column form) give the order shown now.
+    if (u.listAppearences->columnCount() == 4) w.AppearancesColumnOrder = columnOrder(u.listAppearences, 4).split(',');
     WriteDbInfo(QStringLiteral("AppearancesOrderColumns"), w.AppearancesColumnOrder.join(','));
+    if (u.ListCast->columnCount() >= 3) WriteDbInfo(QStringLiteral("CastOrderColumns"), columnOrder(u.ListCast, 3));
+    if (u.ListCrew->columnCount() >= 3) WriteDbInfo(QStringLiteral("CrewOrderColumns"), columnOrder(u.ListCrew, 3));
     QString key;
     if (QTreeWidgetItem* row = u.listSeries->currentItem()) key = row->data(0, Qt::UserRole).toString().section('|', 0, 0);
     WriteDbInfo(QStringLiteral("LastSelectedItem"), key, QStringLiteral("Last selected profile on last close"));

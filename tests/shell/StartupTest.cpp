@@ -2,6 +2,7 @@
 // the command line and the Ctrl start.
 #include <QAction>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -180,7 +181,13 @@ TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
     EXPECT_FALSE(w.menuItem("mSkinEnable")->isChecked());
     EXPECT_TRUE(QFileInfo(HeadshotFolder).isDir());
     EXPECT_EQ(ReadDbInfo("CoverPath", ""), UserDataFolder + "Images/Covers/");
+    // The cast and crew lists have their three columns in the stored (default) order.
+    ASSERT_EQ(w.ui().ListCast->columnCount(), 3);
+    EXPECT_EQ(w.ui().ListCast->headerItem()->text(2), "Position");
+    EXPECT_EQ(w.ui().ListCrew->columnCount(), 3);
     w.menuItem("mUseOriginalTitle")->setChecked(true);
+    // The user drags the cast list's Role column in front of Name.
+    w.ui().ListCast->header()->moveSection(1, 0);
     w.menuItem("mTVShows")->setChecked(true);
     w.menuItem("mMovies")->setChecked(false);
     w.show();
@@ -198,6 +205,11 @@ TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
   setMainWindow(&again);
   ASSERT_TRUE(Form_Load(again, ""));
   EXPECT_TRUE(again.menuItem("mUseOriginalTitle")->isChecked());
+  EXPECT_EQ(ReadDbInfo("CastOrderColumns", ""), "2,1,3");
+  EXPECT_EQ(ReadDbInfo("CrewOrderColumns", ""), "1,2,3");
+  EXPECT_EQ(again.ui().ListCast->header()->visualIndex(1), 0);
+  EXPECT_EQ(again.ui().ListCast->header()->visualIndex(0), 1);
+  EXPECT_EQ(again.ui().ListCrew->header()->visualIndex(0), 0);
   EXPECT_TRUE(again.IsTVMode());
   EXPECT_FALSE(again.menuItem("mMovies")->isChecked());
   again.shutdownOnClose = false;
