@@ -169,6 +169,14 @@ void LoadDatabaseSettings(frmMain& w) {
   if (!ok || lastTab <= 0 || lastTab > u.tabMain->bar()->count()) lastTab = 1;
   w.CurrentTab = lastTab;
   u.tabMain->bar()->setCurrentIndex(lastTab - 1);
+  // The collection-type tabs exist in movies mode only; there the stored one is selected again.
+  if (!tv) {
+    w.ReloadColTypeTabs();
+    const int colTabs = u.tabColList->bar()->count();
+    int colTab = ReadDbInfo(QStringLiteral("TabColList"), QStringLiteral("1")).toInt(&ok);
+    if (!ok || colTab <= 0 || colTab > colTabs) colTab = 1;
+    if (colTabs > 0) u.tabColList->bar()->setCurrentIndex(colTab - 1);
+  }
   u.comboFilter->setVisible(isChecked(w, "mShowFilter") && !tv);
   w.ChangeMode(!tv);
   w.UpdateFilters();

@@ -186,6 +186,8 @@ TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
     EXPECT_EQ(w.ui().ListCast->headerItem()->text(2), "Position");
     EXPECT_EQ(w.ui().ListCrew->columnCount(), 3);
     w.menuItem("mUseOriginalTitle")->setChecked(true);
+    for (const char* type : {"All", "DVD", "Blu-ray"}) w.ui().tabColList->bar()->addTab(type);
+    w.ui().tabColList->bar()->setCurrentIndex(2);
     // The user drags the cast list's Role column in front of Name.
     w.ui().ListCast->header()->moveSection(1, 0);
     w.menuItem("mTVShows")->setChecked(true);
@@ -203,6 +205,7 @@ TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
   // The next start, without a command line, opens the same database with the stored checks.
   frmMain again;
   setMainWindow(&again);
+  for (const char* type : {"All", "DVD", "Blu-ray"}) again.ui().tabColList->bar()->addTab(type);
   ASSERT_TRUE(Form_Load(again, ""));
   EXPECT_TRUE(again.menuItem("mUseOriginalTitle")->isChecked());
   EXPECT_EQ(ReadDbInfo("CastOrderColumns", ""), "2,1,3");
@@ -212,7 +215,19 @@ TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
   EXPECT_EQ(again.ui().ListCrew->header()->visualIndex(0), 0);
   EXPECT_TRUE(again.IsTVMode());
   EXPECT_FALSE(again.menuItem("mMovies")->isChecked());
+  // TV mode has no collection-type tab to restore; movies mode selects the stored one.
+  EXPECT_EQ(ReadDbInfo("TabColList", ""), "3");
+  EXPECT_EQ(again.ui().tabColList->bar()->currentIndex(), 0);
   again.shutdownOnClose = false;
+  setMainWindow(nullptr);
+  WriteDbInfo("ViewTVShows", "0", "");
+  CloseCurrentDatabase();
+  frmMain movies;
+  setMainWindow(&movies);
+  for (const char* type : {"All", "DVD", "Blu-ray"}) movies.ui().tabColList->bar()->addTab(type);
+  ASSERT_TRUE(Form_Load(movies, ""));
+  EXPECT_EQ(movies.ui().tabColList->bar()->currentIndex(), 2);
+  movies.shutdownOnClose = false;
   setMainWindow(nullptr);
   CloseCurrentDatabase();
   RemoveTempDataFolder();
