@@ -399,7 +399,7 @@ void importPurchase(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("PurchaseInfo"))) return;
   subStep(QStringLiteral("Purchase Info"));
   const XmlNode* info = ChildElement(ctx.dvd, QStringLiteral("PurchaseInfo"));
-  if (!info) return;
+  if (!info && (ctx.is2x || !ChildElement(ctx.dvd, QStringLiteral("PurchasePrice")))) return;
   db().execute(QStringLiteral("DELETE FROM PurchaseInfo WHERE ProfileID = ?"), {ctx.profileId});
   const QString dateText = ChildText(info, QStringLiteral("PurchaseDate"));
   const QString place = ChildText(info, QStringLiteral("PurchasePlace"));

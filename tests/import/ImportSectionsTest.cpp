@@ -314,10 +314,14 @@ TEST_F(ImportTest, ALoanIsKeptWhenTheBorrowerIsNotInTheEvents) {
 TEST_F(ImportTest, APurchaseWithoutCurrencyKeepsItsDateAndPlace) {
   ASSERT_TRUE(import(writeCollection(
       "p.xml", Dvd3("1", "T", "<PurchaseInfo><PurchasePlace>Target</PurchasePlace><PurchasePlaceType>L"
-                              "</PurchasePlaceType><PurchaseDate>2007-10-13</PurchaseDate></PurchaseInfo>"))));
+                              "</PurchasePlaceType><PurchaseDate>2007-10-13</PurchaseDate></PurchaseInfo>") +
+                   Dvd3("2", "U", "<PurchasePrice DenominationType=\"USD\" DenominationDesc=\"Dollar\" "
+                                  "FormattedValue=\"$5.00\">5</PurchasePrice>"))));
   EXPECT_EQ(q("SELECT coalesce(Price, 'none') || '|' || coalesce(CurrencyID, 'none') || '|' || PurchaseDate || '|' || "
-              "PurchasePlace FROM PurchaseInfo"),
+              "PurchasePlace FROM PurchaseInfo WHERE ProfileID = 'Key_1'"),
             "none|none|2007-10-13 00:00:00|Target");
+  // A price outside "PurchaseInfo" is a purchase all the same.
+  EXPECT_EQ(q("SELECT Price || '|' || CurrencyID FROM PurchaseInfo WHERE ProfileID = 'Key_2'"), "5.0|USD");
   EXPECT_EQ(q("SELECT Type FROM Retailers WHERE Name = 'Target'"), "Local");
 }
 
