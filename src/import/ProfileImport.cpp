@@ -608,38 +608,35 @@ void ImportProfileFields(ProfileContext& ctx) {
   const QString country = ChildText(d, QStringLiteral("CountryOfOrigin"));
   const QString dataSource = QStringLiteral("DVDProfiler");
 
-  // Columns with the lock that guards them on a stored row ("" = always
-  // written), and whether the file carries the value: a stored row keeps a
-  // value whose element the file leaves out; a new row takes the default.
-  auto has = [d](const char* element) { return ChildElement(d, QLatin1String(element)) != nullptr; };
-  struct Col { const char* name; const char* lock; QVariant value; bool inFile = true; };
+  // Columns with the lock that guards them on a stored row ("" = always written).
+  struct Col { const char* name; const char* lock; QVariant value; };
   std::vector<Col> cols = {
       {"Title", "Title", ctx.title},
       {"Medium", "Medium", ctx.medium},
-      {"OriginalTitle", "OriginalTitle", originalTitle, has("OriginalTitle")},
-      {"ColNo", "CollectionNumber", colNo, has("CollectionNumber")},
-      {"SortTitle", "SortTitle", sortTitle, has("SortTitle")},
-      {"Description", "Description", description, has("DistTrait") || has("Description")},
-      {"ColType", "CollectionType", colType, has("CollectionType")},
+      {"OriginalTitle", "OriginalTitle", originalTitle},
+      {"ColNo", "CollectionNumber", colNo},
+      {"SortTitle", "SortTitle", sortTitle},
+      {"Description", "Description", description},
+      {"ColType", "CollectionType", colType},
       {"UPC", "UPC", ctx.upc},
-      {"Rating", "Rating", rating, has("Rating")},
-      {"RatingSystem", "Rating", ratingSystem, has("RatingSystem")},
-      {"RatingDetails", "Rating", ratingDetails, has("RatingDetails")},
-      {"ProdYear", "ProductionYear", prodYear, has("ProductionYear")},
-      {"Released", "ReleaseDate", released, has("Released")},
-      {"Runtime", "RunningTime", runtime, has("RunningTime")},
-      {"CaseType", "CaseType", caseType, has("CaseType") || has("CaseSlipCover")},
-      {"Overview", "Overview", overview, has("Overview")},
-      {"Notes", "Notes", notes, has("Notes")},
-      {"EasterEggs", "EasterEggs", easterEggs, has("EasterEggs")},
-      {"ProfileTimestamp", "", timestamp, has("ProfileTimestamp")},
+      {"Rating", "Rating", rating},
+      {"RatingSystem", "Rating", ratingSystem},
+      {"RatingDetails", "Rating", ratingDetails},
+      {"ProdYear", "ProductionYear", prodYear},
+      {"Released", "ReleaseDate", released},
+      {"Runtime", "RunningTime", runtime},
+      {"CaseType", "CaseType", caseType},
+      {"Overview", "Overview", overview},
+      {"Notes", "Notes", notes},
+      {"EasterEggs", "EasterEggs", easterEggs},
+      {"ProfileTimestamp", "", timestamp},
   };
   if (!wishText.isEmpty())
     cols.push_back({"WishListPriority", "WishListPriority", toInt(wishText, 0, QStringLiteral("WishPriority"))});
   cols.push_back({"Locality", "Locality", ctx.locality});
   cols.push_back({"DataSource", "DataSource", dataSource});
   cols.push_back({"MD5", "", ctx.md5});
-  if (!ctx.is2x) cols.push_back({"CountryOfOrigin", "CountryOfOrigin", country, has("CountryOfOrigin")});
+  if (!ctx.is2x) cols.push_back({"CountryOfOrigin", "CountryOfOrigin", country});
 
   QStringList names;
   DbParams params;
@@ -660,7 +657,6 @@ void ImportProfileFields(ProfileContext& ctx) {
                         params);
   } else {
     for (const Col& c : cols) {
-      if (!c.inFile) continue;
       if (*c.lock && ctx.locks.isLocked(QLatin1String(c.lock))) continue;
       names << QLatin1String(c.name) + QStringLiteral(" = ?");
       params.push_back(c.value);

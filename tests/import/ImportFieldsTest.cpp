@@ -69,24 +69,17 @@ TEST_F(ImportTest, EveryFieldLandsInItsColumn) {
              : "  <DVD><ID>5050582.4</ID><MediaTypes><DVD>True</DVD><HDDVD>False</HDDVD><BluRay>True</BluRay>"
                "<CustomMediaType>UMD</CustomMediaType></MediaTypes><UPC>012236115007</UPC><Title>The Film</Title>" +
                    body + "</DVD>\r\n";
-    // The second file leaves every optional element out: the stored row keeps its values.
-    const QString bare = dvd.left(dvd.indexOf(body)) + "</DVD>\r\n";
-    QStringList digests;
-    for (const QString& text : {dvd, bare}) {
-      ASSERT_TRUE(import(writeCollection(is2x ? "two.xml" : "three.xml", text)));
-      digests << q("SELECT MD5 FROM Profiles");
-      for (const FieldCase& f : kFields) {
-        const QString col = f.column;
-        const QString value =
-            col.startsWith("meta:")
-                ? q("SELECT InfoValue FROM MetaInfo WHERE ProfileID = 'Key_5050582.4' AND InfoName = ?", {col.mid(5)})
-                : q(QString("SELECT %1 FROM Profiles WHERE ProfileID = 'Key_5050582.4'").arg(col));
-        EXPECT_EQ(value, QString::fromUtf8(is2x ? f.expect2 : f.expect3))
-            << (is2x ? "2.x " : "3.x ") << (text == bare ? "absent " : "") << f.column;
-      }
+    ASSERT_TRUE(import(writeCollection(is2x ? "two.xml" : "three.xml", dvd)));
+    for (const FieldCase& f : kFields) {
+      const QString col = f.column;
+      const QString value =
+          col.startsWith("meta:")
+              ? q("SELECT InfoValue FROM MetaInfo WHERE ProfileID = 'Key_5050582.4' AND InfoName = ?", {col.mid(5)})
+              : q(QString("SELECT %1 FROM Profiles WHERE ProfileID = 'Key_5050582.4'").arg(col));
+      EXPECT_EQ(value, QString::fromUtf8(is2x ? f.expect2 : f.expect3)) << (is2x ? "2.x " : "3.x ") << f.column;
     }
-    EXPECT_NE(digests[0], digests[1]);  // the second file was written, not skipped
-    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(digests[0]).hasMatch()) << digests[0].toStdString();
+    const QString md5 = q("SELECT MD5 FROM Profiles");
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(md5).hasMatch()) << md5.toStdString();
   }
 }
 
