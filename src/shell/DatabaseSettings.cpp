@@ -120,6 +120,7 @@ void LoadDatabaseSettings(frmMain& w) {
   u.ListCrew->setVisible(!isChecked(w, "mCrewTreeView"));
   loadCreditColumns(u.ListCast, QStringLiteral("CastOrderColumns"));
   loadCreditColumns(u.ListCrew, QStringLiteral("CrewOrderColumns"));
+  u.listEpisodes->setHeaderLabels({Translate(QStringLiteral("#")), Translate(QStringLiteral("Episode Title"))});
 
   const QString order = ReadDbInfo(QStringLiteral("AppearancesOrderColumns"), QStringLiteral("1,2,3,4"));
   const QStringList parts = order.split(',');

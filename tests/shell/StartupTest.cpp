@@ -245,6 +245,8 @@ TEST(Startup, OpeningATranslatedDatabaseTranslatesTheMenus) {
   CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('File', 'Datei')");
   CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Genres', 'Genre')");
   CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Casablanca', 'Haus')");
+  CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Role', 'Rolle')");
+  CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Episode Title', 'Folge')");
   WriteDbInfo("UseUserDefinedStrings", "1");
   CloseCurrentDatabase();
   frmMain w;
@@ -255,6 +257,10 @@ TEST(Startup, OpeningATranslatedDatabaseTranslatesTheMenus) {
   EXPECT_EQ(w.findChild<QGroupBox*>("frameGenres")->title(), "Genre");
   EXPECT_EQ(w.findChild<QLineEdit*>("textTitle")->text(), "Casablanca");
   EXPECT_EQ(w.menuItem("mView")->text(), "View");  // no row: the design text
+  // The column captions of the cast, crew and episode lists pass through the same table.
+  EXPECT_EQ(w.ui().ListCast->headerItem()->text(1), "Rolle");
+  EXPECT_EQ(w.ui().ListCrew->headerItem()->text(0), "Name");
+  EXPECT_EQ(w.ui().listEpisodes->headerItem()->text(1), "Folge");
   UseUserDefinedStrings = false;
   w.TranslateMainWindow(false);
   EXPECT_EQ(w.menuItem("mFile")->text(), "File");
