@@ -52,7 +52,9 @@ void InstallTraceSink() {
 
 bool ParseDebugLevel(const QString& raw, quint32& mask) {
   const QString text = raw.trimmed();
-  if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+  // Hexadecimal as "0x1F" or, as the number syntax of older settings files, "&h1F".
+  if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ||
+      text.startsWith(QLatin1String("&h"), Qt::CaseInsensitive)) {
     const QString digits = text.mid(2);
     static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]+$"));
     if (!hex.match(digits).hasMatch()) return false;

@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"DecimalWithBlanks", " 3 ", 3, "0x3"},
                       LevelCase{"Hex", "0x1a", 26, "0x1A"},
                       LevelCase{"HexUpperPrefix", "0X10", 16, "0x10"},
+                      LevelCase{"AmpersandHex", "&h1F", 31, "0x1F"},
+                      LevelCase{"AmpersandHexUpper", "&H80000001", 0x80000001u, "0x80000001"},
                       LevelCase{"Text", "verbose", 1, "0x1"},
                       LevelCase{"BadHex", "0xZZ", 1, "0x1"},
                       LevelCase{"HexLeadingZeros", "0x000000010", 16, "0x10"},
