@@ -118,6 +118,12 @@ void LoadDatabaseSettings(frmMain& w) {
   setCheck(w, "mShowFullBoxsetCredits", flag("ShowFullBoxsetCredits", false));
   u.treeCrew->setVisible(isChecked(w, "mCrewTreeView"));
   u.ListCrew->setVisible(!isChecked(w, "mCrewTreeView"));
+  // The collection list's six columns; the collection browser fills and sorts them.
+  u.listSeries->setHeaderLabels({Translate(QStringLiteral("Title")), Translate(QStringLiteral("#")),
+                                 Translate(QStringLiteral("SortTitle")), Translate(QStringLiteral("Year")),
+                                 Translate(QStringLiteral("P.Date")), Translate(QStringLiteral("Released"))});
+  for (int column = 0; column < 6; ++column)
+    u.listSeries->setColumnWidth(column, u.listSeries->header()->defaultSectionSize());
   loadCreditColumns(u.ListCast, QStringLiteral("CastOrderColumns"));
   loadCreditColumns(u.ListCrew, QStringLiteral("CrewOrderColumns"));
   u.listEpisodes->setHeaderLabels({Translate(QStringLiteral("#")), Translate(QStringLiteral("Episode Title"))});

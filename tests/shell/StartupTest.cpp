@@ -181,6 +181,8 @@ TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
     EXPECT_FALSE(w.menuItem("mSkinEnable")->isChecked());
     EXPECT_TRUE(QFileInfo(HeadshotFolder).isDir());
     EXPECT_EQ(ReadDbInfo("CoverPath", ""), UserDataFolder + "Images/Covers/");
+    ASSERT_EQ(w.ui().listSeries->columnCount(), 6);
+    EXPECT_EQ(w.ui().listSeries->headerItem()->text(4), "P.Date");
     // The cast and crew lists have their three columns in the stored (default) order.
     ASSERT_EQ(w.ui().ListCast->columnCount(), 3);
     EXPECT_EQ(w.ui().ListCast->headerItem()->text(2), "Position");
@@ -246,6 +248,7 @@ TEST(Startup, OpeningATranslatedDatabaseTranslatesTheMenus) {
   CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Genres', 'Genre')");
   CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Casablanca', 'Haus')");
   CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Role', 'Rolle')");
+  CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Title', 'Titel')");
   CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Episode Title', 'Folge')");
   WriteDbInfo("UseUserDefinedStrings", "1");
   CloseCurrentDatabase();
@@ -260,6 +263,7 @@ TEST(Startup, OpeningATranslatedDatabaseTranslatesTheMenus) {
   // The column captions of the cast, crew and episode lists pass through the same table.
   EXPECT_EQ(w.ui().ListCast->headerItem()->text(1), "Rolle");
   EXPECT_EQ(w.ui().ListCrew->headerItem()->text(0), "Name");
+  EXPECT_EQ(w.ui().listSeries->headerItem()->text(0), "Titel");
   EXPECT_EQ(w.ui().listEpisodes->headerItem()->text(1), "Folge");
   UseUserDefinedStrings = false;
   w.TranslateMainWindow(false);
