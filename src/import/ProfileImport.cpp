@@ -562,6 +562,30 @@ QString XmlDateToDb(const QString& text) {
     t.truncate(19);
   }
   if (t.isEmpty()) return toDbDate(noDate());
+  // The common forms "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd" are read by hand
+  // (the format parser is slow); anything else takes the general way below.
+  if (t.size() == 19 || t.size() == 10) {
+    const auto digits = [&t](int from, int count, int& out) {
+      out = 0;
+      for (int i = from; i < from + count; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < u'0' || c > u'9') return false;
+        out = out * 10 + (c - u'0');
+      }
+      return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    bool ok = digits(0, 4, y) && t.at(4) == QLatin1Char('-') && digits(5, 2, mo) && t.at(7) == QLatin1Char('-') &&
+              digits(8, 2, d);
+    if (ok && t.size() == 19)
+      ok = t.at(10) == QLatin1Char(' ') && digits(11, 2, h) && t.at(13) == QLatin1Char(':') && digits(14, 2, mi) &&
+           t.at(16) == QLatin1Char(':') && digits(17, 2, s);
+    if (ok) {
+      const QDate date(y, mo, d);
+      const QTime time(h, mi, s);
+      if (date.isValid() && time.isValid()) return toDbDate(QDateTime(date, time));
+    }
+  }
   QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   if (!dt.isValid()) dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
   if (!dt.isValid()) {
