@@ -1,5 +1,7 @@
 #include "database/DbInfo.h"
 
+#include "core/ValueHelpers.h"
+
 #include "core/Globals.h"
 #include "core/Trace.h"
 
@@ -34,11 +36,9 @@ bool WriteDbInfo(const QString& name, const QString& value, const QString& comme
 }
 
 bool ParseFlag(const QString& text, bool def) {
-  const QString s = text.trimmed().toLower();
-  if (s == QLatin1String("true") || s == QLatin1String("1") || s == QLatin1String("-1") || s == QLatin1String("yes"))
-    return true;
-  if (s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("no")) return false;
-  return def;
+  bool ok = false;
+  const bool value = ToBoolean(text, &ok);
+  return ok ? value : def;
 }
 
 bool ReadDbInfoBool(const QString& name, bool def) {

@@ -1,5 +1,7 @@
 #include "import/CastCrewImport.h"
 
+#include "core/ValueHelpers.h"
+
 #include "core/Globals.h"
 #include "core/XMLBasic.h"
 #include "core/Trace.h"
@@ -135,15 +137,10 @@ void ExtendCrewMapping(const QString& role, const QString& creditType) {
 }  // namespace
 
 bool FlagFromText(const QString& text) {
+  // The two forms real files carry, without a detour through QVariant.
   if (text == QLatin1String("False") || text.isEmpty()) return false;
   if (text == QLatin1String("True")) return true;
-  const QString t = text.trimmed();
-  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-      t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-    return true;
-  bool ok = false;
-  const double n = t.toDouble(&ok);
-  return ok && n != 0;
+  return ToBoolean(text);
 }
 
 void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/) {
