@@ -4,6 +4,7 @@
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
+#include "mainwin/TrovalanWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -15,5 +16,11 @@ int main(int argc, char** argv) {
   startupServices().runCommandFile = [](const QString& file) { RunCommandFile(file); };
   menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
   menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
+  InstallTrovalanWindow();
+  // ---- registrations: export ----
+  // ---- registrations: people and exchange ----
+  // ---- registrations: skins ----
+  // ---- registrations: browser and display ----
+  // ---- end of registrations ----
   return RunTrovalan(app);
 }

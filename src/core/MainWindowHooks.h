@@ -43,6 +43,26 @@ class MainWindowHooks {
   virtual bool UseCustomTitle() const { return false; }
   virtual bool ShowDescription() const { return false; }
   virtual bool ReverseCreditName() const { return false; }
+
+  // ---- Collection browser (src/browser) ----
+
+  // ---- end of collection browser ----
+
+  // ---- Profile display (src/display) ----
+
+  // ---- end of profile display ----
+
+  // ---- Skins and the web pane (src/skins) ----
+
+  // ---- end of skins ----
+
+  // ---- Exports (src/export) ----
+
+  // ---- end of exports ----
+
+  // ---- People and awards (src/people) ----
+
+  // ---- end of people and awards ----
 };
 
 MainWindowHooks& mainWindow();

@@ -233,7 +233,7 @@ int RunTrovalan(QApplication& app) {
   Q_UNUSED(app);
   InstallTraceSink();
   InstallInputDialog();
-  auto w = std::make_unique<frmMain>();
+  auto w = startupServices().makeMainWindow ? startupServices().makeMainWindow() : std::make_unique<frmMain>();
   setMainWindow(w.get());
   const QString commandLine = CommandLineOf(QCoreApplication::arguments());
   if (!Form_Load(*w, commandLine)) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QApplication;
 class QWidget;
@@ -21,6 +22,10 @@ struct StartupServices {
   std::function<QWidget*(QWidget* owner)> showDatabaseChooser;
   // Runs a command file.
   std::function<void(const QString& file)> runCommandFile;
+  // Builds the main window. The program's main sets it to the window that
+  // carries every subsystem above the shell (src/mainwin); the default is the
+  // bare frame.
+  std::function<std::unique_ptr<frmMain>()> makeMainWindow;
 };
 StartupServices& startupServices();
 StartupServices DefaultStartupServices();
