@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "commands/CommandFile.h"
+#include "exchange/DatabaseDump.h"
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   startupServices().runCommandFile = [](const QString& file) { RunCommandFile(file); };
   menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
   menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
+  menuServices().exportDatabaseTables = [] { ExportTablesFromMenu(); };
+  menuServices().importDatabaseTables = [] { ImportTablesFromMenu(); };
   InstallTrovalanWindow();
   // ---- registrations: export ----
   // ---- registrations: people and exchange ----

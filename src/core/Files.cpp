@@ -176,10 +176,17 @@ bool Archive7z(const QString& sourceFile, const QString& archiveFile) {
     TraceLog("Archive7z: " + tr("File") + " " + sourceFile + " " + tr("is missing!"), TraceLevel::Error);
     return false;
   }
-  // 7-Zip adds to an existing archive; pack into a new file beside the target
-  // and put it in place only when it is complete.
+  // Packing into an existing archive adds the file (a member of the same name
+  // is replaced, the others stay). It works on a copy beside the target that
+  // takes the archive's place only when it is complete, so a failure keeps
+  // the old archive whole.
   const QFileInfo target(archiveFile);
   const QString temp = target.absolutePath() + "/.trv-pack-" + QUuid::createUuid().toString(QUuid::Id128) + ".7z";
+  if (target.isFile() && !QFile::copy(target.absoluteFilePath(), temp)) {
+    TraceLog("Archive7z: " + tr("Cannot copy ") + archiveFile, TraceLevel::Error);
+    QFile::remove(temp);
+    return false;
+  }
   ProcessOptions o;
   o.captureOutput = true;
   const ProcessResult r = RunAndWait(program, {"a", "-t7z", "-y", "-bd", "--", temp, src.absoluteFilePath()}, o);

@@ -49,8 +49,10 @@ bool DeleteFile(const QString& path);
 inline QString SevenZipProgramOverride;
 QString SevenZipProgram();
 
-// Packs sourceFile into archiveFile (a new ".7z" file holding that one file;
-// an existing archiveFile is replaced only once the new one is complete).
+// Packs sourceFile into archiveFile: a new ".7z" file holding that one file,
+// or, for an existing archive, the archive with that file added (a member of
+// the same name replaced, the others kept), made on a copy that replaces the
+// archive only once it is complete.
 // True when 7-Zip ended with exit code 0 and the archive was written. On
 // failure the source file and any existing archive are left as they were;
 // a non-zero exit code is traced as "Archive7z: ret=" and the code, a program

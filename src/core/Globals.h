@@ -17,6 +17,12 @@ inline QString CoverFolder;
 
 // The one open database; owned by the database subsystem.
 inline std::unique_ptr<Database> CurrentDatabase;
+// The open database; raises DbError "No open database!" when none is open, so
+// an operation started without one says so instead of using a null database.
+inline Database& CurrentDb() {
+  if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
+  return *CurrentDatabase;
+}
 inline QString DatabaseName;          // base name of the open database file
 inline bool IsProfiler3Database = false;
 

@@ -107,15 +107,19 @@ QString ReplaceSQLVariables(const QString& sql) {
   return out;
 }
 
+// Both search from the first row on every call, wherever an earlier call
+// left the rows.
 bool IsLocked(Recordset& locks, const QString& lockName) {
+  if (locks.recordCount() == 0) return false;
   const QString wanted = lockName.toLower();
-  for (; !locks.eof(); locks.moveNext())
+  for (locks.moveFirst(); !locks.eof(); locks.moveNext())
     if (locks.text(QStringLiteral("LockName")).toLower() == wanted) return true;
   return false;
 }
 
 bool RecordsetContains(Recordset& rows, const QString& fieldName, const QString& value) {
-  for (; !rows.eof(); rows.moveNext())
+  if (rows.recordCount() == 0) return false;
+  for (rows.moveFirst(); !rows.eof(); rows.moveNext())
     if (rows.text(fieldName) == value) return true;
   return false;
 }

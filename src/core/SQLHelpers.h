@@ -36,8 +36,8 @@ QString ReplaceSQLVariables(const QString& sql);
 inline constexpr int kMaxSQLVariables = 101;
 
 // True when some row's LockName equals lockName without regard to case; reads
-// from the current row on and stays on the row found.
+// from the first row on (every call) and stays on the row found.
 bool IsLocked(Recordset& locks, const QString& lockName);
 // True when some row's field, as text, equals value exactly; reads from the
-// current row on.
+// first row on (every call).
 bool RecordsetContains(Recordset& rows, const QString& fieldName, const QString& value);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <filesystem>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "database/DbInfo.h"
 #include "core/Translate.h"
 #include "database/Schema.h"
+#include "platform/Collation.h"
 #include "platform/Prompts.h"
 
 namespace {
@@ -51,7 +53,10 @@ bool syncFile(const QString& path) {
 
 }  // namespace
 
-void CloseCurrentDatabase() { CurrentDatabase.reset(); }
+void CloseCurrentDatabase() {
+  CurrentDatabase.reset();
+  CurrentID.clear();
+}
 
 QString DatabaseBaseName(const QString& path) { return QFileInfo(path).completeBaseName(); }
 
@@ -110,13 +115,21 @@ bool OpenDatabase(const QString& path) {
                       MsgButtons::OK, MsgIcon::Information);
     return false;
   }
+  if (version < kSchemaVersion.toInt() && CurrentDatabase->isReadOnly()) {
+    CloseCurrentDatabase();
+    prompts().message(Translate("Database version too old!") + kCrLf +
+                          Translate("The database file is read-only, so it cannot be upgraded."),
+                      MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
   if (version < kSchemaVersion.toInt()) {
     bool upgraded = false;
     try {
       upgraded = UpgradeSchema(version);
-    } catch (const DbError& e) {
-      TraceLog(QStringLiteral("OpenDatabase: upgrade failed: %1").arg(e.message()), TraceLevel::Error);
-      prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation);
+    } catch (const std::exception& e) {
+      const QString what = QString::fromUtf8(e.what());
+      TraceLog(QStringLiteral("OpenDatabase: upgrade failed: %1").arg(what), TraceLevel::Error);
+      prompts().message(what, MsgButtons::OK, MsgIcon::Exclamation);
     }
     // A refused or half-done upgrade must not stay open for work.
     if (!upgraded) {
@@ -125,20 +138,58 @@ bool OpenDatabase(const QString& path) {
     }
   }
 
-  LoadCrewMapping();
-  mainWindow().LoadDatabaseSettings();
-  mainWindow().TranslateMainWindow(true);
-  mainWindow().EnableDBMenues(true);
-  CurrentDatabaseFile = file;
-  mainWindow().SetFilterCountToolTip(CurrentDatabaseFile);
-  DatabaseName = DatabaseBaseName(file);
-  AddDatabaseAuditFolder();
-  mainWindow().GetLastSelectedItem();
-  mainWindow().FitCollectionListColumn();
-  if (ShowLoanDueOnStartUp) mainWindow().ShowLoansDue(false);
-  IsProfiler3Database = ReadDbInfoBool(QStringLiteral("Profiler3"), false);
+  try {
+    const bool readOnly = CurrentDatabase->isReadOnly();
+    if (readOnly) {
+      // Said once per file and run; its settings live in memory meanwhile.
+      static QSet<QString> told;
+      if (!told.contains(file)) {
+        told.insert(file);
+        prompts().message(Translate("This collection is read-only: you can browse it, but changes cannot be saved."),
+                          MsgButtons::OK, MsgIcon::Information, Translate("Read-only collection"), std::nullopt,
+                          mainWindow().widget());
+      }
+    } else if (ReadDbInfo(QStringLiteral("CollationVersion"), QString()) != QLatin1String(kNoCaseCollationVersion)) {
+      // Indexes built with an earlier sort order are built again, once.
+      CurrentDatabase->executeChecked(QStringLiteral("REINDEX NOCASE"));
+      WriteDbInfo(QStringLiteral("CollationVersion"), QString::fromLatin1(kNoCaseCollationVersion),
+                  QStringLiteral("Sort order of the indexes"));
+    }
+    LoadCrewMapping();
+    mainWindow().LoadDatabaseSettings();
+    mainWindow().TranslateMainWindow(true);
+    mainWindow().EnableDBMenues(true);
+    CurrentDatabaseFile = file;
+    mainWindow().SetFilterCountToolTip(CurrentDatabaseFile);
+    DatabaseName = DatabaseBaseName(file);
+    AddDatabaseAuditFolder();
+    mainWindow().GetLastSelectedItem();
+    mainWindow().FitCollectionListColumn();
+    if (ShowLoanDueOnStartUp) mainWindow().ShowLoansDue(false);
+    IsProfiler3Database = ReadDbInfoBool(QStringLiteral("Profiler3"), false);
+  } catch (const std::exception& e) {
+    // Whatever failed while the database was made ready: said, and the
+    // database is not left half open.
+    const QString what = QString::fromUtf8(e.what());
+    TraceLog(QStringLiteral("OpenDatabase: %1").arg(what), TraceLevel::Error);
+    CloseCurrentDatabase();
+    prompts().message(Translate("The database could not be opened:") + kCrLf + what, MsgButtons::OK,
+                      MsgIcon::Exclamation);
+    return false;
+  }
   WriteINIString(QStringLiteral("Main"), QStringLiteral("DatabasePath"), DatabaseFolder, SettingsFile);
   return true;
+}
+
+bool CheckWritableDatabase() {
+  if (!CurrentDatabase) {
+    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
+  if (!CurrentDatabase->isReadOnly()) return true;
+  prompts().message(Translate(QString::fromLatin1(Database::kReadOnlyMessage)), MsgButtons::OK, MsgIcon::Exclamation,
+                    Translate("Read-only collection"), std::nullopt, mainWindow().widget());
+  return false;
 }
 
 bool CreateDatabase(const QString& path) {
@@ -169,20 +220,37 @@ bool CreateDatabase(const QString& path) {
   return true;
 }
 
-bool IsDatabaseLocked(const QString& path) {
-  if (!isDatabaseLockedByOther(path) && !isOpenHere(path)) return false;
+namespace {
+void warnLocked() {
   prompts().message(Translate("Database seems to be open in another application or instance") + kCrLf +
                         Translate("Please close all open instances first"),
                     MsgButtons::OK, MsgIcon::Exclamation, Translate("Open database connection"));
+}
+
+// The database file held exclusively for compaction, renaming or deletion;
+// nullptr after the warning when any instance (this one included) has it open.
+std::unique_ptr<DatabaseFileLock> lockExclusively(const QString& path) {
+  std::unique_ptr<DatabaseFileLock> lock;
+  if (!isOpenHere(path)) lock = DatabaseFileLock::acquire(path, DatabaseFileLock::Exclusive);
+  if (!lock) warnLocked();
+  return lock;
+}
+}  // namespace
+
+bool IsDatabaseLocked(const QString& path) {
+  if (!isDatabaseLockedByOther(path) && !isOpenHere(path)) return false;
+  warnLocked();
   return true;
 }
 
 bool CompactDatabase(const QString& path) {
   TraceLog(QStringLiteral("CompactDatabase(%1)").arg(path), TraceLevel::Enter);
-  if (IsDatabaseLocked(path)) return false;
   const QFileInfo fi(path);
   if (!fi.isFile()) return false;
   const QString file = fi.absoluteFilePath();
+  // Held until the new file has replaced the old one: no instance opens it meanwhile.
+  const auto exclusive = lockExclusively(file);
+  if (!exclusive) return false;
   // The compacted copy is written beside the file and replaces it by a rename,
   // so a failure at any point leaves the original whole.
   const QString fresh = file + QStringLiteral("_compact");
@@ -191,11 +259,11 @@ bool CompactDatabase(const QString& path) {
     if (QFileInfo::exists(fresh) && !QFile::remove(fresh))
       throw DbError(QStringLiteral("Cannot remove the leftover file '%1'.").arg(fresh));
     {
-      auto source = Database::open(file);  // holds the lock while it is copied
+      auto source = Database::open(file, Database::Lock::None);
       source->vacuumInto(fresh);
     }
     {
-      auto check = Database::open(fresh);
+      auto check = Database::open(fresh, Database::Lock::None);
       const QString result = check->scalar(QStringLiteral("PRAGMA quick_check")).toString();
       if (result != QLatin1String("ok")) throw DbError(QStringLiteral("The compacted copy is damaged: %1").arg(result));
     }
@@ -218,7 +286,8 @@ bool CompactDatabase(const QString& path) {
 }
 
 bool RenameDatabaseFile(const QString& oldPath, const QString& newPath) {
-  if (IsDatabaseLocked(oldPath)) return false;
+  const auto exclusive = lockExclusively(oldPath);
+  if (!exclusive) return false;
   if (QFileInfo::exists(newPath)) {
     prompts().message(QStringLiteral("%1 '%2' %3").arg(Translate("Database with name"), DatabaseBaseName(newPath),
                                                         Translate("does already exist!")),
@@ -235,6 +304,11 @@ bool RenameDatabaseFile(const QString& oldPath, const QString& newPath) {
 }
 
 bool DeleteDatabaseFile(const QString& path, QString* error) {
+  const auto exclusive = isOpenHere(path) ? nullptr : DatabaseFileLock::acquire(path, DatabaseFileLock::Exclusive);
+  if (!exclusive) {
+    if (error) *error = Translate("Database seems to be open in another application or instance");
+    return false;
+  }
   QFile f(path);
   if (f.remove()) return true;
   if (error) *error = f.exists() ? f.errorString() : QStringLiteral("File not found: %1").arg(path);

@@ -29,8 +29,12 @@ bool RenameDatabaseFile(const QString& oldPath, const QString& newPath);
 // Deletes a database file (not its audit folder); on failure error gets the reason.
 bool DeleteDatabaseFile(const QString& path, QString* error);
 
-// Closes the open database (CurrentDatabase = none).
+// Closes the open database (CurrentDatabase = none, CurrentID cleared).
 void CloseCurrentDatabase();
+// True when a database is open and may be written; otherwise says "No open
+// database!" or that the collection is read-only, and returns false. Every
+// command that changes the collection asks it first.
+bool CheckWritableDatabase();
 // The base name of a database file ("my.films" for "/x/my.films.mdb").
 QString DatabaseBaseName(const QString& path);
 // The login name: USER, then USERNAME, then LOGNAME.

@@ -20,6 +20,7 @@
 #include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
+#include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
 #include "import/CollectionReader.h"
 #include "import/ProfileImport.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-Database& db() { return *CurrentDatabase; }
+Database& db() { return CurrentDb(); }
 
 // Commit the outer transaction after this many profiles or this much time.
 constexpr int kCommitEvery = 300;
@@ -87,6 +88,9 @@ void moveProfile(const QString& oldId, const QString& newId) {
   t.commit();
 }
 
+// The ProfileIDs the key migration of this run found taken.
+QStringList duplicateIds;
+
 // Settles the key of a 3.x element in a database filled from 2.x data.
 StoredProfile migrateKey(const QString& id, const QString& profileId, const QString& upc, const QString& locality,
                          bool& oldKeyTag) {
@@ -119,9 +123,13 @@ StoredProfile migrateKey(const QString& id, const QString& profileId, const QStr
     return stored;
   }
   if (stored.exists) {
-    message(ImportText(QStringLiteral("ProfileID")) + QLatin1Char(' ') + profileId + QLatin1Char(' ') +
-                ImportText(QStringLiteral("is already used!")),
-            MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Duplicate ProfileID")));
+    // Collected into the progress window and said once at the end of the run,
+    // not in a box of its own for every profile.
+    const QString text = ImportText(QStringLiteral("ProfileID")) + QLatin1Char(' ') + profileId + QLatin1Char(' ') +
+                         ImportText(QStringLiteral("is already used!"));
+    TraceLog(text, TraceLevel::Info);
+    progress().AddInfo(text, QString());
+    duplicateIds << profileId;
     return stored;
   }
   const QVariant found = db().scalar(
@@ -342,25 +350,35 @@ QString LocalityOfProfilerID(const QString& id) {
 
 QString SplitPrice(const QString& priceText) {
   const QChar sep = DecimalSeparator.isEmpty() ? QLatin1Char('.') : DecimalSeparator.at(0);
-  QString number, symbol;
-  bool pointSeen = false;
-  for (qsizetype i = priceText.size() - 1; i >= 0; --i) {
+  auto isSeparator = [sep](QChar c) {
+    return c == QLatin1Char('.') || c == QLatin1Char(',') || c == sep || c == QLatin1Char('\'') ||
+           c == QChar(0x00A0) || c == QChar(0x202F);
+  };
+  // The decimal point is the rightmost "." or "," (or the locale's separator)
+  // that has one or two digits after it; the others group thousands. The
+  // symbol is what is left without digits, separators and the blanks around it.
+  qsizetype point = -1;
+  for (qsizetype i = priceText.size() - 1, digits = 0; i >= 0; --i) {
     const QChar c = priceText.at(i);
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-      number.prepend(c);
-    } else if (c == QLatin1Char('.') || c == sep) {
-      if (!pointSeen) {
-        number.prepend(c);
-        pointSeen = true;
-      } else {
-        symbol.prepend(c);
-      }
-    } else {
-      symbol.prepend(c);
+    if (c.isDigit() && c.unicode() < 0x80) {
+      ++digits;
+    } else if (isSeparator(c)) {
+      if (c != QLatin1Char('\'') && c.unicode() != 0x00A0 && c.unicode() != 0x202F && digits >= 1 && digits <= 2)
+        point = i;
+      break;
+    } else if (digits > 0) {
+      break;
     }
   }
+  QString number, symbol;
+  for (qsizetype i = 0; i < priceText.size(); ++i) {
+    const QChar c = priceText.at(i);
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) number += c;
+    else if (i == point) number += sep;
+    else if (!isSeparator(c)) symbol += c;
+  }
+  symbol = symbol.trimmed();
   if (symbol.startsWith(QLatin1Char('?'))) symbol = QStringLiteral("\u20AC");
-  number.replace(QLatin1Char('.'), sep);
   return number + QLatin1Char('|') + symbol;
 }
 
@@ -429,11 +447,10 @@ bool runImport(const QString& loadPath) {
           std::nullopt, owner());
       if (r != MsgResult::OK) return endEarly();
     }
-    if (rows == 0)
-      message(ImportText(QStringLiteral("Don't forget to point 'Tools->Settings...->Path Settings->Cover Path' to the "
-                                        "image folder of your Profiler database!")),
-              MsgButtons::OK, MsgIcon::Information, QString());
   }
+  // Said once the file has proved a collection file, not before.
+  const bool remindCoverPath = !is2x && rows == 0;
+  duplicateIds.clear();
 
   LoopResult result;
   try {
@@ -454,9 +471,20 @@ bool runImport(const QString& loadPath) {
     mainWindow().GetMovieNames();
     return false;
   }
+  if (remindCoverPath)
+    message(ImportText(QStringLiteral("Don't forget to point 'Tools->Settings...->Path Settings->Cover Path' to the "
+                                      "image folder of your Profiler database!")),
+            MsgButtons::OK, MsgIcon::Information, QString());
   if (RemoveBirthYears) RemoveUnneededBirthYears();
   mainWindow().ChangeMode(true);
   mainWindow().SetEnabled(true);
+  if (!duplicateIds.isEmpty()) {
+    QString text = ImportText(QStringLiteral("These ProfileIDs are already used; their profiles were not moved:"));
+    const int shown = std::min<int>(static_cast<int>(duplicateIds.size()), 20);
+    for (int i = 0; i < shown; ++i) text += QLatin1Char('\n') + duplicateIds[i];
+    if (duplicateIds.size() > shown) text += QStringLiteral("\n…");
+    message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Duplicate ProfileID")));
+  }
   if (result.failed > 0) {
     const QString text = QString::number(result.failed) + QLatin1Char(' ') +
                          ImportText(QStringLiteral("profiles could not be imported; see the progress window and the "
@@ -469,7 +497,8 @@ bool runImport(const QString& loadPath) {
   }
   IsProfiler3Database = !is2x;
   WriteDbInfo(QStringLiteral("Profiler3"), is2x ? QStringLiteral("False") : QStringLiteral("True"), QString());
-  return true;
+  // A run in which profiles failed is no success, whatever it wrote.
+  return result.failed == 0;
 }
 
 }  // namespace
@@ -477,10 +506,8 @@ bool runImport(const QString& loadPath) {
 bool ImportProfilerData(const QString& fileArg) {
   QString file = fileArg;
   TraceLog(QStringLiteral("ImportProfilerData(%1)").arg(file), TraceLevel::Enter);
-  if (!CurrentDatabase) {
-    message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation, QString());
-    return false;
-  }
+  // "No open database!", or that a read-only collection takes no import.
+  if (!CheckWritableDatabase()) return false;
   if (file.isEmpty()) {
     const QString last =
         GetINIString(QStringLiteral("Main"), QStringLiteral("CollectionFile"), UserDataFolder + "collection.xml",

@@ -13,7 +13,7 @@
 
 namespace {
 
-Database& db() { return *CurrentDatabase; }
+Database& db() { return CurrentDb(); }
 
 QString lfToCrLf(QString s) {
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -184,7 +184,10 @@ void importVideoFormat(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("VideoFormats"))) return;
   subStep(QStringLiteral("Video Format"));
   const XmlNode* fmt = ChildElement(ctx.dvd, QStringLiteral("Format"));
-  if (!fmt) return;
+  // Without "Format" a stored row stays as it is; a profile without one gets
+  // the row of default values.
+  if (!fmt && db().scalar(QStringLiteral("SELECT 1 FROM VideoFormat WHERE ProfileID = ?"), {ctx.profileId}).isValid())
+    return;
   const QString f = QStringLiteral("False");
   QString aspect = ChildText(fmt, QStringLiteral("FormatAspectRatio"));
   if (aspect.size() > 4) {
@@ -429,12 +432,11 @@ void importPurchase(ProfileContext& ctx) {
   if (price.isValid() && !currency.isEmpty())
     insertCurrency(currency, currencyName, split.section(QLatin1Char('|'), 1));
   db().execute(QStringLiteral("INSERT INTO Retailers (Name, Type, Website) VALUES (?, ?, ?)"), {place, type, website});
-  // A purchase without a price currency keeps its date and place.
-  if (currency.isEmpty() && dateText.isEmpty() && place.isEmpty()) return;
+  // Without a price currency the profile gets no purchase row, even with a date or a place.
+  if (currency.isEmpty()) return;
   db().execute(QStringLiteral("INSERT INTO PurchaseInfo (ProfileID, Price, CurrencyID, PurchaseDate, PurchasePlace) "
                               "VALUES (?, ?, ?, ?, ?)"),
-               {ctx.profileId, currency.isEmpty() ? QVariant() : price,
-                currency.isEmpty() ? QVariant() : QVariant(currency), XmlDateToDb(dateText), place});
+               {ctx.profileId, price, currency, XmlDateToDb(dateText), place});
 }
 
 void importEvents(ProfileContext& ctx) {

@@ -3,14 +3,15 @@
 // ".mdb". What the program needs of a DAO workspace, database and recordset is
 // here, with Jet's behaviour where the program relies on it:
 //  - text compares without case for every letter (our own NOCASE collation);
-//  - execute() skips a row that breaks a key, a unique index or a reference
-//    silently (traced at level 1) and raises DbError for type, length and
-//    syntax errors; executeChecked() raises for every failure;
+//  - execute() skips a row that breaks a key or a unique index silently
+//    (traced at level 1) and applies the others, as "INSERT OR IGNORE" and
+//    "UPDATE OR IGNORE" do; a statement that breaks a reference changes
+//    nothing; type, length and syntax errors raise DbError; executeChecked()
+//    raises for every failure;
 //  - Recordset::addNew()/edit()/update() raise on a key violation.
 // Every value from a file, a download or a user goes in as a bound parameter.
 
 #include <QDateTime>
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -68,7 +69,28 @@ class Recordset {
   ~Recordset();
 
   bool eof() const { return eof_; }
+  // Before the first row (after movePrevious() from it, or no rows at all).
+  bool bof() const;
   void moveNext();
+  // Moving back, to the ends or to a bookmark reads the whole result into
+  // memory once (a snapshot); the rows stay as they were when it was read.
+  void moveFirst();
+  void moveLast();
+  void movePrevious();
+  // The number of rows of the result (read whole for it).
+  int recordCount();
+  // The first (next) row from the first (from the one after the current) on
+  // for which the test holds; without one the recordset stands where it stood
+  // and noMatch() is true.
+  bool findFirst(const std::function<bool(const Recordset&)>& test);
+  bool findNext(const std::function<bool(const Recordset&)>& test);
+  // As above for a field that equals a value (text without case, as "=").
+  bool findFirst(const QString& field, const QVariant& value);
+  bool findNext(const QString& field, const QVariant& value);
+  bool noMatch() const { return noMatch_; }
+  // The position of the current row, to come back to with setBookmark().
+  int bookmark();
+  void setBookmark(int mark);
   int fieldCount() const;
   QString fieldName(int i) const;
   int fieldIndex(const QString& name) const;  // -1 when absent (names compare without case)
@@ -93,6 +115,10 @@ class Recordset {
   friend class Database;
   void step();
   void checkOpen() const;  // throws once the database is closed
+  void takeSnapshot();     // reads the whole result into rows_
+  void moveTo(int row);    // in the snapshot; -1 before the first, size() after the last
+  bool findFrom(int row, const std::function<bool(const Recordset&)>& test);
+  int columnCount() const;
   Database* db_ = nullptr;
   std::weak_ptr<const int> alive_;  // expires when the database closes
   sqlite3_stmt* stmt_ = nullptr;
@@ -103,6 +129,10 @@ class Recordset {
   std::vector<std::pair<QString, QVariant>> pending_;
   qlonglong rowid_ = 0;
   std::shared_ptr<std::unordered_map<QString, int>> index_;  // lower-case name -> column
+  int pos_ = -1;  // the current row's number (0 for the first)
+  bool snapshot_ = false;
+  std::vector<std::vector<QVariant>> rows_;  // the snapshot, hidden rowid included
+  bool noMatch_ = false;
 };
 
 struct FieldDef {
@@ -140,16 +170,26 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
+  // How an open takes the lock file: shared (every instance that works with
+  // the database) or not at all (the caller holds it exclusively).
+  enum class Lock { Shared, None };
   // Opens an existing file (never creates one). Throws DbError with a clear
-  // message for a missing file or one that is not an SQLite database; holds
-  // the lock file while open.
-  static std::unique_ptr<Database> open(const QString& path);
+  // message for a missing file, one that is not an SQLite database, or one
+  // that another instance holds exclusively (compacting it). A file the user
+  // may not write (or in a folder the user may not write) opens read-only.
+  static std::unique_ptr<Database> open(const QString& path, Lock lock = Lock::Shared);
   // Creates a new empty database file; refuses an existing file.
   static std::unique_ptr<Database> create(const QString& path);
   // A private in-memory database (tests, scratch work).
   static std::unique_ptr<Database> openMemory();
 
   QString path() const { return path_; }
+  // True when the file was opened read-only: every write raises DbError
+  // with kReadOnlyMessage.
+  bool isReadOnly() const { return readOnly_; }
+  static const char* const kReadOnlyMessage;
+  // How long a writer waits for another instance's write to end.
+  static constexpr int kBusyTimeoutMs = 5000;
   sqlite3* handle() const { return db_; }
 
   // Runs one statement (or several separated by ";") as Jet's Execute does.
@@ -200,13 +240,18 @@ class Database {
   void configure();
   void bindAll(sqlite3_stmt* st, const DbParams& params, const QString& sql);
   int runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics);
+  // Runs a statement whose rows broke a key again with "OR IGNORE", so the
+  // other rows are applied; -1 when the statement cannot be run that way.
+  int runIgnoringKeyBreaches(sqlite3_stmt* st);
+  DbError errorOf(const QString& sql) const;
 
   int executeText(const QString& sql, const DbParams& params, bool jetSemantics);
   sqlite3_stmt* prepareRowSource(const QString& sql);
 
   sqlite3* db_ = nullptr;
   QString path_;
-  std::unique_ptr<QLockFile> lock_;
+  bool readOnly_ = false;
+  std::unique_ptr<class DatabaseFileLock> lock_;
   struct CachedStatement {
     sqlite3_stmt* stmt = nullptr;
     quint64 lastUse = 0;
@@ -235,5 +280,26 @@ class Transaction {
 // The lock-file path of a database file as Jet names it: the file name's
 // extension replaced by "ldb" (a name without extension gets ".ldb").
 QString lockFilePathFor(const QString& dbPath);
-// True when another live process holds the lock of that database file.
+
+// The lock on a database's lock file (flock): every instance that has the
+// database open holds it shared; compaction, renaming and deletion need it
+// exclusively. The kernel lets go of the lock of a process that ends, so a
+// crash leaves nothing that blocks. The last holder removes the file.
+class DatabaseFileLock {
+ public:
+  enum Mode { Shared, Exclusive };
+  // nullptr when another holder's lock is in the way. In a folder where the
+  // lock file cannot be made (read-only), a lock that holds nothing.
+  static std::unique_ptr<DatabaseFileLock> acquire(const QString& dbPath, Mode mode);
+  ~DatabaseFileLock();
+  DatabaseFileLock(const DatabaseFileLock&) = delete;
+  DatabaseFileLock& operator=(const DatabaseFileLock&) = delete;
+
+ private:
+  DatabaseFileLock() = default;
+  int fd_ = -1;
+  QByteArray path_;
+};
+
+// True when some instance (this one included) has that database file open.
 bool isDatabaseLockedByOther(const QString& dbPath);

@@ -208,7 +208,16 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
   auto& services = startupServices();
   if (choice.commandFile.isEmpty()) {
     const bool exists = QFileInfo::exists(CurrentDatabaseFile);
-    if (!exists || !services.openDatabase || !services.openDatabase(CurrentDatabaseFile)) {
+    bool opened = false;
+    try {
+      opened = exists && services.openDatabase && services.openDatabase(CurrentDatabaseFile);
+    } catch (const std::exception& e) {
+      // Said, and the chooser follows: the start never ends in an error.
+      TraceLog(QStringLiteral("frmMain_Load(): %1").arg(QString::fromUtf8(e.what())), TraceLevel::Error);
+      prompts().message(QString::fromUtf8(e.what()), MsgButtons::OK, MsgIcon::Exclamation);
+      CurrentDatabase.reset();
+    }
+    if (!opened) {
       if (services.showDatabaseChooser) waitUntilClosed(services.showDatabaseChooser(&w));
       if (!CurrentDatabase) {
         if (splash) splash->close();

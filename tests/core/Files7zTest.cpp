@@ -47,13 +47,25 @@ TEST(Files7z, RoundTripWithAwkwardNames) {
   EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"-It's \"a\" collection.xml"});
 
-  // Packing again over an existing archive replaces it rather than adding to it.
+  // Packing into an existing archive adds the file and keeps the other members;
+  // a member of the same name is replaced.
   const QString other = folder + "other.xml";
   writeBytes(other, "<Other/>");
   ASSERT_TRUE(Archive7z(other, archive));
+  writeBytes(source, "<Collection>changed</Collection>");
+  ASSERT_TRUE(Archive7z(source, archive));
   const QString fresh = Extract7zToNewFolder(archive, user.file("tmp"));
   ASSERT_FALSE(fresh.isEmpty());
-  EXPECT_EQ(QDir(fresh).entryList(QDir::Files), QStringList{"other.xml"});
+  QStringList members = QDir(fresh).entryList(QDir::Files);
+  members.sort();
+  EXPECT_EQ(members, QStringList({"-It's \"a\" collection.xml", "other.xml"}));
+  EXPECT_EQ(readBytes(fresh + "-It's \"a\" collection.xml"), "<Collection>changed</Collection>");
+  EXPECT_EQ(readBytes(fresh + "other.xml"), "<Other/>");
+  // A failure keeps the archive as it was.
+  const QByteArray kept = readBytes(archive);
+  EXPECT_FALSE(Archive7z(folder + "missing.xml", archive));
+  EXPECT_EQ(readBytes(archive), kept);
+  EXPECT_EQ(QDir(folder).entryList(QStringList{".trv-pack-*"}, QDir::Files | QDir::Hidden), QStringList{});
   EXPECT_TRUE(p.asked.empty());
   EXPECT_FALSE(user.readTrace().contains("ret="));
 }

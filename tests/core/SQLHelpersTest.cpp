@@ -102,4 +102,12 @@ TEST_F(SQLHelpersTest, LockAndRowSearches) {
   EXPECT_FALSE(RecordsetContains(rows, "ProfileID", "Title"));
   Recordset rows2 = db->openRecordset("SELECT LockName AS ProfileID FROM Locks");
   EXPECT_TRUE(RecordsetContains(rows2, "ProfileID", "title"));
+  // A second question on the same rows searches from the first row again.
+  EXPECT_TRUE(IsLocked(locks, "OVERVIEW"));
+  EXPECT_FALSE(IsLocked(locks, "Cast"));
+  EXPECT_TRUE(IsLocked(locks, "Title"));
+  EXPECT_TRUE(RecordsetContains(rows, "ProfileID", "overview"));
+  EXPECT_TRUE(RecordsetContains(rows2, "ProfileID", "overview"));
+  Recordset empty = db->openRecordset("SELECT * FROM Locks WHERE 0");
+  EXPECT_FALSE(IsLocked(empty, "Title"));
 }

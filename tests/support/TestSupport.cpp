@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -34,4 +37,17 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 
 QString fixturePath(const QString& name) {
   return QString::fromLocal8Bit(qgetenv("TRV_TEST_FIXTURES")) + "/" + name;
+}
+
+int RunUnprivileged(const std::function<int()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t pid = ::fork();
+  if (pid < 0) return 102;
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    ::_exit(check());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
 }
