@@ -5,6 +5,9 @@
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
 #include "mainwin/TrovalanWindow.h"
+// ---- includes: export ----
+#include "export/TrovalanCollection.h"
+// ---- end of includes: export ----
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -18,6 +21,15 @@ int main(int argc, char** argv) {
   menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
   InstallTrovalanWindow();
   // ---- registrations: export ----
+  // The exports report their own failures; a database error raises and fails the line.
+  RegisterCommand(QStringLiteral("exporttrovalancollection"), [](const QString& file, QString&) {
+    ExportTrovalanCollection(file);
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exporttrovalancollectionfiles"), [](const QString& folder, QString&) {
+    ExportTrovalanCollectionFiles(folder);
+    return true;
+  });
   // ---- registrations: people and exchange ----
   // ---- registrations: skins ----
   // ---- registrations: browser and display ----
