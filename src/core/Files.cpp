@@ -182,7 +182,13 @@ bool Archive7z(const QString& sourceFile, const QString& archiveFile) {
   // the old archive whole.
   const QFileInfo target(archiveFile);
   const QString temp = target.absolutePath() + "/.trv-pack-" + QUuid::createUuid().toString(QUuid::Id128) + ".7z";
-  if (target.isFile() && !QFile::copy(target.absoluteFilePath(), temp)) {
+  // A file there that is no 7-Zip archive is replaced whole (the user chose to overwrite it).
+  bool isArchive = false;
+  if (target.isFile()) {
+    QFile existing(target.absoluteFilePath());
+    isArchive = existing.open(QIODevice::ReadOnly) && existing.read(6) == QByteArray("7z\xBC\xAF\x27\x1C", 6);
+  }
+  if (isArchive && !QFile::copy(target.absoluteFilePath(), temp)) {
     TraceLog("Archive7z: " + tr("Cannot copy ") + archiveFile, TraceLevel::Error);
     QFile::remove(temp);
     return false;

@@ -52,7 +52,8 @@ QString SevenZipProgram();
 // Packs sourceFile into archiveFile: a new ".7z" file holding that one file,
 // or, for an existing archive, the archive with that file added (a member of
 // the same name replaced, the others kept), made on a copy that replaces the
-// archive only once it is complete.
+// archive only once it is complete. A file there that is no 7-Zip archive is
+// replaced whole.
 // True when 7-Zip ended with exit code 0 and the archive was written. On
 // failure the source file and any existing archive are left as they were;
 // a non-zero exit code is traced as "Archive7z: ret=" and the code, a program

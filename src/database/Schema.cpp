@@ -214,7 +214,9 @@ int daoTypeOf(Kind k) {
   switch (k) {
     case Kind::Text: return DaoType::dbText;
     case Kind::Memo: return DaoType::dbMemo;
-    case Kind::Integer: return DaoType::dbInteger;
+    // The table definitions' "integer" is the engine's 32-bit INTEGER, a
+    // Long like "long"; 16-bit Integer columns the schema has none of.
+    case Kind::Integer:
     case Kind::Long: return DaoType::dbLong;
     case Kind::YesNo: return DaoType::dbBoolean;
     case Kind::Date: return DaoType::dbDate;

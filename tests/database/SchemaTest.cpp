@@ -11,7 +11,7 @@ namespace {
 
 // The expected schema, written out independently of the program's table.
 // Column: name, type code, flags. Types: "T<n>" text(n), "M" memo, "I" whole
-// number (Integer), "L" whole number (Long), "B" yes/no, "D" date, "N" money. Flags: "!" NOT NULL, "Table.Column"
+// 32-bit whole number ("integer"), "L" 32-bit whole number ("long"), "B" yes/no, "D" date, "N" money. Flags: "!" NOT NULL, "Table.Column"
 // a reference.
 struct ExpCol { const char* name; const char* type; const char* flags; };
 struct ExpTable { const char* name; std::vector<ExpCol> cols; std::vector<const char*> key; };
@@ -134,8 +134,7 @@ std::unique_ptr<Database> newSchemaDb() {
 int daoFor(const QString& type) {
   if (type.startsWith('T')) return DaoType::dbText;
   if (type == "M") return DaoType::dbMemo;
-  if (type == "I") return DaoType::dbInteger;
-  if (type == "L") return DaoType::dbLong;
+  if (type == "I" || type == "L") return DaoType::dbLong;  // both 32-bit: Long
   if (type == "B") return DaoType::dbBoolean;
   if (type == "D") return DaoType::dbDate;
   return DaoType::dbDouble;
@@ -208,7 +207,7 @@ TEST(Schema, NewDatabaseHasTheTablesColumnsKeysAndReferences) {
   // Recordsets report the DAO type of the column a value comes from.
   Recordset rs = db->openRecordset("SELECT Won, Year, MovieTitle, Nominee || 'x' AS e FROM Awards");
   EXPECT_EQ(rs.fieldType(0), DaoType::dbBoolean);
-  EXPECT_EQ(rs.fieldType(1), DaoType::dbInteger);
+  EXPECT_EQ(rs.fieldType(1), DaoType::dbLong);
   EXPECT_EQ(rs.fieldType(2), DaoType::dbText);
   EXPECT_EQ(db->openRecordset("SELECT EventID FROM Events").fieldType(0), DaoType::dbLong);
   EXPECT_EQ(rs.fieldType(3), DaoType::dbText);

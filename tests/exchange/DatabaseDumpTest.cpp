@@ -89,7 +89,7 @@ TEST_F(Dump, WrittenFormat) {
       "<Field Name=\"EventTimeStamp\" Type=\"8\">2010-12-07T14:03:09.000Z</Field>",
       "<Field Name=\"EventTimeStamp\" Type=\"8\">2010-12-07</Field>",
       "<Field Name=\"Airdate\" Type=\"8\">1899-12-30</Field>",
-      "<Field Name=\"BirthYear\" Type=\"3\">-5</Field>",  // an Integer column
+      "<Field Name=\"BirthYear\" Type=\"4\">-5</Field>",
       "<Field Name=\"EventID\" Type=\"4\">1</Field>",
       "<Field Name=\"Overview\" Type=\"12\">In space\nno one\n\ncan hear &lt;you&gt; scream &amp; &quot;run&quot;</Field>",
       "<Field Name=\"CurrencySymbol\" Type=\"10\">?</Field>",
