@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "commands/CommandFile.h"
+#include "database/SchemaUpgrade.h"
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
   menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
   InstallTrovalanWindow();
+  // Databases of an older schema are upgraded as they open.
+  InstallSchemaUpgrade();
   // ---- registrations: export ----
   // ---- registrations: people and exchange ----
   // ---- registrations: skins ----
