@@ -2,6 +2,8 @@
 
 #include "commands/CommandFile.h"
 #include "database/SchemaUpgrade.h"
+#include "exchange/AliasFiles.h"
+#include "exchange/AwardFiles.h"
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
@@ -22,6 +24,16 @@ int main(int argc, char** argv) {
   InstallSchemaUpgrade();
   // ---- registrations: export ----
   // ---- registrations: people and exchange ----
+  RegisterCommand(QStringLiteral("importawardfile"),
+                  [](const QString& file, QString& error) { return ImportAwardFileByString(file, &error); });
+  RegisterCommand(QStringLiteral("exportawardsfile"),
+                  [](const QString& file, QString& error) { return ExportAward(QString(), file, &error); });
+  RegisterCommand(QStringLiteral("exportallawards"),
+                  [](const QString&, QString& error) { return ExportAllAwards(&error); });
+  RegisterCommand(QStringLiteral("exportaliastofile"),
+                  [](const QString& file, QString& error) { return ExportAliasToFile(file, &error); });
+  RegisterCommand(QStringLiteral("importaliasfromfile"),
+                  [](const QString& file, QString& error) { return ImportAliasFromFile(file, true, &error); });
   // ---- registrations: skins ----
   // ---- registrations: browser and display ----
   // ---- end of registrations ----
