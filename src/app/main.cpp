@@ -8,6 +8,9 @@
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
 #include "mainwin/TrovalanWindow.h"
+// ---- includes: export ----
+#include "export/TrovalanCollection.h"
+// ---- end of includes: export ----
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -23,6 +26,15 @@ int main(int argc, char** argv) {
   // Databases of an older schema are upgraded as they open.
   InstallSchemaUpgrade();
   // ---- registrations: export ----
+  // The exports report their own failures; a database error raises and fails the line.
+  RegisterCommand(QStringLiteral("exporttrovalancollection"), [](const QString& file, QString&) {
+    ExportTrovalanCollection(file);
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exporttrovalancollectionfiles"), [](const QString& folder, QString&) {
+    ExportTrovalanCollectionFiles(folder);
+    return true;
+  });
   // ---- registrations: people and exchange ----
   RegisterCommand(QStringLiteral("importawardfile"),
                   [](const QString& file, QString& error) { return ImportAwardFileByString(file, &error); });
