@@ -9,6 +9,7 @@
 #include "shell/frmMain.h"
 #include "mainwin/TrovalanWindow.h"
 // ---- includes: export ----
+#include "export/Profiler2Export.h"
 #include "export/TrovalanCollection.h"
 // ---- end of includes: export ----
 
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
   });
   RegisterCommand(QStringLiteral("exporttrovalancollectionfiles"), [](const QString& folder, QString&) {
     ExportTrovalanCollectionFiles(folder);
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exportprofiler2database"), [](const QString& file, QString&) {
+    ExportProfilerDatabase(file, QStringLiteral("All"));
     return true;
   });
   // ---- registrations: people and exchange ----
