@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "commands/CommandFile.h"
+#include "database/SchemaUpgrade.h"
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
 #include "exchange/DatabaseDump.h"
@@ -9,6 +10,7 @@
 #include "shell/frmMain.h"
 #include "mainwin/TrovalanWindow.h"
 // ---- includes: export ----
+#include "export/Profiler2Export.h"
 #include "export/TrovalanCollection.h"
 // ---- end of includes: export ----
 
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
   menuServices().exportDatabaseTables = [] { ExportTablesFromMenu(); };
   menuServices().importDatabaseTables = [] { ImportTablesFromMenu(); };
   InstallTrovalanWindow();
+  // Databases of an older schema are upgraded as they open.
+  InstallSchemaUpgrade();
   // ---- registrations: export ----
   // The exports report their own failures; a database error raises and fails the line.
   RegisterCommand(QStringLiteral("exporttrovalancollection"), [](const QString& file, QString&) {
@@ -33,6 +37,10 @@ int main(int argc, char** argv) {
   });
   RegisterCommand(QStringLiteral("exporttrovalancollectionfiles"), [](const QString& folder, QString&) {
     ExportTrovalanCollectionFiles(folder);
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exportprofiler2database"), [](const QString& file, QString&) {
+    ExportProfilerDatabase(file, QStringLiteral("All"));
     return true;
   });
   // ---- registrations: people and exchange ----

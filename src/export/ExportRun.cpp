@@ -7,6 +7,8 @@
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Translate.h"
+#include "core/Trace.h"
+#include "platform/Prompts.h"
 #include "platform/SafeFile.h"
 
 ExportRun::ExportRun(const QString& caption) {
@@ -100,4 +102,11 @@ std::optional<QString> ProfileFileBaseName(const QString& profileId) {
   QString id = profileId;
   id.remove(QStringLiteral("Key_"));
   return CleanFileNameChecked(id);
+}
+
+void ReportExportFailure(const QString& operation, const QString& path, const QString& error) {
+  TraceLog(operation + QStringLiteral(": cannot write ") + path + QStringLiteral(": ") + error, 1);
+  prompts().message(Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + path +
+                        QStringLiteral("\r\n") + error,
+                    MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"));
 }

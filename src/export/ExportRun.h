@@ -55,6 +55,10 @@ class XmlDocumentFile {
   QString error_;
 };
 
+// Traces "<operation>: cannot write <path>: <error>" at level 1 and tells
+// the user that the file cannot be written.
+void ReportExportFailure(const QString& operation, const QString& path, const QString& error);
+
 // The text without the characters XML 1.0 cannot carry (control characters
 // other than tab, LF and CR, U+FFFE, U+FFFF, unpaired surrogates); *stripped
 // is incremented when any was left out.

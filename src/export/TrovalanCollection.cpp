@@ -441,10 +441,7 @@ bool ExportTrovalanCollection(const QString& file) {
   run.setTotal(profileCount());
   XmlDocumentFile doc(xmlPath);
   if (!doc.open()) {
-    reportFailure(QStringLiteral("ExportTrovalanCollection: cannot write ") + xmlPath + QStringLiteral(": ") +
-                      doc.error(),
-                  Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + xmlPath +
-                      QStringLiteral("\r\n") + doc.error());
+    ReportExportFailure(QStringLiteral("ExportTrovalanCollection"), xmlPath, doc.error());
     return false;
   }
   QXmlStreamWriter& w = doc.writer();
@@ -463,10 +460,7 @@ bool ExportTrovalanCollection(const QString& file) {
     }
   }
   if (!doc.commit()) {
-    reportFailure(QStringLiteral("ExportTrovalanCollection: cannot write ") + xmlPath + QStringLiteral(": ") +
-                      doc.error(),
-                  Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + xmlPath +
-                      QStringLiteral("\r\n") + doc.error());
+    ReportExportFailure(QStringLiteral("ExportTrovalanCollection"), xmlPath, doc.error());
     return false;
   }
   if (aborted) return false;
@@ -516,10 +510,7 @@ bool ExportTrovalanCollectionFiles(const QString& folder) {
       QString error;
       const QString path = base + *name + QStringLiteral(".xml");
       if (!ExportSingleTrovalanCollectionFile(rs, path, true, &error)) {
-        reportFailure(QStringLiteral("ExportTrovalanCollectionFiles: cannot write ") + path + QStringLiteral(": ") +
-                          error,
-                      Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + path +
-                          QStringLiteral("\r\n") + error);
+        ReportExportFailure(QStringLiteral("ExportTrovalanCollectionFiles"), path, error);
         return false;
       }
     }

@@ -5,6 +5,7 @@
 // record what they were asked.
 #include <QDomDocument>
 #include <QStringList>
+#include <ostream>
 
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
@@ -13,6 +14,9 @@
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "support/TestSupport.h"
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 struct ExportCollection {
   std::unique_ptr<Database> old;
