@@ -4,6 +4,7 @@
 // main window (src/shell) installs itself at start-up, tests install a
 // recording double, and without either every call does nothing.
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -61,6 +62,18 @@ class MainWindowHooks {
   // ---- end of exports ----
 
   // ---- People and awards (src/people) ----
+  // The awards pane: a title's awards (an empty title clears it), an
+  // episode's awards, a person's awards.
+  virtual void GetAwards(const QString& /*title*/, const QString& /*year*/) {}
+  virtual void GetEpisodeAwards(const QString& /*seriesTitle*/, const QString& /*episodeTitle*/) {}
+  virtual void FindAwardsForActor(const QString& /*name*/, const QString& /*birthYear*/) {}
+  // Clipboard copies of rows of text under their column names (divided text,
+  // HTML, BBCode or XML as the user chooses; XML with the root element named).
+  virtual void CopyRecordsetToClipboard(const QStringList& /*columns*/, const QList<QStringList>& /*rows*/) {}
+  virtual void CopyRecordsetXMLToClipboard(const QStringList& /*columns*/, const QList<QStringList>& /*rows*/,
+                                           const QString& /*rootName*/) {}
+  // Asks for the common name of a credited name and birth year and stores the link.
+  virtual void AddAlias(const QString& /*name*/, int /*birthYear*/) {}
 
   // ---- end of people and awards ----
 };

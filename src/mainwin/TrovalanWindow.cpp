@@ -7,6 +7,8 @@
 // ---- includes: skins ----
 // ---- includes: export ----
 // ---- includes: people ----
+#include "people/AwardsPane.h"
+#include "people/PeopleCommands.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -19,6 +21,7 @@ TrovalanWindow::TrovalanWindow() {
   // ---- construction: export ----
 
   // ---- construction: people ----
+  people_ = std::make_unique<PeopleController>(this);
 
   // ---- end of construction ----
 }
@@ -34,6 +37,13 @@ TrovalanWindow::~TrovalanWindow() = default;
 // ---- forwards: export ----
 
 // ---- forwards: people ----
+void TrovalanWindow::GetAwards(const QString& title, const QString& year) { people_->awards().GetAwards(title, year); }
+void TrovalanWindow::GetEpisodeAwards(const QString& seriesTitle, const QString& episodeTitle) {
+  people_->awards().GetEpisodeAwards(seriesTitle, episodeTitle);
+}
+void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birthYear) {
+  people_->awards().FindAwardsForActor(name, birthYear);
+}
 
 // ---- end of forwards ----
 
