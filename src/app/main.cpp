@@ -1,12 +1,17 @@
 #include <QApplication>
 
 #include "commands/CommandFile.h"
+#include "database/SchemaUpgrade.h"
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
 #include "mainwin/TrovalanWindow.h"
+// ---- includes: export ----
+#include "export/Profiler2Export.h"
+#include "export/TrovalanCollection.h"
+// ---- end of includes: export ----
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -19,7 +24,22 @@ int main(int argc, char** argv) {
   menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
   menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
   InstallTrovalanWindow();
+  // Databases of an older schema are upgraded as they open.
+  InstallSchemaUpgrade();
   // ---- registrations: export ----
+  // The exports report their own failures; a database error raises and fails the line.
+  RegisterCommand(QStringLiteral("exporttrovalancollection"), [](const QString& file, QString&) {
+    ExportTrovalanCollection(file);
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exporttrovalancollectionfiles"), [](const QString& folder, QString&) {
+    ExportTrovalanCollectionFiles(folder);
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exportprofiler2database"), [](const QString& file, QString&) {
+    ExportProfilerDatabase(file, QStringLiteral("All"));
+    return true;
+  });
   // ---- registrations: people and exchange ----
   RegisterCommand(QStringLiteral("importawardfile"),
                   [](const QString& file, QString& error) { return ImportAwardFileByString(file, &error); });
