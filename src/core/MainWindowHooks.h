@@ -118,18 +118,13 @@ class MainWindowHooks {
   // ---- end of exports ----
 
   // ---- People and awards (src/people) ----
-  // The awards pane: a title's awards (an empty title clears it), an
-  // episode's awards, a person's awards.
-  virtual void GetAwards(const QString& /*title*/, const QString& /*year*/) {}
-  virtual void GetEpisodeAwards(const QString& /*seriesTitle*/, const QString& /*episodeTitle*/) {}
-  virtual void FindAwardsForActor(const QString& /*name*/, const QString& /*birthYear*/) {}
+  // (The awards pane's GetAwards, GetEpisodeAwards and FindAwardsForActor and
+  // AddAlias are declared with the profile display, which calls them.)
   // Clipboard copies of rows of text under their column names (divided text,
   // HTML, BBCode or XML as the user chooses; XML with the root element named).
   virtual void CopyRecordsetToClipboard(const QStringList& /*columns*/, const QList<QStringList>& /*rows*/) {}
   virtual void CopyRecordsetXMLToClipboard(const QStringList& /*columns*/, const QList<QStringList>& /*rows*/,
                                            const QString& /*rootName*/) {}
-  // Asks for the common name of a credited name and birth year and stores the link.
-  virtual void AddAlias(const QString& /*name*/, int /*birthYear*/) {}
 
   // ---- end of people and awards ----
 };
