@@ -10,6 +10,7 @@
 #include "mainwin/TrovalanWindow.h"
 // ---- includes: export ----
 #include "export/Profiler2Export.h"
+#include "export/Profiler3Export.h"
 #include "export/TrovalanCollection.h"
 // ---- end of includes: export ----
 
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
   });
   RegisterCommand(QStringLiteral("exportprofiler2database"), [](const QString& file, QString&) {
     ExportProfilerDatabase(file, QStringLiteral("All"));
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exportprofiler3database"), [](const QString& file, QString&) {
+    ExportProfiler3Database(file, QStringLiteral("All"));
     return true;
   });
   // ---- registrations: people and exchange ----
