@@ -5,6 +5,7 @@
 // ---- includes: browser ----
 // ---- includes: display ----
 // ---- includes: skins ----
+#include "skins/WebPaneController.h"
 // ---- includes: export ----
 // ---- includes: people ----
 // ---- end of includes ----
@@ -15,6 +16,7 @@ TrovalanWindow::TrovalanWindow() {
   // ---- construction: display ----
 
   // ---- construction: skins ----
+  webPane_ = new WebPaneController(*this);
 
   // ---- construction: export ----
 
@@ -30,6 +32,11 @@ TrovalanWindow::~TrovalanWindow() = default;
 // ---- forwards: display ----
 
 // ---- forwards: skins ----
+void TrovalanWindow::EnableWebSkin(bool enable) { webPane_->EnableWebSkin(enable); }
+bool TrovalanWindow::DisplaySkin(const QString& id, bool isEpisode, const QString& backId) {
+  return webPane_->DisplaySkin(id, isEpisode, backId);
+}
+void TrovalanWindow::ShowSelectionAgain() { webPane_->ShowSelectionAgain(); }
 
 // ---- forwards: export ----
 

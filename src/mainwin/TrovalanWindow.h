@@ -24,6 +24,9 @@ class TrovalanWindow : public frmMain {
   // ---- end of profile display ----
 
   // ---- Skins and the web pane (src/skins) ----
+  void EnableWebSkin(bool enable) override;
+  bool DisplaySkin(const QString& id, bool isEpisode, const QString& backId) override;
+  void ShowSelectionAgain() override;
 
   // ---- end of skins ----
 
@@ -41,6 +44,7 @@ class TrovalanWindow : public frmMain {
   // ---- controllers: display ----
 
   // ---- controllers: skins ----
+  class WebPaneController* webPane_ = nullptr;  // owned by the window (QObject parent)
 
   // ---- controllers: export ----
 
