@@ -11,6 +11,9 @@
 // ---- includes: skins ----
 #include "skins/WebPaneController.h"
 // ---- includes: export ----
+#include "core/Translate.h"
+#include "export/StoreItExport.h"
+#include "platform/Prompts.h"
 // ---- includes: people ----
 // ---- end of includes ----
 
@@ -24,6 +27,13 @@ TrovalanWindow::TrovalanWindow() {
   webPane_ = new WebPaneController(*this);
 
   // ---- construction: export ----
+  if (QAction* storeIt = menuItem(QStringLiteral("mExportStoreIt")))
+    connect(storeIt, &QAction::triggered, this, [this] {
+      const QString file = prompts().saveFile(Translate(QStringLiteral("Collection as StoreIt Text File...")),
+                                              QStringLiteral("TRVStoreIt.txt"),
+                                              QStringLiteral("Text files (*.txt)"), this);
+      if (!file.isEmpty()) ExportStoreIt(file);
+    });
 
   // ---- construction: people ----
 
