@@ -15,6 +15,8 @@
 #include "export/StoreItExport.h"
 #include "platform/Prompts.h"
 // ---- includes: people ----
+#include "people/AwardsPane.h"
+#include "people/PeopleCommands.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -36,6 +38,7 @@ TrovalanWindow::TrovalanWindow() {
     });
 
   // ---- construction: people ----
+  people_ = std::make_unique<PeopleController>(this);
 
   // ---- end of construction ----
 }
@@ -83,6 +86,13 @@ void TrovalanWindow::ShowSelectionAgain() { webPane_->ShowSelectionAgain(); }
 // ---- forwards: export ----
 
 // ---- forwards: people ----
+void TrovalanWindow::GetAwards(const QString& title, const QString& year) { people_->awards().GetAwards(title, year); }
+void TrovalanWindow::GetEpisodeAwards(const QString& seriesTitle, const QString& episodeTitle) {
+  people_->awards().GetEpisodeAwards(seriesTitle, episodeTitle);
+}
+void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birthYear) {
+  people_->awards().FindAwardsForActor(name, birthYear);
+}
 
 // ---- end of forwards ----
 
