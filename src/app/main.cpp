@@ -11,6 +11,7 @@
 // ---- includes: export ----
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
+#include "export/SVNAuditTrace.h"
 #include "export/StoreItExport.h"
 #include "export/TrovalanCollection.h"
 // ---- end of includes: export ----
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     ExportStoreIt(file);
     return true;
   });
+  // The audit trail serves the record operations' audit doors.
+  InstallSVNAuditTrace();
   // ---- registrations: people and exchange ----
   RegisterCommand(QStringLiteral("importawardfile"),
                   [](const QString& file, QString& error) { return ImportAwardFileByString(file, &error); });
