@@ -1,10 +1,16 @@
 #include <QApplication>
 
 #include "commands/CommandFile.h"
+#include "exchange/AliasFiles.h"
+#include "exchange/AwardFiles.h"
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
 #include "mainwin/TrovalanWindow.h"
+// ---- includes: export ----
+#include "export/Profiler2Export.h"
+#include "export/TrovalanCollection.h"
+// ---- end of includes: export ----
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -18,7 +24,30 @@ int main(int argc, char** argv) {
   menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
   InstallTrovalanWindow();
   // ---- registrations: export ----
+  // The exports report their own failures; a database error raises and fails the line.
+  RegisterCommand(QStringLiteral("exporttrovalancollection"), [](const QString& file, QString&) {
+    ExportTrovalanCollection(file);
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exporttrovalancollectionfiles"), [](const QString& folder, QString&) {
+    ExportTrovalanCollectionFiles(folder);
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exportprofiler2database"), [](const QString& file, QString&) {
+    ExportProfilerDatabase(file, QStringLiteral("All"));
+    return true;
+  });
   // ---- registrations: people and exchange ----
+  RegisterCommand(QStringLiteral("importawardfile"),
+                  [](const QString& file, QString& error) { return ImportAwardFileByString(file, &error); });
+  RegisterCommand(QStringLiteral("exportawardsfile"),
+                  [](const QString& file, QString& error) { return ExportAward(QString(), file, &error); });
+  RegisterCommand(QStringLiteral("exportallawards"),
+                  [](const QString&, QString& error) { return ExportAllAwards(&error); });
+  RegisterCommand(QStringLiteral("exportaliastofile"),
+                  [](const QString& file, QString& error) { return ExportAliasToFile(file, &error); });
+  RegisterCommand(QStringLiteral("importaliasfromfile"),
+                  [](const QString& file, QString& error) { return ImportAliasFromFile(file, true, &error); });
   // ---- registrations: skins ----
   // ---- registrations: browser and display ----
   // ---- end of registrations ----
