@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "commands/CommandFile.h"
+#include "database/SchemaUpgrade.h"
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
 #include "import/ImportExport.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
   menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
   menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
   InstallTrovalanWindow();
+  // Databases of an older schema are upgraded as they open.
+  InstallSchemaUpgrade();
   // ---- registrations: export ----
   // The exports report their own failures; a database error raises and fails the line.
   RegisterCommand(QStringLiteral("exporttrovalancollection"), [](const QString& file, QString&) {
