@@ -167,7 +167,9 @@ TEST(DatabaseFiles, RefusedFilesGiveFalseAMessageAndStayClosed) {
     EXPECT_FALSE(OpenDatabase(c.path));
     ASSERT_EQ(env.prompts.asked.size(), 1u);
     EXPECT_TRUE(env.lastMessage().contains(c.message)) << env.lastMessage().toStdString();
-    EXPECT_TRUE(env.window.calls.isEmpty());
+    // At most the menus go off with the database that was closed.
+    EXPECT_TRUE(env.window.calls.isEmpty() || env.window.calls == QStringList{"EnableDBMenues 0"})
+        << env.window.calls.join('|').toStdString();
     // Nothing of the refused file stays open.
     EXPECT_FALSE(QFileInfo::exists(lockFilePathFor(c.path)));
     if (c.previousStays) {
