@@ -5,6 +5,7 @@
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
 #include "exchange/DatabaseDump.h"
+#include "exchange/SideFiles.h"
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
@@ -12,6 +13,7 @@
 // ---- includes: export ----
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
+#include "export/SVNAuditTrace.h"
 #include "export/StoreItExport.h"
 #include "export/TrovalanCollection.h"
 // ---- end of includes: export ----
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
     ExportStoreIt(file);
     return true;
   });
+  // The audit trail serves the record operations' audit doors.
+  InstallSVNAuditTrace();
   // ---- registrations: people and exchange ----
   RegisterCommand(QStringLiteral("importawardfile"),
                   [](const QString& file, QString& error) { return ImportAwardFileByString(file, &error); });
@@ -64,6 +68,18 @@ int main(int argc, char** argv) {
                   [](const QString& file, QString& error) { return ExportAliasToFile(file, &error); });
   RegisterCommand(QStringLiteral("importaliasfromfile"),
                   [](const QString& file, QString& error) { return ImportAliasFromFile(file, true, &error); });
+  RegisterCommand(QStringLiteral("exportsqltofile"),
+                  [](const QString& file, QString& error) { return ExportSQLToFile(file, &error); });
+  RegisterCommand(QStringLiteral("importsqlfromfile"),
+                  [](const QString& file, QString& error) { return ImportSQLFromFile(file, &error); });
+  RegisterCommand(QStringLiteral("importtranslationfromfile"),
+                  [](const QString& file, QString& error) { return ImportStringsFromFile(file, &error); });
+  RegisterCommand(QStringLiteral("exporttranslationtofile"),
+                  [](const QString& file, QString& error) { return ExportStringsToFile(file, &error); });
+  RegisterCommand(QStringLiteral("exportadditionalinfos"),
+                  [](const QString& file, QString& error) { return ExportAdditionalInfos(file, QString(), &error); });
+  RegisterCommand(QStringLiteral("importadditionalinfos"),
+                  [](const QString& file, QString& error) { return ImportAdditionalInfos(file, &error); });
   // ---- registrations: skins ----
   // ---- registrations: browser and display ----
   // ---- end of registrations ----

@@ -60,6 +60,13 @@ QString SevenZipProgram();
 // that cannot be started is also shown to the user. Never raises.
 bool Archive7z(const QString& sourceFile, const QString& archiveFile);
 
+// Before anything is unpacked, the archive's listing ("7za l -slt") is read:
+// an archive with a member larger than kMaxArchiveMemberBytes (core/Limits.h),
+// or whose members do not fit in the free space of the folder they would go
+// to, is refused. The reason of the last refusal of this kind ("" when the
+// last unpack was not refused for its size):
+QString Last7zRefusal();
+
 // Unpacks every file of archiveFile (without sub-folders) into targetFolder.
 // The files are unpacked into a new empty folder first and moved into
 // targetFolder only after 7-Zip ended with exit code 0, so a failed unpack
@@ -83,6 +90,12 @@ bool CreateTempDataFolder();
 // Removes the folder made by CreateTempDataFolder (and nothing else) with
 // RemoveFolderTree; called at shutdown.
 void RemoveTempDataFolder();
+// The folder made by CreateTempDataFolder holds a lock file that its process
+// keeps locked while it runs. This removes every "Trovalan-*" folder of this
+// user in parent whose lock is free (its process no longer runs: killed, or
+// crashed). CreateTempDataFolder runs it on the system's temporary folder.
+// Returns how many folders were removed.
+int RemoveLeftoverTempFolders(const QString& parent);
 
 // <Documents>/Trovalan/: sets UserDataFolder and creates the folder.
 bool CreateUserDataFolder();

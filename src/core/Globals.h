@@ -34,6 +34,10 @@ inline QString CurrentColType;
 inline QString CurrentSkin;
 
 inline bool ProgressAborted = false;
+// The signal (SIGTERM, SIGHUP, SIGINT) that asked the program to end; 0 while
+// none has. Long operations stop at their next record, as when the progress
+// window is closed, and no further command-file line runs.
+inline int TerminationSignal = 0;
 inline bool IsLoading = false;
 
 // The trace mask: 0 when the program starts, 1 just before the settings are read.

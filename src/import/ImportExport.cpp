@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -198,7 +199,7 @@ struct LoopResult {
 
 // One "DVD" element, written inside a savepoint of its own.
 void importElement(const QString& text, const QHash<QString, QString>& fields, std::unique_ptr<XmlNode> tree,
-                   bool is2x) {
+                   bool is2x, bool repeated) {
   for (const char* required : {"ID", "Title", "UPC"})
     if (!fields.contains(QLatin1String(required)))
       throw DbError(QStringLiteral("The element has no \"%1\".").arg(QLatin1String(required)));
@@ -233,6 +234,11 @@ void importElement(const QString& text, const QHash<QString, QString>& fields, s
       if (!doc || !doc->root) throw DbError(err);
       tree = std::move(doc->root);
     }
+    // The same ID twice in one file: the later element is written over the
+    // earlier one (unless the two are the same text), and the tree says so.
+    if (repeated)
+      progress().AddSubInfo(ImportText(QStringLiteral("The file holds this ID more than once: this profile replaces "
+                                                      "the one before it.")));
     ctx.dvd = tree.get();
     ImportProfileFields(ctx);
     ImportProfileSections(ctx);
@@ -244,6 +250,15 @@ void importElement(const QString& text, const QHash<QString, QString>& fields, s
                   QStringLiteral("Profile with old ProfileID_UPC_DiscID")});
   unit.commit();
   if (doImport) AuditProfile(ctx.profileId, QStringLiteral("Import Profiler XML"));
+}
+
+void reportFailedElement(const CollectionReader& reader, int done, const QString& what) {
+  const QString name = reader.fields().value(QStringLiteral("Title"), QStringLiteral("#%1").arg(done + 1));
+  TraceLog(QStringLiteral("Import of \"%1\" (Key_%2) failed: %3").arg(name, reader.fields().value(QStringLiteral("ID")), what),
+           TraceLevel::Error);
+  progress().AddInfo(ImportText(QStringLiteral("Not imported")) + QStringLiteral(": ") + name + QStringLiteral(" (") +
+                         what + QLatin1Char(')'),
+                     QString());
 }
 
 LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
@@ -290,19 +305,25 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
   sinceCommit.start();
   int done = 0, sinceLast = 0;
   QString text;
+  QSet<QString> seenIds;
   while (reader.nextDvd(&text)) {
     try {
-      importElement(text, reader.fields(), reader.takeTree(), is2x);
+      const QString id = reader.fields().value(QStringLiteral("ID"));
+      bool repeated = false;
+      if (!id.isEmpty()) {
+        repeated = seenIds.contains(id);
+        seenIds.insert(id);
+      }
+      importElement(text, reader.fields(), reader.takeTree(), is2x, repeated);
+    } catch (const DbError& e) {
+      // A full disk or an I/O error ends the run at once: what the current
+      // transaction holds is rolled back, what was committed before stays.
+      if (e.isStorageFailure() || db().transactionEnded()) throw;
+      ++result.failed;
+      reportFailedElement(reader, done, e.message());
     } catch (const std::exception& e) {
       ++result.failed;
-      const QString what = e.what();
-      const QString name = reader.fields().value(QStringLiteral("Title"), QStringLiteral("#%1").arg(done + 1));
-      TraceLog(QStringLiteral("Import of \"%1\" (Key_%2) failed: %3")
-                   .arg(name, reader.fields().value(QStringLiteral("ID")), what),
-               TraceLevel::Error);
-      progress().AddInfo(ImportText(QStringLiteral("Not imported")) + QStringLiteral(": ") + name + QStringLiteral(" (") +
-                             what + QLatin1Char(')'),
-                         QString());
+      reportFailedElement(reader, done, QString::fromUtf8(e.what()));
     }
     ++done;
     ++sinceLast;
@@ -433,7 +454,8 @@ bool runImport(const QString& loadPath) {
               ImportText(QStringLiteral("It is not recommended to import DVD Profiler 2.x data on top of it!")) + '\n' +
               ImportText(QStringLiteral("You will get duplicate entries!")) + '\n' +
               ImportText(QStringLiteral("Continue regardless?")),
-          MsgButtons::YesNo, MsgIcon::Exclamation, ImportText(QStringLiteral("Import not recommended!")), std::nullopt,
+          // Nobody to answer (a command file without a screen): No, and nothing changes.
+          MsgButtons::YesNo, MsgIcon::Exclamation, ImportText(QStringLiteral("Import not recommended!")), MsgResult::No,
           owner());
       if (r != MsgResult::Yes) return endEarly();
     }
@@ -456,6 +478,17 @@ bool runImport(const QString& loadPath) {
   try {
     result = importLoop(loadPath, is2x, check);
   } catch (const std::exception& e) {
+    const auto* dbError = dynamic_cast<const DbError*>(&e);
+    if (dbError && dbError->isStorageFailure()) {
+      // The storage failed under the database: say so (not "Invalid
+      // collection file!"); the list shows what earlier commits kept.
+      const QString text = StorageFailureText(*dbError, db().path());
+      TraceLog(QStringLiteral("Import ended: %1").arg(dbError->message()), TraceLevel::Error);
+      progress().AddInfo(text, QString());
+      message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Import")));
+      mainWindow().GetMovieNames();
+      return endEarly();
+    }
     TraceLog(QStringLiteral("Import ended: %1").arg(QString::fromUtf8(e.what())), TraceLevel::Error);
     message(invalidFileText(QString::fromUtf8(e.what()), QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
             ImportText(QStringLiteral("Invalid file")));
@@ -467,6 +500,7 @@ bool runImport(const QString& loadPath) {
     return endEarly();
   }
   if (result.aborted) {
+    progress().Close();  // closed already unless the system ended the run
     mainWindow().SetEnabled(true);
     mainWindow().GetMovieNames();
     return false;
@@ -535,7 +569,9 @@ bool ImportProfilerData(const QString& fileArg) {
     const QString expected = unpacked ? unpackDir.path + info.completeBaseName() + ".xml" : QString();
     const QFileInfo xml(expected);
     if (!unpacked || !xml.isFile() || xml.isSymLink()) {
-      const QString reason = !unpacked ? ImportText(QStringLiteral("The archive could not be unpacked."))
+      const QString reason = !unpacked ? (Last7zRefusal().isEmpty()
+                                              ? ImportText(QStringLiteral("The archive could not be unpacked."))
+                                              : Last7zRefusal())
                                        : ImportText(QStringLiteral("The archive holds no file")) + " \"" +
                                              info.completeBaseName() + ".xml\"";
       message(invalidFileText(reason, QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
@@ -550,7 +586,10 @@ bool ImportProfilerData(const QString& fileArg) {
     return runImport(loadPath);
   } catch (const std::exception& e) {
     // Whatever went wrong outside a single profile: say so, leave the window usable.
-    const QString what = QString::fromUtf8(e.what());
+    const auto* dbError = dynamic_cast<const DbError*>(&e);
+    const QString what = dbError && dbError->isStorageFailure() && CurrentDatabase
+                             ? StorageFailureText(*dbError, CurrentDatabase->path())
+                             : QString::fromUtf8(e.what());
     TraceLog(QStringLiteral("ImportProfilerData: ") + what, TraceLevel::Error);
     message(ImportText(QStringLiteral("The import stopped:")) + QLatin1Char('\n') + what, MsgButtons::OK,
             MsgIcon::Exclamation, ImportText(QStringLiteral("Import")));

@@ -1,6 +1,8 @@
 #include "import/ProfileImport.h"
 
 #include <QRandomGenerator>
+#include <cmath>
+#include <limits>
 
 #include "core/Globals.h"
 #include "core/Progress.h"
@@ -21,7 +23,9 @@ QString lfToCrLf(QString s) {
   return s;
 }
 
-// Whole numbers from the file; a text that is not one gives def (and a trace).
+// Whole numbers from the file; a text that is not one, or one outside the
+// column's 32-bit range ("1e300", "99999999999", "inf", "nan"), gives def and
+// a trace. A number with a fraction is cut to its whole part.
 int toInt(const QString& text, int def, const QString& what) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return def;
@@ -29,8 +33,12 @@ int toInt(const QString& text, int def, const QString& what) {
   const int v = t.toInt(&ok);
   if (ok) return v;
   const double d = t.toDouble(&ok);
-  if (ok) return static_cast<int>(d);
-  TraceLog(QStringLiteral("Not a number in %1: \"%2\"").arg(what, text), TraceLevel::Error);
+  // Only a finite value inside the range may be converted (anything else is
+  // undefined behaviour of the cast).
+  if (ok && std::isfinite(d) && d > double(std::numeric_limits<int>::min()) - 1.0 &&
+      d < double(std::numeric_limits<int>::max()) + 1.0)
+    return static_cast<int>(d);
+  TraceLog(QStringLiteral("Not a number in %1: \"%2\"; %3 stored").arg(what, text).arg(def), TraceLevel::Error);
   return def;
 }
 
@@ -60,13 +68,13 @@ QString userId(const QString& first, const QString& last) {
 QVariant priceValue(const QString& plainText, const QString& splitNumber) {
   bool ok = false;
   const double plain = plainText.trimmed().toDouble(&ok);
-  if (ok) return plain;
+  if (ok && std::isfinite(plain)) return plain;
   if (splitNumber.isEmpty()) return QVariant();
   QString n = splitNumber;
   n.replace(QLocale::system().decimalPoint(), QStringLiteral("."));
   n.replace(DecimalSeparator, QStringLiteral("."));
   const double v = n.toDouble(&ok);
-  return ok ? QVariant(v) : QVariant();
+  return ok && std::isfinite(v) ? QVariant(v) : QVariant();
 }
 
 void insertCurrency(const QString& id, const QString& name, const QString& symbol) {

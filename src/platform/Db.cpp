@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
+#include <atomic>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -34,6 +36,123 @@ bool DbError::isConstraint() const { return (code_ & 0xff) == SQLITE_CONSTRAINT;
 
 const char* const Database::kReadOnlyMessage =
     "The collection database is read-only: it can be browsed, but changes cannot be saved.";
+bool DbError::isStorageFailure() const {
+  switch (code_ & 0xff) {
+    case SQLITE_FULL: case SQLITE_IOERR: case SQLITE_NOMEM: case SQLITE_CORRUPT: case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN: case SQLITE_READONLY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool DbError::isDiskFull() const { return (code_ & 0xff) == SQLITE_FULL; }
+
+// ---------------------------------------------------------------- storage faults (test seam)
+
+namespace {
+// A VFS over the default one whose files count the bytes written and fail a
+// write once the budget is spent, as a full disk or an I/O error does.
+struct FaultState {
+  std::atomic<qint64> budget{-1};
+  std::atomic<int> failWith{SQLITE_FULL};
+  std::atomic<bool> installed{false};
+};
+FaultState& faults() {
+  static FaultState f;
+  return f;
+}
+
+struct FaultFile {
+  sqlite3_file base;
+  sqlite3_file* real;
+};
+sqlite3_vfs* realVfs() { return static_cast<sqlite3_vfs*>(sqlite3_vfs_find(nullptr)); }
+sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
+
+int ffClose(sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); }
+int ffRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xRead(realOf(f), b, n, o); }
+int ffWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+  FaultState& st = faults();
+  qint64 left = st.budget.load();
+  if (left >= 0) {
+    if (n > left) {
+      st.budget.store(0);
+      return st.failWith.load() == SQLITE_FULL ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    }
+    st.budget.store(left - n);
+  }
+  return realOf(f)->pMethods->xWrite(realOf(f), b, n, o);
+}
+int ffTruncate(sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); }
+int ffSync(sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); }
+int ffFileSize(sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
+int ffLock(sqlite3_file* f, int l) { return realOf(f)->pMethods->xLock(realOf(f), l); }
+int ffUnlock(sqlite3_file* f, int l) { return realOf(f)->pMethods->xUnlock(realOf(f), l); }
+int ffCheckReserved(sqlite3_file* f, int* out) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out); }
+int ffFileControl(sqlite3_file* f, int op, void* arg) { return realOf(f)->pMethods->xFileControl(realOf(f), op, arg); }
+int ffSectorSize(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
+int ffDevice(sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); }
+
+const sqlite3_io_methods kFaultMethods = {1, ffClose, ffRead, ffWrite, ffTruncate, ffSync, ffFileSize, ffLock,
+                                          ffUnlock, ffCheckReserved, ffFileControl, ffSectorSize, ffDevice,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+int ffOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+  auto* ff = reinterpret_cast<FaultFile*>(f);
+  ff->base.pMethods = nullptr;
+  ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
+  const int rc = realVfs()->xOpen(realVfs(), name, ff->real, flags, outFlags);
+  if (rc == SQLITE_OK && ff->real->pMethods) ff->base.pMethods = &kFaultMethods;
+  else if (ff->real->pMethods) ff->real->pMethods->xClose(ff->real);
+  return rc;
+}
+
+const char* const kFaultVfsName = "trv-faults";
+
+void installFaultVfs() {
+  static sqlite3_vfs vfs = [] {
+    sqlite3_initialize();
+    sqlite3_vfs v = *realVfs();
+    v.iVersion = 2;
+    v.szOsFile = static_cast<int>(sizeof(FaultFile)) + realVfs()->szOsFile;
+    v.pNext = nullptr;
+    v.zName = kFaultVfsName;
+    v.pAppData = nullptr;
+    v.xOpen = ffOpen;
+    v.xDelete = [](sqlite3_vfs*, const char* n, int sync) { return realVfs()->xDelete(realVfs(), n, sync); };
+    v.xAccess = [](sqlite3_vfs*, const char* n, int fl, int* out) { return realVfs()->xAccess(realVfs(), n, fl, out); };
+    v.xFullPathname = [](sqlite3_vfs*, const char* n, int size, char* out) {
+      return realVfs()->xFullPathname(realVfs(), n, size, out);
+    };
+    v.xDlOpen = nullptr;
+    v.xDlError = nullptr;
+    v.xDlSym = nullptr;
+    v.xDlClose = nullptr;
+    v.xRandomness = [](sqlite3_vfs*, int n, char* out) { return realVfs()->xRandomness(realVfs(), n, out); };
+    v.xSleep = [](sqlite3_vfs*, int us) { return realVfs()->xSleep(realVfs(), us); };
+    v.xCurrentTime = [](sqlite3_vfs*, double* out) { return realVfs()->xCurrentTime(realVfs(), out); };
+    v.xGetLastError = [](sqlite3_vfs*, int n, char* out) { return realVfs()->xGetLastError(realVfs(), n, out); };
+    v.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* out) {
+      return realVfs()->xCurrentTimeInt64(realVfs(), out);
+    };
+    return v;
+  }();
+  static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+  (void)registered;
+}
+
+// The VFS name for a new connection: the fault VFS once a test has used the seam.
+const char* vfsName() { return faults().installed.load() ? kFaultVfsName : nullptr; }
+}  // namespace
+
+void DbFaults::setWriteBudget(qint64 bytes, int failWith) {
+  if (!faults().installed.exchange(true)) installFaultVfs();
+  faults().failWith.store(failWith);
+  faults().budget.store(bytes);
+}
+
+qint64 DbFaults::writeBudget() { return faults().budget.load(); }
 
 namespace {
 ColumnTypeResolver& resolver() {
@@ -124,8 +243,10 @@ void Recordset::step() {
     ++pos_;
   } else {
     eof_ = true;
-    throw DbError(errText(sqlite3_db_handle(stmt_)), sqlite3_extended_errcode(sqlite3_db_handle(stmt_)),
-                  QString::fromUtf8(sqlite3_sql(stmt_)));
+    const int ext = sqlite3_extended_errcode(sqlite3_db_handle(stmt_));
+    const QString msg = errText(sqlite3_db_handle(stmt_));
+    if (db_) db_->noteFailure(ext, msg);
+    throw DbError(msg, ext, QString::fromUtf8(sqlite3_sql(stmt_)));
   }
 }
 
@@ -436,7 +557,7 @@ std::unique_ptr<Database> Database::open(const QString& path, Lock lock) {
   }
   d->readOnly_ = !mayWrite(fi);
   const int flags = (d->readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_, flags, nullptr);
+  int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_, flags, vfsName());
   if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not open '%1': %2").arg(path, errText(d->db_)), rc);
   sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
   // An empty or foreign file only shows itself on the first read.
@@ -456,7 +577,7 @@ std::unique_ptr<Database> Database::create(const QString& path) {
   d->lock_ = DatabaseFileLock::acquire(d->path_, DatabaseFileLock::Shared);
   if (!d->lock_) throw DbError(QStringLiteral("'%1' is in use by another instance.").arg(path), SQLITE_BUSY);
   int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, vfsName());
   if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not create '%1': %2").arg(path, errText(d->db_)), rc);
   sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
   d->configure();
@@ -538,6 +659,7 @@ void Database::bindAll(sqlite3_stmt* st, const DbParams& params, const QString& 
 
 int Database::runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics) {
   if (!st) return 0;  // a text without a statement (blanks, a comment)
+  if (!sqlite3_stmt_readonly(st)) checkNotEnded(sql);
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
   if (rc == SQLITE_DONE) {
@@ -548,6 +670,7 @@ int Database::runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics) {
   const int ext = sqlite3_extended_errcode(db_);
   const QString msg = errText(db_);
   sqlite3_reset(st);
+  noteFailure(ext, msg);
   if (jetSemantics && isJetSilentConstraint(ext)) {
     platformTrace(QStringLiteral("Execute: %1 (%2)").arg(msg, sql), 1);
     // The failed statement changed nothing; its rows that break no key are
@@ -893,6 +1016,7 @@ QVariant Database::scalar(const QString& sql, const DbParams& params, const QVar
     const int ext = sqlite3_extended_errcode(db_);
     const QString msg = errText(db_);
     sqlite3_reset(st);
+    noteFailure(ext, msg);
     throw DbError(msg, ext, sql);
   }
   sqlite3_reset(st);
@@ -971,7 +1095,30 @@ TableDef Database::tableDef(const QString& name) const {
   return def;
 }
 
+// SQLite ends a transaction by itself on some failures (an I/O error, a full
+// disk, no memory). The scopes above it must not carry on in autocommit mode:
+// a savepoint opened now would start a new outer transaction and its release
+// would commit at once.
+void Database::noteFailure(int code, const QString& message) {
+  if (depth_ > 0 && endedBy_.isEmpty() && sqlite3_get_autocommit(db_)) {
+    endedBy_ = message;
+    endedCode_ = code;
+    platformTrace(QStringLiteral("The transaction was ended by SQLite: %1").arg(message), 1);
+  }
+}
+
+bool Database::transactionEnded() const { return depth_ > 0 && sqlite3_get_autocommit(db_); }
+
+int Database::transactionDepth() const { return sqlite3_get_autocommit(db_) ? 0 : depth_; }
+
+void Database::checkNotEnded(const QString& sql) const {
+  if (!transactionEnded()) return;
+  throw DbError(endedBy_.isEmpty() ? QStringLiteral("The transaction was rolled back.") : endedBy_,
+                endedCode_ ? endedCode_ : SQLITE_ABORT_ROLLBACK, sql);
+}
+
 void Database::begin() {
+  checkNotEnded(QStringLiteral("BEGIN"));
   if (depth_ == 0) executeChecked(QStringLiteral("BEGIN"));
   else executeChecked(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
   ++depth_;
@@ -979,15 +1126,11 @@ void Database::begin() {
 
 void Database::commit() {
   if (depth_ <= 0) throw DbError(QStringLiteral("Commit without a transaction."));
-  try {
-    if (depth_ == 1) executeChecked(QStringLiteral("COMMIT"));
-    else executeChecked(QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
-  } catch (...) {
-    // The transaction is still open (a busy file, a deferred reference):
-    // the scope stays, so that its rollback can undo it.
-    if (depth_ == 1 && sqlite3_get_autocommit(db_)) depth_ = 0;
-    throw;
-  }
+  // The scope stays open when the commit fails (a busy file, a deferred
+  // reference, a transaction SQLite ended): its rollback unwinds it.
+  checkNotEnded(QStringLiteral("COMMIT"));
+  if (depth_ == 1) executeChecked(QStringLiteral("COMMIT"));
+  else executeChecked(QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
   --depth_;
 }
 
@@ -995,6 +1138,8 @@ void Database::rollback() {
   if (depth_ <= 0) throw DbError(QStringLiteral("Rollback without a transaction."));
   --depth_;
   if (depth_ == 0) {
+    endedBy_.clear();
+    endedCode_ = 0;
     // A failed statement may already have ended the transaction.
     if (!sqlite3_get_autocommit(db_)) executeChecked(QStringLiteral("ROLLBACK"));
   } else if (!sqlite3_get_autocommit(db_)) {

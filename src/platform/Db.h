@@ -47,6 +47,11 @@ class DbError : public std::runtime_error {
   int code() const { return code_; }  // SQLite's extended result code, 0 for our own checks
   QString sql() const { return sql_; }
   bool isConstraint() const;
+  // The storage failed under the database (a full disk, an I/O error, no
+  // memory, a damaged or vanished file): whatever runs next cannot succeed,
+  // and SQLite may have ended the open transaction with it.
+  bool isStorageFailure() const;
+  bool isDiskFull() const;
  private:
   QString message_;
   int code_;
@@ -220,10 +225,17 @@ class Database {
   TableDef tableDef(const QString& name) const;
 
   // Transactions nest: the outermost is BEGIN/COMMIT, inner ones savepoints.
+  // When SQLite ends the transaction itself (a full disk, an I/O error), the
+  // open scopes only unwind: begin(), commit() and every write raise the
+  // error that ended it until the outermost scope has rolled back, so no
+  // savepoint opens a new outer transaction by accident.
   void begin();
   void commit();
   void rollback();
-  int transactionDepth() const { return depth_; }
+  // The depth SQLite is in: 0 once SQLite has ended the transaction.
+  int transactionDepth() const;
+  // True while scopes are open over a transaction that SQLite ended.
+  bool transactionEnded() const;
 
   // Writes a compacted copy (VACUUM INTO); the caller swaps files.
   void vacuumInto(const QString& target);
@@ -259,7 +271,11 @@ class Database {
   std::unordered_map<QString, CachedStatement> cache_;
   std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
   quint64 useCounter_ = 0;
-  int depth_ = 0;
+  void checkNotEnded(const QString& sql) const;
+  void noteFailure(int code, const QString& message);
+  int depth_ = 0;            // open scopes (Transaction objects, begin() calls)
+  QString endedBy_;          // the error that ended the transaction under open scopes
+  int endedCode_ = 0;
   friend class Recordset;
 };
 
@@ -276,6 +292,16 @@ class Transaction {
   Database& db_;
   bool done_ = false;
 };
+
+// Test seam: storage faults. While a budget is set, the files of databases
+// opened afterwards accept that many more bytes of writes; the write that
+// goes past it fails as a full disk (code SQLITE_FULL) or an I/O error
+// (code SQLITE_IOERR), exactly as SQLite reports a real one. A budget below 0
+// lifts the limit.
+namespace DbFaults {
+void setWriteBudget(qint64 bytes, int failWith = 13 /* SQLITE_FULL */);
+qint64 writeBudget();
+}  // namespace DbFaults
 
 // The lock-file path of a database file as Jet names it: the file name's
 // extension replaced by "ldb" (a name without extension gets ".ldb").

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "platform/Db.h"
 #include "support/TestSupport.h"
 
@@ -513,4 +515,54 @@ TEST(DbLayer, InstancesShareTheLockFileAndWritersWaitForEachOther) {
     EXPECT_NO_THROW(Database::open(path, Database::Lock::None));
   }
   EXPECT_NO_THROW(Database::open(path));
+}
+
+TEST(DbLayer, ATransactionEndedBySQLiteOpensNoNewOneUntilItsScopesUnwind) {
+  TempUserData user;
+  DbFaults::setWriteBudget(-1);  // the files of this test go through the fault seam
+  struct Lift { ~Lift() { DbFaults::setWriteBudget(-1); } } lift;
+  auto db = Database::create(user.file("faults.mdb"));
+  sqlite3* h = db->handle();
+  db->executeChecked("CREATE TABLE t (v INTEGER NOT NULL, pad TEXT) STRICT");
+  db->executeChecked("INSERT INTO t VALUES (0, 'committed')");
+  db->execute("PRAGMA cache_size = 4");  // pages reach the file while the transaction runs
+
+  // An I/O error in the middle of a transaction: SQLite rolls the whole of it back.
+  DbFaults::setWriteBudget(64 * 1024, 10 /* SQLITE_IOERR */);
+  bool failed = false;
+  {
+    Transaction outer(*db);
+    try {
+      for (int i = 1; i < 10000; ++i) {
+        Transaction unit(*db);  // one savepoint per row, as the import writes profiles
+        db->executeChecked("INSERT INTO t VALUES (?, ?)", {i, QString(2000, 'p')});
+        unit.commit();
+      }
+    } catch (const DbError& e) {
+      failed = true;
+      EXPECT_TRUE(e.isStorageFailure()) << e.message().toStdString();
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(sqlite3_get_autocommit(h));
+    EXPECT_TRUE(db->transactionEnded());
+    EXPECT_EQ(db->transactionDepth(), 0);  // as SQLite sees it
+    DbFaults::setWriteBudget(-1);
+    // Nothing starts a new transaction under the open scope, and no write
+    // goes through in autocommit mode.
+    EXPECT_THROW(db->begin(), DbError);
+    EXPECT_THROW(db->executeChecked("INSERT INTO t VALUES (-1, 'stray')"), DbError);
+    EXPECT_THROW(db->execute("INSERT INTO t VALUES (-2, 'stray')"), DbError);
+    EXPECT_THROW(outer.commit(), DbError);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM t").toInt(), 1);  // reading still works
+  }
+  EXPECT_FALSE(db->transactionEnded());
+  EXPECT_EQ(db->scalar("SELECT group_concat(pad) FROM t").toString(), "committed");
+  // Once unwound, the database works as before.
+  {
+    Transaction t(*db);
+    db->executeChecked("INSERT INTO t VALUES (5, 'later')");
+    t.commit();
+  }
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM t").toInt(), 2);
+  EXPECT_EQ(db->scalar("PRAGMA quick_check").toString(), "ok");
 }
