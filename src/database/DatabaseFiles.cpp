@@ -125,6 +125,12 @@ bool OpenDatabase(const QString& path) {
     }
   }
 
+  // An import stopped by a crash may have left some indexes unbuilt.
+  try {
+    CreateMissingIndexes(*CurrentDatabase);
+  } catch (const DbError& e) {
+    TraceLog(QStringLiteral("OpenDatabase: missing indexes not made: %1").arg(e.message()), TraceLevel::Error);
+  }
   LoadCrewMapping();
   mainWindow().LoadDatabaseSettings();
   mainWindow().TranslateMainWindow(true);
