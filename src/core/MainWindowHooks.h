@@ -5,7 +5,11 @@
 // recording double, and without either every call does nothing.
 #include <QString>
 
+class QAction;
+class QLabel;
+class QTreeWidget;
 class QWidget;
+class Recordset;
 
 class MainWindowHooks {
  public:
@@ -26,7 +30,8 @@ class MainWindowHooks {
   virtual void ClearAllProfileInfos() {}
   virtual void ShowLoansDue(bool /*showAlways*/) {}
   virtual void ShowMovie(const QString& /*profileId*/, bool /*addToHistory*/) {}
-  virtual void GetProfileInfos(const QString& /*id*/, bool /*isEpisode*/) {}
+  // withRelated: also the box set's children in the appearances list (the collection list's selection).
+  virtual void GetProfileInfos(const QString& /*id*/, bool /*isEpisode*/, bool /*withRelated*/ = false) {}
   virtual void GetMovieNames() {}
   virtual void ReloadColTypeTabs() {}
   virtual void UpdateSeriesNames() {}
@@ -49,7 +54,58 @@ class MainWindowHooks {
   // ---- end of collection browser ----
 
   // ---- Profile display (src/display) ----
-
+  // Empties the audio/video pane.
+  virtual void ClearProfileInfos() {}
+  // Shows the display pane of a tab (1 Cast/Crew, 2 Details, 3 Audio/Video).
+  virtual void EnableTab(int /*index*/) {}
+  // Removes every column and row of an appearances list and turns its sorting off.
+  virtual void ClearAppearences(QTreeWidget* /*list*/) {}
+  // Checks item when the shown record (CurrentID) has the lock and makes the
+  // name the one the lock commands act on.
+  virtual void SetLockInMenu(const QString& /*lockName*/, QAction* /*item*/) {}
+  // Flips the lock item's check mark and adds or removes that lock of CurrentID.
+  virtual void ToggleLockItem(QAction* /*item*/) {}
+  // Credit lists and crew tree of a profile, or of an episode (by its ID, or
+  // by series, season and episode title when the ID is empty).
+  virtual void UpdateCredits(const QString& /*profileId*/) {}
+  virtual void UpdateTVCredits(const QString& /*seriesId*/, const QString& /*season*/,
+                               const QString& /*episodeTitle*/, const QString& /*episodeId*/) {}
+  // The person's headshot in picActor; reset starts at the primary file.
+  virtual void LoadHeadShot(const QString& /*name*/, bool /*reset*/, const QString& /*birthYear*/) {}
+  // Every title crediting any form of the person's name. birthYear "0" for
+  // none. list: listAppearences (inMainWindow, nullptr means it too) or the
+  // list window's MultiList.
+  virtual void GetAppearances(const QString& /*name*/, const QString& /*birthYear*/, QTreeWidget* /*list*/,
+                              bool /*inMainWindow*/) {}
+  // Asks for the common name of a credited name and stores the tie.
+  virtual void AddAlias(const QString& /*name*/, int /*birthYear*/) {}
+  // The appearances list as the disc profiles holding an episode, or a box set's children.
+  virtual void GetEpisodeProfiles(const QString& /*episodeId*/) {}
+  virtual void GetBoxsetProfiles(const QString& /*boxSetId*/) {}
+  // The cover window's picture while the window is shown, else nullptr.
+  virtual QLabel* CoverWindowPicture() { return nullptr; }
+  // Operations the display calls that other parts of the main window build
+  // (collection browser, people and awards, editors, profile window).
+  // Rebuilds the collection list grouped by a category's values ("Genre", "Studio", ...).
+  virtual void SpecialProfileOrder(const QString& /*category*/) {}
+  // Asks for the column divider and copies the list's visible columns.
+  virtual void CopyListViewToClipboard(QTreeWidget* /*list*/) {}
+  // Asks for the IMDb number of CurrentID and completes the details pane's
+  // link; true only for a number that is neither empty nor "n/a".
+  virtual bool SetIMDbLink() { return false; }
+  // The audio-track editor on the list's selected row (modal; writes only the row).
+  virtual void EditAudioTrack(QTreeWidget* /*audioList*/) {}
+  // The profile's cover (key cut at "|"; newProfile false keeps the last path) in a picture.
+  virtual void ShowCover(const QString& /*key*/, QLabel* /*picture*/, bool /*newProfile*/) {}
+  // Fills the episode list from rs (Episodes rows), from its current row on, in its order.
+  virtual void UpdateEpisodeList(Recordset& /*rs*/) {}
+  // The awards pane for a title, an episode or a person.
+  virtual void GetAwards(const QString& /*title*/, const QString& /*year*/) {}
+  virtual void GetEpisodeAwards(const QString& /*seriesTitle*/, const QString& /*episodeTitle*/) {}
+  virtual void FindAwardsForActor(const QString& /*name*/, const QString& /*birthYear*/) {}
+  // Profile window: an open one follows a record (nothing while closed) or is emptied.
+  virtual void ProfileWindowFollow(const QString& /*id*/, bool /*isEpisode*/) {}
+  virtual void ProfileWindowClear() {}
   // ---- end of profile display ----
 
   // ---- Skins and the web pane (src/skins) ----

@@ -9,6 +9,8 @@
 
 #include "shell/frmMain.h"
 
+class ProfileDisplay;
+
 class TrovalanWindow : public frmMain {
   Q_OBJECT
  public:
@@ -20,7 +22,24 @@ class TrovalanWindow : public frmMain {
   // ---- end of collection browser ----
 
   // ---- Profile display (src/display) ----
-
+  ProfileDisplay& display() { return *display_; }
+  void GetProfileInfos(const QString& id, bool isEpisode, bool withRelated = false) override;
+  void ClearAllProfileInfos() override;
+  void ClearProfileInfos() override;
+  void EnableTab(int index) override;
+  void ClearAppearences(QTreeWidget* list) override;
+  void SetLockInMenu(const QString& lockName, QAction* item) override;
+  void ShowLockMenu(const QString& lockName) override;
+  void ToggleLockItem(QAction* item) override;
+  void UpdateCredits(const QString& profileId) override;
+  void UpdateTVCredits(const QString& seriesId, const QString& season, const QString& episodeTitle,
+                       const QString& episodeId) override;
+  void LoadHeadShot(const QString& name, bool reset, const QString& birthYear) override;
+  void GetAppearances(const QString& name, const QString& birthYear, QTreeWidget* list, bool inMainWindow) override;
+  void GetEpisodeProfiles(const QString& episodeId) override;
+  void GetBoxsetProfiles(const QString& boxSetId) override;
+  QLabel* CoverWindowPicture() override;
+  void AddAlias(const QString& name, int birthYear) override;
   // ---- end of profile display ----
 
   // ---- Skins and the web pane (src/skins) ----
@@ -39,6 +58,7 @@ class TrovalanWindow : public frmMain {
   // ---- controllers: browser ----
 
   // ---- controllers: display ----
+  ProfileDisplay* display_ = nullptr;
 
   // ---- controllers: skins ----
 
