@@ -4,6 +4,7 @@
 #include "database/SchemaUpgrade.h"
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
+#include "exchange/SideFiles.h"
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
@@ -61,6 +62,18 @@ int main(int argc, char** argv) {
                   [](const QString& file, QString& error) { return ExportAliasToFile(file, &error); });
   RegisterCommand(QStringLiteral("importaliasfromfile"),
                   [](const QString& file, QString& error) { return ImportAliasFromFile(file, true, &error); });
+  RegisterCommand(QStringLiteral("exportsqltofile"),
+                  [](const QString& file, QString& error) { return ExportSQLToFile(file, &error); });
+  RegisterCommand(QStringLiteral("importsqlfromfile"),
+                  [](const QString& file, QString& error) { return ImportSQLFromFile(file, &error); });
+  RegisterCommand(QStringLiteral("importtranslationfromfile"),
+                  [](const QString& file, QString& error) { return ImportStringsFromFile(file, &error); });
+  RegisterCommand(QStringLiteral("exporttranslationtofile"),
+                  [](const QString& file, QString& error) { return ExportStringsToFile(file, &error); });
+  RegisterCommand(QStringLiteral("exportadditionalinfos"),
+                  [](const QString& file, QString& error) { return ExportAdditionalInfos(file, QString(), &error); });
+  RegisterCommand(QStringLiteral("importadditionalinfos"),
+                  [](const QString& file, QString& error) { return ImportAdditionalInfos(file, &error); });
   // ---- registrations: skins ----
   // ---- registrations: browser and display ----
   // ---- end of registrations ----

@@ -4,6 +4,7 @@
 // main window (src/shell) installs itself at start-up, tests install a
 // recording double, and without either every call does nothing.
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QLabel;
@@ -117,6 +118,13 @@ class MainWindowHooks {
   // ---- end of exports ----
 
   // ---- People and awards (src/people) ----
+  // (The awards pane's GetAwards, GetEpisodeAwards and FindAwardsForActor and
+  // AddAlias are declared with the profile display, which calls them.)
+  // Clipboard copies of rows of text under their column names (divided text,
+  // HTML, BBCode or XML as the user chooses; XML with the root element named).
+  virtual void CopyRecordsetToClipboard(const QStringList& /*columns*/, const QList<QStringList>& /*rows*/) {}
+  virtual void CopyRecordsetXMLToClipboard(const QStringList& /*columns*/, const QList<QStringList>& /*rows*/,
+                                           const QString& /*rootName*/) {}
 
   // ---- end of people and awards ----
 };

@@ -14,6 +14,8 @@
 #include "export/StoreItExport.h"
 #include "platform/Prompts.h"
 // ---- includes: people ----
+#include "people/AwardsPane.h"
+#include "people/PeopleCommands.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -34,6 +36,7 @@ TrovalanWindow::TrovalanWindow() {
     });
 
   // ---- construction: people ----
+  people_ = std::make_unique<PeopleController>(this);
 
   // ---- end of construction ----
 }
@@ -76,6 +79,13 @@ void TrovalanWindow::AddAlias(const QString& name, int birthYear) { display_->Co
 // ---- forwards: export ----
 
 // ---- forwards: people ----
+void TrovalanWindow::GetAwards(const QString& title, const QString& year) { people_->awards().GetAwards(title, year); }
+void TrovalanWindow::GetEpisodeAwards(const QString& seriesTitle, const QString& episodeTitle) {
+  people_->awards().GetEpisodeAwards(seriesTitle, episodeTitle);
+}
+void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birthYear) {
+  people_->awards().FindAwardsForActor(name, birthYear);
+}
 
 // ---- end of forwards ----
 

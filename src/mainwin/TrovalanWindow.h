@@ -51,6 +51,9 @@ class TrovalanWindow : public frmMain {
   // ---- end of exports ----
 
   // ---- People and awards (src/people) ----
+  void GetAwards(const QString& title, const QString& year) override;
+  void GetEpisodeAwards(const QString& seriesTitle, const QString& episodeTitle) override;
+  void FindAwardsForActor(const QString& name, const QString& birthYear) override;
 
   // ---- end of people and awards ----
 
@@ -65,6 +68,7 @@ class TrovalanWindow : public frmMain {
   // ---- controllers: export ----
 
   // ---- controllers: people ----
+  std::unique_ptr<class PeopleController> people_;
 
   // ---- end of controllers ----
 };
