@@ -4,6 +4,7 @@
 #include "database/SchemaUpgrade.h"
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
+#include "exchange/DatabaseDump.h"
 #include "exchange/SideFiles.h"
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
@@ -12,6 +13,7 @@
 // ---- includes: export ----
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
+#include "export/SVNAuditTrace.h"
 #include "export/StoreItExport.h"
 #include "export/TrovalanCollection.h"
 // ---- end of includes: export ----
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
   startupServices().runCommandFile = [](const QString& file) { RunCommandFile(file); };
   menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
   menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
+  menuServices().exportDatabaseTables = [] { ExportTablesFromMenu(); };
+  menuServices().importDatabaseTables = [] { ImportTablesFromMenu(); };
   InstallTrovalanWindow();
   // Databases of an older schema are upgraded as they open.
   InstallSchemaUpgrade();
@@ -51,6 +55,8 @@ int main(int argc, char** argv) {
     ExportStoreIt(file);
     return true;
   });
+  // The audit trail serves the record operations' audit doors.
+  InstallSVNAuditTrace();
   // ---- registrations: people and exchange ----
   RegisterCommand(QStringLiteral("importawardfile"),
                   [](const QString& file, QString& error) { return ImportAwardFileByString(file, &error); });

@@ -9,6 +9,7 @@
 #include "display/CreditLists.h"
 #include "display/ProfileDisplay.h"
 // ---- includes: skins ----
+#include "skins/WebPaneController.h"
 // ---- includes: export ----
 #include "core/Translate.h"
 #include "export/StoreItExport.h"
@@ -25,6 +26,7 @@ TrovalanWindow::TrovalanWindow() {
   display_ = new ProfileDisplay(*this);
 
   // ---- construction: skins ----
+  webPane_ = new WebPaneController(*this);
 
   // ---- construction: export ----
   if (QAction* storeIt = menuItem(QStringLiteral("mExportStoreIt")))
@@ -75,6 +77,11 @@ QLabel* TrovalanWindow::CoverWindowPicture() { return display_->CoverWindowPictu
 void TrovalanWindow::AddAlias(const QString& name, int birthYear) { display_->Commands().AddAlias(name, birthYear); }
 
 // ---- forwards: skins ----
+void TrovalanWindow::EnableWebSkin(bool enable) { webPane_->EnableWebSkin(enable); }
+bool TrovalanWindow::DisplaySkin(const QString& id, bool isEpisode, const QString& backId) {
+  return webPane_->DisplaySkin(id, isEpisode, backId);
+}
+void TrovalanWindow::ShowSelectionAgain() { webPane_->ShowSelectionAgain(); }
 
 // ---- forwards: export ----
 

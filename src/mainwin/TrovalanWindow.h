@@ -43,6 +43,9 @@ class TrovalanWindow : public frmMain {
   // ---- end of profile display ----
 
   // ---- Skins and the web pane (src/skins) ----
+  void EnableWebSkin(bool enable) override;
+  bool DisplaySkin(const QString& id, bool isEpisode, const QString& backId) override;
+  void ShowSelectionAgain() override;
 
   // ---- end of skins ----
 
@@ -64,6 +67,7 @@ class TrovalanWindow : public frmMain {
   ProfileDisplay* display_ = nullptr;
 
   // ---- controllers: skins ----
+  class WebPaneController* webPane_ = nullptr;  // owned by the window (QObject parent)
 
   // ---- controllers: export ----
 
