@@ -4,7 +4,11 @@
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
+#include "browser/frmSQLQuery.h"
 #include "mainwin/TrovalanWindow.h"
+#include "shell/ClipboardExport.h"
+#include "shell/frmBrowseFolder.h"
+#include "shell/frmListView.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -21,6 +25,12 @@ int main(int argc, char** argv) {
   // ---- registrations: people and exchange ----
   // ---- registrations: skins ----
   // ---- registrations: browser and display ----
+  // The list window's Ctrl+C and "Copy to clipboard".
+  listViewActions().copyList = [](QTreeWidget* list) { CopyListViewToClipboard(list); };
+  // Folder choices show the program's own folder picker.
+  InstallFolderPicker();
+  // Printing asks through the print dialog.
+  InstallPrinterDialog();
   // ---- end of registrations ----
   return RunTrovalan(app);
 }

@@ -9,6 +9,8 @@
 
 #include "shell/frmMain.h"
 
+class CollectionBrowser;
+
 class TrovalanWindow : public frmMain {
   Q_OBJECT
  public:
@@ -16,7 +18,27 @@ class TrovalanWindow : public frmMain {
   ~TrovalanWindow() override;
 
   // ---- Collection browser (src/browser) ----
-
+  CollectionBrowser& browser() { return *browser_; }
+  void GetMovieNames() override;
+  void ShowMovie(const QString& profileId, bool addToHistory) override;
+  void ChangeMode(bool movies) override;
+  void ReloadColTypeTabs() override;
+  void GetLastSelectedItem() override;
+  void UpdateSeriesNames() override;
+  void UpdateEpisodes(const QString& seriesId, const QString& season) override;
+  void LoadTabs() override;
+  void UpdateSeasons(const QString& seriesId) override;
+  void UpdateEpisodeList(Recordset& rs) override;
+  void UpdateSeriesList() override;
+  void AddHistoryBack(const QString& key, const QString& text, bool clearForward) override;
+  void SelectEpisodeByKey(const QString& episodeId) override;
+  void ListTitle(const Recordset& rs, int& group, int indent) override;
+  void ShowFilterBox() override;
+  void SpecialProfileOrder(const QString& category) override;
+  void UpdateFilters() override;
+  void ShowTagFilter() override;
+  void UpdateCollectionList(QTreeWidget* tree, bool singleNode) override;
+  void ShowSQLQueryWindow(bool show) override;
   // ---- end of collection browser ----
 
   // ---- Profile display (src/display) ----
@@ -37,6 +59,7 @@ class TrovalanWindow : public frmMain {
 
  private:
   // ---- controllers: browser ----
+  CollectionBrowser* browser_ = nullptr;  // child of the window
 
   // ---- controllers: display ----
 
