@@ -1,6 +1,9 @@
 #include <QApplication>
 
 #include "commands/CommandFile.h"
+#include "database/SchemaUpgrade.h"
+#include "exchange/AliasFiles.h"
+#include "exchange/AwardFiles.h"
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
@@ -9,6 +12,10 @@
 #include "shell/ClipboardExport.h"
 #include "shell/frmBrowseFolder.h"
 #include "shell/frmListView.h"
+// ---- includes: export ----
+#include "export/Profiler2Export.h"
+#include "export/TrovalanCollection.h"
+// ---- end of includes: export ----
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -21,8 +28,33 @@ int main(int argc, char** argv) {
   menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
   menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
   InstallTrovalanWindow();
+  // Databases of an older schema are upgraded as they open.
+  InstallSchemaUpgrade();
   // ---- registrations: export ----
+  // The exports report their own failures; a database error raises and fails the line.
+  RegisterCommand(QStringLiteral("exporttrovalancollection"), [](const QString& file, QString&) {
+    ExportTrovalanCollection(file);
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exporttrovalancollectionfiles"), [](const QString& folder, QString&) {
+    ExportTrovalanCollectionFiles(folder);
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exportprofiler2database"), [](const QString& file, QString&) {
+    ExportProfilerDatabase(file, QStringLiteral("All"));
+    return true;
+  });
   // ---- registrations: people and exchange ----
+  RegisterCommand(QStringLiteral("importawardfile"),
+                  [](const QString& file, QString& error) { return ImportAwardFileByString(file, &error); });
+  RegisterCommand(QStringLiteral("exportawardsfile"),
+                  [](const QString& file, QString& error) { return ExportAward(QString(), file, &error); });
+  RegisterCommand(QStringLiteral("exportallawards"),
+                  [](const QString&, QString& error) { return ExportAllAwards(&error); });
+  RegisterCommand(QStringLiteral("exportaliastofile"),
+                  [](const QString& file, QString& error) { return ExportAliasToFile(file, &error); });
+  RegisterCommand(QStringLiteral("importaliasfromfile"),
+                  [](const QString& file, QString& error) { return ImportAliasFromFile(file, true, &error); });
   // ---- registrations: skins ----
   // ---- registrations: browser and display ----
   // The list window's Ctrl+C and "Copy to clipboard".

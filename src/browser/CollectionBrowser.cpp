@@ -497,7 +497,7 @@ void CollectionBrowser::ChangeMode(bool movies) {
       mainWindow().EnableTab(1);
       mainWindow().ClearProfileInfos();
     }
-    mainWindow().GetProfileInfos(QString(), false);
+    mainWindow().GetProfileInfos(QString(), false, false);
   }
   u.ListCast->clear();
   u.ListCrew->clear();
@@ -625,7 +625,7 @@ void CollectionBrowser::LoadEpisode(const QString& episodeId) {
     return;
   }
   if (w_.CurrentTab == 1) mainWindow().UpdateTVCredits(QString(), QString(), QString(), episodeId);
-  mainWindow().GetProfileInfos(episodeId, true);
+  mainWindow().GetProfileInfos(episodeId, true, false);
   clearPicture("picActor");
   mainWindow().GetEpisodeProfiles(episodeId);
 }
@@ -638,7 +638,7 @@ void CollectionBrowser::SelectEpisodeByKey(const QString& episodeId) {
     list->setCurrentItem(row);
     list->scrollToItem(row);
     mainWindow().UpdateTVCredits(QString(), QString(), QString(), episodeId);
-    mainWindow().GetProfileInfos(episodeId, true);
+    mainWindow().GetProfileInfos(episodeId, true, true);
     return;
   }
 }
@@ -672,7 +672,7 @@ void CollectionBrowser::UpdateSeriesList(QTreeWidgetItem* row) {
       u.listAppearences->clear();
       if (w_.CurrentTab == 1) mainWindow().UpdateCredits(id);
       else clearPicture("picActor");
-      mainWindow().GetProfileInfos(id, false);
+      mainWindow().GetProfileInfos(id, false, true);
     }
   }
   // Pending window events run once; a selection made meanwhile is the newer

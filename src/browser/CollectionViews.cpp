@@ -75,7 +75,7 @@ void CollectionBrowser::ShowViewRows(const std::vector<CollectionRow>& rows) {
   if (!first) return;
   list->setCurrentItem(first);
   const QString key = keyOf(first);
-  mainWindow().GetProfileInfos(key.section(QLatin1Char('|'), 0, 0), false);
+  mainWindow().GetProfileInfos(key.section(QLatin1Char('|'), 0, 0), false, false);
   mainWindow().UpdateCredits(key.section(QLatin1Char('|'), 0, 0));
   ShowCover(key, u.picCover, true);
   if (QLabel* cover = mainWindow().CoverWindowPicture()) ShowCover(QString(), cover, false);
@@ -164,7 +164,7 @@ void CollectionBrowser::SelectRandomTitle() {
     mainWindow().UpdateCredits(id);
     ShowCover(id, u.picCover, true);
     if (QLabel* cover = mainWindow().CoverWindowPicture()) ShowCover(QString(), cover, false);
-    mainWindow().GetProfileInfos(id, false);
+    mainWindow().GetProfileInfos(id, false, false);
   } else {
     CurrentSeriesID = keyOf(row);
     UpdateSeasons(CurrentSeriesID);

@@ -7,8 +7,8 @@
 
 class QAction;
 class QLabel;
-class QWidget;
 class QTreeWidget;
+class QWidget;
 class Recordset;
 
 class MainWindowHooks {
@@ -30,7 +30,8 @@ class MainWindowHooks {
   virtual void ClearAllProfileInfos() {}
   virtual void ShowLoansDue(bool /*showAlways*/) {}
   virtual void ShowMovie(const QString& /*profileId*/, bool /*addToHistory*/) {}
-  virtual void GetProfileInfos(const QString& /*id*/, bool /*isEpisode*/) {}
+  // withRelated: also the box set's children in the appearances list (the collection list's selection).
+  virtual void GetProfileInfos(const QString& /*id*/, bool /*isEpisode*/, bool /*withRelated*/ = false) {}
   virtual void GetMovieNames() {}
   virtual void ReloadColTypeTabs() {}
   virtual void UpdateSeriesNames() {}
@@ -53,8 +54,6 @@ class MainWindowHooks {
   virtual void LoadTabs() {}
   // Lists the seasons of a series and selects the first (its episodes follow).
   virtual void UpdateSeasons(const QString& /*seriesId*/) {}
-  // Fills the episode list from rs (Episodes rows), from its current row on, in its order.
-  virtual void UpdateEpisodeList(Recordset& /*rs*/) {}
   // Shows the record of the selected collection-list row again.
   virtual void UpdateSeriesList() {}
   // Records a shown record as the current entry of the back history.
@@ -67,53 +66,74 @@ class MainWindowHooks {
   virtual void ShowFilterBox() {}
   // Opens (true) or closes the SQL query window.
   virtual void ShowSQLQueryWindow(bool /*show*/) {}
-  // Rebuilds the collection list as the grouped or filtered view of category
-  // ("Genre", "Rating", "Locality", "CaseType", "Medium", "Subtitle", "Feature",
-  // "AudioFormat", "Studio", "Filter").
-  virtual void SpecialProfileOrder(const QString& /*category*/) {}
   // Shows the tag filter window.
   virtual void ShowTagFilter() {}
   // Lists the profiles of the checked tags of tree (singleNode: of its selected node's tag).
   virtual void UpdateCollectionList(QTreeWidget* /*tree*/, bool /*singleNode*/) {}
 
-  // Operations of other subsystems that the browser calls; each does nothing
-  // until its subsystem overrides it.
-  // Profile display: shows the pane of index (1 Cast/Crew, 2 Details, 3 Audio/Video).
-  virtual void EnableTab(int /*index*/) {}
-  // Resets the Audio/Video pane.
-  virtual void ClearProfileInfos() {}
-  // Checks item when the current record (CurrentID) carries the lock and keeps the lock name for the popup.
-  virtual void SetLockInMenu(const QString& /*lockName*/, QAction* /*item*/) {}
-  // Fills the cast and crew lists with the profile's credits.
-  virtual void UpdateCredits(const QString& /*profileId*/) {}
-  // Fills the credit lists with an episode's credits (by episodeId when the first three are empty).
-  virtual void UpdateTVCredits(const QString& /*seriesId*/, const QString& /*season*/,
-                               const QString& /*episodeTitle*/, const QString& /*episodeId*/) {}
-  // Fills list with every credit of the person (birthYear "0": none); isMainList
-  // when list is the main window's appearances list.
-  virtual void GetAppearances(const QString& /*name*/, const QString& /*birthYear*/, QTreeWidget* /*list*/,
-                              bool /*isMainList*/) {}
-  // Lists the disc profiles that hold the episode in the appearances list.
-  virtual void GetEpisodeProfiles(const QString& /*episodeId*/) {}
-  // The picture box of the cover window while it is shown, else nullptr.
-  virtual QLabel* CoverWindowPicture() { return nullptr; }
   // Skins: renders the record through CurrentSkin into the web pane; false when nothing was rendered.
   virtual bool DisplaySkin(const QString& /*id*/, bool /*isEpisode*/) { return false; }
   // Puts the web pane (true) or the display panes (false) beside the collection.
   virtual void EnableWebSkin(bool /*enable*/) {}
-  // People and awards: the awards of a title in the awards pane.
-  virtual void GetAwards(const QString& /*title*/, const QString& /*year*/) {}
-  // Profile window: shows it on the selected record, closes it, lets an open one
-  // follow a record (nothing while closed) or empties it.
+  // Profile window: shows it on the selected record, or closes it.
   virtual void ShowProfileInfo() {}
   virtual void UnloadProfileInfo() {}
-  virtual void ProfileWindowFollow(const QString& /*id*/, bool /*isEpisode*/) {}
-  virtual void ProfileWindowClear() {}
 
   // ---- end of collection browser ----
 
   // ---- Profile display (src/display) ----
-
+  // Empties the audio/video pane.
+  virtual void ClearProfileInfos() {}
+  // Shows the display pane of a tab (1 Cast/Crew, 2 Details, 3 Audio/Video).
+  virtual void EnableTab(int /*index*/) {}
+  // Removes every column and row of an appearances list and turns its sorting off.
+  virtual void ClearAppearences(QTreeWidget* /*list*/) {}
+  // Checks item when the shown record (CurrentID) has the lock and makes the
+  // name the one the lock commands act on.
+  virtual void SetLockInMenu(const QString& /*lockName*/, QAction* /*item*/) {}
+  // Flips the lock item's check mark and adds or removes that lock of CurrentID.
+  virtual void ToggleLockItem(QAction* /*item*/) {}
+  // Credit lists and crew tree of a profile, or of an episode (by its ID, or
+  // by series, season and episode title when the ID is empty).
+  virtual void UpdateCredits(const QString& /*profileId*/) {}
+  virtual void UpdateTVCredits(const QString& /*seriesId*/, const QString& /*season*/,
+                               const QString& /*episodeTitle*/, const QString& /*episodeId*/) {}
+  // The person's headshot in picActor; reset starts at the primary file.
+  virtual void LoadHeadShot(const QString& /*name*/, bool /*reset*/, const QString& /*birthYear*/) {}
+  // Every title crediting any form of the person's name. birthYear "0" for
+  // none. list: listAppearences (inMainWindow, nullptr means it too) or the
+  // list window's MultiList.
+  virtual void GetAppearances(const QString& /*name*/, const QString& /*birthYear*/, QTreeWidget* /*list*/,
+                              bool /*inMainWindow*/) {}
+  // Asks for the common name of a credited name and stores the tie.
+  virtual void AddAlias(const QString& /*name*/, int /*birthYear*/) {}
+  // The appearances list as the disc profiles holding an episode, or a box set's children.
+  virtual void GetEpisodeProfiles(const QString& /*episodeId*/) {}
+  virtual void GetBoxsetProfiles(const QString& /*boxSetId*/) {}
+  // The cover window's picture while the window is shown, else nullptr.
+  virtual QLabel* CoverWindowPicture() { return nullptr; }
+  // Operations the display calls that other parts of the main window build
+  // (collection browser, people and awards, editors, profile window).
+  // Rebuilds the collection list grouped by a category's values ("Genre", "Studio", ...).
+  virtual void SpecialProfileOrder(const QString& /*category*/) {}
+  // Asks for the column divider and copies the list's visible columns.
+  virtual void CopyListViewToClipboard(QTreeWidget* /*list*/) {}
+  // Asks for the IMDb number of CurrentID and completes the details pane's
+  // link; true only for a number that is neither empty nor "n/a".
+  virtual bool SetIMDbLink() { return false; }
+  // The audio-track editor on the list's selected row (modal; writes only the row).
+  virtual void EditAudioTrack(QTreeWidget* /*audioList*/) {}
+  // The profile's cover (key cut at "|"; newProfile false keeps the last path) in a picture.
+  virtual void ShowCover(const QString& /*key*/, QLabel* /*picture*/, bool /*newProfile*/) {}
+  // Fills the episode list from rs (Episodes rows), from its current row on, in its order.
+  virtual void UpdateEpisodeList(Recordset& /*rs*/) {}
+  // The awards pane for a title, an episode or a person.
+  virtual void GetAwards(const QString& /*title*/, const QString& /*year*/) {}
+  virtual void GetEpisodeAwards(const QString& /*seriesTitle*/, const QString& /*episodeTitle*/) {}
+  virtual void FindAwardsForActor(const QString& /*name*/, const QString& /*birthYear*/) {}
+  // Profile window: an open one follows a record (nothing while closed) or is emptied.
+  virtual void ProfileWindowFollow(const QString& /*id*/, bool /*isEpisode*/) {}
+  virtual void ProfileWindowClear() {}
   // ---- end of profile display ----
 
   // ---- Skins and the web pane (src/skins) ----

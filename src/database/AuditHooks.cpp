@@ -22,6 +22,8 @@ void AuditProfile(const QString& profileId, const QString& comment) { call("Audi
 void AuditEpisodeProfiles(const QString& episodeId, const QString& comment) {
   call("AuditEpisodeProfiles", episodeId, comment);
 }
+void WriteProfileAuditFile(const QString& profileId) { call("WriteProfileAuditFile", profileId, QString()); }
+void CommitDatabaseAudit(const QString& comment) { call("CommitDatabaseAudit", DatabaseName, comment); }
 void DeleteProfileAudit(const QString& profileId) { call("DeleteProfileAudit", profileId, QString()); }
 void AddDatabaseAuditFolder() { call("AddDatabaseAuditFolder", DatabaseName, QString()); }
 void DeleteDatabaseAuditFolder(const QString& database) { call("DeleteDatabaseAuditFolder", database, QString()); }

@@ -6,7 +6,9 @@
 #include <functional>
 
 // kind is "AuditProfile", "AuditEpisodeProfiles", "DeleteProfileAudit",
-// "AddDatabaseAuditFolder" or "DeleteDatabaseAuditFolder" (id: the database name).
+// "WriteProfileAuditFile" (id: the profile, no comment), "CommitDatabaseAudit"
+// (id: the open database's name), "AddDatabaseAuditFolder" or
+// "DeleteDatabaseAuditFolder" (id: the database name).
 using AuditHook = std::function<void(const QString& kind, const QString& id, const QString& comment)>;
 // Installs the hook (an empty function removes it); returns the previous one.
 AuditHook SetAuditHook(AuditHook hook);
@@ -15,6 +17,12 @@ AuditHook SetAuditHook(AuditHook hook);
 void AuditProfile(const QString& profileId, const QString& comment);
 // Writes the audit file of every disc profile that holds the episode.
 void AuditEpisodeProfiles(const QString& episodeId, const QString& comment);
+// Rewrites the profile's audit file without committing it (bulk work: the
+// collection import, the additional-info import), once its data is committed.
+void WriteProfileAuditFile(const QString& profileId);
+// Adds every new audit file of the open database and commits its folder in one
+// revision with the comment (the end of a bulk run that wrote audit files).
+void CommitDatabaseAudit(const QString& comment);
 // Removes the profile's audit file from the audit trail.
 void DeleteProfileAudit(const QString& profileId);
 // Registers the open database's audit folder (named after DatabaseName).

@@ -71,7 +71,12 @@ QTreeWidgetItem* FindAwardNode(QTreeWidget* tree, const QString& key) {
   return nullptr;
 }
 
-void PruneAwardTree(QTreeWidget* tree, bool removeEmpty, bool expand) {
+namespace {
+
+// Expands every node (when expand is set) and, with removeEmpty, removes the
+// "Won"/"Lost" result nodes that have no children. (The shell's PruneAwardTree
+// is the public one; this layer cannot reach it.)
+void pruneFilledTree(QTreeWidget* tree, bool removeEmpty, bool expand) {
   std::vector<QTreeWidgetItem*> empty;
   for (QTreeWidgetItemIterator it(tree); *it; ++it) {
     QTreeWidgetItem* item = *it;
@@ -82,6 +87,8 @@ void PruneAwardTree(QTreeWidget* tree, bool removeEmpty, bool expand) {
   }
   for (QTreeWidgetItem* item : empty) delete item;
 }
+
+}  // namespace
 
 void FillAwardTree(const QString& award, const QString& year, const QString& category, QTreeWidget* tree,
                    bool removeEmpty) {
@@ -170,7 +177,7 @@ void FillAwardTree(const QString& award, const QString& year, const QString& cat
     }
   }
 
-  PruneAwardTree(tree, removeEmpty, true);
+  pruneFilledTree(tree, removeEmpty, true);
   if (!show && tree->topLevelItemCount() > 0) show = tree->topLevelItem(0);
   tree->setUpdatesEnabled(updates.was);
   if (show) tree->scrollToItem(show, QAbstractItemView::PositionAtTop);

@@ -41,9 +41,5 @@ inline std::vector<AwardRow> AwardsRecordset;
 void FillAwardTree(const QString& award, const QString& year, const QString& category, QTreeWidget* tree,
                    bool removeEmpty);
 
-// Expands every node (when expand is set) and, with removeEmpty, removes the
-// "Won"/"Lost" result nodes that have no children.
-void PruneAwardTree(QTreeWidget* tree, bool removeEmpty, bool expand);
-
 // The node with that key, or nullptr.
 QTreeWidgetItem* FindAwardNode(QTreeWidget* tree, const QString& key);

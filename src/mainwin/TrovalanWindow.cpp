@@ -6,6 +6,8 @@
 #include "browser/CollectionBrowser.h"
 #include "browser/ViewMenuOptions.h"
 #include "browser/frmSettings.h"
+#include "shell/ClipboardExport.h"
+#include "shell/CoverPicture.h"
 #include "shell/Hyperlink.h"
 #include "shell/frmAbout.h"
 #include "shell/frmEncryption.h"
@@ -14,6 +16,10 @@
 #include <QLabel>
 #include "shell/ShellWidgets.h"
 // ---- includes: display ----
+#include "display/Appearances.h"
+#include "display/CreditCommands.h"
+#include "display/CreditLists.h"
+#include "display/ProfileDisplay.h"
 // ---- includes: skins ----
 // ---- includes: export ----
 // ---- includes: people ----
@@ -32,6 +38,7 @@ TrovalanWindow::TrovalanWindow() {
       InitHyperlink(label, label->text(), QString());
 
   // ---- construction: display ----
+  display_ = new ProfileDisplay(*this);
 
   // ---- construction: skins ----
 
@@ -73,8 +80,39 @@ void TrovalanWindow::UpdateCollectionList(QTreeWidget* tree, bool singleNode) {
   browser_->UpdateCollectionList(tree, singleNode);
 }
 void TrovalanWindow::ShowSQLQueryWindow(bool show) { browser_->ShowSQLQueryWindow(show); }
+void TrovalanWindow::ShowCover(const QString& key, QLabel* picture, bool newProfile) {
+  ::ShowCover(key, picture, newProfile);
+}
+void TrovalanWindow::CopyListViewToClipboard(QTreeWidget* list) { ::CopyListViewToClipboard(list); }
 
 // ---- forwards: display ----
+void TrovalanWindow::GetProfileInfos(const QString& id, bool isEpisode, bool withRelated) {
+  display_->GetProfileInfos(id, isEpisode, withRelated);
+}
+void TrovalanWindow::ClearAllProfileInfos() { display_->ClearAllProfileInfos(); }
+void TrovalanWindow::ClearProfileInfos() { display_->ClearProfileInfos(); }
+void TrovalanWindow::EnableTab(int index) { display_->EnableTab(index); }
+void TrovalanWindow::ClearAppearences(QTreeWidget* list) { display_->ClearAppearences(list); }
+void TrovalanWindow::SetLockInMenu(const QString& lockName, QAction* item) { display_->SetLockInMenu(lockName, item); }
+void TrovalanWindow::ShowLockMenu(const QString& lockName) { display_->ShowLockMenu(lockName); }
+void TrovalanWindow::ToggleLockItem(QAction* item) { display_->ToggleLockItem(item); }
+void TrovalanWindow::UpdateCredits(const QString& profileId) { display_->Credits().UpdateCredits(profileId); }
+void TrovalanWindow::UpdateTVCredits(const QString& seriesId, const QString& season, const QString& episodeTitle,
+                                     const QString& episodeId) {
+  display_->Credits().UpdateTVCredits(seriesId, season, episodeTitle, episodeId);
+}
+void TrovalanWindow::LoadHeadShot(const QString& name, bool reset, const QString& birthYear) {
+  display_->Credits().LoadHeadShot(name, reset, birthYear);
+}
+void TrovalanWindow::GetAppearances(const QString& name, const QString& birthYear, QTreeWidget* list, bool inMainWindow) {
+  display_->AppearancesList().GetAppearances(name, birthYear, list, inMainWindow);
+}
+void TrovalanWindow::GetEpisodeProfiles(const QString& episodeId) {
+  display_->AppearancesList().GetEpisodeProfiles(episodeId);
+}
+void TrovalanWindow::GetBoxsetProfiles(const QString& boxSetId) { display_->AppearancesList().GetBoxsetProfiles(boxSetId); }
+QLabel* TrovalanWindow::CoverWindowPicture() { return display_->CoverWindowPicture(); }
+void TrovalanWindow::AddAlias(const QString& name, int birthYear) { display_->Commands().AddAlias(name, birthYear); }
 
 // ---- forwards: skins ----
 

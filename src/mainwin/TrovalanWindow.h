@@ -10,6 +10,7 @@
 #include "shell/frmMain.h"
 
 class CollectionBrowser;
+class ProfileDisplay;
 
 class TrovalanWindow : public frmMain {
   Q_OBJECT
@@ -39,10 +40,30 @@ class TrovalanWindow : public frmMain {
   void ShowTagFilter() override;
   void UpdateCollectionList(QTreeWidget* tree, bool singleNode) override;
   void ShowSQLQueryWindow(bool show) override;
+  // The shell's cover picture and clipboard export, for the display.
+  void ShowCover(const QString& key, QLabel* picture, bool newProfile) override;
+  void CopyListViewToClipboard(QTreeWidget* list) override;
   // ---- end of collection browser ----
 
   // ---- Profile display (src/display) ----
-
+  ProfileDisplay& display() { return *display_; }
+  void GetProfileInfos(const QString& id, bool isEpisode, bool withRelated = false) override;
+  void ClearAllProfileInfos() override;
+  void ClearProfileInfos() override;
+  void EnableTab(int index) override;
+  void ClearAppearences(QTreeWidget* list) override;
+  void SetLockInMenu(const QString& lockName, QAction* item) override;
+  void ShowLockMenu(const QString& lockName) override;
+  void ToggleLockItem(QAction* item) override;
+  void UpdateCredits(const QString& profileId) override;
+  void UpdateTVCredits(const QString& seriesId, const QString& season, const QString& episodeTitle,
+                       const QString& episodeId) override;
+  void LoadHeadShot(const QString& name, bool reset, const QString& birthYear) override;
+  void GetAppearances(const QString& name, const QString& birthYear, QTreeWidget* list, bool inMainWindow) override;
+  void GetEpisodeProfiles(const QString& episodeId) override;
+  void GetBoxsetProfiles(const QString& boxSetId) override;
+  QLabel* CoverWindowPicture() override;
+  void AddAlias(const QString& name, int birthYear) override;
   // ---- end of profile display ----
 
   // ---- Skins and the web pane (src/skins) ----
@@ -62,6 +83,7 @@ class TrovalanWindow : public frmMain {
   CollectionBrowser* browser_ = nullptr;  // child of the window
 
   // ---- controllers: display ----
+  ProfileDisplay* display_ = nullptr;
 
   // ---- controllers: skins ----
 

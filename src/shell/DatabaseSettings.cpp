@@ -242,8 +242,8 @@ void SaveDatabaseSettings(frmMain& w) {
     WriteDbInfo(QStringLiteral("UseOriginalTitle"), flagText(isChecked(w, "mUseOriginalTitle")));
     WriteDbInfo(QStringLiteral("ShowDescription"), flagText(isChecked(w, "mShowDescription")));
     WriteDbInfo(QStringLiteral("ReverseCreditName"), flagText(isChecked(w, "mReverseCredit")));
-    // A person's appearances (the list's four-column form) give the order shown now.
-    if (u.listAppearences->columnCount() == 4) w.AppearancesColumnOrder = columnOrder(u.listAppearences, 4).split(',');
+    // While the list holds a person's appearances, the order shown now is stored.
+    if (w.AppearancesListMode == 1) w.AppearancesColumnOrder = columnOrder(u.listAppearences, 4).split(',');
     WriteDbInfo(QStringLiteral("AppearancesOrderColumns"), w.AppearancesColumnOrder.join(','));
     if (u.ListCast->columnCount() >= 3) WriteDbInfo(QStringLiteral("CastOrderColumns"), columnOrder(u.ListCast, 3));
     if (u.ListCrew->columnCount() >= 3) WriteDbInfo(QStringLiteral("CrewOrderColumns"), columnOrder(u.ListCrew, 3));

@@ -324,3 +324,16 @@ void MainWindowLayout::EnableTab(int index) {
   u.Details->setVisible(index == 2);
   u.AV->setVisible(index == 3);
 }
+
+void MainWindowLayout::ReplaceDisplayPanes(QWidget* details, QWidget* av) {
+  auto& u = ui_;
+  const int tab = u.tabMain->bar()->currentIndex() + 1;
+  delete u.Details;
+  delete u.AV;
+  u.Details = details;
+  u.AV = av;
+  details->setParent(u.Frame3_1);
+  av->setParent(u.Frame3_1);
+  ResizeProfilePane();
+  EnableTab(tab);
+}

@@ -71,6 +71,9 @@ class MainWindowLayout : public QObject {
   void ResizeAwardsPane();
   // Shows the display pane of index (1 cast and crew, 2 Details, 3 Audio/Video).
   void EnableTab(int index);
+  // Puts the profile display's panes in the places of the Details and AV
+  // placeholders (same object names); the placeholders are deleted.
+  void ReplaceDisplayPanes(QWidget* details, QWidget* av);
 
   // The default share of a split panel when its stored position is empty.
   static double DefaultShare(int panel);

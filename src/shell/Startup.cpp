@@ -18,6 +18,7 @@
 #include "core/ValueHelpers.h"
 #include "core/XMLEntities.h"
 #include "database/DatabaseFiles.h"
+#include "database/SchemaUpgrade.h"
 #include "database/frmSwitchDatabase.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
@@ -209,6 +210,12 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
   if (choice.commandFile.isEmpty()) {
     const bool exists = QFileInfo::exists(CurrentDatabaseFile);
     if (!exists || !services.openDatabase || !services.openDatabase(CurrentDatabaseFile)) {
+      // No to the question of an old database's upgrade ends the start at once.
+      if (exists && UpgradeDeclinedAtStart()) {
+        if (splash) splash->close();
+        TraceLog(QStringLiteral("frmMain_Load(): database upgrade declined, ending"), TraceLevel::Exit);
+        return false;
+      }
       if (services.showDatabaseChooser) waitUntilClosed(services.showDatabaseChooser(&w));
       if (!CurrentDatabase) {
         if (splash) splash->close();

@@ -41,6 +41,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   int SavedSplit1Position = 0;  // Split1's position without the web pane's shift
   int CurrentTab = 1;           // display tab chosen last (1 Cast/Crew, 2 Details, 3 Audio/Video)
   QStringList AppearancesColumnOrder{"1", "2", "3", "4"};
+  // What listAppearences holds: 0 nothing, 1 a person's appearances, 2 the
+  // empty episode layout, 3 an episode's disc profiles, 4 a box set's children.
+  int AppearancesListMode = 0;
   bool BoxsetNestingActive = true;
   bool GroupedViewActive = false;
   QString urlIMDBStr;

@@ -125,7 +125,7 @@ class BrowserWindow : public frmMain {
   void SpecialProfileOrder(const QString& c) override { b->SpecialProfileOrder(c); }
   void AddHistoryBack(const QString& k, const QString& t, bool c) override { b->AddHistoryBack(k, t, c); }
 
-  void GetProfileInfos(const QString& id, bool ep) override {
+  void GetProfileInfos(const QString& id, bool ep, bool) override {
     CurrentID = id;
     CurrentIDIsEpisode = ep;
     calls << QString("GetProfileInfos %1 %2").arg(id).arg(ep);

@@ -5,22 +5,13 @@
 #include "database/CrossLinks.h"
 #include "database/Schema.h"
 #include "platform/Prompts.h"
+#include "support/IconPrompts.h"
 #include "support/TestSupport.h"
 
 // Readable failure output for texts.
 [[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-// Scripted prompts that also keep the icon of every message.
-struct IconPrompts : ScriptedPrompts {
-  std::vector<MsgIcon> icons;
-  MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
-                    std::optional<MsgResult> def, QWidget* owner) override {
-    icons.push_back(icon);
-    return ScriptedPrompts::message(text, buttons, icon, title, def, owner);
-  }
-};
 
 struct OpenProgress : ProgressReporter {
   QStringList sub;

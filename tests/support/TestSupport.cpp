@@ -33,5 +33,9 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 QString fixturePath(const QString& name) {
-  return QString::fromLocal8Bit(qgetenv("TRV_TEST_FIXTURES")) + "/" + name;
+  // CTest may not pass TRV_TEST_FIXTURES on (a list in ENVIRONMENT is split);
+  // the source tree's folder is the same one.
+  QString folder = QString::fromLocal8Bit(qgetenv("TRV_TEST_FIXTURES"));
+  if (folder.isEmpty()) folder = QStringLiteral(TRV_SOURCE_DIR "/tests/fixtures");
+  return folder + "/" + name;
 }

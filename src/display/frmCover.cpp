@@ -1,0 +1,87 @@
+#include "display/frmCover.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include "core/Globals.h"
+#include "core/INIFile.h"
+#include "core/MainWindowHooks.h"
+#include "core/Translate.h"
+#include "shell/Twips.h"
+
+namespace {
+const QString kSection = QStringLiteral("CoverWindow");
+
+// A stored measure; a missing or non-numeric value gives the default.
+int storedTwips(const char* key, int def) {
+  bool ok = false;
+  const int v = GetINIString(kSection, QString::fromLatin1(key), QString::number(def), SettingsFile).trimmed().toInt(&ok);
+  return ok ? v : def;
+}
+}  // namespace
+
+frmCover::frmCover(QWidget* owner) : QWidget(owner, Qt::Tool) {
+  setObjectName(QStringLiteral("frmCover"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Cover"));
+  picCover_ = new QLabel(this);
+  picCover_->setObjectName(QStringLiteral("picCover"));
+  picCover_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  picCover_->installEventFilter(this);
+  const int h = storedTwips("Height", 10500), w = storedTwips("Width", 8000);
+  resize(std::max(1, PixelsFromTwips(w)), std::max(1, PixelsFromTwips(h)));
+  const QString left = GetINIString(kSection, QStringLiteral("Left"), QString(), SettingsFile);
+  const QString top = GetINIString(kSection, QStringLiteral("Top"), QString(), SettingsFile);
+  bool okLeft = false, okTop = false;
+  const int l = left.trimmed().toInt(&okLeft), t = top.trimmed().toInt(&okTop);
+  if (okLeft && okTop) move(PixelsFromTwips(l), PixelsFromTwips(t));
+  picCover_->move(0, 0);
+  setWindowTitle(Translate(windowTitle()));
+}
+
+void frmCover::Reload() { mainWindow().ShowCover(QString(), picCover_, false); }
+
+void frmCover::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  picCover_->resize(size());
+  Reload();
+}
+
+void frmCover::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) close();
+  else QWidget::keyPressEvent(e);
+}
+
+void frmCover::closeEvent(QCloseEvent* e) {
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    WriteINIString(kSection, QStringLiteral("Height"), QString::number(HeightTwips(this)), SettingsFile);
+    WriteINIString(kSection, QStringLiteral("Width"), QString::number(WidthTwips(this)), SettingsFile);
+    WriteINIString(kSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
+    WriteINIString(kSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
+  }
+  e->accept();
+}
+
+bool frmCover::eventFilter(QObject* o, QEvent* e) {
+  if (o == picCover_ && e->type() == QEvent::MouseButtonPress) {
+    const Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
+    if (b == Qt::LeftButton) {
+      ShowFrontCover = !ShowFrontCover;
+      Reload();
+      Q_EMIT sideFlipped();
+    } else if (b == Qt::RightButton) {
+      close();
+    }
+    return true;
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+frmCover* CoverWindow(QWidget* owner, bool create) {
+  static QPointer<frmCover> window;
+  if (!window && create) window = new frmCover(owner);
+  return window;
+}

@@ -1,0 +1,154 @@
+#include "exchange/AliasFiles.h"
+
+#include <QFileInfo>
+
+#include "core/Globals.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "core/UniFunctions.h"
+#include "core/XMLBasic.h"
+#include "database/CrossLinks.h"
+#include "exchange/ExchangeSupport.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
+
+QString aliasXml() {
+  Database& db = *CurrentDatabase;
+  auto root = XmlNode::element(QStringLiteral("Aliases"));
+  for (Recordset common = db.openRecordset(
+           QStringLiteral("SELECT DISTINCT CommonName, BirthYear FROM Alias ORDER BY CommonName, BirthYear"));
+       !common.eof(); common.moveNext()) {
+    const QString name = common.text(QStringLiteral("CommonName"));
+    const qlonglong year = common.integer(QStringLiteral("BirthYear"));
+    XmlNode* c = XMLAddNode(root.get(), QStringLiteral("Common"), 1);
+    c->setAttribute(QStringLiteral("Name"), name);
+    if (year != 0) c->setAttribute(QStringLiteral("BirthYear"), QString::number(year));
+    for (Recordset alias = db.openRecordset(
+             QStringLiteral("SELECT AliasName, Comment FROM Alias WHERE CommonName = ? AND BirthYear = ?"), {name, year});
+         !alias.eof(); alias.moveNext()) {
+      XmlNode* a = XMLAddNode(c, QStringLiteral("Alias"), 2);
+      a->setAttribute(QStringLiteral("Name"), alias.text(QStringLiteral("AliasName")));
+      const QString comment = alias.text(QStringLiteral("Comment"));
+      if (!comment.isEmpty()) a->setAttribute(QStringLiteral("Comment"), comment);
+    }
+    XMLIndent(c, 1);
+  }
+  if (root->hasChildNodes()) XMLIndent(root.get(), 0);
+  return SideFileXmlText(*root, {VersionBanner(QStringLiteral("Alias")), ExportedBanner()});
+}
+
+QString aliasText() {
+  QString out;
+  for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Alias")); !rs.eof(); rs.moveNext())
+    out += rs.text(QStringLiteral("AliasName")) + u';' + rs.text(QStringLiteral("CommonName")) + u';' +
+           rs.text(QStringLiteral("Comment")) + u';' + QString::number(rs.integer(QStringLiteral("BirthYear"))) + kCrLf;
+  return out;
+}
+
+// A birth year as the Alias table keeps it: a whole number from 0 to 32767.
+std::optional<int> birthYear(const QString& text) {
+  bool ok = false;
+  const int y = text.trimmed().toInt(&ok);
+  if (!ok || y < 0 || y > 32767) return std::nullopt;
+  return y;
+}
+
+// A link that cannot be offered, reported as AddAliasLink reports a refusal.
+void refuse(const QString& alias, const QString& common, const QString& year, bool showMessages) {
+  TraceLog(QStringLiteral("Invalid Link Entry: BirthYear ") + year + QStringLiteral(" of ") + alias +
+               QStringLiteral(" -> ") + common + QStringLiteral(" is not a whole number from 0 to 32767; not imported"),
+           TraceLevel::Info);
+  if (showMessages)
+    prompts().message(tr_("Invalid Link Entry!") + kCrLf + alias + QStringLiteral(" -> ") + common + kCrLf +
+                          tr_("The birth year is not a whole number from 0 to 32767:") + u' ' + year + kCrLf +
+                          tr_("not imported!"),
+                      MsgButtons::OK, MsgIcon::Exclamation, tr_("Invalid Link Entry"));
+}
+
+void offer(const QString& common, const QString& alias, const QString& yearText, const QString& comment,
+           bool showMessages) {
+  const std::optional<int> year = birthYear(yearText);
+  if (!year) refuse(alias, common, yearText, showMessages);
+  else AddAliasLink(common, alias, *year, !showMessages, comment);
+}
+
+}  // namespace
+
+bool ExportAliasToFile(const QString& file, QString* error) {
+  TraceLog(QStringLiteral("ExportAliasToFile(") + file + u')', TraceLevel::Enter);
+  if (!ExchangeDatabaseOpen()) return false;
+  const QString suffix = LowerSuffix(file);
+  const bool xml = suffix == QLatin1String("xml") || suffix == QLatin1String("7z");
+  try {
+    QString reason;
+    if (!WriteSideFile(file, StringToUTF8(xml ? aliasXml() : aliasText()), QStringLiteral(".xml"), &reason))
+      return ExchangeFail(QStringLiteral("ExportAliasToFile"), reason, error);
+  } catch (const DbError& e) {
+    return ExchangeFail(QStringLiteral("ExportAliasToFile"), e.message(), error);
+  }
+  return true;
+}
+
+bool ImportAliasFromFile(const QString& fileIn, bool showMessages, QString* error) {
+  TraceLog(QStringLiteral("ImportAliasFromFile(") + fileIn + QStringLiteral(", ") +
+               (showMessages ? QStringLiteral("True") : QStringLiteral("False")) + u')',
+           TraceLevel::Enter);
+  if (!ExchangeDatabaseOpen()) return false;
+  if (!QFileInfo::exists(fileIn)) return true;
+  QString file = fileIn;
+  std::optional<UnpackedSideFile> unpacked;
+  if (LowerSuffix(file) == QLatin1String("7z")) {
+    unpacked.emplace(fileIn, QStringLiteral(".xml"));
+    if (unpacked->member().isEmpty()) {
+      LoadedXml none;
+      none.reason = unpacked->reason();
+      return ExchangeFail(QStringLiteral("ImportAliasFromFile"), InvalidXmlMessage(tr_("Invalid Alias XML file!"), none),
+                          error, tr_("Invalid file"));
+    }
+    file = unpacked->member();
+  }
+
+  Database& db = *CurrentDatabase;
+  // One transaction for speed; what was linked before a failure is kept.
+  Transaction t(db);
+  try {
+    if (LowerSuffix(file) != QLatin1String("xml")) {
+      const std::optional<QStringList> lines = ReadSideFileLines(file);
+      if (!lines) {
+        t.commit();
+        return ExchangeFail(QStringLiteral("ImportAliasFromFile"),
+                            tr_("The file could not be read:") + u' ' + fileIn, error);
+      }
+      for (const QString& line : *lines) {
+        const QStringList f = line.split(u';');
+        if (f.size() < 2 || f[0].isEmpty() || f[1].isEmpty()) continue;
+        offer(f[1], f[0], f.size() >= 4 ? f[3] : QStringLiteral("0"), f.size() >= 3 ? f[2] : QString(), showMessages);
+      }
+    } else {
+      const LoadedXml loaded = LoadSideFileXml(file);
+      if (!loaded.doc || loaded.doc->root->name() != QLatin1String("Aliases")) {
+        t.commit();
+        return ExchangeFail(QStringLiteral("ImportAliasFromFile"),
+                            InvalidXmlMessage(tr_("Invalid Alias XML file!"), loaded), error, tr_("Invalid file"));
+      }
+      for (const XmlNode* common : loaded.doc->root->childElements(QStringLiteral("Common"))) {
+        const QString name = common->attribute(QStringLiteral("Name"));
+        const QString year = common->attribute(QStringLiteral("BirthYear"), QStringLiteral("0"));
+        for (const XmlNode* alias : common->childElements(QStringLiteral("Alias")))
+          offer(name, alias->attribute(QStringLiteral("Name")), year, alias->attribute(QStringLiteral("Comment")),
+                showMessages);
+      }
+    }
+  } catch (const DbError& e) {
+    t.commit();
+    return ExchangeFail(QStringLiteral("ImportAliasFromFile"), e.message(), error);
+  }
+  t.commit();
+  return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Alias files: the cross-links of the table Alias as XML (root "Aliases", the
+// aliases under their common name and birth year), as ";"-separated text
+// (alias;common name;comment;birth year) or as a ".7z" archive holding the XML
+// file. The import offers every link to AddAliasLink, which refuses links that
+// contradict the stored ones.
+#include <QString>
+
+// Writes every row of Alias to file; the form follows the extension ("xml" and
+// "7z" XML, anything else text). False with the reason (into *error when
+// given, else shown) when nothing could be written.
+bool ExportAliasToFile(const QString& file, QString* error = nullptr);
+// Reads file ("7z", "xml" or text). A missing file does nothing (true). Refused
+// links and lines whose birth year is not a whole number from 0 to 32767 are
+// reported as message boxes with showMessages, else traced; the import goes
+// on. False when the file cannot be read or is no alias file.
+bool ImportAliasFromFile(const QString& file, bool showMessages, QString* error = nullptr);

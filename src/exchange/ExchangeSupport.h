@@ -1,0 +1,85 @@
+#pragma once
+// What every side-file reader and writer shares: the open-database check, the
+// reporting of failures (to the caller's error text when a command file runs
+// the operation, else to the user), the save dialog of the file commands,
+// unpacking a ".7z" side file and reading its one expected member, loading an
+// XML side file without DTDs, and writing a side file safely.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/XMLBasic.h"
+
+// True with an open database; otherwise shows "No open database!" and
+// returns false.
+bool ExchangeDatabaseOpen();
+
+// A failure of an operation: into *error when the caller takes it (command
+// files), else shown with an exclamation icon. Traced at level 1 as
+// "procedure: message" either way. Always returns false.
+bool ExchangeFail(const QString& procedure, const QString& message, QString* error,
+                  const QString& title = QString());
+
+// The extension of a path in lower case ("" for none).
+QString LowerSuffix(const QString& path);
+
+// The save dialog of a File-menu export: filters are (description, pattern)
+// pairs, the first offered first; a chosen name without extension gets
+// defaultSuffix. "" after Cancel.
+QString ChooseExportFile(const QString& title, const QString& proposedName,
+                         const std::vector<std::pair<QString, QString>>& filters, const QString& defaultSuffix);
+
+// A packed side file unpacked into a fresh folder below TempDataFolder; the
+// folder is removed with the object. member() is the expected file (the
+// archive's base name + memberSuffix) or "" when the archive did not yield it;
+// reason() says why.
+class UnpackedSideFile {
+ public:
+  UnpackedSideFile(const QString& archive, const QString& memberSuffix);
+  ~UnpackedSideFile();
+  UnpackedSideFile(const UnpackedSideFile&) = delete;
+  UnpackedSideFile& operator=(const UnpackedSideFile&) = delete;
+  const QString& member() const { return member_; }
+  const QString& reason() const { return reason_; }
+
+ private:
+  QString folder_;
+  QString member_;
+  QString reason_;
+};
+
+// A loaded XML side file, or why it could not be loaded: the parser's reason,
+// the text of the failing line and its number (0 when the file parsed but is
+// refused, as for a wrong root).
+struct LoadedXml {
+  std::optional<XmlDocument> doc;
+  QString reason;
+  QString sourceText;
+  int line = 0;
+};
+// Reads and parses the file. A document type declaration is refused (no DTD,
+// no entities of its own); a missing or unreadable file gives its reason.
+LoadedXml LoadSideFileXml(const QString& path);
+// The message of a refused XML side file: heading, CR LF, reason, CR LF, the
+// source text, CR LF, translated "Line", a blank and the line number.
+QString InvalidXmlMessage(const QString& heading, const LoadedXml& loaded);
+
+// The lines of a text side file ("ANSI": UTF-8 with a Windows-1252 fallback),
+// split at CR LF, LF or CR. nullopt when the file cannot be read.
+std::optional<QStringList> ReadSideFileLines(const QString& path);
+
+// The text of an XML side file: the declaration, the comments (each on a line
+// of its own), the root and a closing CR LF.
+QString SideFileXmlText(const XmlNode& root, const QStringList& comments, bool declaration = true);
+// "<!-- Trovalan Version <AppVersion> <kind> Export -->".
+QString VersionBanner(const QString& kind);
+// "<!-- Exported: <local date and time> -->".
+QString ExportedBanner();
+
+// Writes bytes to path; for a ".7z" path the bytes go into a fresh folder as
+// the archive's base name + memberSuffix, which is then packed into path.
+// false with the reason in *reason when anything failed (an existing file is
+// then left as it was).
+bool WriteSideFile(const QString& path, const QByteArray& bytes, const QString& memberSuffix, QString* reason);

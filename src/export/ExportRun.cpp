@@ -1,0 +1,112 @@
+#include "export/ExportRun.h"
+
+#include <optional>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/MainWindowHooks.h"
+#include "core/Progress.h"
+#include "core/Translate.h"
+#include "core/Trace.h"
+#include "platform/Prompts.h"
+#include "platform/SafeFile.h"
+
+ExportRun::ExportRun(const QString& caption) {
+  ProgressAborted = false;
+  mainWindow().EnableExport(true);
+  progress().Show(caption, ShowProgressDetails);
+  progress().SetCaption(caption);
+  progress().SetValue(0);
+  progress().Pump();
+  ProgressAborted = false;
+}
+
+ExportRun::~ExportRun() {
+  if (finished_) return;
+  progress().Close();
+  mainWindow().EnableExport(false);
+}
+
+void ExportRun::setTotal(int total) {
+  total_ = total;
+  if (total > 0) progress().SetMax(total);
+}
+
+bool ExportRun::itemDone() {
+  ++done_;
+  progress().SetValue(done_);
+  progress().SetLabel(Translate(QStringLiteral("Profile")) + QLatin1Char(' ') + QString::number(done_) +
+                      QLatin1Char(' ') + Translate(QStringLiteral("of")) + QLatin1Char(' ') +
+                      QString::number(total_));
+  progress().Pump();
+  return ProgressAborted;
+}
+
+void ExportRun::finish() {
+  finished_ = true;
+  mainWindow().EnableExport(false);
+  progress().UnloadForm();
+}
+
+XmlDocumentFile::XmlDocumentFile(const QString& path) : file_(path) {}
+
+bool XmlDocumentFile::open() {
+  if (!file_.open(QIODevice::WriteOnly)) {
+    error_ = file_.errorString();
+    return false;
+  }
+  writer_.setDevice(&file_);
+  writer_.setAutoFormatting(true);
+  writer_.setAutoFormattingIndent(2);
+  writer_.writeStartDocument();
+  return true;
+}
+
+void XmlDocumentFile::comment(const QString& text) { writer_.writeComment(text); }
+
+bool XmlDocumentFile::commit() {
+  writer_.writeEndDocument();
+  if (writer_.hasError()) {
+    error_ = file_.errorString();
+    file_.cancelWriting();
+    return false;
+  }
+  if (!CommitSaveFile(file_)) {
+    error_ = file_.errorString();
+    return false;
+  }
+  return true;
+}
+
+QString XmlCleanText(const QString& text, int* stripped) {
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  auto bad = [&](qsizetype k) {
+    const ushort u = text[k].unicode();
+    if (u < 0x20) return u != 0x09 && u != 0x0A && u != 0x0D;
+    if (u == 0xFFFE || u == 0xFFFF) return true;
+    if (QChar::isHighSurrogate(u)) return !(k + 1 < n && QChar::isLowSurrogate(text[k + 1].unicode()));
+    if (QChar::isLowSurrogate(u)) return !(k > 0 && QChar::isHighSurrogate(text[k - 1].unicode()));
+    return false;
+  };
+  while (i < n && !bad(i)) ++i;
+  if (i == n) return text;
+  QString out = text.left(i);
+  for (; i < n; ++i)
+    if (!bad(i)) out += text[i];
+  if (stripped) ++*stripped;
+  return out;
+}
+
+std::optional<QString> ProfileFileBaseName(const QString& profileId) {
+  QString id = profileId;
+  id.remove(QStringLiteral("Key_"));
+  return CleanFileNameChecked(id);
+}
+
+void ReportExportFailure(const QString& operation, const QString& path, const QString& error) {
+  TraceLog(operation + QStringLiteral(": cannot write ") + path + QStringLiteral(": ") + error, 1);
+  prompts().message(Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + path +
+                        QStringLiteral("\r\n") + error,
+                    MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"));
+}

@@ -1,0 +1,69 @@
+#pragma once
+// What every export driver shares: the run around it (editing menus locked,
+// the progress window, both undone on every path), the XML document writer
+// set-up on a file that is replaced only by a complete write, and the text
+// clean-up for characters XML cannot carry.
+#include <QSaveFile>
+#include <QString>
+#include <QXmlStreamWriter>
+#include <optional>
+
+// One export run. The constructor locks the main window's editing commands
+// and shows the progress window with the caption; finish() ends the run as a
+// success ("Finished!"). Leaving the scope without finish() (an abort, an
+// error, an exception) closes the progress window and unlocks as well.
+class ExportRun {
+ public:
+  explicit ExportRun(const QString& caption);
+  ~ExportRun();
+  ExportRun(const ExportRun&) = delete;
+  ExportRun& operator=(const ExportRun&) = delete;
+
+  // Sets the bar's maximum (left alone for 0).
+  void setTotal(int total);
+  // One more item done: bar, "Profile n of m" label, pending events. True
+  // when the user closed the progress window (stop between two items).
+  bool itemDone();
+  int done() const { return done_; }
+  void finish();
+
+ private:
+  int total_ = 0;
+  int done_ = 0;
+  bool finished_ = false;
+};
+
+// The XML document writer on a target file: UTF-8, indented, the declaration
+// written. The file is written through a QSaveFile, so the target is replaced
+// only by commit(); without it (an error, an exception) the old file stays.
+class XmlDocumentFile {
+ public:
+  explicit XmlDocumentFile(const QString& path);
+  // Opens the target; false with error() when it cannot be written.
+  bool open();
+  QXmlStreamWriter& writer() { return writer_; }
+  // A comment line of the banner ("<!--" text "-->").
+  void comment(const QString& text);
+  // Closes every open element, ends the document and replaces the target.
+  bool commit();
+  QString error() const { return error_; }
+  QString path() const { return file_.fileName(); }
+
+ private:
+  QSaveFile file_;
+  QXmlStreamWriter writer_;
+  QString error_;
+};
+
+// Traces "<operation>: cannot write <path>: <error>" at level 1 and tells
+// the user that the file cannot be written.
+void ReportExportFailure(const QString& operation, const QString& path, const QString& error);
+
+// The text without the characters XML 1.0 cannot carry (control characters
+// other than tab, LF and CR, U+FFFE, U+FFFF, unpaired surrogates); *stripped
+// is incremented when any was left out.
+QString XmlCleanText(const QString& text, int* stripped = nullptr);
+
+// "Key_123" -> "123", "TRV51234" -> "TRV51234": the file name of a profile's
+// own file (without ".xml"), cleaned; nullopt for an ID that makes no name.
+std::optional<QString> ProfileFileBaseName(const QString& profileId);

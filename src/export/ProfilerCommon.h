@@ -1,0 +1,43 @@
+#pragma once
+// What the two DVD Profiler exports share: the choice of collection types and
+// the flag look-ups of locks and features.
+#include <QString>
+#include <QStringList>
+
+#include "platform/Db.h"
+
+// The condition on ColType chosen for an export.
+struct CollectionTypeFilter {
+  bool cancelled = false;  // the user cancelled the question: export nothing
+  QString where;           // "" or " WHERE ColType IN (?, ...)"
+  DbParams params;         // the types, bound
+};
+
+// "All" and "" select every profile; the four combined entries of the list
+// ("Owned, Ordered", ...) select their types; any other text is one type. An
+// empty filter asks the user first (Cancel sets cancelled). Types compare
+// without case ("Wishlist" finds "WishList").
+CollectionTypeFilter ChooseCollectionTypeFilter(const QString& filter);
+CollectionTypeFilter CollectionTypeFilterFor(const QString& filter);
+
+// "True" when values holds value (compared exactly), else "False"; lower case
+// with lowerCase.
+QString HasRecordValue(const QStringList& values, const QString& value, bool lowerCase);
+
+// The lock names of one profile or episode. Names compare without case, and
+// "AudioFormats" counts as "AudioTracks", "AdditionalInfos" as "AdditionalInfo".
+class ProfileLocks {
+ public:
+  ProfileLocks() = default;
+  explicit ProfileLocks(const QStringList& names);
+  bool has(const QString& lockName) const;
+  // "True"/"False" ("true"/"false" with lowerCase).
+  QString flag(const QString& lockName, bool lowerCase) const;
+
+ private:
+  static QString canonical(const QString& name);
+  QStringList names_;
+};
+
+// The first column of every row of the query, as text.
+QStringList ColumnValues(Database& db, const QString& sql, const DbParams& params);

@@ -1,0 +1,174 @@
+#include "skins/SkinParser.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "core/DateText.h"
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/MainWindowHooks.h"
+#include "core/Progress.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "core/ValueHelpers.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+#include "skins/SkinDispatch.h"
+
+namespace {
+
+bool generateEpisodeHTML = false;
+
+const QRegularExpression& tagPattern() {
+  // "<", TRV or DP, one blank, Name=", the shortest run up to a double quote on
+  // the same line, optional white space (line breaks too), an optional "/" and ">".
+  static const QRegularExpression re(QStringLiteral("<(TRV|DP) Name=\"[^\\n]*?\"\\s*/?>"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re;
+}
+
+QString backFrame(const QString& page, const QString& backId) {
+  const QString crlf = QStringLiteral("\r\n");
+  const QString id = QString::fromLatin1(QUrl::toPercentEncoding(backId));
+  return QStringLiteral("<HTML><BODY>") + crlf + QStringLiteral("<frameset rows='20,*' border='0'>") + crlf +
+         QStringLiteral("<frame><INPUT TYPE='button' onClick=\"self.location.href='blank.html?profileid=") + id +
+         QStringLiteral("'\" VALUE=' < ") + HtmlText(Translate(QStringLiteral("Back"))) +
+         QStringLiteral(" '><BR></frame>") + crlf + QStringLiteral("<frame>") + page +
+         QStringLiteral("</frame> </frameset>");
+}
+
+}  // namespace
+
+void SetGenerateEpisodeHTML(bool on) { generateEpisodeHTML = on; }
+bool GenerateEpisodeHTML() { return generateEpisodeHTML; }
+
+QStringList GetSkinTags(const QString& text) {
+  QStringList tags;
+  auto it = tagPattern().globalMatch(text);
+  while (it.hasNext()) tags << it.next().captured(0);
+  return tags;
+}
+
+QString GetTagAttribute(const QString& tagText, const QString& attrName, const QString& def) {
+  QString result = def;
+  const QRegularExpression re(QStringLiteral("\\b") + QRegularExpression::escape(attrName) +
+                                  QStringLiteral("=\"([^\"]+)\""),
+                              QRegularExpression::CaseInsensitiveOption);
+  const auto m = re.match(tagText);
+  if (m.hasMatch()) result = m.captured(1);
+  if (result.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0) return QStringLiteral("true");
+  if (result.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0) return QStringLiteral("false");
+  if (result.compare(QLatin1String("break"), Qt::CaseInsensitive) == 0) return QStringLiteral("<br/>");
+  return result;
+}
+
+bool SkinTextToBool(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+  if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+  if (IsNumericText(t)) {
+    QString n = t;
+    if (DecimalSeparator != QLatin1String(".")) n.replace(DecimalSeparator, QStringLiteral("."));
+    bool ok = false;
+    const double v = n.toDouble(&ok);
+    if (ok) return v != 0;
+  }
+  throw SkinTagError(QStringLiteral("Type mismatch"));
+}
+
+bool GetTagBool(const QString& tagText, const QString& attrName, const QString& def) {
+  return SkinTextToBool(GetTagAttribute(tagText, attrName, def));
+}
+
+QString TranslateIfSet(const QString& tagText, const QString& text) {
+  return GetTagBool(tagText, QStringLiteral("Translate"), QStringLiteral("NO")) ? Translate(text) : text;
+}
+
+QString GetSkinTagValue(const QString& tagName, const QString& tagText, Recordset& record, bool isEpisode,
+                        bool exportMode, const SkinExportOptions& options) {
+  const QString id = record.text(isEpisode ? QStringLiteral("EpisodeID") : QStringLiteral("ProfileID"));
+  const SkinTagRow* row = FindSkinTagRow(tagName);
+  if (!row) return QString();
+  if (row->profileOnly && isEpisode) return QString();
+  const SkinContext ctx{record, isEpisode, exportMode, options, id};
+  return row->routine(tagText, ctx);
+}
+
+QString ParseSkin(const QString& skinText, Recordset& record, bool isEpisode, const QString& backId,
+                  bool exportMode, const SkinExportOptions& options) {
+  TraceLog(QStringLiteral("ParseSkin"), TraceLevel::Enter);
+  const QString page = backId.isEmpty() ? skinText : backFrame(skinText, backId);
+  // One pass from left to right: each distinct tag text is computed once, at
+  // its first place, and values are never searched for tags themselves.
+  QHash<QString, QString> values;
+  QString out;
+  out.reserve(page.size() * 2);
+  qsizetype last = 0;
+  auto it = tagPattern().globalMatch(page);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    const QString tag = m.captured(0);
+    auto found = values.constFind(tag);
+    if (found == values.constEnd()) {
+      const QString name = GetTagAttribute(tag, QStringLiteral("NAME"), QString()).toUpper();
+      found = values.insert(tag, GetSkinTagValue(name, tag, record, isEpisode, exportMode, options));
+    }
+    out += QStringView(page).mid(last, m.capturedStart(0) - last);
+    out += *found;
+    last = m.capturedEnd(0);
+  }
+  out += QStringView(page).mid(last);
+  return out;
+}
+
+// ---- helpers ----
+
+QString HtmlText(const QString& text) { return text.toHtmlEscaped(); }
+
+QString NumberText(double value) {
+  QString t = QString::number(value, 'g', 15);
+  if (DecimalSeparator != QLatin1String(".")) t.replace(QLatin1Char('.'), DecimalSeparator);
+  return t;
+}
+
+QString ColumnText(const Recordset& record, const QString& column) {
+  const QVariant v = record.value(column);
+  if (v.isNull()) return QString();
+  const int i = record.fieldIndex(column);
+  if (record.fieldType(i) == DaoType::dbDate) return GeneralDateText(v);
+  if (v.typeId() == QMetaType::Double) return NumberText(v.toDouble());
+  return v.toString();
+}
+
+QString LineBreaksAsHtml(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("<br/>")); }
+
+QString CutDivider(const QString& list, const QString& divider) {
+  if (list.isEmpty()) return list;
+  return list.left(std::max<qsizetype>(0, list.size() - divider.size()));
+}
+
+QString FailureDescription(const std::exception& e) {
+  if (auto* s = dynamic_cast<const SkinTagError*>(&e)) return s->message();
+  if (auto* d = dynamic_cast<const DbError*>(&e)) return d->message();
+  if (auto* f = dynamic_cast<const FileError*>(&e)) return f->message();
+  return QString::fromUtf8(e.what());
+}
+
+void ReportTagFailure(const QString& title, const QString& logName, const QString& description, bool exportMode) {
+  TraceLog(logName + QStringLiteral(": ") + description, TraceLevel::Error);
+  if (exportMode) {
+    progress().AddSubInfo(title + QStringLiteral(": ") + description);
+    return;
+  }
+  prompts().message(description, MsgButtons::OK, MsgIcon::Exclamation, title, std::nullopt, mainWindow().widget());
+}
+
+Recordset OpenSkinRecord(const QString& id, bool isEpisode) {
+  if (isEpisode)
+    return CurrentDatabase->openRecordset(
+        QStringLiteral("SELECT *, EpisodeTitle AS Title, EpisodeOriginalTitle AS OriginalTitle, Airdate AS Released "
+                       "FROM Episodes WHERE EpisodeID = ?"),
+        {id});
+  return CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Profiles WHERE ProfileID = ?"), {id});
+}

@@ -1,0 +1,454 @@
+#include "skins/SkinTextTags.h"
+
+#include <vector>
+
+#include "core/DateText.h"
+#include "core/Globals.h"
+#include "core/SQLHelpers.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "core/ValueHelpers.h"
+#include "core/XMLBasic.h"
+#include "database/DbInfo.h"
+#include "platform/Db.h"
+#include "skins/SkinBarcode.h"
+
+namespace {
+
+QString attr(const QString& tag, const char* name, const char* def) {
+  return GetTagAttribute(tag, QString::fromLatin1(name), QString::fromUtf8(def));
+}
+bool flagAttr(const QString& tag, const char* name, const char* def) {
+  return GetTagBool(tag, QString::fromLatin1(name), QString::fromLatin1(def));
+}
+// A yes/no column: null counts as no.
+bool flagColumn(const Recordset& rs, const char* column) {
+  const QVariant v = rs.value(QString::fromLatin1(column));
+  return !v.isNull() && ToBoolean(v);
+}
+
+// Adds the description: "value: description", or the description alone.
+void addDescription(QString& value, const QString& description) {
+  if (description.isEmpty()) return;
+  value = value.isEmpty() ? description : value + QStringLiteral(": ") + description;
+}
+
+Recordset rows(const char* sql, const DbParams& params) {
+  return CurrentDatabase->openRecordset(QString::fromLatin1(sql), params);
+}
+
+bool isBluRay(const QString& medium) {
+  return medium == QLatin1String("Blu-ray Disc") || medium == QLatin1String("BluRay");
+}
+
+}  // namespace
+
+// ---- titles ----
+
+QString GetDPTitle(const QString& tag, const SkinContext& ctx) {
+  return RecoveringTag(ctx.exportMode, QStringLiteral("TITLE"), QStringLiteral("GetDPTitle"), [&](QString& out) {
+    QString value;
+    if (flagAttr(tag, "ShowTitle", "YES")) {
+      value = ctx.record.text(QStringLiteral("Title"));
+      const bool fallback = flagAttr(tag, "UseOriginalTitleIfBlank", "YES");
+      if (value.isEmpty() && fallback) value = ctx.record.text(QStringLiteral("OriginalTitle"));
+    }
+    out = HtmlText(value);
+    if (!ctx.isEpisode && flagAttr(tag, "ShowDesc", "NO")) {
+      addDescription(value, ctx.record.text(QStringLiteral("Description")));
+      out = HtmlText(value);
+    }
+  });
+}
+
+QString GetDPOriginalTitle(const QString& tag, const QString& title, const QString& originalTitle,
+                           const QString& description, bool isEpisode, bool exportMode) {
+  return RecoveringTag(exportMode, QStringLiteral("ORIGINAL_TITLE"), QStringLiteral("GetDPOriginalTitle"),
+                       [&](QString& out) {
+                         QString value = originalTitle;
+                         if (flagAttr(tag, "UseTitleIfBlank", "YES") && value.isEmpty()) value = title;
+                         out = HtmlText(value);
+                         if (!isEpisode && flagAttr(tag, "ShowDesc", "NO")) addDescription(value, description);
+                         out = HtmlText(value);
+                       });
+}
+
+QString GetTRVOriginalSortTitle(const QString& tag, const QString& sortTitle, const QString& originalSortTitle,
+                                bool isEpisode, bool exportMode) {
+  if (isEpisode) return QString();
+  return RecoveringTag(exportMode, QStringLiteral("ORIGINALTITLE"), QStringLiteral("GetTRVOriginalSortTitle"),
+                       [&](QString& out) {
+                         QString value = originalSortTitle;
+                         if (flagAttr(tag, "UseSortTitleIfBlank", "YES") && value.isEmpty()) value = sortTitle;
+                         out = HtmlText(value);
+                       });
+}
+
+QString GetTRVCustomTitle(const QString& tag, const QString& title, const QString& customTitle,
+                          const QString& originalTitle, const QString& description, bool isEpisode, bool exportMode) {
+  if (isEpisode) return HtmlText(title);
+  return RecoveringTag(exportMode, QStringLiteral("CUSTOM_TITLE"), QStringLiteral("GetTRVCustomTitle"), [&](QString& out) {
+    QString value = customTitle;
+    if (value.isEmpty() && flagAttr(tag, "UseOriginalTitleIfBlank", "NO")) value = originalTitle;
+    if (value.isEmpty() && flagAttr(tag, "UseTitleIfBlank", "YES")) value = title;
+    out = HtmlText(value);
+    if (flagAttr(tag, "ShowDesc", "NO")) addDescription(value, description);
+    out = HtmlText(value);
+  });
+}
+
+// ---- lists ----
+
+QString GetDPList(const QString& table, const QString& tag, const QString& id) {
+  const QString column = table.left(table.size() - 1);
+  const QString divider = attr(tag, "Divider", ", ");
+  // The table name is one of three fixed names chosen by the dispatcher.
+  Recordset rs = CurrentDatabase->openRecordset(
+      QStringLiteral("SELECT %1 FROM %2 WHERE ProfileID = ? ORDER BY %1").arg(column, table), {id});
+  QString out;
+  for (; !rs.eof(); rs.moveNext())
+    out += HtmlText(TranslateIfSet(tag, rs.text(column))) + divider;
+  return CutDivider(out, divider);
+}
+
+QString GetDPTags(const QString& id, const QString& tag) {
+  const QString divider = attr(tag, "Divider", ", ");
+  const bool fullName = flagAttr(tag, "UseFullName", "NO");
+  const bool removeParents = flagAttr(tag, "RemoveParents", "NO");
+  struct Entry { QString full, shown; };
+  std::vector<Entry> entries;
+  Recordset rs = rows("SELECT TagName, FullyQualifiedName FROM Tags WHERE ProfileID = ? ORDER BY FullyQualifiedName",
+                      {id});
+  for (; !rs.eof(); rs.moveNext()) {
+    const QString full = rs.text(QStringLiteral("FullyQualifiedName"));
+    // A parent is the tag whose full name and "/" begin this one; it is the
+    // entry just before, in whatever form it is shown.
+    if (removeParents && !entries.empty() && !entries.back().full.isEmpty() &&
+        full.startsWith(entries.back().full + QLatin1Char('/')))
+      entries.pop_back();
+    entries.push_back({full, fullName ? full : rs.text(QStringLiteral("TagName"))});
+  }
+  QString out;
+  for (const Entry& e : entries) out += QStringLiteral("<NOBR>") + HtmlText(e.shown) + QStringLiteral("</NOBR>") + divider;
+  return CutDivider(out, divider);
+}
+
+QString GetDPStudios(const QString& tag, const QString& id, bool mediaCompanies) {
+  const QString divider = attr(tag, "Divider", ", ");
+  Recordset rs = rows("SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY Studio, Type", {id});
+  QString out;
+  for (; !rs.eof(); rs.moveNext()) {
+    const QString type = rs.text(QStringLiteral("Type"));
+    if ((type == QLatin1String("Media Company")) != mediaCompanies) continue;
+    out += QStringLiteral("<NOBR>") + HtmlText(rs.text(QStringLiteral("Studio")));
+    if (flagAttr(tag, "ShowType", "NO") && !type.isEmpty())
+      out += QStringLiteral(" (") + HtmlText(TranslateIfSet(tag, type)) + QLatin1Char(')');
+    out += QStringLiteral("</NOBR>") + divider;
+  }
+  return CutDivider(out, divider);
+}
+
+QString GetDPMediaCompany(const QString& id) {
+  // The first media company as it was stored.
+  Recordset rs = rows("SELECT Studio FROM Studios WHERE ProfileID = ? AND Type = 'Media Company' ORDER BY rowid", {id});
+  return rs.eof() ? QString() : HtmlText(rs.text(QStringLiteral("Studio")));
+}
+
+// ---- fields ----
+
+QString GetDPRating(const QString& tag, const SkinContext& ctx) {
+  return RecoveringTag(ctx.exportMode, QStringLiteral("RATING"), QStringLiteral("GetDPRating"), [&](QString& out) {
+    QString value = ctx.record.text(QStringLiteral("Rating"));
+    out = HtmlText(value);
+    if (!ctx.isEpisode && flagAttr(tag, "ShowDetails", "NO")) {
+      const QString details = ctx.record.text(QStringLiteral("RatingDetails"));
+      if (!details.isEmpty())
+        value += QLatin1Char(' ') + Translate(QStringLiteral("for")) + QLatin1Char(' ') + details;
+    }
+    out = HtmlText(value);
+  });
+}
+
+QString GetDPUPC(const QString& tag, const SkinContext& ctx) {
+  return RecoveringTag(ctx.exportMode, QStringLiteral("UPC"), QStringLiteral("GetDPUPC"), [&](QString& out) {
+    if (!ctx.isEpisode && flagAttr(tag, "BarcodeEncoding", "NO")) {
+      out = EncodeEANBars(ctx.record.text(QStringLiteral("UPC")));
+      return;
+    }
+    if (flagAttr(tag, "Formatted", "YES")) {
+      out = HtmlText(ctx.isEpisode ? ctx.record.text(QStringLiteral("EpisodeNo"))
+                                   : FormatUPC(ctx.record.text(QStringLiteral("UPC"))));
+      return;
+    }
+    QString id = ctx.record.text(ctx.isEpisode ? QStringLiteral("EpisodeID") : QStringLiteral("ProfileID"));
+    out = HtmlText(id.remove(QStringLiteral("Key_")));
+  });
+}
+
+namespace {
+qlonglong wholeNumber(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return 0;
+  bool ok = false;
+  qlonglong n = t.toLongLong(&ok);
+  if (ok) return n;
+  if (IsNumericText(t)) {
+    QString d = t;
+    if (DecimalSeparator != QLatin1String(".")) d.replace(DecimalSeparator, QStringLiteral("."));
+    const double v = d.toDouble(&ok);
+    if (ok) return qRound64(v);
+  }
+  throw SkinTagError(QStringLiteral("Type mismatch"));
+}
+}  // namespace
+
+QString GetDPRuntime(const QString& tag, const QString& runtime, bool exportMode) {
+  return RecoveringTag(exportMode, QStringLiteral("RUNTIME"), QStringLiteral("GetDPRuntime"), [&](QString& out) {
+    const QString text = runtime.isEmpty() ? QStringLiteral("0") : runtime;
+    if (flagAttr(tag, "TotalInMins", "NO")) { out = HtmlText(text); return; }
+    const qlonglong minutes = wholeNumber(text);
+    if (flagAttr(tag, "HoursOnly", "NO")) { out = QString::number(minutes / 60); return; }
+    if (flagAttr(tag, "MinsOnly", "NO")) { out = QString::number(minutes % 60); return; }
+    out = QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+  });
+}
+
+QString GetDPReleaseDate(const QString& tag, const QVariant& released, bool exportMode) {
+  return RecoveringTag(exportMode, QStringLiteral("RELEASEDATE"), QStringLiteral("GetDPReleaseDate"), [&](QString& out) {
+    if (IsNoDate(released)) { out = attr(tag, "Blank", ""); return; }
+    const QDateTime date = DateFromValue(released);
+    if (flagAttr(tag, "YearOnly", "NO")) {
+      const QString digits = attr(tag, "YearDigits", "2");
+      int n = 2;
+      if (IsNumericText(digits)) n = static_cast<int>(wholeNumber(digits));
+      if (n == 2) out = FormatDatePattern(date, QStringLiteral("yy"));
+      else if (n == 4) out = FormatDatePattern(date, QStringLiteral("yyyy"));
+      return;
+    }
+    const QString pattern = attr(tag, "DateFormat", "");
+    out = HtmlText(pattern.isEmpty() ? GeneralDateText(date) : FormatDatePattern(date, pattern));
+  });
+}
+
+QString GetDPRegions(const QString& tag, const QString& profileId, bool singleRegion, const QString& medium,
+                     bool exportMode) {
+  return RecoveringTag(exportMode, QStringLiteral("REGIONS"), QStringLiteral("GetDPRegions"), [&](QString& out) {
+    QStringList regions;
+    Recordset rs = rows("SELECT Region FROM Regions WHERE ProfileID = ? ORDER BY Region", {profileId});
+    for (; !rs.eof(); rs.moveNext()) regions << rs.text(QStringLiteral("Region"));
+    QString result = singleRegion ? (regions.isEmpty() ? QString() : regions.first()) : regions.join(QLatin1Char(','));
+    if (isBluRay(medium)) {
+      result.replace(QLatin1Char('1'), QLatin1Char('A'));
+      result.replace(QLatin1Char('2'), QLatin1Char('B'));
+      result.replace(QLatin1Char('3'), QLatin1Char('C'));
+    }
+    if (!result.isEmpty() && result != QLatin1String("0")) out = attr(tag, "Prefix", "") + result;
+    else out = attr(tag, "NoRegion", "Region 0");
+  });
+}
+
+QString GetDPSRP(const QString& profileId, bool exportMode) {
+  return RecoveringTag(exportMode, QStringLiteral("SRP"), QStringLiteral("GetDPSRP"), [&](QString& out) {
+    Recordset rs = rows(
+        "SELECT s.SRPValue, c.CurrencySymbol FROM SRPInfo s LEFT JOIN Currencies c ON c.CurrencyID = s.CurrencyID "
+        "WHERE s.ProfileID = ?",
+        {profileId});
+    if (rs.eof()) return;
+    const QVariant v = rs.value(QStringLiteral("SRPValue"));
+    out = HtmlText(FixEuroSign(rs.text(QStringLiteral("CurrencySymbol"))) +
+                   (v.isNull() ? QString() : NumberText(v.toDouble())));
+  });
+}
+
+QString GetDPOwnership(const QString& tag, const QString& colType) {
+  if (colType == QLatin1String("WishList")) return attr(tag, "IfWishList", "Wishlist");
+  if (colType == QLatin1String("Ordered")) return attr(tag, "IfOrdered", "Ordered");
+  if (colType == QLatin1String("Owned")) return attr(tag, "IfOwned", "Owned");
+  return HtmlText(TranslateIfSet(tag, colType));
+}
+
+QString GetDPLock(const QString& lockName, const QString& tag, const QString& id) {
+  // The audio lock is stored as "AudioTracks" or, in older data, "AudioFormats".
+  QStringList names{lockName};
+  if (lockName.compare(QLatin1String("AudioTracks"), Qt::CaseInsensitive) == 0) names << QStringLiteral("AudioFormats");
+  if (lockName.compare(QLatin1String("AdditionalInfo"), Qt::CaseInsensitive) == 0)
+    names << QStringLiteral("AdditionalInfos");
+  bool locked = false;
+  for (const QString& name : names) {
+    Recordset rs = rows("SELECT LockName FROM Locks WHERE ProfileID = ? AND LockName = ?", {id, name});
+    if (IsLocked(rs, name)) { locked = true; break; }
+  }
+  return locked ? attr(tag, "IfSet", "Locked") : attr(tag, "IfNotSet", "");
+}
+
+QString GetDPPurchaseDate(const QString& tag, const QString& profileId, bool isEpisode) {
+  if (isEpisode) return QString();
+  Recordset rs = rows("SELECT PurchaseDate FROM PurchaseInfo WHERE ProfileID = ?", {profileId});
+  if (rs.eof()) return QString();
+  const QVariant v = rs.value(QStringLiteral("PurchaseDate"));
+  if (v.isNull()) return QString();
+  const QString date = GeneralDateText(v);
+  if (date.isEmpty() || date == QLatin1String("00:00:00")) return QString();
+  return attr(tag, "Prefix", "") + HtmlText(date);
+}
+
+QString GetDPPurchasePlace(const QString& tag, const QString& profileId, bool isEpisode) {
+  if (isEpisode) return QString();
+  Recordset rs = rows("SELECT PurchasePlace FROM PurchaseInfo WHERE ProfileID = ?", {profileId});
+  if (rs.eof()) return QString();
+  const QString place = rs.text(QStringLiteral("PurchasePlace"));
+  return place.isEmpty() ? QString() : attr(tag, "Prefix", "") + HtmlText(place);
+}
+
+QString GetDPPurchasePrice(const QString& profileId, bool isEpisode) {
+  if (isEpisode) return QString();
+  Recordset rs = rows(
+      "SELECT p.Price, c.CurrencySymbol FROM PurchaseInfo p LEFT JOIN Currencies c ON c.CurrencyID = p.CurrencyID "
+      "WHERE p.ProfileID = ?",
+      {profileId});
+  if (rs.eof()) return QString();
+  const QVariant v = rs.value(QStringLiteral("Price"));
+  if (v.isNull()) return QString();
+  return HtmlText(FixEuroSign(rs.text(QStringLiteral("CurrencySymbol"))) + NumberText(v.toDouble()));
+}
+
+QString GetDPSidesLayers(const QString& tag, const QString& id, bool layers, bool isEpisode, bool exportMode) {
+  if (isEpisode) return QString();
+  return RecoveringTag(exportMode, QStringLiteral("SIDES_LAYERS"), QStringLiteral("GetDPSidesLayers"), [&](QString& out) {
+    // The disc stored last decides.
+    Recordset rs = rows(
+        "SELECT DualSided, DualLayered, Flipper FROM Discs WHERE ProfileID = ? ORDER BY rowid DESC LIMIT 1", {id});
+    if (rs.eof()) return;
+    if (layers) {
+      out = flagColumn(rs, "DualLayered") ? attr(tag, "Dual", "Double-Layered") : attr(tag, "Single", "Single-Layered");
+    } else if (flagColumn(rs, "Flipper")) {
+      out = attr(tag, "Flipper", "Flipper");
+    } else {
+      out = flagColumn(rs, "DualSided") ? attr(tag, "Dual", "Double-Sided") : attr(tag, "Single", "Single-Sided");
+    }
+  });
+}
+
+// ---- formats ----
+
+QString GetDP16x9(const QString& tag, const QString& id) {
+  Recordset rs = rows("SELECT F16X9 FROM VideoFormat WHERE ProfileID = ?", {id});
+  if (rs.eof() || !flagColumn(rs, "F16X9")) return QString();
+  return attr(tag, "Text", "Anamorphic Widescreen");
+}
+
+QString GetDPVidStandard(const QString& id) {
+  Recordset rs = rows("SELECT VideoStandard FROM VideoFormat WHERE ProfileID = ?", {id});
+  return rs.eof() ? QString() : HtmlText(rs.text(QStringLiteral("VideoStandard")));
+}
+
+QString GetDPVidFormats(const QString& tag, const QString& id, bool exportMode) {
+  return RecoveringTag(exportMode, QStringLiteral("VIDFORMATS"), QStringLiteral("GetDPVidFormats"), [&](QString& out) {
+    Recordset rs = rows("SELECT * FROM VideoFormat WHERE ProfileID = ?", {id});
+    if (rs.eof()) return;
+    const QString maxText = attr(tag, "MaxList", "0");
+    int maxList = 0;
+    if (IsNumericText(maxText)) maxList = static_cast<int>(wholeNumber(maxText));
+    const QString divider = attr(tag, "Divider", ", ");
+    const bool ratios = flagAttr(tag, "Ratios", "NO");
+    int count = 0;
+    QString wide;
+    if (flagColumn(rs, "F16X9")) wide = QStringLiteral("Anamorphic Widescreen");
+    else if (flagColumn(rs, "LetterBox")) wide = QStringLiteral("Widescreen");
+    if (!wide.isEmpty()) {
+      if (ratios) wide += QLatin1Char(' ') + HtmlText(rs.text(QStringLiteral("AspectRatio")));
+      out += wide + divider;
+      count = 1;
+    }
+    if (flagColumn(rs, "FullFrame") && (count < maxList || maxList == 0)) out += QStringLiteral("Full Frame 1.33:1") + divider;
+    if (flagColumn(rs, "PanAndScan") && (count < maxList || maxList == 0)) out += QStringLiteral("Pan & Scan 1.33:1") + divider;
+    out = CutDivider(out, divider);
+  });
+}
+
+namespace {
+QString shortCompression(const QString& c) {
+  if (c == QLatin1String("DD (Dolby Digital)")) return QStringLiteral("DD");
+  if (c == QLatin1String("PCM (Pulse Code Modulation)")) return QStringLiteral("PCM");
+  if (c == QLatin1String("DTS (Digital Theater Systems)")) return QStringLiteral("DTS");
+  if (c == QLatin1String("MPEG Audio Stream")) return QStringLiteral("MPEG");
+  return c;
+}
+QString channelCount(const QString& c) {
+  static const std::pair<const char*, const char*> table[] = {
+      {"Mono", "1"}, {"Stereo", "2"}, {"Dolby Surround", "3"}, {"Pro-logic", "4"},
+      {"5.0 Surround", "5"}, {"5.1 Surround", "5.1"}, {"6.1 Surround", "6.1"}, {"7.1 Surround", "7.1"}};
+  for (const auto& [from, to] : table)
+    if (c == QLatin1String(from)) return QString::fromLatin1(to);
+  return c;
+}
+}  // namespace
+
+QString GetDPAudioFormats(const QString& tag, const QString& id, bool exportMode) {
+  return RecoveringTag(exportMode, QStringLiteral("AUDIOTRACKS"), QStringLiteral("GetDPAudioFormats"), [&](QString& out) {
+    const QString divider = attr(tag, "Divider", ", ");
+    Recordset rs = rows("SELECT Language, Compression, Channels FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos",
+                        {id});
+    for (; !rs.eof(); rs.moveNext()) {
+      const QString language = rs.text(QStringLiteral("Language"));
+      const QString compression = shortCompression(rs.text(QStringLiteral("Compression")));
+      const QString channels = channelCount(rs.text(QStringLiteral("Channels")));
+      QString entry;
+      if (flagAttr(tag, "Translate", "NO")) {
+        entry = Translate(language) + QStringLiteral(": ") + Translate(compression) + QLatin1Char(' ') + channels;
+      } else {
+        entry = language + QStringLiteral(": ") + compression;
+        if (!channels.isEmpty()) entry += QLatin1Char(' ') + channels;
+      }
+      out += HtmlText(entry) + divider;
+    }
+    out = CutDivider(out, divider);
+  });
+}
+
+// ---- other ----
+
+QString GetTRVAdditionalInfo(const QString& tag, const QString& id) {
+  const QString infoName = attr(tag, "InfoName", "");
+  QString out;
+  if (!infoName.isEmpty()) {
+    Recordset rs = rows("SELECT InfoValue FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?", {id, infoName});
+    for (; !rs.eof(); rs.moveNext()) out += LineBreaksAsHtml(HtmlText(rs.text(QStringLiteral("InfoValue"))));
+    return out;
+  }
+  const QString divider = attr(tag, "Divider", "BREAK");
+  Recordset rs = rows("SELECT InfoName, InfoValue FROM AdditionalInfo WHERE ProfileID = ? ORDER BY InfoName", {id});
+  for (; !rs.eof(); rs.moveNext())
+    out += QStringLiteral("<b>") + HtmlText(TranslateIfSet(tag, rs.text(QStringLiteral("InfoName")))) +
+           QStringLiteral("</b><br/>") + LineBreaksAsHtml(HtmlText(rs.text(QStringLiteral("InfoValue")))) + divider;
+  return CutDivider(out, divider);
+}
+
+QString ProgramLanguageFor(QLocale::Language language) {
+  switch (language) {
+    case QLocale::German: return QStringLiteral("German");
+    case QLocale::English: return QStringLiteral("English");
+    case QLocale::French: return QStringLiteral("French");
+    case QLocale::Dutch: return QStringLiteral("Dutch");
+    case QLocale::Portuguese: return QStringLiteral("Protuguese");
+    default: return HtmlText(LocalLanguage);
+  }
+}
+
+QString GetProgramLanguage() { return ProgramLanguageFor(QLocale::system().language()); }
+
+QString GetTRVCrewCategories(const QString& tag) {
+  const QString divider = attr(tag, "Divider", ",");
+  QStringList seen;
+  QString out;
+  const QStringList pieces = ReadDbInfo(QStringLiteral("CrewMapping"), QString()).split(QLatin1Char('|'));
+  for (const QString& piece : pieces) {
+    const QStringList parts = piece.split(QLatin1Char('='));
+    if (parts.size() < 2) continue;  // an empty or broken piece (a trailing "|") names no category
+    const QString& category = parts.at(1);
+    if (seen.contains(category)) continue;
+    seen << category;
+    out += HtmlText(category) + divider;
+  }
+  return CutDivider(out, divider);
+}

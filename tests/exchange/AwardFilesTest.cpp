@@ -1,0 +1,241 @@
+// Award files: the XML and text writers, the two readers and the nominee rewrite.
+#include <QFileInfo>
+
+#include "ExchangeFixture.h"
+#include "core/XMLBasic.h"
+#include "exchange/AwardFiles.h"
+
+namespace {
+
+struct Awards : ExchangeTest {
+  void SetUp() override {
+    ExchangeTest::SetUp();
+    sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee, MovieYear) VALUES "
+        "('Oscar', 2005, 'Best Film', 'Crash', 1, 'Paul Haggis, Cathy Schulman', 2004), "
+        "('Oscar', 2005, 'Best Film ', 'Munich', 0, 'Steven Spielberg', 2005), "
+        "('Oscar', 2005, 'Best Song', '[no specific film title]', 0, '\"Song\": A & B', 0), "
+        "('Oscar', 2006, 'Best Film', 'The Departed', 1, '', NULL), "
+        "('Globe', 2005, 'Best Score', 'Munich', 0, 'John Williams', NULL)");
+  }
+  QString read(const QString& name) { return QString::fromUtf8(readBytes(file(name))); }
+  QStringList rows(const QString& where = "1=1") {
+    QStringList out;
+    for (Recordset rs = db().openRecordset("SELECT * FROM Awards WHERE " + where +
+                                           " ORDER BY Award, Year, Category, MovieTitle, Nominee");
+         !rs.eof(); rs.moveNext())
+      out << QStringList{rs.text("Award"), rs.text("Year"), rs.text("Category"), rs.text("MovieTitle"),
+                         rs.text("Won"), rs.text("Nominee"), rs.value("MovieYear").isNull() ? "Null" : rs.text("MovieYear")}
+                 .join('|');
+    out.sort();  // plain text order, whatever the collation does with "["
+    return out;
+  }
+};
+
+const QString kHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- Trovalan Version " + AppVersion +
+                      " Award Export -->\r\n";
+const QString kOscar =
+    "  <Award Name=\"Oscar\" Year=\"2005\">\r\n"
+    "    <Category Name=\"Best Film\">\r\n"
+    "      <Movie Name=\"Crash\" Year=\"2004\" Won=\"True\">Paul Haggis, Cathy Schulman</Movie>\r\n"
+    "      <Movie Name=\"Munich\">Steven Spielberg</Movie>\r\n"
+    "    </Category>\r\n"
+    "    <Category Name=\"Best Song\">\r\n"
+    "      <Movie Name=\"\">\"Song\": A &amp; B</Movie>\r\n"
+    "    </Category>\r\n"
+    "  </Award>\r\n"
+    "  <Award Name=\"Oscar\" Year=\"2006\">\r\n"
+    "    <Category Name=\"Best Film\">\r\n"
+    "      <Movie Name=\"The Departed\" Won=\"True\"/>\r\n"
+    "    </Category>\r\n"
+    "  </Award>\r\n";
+const QString kGlobe =
+    "  <Award Name=\"Globe\" Year=\"2005\">\r\n"
+    "    <Category Name=\"Best Score\">\r\n"
+    "      <Movie Name=\"Munich\">John Williams</Movie>\r\n"
+    "    </Category>\r\n"
+    "  </Award>\r\n";
+
+}  // namespace
+
+TEST_F(Awards, XmlGoldenFilesForOneAwardAllAwardsAndNone) {
+  ASSERT_TRUE(ExportAward("Oscar", file("oscar.xml")));
+  EXPECT_EQ(read("oscar.xml"), kHead + "<Awards>\r\n" + kOscar + "</Awards>\r\n");
+
+  QString error;
+  ASSERT_TRUE(ExportAward("", file("all.xml"), &error)) << error.toStdString();
+  EXPECT_EQ(read("all.xml"), kHead + "<Awards>\r\n" + kGlobe + kOscar + "</Awards>\r\n");
+
+  ASSERT_TRUE(ExportAward("Emmy", file("none.xml")));
+  EXPECT_EQ(read("none.xml"), kHead + "<Awards/>\r\n");
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(Awards, TextGoldenFileKeepsMarkerAndStoredYears) {
+  ASSERT_TRUE(ExportAward("Oscar", file("oscar.txt")));
+  EXPECT_EQ(read("oscar.txt"),
+            "Original Title|English Title|Sort Title|Year|Country|Award|Category|Winner?|Nominee(s)|MovieYear\r\n"
+            "Crash|||2005||Oscar|Best Film|X|Paul Haggis, Cathy Schulman|2004\r\n"
+            "Munich|||2005||Oscar|Best Film||Steven Spielberg|2005\r\n"
+            "[no specific film title]|||2005||Oscar|Best Song||\"Song\": A & B|0\r\n"
+            "The Departed|||2006||Oscar|Best Film|X||\r\n");
+}
+
+TEST_F(Awards, AllAwardsGoOnlyIntoXmlOrPackedFiles) {
+  SKIP_WITHOUT_7ZA();
+  for (const QString name : {"all.txt", "all.csv"}) {
+    QString error;
+    EXPECT_FALSE(ExportAward("", file(name), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file(name)));
+  }
+  writeBytes(file("all.7z"), "old archive");
+  QString error;
+  ASSERT_TRUE(ExportAward("", file("all.7z"), &error)) << error.toStdString();
+  EXPECT_TRUE(listArchive(file("all.7z")).contains("Path = all.xml"));
+  // The packed file reads back: every row once again.
+  const QStringList before = rows();
+  ASSERT_TRUE(ImportAwardFileByString(file("all.7z"), &error)) << error.toStdString();
+  EXPECT_EQ(rows().size(), before.size());
+  EXPECT_TRUE(QDir(TempDataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(Awards, SaveDialogProposesCleanNameAndCancelWritesNothing) {
+  EXPECT_EQ(ProposedAwardFileName("Best Film: Drama"), "Best_Film -_Drama");
+  prompts.answer(file("chosen"));  // no extension: ".7z" is added when 7-Zip runs
+  prompts.cancel();
+  sql("INSERT INTO Awards (Award, Year, MovieTitle) VALUES ('Best Film: Drama', 2000, 'X')");
+  ExportAward("Best Film: Drama", "");
+  ASSERT_GE(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].kind, PromptRequest::SaveFile);
+  EXPECT_EQ(prompts.asked[0].defaultValue, "Best_Film -_Drama");
+  EXPECT_TRUE(prompts.asked[0].choices.value(0).startsWith("Compressed Award Export File (7z) (*.7z)"));
+  EXPECT_FALSE(ExportAward("Oscar", ""));
+}
+
+TEST_F(Awards, TextImportReplacesFirstAwardInEveryYearAndAddsTheRest) {
+  writeBytes(file("in.txt"),
+             "Original Title|English Title|Sort Title|Year|Country|Award|Category|Winner?|Nominee(s)|MovieYear\r\n"
+             "\r\n"
+             "Brokeback Mountain|||2005||Oscar|Best Film|x|Ang Lee|2005\r\n"
+             "no separator here\r\n"
+             "|||2004||Globe|Best Score||Howard Shore|abc\r\n"
+             "Sideways|||2004||Oscar|Best Film|||\r\n");
+  ASSERT_TRUE(ImportAwardFileByString(file("in.txt")));
+  EXPECT_EQ(rows("Award = 'Oscar'"),
+            (QStringList{"Oscar|2004|Best Film|Sideways|0||Null", "Oscar|2005|Best Film|Brokeback Mountain|1|Ang Lee|2005"}));
+  EXPECT_EQ(rows("Award = 'Globe'"),
+            (QStringList{"Globe|2004|Best Score|[no specific film title]|0|Howard Shore|Null",
+                         "Globe|2005|Best Score|Munich|0|John Williams|Null"}));
+  EXPECT_TRUE(messages().isEmpty());
+
+  const QStringList before = rows();
+  writeBytes(file("header.csv"),
+             "Original Title|English Title|Sort Title|Year|Country|Award|Category|Winner?|Nominee(s)|MovieYear\r\n");
+  ASSERT_TRUE(ImportAwardFileByString(file("header.csv")));
+  EXPECT_EQ(rows(), before);
+}
+
+TEST_F(Awards, FaultyTextLineAsksOkGoesOnCancelKeepsStoredRows) {
+  const QByteArray text =
+      "A|||2007||Oscar|Best Film|||\r\n"
+      "B|||no year||Oscar|Best Film|||\r\n"
+      "C|||2007||Oscar|Best Film|||\r\n";
+  writeBytes(file("faulty.txt"), text);
+  prompts.button(MsgResult::OK);
+  ASSERT_TRUE(ImportAwardFile(file("faulty.txt")));
+  EXPECT_EQ(messages(), QStringList{"Award file has an error at line 2!"});
+  EXPECT_EQ(rows("Award = 'Oscar'"), (QStringList{"Oscar|2007|Best Film|A|0||Null", "Oscar|2007|Best Film|C|0||Null"}));
+
+  prompts.asked.clear();
+  writeBytes(file("faulty.txt"), text.left(text.indexOf("C|")) + "D|||2008||Oscar|Best Film|||\r\n");
+  prompts.button(MsgResult::Cancel);
+  ASSERT_TRUE(ImportAwardFile(file("faulty.txt")));
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_EQ(rows("Award = 'Oscar'"), QStringList{"Oscar|2007|Best Film|A|0||Null"});
+  EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(Awards, XmlImportReplacesAwardAndYearWithProgressSteps) {
+  RecordingProgress progressWindow;
+  writeBytes(file("in.xml"),
+             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Awards>\n"
+             "<Award Name=\"Oscar\" Year=\"2005\"><Category Name=\"Best Film\">"
+             "<Movie Name=\"First\" Won=\"true\">X</Movie></Category></Award>\n"
+             "<Award Name=\"Oscar\" Year=\"2005\"><Category Name=\"Best Film\">"
+             "<Movie Name=\"Second\" Won=\"true\" Year=\"2004\">Y</Movie><Movie Name=\"\">Z</Movie></Category></Award>\n"
+             "<Award Name=\"Oscar\" Year=\"2007\"><Category Name=\"\"><Movie Name=\"Third\" Year=\"x\"/></Category></Award>\n"
+             "<Award Name=\"Globe\" Year=\"2006\"/>\n"
+             "</Awards>\n");
+  ASSERT_TRUE(ImportAwardFileByString(file("in.xml")));
+  EXPECT_EQ(rows("Award = 'Oscar'"),
+            (QStringList{"Oscar|2005|Best Film|Second|1|Y|2004",
+                         "Oscar|2005|Best Film|[no specific film title]|0|Z|Null", "Oscar|2006|Best Film|The Departed|1||Null",
+                         "Oscar|2007||Third|0||Null"}));
+  EXPECT_EQ(progressWindow.infos, (QStringList{"Oscar", "Globe"}));
+  EXPECT_EQ(progressWindow.subInfos, (QStringList{"2005", "2005", "2007", "2006"}));
+  EXPECT_EQ(progressWindow.captions.last(), "Importing Award Globe...");
+}
+
+TEST_F(Awards, ClosingProgressStopsAfterTheCurrentAward) {
+  RecordingProgress progressWindow;
+  progressWindow.closeAt = 1;
+  writeBytes(file("in.xml"),
+             "<Awards><Award Name=\"A\" Year=\"1\"><Category Name=\"c\"><Movie Name=\"m\"/></Category></Award>"
+             "<Award Name=\"B\" Year=\"1\"><Category Name=\"c\"><Movie Name=\"m\"/></Category></Award></Awards>");
+  ASSERT_TRUE(ImportAwardFileByString(file("in.xml")));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Awards WHERE Award = 'A'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Awards WHERE Award = 'B'"), 0);
+}
+
+TEST_F(Awards, BadFilesSayWhyAndDeleteNothing) {
+  SKIP_WITHOUT_7ZA();
+  const QStringList before = rows();
+  struct Case {
+    QString name;
+    QByteArray content;
+    QString expected;  // a part of the message
+  };
+  const std::vector<Case> cases = {
+      {"aliases.xml", "<Aliases/>", "Invalid award file!\r\n\r\n\r\nLine 0"},
+      {"broken.xml", "<Awards>\n<Award Name=\"Oscar\" Year=\"2005\">\n</Awards>\n", "Line 3"},
+      {"noyear.xml", "<Awards><Award Name=\"Oscar\"><Category Name=\"c\"><Movie Name=\"m\"/></Category></Award></Awards>",
+       "needs a name and a year"},
+      {"noname.xml", "<Awards><Award Name=\"Oscar\" Year=\"2005\"><Category Name=\"c\"><Movie/></Category></Award></Awards>",
+       "\"Movie\" element has no name"},
+      {"dtd.xml", "<!DOCTYPE Awards [<!ENTITY x \"y\">]><Awards/>", "Document type declarations"},
+  };
+  for (const Case& c : cases) {
+    prompts.asked.clear();
+    writeBytes(file(c.name), c.content);
+    EXPECT_FALSE(ImportAwardFileByString(file(c.name))) << c.name.toStdString();
+    ASSERT_EQ(messages().size(), 1) << c.name.toStdString();
+    EXPECT_TRUE(messages()[0].contains(c.expected)) << messages()[0].toStdString();
+    EXPECT_EQ(rows(), before) << c.name.toStdString();
+  }
+  // An archive whose member is not named after it.
+  writeBytes(file("other.xml"), "<Awards/>");
+  ASSERT_TRUE(pack(file("other.xml"), file("packed.7z")));
+  QString error;
+  EXPECT_FALSE(ImportAwardFileByString(file("packed.7z"), &error));
+  EXPECT_TRUE(error.startsWith("Invalid award file!")) << error.toStdString();
+  EXPECT_TRUE(error.contains("packed.xml")) << error.toStdString();
+  EXPECT_FALSE(ImportAwardFileByString(file("missing.xml"), &error));
+  EXPECT_TRUE(error.contains("does not exist!"));
+  EXPECT_EQ(rows(), before);
+}
+
+TEST_F(Awards, NomineesTakeCommonNamesOfWholeNames) {
+  sql("INSERT INTO Alias (AliasName, CommonName, BirthYear, Comment) VALUES "
+      "('Al', 'Albert Hill', 0, ''), ('Song', 'Should Not', 0, ''), ('Jane Doe', 'Jane Roe', 1950, ''), "
+      "('J. Smith', 'John Smith', 0, '')");
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"", ""},
+      {"\"Song\": Al, Jane Doe (Writer)", "\"Song\": Albert Hill, Jane Roe (Writer)"},
+      {"Alan, Al", "Alan, Albert Hill"},
+      {"Jane Doe (1950)", "Jane Roe (1950)"},
+      {"J. Smith and Al & Bo", "John Smith and Albert Hill & Bo"},
+      {"Song", "Should Not"},
+      {"Nobody", "Nobody"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(SetCommonNameForNominees(in), out) << in.toStdString();
+}

@@ -1,0 +1,130 @@
+// The skin parser: finding tags, reading attributes, the Back frame, the
+// one-pass replacement, episode pages and the failure sink.
+#include <gtest/gtest.h>
+
+#include "skins/SkinDispatch.h"
+#include "support/TestSupport.h"
+#include "skins/SkinFixture.h"
+
+namespace {
+
+TEST(SkinParser, FindsTagsAsTheSyntaxSays) {
+  SkinCollection c;
+  struct Case { const char* skin; const char* page; };
+  const Case cases[] = {
+      {"[<DP NAME=\"TITLE\"/>]", "[Contempt]"},
+      {"[<dp name=\"title\"/>]", "[Contempt]"},                          // lower case everywhere
+      {"[<TRV Name=\"TITLE\">]", "[Contempt]"},                          // TRV prefix, no "/"
+      {"[<DP  NAME=\"TITLE\"/>]", "[<DP  NAME=\"TITLE\"/>]"},            // two blanks: no tag
+      {"[<DP NAME=\"TITLE\"\r\nShowDesc=\"YES\"/>]", "[<DP NAME=\"TITLE\"\r\nShowDesc=\"YES\"/>]"},  // next line
+      {"[<DP NAME=\"TITLE\" \r\n />]", "[Contempt]"},                     // line break before "/>"
+      {"[<DP NAME=\"NO_SUCH_TAG\"/>]", "[]"},                             // unknown name removed
+      {"<DP NAME=\"TITLE\"/>,<DP NAME=\"TITLE\"/>", "Contempt,Contempt"},  // one text twice
+      {"<DP NAME=\"TITLE\"/>|<DP NAME=\"TITLE\" ShowDesc=\"YES\"/>", "Contempt|Contempt: Special Edition"},
+      {"no tags at all", "no tags at all"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(c.render(QString::fromUtf8(k.skin)), QString::fromUtf8(k.page)) << k.skin;
+  EXPECT_EQ(GetSkinTags("a<DP NAME=\"X\">b<trv name=\"Y\" A=\"1\" />c<DP NAME=\"X\">").size(), 3);
+}
+
+TEST(SkinParser, AttributeConventions) {
+  const QString tag = "<DP NAME=\"X\" A=\"Yes\" B=\"NO\" C=\"break\" Empty=\"\" SubDivider=\"sub\" Divider=\" - \">";
+  struct Case { const char* name; const char* def; const char* value; };
+  const Case cases[] = {
+      {"A", "", "true"},      {"B", "", "false"},       {"C", "", "<br/>"},    {"Empty", "dflt", "dflt"},
+      {"Divider", "", " - "}, {"SubDivider", "", "sub"}, {"missing", "YES", "true"}, {"missing", "Break", "<br/>"},
+      {"name", "", "X"},      {"divider", "", " - "},
+  };
+  for (const Case& k : cases) EXPECT_EQ(GetTagAttribute(tag, k.name, k.def), QString::fromUtf8(k.value)) << k.name;
+  // "Divider" is not found inside "SubDivider".
+  EXPECT_EQ(GetTagAttribute("<DP NAME=\"X\" SubDivider=\"sub\">", "Divider", "def"), "def");
+  EXPECT_TRUE(GetTagBool(tag, "A", "NO"));
+  EXPECT_TRUE(GetTagBool("<DP NAME=\"X\" N=\"-1\">", "N", "NO"));
+  EXPECT_FALSE(GetTagBool("<DP NAME=\"X\" N=\"0\">", "N", "YES"));
+  EXPECT_THROW(GetTagBool("<DP NAME=\"X\" N=\"maybe\">", "N", "NO"), SkinTagError);
+}
+
+TEST(SkinParser, BackIdWrapsThePageInTheBackFrameset) {
+  SkinCollection c;
+  Recordset rs = OpenSkinRecord("Key_1", false);
+  const QString page = ParseSkin("<p>page</p>", rs, false, "Key_1", false);
+  EXPECT_EQ(page,
+            "<HTML><BODY>\r\n<frameset rows='20,*' border='0'>\r\n"
+            "<frame><INPUT TYPE='button' onClick=\"self.location.href='blank.html?profileid=Key_1'\" "
+            "VALUE=' < Back '><BR></frame>\r\n<frame><p>page</p></frame> </frameset>");
+}
+
+TEST(SkinParser, ReplacesInOnePassAndNeverScansValues) {
+  SkinCollection c;
+  // An overview that quotes a tag keeps the quote; the tag is computed once.
+  c.exec("UPDATE Profiles SET Overview = 'Try <DP NAME=\"TITLE\"/> here' WHERE ProfileID = 'Key_1'");
+  EXPECT_EQ(c.render("<DP NAME=\"OVERVIEW\"/>|<DP NAME=\"TITLE\"/>"), "Try <DP NAME=\"TITLE\"/> here|Contempt");
+  // A failing recovering tag that appears twice asks once.
+  TempUserData user;
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope(prompts);
+  EXPECT_EQ(c.render("<DP NAME=\"TITLE\" ShowTitle=\"maybe\"/>-<DP NAME=\"TITLE\" ShowTitle=\"maybe\"/>"), "-");
+  EXPECT_EQ(prompts.asked.size(), 1u);
+}
+
+TEST(SkinParser, EpisodePage) {
+  SkinCollection c;
+  c.exec("INSERT INTO Locks (ProfileID, LockName) VALUES ('E1', 'Title')");
+  const QString skin =
+      "<DP NAME=\"COLLNUM\"/>|<DP NAME=\"SORTTITLE\"/>|<DP NAME=\"PRODYEAR\"/>|<DP NAME=\"MEDIUM\"/>|"
+      "<DP NAME=\"REGIONS\"/>|<DP NAME=\"SRP\"/>|<DP NAME=\"CASETYPE\"/>|<DP NAME=\"EASTEREGGS\"/>|"
+      "<DP NAME=\"LOCK_DISCINFO\"/>|<DP NAME=\"PURCHDATE\"/>|"
+      "<DP NAME=\"CUSTOM_TITLE\"/>|<DP NAME=\"ORIGINAL_SORTTITLE\"/>|<DP NAME=\"STATUS\"/>|<DP NAME=\"TITLE\" "
+      "ShowDesc=\"YES\"/>|<DP NAME=\"ORIGINAL_TITLE\"/>|<DP NAME=\"OVERVIEW\"/>|<DP NAME=\"NOTES\"/>|"
+      "<DP NAME=\"UPC\"/>|<DP NAME=\"LOCK_TITLE\"/>|<DP NAME=\"RUNTIME\"/>|<DP NAME=\"RELDATE\" DateFormat=\"yyyy\"/>";
+  EXPECT_EQ(c.render(skin, "E1", true),
+            "||||||||||Pilot||TV|Pilot|Pilot (orig)|Episode overview|Episode notes|3|Locked|0:44|2001");
+}
+
+TEST(SkinParser, FailingTagReportsThroughOneSink) {
+  SkinCollection c;
+  const QString skin = "[<DP NAME=\"TITLE\" ShowTitle=\"maybe\"/>]";
+  {  // Program mode: one message box, the trace line, "" in the page.
+    TempUserData user(1);  // the trace at level 1 only
+    IconPrompts prompts;
+    ScriptedPrompts::Scope scope(prompts);
+    RecordingProgress progress;
+    EXPECT_EQ(c.render(skin), "[]");
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].title, "TITLE");
+    EXPECT_EQ(prompts.icons, std::vector<MsgIcon>{MsgIcon::Exclamation});
+    EXPECT_TRUE(progress.lines.isEmpty());
+    EXPECT_TRUE(user.readTrace().contains("Error:    GetDPTitle: Type mismatch"));
+  }
+  {  // Export mode: no dialog, the trace line and a progress line.
+    TempUserData user;
+    ScriptedPrompts prompts;
+    ScriptedPrompts::Scope scope(prompts);
+    RecordingProgress progress;
+    EXPECT_EQ(c.render(skin, "Key_1", false, true), "[]");
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(progress.lines, QStringList{"TITLE: Type mismatch"});
+    EXPECT_TRUE(user.readTrace().contains("GetDPTitle: Type mismatch"));
+  }
+  // A routine that catches nothing makes the parse raise to its caller.
+  c.exec("UPDATE Profiles SET ColType = 'Rented'");
+  EXPECT_THROW(c.render("<DP NAME=\"OWNERSHIP\" Translate=\"maybe\"/>"), SkinTagError);
+  // The same attribute on a wish-list profile is never read.
+  c.exec("UPDATE Profiles SET ColType = 'WishList'");
+  EXPECT_EQ(c.render("<DP NAME=\"OWNERSHIP\" Translate=\"maybe\"/>"), "Wishlist");
+  // A record without a current row fails the page.
+  Recordset none = OpenSkinRecord("Key_missing", false);
+  EXPECT_THROW(ParseSkin("<DP NAME=\"TITLE\"/>", none, false, QString(), false), DbError);
+}
+
+TEST(SkinParser, DispatchTableNamesAreUpperCaseAndUnique) {
+  QStringList seen;
+  for (const SkinTagRow& row : SkinDispatchTable())
+    for (const QString& name : row.names) {
+      EXPECT_EQ(name, name.toUpper());
+      EXPECT_FALSE(seen.contains(name)) << name.toStdString();
+      seen << name;
+    }
+}
+
+}  // namespace
