@@ -14,6 +14,8 @@
 #include "shell/frmListView.h"
 // ---- includes: export ----
 #include "export/Profiler2Export.h"
+#include "export/Profiler3Export.h"
+#include "export/StoreItExport.h"
 #include "export/TrovalanCollection.h"
 // ---- end of includes: export ----
 
@@ -42,6 +44,14 @@ int main(int argc, char** argv) {
   });
   RegisterCommand(QStringLiteral("exportprofiler2database"), [](const QString& file, QString&) {
     ExportProfilerDatabase(file, QStringLiteral("All"));
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exportprofiler3database"), [](const QString& file, QString&) {
+    ExportProfiler3Database(file, QStringLiteral("All"));
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exportstoreit"), [](const QString& file, QString&) {
+    ExportStoreIt(file);
     return true;
   });
   // ---- registrations: people and exchange ----

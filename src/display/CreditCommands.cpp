@@ -223,7 +223,7 @@ void CreditCommands::UpdateCastInfo(const QString& name, bool isCast, const QStr
            TraceLevel::Enter);
   putOnClipboard(name);
   CastListActive = isCast;
-  // A spacer row names nobody; a divider changes only the clipboard.
+  // A divider changes only the clipboard.
   if (name.isEmpty() || name.left(4) == QLatin1String("[Div")) return;
   mainWindow().LoadHeadShot(name, true, birthYear);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -371,7 +371,8 @@ void CreditCommands::TreeDoubleClicked() {
 
 void CreditCommands::ListSelectionShown(QTreeWidget* list) {
   QTreeWidgetItem* row = selectedRow(list);
-  if (!row) return;
+  // A spacer row (no tag) names nobody: nothing changes.
+  if (!row || row->data(0, NodeTagRole).toString().isEmpty()) return;
   UpdateCastInfo(row->data(0, NodeTagRole).toString(), list == w_.ui().ListCast, row->data(1, NodeTagRole).toString());
 }
 

@@ -179,6 +179,7 @@ void ProfileDetails::Layout() {
   SetTwipsGeometry(mlistGenres, 120, 240, std::max(100.0, infoW - 400), 1110);
   const double featuresTop = genresTop + 1455 + 200;
   SetTwipsGeometry(mlistFeatures, 100, featuresTop, infoW, std::max(15.0, H - featuresTop));
+  mlistFeatures->setColumnWidth(0, std::max(1, mlistFeatures->width() - 4));
   SetTwipsGeometry(murlIMDB, std::max(0.0, infoW - 615 - 100), 240, 615, 285);
 }
 

@@ -1,5 +1,7 @@
 #include "export/ExportRun.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <optional>
 
 #include "core/Files.h"
@@ -7,6 +9,7 @@
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Translate.h"
+#include "core/XMLBasic.h"
 #include "core/Trace.h"
 #include "platform/Prompts.h"
 #include "platform/SafeFile.h"
@@ -109,4 +112,65 @@ void ReportExportFailure(const QString& operation, const QString& path, const QS
   prompts().message(Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + path +
                         QStringLiteral("\r\n") + error,
                     MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"));
+}
+
+bool RunXmlCollectionExport(const XmlCollectionExport& job) {
+  const QFileInfo target(job.file);
+  const bool packed = target.suffix().compare(QLatin1String("7z"), Qt::CaseInsensitive) == 0;
+  QString temp = TempDataFolder.isEmpty() ? QDir::tempPath() : TempDataFolder;
+  if (!temp.endsWith(QLatin1Char('/'))) temp += QLatin1Char('/');
+  const QString xmlPath = packed ? temp + target.completeBaseName() + QStringLiteral(".xml") : job.file;
+  if (packed) QDir().mkpath(temp);
+
+  ExportRun run(job.caption);
+  run.setTotal(CurrentDatabase->scalar(job.countSql, job.params, 0).toInt());
+  XmlDocumentFile doc(xmlPath);
+  if (!doc.open()) {
+    ReportExportFailure(job.operation, xmlPath, doc.error());
+    return false;
+  }
+  QXmlStreamWriter& w = doc.writer();
+  for (const QString& c : job.comments) doc.comment(c);
+  w.writeStartElement(job.root);
+  if (job.prologue) job.prologue(w);
+  bool aborted = false;
+  for (Recordset rs = CurrentDatabase->openRecordset(job.rowsSql, job.params); !rs.eof(); rs.moveNext()) {
+    job.writeRow(w, rs);
+    if (run.itemDone()) {
+      aborted = true;
+      break;
+    }
+  }
+  if (!doc.commit()) {
+    ReportExportFailure(job.operation, xmlPath, doc.error());
+    return false;
+  }
+  if (aborted) return false;
+  progress().Pump();
+  if (packed) {
+    progress().AddInfo(Translate(QStringLiteral("Compressing XML file...")), QString());
+    if (!Archive7z(xmlPath, job.file)) {
+      TraceLog(job.operation + QStringLiteral(": packing failed, the XML file stays: ") + xmlPath, 1);
+      prompts().message(Translate(QStringLiteral("The archive could not be made; the XML file was kept:")) +
+                            QLatin1Char(' ') + xmlPath,
+                        MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"));
+      return false;
+    }
+    DeleteFile(xmlPath);
+  }
+  run.finish();
+  return true;
+}
+
+void WriteXmlField(QXmlStreamWriter& w, const QString& element, const Recordset& rs, const QString& column,
+                   bool optional, int* stripped) {
+  const int i = rs.fieldIndex(column);
+  if (i < 0) throw DbError(QStringLiteral("Unknown field ") + column);
+  QVariant v = rs.value(i);
+  if (v.typeId() == QMetaType::QString) v = XmlCleanText(v.toString(), stripped);
+  SAXWriteField(w, element, v, rs.fieldType(i), optional);
+}
+
+void WriteXmlText(QXmlStreamWriter& w, const QString& element, const QString& text, bool optional, int* stripped) {
+  SAXWriteElement(w, element, XmlCleanText(text, stripped), DaoType::dbText, optional);
 }

@@ -5,8 +5,12 @@
 // clean-up for characters XML cannot carry.
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamWriter>
+#include <functional>
 #include <optional>
+
+#include "platform/Db.h"
 
 // One export run. The constructor locks the main window's editing commands
 // and shows the progress window with the caption; finish() ends the run as a
@@ -55,6 +59,26 @@ class XmlDocumentFile {
   QString error_;
 };
 
+// A whole-collection XML export: the document, one element per row of the
+// profile query, packed into a ".7z" target (any letter case) from a file
+// "<base name>.xml" in the temporary folder. The run (menus, progress
+// window) is undone on every path; a stop by the user commits a well-formed
+// document of the profiles written so far and packs nothing; a failed pack
+// keeps the XML and says where it is.
+struct XmlCollectionExport {
+  QString operation;                  // trace and failure messages
+  QString file;                       // the target
+  QString caption;                    // the progress window's caption
+  QStringList comments;               // banner lines, each "<!--" text "-->"
+  QString root;                       // the root element
+  std::function<void(QXmlStreamWriter&)> prologue;  // written inside the root first
+  QString countSql, rowsSql;          // the profile count and the profile rows
+  DbParams params;                    // bound to both
+  std::function<void(QXmlStreamWriter&, const Recordset&)> writeRow;
+};
+// True when the whole file was written (and packed).
+bool RunXmlCollectionExport(const XmlCollectionExport& job);
+
 // Traces "<operation>: cannot write <path>: <error>" at level 1 and tells
 // the user that the file cannot be written.
 void ReportExportFailure(const QString& operation, const QString& path, const QString& error);
@@ -63,6 +87,12 @@ void ReportExportFailure(const QString& operation, const QString& path, const QS
 // other than tab, LF and CR, U+FFFE, U+FFFF, unpaired surrogates); *stripped
 // is incremented when any was left out.
 QString XmlCleanText(const QString& text, int* stripped = nullptr);
+
+// SAXWriteField and SAXWriteElement (a text column) with the characters XML
+// cannot carry left out; *stripped counts the values that had any.
+void WriteXmlField(QXmlStreamWriter& w, const QString& element, const Recordset& rs, const QString& column,
+                   bool optional, int* stripped);
+void WriteXmlText(QXmlStreamWriter& w, const QString& element, const QString& text, bool optional, int* stripped);
 
 // "Key_123" -> "123", "TRV51234" -> "TRV51234": the file name of a profile's
 // own file (without ".xml"), cleaned; nullopt for an ID that makes no name.

@@ -26,10 +26,6 @@ void noDatabase() {
   prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
 }
 
-void reportFailure(const QString& trace, const QString& message) {
-  TraceLog(trace, 1);
-  prompts().message(message, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"));
-}
 
 // One leaf element of a record or list.
 struct Leaf {
@@ -145,12 +141,7 @@ class ProfileWriter {
 
  private:
   void leaf(const Recordset& rs, const Leaf& l) {
-    const QString column = QLatin1String(l.column);
-    const int i = rs.fieldIndex(column);
-    if (i < 0) throw DbError(QStringLiteral("Unknown field ") + column);
-    QVariant v = rs.value(i);
-    if (v.typeId() == QMetaType::QString) v = XmlCleanText(v.toString(), &stripped_);
-    SAXWriteField(w_, QLatin1String(l.element), v, rs.fieldType(i), l.optional);
+    WriteXmlField(w_, QLatin1String(l.element), rs, QLatin1String(l.column), l.optional, &stripped_);
   }
   template <size_t N>
   void leaves(const Recordset& rs, const Leaf (&list)[N]) {
@@ -160,7 +151,7 @@ class ProfileWriter {
     for (const Leaf& l : list) leaf(rs, l);
   }
   void text(const QString& element, const QString& value, bool optional) {
-    SAXWriteElement(w_, element, XmlCleanText(value, &stripped_), DaoType::dbText, optional);
+    WriteXmlText(w_, element, value, optional, &stripped_);
   }
 
   // A list element with one row element per row (none when rowElement is
@@ -396,11 +387,6 @@ int profileCount() {
   return CurrentDatabase->scalar(QStringLiteral("SELECT Count(*) AS [Count] FROM Profiles"), {}, 0).toInt();
 }
 
-QString tempFolder() {
-  QString folder = TempDataFolder.isEmpty() ? QDir::tempPath() : TempDataFolder;
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder;
-}
 
 }  // namespace
 
@@ -432,51 +418,20 @@ bool ExportTrovalanCollection(const QString& file) {
     noDatabase();
     return false;
   }
-  const QFileInfo target(file);
-  const bool packed = target.suffix().compare(QLatin1String("7z"), Qt::CaseInsensitive) == 0;
-  const QString xmlPath = packed ? tempFolder() + target.completeBaseName() + QStringLiteral(".xml") : file;
-  if (packed) QDir().mkpath(tempFolder());
-
-  ExportRun run(exportCaption());
-  run.setTotal(profileCount());
-  XmlDocumentFile doc(xmlPath);
-  if (!doc.open()) {
-    ReportExportFailure(QStringLiteral("ExportTrovalanCollection"), xmlPath, doc.error());
-    return false;
-  }
-  QXmlStreamWriter& w = doc.writer();
-  doc.comment(QStringLiteral(" Trovalan Version ") + AppVersion + QStringLiteral(" Collection Export "));
-  doc.comment(QStringLiteral(" Exported: ") +
-              QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) + QLatin1Char(' '));
-  w.writeStartElement(QStringLiteral("TRVCollection"));
-  w.writeTextElement(QStringLiteral("Version"), AppVersion);
-  bool aborted = false;
-  for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Profiles")); !rs.eof();
-       rs.moveNext()) {
-    ExportSingleTrovalanCollection(w, rs, true);
-    if (run.itemDone()) {
-      aborted = true;
-      break;
-    }
-  }
-  if (!doc.commit()) {
-    ReportExportFailure(QStringLiteral("ExportTrovalanCollection"), xmlPath, doc.error());
-    return false;
-  }
-  if (aborted) return false;
-  progress().Pump();
-  if (packed) {
-    progress().AddInfo(Translate(QStringLiteral("Compressing XML file...")), QString());
-    if (!Archive7z(xmlPath, file)) {
-      reportFailure(QStringLiteral("ExportTrovalanCollection: packing failed, the XML file stays: ") + xmlPath,
-                    Translate(QStringLiteral("The archive could not be made; the XML file was kept:")) +
-                        QLatin1Char(' ') + xmlPath);
-      return false;
-    }
-    DeleteFile(xmlPath);
-  }
-  run.finish();
-  return true;
+  XmlCollectionExport job;
+  job.operation = QStringLiteral("ExportTrovalanCollection");
+  job.file = file;
+  job.caption = exportCaption();
+  job.comments = {QStringLiteral(" Trovalan Version ") + AppVersion + QStringLiteral(" Collection Export "),
+                  QStringLiteral(" Exported: ") +
+                      QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
+                      QLatin1Char(' ')};
+  job.root = QStringLiteral("TRVCollection");
+  job.prologue = [](QXmlStreamWriter& w) { w.writeTextElement(QStringLiteral("Version"), AppVersion); };
+  job.countSql = QStringLiteral("SELECT Count(*) AS [Count] FROM Profiles");
+  job.rowsSql = QStringLiteral("SELECT * FROM Profiles");
+  job.writeRow = [](QXmlStreamWriter& w, const Recordset& rs) { ExportSingleTrovalanCollection(w, rs, true); };
+  return RunXmlCollectionExport(job);
 }
 
 bool ExportTrovalanCollectionFiles(const QString& folder) {
@@ -489,8 +444,8 @@ bool ExportTrovalanCollectionFiles(const QString& folder) {
   run.setTotal(profileCount());
   const QFileInfo dir(folder);
   if (!dir.isDir() || !dir.isWritable()) {
-    reportFailure(QStringLiteral("ExportTrovalanCollectionFiles: cannot write into ") + folder,
-                  Translate(QStringLiteral("The folder cannot be written:")) + QLatin1Char(' ') + folder);
+    ReportExportFailure(QStringLiteral("ExportTrovalanCollectionFiles"), folder,
+                        Translate(QStringLiteral("The folder does not exist or cannot be written.")));
     return false;
   }
   QString base = folder;

@@ -22,6 +22,9 @@
 #include "display/ProfileDisplay.h"
 // ---- includes: skins ----
 // ---- includes: export ----
+#include "core/Translate.h"
+#include "export/StoreItExport.h"
+#include "platform/Prompts.h"
 // ---- includes: people ----
 // ---- end of includes ----
 
@@ -43,6 +46,13 @@ TrovalanWindow::TrovalanWindow() {
   // ---- construction: skins ----
 
   // ---- construction: export ----
+  if (QAction* storeIt = menuItem(QStringLiteral("mExportStoreIt")))
+    connect(storeIt, &QAction::triggered, this, [this] {
+      const QString file = prompts().saveFile(Translate(QStringLiteral("Collection as StoreIt Text File...")),
+                                              QStringLiteral("TRVStoreIt.txt"),
+                                              QStringLiteral("Text files (*.txt)"), this);
+      if (!file.isEmpty()) ExportStoreIt(file);
+    });
 
   // ---- construction: people ----
 

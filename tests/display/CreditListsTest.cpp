@@ -268,3 +268,22 @@ TEST(CreditLists, CoverWindow) {
   QTest::keyClick(cover, Qt::Key_Escape);
   EXPECT_FALSE(cover->isVisible());
 }
+
+TEST(CreditLists, ControlsAreShownAgainAfterAFailure) {
+  DisplayFixture f;
+  f.selectTab(1);
+  f.win->show();
+  const auto& u = f.win->ui();
+  u.ListCast->hide();
+  u.ListCrew->hide();
+  auto keep = std::move(CurrentDatabase);
+  f.win->UpdateCredits("Key_1");
+  EXPECT_TRUE(u.ListCast->isVisible());
+  EXPECT_TRUE(u.ListCrew->isVisible());
+  CurrentDatabase = std::move(keep);
+  // A failing query (the table is gone) ends the fill with the controls shown.
+  u.ListCast->hide();
+  f.exec("DROP TABLE CastCrew");
+  f.win->UpdateCredits("Key_1");
+  EXPECT_TRUE(u.ListCast->isVisible());
+}

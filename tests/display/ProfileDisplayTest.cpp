@@ -383,3 +383,12 @@ TEST(ProfileDisplay, AudioEditStoresTheSlots) {
   EXPECT_EQ(positions("Key_1"), "1:English,2:Italian,3:German,20:Far");
   UseUserDefinedStrings = false;
 }
+
+TEST(ProfileDisplay, TheAssembledWindowHoldsThePanes) {
+  DisplayFixture f;
+  EXPECT_EQ(qobject_cast<ProfileDetails*>(f.win->ui().Details), f.details());
+  EXPECT_EQ(qobject_cast<ProfileAV*>(f.win->ui().AV), f.av());
+  EXPECT_EQ(f.win->findChildren<QWidget*>("Details").size(), 1);
+  EXPECT_EQ(f.win->findChildren<QWidget*>("AV").size(), 1);
+  EXPECT_EQ(f.details()->parentWidget(), f.win->ui().Frame3_1);
+}
