@@ -34,7 +34,7 @@ class HyperlinkFilter : public QObject {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
           HyperlinkHover(label, false);
           const QString link = HyperlinkOf(label);
-          if (!link.isEmpty()) OpenHyperlink(link);
+          if (!link.isEmpty()) OpenLink(link);
         }
         break;
       default: break;
@@ -59,7 +59,7 @@ std::optional<QString> HyperlinkTarget(const QString& link) {
   return std::nullopt;
 }
 
-bool OpenHyperlink(const QString& link) {
+bool OpenLink(const QString& link) {
   const std::optional<QString> target = HyperlinkTarget(link);
   if (!target) return false;
   if (!prompts().openUrl(*target)) {

@@ -19,7 +19,7 @@ inline QColor HyperlinkHoverColor() { return QColor(255, 0, 0); }
 std::optional<QString> HyperlinkTarget(const QString& link);
 // Opens the link's target; false when the link opens nothing or no program
 // took it (traced).
-bool OpenHyperlink(const QString& link);
+bool OpenLink(const QString& link);
 
 // Makes label a link: its text, the stored link, the normal look, the hover
 // look on entering and the normal one on leaving, a click opens the link

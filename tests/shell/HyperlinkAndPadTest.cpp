@@ -47,7 +47,7 @@ TEST(Hyperlink, DispatchAndHover) {
   for (const Case& c : cases) {
     EXPECT_EQ(HyperlinkTarget(c.link), c.opens) << c.link.toStdString();
     prompts.opened.clear();
-    EXPECT_EQ(OpenHyperlink(c.link), c.opens.has_value());
+    EXPECT_EQ(OpenLink(c.link), c.opens.has_value());
     EXPECT_EQ(prompts.opened.size(), c.opens ? 1u : 0u);
   }
 
