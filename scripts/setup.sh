@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Trovalan needs on Debian 12, builds it, then starts the program
-# ("run", the default) or runs the whole test suite ("test").
+# ("run", the default) or runs the whole test suite ("test"), or runs it built
+# with the address and undefined-behaviour sanitizers ("asan").
 # Safe to run again: it installs only what is missing and rebuilds only what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,19 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
+if [ "$mode" = asan ]; then
+  # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+  # in a build folder of its own. Leak reports are off: Qt keeps its
+  # process-wide objects until exit.
+  if [ ! -f build-asan/build.ninja ]; then
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRV_SANITIZE=ON
+  fi
+  cmake --build build-asan -j "$jobs"
+  export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+  exec xvfb-run -a ctest --test-dir build-asan --output-on-failure -j "$jobs"
+fi
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
@@ -43,5 +57,5 @@ case "$mode" in
     xvfb-run -a ctest --test-dir build --output-on-failure -j "$jobs"
     ;;
   build) ;;
-  *) echo "usage: scripts/setup.sh [run|test|build]" >&2; exit 2 ;;
+  *) echo "usage: scripts/setup.sh [run|test|build|asan]" >&2; exit 2 ;;
 esac

@@ -4,6 +4,8 @@
 #include "database/SchemaUpgrade.h"
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
+#include "exchange/DatabaseDump.h"
+#include "exchange/SideFiles.h"
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
@@ -15,6 +17,7 @@
 // ---- includes: export ----
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
+#include "export/SVNAuditTrace.h"
 #include "export/StoreItExport.h"
 #include "export/TrovalanCollection.h"
 // ---- end of includes: export ----
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
   startupServices().runCommandFile = [](const QString& file) { RunCommandFile(file); };
   menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
   menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
+  menuServices().exportDatabaseTables = [] { ExportTablesFromMenu(); };
+  menuServices().importDatabaseTables = [] { ImportTablesFromMenu(); };
   InstallTrovalanWindow();
   // Databases of an older schema are upgraded as they open.
   InstallSchemaUpgrade();
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
     ExportStoreIt(file);
     return true;
   });
+  // The audit trail serves the record operations' audit doors.
+  InstallSVNAuditTrace();
   // ---- registrations: people and exchange ----
   RegisterCommand(QStringLiteral("importawardfile"),
                   [](const QString& file, QString& error) { return ImportAwardFileByString(file, &error); });
@@ -65,6 +72,18 @@ int main(int argc, char** argv) {
                   [](const QString& file, QString& error) { return ExportAliasToFile(file, &error); });
   RegisterCommand(QStringLiteral("importaliasfromfile"),
                   [](const QString& file, QString& error) { return ImportAliasFromFile(file, true, &error); });
+  RegisterCommand(QStringLiteral("exportsqltofile"),
+                  [](const QString& file, QString& error) { return ExportSQLToFile(file, &error); });
+  RegisterCommand(QStringLiteral("importsqlfromfile"),
+                  [](const QString& file, QString& error) { return ImportSQLFromFile(file, &error); });
+  RegisterCommand(QStringLiteral("importtranslationfromfile"),
+                  [](const QString& file, QString& error) { return ImportStringsFromFile(file, &error); });
+  RegisterCommand(QStringLiteral("exporttranslationtofile"),
+                  [](const QString& file, QString& error) { return ExportStringsToFile(file, &error); });
+  RegisterCommand(QStringLiteral("exportadditionalinfos"),
+                  [](const QString& file, QString& error) { return ExportAdditionalInfos(file, QString(), &error); });
+  RegisterCommand(QStringLiteral("importadditionalinfos"),
+                  [](const QString& file, QString& error) { return ImportAdditionalInfos(file, &error); });
   // ---- registrations: skins ----
   // ---- registrations: browser and display ----
   // The list window's Ctrl+C and "Copy to clipboard".

@@ -201,6 +201,7 @@ bool RunCommandFile(const QString& file, QString* error) {
   runStack().push_back(key);
   static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
   for (const QString& line : text.split(lineBreak)) {
+    if (TerminationSignal) stopped() = true;  // ended by the system: no further line
     if (stopped()) break;
     CallCommand(line);
   }

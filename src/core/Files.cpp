@@ -5,13 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/Globals.h"
+#include "core/Limits.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "platform/Process.h"
@@ -54,11 +61,63 @@ bool no7z(const char* op) {
   return false;
 }
 
+QString& last7zRefusal() {
+  static QString reason;
+  return reason;
+}
+
+// Reads the archive's listing and refuses an archive whose members are too
+// large: one above kMaxArchiveMemberBytes, or together more than the free
+// space of folder. True when it may be unpacked.
+bool checkArchiveSizes(const char* op, const QString& program, const QString& archive, const QString& folder) {
+  ProcessOptions o;
+  o.captureOutput = true;
+  const ProcessResult r = RunAndWait(program, {"l", "-slt", "-bd", "--", archive}, o);
+  if (!check7z(op, r)) return false;
+  const QStringList lines = QString::fromLocal8Bit(r.output).split(QLatin1Char('\n'));
+  // Entries follow the line of dashes; each starts with "Path = ".
+  bool inEntries = false;
+  QString path;
+  qint64 total = 0;
+  auto refuse = [&](const QString& reason) {
+    last7zRefusal() = reason;
+    TraceLog(QString::fromLatin1(op) + ": " + reason, TraceLevel::Error);
+    return false;
+  };
+  for (QString line : lines) {
+    line = line.trimmed();
+    if (line.startsWith(QLatin1String("----------"))) {
+      inEntries = true;
+      continue;
+    }
+    if (!inEntries) continue;
+    if (line.startsWith(QLatin1String("Path = "))) {
+      path = line.mid(7);
+    } else if (line.startsWith(QLatin1String("Size = "))) {
+      bool ok = false;
+      const qint64 size = line.mid(7).trimmed().toLongLong(&ok);
+      if (!ok) continue;  // a folder or an unknown size
+      if (size > kMaxArchiveMemberBytes)
+        return refuse(tr("The archive member") + " \"" + path + "\" " + tr("is larger than 16 GB; it is not unpacked."));
+      total += size;
+    }
+  }
+  const QStorageInfo storage(folder);
+  const qint64 free = storage.isValid() ? storage.bytesAvailable() : -1;
+  if (free >= 0 && total > free)
+    return refuse(tr("The archive does not fit in the free space of the folder") + " " + QDir::toNativeSeparators(folder) +
+                  " (" + QString::number(total) + " " + tr("bytes needed,") + " " + QString::number(free) + " " +
+                  tr("bytes free).") );
+  return true;
+}
+
 // Runs "7za e" for archiveFile into the existing empty folder.
 bool unpackInto(const char* op, const QString& archiveFile, const QString& folder) {
+  last7zRefusal().clear();
   const QString program = SevenZipProgram();
   if (program.isEmpty()) return no7z(op);
   const QString archive = QFileInfo(archiveFile).absoluteFilePath();
+  if (!checkArchiveSizes(op, program, archive, folder)) return false;
   ProcessOptions o;
   o.captureOutput = true;
   const ProcessResult r =
@@ -75,7 +134,53 @@ QString& createdTempFolder() {
   static QString path;
   return path;
 }
+
+// The lock file inside the private temporary folder; its process holds an
+// flock on it until it ends (the kernel lets go of it however the process ends).
+const char* const kTempOwnerLock = ".owner.lock";
+int tempOwnerFd = -1;
+
+bool lockTempFolder(const QString& folder) {
+  const QByteArray pending = QFile::encodeName(folder + "/.owner.lock.new");
+  const int fd = ::open(pending.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  // Locked before it gets its name, so no other start ever finds it free.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      ::rename(pending.constData(), QFile::encodeName(folder + "/" + kTempOwnerLock).constData()) != 0) {
+    ::close(fd);
+    ::unlink(pending.constData());
+    return false;
+  }
+  if (tempOwnerFd >= 0) ::close(tempOwnerFd);
+  tempOwnerFd = fd;
+  return true;
+}
 }  // namespace
+
+QString Last7zRefusal() { return last7zRefusal(); }
+
+int RemoveLeftoverTempFolders(const QString& parent) {
+  int removed = 0;
+  const QStringList names = QDir(parent).entryList({QStringLiteral("Trovalan-*")}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+  for (const QString& name : names) {
+    const QString folder = QDir(parent).absoluteFilePath(name);
+    if (!createdTempFolder().isEmpty() && QFileInfo(folder) == QFileInfo(createdTempFolder())) continue;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+      continue;
+    // A folder without the lock file is not known to be ours to remove.
+    const int fd = ::open(QFile::encodeName(folder + "/" + kTempOwnerLock).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    const bool ownerGone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    if (!ownerGone) continue;
+    if (RemoveFolderTree(folder)) {
+      ++removed;
+      TraceLog("RemoveLeftoverTempFolders: removed " + folder, TraceLevel::Info);
+    }
+  }
+  return removed;
+}
 
 QString CleanFileName(const QString& text) {
   QString s = text;
@@ -176,10 +281,23 @@ bool Archive7z(const QString& sourceFile, const QString& archiveFile) {
     TraceLog("Archive7z: " + tr("File") + " " + sourceFile + " " + tr("is missing!"), TraceLevel::Error);
     return false;
   }
-  // 7-Zip adds to an existing archive; pack into a new file beside the target
-  // and put it in place only when it is complete.
+  // Packing into an existing archive adds the file (a member of the same name
+  // is replaced, the others stay). It works on a copy beside the target that
+  // takes the archive's place only when it is complete, so a failure keeps
+  // the old archive whole.
   const QFileInfo target(archiveFile);
   const QString temp = target.absolutePath() + "/.trv-pack-" + QUuid::createUuid().toString(QUuid::Id128) + ".7z";
+  // A file there that is no 7-Zip archive is replaced whole (the user chose to overwrite it).
+  bool isArchive = false;
+  if (target.isFile()) {
+    QFile existing(target.absoluteFilePath());
+    isArchive = existing.open(QIODevice::ReadOnly) && existing.read(6) == QByteArray("7z\xBC\xAF\x27\x1C", 6);
+  }
+  if (isArchive && !QFile::copy(target.absoluteFilePath(), temp)) {
+    TraceLog("Archive7z: " + tr("Cannot copy ") + archiveFile, TraceLevel::Error);
+    QFile::remove(temp);
+    return false;
+  }
   ProcessOptions o;
   o.captureOutput = true;
   const ProcessResult r = RunAndWait(program, {"a", "-t7z", "-y", "-bd", "--", temp, src.absoluteFilePath()}, o);
@@ -260,6 +378,9 @@ bool CreateTempDataFolder() {
   dir.setAutoRemove(false);
   createdTempFolder() = dir.path();
   TempDataFolder = dir.path() + "/";
+  if (!lockTempFolder(dir.path())) TraceLog("CreateTempDataFolder: cannot lock " + dir.path(), TraceLevel::Error);
+  // Folders of runs that were killed or crashed go now.
+  RemoveLeftoverTempFolders(QDir::tempPath());
   return true;
 }
 
@@ -268,6 +389,10 @@ void RemoveTempDataFolder() {
   if (made.isEmpty()) return;
   if (!RemoveFolderTree(made)) TraceLog("RemoveTempDataFolder: cannot remove " + made, TraceLevel::Error);
   made.clear();
+  if (tempOwnerFd >= 0) {
+    ::close(tempOwnerFd);
+    tempOwnerFd = -1;
+  }
 }
 
 bool CreateUserDataFolder() {

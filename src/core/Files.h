@@ -49,13 +49,23 @@ bool DeleteFile(const QString& path);
 inline QString SevenZipProgramOverride;
 QString SevenZipProgram();
 
-// Packs sourceFile into archiveFile (a new ".7z" file holding that one file;
-// an existing archiveFile is replaced only once the new one is complete).
+// Packs sourceFile into archiveFile: a new ".7z" file holding that one file,
+// or, for an existing archive, the archive with that file added (a member of
+// the same name replaced, the others kept), made on a copy that replaces the
+// archive only once it is complete. A file there that is no 7-Zip archive is
+// replaced whole.
 // True when 7-Zip ended with exit code 0 and the archive was written. On
 // failure the source file and any existing archive are left as they were;
 // a non-zero exit code is traced as "Archive7z: ret=" and the code, a program
 // that cannot be started is also shown to the user. Never raises.
 bool Archive7z(const QString& sourceFile, const QString& archiveFile);
+
+// Before anything is unpacked, the archive's listing ("7za l -slt") is read:
+// an archive with a member larger than kMaxArchiveMemberBytes (core/Limits.h),
+// or whose members do not fit in the free space of the folder they would go
+// to, is refused. The reason of the last refusal of this kind ("" when the
+// last unpack was not refused for its size):
+QString Last7zRefusal();
 
 // Unpacks every file of archiveFile (without sub-folders) into targetFolder.
 // The files are unpacked into a new empty folder first and moved into
@@ -80,6 +90,12 @@ bool CreateTempDataFolder();
 // Removes the folder made by CreateTempDataFolder (and nothing else) with
 // RemoveFolderTree; called at shutdown.
 void RemoveTempDataFolder();
+// The folder made by CreateTempDataFolder holds a lock file that its process
+// keeps locked while it runs. This removes every "Trovalan-*" folder of this
+// user in parent whose lock is free (its process no longer runs: killed, or
+// crashed). CreateTempDataFolder runs it on the system's temporary folder.
+// Returns how many folders were removed.
+int RemoveLeftoverTempFolders(const QString& parent);
 
 // <Documents>/Trovalan/: sets UserDataFolder and creates the folder.
 bool CreateUserDataFolder();

@@ -17,6 +17,12 @@ inline QString CoverFolder;
 
 // The one open database; owned by the database subsystem.
 inline std::unique_ptr<Database> CurrentDatabase;
+// The open database; raises DbError "No open database!" when none is open, so
+// an operation started without one says so instead of using a null database.
+inline Database& CurrentDb() {
+  if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
+  return *CurrentDatabase;
+}
 inline QString DatabaseName;          // base name of the open database file
 inline bool IsProfiler3Database = false;
 
@@ -28,6 +34,10 @@ inline QString CurrentColType;
 inline QString CurrentSkin;
 
 inline bool ProgressAborted = false;
+// The signal (SIGTERM, SIGHUP, SIGINT) that asked the program to end; 0 while
+// none has. Long operations stop at their next record, as when the progress
+// window is closed, and no further command-file line runs.
+inline int TerminationSignal = 0;
 inline bool IsLoading = false;
 
 // The trace mask: 0 when the program starts, 1 just before the settings are read.

@@ -4,6 +4,7 @@
 // main window (src/shell) installs itself at start-up, tests install a
 // recording double, and without either every call does nothing.
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QLabel;
@@ -137,6 +138,20 @@ class MainWindowHooks {
   // ---- end of profile display ----
 
   // ---- Skins and the web pane (src/skins) ----
+  // Switches the web pane in place of the ordinary display panes (true) or back.
+  virtual void EnableWebSkin(bool /*enable*/) {}
+  // Renders the profile or episode into the web pane through CurrentSkin
+  // (backId: the profile its Back button returns to); true when the skin's own
+  // page was shown.
+  virtual bool DisplaySkin(const QString& /*id*/, bool /*isEpisode*/, const QString& /*backId*/) { return false; }
+  // Shows the selection again: the collection list's selected row in movies
+  // mode, the episode list's selected episode in TV mode.
+  virtual void ShowSelectionAgain() {}
+  // Shows a profile of the collection list (its ordinary panes, or the web
+  // pane while the skin is on).
+  virtual void UpdateSeriesList(const QString& /*profileId*/) {}
+  // The profile window, when open, shows the episode.
+  virtual void GetEpisodeInfo(const QString& /*episodeId*/) {}
 
   // ---- end of skins ----
 
@@ -145,6 +160,13 @@ class MainWindowHooks {
   // ---- end of exports ----
 
   // ---- People and awards (src/people) ----
+  // (The awards pane's GetAwards, GetEpisodeAwards and FindAwardsForActor and
+  // AddAlias are declared with the profile display, which calls them.)
+  // Clipboard copies of rows of text under their column names (divided text,
+  // HTML, BBCode or XML as the user chooses; XML with the root element named).
+  virtual void CopyRecordsetToClipboard(const QStringList& /*columns*/, const QList<QStringList>& /*rows*/) {}
+  virtual void CopyRecordsetXMLToClipboard(const QStringList& /*columns*/, const QList<QStringList>& /*rows*/,
+                                           const QString& /*rootName*/) {}
 
   // ---- end of people and awards ----
 };

@@ -145,9 +145,9 @@ QString GetCommonName(const QString& name, int birthYear) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
   QVariant v;
   if (birthYear == 0)
-    v = CurrentDatabase->scalar(QStringLiteral("SELECT CommonName FROM Alias WHERE AliasName = ? LIMIT 1"), {name});
+    v = CurrentDb().scalar(QStringLiteral("SELECT CommonName FROM Alias WHERE AliasName = ? LIMIT 1"), {name});
   else
-    v = CurrentDatabase->scalar(
+    v = CurrentDb().scalar(
         QStringLiteral("SELECT CommonName FROM Alias WHERE AliasName = ? AND BirthYear = ? LIMIT 1"),
         {name, birthYear});
   return v.isValid() ? v.toString() : name;

@@ -26,5 +26,10 @@ class ProgressReporter {
   virtual void Close() {}
 };
 
+// The reporter installed last (setProgress), else the program's own progress
+// window (setDefaultProgress, which the main window installs for its whole
+// life), else one that reports nowhere.
 ProgressReporter& progress();
 void setProgress(ProgressReporter* p);
+void setDefaultProgress(ProgressReporter* p);
+ProgressReporter* defaultProgress();

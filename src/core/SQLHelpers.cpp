@@ -1,11 +1,13 @@
 #include "core/SQLHelpers.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
 #include "core/Globals.h"
 #include "core/Translate.h"
+#include "platform/JetSql.h"
 #include "platform/Prompts.h"
 
 QString SQLQuote(const QString& text) {
@@ -59,24 +61,137 @@ std::optional<QString> defaultFrom(const QString& part, const QString& name) {
 }
 }  // namespace
 
-QString ReplaceSQLVariables(const QString& sql) {
+namespace {
+// One piece of a statement: SQL text as written, or the value of a variable.
+struct Piece {
+  QString text;
+  bool isValue = false;
+};
+
+const char* const kRecordVariables[] = {"TRV_CurrentIDIsEpisode", "TRV_CurrentID", "TRV_CurrentSeriesID",
+                                        "TRV_CurrentColType"};
+
+QString recordValue(const QString& name) {
+  if (name == QLatin1String("TRV_CurrentIDIsEpisode"))
+    return CurrentIDIsEpisode ? QStringLiteral("True") : QStringLiteral("False");
+  if (name == QLatin1String("TRV_CurrentID")) return CurrentID;
+  if (name == QLatin1String("TRV_CurrentSeriesID")) return CurrentSeriesID;
+  return ReverseTranslate(CurrentColType, false);
+}
+
+// Splits SQL text at the current-record variables.
+void splitRecordVariables(const QString& text, std::vector<Piece>& out) {
+  int pos = 0;
+  while (pos < text.size()) {
+    int best = -1;
+    QString name;
+    for (const char* v : kRecordVariables) {
+      const int at = static_cast<int>(text.indexOf(QLatin1String(v), pos));
+      // The longest name wins where two start at the same place.
+      if (at >= 0 && (best < 0 || at < best || (at == best && qstrlen(v) > size_t(name.size())))) {
+        best = at;
+        name = QLatin1String(v);
+      }
+    }
+    if (best < 0) break;
+    if (best > pos) out.push_back({text.mid(pos, best - pos), false});
+    // True/False is a word of the SQL itself, never a value from outside.
+    if (name == QLatin1String("TRV_CurrentIDIsEpisode")) out.push_back({recordValue(name), false});
+    else out.push_back({recordValue(name), true});
+    pos = best + static_cast<int>(name.size());
+  }
+  if (pos < text.size()) out.push_back({text.mid(pos), false});
+}
+
+// True when the SQL written so far ends in LIKE (the literal that follows is its pattern).
+bool endsInLike(const QString& sqlSoFar) {
+  static const QRegularExpression re(QStringLiteral("\\bLIKE\\s*\\(?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+  return re.match(sqlSoFar).hasMatch();
+}
+
+// Joins the pieces into SQL with "?" markers: a value outside a literal is
+// one marker, a literal holding values is one marker for the whole literal.
+BoundSQL bindPieces(const std::vector<Piece>& pieces) {
+  BoundSQL b;
+  QChar quote;             // the open literal's quote, null outside
+  qsizetype literalAt = 0;  // where the open literal starts in b.sql
+  QString body;            // its text, with the values in place
+  bool holdsValue = false;
+  auto closeLiteral = [&](bool terminated) {
+    if (holdsValue) {
+      const bool like = endsInLike(b.sql.left(literalAt));
+      b.sql.truncate(literalAt);
+      b.sql += QLatin1Char('?');
+      b.params.push_back(like ? jetLikePattern(body) : body);
+    } else if (terminated) {
+      b.sql += quote;
+    }
+    quote = QChar();
+  };
+  for (const Piece& p : pieces) {
+    if (p.isValue) {
+      if (quote.isNull()) {
+        b.sql += QLatin1Char('?');
+        b.params.push_back(p.text);
+      } else {
+        body += p.text;
+        holdsValue = true;
+      }
+      continue;
+    }
+    const QString& t = p.text;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      const QChar c = t[i];
+      if (quote.isNull()) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+          quote = c;
+          literalAt = b.sql.size();
+          body.clear();
+          holdsValue = false;
+          b.sql += c;
+        } else if (c == QLatin1Char('[')) {
+          // A bracketed name is copied whole: a quote in it opens no literal.
+          const qsizetype close = t.indexOf(QLatin1Char(']'), i);
+          const qsizetype end = close < 0 ? t.size() : close + 1;
+          b.sql += t.mid(i, end - i);
+          i = end - 1;
+        } else {
+          b.sql += c;
+        }
+      } else if (c == quote) {
+        if (i + 1 < t.size() && t[i + 1] == quote) {  // a doubled quote inside the literal
+          body += c;
+          b.sql += c;
+          b.sql += c;
+          ++i;
+        } else {
+          closeLiteral(true);
+        }
+      } else {
+        body += c;
+        b.sql += c;
+      }
+    }
+  }
+  if (!quote.isNull()) closeLiteral(false);
+  return b;
+}
+}  // namespace
+
+BoundSQL ReplaceSQLVariables(const QString& sql) {
   // Split first: a value of the current record may itself hold a ";".
   QStringList parts = sql.split(QLatin1Char(';'));
-  // The statement gets the values quoted for SQL; the later parts, which only
-  // give prompt defaults, get them as they are (a default is quoted once the
-  // user has confirmed it).
-  for (int i = 0; i < parts.size(); ++i) {
-    auto quote = [i](const QString& v) { return i == 0 ? SQLQuote(v) : v; };
-    QString& part = parts[i];
-    part.replace(QLatin1String("TRV_CurrentIDIsEpisode"), CurrentIDIsEpisode ? QLatin1String("True") : QLatin1String("False"));
-    part.replace(QLatin1String("TRV_CurrentID"), quote(CurrentID));
-    part.replace(QLatin1String("TRV_CurrentSeriesID"), quote(CurrentSeriesID));
-    if (part.contains(QLatin1String("TRV_CurrentColType")))
-      part.replace(QLatin1String("TRV_CurrentColType"), quote(ReverseTranslate(CurrentColType, false)));
+  // The later parts only give prompt defaults: they get the record's values as they are.
+  for (int i = 1; i < parts.size(); ++i) {
+    std::vector<Piece> pieces;
+    splitRecordVariables(parts[i], pieces);
+    QString joined;
+    for (const Piece& p : pieces) joined += p.text;
+    parts[i] = joined;
   }
-  QString result = parts[0];
+  const QString statement = parts[0];
 
-  const std::vector<Variable> spans = findVariables(result);
+  const std::vector<Variable> spans = findVariables(statement);
   QStringList names;
   for (const Variable& v : spans)
     if (!names.contains(v.name)) names << v.name;
@@ -91,31 +206,41 @@ QString ReplaceSQLVariables(const QString& sql) {
     const auto answer = prompts().inputText(Translate(QStringLiteral("Please enter the value for the variable")) +
                                                 QStringLiteral(" '") + name + QStringLiteral("'"),
                                             Translate(QStringLiteral("Enter Value For Variable")), def);
-    if (!answer) return QString("");
-    values << SQLQuote(*answer);
+    if (!answer) {
+      BoundSQL none;
+      none.sql = QString("");
+      none.cancelled = true;
+      return none;
+    }
+    values << *answer;
   }
-  // Replace every span in one pass, so that an answer that itself looks like
-  // "$name$" stays as typed.
-  QString out;
+  // The statement in pieces: the text between the prompt variables (split
+  // again at the record's variables) and the answers. An answer that itself
+  // looks like "$name$" or a record variable stays as typed.
+  std::vector<Piece> pieces;
   int pos = 0;
   for (const Variable& v : spans) {
-    out += QStringView(result).mid(pos, v.open - pos);
-    out += values[names.indexOf(v.name)];
+    splitRecordVariables(statement.mid(pos, v.open - pos), pieces);
+    pieces.push_back({values[names.indexOf(v.name)], true});
     pos = v.close + 1;
   }
-  out += QStringView(result).mid(pos);
-  return out;
+  splitRecordVariables(statement.mid(pos), pieces);
+  return bindPieces(pieces);
 }
 
+// Both search from the first row on every call, wherever an earlier call
+// left the rows.
 bool IsLocked(Recordset& locks, const QString& lockName) {
+  if (locks.recordCount() == 0) return false;
   const QString wanted = lockName.toLower();
-  for (; !locks.eof(); locks.moveNext())
+  for (locks.moveFirst(); !locks.eof(); locks.moveNext())
     if (locks.text(QStringLiteral("LockName")).toLower() == wanted) return true;
   return false;
 }
 
 bool RecordsetContains(Recordset& rows, const QString& fieldName, const QString& value) {
-  for (; !rows.eof(); rows.moveNext())
+  if (rows.recordCount() == 0) return false;
+  for (rows.moveFirst(); !rows.eof(); rows.moveNext())
     if (rows.text(fieldName) == value) return true;
   return false;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <stdexcept>
 
+#include "platform/Db.h"
+
 class Recordset;
 
 // A query text that cannot be prepared (a "$" variable without its closing
@@ -25,19 +27,32 @@ QString SQLQuote(const QString& text);
 // 'False', 'no' become False, anywhere in the text (exact case).
 QString NormalizeSQLBooleans(const QString& sql);
 
+// A saved query ready to run: its first statement with its variables turned
+// into "?" markers, and the values for them in marker order. Run it with
+// Database::openReadOnly(sql, params) (the markers pass the Jet translation).
+struct BoundSQL {
+  QString sql;
+  DbParams params;
+  bool cancelled = false;  // the user cancelled a prompt: nothing runs (sql is "")
+};
+
 // The first ";"-separated statement of a saved query with its variables
-// replaced: TRV_CurrentIDIsEpisode ("True"/"False"), TRV_CurrentID,
-// TRV_CurrentSeriesID and TRV_CurrentColType (the selected collection-type
-// tab's caption, CurrentColType, turned back to English), quoted with
-// SQLQuote; then each "$name$" asked once from the user (later parts of the
-// text may carry "$name$" with a default in double quotes). "" when the user
-// cancels a prompt. Throws SQLTextError for an unusable text.
-QString ReplaceSQLVariables(const QString& sql);
+// bound: TRV_CurrentID, TRV_CurrentSeriesID and TRV_CurrentColType (the
+// selected collection-type tab's caption, CurrentColType, turned back to
+// English), and each "$name$" asked once from the user (later parts of the
+// text may carry "$name$" with a default in double quotes).
+// TRV_CurrentIDIsEpisode becomes the word True or False. No value is ever
+// pasted into the SQL text: a variable outside a quoted literal becomes one
+// marker; a literal that holds variables becomes one marker whose value is
+// the literal's text with the values in place (with the Jet wildcards of a
+// LIKE pattern turned into SQLite's, as for a literal). Throws SQLTextError
+// for an unusable text.
+BoundSQL ReplaceSQLVariables(const QString& sql);
 inline constexpr int kMaxSQLVariables = 101;
 
 // True when some row's LockName equals lockName without regard to case; reads
-// from the current row on and stays on the row found.
+// from the first row on (every call) and stays on the row found.
 bool IsLocked(Recordset& locks, const QString& lockName);
 // True when some row's field, as text, equals value exactly; reads from the
-// current row on.
+// first row on (every call).
 bool RecordsetContains(Recordset& rows, const QString& fieldName, const QString& value);

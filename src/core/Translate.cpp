@@ -7,13 +7,13 @@ QString Translate(const QString& text, bool reverse) {
   if (reverse) return ReverseTranslate(text, true);
   if (!UseUserDefinedStrings) return text;
   try {
-    const QVariant found = CurrentDatabase->scalar(
+    const QVariant found = CurrentDb().scalar(
         QStringLiteral("SELECT UserString FROM Translation WHERE OriginalString = ?"), {text}, QVariant(false));
     if (found.typeId() == QMetaType::Bool) {
       // No row yet: record the text for translation later. A key clash or
       // any other failure records nothing.
       if (TraceStrings)
-        CurrentDatabase->execute(QStringLiteral("INSERT INTO Translation (OriginalString, UserString) VALUES (?, '')"),
+        CurrentDb().execute(QStringLiteral("INSERT INTO Translation (OriginalString, UserString) VALUES (?, '')"),
                                  {text});
       return text;
     }
@@ -31,7 +31,7 @@ QString ReverseTranslate(const QString& text, bool force) {
   // entry must not turn into one of them.
   if (text.isEmpty()) return text;
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
-  const QVariant found = CurrentDatabase->scalar(
+  const QVariant found = CurrentDb().scalar(
       QStringLiteral("SELECT OriginalString FROM Translation WHERE UserString = ?"), {text});
   return found.isValid() && !found.isNull() ? found.toString() : text;
 }

@@ -1,5 +1,7 @@
 #include "core/XMLBasic.h"
 
+#include "core/Limits.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -106,10 +108,35 @@ void XmlNode::setText(const QString& t) {
   if (!t.isEmpty()) appendChild(XmlNode::text(t));
 }
 
+XmlNode::~XmlNode() {
+  // Children are moved to a work list and freed leaf by leaf, so that a deep
+  // tree never recurses through the destructors.
+  std::vector<std::unique_ptr<XmlNode>> pending;
+  for (auto& c : children_) pending.push_back(std::move(c));
+  children_.clear();
+  while (!pending.empty()) {
+    std::unique_ptr<XmlNode> n = std::move(pending.back());
+    pending.pop_back();
+    for (auto& c : n->children_) pending.push_back(std::move(c));
+    n->children_.clear();
+  }
+}
+
 QString XmlNode::textContent() const {
   if (kind_ == Kind::Text) return value_;
   QString out;
-  for (const auto& c : children_) out += c->textContent();
+  // Depth first, in document order, without recursion.
+  std::vector<std::pair<const XmlNode*, size_t>> stack{{this, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (next == node->children_.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const XmlNode* c = node->children_[next++].get();
+    if (c->kind_ == Kind::Text) out += c->value_;
+    else stack.emplace_back(c, 0);
+  }
   return out;
 }
 
@@ -183,11 +210,8 @@ void appendEscapedAttr(QString& out, const QString& s) {
   }
 }
 
-void serialize(QString& out, const XmlNode& node) {
-  if (node.isText()) {
-    appendEscapedText(out, node.value());
-    return;
-  }
+// Writes a start tag; true when the element has children (and so an end tag to come).
+bool openElement(QString& out, const XmlNode& node) {
   out += QLatin1Char('<');
   out += node.name();
   for (const auto& a : node.attributes()) {
@@ -199,13 +223,33 @@ void serialize(QString& out, const XmlNode& node) {
   }
   if (!node.hasChildNodes()) {
     out += QLatin1String("/>");
-    return;
+    return false;
   }
   out += QLatin1Char('>');
-  for (const auto& c : node.children()) serialize(out, *c);
-  out += QLatin1String("</");
-  out += node.name();
-  out += QLatin1Char('>');
+  return true;
+}
+
+// Depth first without recursion: a tree may be deep.
+void serialize(QString& out, const XmlNode& root) {
+  if (root.isText()) {
+    appendEscapedText(out, root.value());
+    return;
+  }
+  if (!openElement(out, root)) return;
+  std::vector<std::pair<const XmlNode*, size_t>> stack{{&root, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (next == node->children().size()) {
+      out += QLatin1String("</");
+      out += node->name();
+      out += QLatin1Char('>');
+      stack.pop_back();
+      continue;
+    }
+    const XmlNode* c = node->children()[next++].get();
+    if (c->isText()) appendEscapedText(out, c->value());
+    else if (openElement(out, *c)) stack.emplace_back(c, 0);
+  }
 }
 
 }  // namespace
@@ -232,6 +276,7 @@ std::optional<XmlDocument> parseWith(QXmlStreamReader& r, QString* error) {
   XmlDocument doc;
   doc.declaration = false;
   XmlNode* current = nullptr;
+  int depth = 0;
   while (!r.atEnd()) {
     r.readNext();
     switch (r.tokenType()) {
@@ -239,6 +284,10 @@ std::optional<XmlDocument> parseWith(QXmlStreamReader& r, QString* error) {
         doc.declaration = !r.documentVersion().isEmpty();
         break;
       case QXmlStreamReader::StartElement: {
+        if (++depth > kMaxXmlNesting + 1) {
+          r.raiseError(QStringLiteral("Elements nested more than %1 levels deep").arg(kMaxXmlNesting));
+          break;
+        }
         auto e = XmlNode::element(r.qualifiedName().toString());
         for (const auto& a : r.attributes()) e->setAttribute(a.qualifiedName().toString(), a.value().toString());
         if (!current) {
@@ -250,6 +299,7 @@ std::optional<XmlDocument> parseWith(QXmlStreamReader& r, QString* error) {
         break;
       }
       case QXmlStreamReader::EndElement:
+        --depth;
         if (current) current = current->parent();
         break;
       case QXmlStreamReader::Characters:

@@ -22,6 +22,11 @@ class XmlNode {
  public:
   enum class Kind { Element, Text };
 
+  // Frees the whole subtree without recursion (a tree may be deep).
+  ~XmlNode();
+  XmlNode(const XmlNode&) = delete;
+  XmlNode& operator=(const XmlNode&) = delete;
+
   static std::unique_ptr<XmlNode> element(const QString& name);
   static std::unique_ptr<XmlNode> text(const QString& value);
 
@@ -87,7 +92,8 @@ QString XMLSerialize(const XmlNode& node);
 QString XMLSerialize(const XmlDocument& doc);
 // Parses text into a tree; whitespace between elements is kept as text nodes
 // (with the parser's LF line breaks). nullopt with a message in *error for a
-// text that is not well-formed XML.
+// text that is not well-formed XML or nests elements more than kMaxXmlNesting
+// levels below the root.
 std::optional<XmlDocument> XMLParse(const QString& text, QString* error = nullptr);
 // The same for the bytes of a file (the encoding its declaration names).
 std::optional<XmlDocument> XMLParseBytes(const QByteArray& bytes, QString* error = nullptr);

@@ -110,7 +110,7 @@ void FillAwardTree(const QString& award, const QString& year, const QString& cat
   if (!ok) {
     TraceLog(QStringLiteral("FillAwardTree: invalid year '%1'").arg(year), 1);
   } else {
-    Recordset rs = CurrentDatabase->openRecordset(
+    Recordset rs = CurrentDb().openRecordset(
         QStringLiteral("SELECT * FROM Awards WHERE Award = ? AND Year = ? ORDER BY Award, Category, MovieTitle"),
         {award, y});
     int r = 0;

@@ -445,7 +445,7 @@ void setClipboardText(const QString& text) {
 
 Database& db() {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
-  return *CurrentDatabase;
+  return CurrentDb();
 }
 
 void copyCurrent(bool isCast) {

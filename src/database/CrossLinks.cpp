@@ -15,7 +15,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 Database& db() {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
-  return *CurrentDatabase;
+  return CurrentDb();
 }
 
 // The common name of the row (alias, birth year), or nullopt without a row.

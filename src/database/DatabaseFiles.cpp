@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <filesystem>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/Globals.h"
@@ -15,6 +20,7 @@
 #include "database/DbInfo.h"
 #include "core/Translate.h"
 #include "database/Schema.h"
+#include "platform/Collation.h"
 #include "platform/Prompts.h"
 
 namespace {
@@ -43,6 +49,19 @@ SchemaUpgrader& upgrader() {
   return u;
 }
 
+// An empty file with the permissions of original: the compacted copy has
+// them from its first byte (a private collection never shows as 0644).
+void createPrivateCopyTarget(const QString& path, const QString& original) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(original).constData(), &st) != 0)
+    throw DbError(QStringLiteral("Cannot read the permissions of '%1'.").arg(original));
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw DbError(QStringLiteral("Cannot create '%1': %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+  const bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  ::close(fd);
+  if (!ok) throw DbError(QStringLiteral("Cannot set the permissions of '%1'.").arg(path));
+}
+
 bool syncFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadWrite)) return false;
@@ -51,7 +70,10 @@ bool syncFile(const QString& path) {
 
 }  // namespace
 
-void CloseCurrentDatabase() { CurrentDatabase.reset(); }
+void CloseCurrentDatabase() {
+  CurrentDatabase.reset();
+  CurrentID.clear();
+}
 
 QString DatabaseBaseName(const QString& path) { return QFileInfo(path).completeBaseName(); }
 
@@ -74,6 +96,80 @@ bool UpgradeSchema(int fromVersion) {
   return false;
 }
 
+namespace {
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString damagedText(const QString& path) {
+  return Translate("The database") + QLatin1Char(' ') + native(path) + QLatin1Char(' ') + Translate("is damaged.");
+}
+
+// The copy a compaction writes beside the file; one left by a crash is removed
+// by the next compaction or open of the file.
+QString compactCopyOf(const QString& file) { return file + QStringLiteral("_compact"); }
+
+void removeLeftoverCompactCopy(const QString& file) {
+  const QString copy = compactCopyOf(file);
+  if (!QFileInfo::exists(copy) && !QFileInfo::exists(copy + "-journal")) return;
+  // Another instance holding the file may be compacting it right now.
+  if (isDatabaseLockedByOther(file)) return;
+  for (const QString& f : {copy, copy + QStringLiteral("-journal")}) {
+    if (QFileInfo::exists(f) && QFile::remove(f))
+      TraceLog(QStringLiteral("Removed the leftover compaction copy %1").arg(f), TraceLevel::Info);
+  }
+}
+
+}  // namespace
+
+QString StorageFailureText(const DbError& e, const QString& path) {
+  switch (e.code() & 0xff) {
+    case 13:  // SQLITE_FULL
+      return Translate("The disk is full.") + kCrLf + native(path);
+    case 8:  // SQLITE_READONLY
+      return Translate("The database file cannot be written.") + kCrLf + native(path);
+    case 11: case 26:  // SQLITE_CORRUPT, SQLITE_NOTADB
+      return damagedText(path);
+    default:
+      return Translate("The database file could not be read or written.") + kCrLf + native(path) + kCrLf + e.message();
+  }
+}
+
+DatabaseRefusal CheckDatabaseFile(Database& db, const QString& path) {
+  // A damaged file is refused before anything is written to it.
+  QString check;
+  try {
+    check = db.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+  } catch (const DbError& e) {
+    check = e.message();
+  }
+  if (check != QLatin1String("ok")) {
+    TraceLog(QStringLiteral("OpenDatabase: %1 is damaged: %2").arg(path, check), TraceLevel::Error);
+    prompts().message(damagedText(path), MsgButtons::OK, MsgIcon::Exclamation);
+    return DatabaseRefusal::Damaged;
+  }
+  QString schema;
+  try {
+    if (db.hasTable(QStringLiteral("DbInfo")))
+      schema = db.scalar(QStringLiteral("SELECT InfoValue FROM DbInfo WHERE InfoName = 'Schema'"), {}, QString())
+                   .toString();
+  } catch (const DbError&) {
+    schema.clear();
+  }
+  bool isNumber = false;
+  const int version = schema.trimmed().toShort(&isNumber);
+  if (schema.isEmpty() || !isNumber) {
+    refuseNotACollection(path, QStringLiteral("no schema version (%1)").arg(schema));
+    return DatabaseRefusal::NotACollection;
+  }
+  if (version > kSchemaVersion.toInt()) {
+    prompts().message(Translate("Database version too high!") + kCrLf +
+                          Translate("Please update the program with the latest version."),
+                      MsgButtons::OK, MsgIcon::Information);
+    return DatabaseRefusal::TooNew;
+  }
+  return DatabaseRefusal::None;
+}
+
 bool OpenDatabase(const QString& path) {
   CurrentID.clear();
   TraceLog(QStringLiteral("OpenDatabase(%1)").arg(path), TraceLevel::Enter);
@@ -86,59 +182,120 @@ bool OpenDatabase(const QString& path) {
   const QString file = fi.absoluteFilePath();
   // Reopening the open file: let go of it first, so its lock passes to the new handle.
   if (isOpenHere(file)) CloseCurrentDatabase();
+  removeLeftoverCompactCopy(file);
   std::unique_ptr<Database> db;
   try {
     db = Database::open(file);
   } catch (const DbError& e) {
-    refuseNotACollection(file, e.message());
+    if (e.isStorageFailure() && (e.code() & 0xff) != 26 /* SQLITE_NOTADB */) {
+      TraceLog(QStringLiteral("OpenDatabase: %1: %2").arg(file, e.message()), TraceLevel::Error);
+      prompts().message(StorageFailureText(e, file), MsgButtons::OK, MsgIcon::Exclamation);
+    } else {
+      refuseNotACollection(file, e.message());
+    }
+    return false;
+  }
+  // From here the file replaces the open database. A refusal or a failure
+  // at any later step (a full disk, a settings write, an upgrade) undoes the
+  // open as a whole: no database stays open, half or whole.
+  const QString previousFile = CurrentDatabaseFile;
+  const bool wasOpen = static_cast<bool>(CurrentDatabase);
+  auto closeAll = [&] {
+    const bool menus = wasOpen || CurrentDatabase;
+    CloseCurrentDatabase();
+    CurrentDatabaseFile = previousFile;
+    DatabaseName.clear();
+    IsProfiler3Database = false;
+    if (menus) {
+      try {
+        mainWindow().EnableDBMenues(false);
+      } catch (...) {
+      }
+    }
+  };
+  if (CheckDatabaseFile(*db, file) != DatabaseRefusal::None) {
+    db.reset();
+    closeAll();
     return false;
   }
   CurrentDatabase = std::move(db);
-
-  const QString schema = ReadDbInfo(QStringLiteral("Schema"), QString());
-  bool isNumber = false;
-  const int version = schema.trimmed().toShort(&isNumber);
-  if (schema.isEmpty() || !isNumber) {
-    CloseCurrentDatabase();
-    refuseNotACollection(file, QStringLiteral("no schema version (%1)").arg(schema));
-    return false;
-  }
-  if (version > kSchemaVersion.toInt()) {
-    CloseCurrentDatabase();
-    prompts().message(Translate("Database version too high!") + kCrLf +
-                          Translate("Please update the program with the latest version."),
-                      MsgButtons::OK, MsgIcon::Information);
-    return false;
-  }
-  if (version < kSchemaVersion.toInt()) {
-    bool upgraded = false;
-    try {
-      upgraded = UpgradeSchema(version);
-    } catch (const DbError& e) {
-      TraceLog(QStringLiteral("OpenDatabase: upgrade failed: %1").arg(e.message()), TraceLevel::Error);
-      prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation);
+  auto undo = [&](const QString& reason) {
+    closeAll();
+    if (!reason.isEmpty()) {
+      TraceLog(QStringLiteral("OpenDatabase: %1 not opened: %2").arg(file, reason), TraceLevel::Error);
+      prompts().message(Translate("The database could not be opened.") + kCrLf + reason, MsgButtons::OK,
+                        MsgIcon::Exclamation);
     }
-    // A refused or half-done upgrade must not stay open for work.
-    if (!upgraded) {
-      CloseCurrentDatabase();
-      return false;
+    return false;
+  };
+  try {
+    const int version = ReadDbInfo(QStringLiteral("Schema"), QString()).trimmed().toShort();
+    if (version < kSchemaVersion.toInt() && CurrentDatabase->isReadOnly()) {
+      prompts().message(Translate("Database version too old!") + kCrLf +
+                            Translate("The database file is read-only, so it cannot be upgraded."),
+                        MsgButtons::OK, MsgIcon::Exclamation);
+      return undo(QString());
     }
-  }
+    if (version < kSchemaVersion.toInt()) {
+      bool upgraded = false;
+      try {
+        upgraded = UpgradeSchema(version);
+      } catch (const DbError& e) {
+        TraceLog(QStringLiteral("OpenDatabase: upgrade failed: %1").arg(e.message()), TraceLevel::Error);
+        return undo(e.isStorageFailure() ? StorageFailureText(e, file) : e.message());
+      }
+      // A refused or half-done upgrade must not stay open for work.
+      if (!upgraded) return undo(QString());
+    }
 
-  LoadCrewMapping();
-  mainWindow().LoadDatabaseSettings();
-  mainWindow().TranslateMainWindow(true);
-  mainWindow().EnableDBMenues(true);
-  CurrentDatabaseFile = file;
-  mainWindow().SetFilterCountToolTip(CurrentDatabaseFile);
-  DatabaseName = DatabaseBaseName(file);
-  AddDatabaseAuditFolder();
-  mainWindow().GetLastSelectedItem();
-  mainWindow().FitCollectionListColumn();
-  if (ShowLoanDueOnStartUp) mainWindow().ShowLoansDue(false);
-  IsProfiler3Database = ReadDbInfoBool(QStringLiteral("Profiler3"), false);
-  WriteINIString(QStringLiteral("Main"), QStringLiteral("DatabasePath"), DatabaseFolder, SettingsFile);
+    const bool readOnly = CurrentDatabase->isReadOnly();
+    if (readOnly) {
+      // Said once per file and run; its settings live in memory meanwhile.
+      static QSet<QString> told;
+      if (!told.contains(file)) {
+        told.insert(file);
+        prompts().message(Translate("This collection is read-only: you can browse it, but changes cannot be saved."),
+                          MsgButtons::OK, MsgIcon::Information, Translate("Read-only collection"), std::nullopt,
+                          mainWindow().widget());
+      }
+    } else if (ReadDbInfo(QStringLiteral("CollationVersion"), QString()) != QLatin1String(kNoCaseCollationVersion)) {
+      // Indexes built with an earlier sort order are built again, once.
+      CurrentDatabase->executeChecked(QStringLiteral("REINDEX NOCASE"));
+      WriteDbInfo(QStringLiteral("CollationVersion"), QString::fromLatin1(kNoCaseCollationVersion),
+                  QStringLiteral("Sort order of the indexes"));
+    }
+    LoadCrewMapping();
+    mainWindow().LoadDatabaseSettings();
+    mainWindow().TranslateMainWindow(true);
+    mainWindow().EnableDBMenues(true);
+    CurrentDatabaseFile = file;
+    mainWindow().SetFilterCountToolTip(CurrentDatabaseFile);
+    DatabaseName = DatabaseBaseName(file);
+    AddDatabaseAuditFolder();
+    mainWindow().GetLastSelectedItem();
+    mainWindow().FitCollectionListColumn();
+    if (ShowLoanDueOnStartUp) mainWindow().ShowLoansDue(false);
+    IsProfiler3Database = ReadDbInfoBool(QStringLiteral("Profiler3"), false);
+    if (!SettingsFile.isEmpty() &&
+        !WriteINIString(QStringLiteral("Main"), QStringLiteral("DatabasePath"), DatabaseFolder, SettingsFile))
+      return undo(Translate("The settings file could not be written.") + kCrLf + native(SettingsFile));
+  } catch (const DbError& e) {
+    return undo(e.isStorageFailure() ? StorageFailureText(e, file) : e.message());
+  } catch (const std::exception& e) {
+    return undo(QString::fromUtf8(e.what()));
+  }
   return true;
+}
+
+bool CheckWritableDatabase() {
+  if (!CurrentDatabase) {
+    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
+  if (!CurrentDatabase->isReadOnly()) return true;
+  prompts().message(Translate(QString::fromLatin1(Database::kReadOnlyMessage)), MsgButtons::OK, MsgIcon::Exclamation,
+                    Translate("Read-only collection"), std::nullopt, mainWindow().widget());
+  return false;
 }
 
 bool CreateDatabase(const QString& path) {
@@ -169,33 +326,61 @@ bool CreateDatabase(const QString& path) {
   return true;
 }
 
-bool IsDatabaseLocked(const QString& path) {
-  if (!isDatabaseLockedByOther(path) && !isOpenHere(path)) return false;
+namespace {
+void warnLocked() {
   prompts().message(Translate("Database seems to be open in another application or instance") + kCrLf +
                         Translate("Please close all open instances first"),
                     MsgButtons::OK, MsgIcon::Exclamation, Translate("Open database connection"));
+}
+
+// The database file held exclusively for compaction, renaming or deletion;
+// nullptr after the warning when any instance (this one included) has it open.
+std::unique_ptr<DatabaseFileLock> lockExclusively(const QString& path) {
+  std::unique_ptr<DatabaseFileLock> lock;
+  if (!isOpenHere(path)) lock = DatabaseFileLock::acquire(path, DatabaseFileLock::Exclusive);
+  if (!lock) warnLocked();
+  return lock;
+}
+}  // namespace
+
+bool IsDatabaseLocked(const QString& path) {
+  if (!isDatabaseLockedByOther(path) && !isOpenHere(path)) return false;
+  warnLocked();
   return true;
 }
 
 bool CompactDatabase(const QString& path) {
   TraceLog(QStringLiteral("CompactDatabase(%1)").arg(path), TraceLevel::Enter);
-  if (IsDatabaseLocked(path)) return false;
   const QFileInfo fi(path);
   if (!fi.isFile()) return false;
   const QString file = fi.absoluteFilePath();
+  // Held until the new file has replaced the old one: no instance opens it meanwhile.
+  const auto exclusive = lockExclusively(file);
+  if (!exclusive) return false;
   // The compacted copy is written beside the file and replaces it by a rename,
   // so a failure at any point leaves the original whole.
-  const QString fresh = file + QStringLiteral("_compact");
+  const QString fresh = compactCopyOf(file);
   QString error;
   try {
-    if (QFileInfo::exists(fresh) && !QFile::remove(fresh))
-      throw DbError(QStringLiteral("Cannot remove the leftover file '%1'.").arg(fresh));
+    for (const QString& f : {fresh, fresh + QStringLiteral("-journal")})
+      if (QFileInfo::exists(f) && !QFile::remove(f))
+        throw DbError(QStringLiteral("Cannot remove the leftover file '%1'.").arg(f));
     {
-      auto source = Database::open(file);  // holds the lock while it is copied
+      std::unique_ptr<Database> source;
+      try {
+        source = Database::open(file, Database::Lock::None);  // the exclusive lock is held above
+      } catch (const DbError& e) {
+        if (e.isStorageFailure() && (e.code() & 0xff) != 26 /* SQLITE_NOTADB */) throw;
+        refuseNotACollection(file, e.message());
+        return false;
+      }
+      // Whatever opening refuses (damaged, foreign, newer) is left untouched.
+      if (CheckDatabaseFile(*source, file) != DatabaseRefusal::None) return false;
+      createPrivateCopyTarget(fresh, file);
       source->vacuumInto(fresh);
     }
     {
-      auto check = Database::open(fresh);
+      auto check = Database::open(fresh, Database::Lock::None);
       const QString result = check->scalar(QStringLiteral("PRAGMA quick_check")).toString();
       if (result != QLatin1String("ok")) throw DbError(QStringLiteral("The compacted copy is damaged: %1").arg(result));
     }
@@ -218,7 +403,8 @@ bool CompactDatabase(const QString& path) {
 }
 
 bool RenameDatabaseFile(const QString& oldPath, const QString& newPath) {
-  if (IsDatabaseLocked(oldPath)) return false;
+  const auto exclusive = lockExclusively(oldPath);
+  if (!exclusive) return false;
   if (QFileInfo::exists(newPath)) {
     prompts().message(QStringLiteral("%1 '%2' %3").arg(Translate("Database with name"), DatabaseBaseName(newPath),
                                                         Translate("does already exist!")),
@@ -235,6 +421,11 @@ bool RenameDatabaseFile(const QString& oldPath, const QString& newPath) {
 }
 
 bool DeleteDatabaseFile(const QString& path, QString* error) {
+  const auto exclusive = isOpenHere(path) ? nullptr : DatabaseFileLock::acquire(path, DatabaseFileLock::Exclusive);
+  if (!exclusive) {
+    if (error) *error = Translate("Database seems to be open in another application or instance");
+    return false;
+  }
   QFile f(path);
   if (f.remove()) return true;
   if (error) *error = f.exists() ? f.errorString() : QStringLiteral("File not found: %1").arg(path);

@@ -5,6 +5,9 @@
 #include <QString>
 #include <functional>
 
+class Database;
+class DbError;
+
 // Makes the file the open database and loads everything kept per database
 // (crew mapping, the main window's settings and captions, menus, last item,
 // overdue loans). False after a refusal that has been shown to the user: a
@@ -29,8 +32,21 @@ bool RenameDatabaseFile(const QString& oldPath, const QString& newPath);
 // Deletes a database file (not its audit folder); on failure error gets the reason.
 bool DeleteDatabaseFile(const QString& path, QString* error);
 
-// Closes the open database (CurrentDatabase = none).
+// What opening refuses before anything is written to the file: a damaged
+// file (PRAGMA quick_check), a file that is not a collection, a schema above
+// 90. The refusal has been shown to the user. Compaction refuses the same.
+enum class DatabaseRefusal { None, Damaged, NotACollection, TooNew };
+DatabaseRefusal CheckDatabaseFile(Database& db, const QString& path);
+// The message for a storage failure under a database file: "The disk is
+// full." with the file's path, a read-only or damaged file, an I/O error.
+QString StorageFailureText(const DbError& e, const QString& path);
+
+// Closes the open database (CurrentDatabase = none, CurrentID cleared).
 void CloseCurrentDatabase();
+// True when a database is open and may be written; otherwise says "No open
+// database!" or that the collection is read-only, and returns false. Every
+// command that changes the collection asks it first.
+bool CheckWritableDatabase();
 // The base name of a database file ("my.films" for "/x/my.films.mdb").
 QString DatabaseBaseName(const QString& path);
 // The login name: USER, then USERNAME, then LOGNAME.

@@ -1,16 +1,32 @@
 #include "database/DbInfo.h"
 
+#include <QHash>
+
 #include "core/ValueHelpers.h"
 
 #include "core/Globals.h"
 #include "core/Trace.h"
 
+namespace {
+// Settings written while the open collection is read-only: kept for this run,
+// per database file. A removed setting is kept as a null text.
+QHash<QString, QString>& inMemory() {
+  static QHash<QString, QString> values;
+  return values;
+}
+QString memoryKey(const QString& name) { return CurrentDatabase->path() + QChar(0x1f) + name.toLower(); }
+}  // namespace
+
 QString ReadDbInfo(const QString& name, const QString& def) {
   TraceLog(QStringLiteral("ReadDbInfo(%1, %2)").arg(name, def), TraceLevel::Enter);
   QString result;
   try {
-    if (CurrentDatabase) {
-      Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT InfoValue FROM DbInfo WHERE InfoName = ?"),
+    const auto kept = CurrentDatabase && CurrentDatabase->isReadOnly() ? inMemory().constFind(memoryKey(name))
+                                                                        : inMemory().constEnd();
+    if (kept != inMemory().constEnd()) {
+      result = kept->isNull() ? def : *kept;
+    } else if (CurrentDatabase) {
+      Recordset rs = CurrentDb().openRecordset(QStringLiteral("SELECT InfoValue FROM DbInfo WHERE InfoName = ?"),
                                                     {name});
       result = rs.eof() ? def : rs.value(0).toString();
     }
@@ -24,7 +40,11 @@ QString ReadDbInfo(const QString& name, const QString& def) {
 bool WriteDbInfo(const QString& name, const QString& value, const QString& comment) {
   if (!CurrentDatabase) return false;
   TraceLog(QStringLiteral("WriteDbInfo(%1, %2, %3)").arg(name, value, comment), TraceLevel::Enter);
-  Database& db = *CurrentDatabase;
+  if (CurrentDatabase->isReadOnly()) {
+    inMemory().insert(memoryKey(name), value.isEmpty() ? QString() : value);
+    return true;
+  }
+  Database& db = CurrentDb();
   // Delete and insert as one unit: a failing insert keeps the old value.
   Transaction tx(db);
   db.executeChecked(QStringLiteral("DELETE FROM DbInfo WHERE InfoName = ?"), {name});

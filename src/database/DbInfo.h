@@ -10,7 +10,8 @@
 QString ReadDbInfo(const QString& name, const QString& def = QString());
 // Replaces the setting in one transaction (a failure keeps the old value and
 // raises DbError); an empty value removes it. False, with nothing done, when no
-// database is open; True otherwise.
+// database is open; True otherwise. While the open collection is read-only the
+// setting is kept in memory (and read back from there) until the program ends.
 bool WriteDbInfo(const QString& name, const QString& value, const QString& comment = QString());
 
 // A flag text as the program stores flags: "True"/"False", "1"/"0", "-1",

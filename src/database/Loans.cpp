@@ -15,7 +15,7 @@ bool IsLoanOverdue(const QDateTime& loanedDue, const QString& userId, const QStr
   const qint64 days = loanedDue.date().daysTo(nowOr(now).date());
   if (days < 0) return false;
   // A return on the due day itself, at any hour, ends the loan.
-  const QVariant returned = CurrentDatabase->scalar(
+  const QVariant returned = CurrentDb().scalar(
       QStringLiteral("SELECT 1 FROM Events WHERE UserID = ? AND EventTimeStamp >= ? AND EventType = 'Returned' "
                      "AND ProfileID = ? LIMIT 1"),
       {userId, toDbDate(loanedDue.date()), profileId});
@@ -26,7 +26,7 @@ std::vector<OverdueLoan> OverdueLoans(const QDateTime& now) {
   const QDateTime at = nowOr(now);
   std::vector<OverdueLoan> out;
   if (!CurrentDatabase) return out;
-  Recordset rs = CurrentDatabase->openRecordset(QStringLiteral(
+  Recordset rs = CurrentDb().openRecordset(QStringLiteral(
       "SELECT l.UserID, l.LoanedDue, p.Title, p.UPC, l.ProfileID FROM LoanInfo l "
       "LEFT JOIN Profiles p ON l.ProfileID = p.ProfileID ORDER BY l.LoanedDue DESC, p.SortTitle"));
   for (; !rs.eof(); rs.moveNext()) {

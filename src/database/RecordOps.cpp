@@ -48,7 +48,7 @@ QStringList comboChoices(const QString& listSource) {
   const QString s = listSource.trimmed();
   if (s.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive) && !s.contains(QLatin1Char('|'))) {
     QStringList out;
-    for (Recordset rs = CurrentDatabase->openReadOnly(s); !rs.eof(); rs.moveNext()) {
+    for (Recordset rs = CurrentDb().openReadOnly(s); !rs.eof(); rs.moveNext()) {
       const QVariant v = rs.value(0);
       out << (v.isNull() ? QString() : v.toString());
     }
@@ -82,7 +82,7 @@ QString UpdateProfileValue(const QString& fieldName, const QString& id, bool isE
 
   QString current;
   {
-    Recordset rs = CurrentDatabase->openRecordset(
+    Recordset rs = CurrentDb().openRecordset(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, keyColumn), {id});
     if (!rs.eof()) current = rs.text(column);
   }
@@ -110,18 +110,18 @@ QString UpdateProfileValue(const QString& fieldName, const QString& id, bool isE
       value = typed;
     }
 
-    Transaction tx(*CurrentDatabase);
-    const int changed = CurrentDatabase->executeChecked(
+    Transaction tx(CurrentDb());
+    const int changed = CurrentDb().executeChecked(
         QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, column, keyColumn), {value, id});
     if (changed == 0) return current;  // the record is gone: nothing to store
     if (!isEpisode) {
-      CurrentDatabase->executeChecked(
+      CurrentDb().executeChecked(
           QStringLiteral("UPDATE Profiles SET LastEdited = ?, MD5 = '' WHERE ProfileID = ?"),
           {toDbDate(QDateTime::currentDateTime()), id});
     }
     // The lock follows a successful update only; an existing lock stays as it is.
     if (AutoLock)
-      CurrentDatabase->execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)"), {id, lockName});
+      CurrentDb().execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)"), {id, lockName});
     tx.commit();
   } catch (const InvalidInput&) {
     prompts().message(tr_(QStringLiteral("The data you have entered is invalid for")) + QLatin1Char(' ') + caption,
@@ -142,7 +142,7 @@ QString UpdateProfileValue(const QString& fieldName, const QString& id, bool isE
 // ------------------------------------------------------------------ deletion
 
 void DeleteEpisode(const QString& episodeId) {
-  Database& db = *CurrentDatabase;
+  Database& db = CurrentDb();
   Transaction tx(db);
   auto del = [&](const char* table, const char* column) {
     db.executeChecked(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
@@ -169,7 +169,7 @@ void DeleteEpisode(const QString& episodeId) {
 }
 
 void DeleteProfile(const QString& profileId, bool askForImages) {
-  Database& db = *CurrentDatabase;
+  Database& db = CurrentDb();
   {
     Transaction tx(db);
     auto del = [&](const char* table, const char* column = "ProfileID") {
@@ -211,10 +211,10 @@ void DeleteProfile(const QString& profileId, bool askForImages) {
 void ToggleLock(bool& checked, const QString& lockName) {
   checked = !checked;
   if (checked)
-    CurrentDatabase->execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)"),
+    CurrentDb().execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)"),
                              {CurrentID, lockName});
   else
-    CurrentDatabase->execute(QStringLiteral("DELETE FROM Locks WHERE ProfileID = ? AND LockName = ?"),
+    CurrentDb().execute(QStringLiteral("DELETE FROM Locks WHERE ProfileID = ? AND LockName = ?"),
                              {CurrentID, lockName});
   if (!CurrentIDIsEpisode) AuditProfile(CurrentID, QStringLiteral("Edit Lock"));
 }
@@ -229,28 +229,28 @@ bool HasLock(const QString& id, const QString& lockName) {
 
 void SetAdditionalInfo(const QString& profileId, const QString& infoName, const QString& infoValue,
                        const QString& infoType) {
-  Transaction tx(*CurrentDatabase);
-  CurrentDatabase->execute(QStringLiteral("DELETE FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"),
+  Transaction tx(CurrentDb());
+  CurrentDb().execute(QStringLiteral("DELETE FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"),
                            {profileId, infoName});
   if (!infoValue.isEmpty())
-    CurrentDatabase->execute(
+    CurrentDb().execute(
         QStringLiteral("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES (?, ?, ?, ?)"),
         {profileId, infoName, infoValue, infoType.isNull() ? QStringLiteral("") : infoType});
   tx.commit();
 }
 
 void SetMetaInfo(const QString& profileId, const QString& infoName, const QString& infoValue) {
-  Transaction tx(*CurrentDatabase);
-  CurrentDatabase->execute(QStringLiteral("DELETE FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
+  Transaction tx(CurrentDb());
+  CurrentDb().execute(QStringLiteral("DELETE FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
                            {profileId, infoName});
   if (!infoValue.isEmpty())
-    CurrentDatabase->execute(QStringLiteral("INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES (?, ?, ?)"),
+    CurrentDb().execute(QStringLiteral("INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES (?, ?, ?)"),
                              {profileId, infoName, infoValue});
   tx.commit();
 }
 
 static QString getInfo(const char* table, const QString& profileId, const QString& infoName, const QString& def) {
-  Recordset rs = CurrentDatabase->openRecordset(
+  Recordset rs = CurrentDb().openRecordset(
       QStringLiteral("SELECT InfoValue FROM %1 WHERE ProfileID = ? AND InfoName = ?").arg(QLatin1String(table)),
       {profileId, infoName});
   if (!rs.eof()) {
@@ -283,13 +283,13 @@ void ImportListNode(const QStringList& locks, const QString& profileId, const QS
     return;
   }
   if (locks.contains(into, Qt::CaseInsensitive)) return;
-  Transaction tx(*CurrentDatabase);
+  Transaction tx(CurrentDb());
   for (QString piece : value.split(QLatin1Char(','))) {
     if (piece.startsWith(QLatin1Char(' '))) piece.remove(0, 1);
     if (isGenres)
-      CurrentDatabase->execute(QStringLiteral("INSERT INTO Genres (ProfileID, Genre) VALUES (?, ?)"), {profileId, piece});
+      CurrentDb().execute(QStringLiteral("INSERT INTO Genres (ProfileID, Genre) VALUES (?, ?)"), {profileId, piece});
     else
-      CurrentDatabase->execute(QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, '')"),
+      CurrentDb().execute(QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, '')"),
                                {profileId, piece});
   }
   tx.commit();

@@ -214,8 +214,10 @@ int daoTypeOf(Kind k) {
   switch (k) {
     case Kind::Text: return DaoType::dbText;
     case Kind::Memo: return DaoType::dbMemo;
+    // The table definitions' "integer" is the engine's 32-bit INTEGER, a
+    // Long like "long"; 16-bit Integer columns the schema has none of.
     case Kind::Integer:
-    case Kind::Long: return DaoType::dbLong;  // both are 32-bit whole numbers in the table definitions
+    case Kind::Long: return DaoType::dbLong;
     case Kind::YesNo: return DaoType::dbBoolean;
     case Kind::Date: return DaoType::dbDate;
     case Kind::Money: return DaoType::dbDouble;
@@ -245,6 +247,11 @@ QString columnDdl(const Table& t, const Column& c) {
   if (c.required || isKeyColumn(t, c.name)) s += " NOT NULL";
   if (c.kind == Kind::YesNo) s += QStringLiteral(" DEFAULT 0 CHECK(%1 IN (0, 1))").arg(quoted(c.name));
   if (c.kind == Kind::Text) s += QStringLiteral(" CHECK(length(%1) <= %2)").arg(quoted(c.name)).arg(c.size);
+  // Dates have one stored form, so that they compare and sort as texts.
+  if (c.kind == Kind::Date)
+    s += QStringLiteral(" CHECK(%1 IS NULL OR %1 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] "
+                        "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+             .arg(quoted(c.name));
   if (c.refTable) s += QStringLiteral(" REFERENCES %1 (%2)").arg(quoted(c.refTable), quoted(c.refColumn));
   return s;
 }

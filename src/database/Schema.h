@@ -5,7 +5,8 @@
 // Storage rules: STRICT tables; every TEXT column COLLATE NOCASE (the
 // program's own, which folds every letter); Text(n) is TEXT with
 // CHECK(length(col) <= n); memo TEXT; integer and long INTEGER; yes/no
-// INTEGER 0/1 (default 0); dates TEXT "yyyy-MM-dd HH:mm:ss"; money REAL;
+// INTEGER 0/1 (default 0); dates TEXT "yyyy-MM-dd HH:mm:ss" (a CHECK refuses
+// any other form); money REAL;
 // every key column NOT NULL; references as foreign keys.
 #include <QString>
 #include <QStringList>

@@ -91,7 +91,7 @@ QString GetEpisodeListText(const Recordset& rs) {
 
 QString SeriesYearsText(const QString& seriesId) {
   // The stored dates begin with the four-digit year; the no-date value takes no part.
-  Recordset rs = CurrentDatabase->openRecordset(
+  Recordset rs = CurrentDb().openRecordset(
       QStringLiteral("SELECT MIN(CAST(substr(Airdate, 1, 4) AS INTEGER)) AS Min, "
                      "MAX(CAST(substr(Airdate, 1, 4) AS INTEGER)) AS Max FROM Episodes "
                      "WHERE SeriesID = ? AND Airdate IS NOT NULL AND Airdate <> '' "

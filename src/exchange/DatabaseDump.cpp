@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "database/DatabaseFiles.h"
 #include "database/Schema.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -509,10 +511,7 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
 }
 
 void ImportTables(const QString& file) {
-  if (!CurrentDatabase) {
-    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
-    return;
-  }
+  if (!CheckWritableDatabase()) return;
   ProgressAborted = false;
   mainWindow().SetEnabled(false);
   progress().Show(tr_(QStringLiteral("Importing Table")), ShowProgressDetails);
@@ -575,4 +574,74 @@ void ImportTables(const QString& file) {
     mainWindow().ReloadColTypeTabs();
     mainWindow().GetMovieNames();
   }
+}
+
+// ------------------------------------------------------------------ File menu
+
+void ExportTablesFromMenu() {
+  if (!CurrentDatabase) {
+    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+    return;
+  }
+  QWidget* owner = mainWindow().widget();
+  const QString filter = tr_(QStringLiteral("Compressed Database Export File")) + QStringLiteral(" (*.7z);;") +
+                         tr_(QStringLiteral("Database Export File")) + QStringLiteral(" (*.xml)");
+  QString file = prompts().saveFile(tr_(QStringLiteral("Please enter the name for the Database Export file for export")),
+                                    UserDataFolder + QStringLiteral("TRV_DatabaseTables.7z"), filter, owner);
+  if (file.isEmpty()) return;
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  if (suffix != QLatin1String("7z") && suffix != QLatin1String("xml")) file += QStringLiteral(".7z");
+  const bool packed = QFileInfo(file).suffix().toLower() == QLatin1String("7z");
+  QString xmlPath = file;
+  // A packed dump is written into a folder of its own first, so no file of
+  // another run is packed by mistake.
+  std::optional<QTemporaryDir> tempFolder;
+  if (packed) {
+    QDir().mkpath(TempDataFolder);
+    tempFolder.emplace(QDir(TempDataFolder).absoluteFilePath(QStringLiteral("dump-XXXXXX")));
+    if (!tempFolder->isValid()) {
+      prompts().message(tempFolder->errorString(), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"),
+                        std::nullopt, owner);
+      return;
+    }
+    xmlPath = tempFolder->path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral(".xml");
+  }
+  const bool complete = ExportTables(xmlPath);
+  bool packedOk = true;
+  if (packed && QFileInfo::exists(xmlPath)) {
+    progress().SetCaption(tr_(QStringLiteral("Compressing XML File...")));
+    progress().AddInfo(tr_(QStringLiteral("Compressing XML File...")));
+    progress().Pump();
+    packedOk = Archive7z(xmlPath, file);
+    DeleteFile(xmlPath);
+  }
+  mainWindow().EnableExport(false);
+  if (complete && packedOk) {
+    progress().UnloadForm();
+  } else {
+    progress().Close();
+    if (!packedOk)
+      prompts().message(tr_(QStringLiteral("The export file could not be packed:")) + QLatin1Char(' ') + file,
+                        MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"), std::nullopt, owner);
+  }
+}
+
+void ImportTablesFromMenu() {
+  if (!CheckWritableDatabase()) return;
+  QWidget* owner = mainWindow().widget();
+  const MsgResult answer = prompts().message(tr_(QStringLiteral("The import will delete all existing data!")) +
+                                                 QStringLiteral("\r\n") + tr_(QStringLiteral("Continue?")),
+                                             MsgButtons::YesNoCancel, MsgIcon::Exclamation,
+                                             tr_(QStringLiteral("Warning")), std::nullopt, owner);
+  if (answer != MsgResult::Yes) return;
+  const QString file = prompts().openFile(tr_(QStringLiteral("Please select your Database Table File")), UserDataFolder,
+                                          tr_(QStringLiteral("Database Table File")) + QStringLiteral(" (*.xml *.7z)"),
+                                          owner);
+  if (file.isEmpty()) return;
+  if (!QFileInfo(file).isFile()) {
+    prompts().message(tr_(QStringLiteral("Entered file does not exist")), MsgButtons::OK, MsgIcon::Information,
+                      tr_(QStringLiteral("Wrong Path")), std::nullopt, owner);
+    return;
+  }
+  ImportTables(file);
 }

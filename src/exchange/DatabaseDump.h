@@ -45,3 +45,10 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile);
 bool ExportTables(const QString& file);
 // Restores a ".xml" or ".7z" dump; the caller has had the loss of data confirmed.
 void ImportTables(const QString& file);
+
+// The File menu's commands: Export > "Database Tables as XML..." (save dialog,
+// ".7z" packed through the temporary folder) and Import > "Database Tables
+// XML..." (the question "The import will delete all existing data!", then the
+// open dialog).
+void ExportTablesFromMenu();
+void ImportTablesFromMenu();

@@ -9,7 +9,7 @@
 
 void RemoveUnneededBirthYears() {
   TraceLog(QStringLiteral("RemoveUnneededBirthYears()"), TraceLevel::Enter);
-  Database& db = *CurrentDatabase;
+  Database& db = CurrentDb();
   progress().AddInfo(ImportText(QStringLiteral("Removing unneeded BirthYears")), QString());
   progress().SetCaption(ImportText(QStringLiteral("Removing unneeded BirthYears...")));
   progress().Pump();

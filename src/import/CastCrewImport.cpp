@@ -80,7 +80,7 @@ bool readOwnName(const QString& tag, const XmlNode* child, Credit& c) {
 class CreditWriter {
  public:
   CreditWriter(const QString& id, bool isEpisode, bool isCast) : id_(id), isEpisode_(isEpisode), isCast_(isCast) {
-    Database& db = *CurrentDatabase;
+    Database& db = CurrentDb();
     if (isEpisode)
       db.execute(QStringLiteral("DELETE FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = ?"), {id, isCast ? 1 : 0});
     else
@@ -100,13 +100,13 @@ class CreditWriter {
     const int uncredited = FlagFromText(c.uncredited) ? 1 : 0;
     const int creditOnly = isCast_ && FlagFromText(c.creditOnly) ? 1 : 0;
     if (isEpisode_) {
-      CurrentDatabase->execute(
+      CurrentDb().execute(
           QStringLiteral("INSERT INTO TVCastCrew (Name, Role, Position, IsCast, IsVoice, IsUncredited, IsRegular, "
                          "IsCreditOnly, BirthYear, EpisodeID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
           {c.full, c.role, position_, isCast, voice, uncredited, FlagFromText(c.regular) ? 1 : 0, creditOnly,
            c.birthYear, id_});
     } else {
-      CurrentDatabase->execute(
+      CurrentDb().execute(
           QStringLiteral("INSERT INTO CastCrew (Name, Role, Position, IsCast, IsVoice, IsUncredited, IsCreditOnly, "
                          "BirthYear, ProfileID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
           {c.full, c.role, position_, isCast, voice, uncredited, creditOnly, c.birthYear, id_});

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "core/Limits.h"
+
 namespace {
 constexpr qint64 kChunk = 256 << 10;        // bytes read per step
 constexpr qint64 kKeepBehind = 64 << 10;    // decoded text kept before the current element
@@ -114,6 +116,11 @@ bool CollectionReader::nextDvd(QString* text) {
     switch (token) {
       case QXmlStreamReader::StartElement: {
         ++depth_;
+        // depth_ 1 is the root, 2 a "DVD" element.
+        if (depth_ > kMaxXmlNesting + 2) {
+          fail(QStringLiteral("Elements nested more than %1 levels deep below \"DVD\"").arg(kMaxXmlNesting));
+          return false;
+        }
         if (depth_ == 1) {
           rootName_ = xml_.name().toString();
           if (rootName_ != QLatin1String("Collection")) {

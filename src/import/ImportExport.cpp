@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
+#include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
 #include "import/CollectionReader.h"
 #include "import/ProfileImport.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-Database& db() { return *CurrentDatabase; }
+Database& db() { return CurrentDb(); }
 
 // Commit the outer transaction after this many profiles or this much time.
 constexpr int kCommitEvery = 300;
@@ -87,6 +89,9 @@ void moveProfile(const QString& oldId, const QString& newId) {
   t.commit();
 }
 
+// The ProfileIDs the key migration of this run found taken.
+QStringList duplicateIds;
+
 // Settles the key of a 3.x element in a database filled from 2.x data.
 StoredProfile migrateKey(const QString& id, const QString& profileId, const QString& upc, const QString& locality,
                          bool& oldKeyTag) {
@@ -119,9 +124,13 @@ StoredProfile migrateKey(const QString& id, const QString& profileId, const QStr
     return stored;
   }
   if (stored.exists) {
-    message(ImportText(QStringLiteral("ProfileID")) + QLatin1Char(' ') + profileId + QLatin1Char(' ') +
-                ImportText(QStringLiteral("is already used!")),
-            MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Duplicate ProfileID")));
+    // Collected into the progress window and said once at the end of the run,
+    // not in a box of its own for every profile.
+    const QString text = ImportText(QStringLiteral("ProfileID")) + QLatin1Char(' ') + profileId + QLatin1Char(' ') +
+                         ImportText(QStringLiteral("is already used!"));
+    TraceLog(text, TraceLevel::Info);
+    progress().AddInfo(text, QString());
+    duplicateIds << profileId;
     return stored;
   }
   const QVariant found = db().scalar(
@@ -190,7 +199,7 @@ struct LoopResult {
 
 // One "DVD" element, written inside a savepoint of its own.
 void importElement(const QString& text, const QHash<QString, QString>& fields, std::unique_ptr<XmlNode> tree,
-                   bool is2x) {
+                   bool is2x, bool repeated) {
   for (const char* required : {"ID", "Title", "UPC"})
     if (!fields.contains(QLatin1String(required)))
       throw DbError(QStringLiteral("The element has no \"%1\".").arg(QLatin1String(required)));
@@ -225,6 +234,11 @@ void importElement(const QString& text, const QHash<QString, QString>& fields, s
       if (!doc || !doc->root) throw DbError(err);
       tree = std::move(doc->root);
     }
+    // The same ID twice in one file: the later element is written over the
+    // earlier one (unless the two are the same text), and the tree says so.
+    if (repeated)
+      progress().AddSubInfo(ImportText(QStringLiteral("The file holds this ID more than once: this profile replaces "
+                                                      "the one before it.")));
     ctx.dvd = tree.get();
     ImportProfileFields(ctx);
     ImportProfileSections(ctx);
@@ -236,6 +250,15 @@ void importElement(const QString& text, const QHash<QString, QString>& fields, s
                   QStringLiteral("Profile with old ProfileID_UPC_DiscID")});
   unit.commit();
   if (doImport) AuditProfile(ctx.profileId, QStringLiteral("Import Profiler XML"));
+}
+
+void reportFailedElement(const CollectionReader& reader, int done, const QString& what) {
+  const QString name = reader.fields().value(QStringLiteral("Title"), QStringLiteral("#%1").arg(done + 1));
+  TraceLog(QStringLiteral("Import of \"%1\" (Key_%2) failed: %3").arg(name, reader.fields().value(QStringLiteral("ID")), what),
+           TraceLevel::Error);
+  progress().AddInfo(ImportText(QStringLiteral("Not imported")) + QStringLiteral(": ") + name + QStringLiteral(" (") +
+                         what + QLatin1Char(')'),
+                     QString());
 }
 
 LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
@@ -282,19 +305,25 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
   sinceCommit.start();
   int done = 0, sinceLast = 0;
   QString text;
+  QSet<QString> seenIds;
   while (reader.nextDvd(&text)) {
     try {
-      importElement(text, reader.fields(), reader.takeTree(), is2x);
+      const QString id = reader.fields().value(QStringLiteral("ID"));
+      bool repeated = false;
+      if (!id.isEmpty()) {
+        repeated = seenIds.contains(id);
+        seenIds.insert(id);
+      }
+      importElement(text, reader.fields(), reader.takeTree(), is2x, repeated);
+    } catch (const DbError& e) {
+      // A full disk or an I/O error ends the run at once: what the current
+      // transaction holds is rolled back, what was committed before stays.
+      if (e.isStorageFailure() || db().transactionEnded()) throw;
+      ++result.failed;
+      reportFailedElement(reader, done, e.message());
     } catch (const std::exception& e) {
       ++result.failed;
-      const QString what = e.what();
-      const QString name = reader.fields().value(QStringLiteral("Title"), QStringLiteral("#%1").arg(done + 1));
-      TraceLog(QStringLiteral("Import of \"%1\" (Key_%2) failed: %3")
-                   .arg(name, reader.fields().value(QStringLiteral("ID")), what),
-               TraceLevel::Error);
-      progress().AddInfo(ImportText(QStringLiteral("Not imported")) + QStringLiteral(": ") + name + QStringLiteral(" (") +
-                             what + QLatin1Char(')'),
-                         QString());
+      reportFailedElement(reader, done, QString::fromUtf8(e.what()));
     }
     ++done;
     ++sinceLast;
@@ -342,25 +371,35 @@ QString LocalityOfProfilerID(const QString& id) {
 
 QString SplitPrice(const QString& priceText) {
   const QChar sep = DecimalSeparator.isEmpty() ? QLatin1Char('.') : DecimalSeparator.at(0);
-  QString number, symbol;
-  bool pointSeen = false;
-  for (qsizetype i = priceText.size() - 1; i >= 0; --i) {
+  auto isSeparator = [sep](QChar c) {
+    return c == QLatin1Char('.') || c == QLatin1Char(',') || c == sep || c == QLatin1Char('\'') ||
+           c == QChar(0x00A0) || c == QChar(0x202F);
+  };
+  // The decimal point is the rightmost "." or "," (or the locale's separator)
+  // that has one or two digits after it; the others group thousands. The
+  // symbol is what is left without digits, separators and the blanks around it.
+  qsizetype point = -1;
+  for (qsizetype i = priceText.size() - 1, digits = 0; i >= 0; --i) {
     const QChar c = priceText.at(i);
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-      number.prepend(c);
-    } else if (c == QLatin1Char('.') || c == sep) {
-      if (!pointSeen) {
-        number.prepend(c);
-        pointSeen = true;
-      } else {
-        symbol.prepend(c);
-      }
-    } else {
-      symbol.prepend(c);
+    if (c.isDigit() && c.unicode() < 0x80) {
+      ++digits;
+    } else if (isSeparator(c)) {
+      if (c != QLatin1Char('\'') && c.unicode() != 0x00A0 && c.unicode() != 0x202F && digits >= 1 && digits <= 2)
+        point = i;
+      break;
+    } else if (digits > 0) {
+      break;
     }
   }
+  QString number, symbol;
+  for (qsizetype i = 0; i < priceText.size(); ++i) {
+    const QChar c = priceText.at(i);
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) number += c;
+    else if (i == point) number += sep;
+    else if (!isSeparator(c)) symbol += c;
+  }
+  symbol = symbol.trimmed();
   if (symbol.startsWith(QLatin1Char('?'))) symbol = QStringLiteral("\u20AC");
-  number.replace(QLatin1Char('.'), sep);
   return number + QLatin1Char('|') + symbol;
 }
 
@@ -415,7 +454,8 @@ bool runImport(const QString& loadPath) {
               ImportText(QStringLiteral("It is not recommended to import DVD Profiler 2.x data on top of it!")) + '\n' +
               ImportText(QStringLiteral("You will get duplicate entries!")) + '\n' +
               ImportText(QStringLiteral("Continue regardless?")),
-          MsgButtons::YesNo, MsgIcon::Exclamation, ImportText(QStringLiteral("Import not recommended!")), std::nullopt,
+          // Nobody to answer (a command file without a screen): No, and nothing changes.
+          MsgButtons::YesNo, MsgIcon::Exclamation, ImportText(QStringLiteral("Import not recommended!")), MsgResult::No,
           owner());
       if (r != MsgResult::Yes) return endEarly();
     }
@@ -429,16 +469,26 @@ bool runImport(const QString& loadPath) {
           std::nullopt, owner());
       if (r != MsgResult::OK) return endEarly();
     }
-    if (rows == 0)
-      message(ImportText(QStringLiteral("Don't forget to point 'Tools->Settings...->Path Settings->Cover Path' to the "
-                                        "image folder of your Profiler database!")),
-              MsgButtons::OK, MsgIcon::Information, QString());
   }
+  // Said once the file has proved a collection file, not before.
+  const bool remindCoverPath = !is2x && rows == 0;
+  duplicateIds.clear();
 
   LoopResult result;
   try {
     result = importLoop(loadPath, is2x, check);
   } catch (const std::exception& e) {
+    const auto* dbError = dynamic_cast<const DbError*>(&e);
+    if (dbError && dbError->isStorageFailure()) {
+      // The storage failed under the database: say so (not "Invalid
+      // collection file!"); the list shows what earlier commits kept.
+      const QString text = StorageFailureText(*dbError, db().path());
+      TraceLog(QStringLiteral("Import ended: %1").arg(dbError->message()), TraceLevel::Error);
+      progress().AddInfo(text, QString());
+      message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Import")));
+      mainWindow().GetMovieNames();
+      return endEarly();
+    }
     TraceLog(QStringLiteral("Import ended: %1").arg(QString::fromUtf8(e.what())), TraceLevel::Error);
     message(invalidFileText(QString::fromUtf8(e.what()), QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
             ImportText(QStringLiteral("Invalid file")));
@@ -450,13 +500,25 @@ bool runImport(const QString& loadPath) {
     return endEarly();
   }
   if (result.aborted) {
+    progress().Close();  // closed already unless the system ended the run
     mainWindow().SetEnabled(true);
     mainWindow().GetMovieNames();
     return false;
   }
+  if (remindCoverPath)
+    message(ImportText(QStringLiteral("Don't forget to point 'Tools->Settings...->Path Settings->Cover Path' to the "
+                                      "image folder of your Profiler database!")),
+            MsgButtons::OK, MsgIcon::Information, QString());
   if (RemoveBirthYears) RemoveUnneededBirthYears();
   mainWindow().ChangeMode(true);
   mainWindow().SetEnabled(true);
+  if (!duplicateIds.isEmpty()) {
+    QString text = ImportText(QStringLiteral("These ProfileIDs are already used; their profiles were not moved:"));
+    const int shown = std::min<int>(static_cast<int>(duplicateIds.size()), 20);
+    for (int i = 0; i < shown; ++i) text += QLatin1Char('\n') + duplicateIds[i];
+    if (duplicateIds.size() > shown) text += QStringLiteral("\n…");
+    message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Duplicate ProfileID")));
+  }
   if (result.failed > 0) {
     const QString text = QString::number(result.failed) + QLatin1Char(' ') +
                          ImportText(QStringLiteral("profiles could not be imported; see the progress window and the "
@@ -469,7 +531,8 @@ bool runImport(const QString& loadPath) {
   }
   IsProfiler3Database = !is2x;
   WriteDbInfo(QStringLiteral("Profiler3"), is2x ? QStringLiteral("False") : QStringLiteral("True"), QString());
-  return true;
+  // A run in which profiles failed is no success, whatever it wrote.
+  return result.failed == 0;
 }
 
 }  // namespace
@@ -477,10 +540,8 @@ bool runImport(const QString& loadPath) {
 bool ImportProfilerData(const QString& fileArg) {
   QString file = fileArg;
   TraceLog(QStringLiteral("ImportProfilerData(%1)").arg(file), TraceLevel::Enter);
-  if (!CurrentDatabase) {
-    message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation, QString());
-    return false;
-  }
+  // "No open database!", or that a read-only collection takes no import.
+  if (!CheckWritableDatabase()) return false;
   if (file.isEmpty()) {
     const QString last =
         GetINIString(QStringLiteral("Main"), QStringLiteral("CollectionFile"), UserDataFolder + "collection.xml",
@@ -508,7 +569,9 @@ bool ImportProfilerData(const QString& fileArg) {
     const QString expected = unpacked ? unpackDir.path + info.completeBaseName() + ".xml" : QString();
     const QFileInfo xml(expected);
     if (!unpacked || !xml.isFile() || xml.isSymLink()) {
-      const QString reason = !unpacked ? ImportText(QStringLiteral("The archive could not be unpacked."))
+      const QString reason = !unpacked ? (Last7zRefusal().isEmpty()
+                                              ? ImportText(QStringLiteral("The archive could not be unpacked."))
+                                              : Last7zRefusal())
                                        : ImportText(QStringLiteral("The archive holds no file")) + " \"" +
                                              info.completeBaseName() + ".xml\"";
       message(invalidFileText(reason, QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
@@ -523,7 +586,10 @@ bool ImportProfilerData(const QString& fileArg) {
     return runImport(loadPath);
   } catch (const std::exception& e) {
     // Whatever went wrong outside a single profile: say so, leave the window usable.
-    const QString what = QString::fromUtf8(e.what());
+    const auto* dbError = dynamic_cast<const DbError*>(&e);
+    const QString what = dbError && dbError->isStorageFailure() && CurrentDatabase
+                             ? StorageFailureText(*dbError, CurrentDatabase->path())
+                             : QString::fromUtf8(e.what());
     TraceLog(QStringLiteral("ImportProfilerData: ") + what, TraceLevel::Error);
     message(ImportText(QStringLiteral("The import stopped:")) + QLatin1Char('\n') + what, MsgButtons::OK,
             MsgIcon::Exclamation, ImportText(QStringLiteral("Import")));

@@ -7,8 +7,9 @@
 #include <QString>
 
 // Imports file; with an empty file the user picks it. True when the run went
-// to its end (also when single profiles failed and were reported); false when
-// it ended early (no database, cancelled, bad file, closed progress window).
+// to its end with every profile written or left alone by the skip rule; false
+// when it ended early (no database, cancelled, bad file, closed progress
+// window) or single profiles failed (each reported in the progress window).
 bool ImportProfilerData(const QString& file);
 
 // The File menu's "DVD Profiler Collection File..." command.

@@ -1,6 +1,8 @@
 #include "import/ProfileImport.h"
 
 #include <QRandomGenerator>
+#include <cmath>
+#include <limits>
 
 #include "core/Globals.h"
 #include "core/Progress.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-Database& db() { return *CurrentDatabase; }
+Database& db() { return CurrentDb(); }
 
 QString lfToCrLf(QString s) {
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -21,7 +23,9 @@ QString lfToCrLf(QString s) {
   return s;
 }
 
-// Whole numbers from the file; a text that is not one gives def (and a trace).
+// Whole numbers from the file; a text that is not one, or one outside the
+// column's 32-bit range ("1e300", "99999999999", "inf", "nan"), gives def and
+// a trace. A number with a fraction is cut to its whole part.
 int toInt(const QString& text, int def, const QString& what) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return def;
@@ -29,8 +33,12 @@ int toInt(const QString& text, int def, const QString& what) {
   const int v = t.toInt(&ok);
   if (ok) return v;
   const double d = t.toDouble(&ok);
-  if (ok) return static_cast<int>(d);
-  TraceLog(QStringLiteral("Not a number in %1: \"%2\"").arg(what, text), TraceLevel::Error);
+  // Only a finite value inside the range may be converted (anything else is
+  // undefined behaviour of the cast).
+  if (ok && std::isfinite(d) && d > double(std::numeric_limits<int>::min()) - 1.0 &&
+      d < double(std::numeric_limits<int>::max()) + 1.0)
+    return static_cast<int>(d);
+  TraceLog(QStringLiteral("Not a number in %1: \"%2\"; %3 stored").arg(what, text).arg(def), TraceLevel::Error);
   return def;
 }
 
@@ -60,13 +68,13 @@ QString userId(const QString& first, const QString& last) {
 QVariant priceValue(const QString& plainText, const QString& splitNumber) {
   bool ok = false;
   const double plain = plainText.trimmed().toDouble(&ok);
-  if (ok) return plain;
+  if (ok && std::isfinite(plain)) return plain;
   if (splitNumber.isEmpty()) return QVariant();
   QString n = splitNumber;
   n.replace(QLocale::system().decimalPoint(), QStringLiteral("."));
   n.replace(DecimalSeparator, QStringLiteral("."));
   const double v = n.toDouble(&ok);
-  return ok ? QVariant(v) : QVariant();
+  return ok && std::isfinite(v) ? QVariant(v) : QVariant();
 }
 
 void insertCurrency(const QString& id, const QString& name, const QString& symbol) {
@@ -184,7 +192,10 @@ void importVideoFormat(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("VideoFormats"))) return;
   subStep(QStringLiteral("Video Format"));
   const XmlNode* fmt = ChildElement(ctx.dvd, QStringLiteral("Format"));
-  if (!fmt) return;
+  // Without "Format" a stored row stays as it is; a profile without one gets
+  // the row of default values.
+  if (!fmt && db().scalar(QStringLiteral("SELECT 1 FROM VideoFormat WHERE ProfileID = ?"), {ctx.profileId}).isValid())
+    return;
   const QString f = QStringLiteral("False");
   QString aspect = ChildText(fmt, QStringLiteral("FormatAspectRatio"));
   if (aspect.size() > 4) {
@@ -429,12 +440,11 @@ void importPurchase(ProfileContext& ctx) {
   if (price.isValid() && !currency.isEmpty())
     insertCurrency(currency, currencyName, split.section(QLatin1Char('|'), 1));
   db().execute(QStringLiteral("INSERT INTO Retailers (Name, Type, Website) VALUES (?, ?, ?)"), {place, type, website});
-  // A purchase without a price currency keeps its date and place.
-  if (currency.isEmpty() && dateText.isEmpty() && place.isEmpty()) return;
+  // Without a price currency the profile gets no purchase row, even with a date or a place.
+  if (currency.isEmpty()) return;
   db().execute(QStringLiteral("INSERT INTO PurchaseInfo (ProfileID, Price, CurrencyID, PurchaseDate, PurchasePlace) "
                               "VALUES (?, ?, ?, ?, ?)"),
-               {ctx.profileId, currency.isEmpty() ? QVariant() : price,
-                currency.isEmpty() ? QVariant() : QVariant(currency), XmlDateToDb(dateText), place});
+               {ctx.profileId, price, currency, XmlDateToDb(dateText), place});
 }
 
 void importEvents(ProfileContext& ctx) {

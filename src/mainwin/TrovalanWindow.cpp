@@ -21,11 +21,14 @@
 #include "display/CreditLists.h"
 #include "display/ProfileDisplay.h"
 // ---- includes: skins ----
+#include "skins/WebPaneController.h"
 // ---- includes: export ----
 #include "core/Translate.h"
 #include "export/StoreItExport.h"
 #include "platform/Prompts.h"
 // ---- includes: people ----
+#include "people/AwardsPane.h"
+#include "people/PeopleCommands.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -44,6 +47,7 @@ TrovalanWindow::TrovalanWindow() {
   display_ = new ProfileDisplay(*this);
 
   // ---- construction: skins ----
+  webPane_ = new WebPaneController(*this);
 
   // ---- construction: export ----
   if (QAction* storeIt = menuItem(QStringLiteral("mExportStoreIt")))
@@ -55,6 +59,7 @@ TrovalanWindow::TrovalanWindow() {
     });
 
   // ---- construction: people ----
+  people_ = std::make_unique<PeopleController>(this);
 
   // ---- end of construction ----
 }
@@ -125,10 +130,22 @@ QLabel* TrovalanWindow::CoverWindowPicture() { return display_->CoverWindowPictu
 void TrovalanWindow::AddAlias(const QString& name, int birthYear) { display_->Commands().AddAlias(name, birthYear); }
 
 // ---- forwards: skins ----
+void TrovalanWindow::EnableWebSkin(bool enable) { webPane_->EnableWebSkin(enable); }
+bool TrovalanWindow::DisplaySkin(const QString& id, bool isEpisode, const QString& backId) {
+  return webPane_->DisplaySkin(id, isEpisode, backId);
+}
+void TrovalanWindow::ShowSelectionAgain() { webPane_->ShowSelectionAgain(); }
 
 // ---- forwards: export ----
 
 // ---- forwards: people ----
+void TrovalanWindow::GetAwards(const QString& title, const QString& year) { people_->awards().GetAwards(title, year); }
+void TrovalanWindow::GetEpisodeAwards(const QString& seriesTitle, const QString& episodeTitle) {
+  people_->awards().GetEpisodeAwards(seriesTitle, episodeTitle);
+}
+void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birthYear) {
+  people_->awards().FindAwardsForActor(name, birthYear);
+}
 
 // ---- end of forwards ----
 

@@ -67,6 +67,9 @@ class TrovalanWindow : public frmMain {
   // ---- end of profile display ----
 
   // ---- Skins and the web pane (src/skins) ----
+  void EnableWebSkin(bool enable) override;
+  bool DisplaySkin(const QString& id, bool isEpisode, const QString& backId) override;
+  void ShowSelectionAgain() override;
 
   // ---- end of skins ----
 
@@ -75,6 +78,9 @@ class TrovalanWindow : public frmMain {
   // ---- end of exports ----
 
   // ---- People and awards (src/people) ----
+  void GetAwards(const QString& title, const QString& year) override;
+  void GetEpisodeAwards(const QString& seriesTitle, const QString& episodeTitle) override;
+  void FindAwardsForActor(const QString& name, const QString& birthYear) override;
 
   // ---- end of people and awards ----
 
@@ -86,10 +92,12 @@ class TrovalanWindow : public frmMain {
   ProfileDisplay* display_ = nullptr;
 
   // ---- controllers: skins ----
+  class WebPaneController* webPane_ = nullptr;  // owned by the window (QObject parent)
 
   // ---- controllers: export ----
 
   // ---- controllers: people ----
+  std::unique_ptr<class PeopleController> people_;
 
   // ---- end of controllers ----
 };

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 inline unsigned char asciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
@@ -30,13 +31,9 @@ inline char32_t readUtf8(const unsigned char*& p, const unsigned char* end) {
 
 inline char32_t fold(char32_t cp) { return cp < 0x80 ? asciiLower(static_cast<unsigned char>(cp)) : QChar::toCaseFolded(cp); }
 
-// Compares case-folded code points. Plain ASCII runs compare byte by byte;
-// the first non-ASCII byte switches to decoding, with no allocation.
-int collateNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
-  const auto* a = static_cast<const unsigned char*>(p1);
-  const auto* b = static_cast<const unsigned char*>(p2);
-  const auto* ae = a + n1;
-  const auto* be = b + n2;
+// Compares case-folded code points: accents count, case does not. This is
+// the second level of the collation and what "=" means.
+int compareFolded(const unsigned char* a, const unsigned char* ae, const unsigned char* b, const unsigned char* be) {
   while (a < ae && b < be) {
     const unsigned char x = *a, y = *b;
     if (!((x | y) & 0x80)) {
@@ -55,6 +52,128 @@ int collateNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
   if (a < ae) return 1;
   if (b < be) return -1;
   return 0;
+}
+
+// The first level: the letters without accents and case, as a dictionary
+// orders them ("Ärger" beside "Arger"). Below U+3000 every code point maps to
+// at most three units (its compatibility decomposition without marks, case
+// folded; a few letters that have no decomposition spelt out: "ß" as "ss").
+constexpr char32_t kBaseLimit = 0x3000;
+struct BaseForm {
+  char16_t unit[3];
+  unsigned char n;
+};
+
+const BaseForm* baseForms() {
+  static const std::vector<BaseForm> table = [] {
+    std::vector<BaseForm> t(kBaseLimit);
+    for (char32_t cp = 0; cp < kBaseLimit; ++cp) {
+      BaseForm& f = t[cp];
+      f.n = 0;
+      if (cp < 0x80) {
+        f.unit[0] = asciiLower(static_cast<unsigned char>(cp));
+        f.n = 1;
+        continue;
+      }
+      if (cp >= 0xD800 && cp < 0xE000) {  // stands for a byte that is no UTF-8
+        f.unit[0] = static_cast<char16_t>(cp);
+        f.n = 1;
+        continue;
+      }
+      QString spelt;
+      switch (cp) {
+        case 0x00DF: spelt = QStringLiteral("ss"); break;
+        case 0x00C6: case 0x00E6: spelt = QStringLiteral("ae"); break;
+        case 0x0152: case 0x0153: spelt = QStringLiteral("oe"); break;
+        case 0x00D8: case 0x00F8: spelt = QStringLiteral("o"); break;
+        case 0x0110: case 0x0111: spelt = QStringLiteral("d"); break;
+        case 0x0141: case 0x0142: spelt = QStringLiteral("l"); break;
+        case 0x00DE: case 0x00FE: spelt = QStringLiteral("th"); break;
+        case 0x0131: spelt = QStringLiteral("i"); break;
+        default: {
+          const QString decomposed = QString(QChar(cp)).normalized(QString::NormalizationForm_KD);
+          for (QChar c : decomposed) {
+            const auto cat = c.category();
+            if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing)
+              continue;
+            spelt += QChar(static_cast<char16_t>(c.toCaseFolded().unicode()));
+          }
+        }
+      }
+      if (spelt.size() > 3) spelt = QString(QChar(static_cast<char16_t>(fold(cp))));
+      for (QChar c : spelt) f.unit[f.n++] = c.unicode();
+    }
+    return t;
+  }();
+  return table.data();
+}
+
+// Reads the first-level units of a UTF-8 text one by one.
+class BaseReader {
+ public:
+  BaseReader(const unsigned char* p, const unsigned char* end, const BaseForm* forms) : p_(p), end_(end), forms_(forms) {}
+  bool next(char32_t& out) {
+    while (i_ >= n_) {
+      if (p_ >= end_) return false;
+      if (*p_ < 0x80) {
+        out = asciiLower(*p_++);
+        return true;
+      }
+      const char32_t cp = readUtf8(p_, end_);
+      i_ = 0;
+      if (cp < kBaseLimit) {
+        const BaseForm& f = forms_[cp];
+        n_ = f.n;
+        for (int k = 0; k < f.n; ++k) buf_[k] = f.unit[k];
+      } else {
+        n_ = 1;
+        buf_[0] = fold(cp);
+      }
+    }
+    out = buf_[i_++];
+    return true;
+  }
+
+ private:
+  const unsigned char* p_;
+  const unsigned char* end_;
+  const BaseForm* forms_;
+  char32_t buf_[3] = {};
+  int n_ = 0, i_ = 0;
+};
+
+int compareBase(const unsigned char* a, const unsigned char* ae, const unsigned char* b, const unsigned char* be) {
+  BaseReader ra(a, ae, baseForms()), rb(b, be, baseForms());
+  for (;;) {
+    char32_t x = 0, y = 0;
+    const bool hx = ra.next(x), hy = rb.next(y);
+    if (!hx || !hy) return hx ? 1 : hy ? -1 : 0;
+    if (x != y) return x < y ? -1 : 1;
+  }
+}
+
+// Dictionary order: first the letters without accents and case, then the
+// accents. Texts that differ only in case are equal (keys, "=", GROUP BY).
+int collateNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
+  const auto* a = static_cast<const unsigned char*>(p1);
+  const auto* b = static_cast<const unsigned char*>(p2);
+  const auto* ae = a + n1;
+  const auto* be = b + n2;
+  // Plain ASCII compares byte by byte (both levels agree there); the first
+  // non-ASCII byte hands the rest to the two levels.
+  while (a < ae && b < be) {
+    const unsigned char x = *a, y = *b;
+    if ((x | y) & 0x80) break;
+    if (x != y) {
+      const unsigned char lx = asciiLower(x), ly = asciiLower(y);
+      if (lx != ly) return lx < ly ? -1 : 1;
+    }
+    ++a;
+    ++b;
+  }
+  if (a == ae || b == be) return (a < ae) ? 1 : (b < be) ? -1 : 0;
+  if (const int base = compareBase(a, ae, b, be)) return base;
+  return compareFolded(a, ae, b, be);
 }
 
 // Decodes and folds a whole text for LIKE.

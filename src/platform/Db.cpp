@@ -1,9 +1,18 @@
 #include "platform/Db.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <algorithm>
+#include <atomic>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Collation.h"
 #include "platform/JetSql.h"
@@ -25,13 +34,136 @@ DbError::DbError(const QString& message, int code, const QString& sql)
 
 bool DbError::isConstraint() const { return (code_ & 0xff) == SQLITE_CONSTRAINT; }
 
+const char* const Database::kReadOnlyMessage =
+    "The collection database is read-only: it can be browsed, but changes cannot be saved.";
+bool DbError::isStorageFailure() const {
+  switch (code_ & 0xff) {
+    case SQLITE_FULL: case SQLITE_IOERR: case SQLITE_NOMEM: case SQLITE_CORRUPT: case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN: case SQLITE_READONLY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool DbError::isDiskFull() const { return (code_ & 0xff) == SQLITE_FULL; }
+
+// ---------------------------------------------------------------- storage faults (test seam)
+
+namespace {
+// A VFS over the default one whose files count the bytes written and fail a
+// write once the budget is spent, as a full disk or an I/O error does.
+struct FaultState {
+  std::atomic<qint64> budget{-1};
+  std::atomic<int> failWith{SQLITE_FULL};
+  std::atomic<bool> installed{false};
+};
+FaultState& faults() {
+  static FaultState f;
+  return f;
+}
+
+struct FaultFile {
+  sqlite3_file base;
+  sqlite3_file* real;
+};
+sqlite3_vfs* realVfs() { return static_cast<sqlite3_vfs*>(sqlite3_vfs_find(nullptr)); }
+sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
+
+int ffClose(sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); }
+int ffRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xRead(realOf(f), b, n, o); }
+int ffWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+  FaultState& st = faults();
+  qint64 left = st.budget.load();
+  if (left >= 0) {
+    if (n > left) {
+      st.budget.store(0);
+      return st.failWith.load() == SQLITE_FULL ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    }
+    st.budget.store(left - n);
+  }
+  return realOf(f)->pMethods->xWrite(realOf(f), b, n, o);
+}
+int ffTruncate(sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); }
+int ffSync(sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); }
+int ffFileSize(sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
+int ffLock(sqlite3_file* f, int l) { return realOf(f)->pMethods->xLock(realOf(f), l); }
+int ffUnlock(sqlite3_file* f, int l) { return realOf(f)->pMethods->xUnlock(realOf(f), l); }
+int ffCheckReserved(sqlite3_file* f, int* out) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out); }
+int ffFileControl(sqlite3_file* f, int op, void* arg) { return realOf(f)->pMethods->xFileControl(realOf(f), op, arg); }
+int ffSectorSize(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
+int ffDevice(sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); }
+
+const sqlite3_io_methods kFaultMethods = {1, ffClose, ffRead, ffWrite, ffTruncate, ffSync, ffFileSize, ffLock,
+                                          ffUnlock, ffCheckReserved, ffFileControl, ffSectorSize, ffDevice,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+int ffOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+  auto* ff = reinterpret_cast<FaultFile*>(f);
+  ff->base.pMethods = nullptr;
+  ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
+  const int rc = realVfs()->xOpen(realVfs(), name, ff->real, flags, outFlags);
+  if (rc == SQLITE_OK && ff->real->pMethods) ff->base.pMethods = &kFaultMethods;
+  else if (ff->real->pMethods) ff->real->pMethods->xClose(ff->real);
+  return rc;
+}
+
+const char* const kFaultVfsName = "trv-faults";
+
+void installFaultVfs() {
+  static sqlite3_vfs vfs = [] {
+    sqlite3_initialize();
+    sqlite3_vfs v = *realVfs();
+    v.iVersion = 2;
+    v.szOsFile = static_cast<int>(sizeof(FaultFile)) + realVfs()->szOsFile;
+    v.pNext = nullptr;
+    v.zName = kFaultVfsName;
+    v.pAppData = nullptr;
+    v.xOpen = ffOpen;
+    v.xDelete = [](sqlite3_vfs*, const char* n, int sync) { return realVfs()->xDelete(realVfs(), n, sync); };
+    v.xAccess = [](sqlite3_vfs*, const char* n, int fl, int* out) { return realVfs()->xAccess(realVfs(), n, fl, out); };
+    v.xFullPathname = [](sqlite3_vfs*, const char* n, int size, char* out) {
+      return realVfs()->xFullPathname(realVfs(), n, size, out);
+    };
+    v.xDlOpen = nullptr;
+    v.xDlError = nullptr;
+    v.xDlSym = nullptr;
+    v.xDlClose = nullptr;
+    v.xRandomness = [](sqlite3_vfs*, int n, char* out) { return realVfs()->xRandomness(realVfs(), n, out); };
+    v.xSleep = [](sqlite3_vfs*, int us) { return realVfs()->xSleep(realVfs(), us); };
+    v.xCurrentTime = [](sqlite3_vfs*, double* out) { return realVfs()->xCurrentTime(realVfs(), out); };
+    v.xGetLastError = [](sqlite3_vfs*, int n, char* out) { return realVfs()->xGetLastError(realVfs(), n, out); };
+    v.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* out) {
+      return realVfs()->xCurrentTimeInt64(realVfs(), out);
+    };
+    return v;
+  }();
+  static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+  (void)registered;
+}
+
+// The VFS name for a new connection: the fault VFS once a test has used the seam.
+const char* vfsName() { return faults().installed.load() ? kFaultVfsName : nullptr; }
+}  // namespace
+
+void DbFaults::setWriteBudget(qint64 bytes, int failWith) {
+  if (!faults().installed.exchange(true)) installFaultVfs();
+  faults().failWith.store(failWith);
+  faults().budget.store(bytes);
+}
+
+qint64 DbFaults::writeBudget() { return faults().budget.load(); }
+
 namespace {
 ColumnTypeResolver& resolver() {
   static ColumnTypeResolver r;
   return r;
 }
 
-QString errText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+QString errText(sqlite3* db) {
+  if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_READONLY) return QString::fromLatin1(Database::kReadOnlyMessage);
+  return QString::fromUtf8(sqlite3_errmsg(db));
+}
 
 // Jet skipped a write that broke a key, a unique index or a reference without
 // raising; type, length (CHECK) and NOT NULL failures were errors.
@@ -79,8 +211,14 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
     pending_ = std::move(o.pending_);
     rowid_ = o.rowid_;
     index_ = std::move(o.index_);
+    pos_ = o.pos_;
+    snapshot_ = o.snapshot_;
+    rows_ = std::move(o.rows_);
+    noMatch_ = o.noMatch_;
     o.stmt_ = nullptr;
     o.eof_ = true;
+    o.snapshot_ = false;
+    o.rows_.clear();
   }
   return *this;
 }
@@ -99,17 +237,138 @@ void Recordset::step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) {
     eof_ = false;
+    ++pos_;
   } else if (rc == SQLITE_DONE) {
     eof_ = true;
+    ++pos_;
   } else {
     eof_ = true;
-    throw DbError(errText(sqlite3_db_handle(stmt_)), sqlite3_extended_errcode(sqlite3_db_handle(stmt_)),
-                  QString::fromUtf8(sqlite3_sql(stmt_)));
+    const int ext = sqlite3_extended_errcode(sqlite3_db_handle(stmt_));
+    const QString msg = errText(sqlite3_db_handle(stmt_));
+    if (db_) db_->noteFailure(ext, msg);
+    throw DbError(msg, ext, QString::fromUtf8(sqlite3_sql(stmt_)));
   }
 }
 
 void Recordset::moveNext() {
+  if (snapshot_) {
+    if (!eof_) moveTo(pos_ + 1);
+    return;
+  }
   if (!eof_) step();
+}
+
+int Recordset::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+// Runs the statement again from its start and keeps every row. The rows read
+// before stay where they were: the current row keeps its number.
+void Recordset::takeSnapshot() {
+  if (snapshot_) return;
+  checkOpen();
+  rows_.clear();
+  if (stmt_) {
+    sqlite3_reset(stmt_);
+    const int n = columnCount();
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+      std::vector<QVariant> row;
+      row.reserve(static_cast<size_t>(n));
+      for (int c = 0; c < n; ++c) row.push_back(columnValue(stmt_, c));
+      rows_.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+      sqlite3* h = sqlite3_db_handle(stmt_);
+      const DbError e(errText(h), sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_sql(stmt_)));
+      sqlite3_reset(stmt_);
+      rows_.clear();
+      throw e;
+    }
+    sqlite3_reset(stmt_);
+  }
+  snapshot_ = true;
+  moveTo(std::min(pos_, static_cast<int>(rows_.size())));
+}
+
+void Recordset::moveTo(int row) {
+  pos_ = std::clamp(row, -1, static_cast<int>(rows_.size()));
+  eof_ = pos_ < 0 || pos_ >= static_cast<int>(rows_.size());
+}
+
+bool Recordset::bof() const {
+  if (!snapshot_) return eof_ && pos_ <= 0;
+  return pos_ < 0 || rows_.empty();
+}
+
+void Recordset::moveFirst() {
+  takeSnapshot();
+  if (rows_.empty()) throw DbError(QStringLiteral("No current record."));
+  moveTo(0);
+}
+
+void Recordset::moveLast() {
+  takeSnapshot();
+  if (rows_.empty()) throw DbError(QStringLiteral("No current record."));
+  moveTo(static_cast<int>(rows_.size()) - 1);
+}
+
+void Recordset::movePrevious() {
+  takeSnapshot();
+  if (pos_ < 0) throw DbError(QStringLiteral("No current record."));
+  moveTo(pos_ - 1);
+}
+
+int Recordset::recordCount() {
+  takeSnapshot();
+  return static_cast<int>(rows_.size());
+}
+
+bool Recordset::findFrom(int row, const std::function<bool(const Recordset&)>& test) {
+  takeSnapshot();
+  const int start = pos_;
+  for (int r = std::max(row, 0); r < static_cast<int>(rows_.size()); ++r) {
+    moveTo(r);
+    if (test(*this)) {
+      noMatch_ = false;
+      return true;
+    }
+  }
+  moveTo(start);
+  noMatch_ = true;
+  return false;
+}
+
+bool Recordset::findFirst(const std::function<bool(const Recordset&)>& test) { return findFrom(0, test); }
+
+bool Recordset::findNext(const std::function<bool(const Recordset&)>& test) {
+  takeSnapshot();
+  return findFrom(pos_ + 1, test);
+}
+
+namespace {
+std::function<bool(const Recordset&)> fieldEquals(const QString& field, const QVariant& value) {
+  return [field, value](const Recordset& rs) {
+    const QVariant v = rs.value(field);
+    if (v.isNull() || value.isNull()) return v.isNull() && value.isNull();
+    if (v.typeId() == QMetaType::QString || value.typeId() == QMetaType::QString)
+      return compareNoCase(v.toString(), value.toString()) == 0;
+    return v == value;
+  };
+}
+}  // namespace
+
+bool Recordset::findFirst(const QString& field, const QVariant& value) { return findFirst(fieldEquals(field, value)); }
+bool Recordset::findNext(const QString& field, const QVariant& value) { return findNext(fieldEquals(field, value)); }
+
+int Recordset::bookmark() {
+  takeSnapshot();
+  if (eof_) throw DbError(QStringLiteral("No current record."));
+  return pos_;
+}
+
+void Recordset::setBookmark(int mark) {
+  takeSnapshot();
+  if (mark < 0 || mark >= static_cast<int>(rows_.size())) throw DbError(QStringLiteral("Not a valid bookmark."));
+  moveTo(mark);
 }
 
 // Table recordsets carry the rowid as a hidden first column.
@@ -135,6 +394,7 @@ int Recordset::fieldIndex(const QString& name) const {
 QVariant Recordset::value(int i) const {
   checkOpen();
   if (!stmt_ || eof_ || i < 0 || i >= fieldCount()) throw DbError(QStringLiteral("No current record."));
+  if (snapshot_) return rows_[static_cast<size_t>(pos_)][static_cast<size_t>(i + hidden(table_))];
   return columnValue(stmt_, i + hidden(table_));
 }
 
@@ -175,6 +435,13 @@ int Recordset::fieldType(int i) const {
   if (d.startsWith("BLOB")) return DaoType::dbLongBinary;
   if (d.isEmpty() && !eof_) {
     // An expression has no declared type: its value on the current row says.
+    if (snapshot_) {
+      const QVariant& v = rows_[static_cast<size_t>(pos_)][static_cast<size_t>(c)];
+      if (v.typeId() == QMetaType::LongLong) return DaoType::dbLong;
+      if (v.typeId() == QMetaType::Double) return DaoType::dbDouble;
+      if (v.typeId() == QMetaType::QByteArray) return DaoType::dbLongBinary;
+      return DaoType::dbText;
+    }
     switch (sqlite3_column_type(stmt_, c)) {
       case SQLITE_INTEGER: return DaoType::dbLong;
       case SQLITE_FLOAT: return DaoType::dbDouble;
@@ -197,7 +464,7 @@ void Recordset::edit() {
   if (table_.isEmpty() || eof_) throw DbError(QStringLiteral("No current record."));
   mode_ = Mode::Edit;
   pending_.clear();
-  rowid_ = sqlite3_column_int64(stmt_, 0);
+  rowid_ = snapshot_ ? rows_[static_cast<size_t>(pos_)][0].toLongLong() : sqlite3_column_int64(stmt_, 0);
 }
 
 void Recordset::setValue(const QString& name, const QVariant& v) {
@@ -261,26 +528,43 @@ Database::~Database() {
   for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
   cache_.clear();
   if (db_) sqlite3_close_v2(db_);
-  if (lock_) lock_->unlock();
+  lock_.reset();  // after the file is closed
 }
 
-std::unique_ptr<Database> Database::open(const QString& path) {
+namespace {
+// A file that may not be written, or whose folder may not be written (the
+// journal of a write is made beside the file), is opened read-only.
+bool mayWrite(const QFileInfo& fi) {
+  return ::access(QFile::encodeName(fi.absoluteFilePath()).constData(), W_OK) == 0 &&
+         ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0;
+}
+}  // namespace
+
+std::unique_ptr<Database> Database::open(const QString& path, Lock lock) {
   QFileInfo fi(path);
   if (!fi.exists() || !fi.isFile())
     throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
   configureLibraryOnce();
   std::unique_ptr<Database> d(new Database);
   d->path_ = fi.absoluteFilePath();
-  int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (lock == Lock::Shared) {
+    d->lock_ = DatabaseFileLock::acquire(d->path_, DatabaseFileLock::Shared);
+    if (!d->lock_)
+      throw DbError(QStringLiteral("'%1' is being compacted, renamed or deleted by another instance. Please try again "
+                                   "in a moment.")
+                        .arg(path),
+                    SQLITE_BUSY);
+  }
+  d->readOnly_ = !mayWrite(fi);
+  const int flags = (d->readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_, flags, vfsName());
   if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not open '%1': %2").arg(path, errText(d->db_)), rc);
+  sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
   // An empty or foreign file only shows itself on the first read.
   int probe = sqlite3_exec(d->db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (probe != SQLITE_OK || fi.size() == 0)
     throw DbError(QStringLiteral("'%1' is not a Trovalan collection database.").arg(path), probe);
   d->configure();
-  d->lock_ = std::make_unique<QLockFile>(lockFilePathFor(d->path_));
-  d->lock_->setStaleLockTime(0);
-  if (!d->lock_->tryLock(0)) d->lock_.reset();  // shared open: someone else holds the lock
   return d;
 }
 
@@ -290,13 +574,13 @@ std::unique_ptr<Database> Database::create(const QString& path) {
   configureLibraryOnce();
   std::unique_ptr<Database> d(new Database);
   d->path_ = fi.absoluteFilePath();
+  d->lock_ = DatabaseFileLock::acquire(d->path_, DatabaseFileLock::Shared);
+  if (!d->lock_) throw DbError(QStringLiteral("'%1' is in use by another instance.").arg(path), SQLITE_BUSY);
   int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, vfsName());
   if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not create '%1': %2").arg(path, errText(d->db_)), rc);
+  sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
   d->configure();
-  d->lock_ = std::make_unique<QLockFile>(lockFilePathFor(d->path_));
-  d->lock_->setStaleLockTime(0);
-  if (!d->lock_->tryLock(0)) d->lock_.reset();
   return d;
 }
 
@@ -316,8 +600,12 @@ void Database::configure() {
   sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
   registerNoCaseCollation(db_);
   registerJetFunctions(db_);
-  sqlite3_exec(db_, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;", nullptr, nullptr,
-               nullptr);
+  // A read-only file keeps the journal mode it has (changing it is a write).
+  sqlite3_exec(db_,
+               readOnly_ ? "PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536;"
+                         : "PRAGMA foreign_keys=ON; PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL; "
+                           "PRAGMA cache_size=-65536;",
+               nullptr, nullptr, nullptr);
 }
 
 void Database::bindAll(sqlite3_stmt* st, const DbParams& params, const QString& sql) {
@@ -371,6 +659,7 @@ void Database::bindAll(sqlite3_stmt* st, const DbParams& params, const QString& 
 
 int Database::runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics) {
   if (!st) return 0;  // a text without a statement (blanks, a comment)
+  if (!sqlite3_stmt_readonly(st)) checkNotEnded(sql);
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
   if (rc == SQLITE_DONE) {
@@ -381,11 +670,54 @@ int Database::runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics) {
   const int ext = sqlite3_extended_errcode(db_);
   const QString msg = errText(db_);
   sqlite3_reset(st);
+  noteFailure(ext, msg);
   if (jetSemantics && isJetSilentConstraint(ext)) {
     platformTrace(QStringLiteral("Execute: %1 (%2)").arg(msg, sql), 1);
+    // The failed statement changed nothing; its rows that break no key are
+    // applied now, as Jet applied them.
+    if (ext != SQLITE_CONSTRAINT_FOREIGNKEY) {
+      const int n = runIgnoringKeyBreaches(st);
+      if (n >= 0) return n;
+    }
     return 0;
   }
   throw DbError(msg, ext, sql);
+}
+
+namespace {
+// The statement text with "OR IGNORE" after its leading INSERT or UPDATE
+// ("" when it has another form or a conflict clause of its own).
+QString withOrIgnore(const QString& sql) {
+  static const QRegularExpression lead(
+      QStringLiteral("^(\\s*(?:--[^\\n]*\\n\\s*|/\\*.*?\\*/\\s*)*)(INSERT|UPDATE)\\b(?!\\s+OR\\b)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch m = lead.match(sql);
+  if (!m.hasMatch()) return QString();
+  return sql.left(m.capturedEnd(2)) + QStringLiteral(" OR IGNORE") + sql.mid(m.capturedEnd(2));
+}
+}  // namespace
+
+int Database::runIgnoringKeyBreaches(sqlite3_stmt* st) {
+  const QString text = withOrIgnore(QString::fromUtf8(sqlite3_sql(st)));
+  if (text.isEmpty()) return -1;
+  const QByteArray u = text.toUtf8();
+  sqlite3_stmt* again = nullptr;
+  if (sqlite3_prepare_v2(db_, u.constData(), u.size(), &again, nullptr) != SQLITE_OK || !again) {
+    sqlite3_finalize(again);
+    return -1;
+  }
+  // The same values: the failed statement keeps its bindings after its reset.
+  if (sqlite3_bind_parameter_count(st) > 0 && sqlite3_transfer_bindings(st, again) != SQLITE_OK) {
+    sqlite3_finalize(again);
+    return -1;
+  }
+  int rc;
+  while ((rc = sqlite3_step(again)) == SQLITE_ROW) {}
+  const int n = rc == SQLITE_DONE ? sqlite3_changes(db_) : -1;
+  if (rc != SQLITE_DONE)
+    platformTrace(QStringLiteral("Execute: %1 (%2)").arg(errText(db_), text), 1);
+  sqlite3_finalize(again);
+  return n;
 }
 
 sqlite3_stmt* Database::prepareCached(const QString& sql) {
@@ -684,6 +1016,7 @@ QVariant Database::scalar(const QString& sql, const DbParams& params, const QVar
     const int ext = sqlite3_extended_errcode(db_);
     const QString msg = errText(db_);
     sqlite3_reset(st);
+    noteFailure(ext, msg);
     throw DbError(msg, ext, sql);
   }
   sqlite3_reset(st);
@@ -762,7 +1095,30 @@ TableDef Database::tableDef(const QString& name) const {
   return def;
 }
 
+// SQLite ends a transaction by itself on some failures (an I/O error, a full
+// disk, no memory). The scopes above it must not carry on in autocommit mode:
+// a savepoint opened now would start a new outer transaction and its release
+// would commit at once.
+void Database::noteFailure(int code, const QString& message) {
+  if (depth_ > 0 && endedBy_.isEmpty() && sqlite3_get_autocommit(db_)) {
+    endedBy_ = message;
+    endedCode_ = code;
+    platformTrace(QStringLiteral("The transaction was ended by SQLite: %1").arg(message), 1);
+  }
+}
+
+bool Database::transactionEnded() const { return depth_ > 0 && sqlite3_get_autocommit(db_); }
+
+int Database::transactionDepth() const { return sqlite3_get_autocommit(db_) ? 0 : depth_; }
+
+void Database::checkNotEnded(const QString& sql) const {
+  if (!transactionEnded()) return;
+  throw DbError(endedBy_.isEmpty() ? QStringLiteral("The transaction was rolled back.") : endedBy_,
+                endedCode_ ? endedCode_ : SQLITE_ABORT_ROLLBACK, sql);
+}
+
 void Database::begin() {
+  checkNotEnded(QStringLiteral("BEGIN"));
   if (depth_ == 0) executeChecked(QStringLiteral("BEGIN"));
   else executeChecked(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
   ++depth_;
@@ -770,15 +1126,11 @@ void Database::begin() {
 
 void Database::commit() {
   if (depth_ <= 0) throw DbError(QStringLiteral("Commit without a transaction."));
-  try {
-    if (depth_ == 1) executeChecked(QStringLiteral("COMMIT"));
-    else executeChecked(QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
-  } catch (...) {
-    // The transaction is still open (a busy file, a deferred reference):
-    // the scope stays, so that its rollback can undo it.
-    if (depth_ == 1 && sqlite3_get_autocommit(db_)) depth_ = 0;
-    throw;
-  }
+  // The scope stays open when the commit fails (a busy file, a deferred
+  // reference, a transaction SQLite ended): its rollback unwinds it.
+  checkNotEnded(QStringLiteral("COMMIT"));
+  if (depth_ == 1) executeChecked(QStringLiteral("COMMIT"));
+  else executeChecked(QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
   --depth_;
 }
 
@@ -786,6 +1138,8 @@ void Database::rollback() {
   if (depth_ <= 0) throw DbError(QStringLiteral("Rollback without a transaction."));
   --depth_;
   if (depth_ == 0) {
+    endedBy_.clear();
+    endedCode_ = 0;
     // A failed statement may already have ended the transaction.
     if (!sqlite3_get_autocommit(db_)) executeChecked(QStringLiteral("ROLLBACK"));
   } else if (!sqlite3_get_autocommit(db_)) {
@@ -807,15 +1161,47 @@ QString lockFilePathFor(const QString& dbPath) {
   return fi.absolutePath() + "/" + base + "ldb";
 }
 
-bool isDatabaseLockedByOther(const QString& dbPath) {
-  QLockFile probe(lockFilePathFor(dbPath));
-  probe.setStaleLockTime(0);
-  if (probe.tryLock(0)) {
-    probe.unlock();
-    return false;
+std::unique_ptr<DatabaseFileLock> DatabaseFileLock::acquire(const QString& dbPath, Mode mode) {
+  const QByteArray path = QFile::encodeName(lockFilePathFor(dbPath));
+  // The last holder removes the file; one that locked the removed file sees
+  // that the path names another file now and tries again.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    std::unique_ptr<DatabaseFileLock> lock(new DatabaseFileLock);
+    lock->path_ = path;
+    if (fd < 0) {
+      // A read-only folder without a lock file: nobody can write there, so
+      // nobody can compact, rename or delete the database either.
+      platformTrace(QStringLiteral("Lock file %1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(strerror(errno))), 1);
+      return lock;
+    }
+    lock->fd_ = fd;
+    if (::flock(fd, (mode == Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+      lock->path_.clear();  // nothing of ours to remove
+      return nullptr;
+    }
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev)
+      return lock;
+    lock->path_.clear();
   }
-  qint64 pid = 0;
-  QString host, app;
-  if (probe.getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid()) return false;
-  return probe.error() == QLockFile::LockFailedError;
+  return nullptr;
+}
+
+DatabaseFileLock::~DatabaseFileLock() {
+  if (fd_ < 0) return;
+  if (!path_.isEmpty() && ::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    // Nobody else holds it: the file goes, as Jet's lock file went.
+    struct stat held {}, named {};
+    if (::fstat(fd_, &held) == 0 && ::stat(path_.constData(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev)
+      ::unlink(path_.constData());
+  }
+  ::close(fd_);  // lets go of the lock
+}
+
+bool isDatabaseLockedByOther(const QString& dbPath) {
+  return DatabaseFileLock::acquire(dbPath, DatabaseFileLock::Exclusive) == nullptr;
 }

@@ -3,14 +3,15 @@
 // ".mdb". What the program needs of a DAO workspace, database and recordset is
 // here, with Jet's behaviour where the program relies on it:
 //  - text compares without case for every letter (our own NOCASE collation);
-//  - execute() skips a row that breaks a key, a unique index or a reference
-//    silently (traced at level 1) and raises DbError for type, length and
-//    syntax errors; executeChecked() raises for every failure;
+//  - execute() skips a row that breaks a key or a unique index silently
+//    (traced at level 1) and applies the others, as "INSERT OR IGNORE" and
+//    "UPDATE OR IGNORE" do; a statement that breaks a reference changes
+//    nothing; type, length and syntax errors raise DbError; executeChecked()
+//    raises for every failure;
 //  - Recordset::addNew()/edit()/update() raise on a key violation.
 // Every value from a file, a download or a user goes in as a bound parameter.
 
 #include <QDateTime>
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,6 +47,11 @@ class DbError : public std::runtime_error {
   int code() const { return code_; }  // SQLite's extended result code, 0 for our own checks
   QString sql() const { return sql_; }
   bool isConstraint() const;
+  // The storage failed under the database (a full disk, an I/O error, no
+  // memory, a damaged or vanished file): whatever runs next cannot succeed,
+  // and SQLite may have ended the open transaction with it.
+  bool isStorageFailure() const;
+  bool isDiskFull() const;
  private:
   QString message_;
   int code_;
@@ -68,7 +74,28 @@ class Recordset {
   ~Recordset();
 
   bool eof() const { return eof_; }
+  // Before the first row (after movePrevious() from it, or no rows at all).
+  bool bof() const;
   void moveNext();
+  // Moving back, to the ends or to a bookmark reads the whole result into
+  // memory once (a snapshot); the rows stay as they were when it was read.
+  void moveFirst();
+  void moveLast();
+  void movePrevious();
+  // The number of rows of the result (read whole for it).
+  int recordCount();
+  // The first (next) row from the first (from the one after the current) on
+  // for which the test holds; without one the recordset stands where it stood
+  // and noMatch() is true.
+  bool findFirst(const std::function<bool(const Recordset&)>& test);
+  bool findNext(const std::function<bool(const Recordset&)>& test);
+  // As above for a field that equals a value (text without case, as "=").
+  bool findFirst(const QString& field, const QVariant& value);
+  bool findNext(const QString& field, const QVariant& value);
+  bool noMatch() const { return noMatch_; }
+  // The position of the current row, to come back to with setBookmark().
+  int bookmark();
+  void setBookmark(int mark);
   int fieldCount() const;
   QString fieldName(int i) const;
   int fieldIndex(const QString& name) const;  // -1 when absent (names compare without case)
@@ -93,6 +120,10 @@ class Recordset {
   friend class Database;
   void step();
   void checkOpen() const;  // throws once the database is closed
+  void takeSnapshot();     // reads the whole result into rows_
+  void moveTo(int row);    // in the snapshot; -1 before the first, size() after the last
+  bool findFrom(int row, const std::function<bool(const Recordset&)>& test);
+  int columnCount() const;
   Database* db_ = nullptr;
   std::weak_ptr<const int> alive_;  // expires when the database closes
   sqlite3_stmt* stmt_ = nullptr;
@@ -103,6 +134,10 @@ class Recordset {
   std::vector<std::pair<QString, QVariant>> pending_;
   qlonglong rowid_ = 0;
   std::shared_ptr<std::unordered_map<QString, int>> index_;  // lower-case name -> column
+  int pos_ = -1;  // the current row's number (0 for the first)
+  bool snapshot_ = false;
+  std::vector<std::vector<QVariant>> rows_;  // the snapshot, hidden rowid included
+  bool noMatch_ = false;
 };
 
 struct FieldDef {
@@ -140,16 +175,26 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
+  // How an open takes the lock file: shared (every instance that works with
+  // the database) or not at all (the caller holds it exclusively).
+  enum class Lock { Shared, None };
   // Opens an existing file (never creates one). Throws DbError with a clear
-  // message for a missing file or one that is not an SQLite database; holds
-  // the lock file while open.
-  static std::unique_ptr<Database> open(const QString& path);
+  // message for a missing file, one that is not an SQLite database, or one
+  // that another instance holds exclusively (compacting it). A file the user
+  // may not write (or in a folder the user may not write) opens read-only.
+  static std::unique_ptr<Database> open(const QString& path, Lock lock = Lock::Shared);
   // Creates a new empty database file; refuses an existing file.
   static std::unique_ptr<Database> create(const QString& path);
   // A private in-memory database (tests, scratch work).
   static std::unique_ptr<Database> openMemory();
 
   QString path() const { return path_; }
+  // True when the file was opened read-only: every write raises DbError
+  // with kReadOnlyMessage.
+  bool isReadOnly() const { return readOnly_; }
+  static const char* const kReadOnlyMessage;
+  // How long a writer waits for another instance's write to end.
+  static constexpr int kBusyTimeoutMs = 5000;
   sqlite3* handle() const { return db_; }
 
   // Runs one statement (or several separated by ";") as Jet's Execute does.
@@ -180,10 +225,17 @@ class Database {
   TableDef tableDef(const QString& name) const;
 
   // Transactions nest: the outermost is BEGIN/COMMIT, inner ones savepoints.
+  // When SQLite ends the transaction itself (a full disk, an I/O error), the
+  // open scopes only unwind: begin(), commit() and every write raise the
+  // error that ended it until the outermost scope has rolled back, so no
+  // savepoint opens a new outer transaction by accident.
   void begin();
   void commit();
   void rollback();
-  int transactionDepth() const { return depth_; }
+  // The depth SQLite is in: 0 once SQLite has ended the transaction.
+  int transactionDepth() const;
+  // True while scopes are open over a transaction that SQLite ended.
+  bool transactionEnded() const;
 
   // Writes a compacted copy (VACUUM INTO); the caller swaps files.
   void vacuumInto(const QString& target);
@@ -200,13 +252,18 @@ class Database {
   void configure();
   void bindAll(sqlite3_stmt* st, const DbParams& params, const QString& sql);
   int runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics);
+  // Runs a statement whose rows broke a key again with "OR IGNORE", so the
+  // other rows are applied; -1 when the statement cannot be run that way.
+  int runIgnoringKeyBreaches(sqlite3_stmt* st);
+  DbError errorOf(const QString& sql) const;
 
   int executeText(const QString& sql, const DbParams& params, bool jetSemantics);
   sqlite3_stmt* prepareRowSource(const QString& sql);
 
   sqlite3* db_ = nullptr;
   QString path_;
-  std::unique_ptr<QLockFile> lock_;
+  bool readOnly_ = false;
+  std::unique_ptr<class DatabaseFileLock> lock_;
   struct CachedStatement {
     sqlite3_stmt* stmt = nullptr;
     quint64 lastUse = 0;
@@ -214,7 +271,11 @@ class Database {
   std::unordered_map<QString, CachedStatement> cache_;
   std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
   quint64 useCounter_ = 0;
-  int depth_ = 0;
+  void checkNotEnded(const QString& sql) const;
+  void noteFailure(int code, const QString& message);
+  int depth_ = 0;            // open scopes (Transaction objects, begin() calls)
+  QString endedBy_;          // the error that ended the transaction under open scopes
+  int endedCode_ = 0;
   friend class Recordset;
 };
 
@@ -232,8 +293,39 @@ class Transaction {
   bool done_ = false;
 };
 
+// Test seam: storage faults. While a budget is set, the files of databases
+// opened afterwards accept that many more bytes of writes; the write that
+// goes past it fails as a full disk (code SQLITE_FULL) or an I/O error
+// (code SQLITE_IOERR), exactly as SQLite reports a real one. A budget below 0
+// lifts the limit.
+namespace DbFaults {
+void setWriteBudget(qint64 bytes, int failWith = 13 /* SQLITE_FULL */);
+qint64 writeBudget();
+}  // namespace DbFaults
+
 // The lock-file path of a database file as Jet names it: the file name's
 // extension replaced by "ldb" (a name without extension gets ".ldb").
 QString lockFilePathFor(const QString& dbPath);
-// True when another live process holds the lock of that database file.
+
+// The lock on a database's lock file (flock): every instance that has the
+// database open holds it shared; compaction, renaming and deletion need it
+// exclusively. The kernel lets go of the lock of a process that ends, so a
+// crash leaves nothing that blocks. The last holder removes the file.
+class DatabaseFileLock {
+ public:
+  enum Mode { Shared, Exclusive };
+  // nullptr when another holder's lock is in the way. In a folder where the
+  // lock file cannot be made (read-only), a lock that holds nothing.
+  static std::unique_ptr<DatabaseFileLock> acquire(const QString& dbPath, Mode mode);
+  ~DatabaseFileLock();
+  DatabaseFileLock(const DatabaseFileLock&) = delete;
+  DatabaseFileLock& operator=(const DatabaseFileLock&) = delete;
+
+ private:
+  DatabaseFileLock() = default;
+  int fd_ = -1;
+  QByteArray path_;
+};
+
+// True when some instance (this one included) has that database file open.
 bool isDatabaseLockedByOther(const QString& dbPath);

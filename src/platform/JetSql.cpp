@@ -1221,3 +1221,5 @@ QString translateJetSql(const QString& jetSql) {
   }
   return out;
 }
+
+QString jetLikePattern(const QString& pattern) { return likePattern(pattern); }

@@ -32,6 +32,9 @@ void registerJetFunctions(sqlite3* db);
 //    are renamed to the registered functions.
 // Text inside literals and comments is left alone.
 QString translateJetSql(const QString& jetSql);
+// The wildcards of a Jet LIKE pattern ("*", "?", "[*]" ...) as SQLite's, for a
+// pattern that goes in as a bound value rather than as a literal.
+QString jetLikePattern(const QString& pattern);
 
 // Reads a date as the Jet functions see it: the stored form
 // "yyyy-MM-dd HH:mm:ss", ISO forms, "yyyy-MM-dd", US "M/d/yyyy" with an

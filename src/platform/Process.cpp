@@ -31,6 +31,14 @@ ProcessResult RunAndWait(const QString& program, const QStringList& arguments, c
   p.setStandardInputFile(QProcess::nullDevice());
   p.setProcessChannelMode(options.captureOutput ? QProcess::MergedChannels : QProcess::ForwardedChannels);
   if (!options.workingDirectory.isEmpty()) p.setWorkingDirectory(options.workingDirectory);
+  if (!options.environment.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& v : options.environment) {
+      const qsizetype eq = v.indexOf(u'=');
+      if (eq > 0) env.insert(v.left(eq), v.mid(eq + 1));
+    }
+    p.setProcessEnvironment(env);
+  }
 
   // Without an application object there is no event loop to wait in.
   const bool useLoop = options.pumpEvents && QCoreApplication::instance() != nullptr;

@@ -25,6 +25,8 @@ struct ProcessOptions {
   // go to the program's own standard output and error.
   bool captureOutput = false;
   QString workingDirectory;
+  // Variables ("NAME=value") set for the program on top of the inherited ones.
+  QStringList environment;
 };
 
 // Starts program with arguments and waits for its end. Standard input is

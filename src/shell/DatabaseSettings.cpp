@@ -116,6 +116,7 @@ void LoadDatabaseSettings(frmMain& w) {
 
   IsProfiler3Database = flag("Profiler3", false);
   setCheck(w, "mSkinEnable", flag("EnableSkin", false));
+  w.EnableWebSkin(flag("EnableSkin", false));
   CurrentSkin = ReadDbInfo(QStringLiteral("CurrentSkin"), QString());
   DoNotResizeHeadshots = flag("DoNotResizeHeadshots", true);
   ShowMediaIcon = flag("ShowMediaIcon", true);

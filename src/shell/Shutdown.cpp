@@ -3,6 +3,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -77,4 +82,51 @@ void CloseTrovalan(frmMain& w) {
   TraceLog(QStringLiteral("CloseTrovalan()"), TraceLevel::Exit);
   endRequested = true;
   if (EndProgram()) EndProgram()(0);
+}
+
+namespace {
+int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t signalSeen = 0;
+
+extern "C" void onTerminationSignal(int sig) {
+  if (signalSeen == sig) {
+    // Asked twice: end now, the way the signal ends a program by default.
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  signalSeen = sig;
+  const char byte = static_cast<char>(sig);
+  const int saved = errno;
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+  errno = saved;
+}
+}  // namespace
+
+void InstallTerminationSignalHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
+    TraceLog(QStringLiteral("InstallTerminationSignalHandlers: no socket pair"), TraceLevel::Error);
+    return;
+  }
+  installed = true;
+  // The signal handler only writes a byte; the program reacts in its event loop
+  // (the import lets events through after every profile).
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+    char byte = 0;
+    if (::read(signalPipe[0], &byte, 1) != 1) return;
+    const int sig = static_cast<unsigned char>(byte);
+    TraceLog(QStringLiteral("Ended by signal %1").arg(sig), TraceLevel::Info);
+    TerminationSignal = sig;
+    ProgressAborted = true;
+    // Leaves the main loop (and any modal one) once the running handler returns.
+    QCoreApplication::exit(128 + sig);
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onTerminationSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &sa, nullptr);
 }

@@ -20,3 +20,10 @@ void WriteShutdownSettings(frmMain& w);
 std::function<void(int)>& EndProgram();
 // True once the shutdown has asked the program to end.
 bool ProgramEndRequested();
+
+// SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) end the
+// program as File > Exit does: TerminationSignal and ProgressAborted are set
+// (a running import stops at its next profile and commits what it has), the
+// event loops are left, and the start then runs the shutdown. A second signal
+// of the same kind ends the program at once.
+void InstallTerminationSignalHandlers();

@@ -63,7 +63,7 @@ bool NobodyAtTheScreen() {
 // Lets the chooser run until it has closed (events with 100 ms pauses).
 void waitUntilClosed(QWidget* window) {
   QPointer<QWidget> p(window);
-  while (p && p->isVisible()) {
+  while (p && p->isVisible() && !TerminationSignal) {
     QApplication::processEvents(QEventLoop::AllEvents, 100);
     QThread::msleep(100);
   }
@@ -209,7 +209,16 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
   auto& services = startupServices();
   if (choice.commandFile.isEmpty()) {
     const bool exists = QFileInfo::exists(CurrentDatabaseFile);
-    if (!exists || !services.openDatabase || !services.openDatabase(CurrentDatabaseFile)) {
+    bool opened = false;
+    try {
+      opened = exists && services.openDatabase && services.openDatabase(CurrentDatabaseFile);
+    } catch (const std::exception& e) {
+      // Said, and the chooser follows: the start never ends in an error.
+      TraceLog(QStringLiteral("frmMain_Load(): %1").arg(QString::fromUtf8(e.what())), TraceLevel::Error);
+      prompts().message(QString::fromUtf8(e.what()), MsgButtons::OK, MsgIcon::Exclamation);
+      CurrentDatabase.reset();
+    }
+    if (!opened) {
       // No to the question of an old database's upgrade ends the start at once.
       if (exists && UpgradeDeclinedAtStart()) {
         if (splash) splash->close();
@@ -240,6 +249,7 @@ int RunTrovalan(QApplication& app) {
   Q_UNUSED(app);
   InstallTraceSink();
   InstallInputDialog();
+  InstallTerminationSignalHandlers();
   auto w = startupServices().makeMainWindow ? startupServices().makeMainWindow() : std::make_unique<frmMain>();
   setMainWindow(w.get());
   const QString commandLine = CommandLineOf(QCoreApplication::arguments());
@@ -253,7 +263,15 @@ int RunTrovalan(QApplication& app) {
   // A command file may have ended the program already (its "close").
   if (ProgramEndRequested()) {
     setMainWindow(nullptr);
-    return 0;
+    return TerminationSignal ? 128 + TerminationSignal : 0;
+  }
+  // Ended by the system while the start ran (a command file's import): the
+  // shutdown runs as File > Exit would run it.
+  if (TerminationSignal) {
+    w->shutdownOnClose = false;
+    Form_Unload(*w);
+    setMainWindow(nullptr);
+    return 128 + TerminationSignal;
   }
   // A command file run where nobody can use the window ends with its last
   // line, as a "close" line would have ended it.
@@ -266,6 +284,8 @@ int RunTrovalan(QApplication& app) {
   }
   w->show();
   const int rc = QApplication::exec();
+  // Ended by the system: the main loop was left without the window's close.
+  if (TerminationSignal && !ProgramEndRequested()) Form_Unload(*w);
   w->shutdownOnClose = false;
   setMainWindow(nullptr);
   return rc;

@@ -21,6 +21,8 @@
 #include "shell/ListUtilities.h"
 #include "shell/frmAbout.h"
 #include "shell/frmListView.h"
+#include "shell/frmProgress.h"
+#include "database/frmSwitchDatabase.h"
 
 MenuServices& menuServices() {
   static MenuServices s;
@@ -46,14 +48,38 @@ frmMain::frmMain() {
     connect(import, &QAction::triggered, this, [] {
       if (menuServices().importProfilerData) menuServices().importProfilerData();
     });
+  if (QAction* sw = menuItem(QStringLiteral("mSwitchDatabase")))
+    connect(sw, &QAction::triggered, this, &frmMain::SwitchDatabase);
+  using Service = std::function<void()> MenuServices::*;
+  const std::pair<const char*, Service> services[] = {{"mExportDatabaseTables", &MenuServices::exportDatabaseTables},
+                                                       {"mImportDatabaseTables", &MenuServices::importDatabaseTables}};
+  for (const auto& entry : services) {
+    const Service service = entry.second;
+    if (QAction* a = menuItem(QString::fromLatin1(entry.first)))
+      connect(a, &QAction::triggered, this, [service] {
+        if (menuServices().*service) (menuServices().*service)();
+      });
+  }
   if (QAction* loans = menuItem(QStringLiteral("mShowLoanDue")))
     connect(loans, &QAction::triggered, this, [this] { ShowLoansDue(true); });
   if (QAction* exit = menuItem(QStringLiteral("mExit"))) connect(exit, &QAction::triggered, this, &QWidget::close);
+  progressWindow_ = std::make_unique<frmProgress>();
+  setDefaultProgress(progressWindow_.get());
   setMainWindow(this);
 }
 
 frmMain::~frmMain() {
+  progressWindow_.reset();
   if (&mainWindow() == this) setMainWindow(nullptr);
+}
+
+void frmMain::SwitchDatabase() {
+  if (CurrentDatabase) SaveDatabaseSettings();
+  auto* chooser = new frmSwitchDatabase(this);
+  chooser->setAttribute(Qt::WA_DeleteOnClose);
+  // Exit (shown when no database was open): the program ends as by its close box.
+  connect(chooser, &frmSwitchDatabase::programExitRequested, this, &QWidget::close, Qt::QueuedConnection);
+  chooser->show();
 }
 
 QAction* frmMain::menuItem(const QString& name) const {

@@ -8,12 +8,14 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "core/MainWindowHooks.h"
 #include "shell/MainWindowLayout.h"
 
 class QAction;
 class QMenu;
+class frmProgress;
 
 // Menu commands whose work lives above the shell (the command-file
 // interpreter, ...): the program's main sets them; an empty one does nothing.
@@ -22,6 +24,9 @@ struct MenuServices {
   std::function<void(QWidget* owner)> runCommandFile;
   // File > Import > "DVD Profiler Collection File...".
   std::function<void()> importProfilerData;
+  // File > Export > "Database Tables as XML..." and File > Import > "Database Tables XML...".
+  std::function<void()> exportDatabaseTables;
+  std::function<void()> importDatabaseTables;
 };
 MenuServices& menuServices();
 
@@ -62,6 +67,13 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   std::function<QString()> GetBBCodeImage;
   void CopyBBCodeImage();
 
+  // The program's progress window: made with the main window and installed as
+  // the reporter of every long operation for the window's whole life.
+  frmProgress* progressWindow() const { return progressWindow_.get(); }
+  // File > "Switch Database...": stores the open database's view settings,
+  // then shows the database chooser (modeless; the other windows wait).
+  void SwitchDatabase();
+
   // MainWindowHooks
   QWidget* widget() override { return this; }
   void LoadDatabaseSettings() override;
@@ -92,4 +104,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
 
   MainWindowLayout* layout_ = nullptr;
   bool splitApplied_ = false;
+  // A window of its own, not a child: the import disables the main window,
+  // and the progress window must stay usable to stop it.
+  std::unique_ptr<frmProgress> progressWindow_;
 };

@@ -51,6 +51,7 @@ frmProgress::frmProgress(QWidget* owner) : QDialog(owner) {
 }
 
 frmProgress::~frmProgress() {
+  if (defaultProgress() == this) setDefaultProgress(nullptr);
   if (&::progress() == this) setProgress(nullptr);
 }
 

@@ -147,7 +147,7 @@ QString InputComboQuery(const QString& prompt, const QString& title, const QStri
   if (!sql.isEmpty()) {
     try {
       if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
-      Recordset rs = CurrentDatabase->openReadOnly(sql);
+      Recordset rs = CurrentDb().openReadOnly(sql);
       for (; !rs.eof(); rs.moveNext()) {
         const QVariant v = rs.fieldCount() > 0 ? rs.value(0) : QVariant();
         values << (v.isNull() ? QString() : v.toString());

@@ -9,6 +9,7 @@
 #include "platform/Db.h"
 #include "skins/SkinBarcode.h"
 #include "skins/SkinHeaderVars.h"
+#include "skins/SkinImage.h"
 #include "skins/SkinTextTags.h"
 
 namespace {
@@ -66,6 +67,8 @@ std::vector<SkinTagRow> buildTable() {
          if (c.isEpisode) return QString();
          return GetTRVOriginalSortTitle(t, col(c, "SortTitle"), col(c, "OriginalSortTitle"), false, c.exportMode);
        }},
+      // Cover.
+      {{"IMAGE"}, E, [](Tag t, Ctx c) { return GetDPImage(t, c.id, c.exportMode, false, c.options); }},
       // Lists.
       {{"FEATURES"}, E, [](Tag t, Ctx c) { return GetDPList(QStringLiteral("Features"), t, c.id); }},
       {{"GENRES"}, E, [](Tag t, Ctx c) { return GetDPList(QStringLiteral("Genres"), t, c.id); }},

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <functional>
 
 #include "core/INIFile.h"
 #include "support/TestSupport.h"
@@ -35,7 +38,7 @@ struct ProgramRun {
     writeBytes(path(name), text.toUtf8());
     return path(name);
   }
-  void run(const QStringList& arguments) {
+  void run(const QStringList& arguments, const std::function<void(QProcess&)>& whileRunning = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
@@ -48,6 +51,7 @@ struct ProgramRun {
     p.setWorkingDirectory(dir.path());
     p.start(QStringLiteral(TRV_BINARY), arguments);
     ASSERT_TRUE(p.waitForStarted(10000)) << p.errorString().toStdString();
+    if (whileRunning) whileRunning(p);
     finished = p.waitForFinished(60000);
     if (!finished) {
       p.kill();
@@ -111,4 +115,31 @@ TEST(ProgramRun, CommandFileWithoutCloseEndsAfterItsLastLine) {
   EXPECT_FALSE(QFileInfo::exists(r.path("y.ldb")));  // the database was closed
   EXPECT_EQ(GetINIString("Main", "LastDatabase", "", r.userData + "Settings.ini"), QFileInfo(y).absoluteFilePath());
   EXPECT_EQ(r.leftTempFolders(), QStringList());
+}
+
+TEST(ProgramRun, EndedBySignalItShutsDownAsFileExitDoes) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    ProgramRun r;
+    const QString x = r.path("x.mdb");
+    r.run({r.write("make.txt", "createdatabase " + x + "\n")});
+    ASSERT_TRUE(r.finished);
+    // A run killed earlier left its folder behind; it goes at the next start.
+    QDir().mkpath(r.tmp + "/Trovalan-Killed");
+    writeBytes(r.tmp + "/Trovalan-Killed/.owner.lock", "");
+
+    bool wasRunning = false;
+    r.run({x}, [&](QProcess& p) {
+      // Wait until the database is open (its lock file is there), then end it as the system does.
+      for (int i = 0; i < 300 && !QFileInfo::exists(r.path("x.ldb")); ++i) QThread::msleep(50);
+      wasRunning = p.state() == QProcess::Running && QFileInfo::exists(r.path("x.ldb"));
+      ::kill(static_cast<pid_t>(p.processId()), sig);
+    });
+    ASSERT_TRUE(wasRunning) << r.standardError.toStdString();
+    ASSERT_TRUE(r.finished) << "the program did not end on the signal";
+    EXPECT_EQ(r.exitCode, 128 + sig) << r.standardError.toStdString();
+    EXPECT_EQ(r.leftTempFolders(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(r.path("x.ldb")));
+    EXPECT_EQ(GetINIString("Main", "LastDatabase", "", r.userData + "Settings.ini"), QFileInfo(x).absoluteFilePath());
+  }
 }

@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "core/Files.h"
 #include "platform/Prompts.h"
@@ -47,13 +51,25 @@ TEST(Files7z, RoundTripWithAwkwardNames) {
   EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"-It's \"a\" collection.xml"});
 
-  // Packing again over an existing archive replaces it rather than adding to it.
+  // Packing into an existing archive adds the file and keeps the other members;
+  // a member of the same name is replaced.
   const QString other = folder + "other.xml";
   writeBytes(other, "<Other/>");
   ASSERT_TRUE(Archive7z(other, archive));
+  writeBytes(source, "<Collection>changed</Collection>");
+  ASSERT_TRUE(Archive7z(source, archive));
   const QString fresh = Extract7zToNewFolder(archive, user.file("tmp"));
   ASSERT_FALSE(fresh.isEmpty());
-  EXPECT_EQ(QDir(fresh).entryList(QDir::Files), QStringList{"other.xml"});
+  QStringList members = QDir(fresh).entryList(QDir::Files);
+  members.sort();
+  EXPECT_EQ(members, QStringList({"-It's \"a\" collection.xml", "other.xml"}));
+  EXPECT_EQ(readBytes(fresh + "-It's \"a\" collection.xml"), "<Collection>changed</Collection>");
+  EXPECT_EQ(readBytes(fresh + "other.xml"), "<Other/>");
+  // A failure keeps the archive as it was.
+  const QByteArray kept = readBytes(archive);
+  EXPECT_FALSE(Archive7z(folder + "missing.xml", archive));
+  EXPECT_EQ(readBytes(archive), kept);
+  EXPECT_EQ(QDir(folder).entryList(QStringList{".trv-pack-*"}, QDir::Files | QDir::Hidden), QStringList{});
   EXPECT_TRUE(p.asked.empty());
   EXPECT_FALSE(user.readTrace().contains("ret="));
 }
@@ -121,4 +137,64 @@ TEST(Files7z, PackerThatCannotStartIsShownAndTraced) {
   EXPECT_TRUE(trace.contains("Extract7z: The program"));
   EXPECT_TRUE(trace.contains("Archive7z: The program"));
   EXPECT_TRUE(QFileInfo(user.file("out.xml")).isFile());
+}
+
+TEST(Files7z, ArchivesTooLargeToUnpackAreRefusedBeforeAnythingIsUnpacked) {
+  TempUserData user;
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  const QString archive = user.file("bomb.7z");
+  writeBytes(archive, "7z");
+  const qint64 free = QStorageInfo(user.path()).bytesAvailable();
+  struct Case { qint64 size; const char* reason; };
+  std::vector<Case> cases = {{(qint64(16) << 30) + 1, "larger than 16 GB"}};
+  if (free > 0 && free < (qint64(16) << 30)) cases.push_back({free + (1 << 20), "does not fit in the free space"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    // Lists one member of the given size; "e" would leave a mark.
+    const QString packer = writeScript(
+        user.file("fake7za"),
+        "if [ \"$1\" = l ]; then\n"
+        "  printf 'Path = %s\\nType = 7z\\n\\n----------\\nPath = collection.xml\\nSize = " +
+            QByteArray::number(c.size) + "\\nPacked Size = 1000\\n\\n' \"$5\"\n"
+        "  exit 0\nfi\n"
+        "touch " + user.file("unpacked").toUtf8() + "\nexit 0");
+    PackerOverride use(packer);
+    EXPECT_TRUE(Extract7zToNewFolder(archive, user.file("tmp")).isEmpty());
+    EXPECT_FALSE(Extract7z(archive, user.file("target")));
+    EXPECT_FALSE(QFileInfo::exists(user.file("unpacked"))) << "the archive was unpacked";
+    EXPECT_TRUE(Last7zRefusal().contains(c.reason)) << Last7zRefusal().toStdString();
+    EXPECT_TRUE(user.readTrace().contains(c.reason));
+  }
+}
+
+TEST(Files7z, LeftoverTempFoldersOfEndedRunsGoOthersStay) {
+  TempUserData user;
+  const QString parent = user.file("system-tmp");
+  QDir().mkpath(parent);
+  // A run that was killed: its lock file is there, nobody holds it.
+  const QString killed = parent + "/Trovalan-AbC123";
+  QDir().mkpath(killed + "/unpack-x");
+  writeBytes(killed + "/.owner.lock", "");
+  writeBytes(killed + "/unpack-x/collection.xml", "<Collection/>");
+  // A running one holds its lock.
+  const QString running = parent + "/Trovalan-Live99";
+  QDir().mkpath(running);
+  writeBytes(running + "/.owner.lock", "");
+  const int fd = ::open(QFile::encodeName(running + "/.owner.lock").constData(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  // Folders that are not known to be ours stay: no lock file, or not a Trovalan folder.
+  QDir().mkpath(parent + "/Trovalan-NoLock1");
+  QDir().mkpath(parent + "/Other-AbC123");
+  writeBytes(parent + "/Other-AbC123/.owner.lock", "");
+
+  EXPECT_EQ(RemoveLeftoverTempFolders(parent), 1);
+  EXPECT_FALSE(QFileInfo::exists(killed));
+  EXPECT_TRUE(QFileInfo::exists(running));
+  EXPECT_TRUE(QFileInfo::exists(parent + "/Trovalan-NoLock1"));
+  EXPECT_TRUE(QFileInfo::exists(parent + "/Other-AbC123"));
+  ::close(fd);
+  EXPECT_EQ(RemoveLeftoverTempFolders(parent), 1);
+  EXPECT_FALSE(QFileInfo::exists(running));
 }

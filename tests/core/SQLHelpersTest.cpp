@@ -29,20 +29,29 @@ TEST_F(SQLHelpersTest, QuoteAndBooleans) {
   EXPECT_EQ(NormalizeSQLBooleans("WHERE c = 'TRUE' OR d = 'false' OR e = 'X'"), "WHERE c = 'TRUE' OR d = False OR e = True");
 }
 
+namespace {
+// The bound statement as one text, for comparing: "sql | value | value".
+QString shown(const BoundSQL& b) {
+  QStringList out{b.sql};
+  for (const QVariant& v : b.params) out << v.toString();
+  return out.join(" | ");
+}
+}  // namespace
+
 TEST_F(SQLHelpersTest, FixedVariablesNameTheCurrentRecord) {
   CurrentID = "Key_O'Neil;1";
   CurrentIDIsEpisode = true;
   CurrentSeriesID = "S1";
-  const QString out = ReplaceSQLVariables(
-      "SELECT * FROM DVD WHERE ProfileID = 'TRV_CurrentID' AND IsEp = TRV_CurrentIDIsEpisode AND s = 'TRV_CurrentSeriesID'; x");
-  // The ";" inside the ID does not cut the statement.
-  EXPECT_EQ(out, "SELECT * FROM DVD WHERE ProfileID = 'Key_O''Neil;1' AND IsEp = True AND s = 'S1'");
+  // The ";" inside the ID does not cut the statement; no value reaches the text.
+  EXPECT_EQ(shown(ReplaceSQLVariables(
+                "SELECT * FROM DVD WHERE ProfileID = 'TRV_CurrentID' AND IsEp = TRV_CurrentIDIsEpisode AND s = "
+                "TRV_CurrentSeriesID; x")),
+            "SELECT * FROM DVD WHERE ProfileID = ? AND IsEp = True AND s = ? | Key_O'Neil;1 | S1");
   EXPECT_TRUE(prompts_.asked.empty());
-  // A later part may offer the current record as a prompt's default; the
-  // answer is quoted once.
+  // A later part may offer the current record as a prompt's default.
   CurrentID = "Key_O'Neil";
-  EXPECT_EQ(ReplaceSQLVariables("SELECT * FROM DVD WHERE ProfileID = '$ID$'; $ID$ \"TRV_CurrentID\""),
-            "SELECT * FROM DVD WHERE ProfileID = 'Key_O''Neil'");
+  EXPECT_EQ(shown(ReplaceSQLVariables("SELECT * FROM DVD WHERE ProfileID = '$ID$'; $ID$ \"TRV_CurrentID\"")),
+            "SELECT * FROM DVD WHERE ProfileID = ? | Key_O'Neil");
   ASSERT_EQ(prompts_.asked.size(), 1u);
   EXPECT_EQ(prompts_.asked[0].defaultValue, "Key_O'Neil");
   // The collection type tab's caption goes back to English.
@@ -51,12 +60,12 @@ TEST_F(SQLHelpersTest, FixedVariablesNameTheCurrentRecord) {
   CurrentDatabase->execute("INSERT INTO Translation VALUES ('Owned', 'Im Besitz')");
   UseUserDefinedStrings = true;
   CurrentColType = "Im Besitz";
-  EXPECT_EQ(ReplaceSQLVariables("WHERE ColType = 'TRV_CurrentColType'"), "WHERE ColType = 'Owned'");
+  EXPECT_EQ(shown(ReplaceSQLVariables("WHERE ColType = 'TRV_CurrentColType'")), "WHERE ColType = ? | Owned");
 }
 
 TEST_F(SQLHelpersTest, PromptVariablesAskOnceWithDefaults) {
   prompts_.answer("1999").answer("it's");
-  const QString out = ReplaceSQLVariables(
+  const BoundSQL out = ReplaceSQLVariables(
       "SELECT * FROM DVD WHERE ProdYear = $Year$ OR ProdYear > $Year$ AND Title = '$title$' AND Note = '$Title$';"
       "$Year$ \"1984\";  $Year$ = \"2001\"");
   ASSERT_EQ(prompts_.asked.size(), 3u) << "a third prompt was not answered by the script";
@@ -68,20 +77,47 @@ TEST_F(SQLHelpersTest, PromptVariablesAskOnceWithDefaults) {
   EXPECT_EQ(prompts_.asked[1].defaultValue, "");
   EXPECT_EQ(prompts_.asked[2].text, "Please enter the value for the variable 'Title'");
   // The unscripted third prompt took its default, "".
-  EXPECT_EQ(out, "SELECT * FROM DVD WHERE ProdYear = 1999 OR ProdYear > 1999 AND Title = 'it''s' AND Note = ''");
+  EXPECT_EQ(shown(out), "SELECT * FROM DVD WHERE ProdYear = ? OR ProdYear > ? AND Title = ? AND Note = ? | 1999 | 1999 | it's | ");
+  EXPECT_FALSE(out.cancelled);
+}
+
+TEST_F(SQLHelpersTest, BoundValuesRunAndCannotChangeTheStatement) {
+  CurrentDatabase = Database::openMemory();
+  CurrentDatabase->execute("CREATE TABLE Profiles (ProfileID TEXT NOT NULL, Title TEXT, ProdYear INTEGER) STRICT");
+  CurrentDatabase->execute("INSERT INTO Profiles VALUES ('Key_1', 'Star Wars', 1977), ('Key_2', 'Alien', 1979), "
+                           "('x'' OR ''1''=''1', 'Evil', 0)");
+  // An ID from a file that would change the statement if it were pasted in.
+  CurrentID = "x' OR '1'='1";
+  BoundSQL b = ReplaceSQLVariables("SELECT Title FROM Profiles WHERE ProfileID = 'TRV_CurrentID'");
+  Recordset rs = CurrentDatabase->openReadOnly(b.sql, b.params);
+  ASSERT_FALSE(rs.eof());
+  EXPECT_EQ(rs.value(0).toString(), "Evil");
+  rs.moveNext();
+  EXPECT_TRUE(rs.eof());
+  // A literal that is a LIKE pattern keeps its Jet wildcards, the typed part's too;
+  // a number typed for a variable outside a literal compares as a number.
+  prompts_.answer("Sta?").answer("1970");
+  b = ReplaceSQLVariables("SELECT Title FROM Profiles WHERE Title LIKE '$t$*' AND ProdYear > $y$ AND [Title] <> 'x'");
+  EXPECT_EQ(shown(b), "SELECT Title FROM Profiles WHERE Title LIKE ? AND ProdYear > ? AND [Title] <> 'x' | Sta_% | 1970");
+  rs = CurrentDatabase->openReadOnly(b.sql, b.params);
+  ASSERT_FALSE(rs.eof());
+  EXPECT_EQ(rs.value(0).toString(), "Star Wars");
 }
 
 TEST_F(SQLHelpersTest, CancelStopsAskingAndReturnsNothing) {
   prompts_.answer("a").cancel().answer("c");
-  EXPECT_EQ(ReplaceSQLVariables("SELECT $one$, $two$, $three$"), "");
+  const BoundSQL b = ReplaceSQLVariables("SELECT $one$, $two$, $three$");
+  EXPECT_TRUE(b.cancelled);
+  EXPECT_EQ(b.sql, "");
+  EXPECT_TRUE(b.params.empty());
   EXPECT_EQ(prompts_.asked.size(), 2u);
 }
 
 TEST_F(SQLHelpersTest, OnlyTheFirstStatementAndUnusableTexts) {
-  EXPECT_EQ(ReplaceSQLVariables("SELECT 'a;b' FROM t; DELETE FROM t"), "SELECT 'a");
+  EXPECT_EQ(shown(ReplaceSQLVariables("SELECT 'a;b' FROM t; DELETE FROM t")), "SELECT 'a");
   // An answer that looks like a variable stays as typed.
   prompts_.answer("$b$").answer("B");
-  EXPECT_EQ(ReplaceSQLVariables("SELECT '$a$', '$b$'"), "SELECT '$b$', 'B'");
+  EXPECT_EQ(shown(ReplaceSQLVariables("SELECT '$a$', '$b$'")), "SELECT ?, ? | $b$ | B");
   EXPECT_THROW(ReplaceSQLVariables("SELECT $open FROM t"), SQLTextError);
   EXPECT_THROW(ReplaceSQLVariables("SELECT $v$; $v$ no quotes"), SQLTextError);
   QString many = "SELECT ";
@@ -102,4 +138,12 @@ TEST_F(SQLHelpersTest, LockAndRowSearches) {
   EXPECT_FALSE(RecordsetContains(rows, "ProfileID", "Title"));
   Recordset rows2 = db->openRecordset("SELECT LockName AS ProfileID FROM Locks");
   EXPECT_TRUE(RecordsetContains(rows2, "ProfileID", "title"));
+  // A second question on the same rows searches from the first row again.
+  EXPECT_TRUE(IsLocked(locks, "OVERVIEW"));
+  EXPECT_FALSE(IsLocked(locks, "Cast"));
+  EXPECT_TRUE(IsLocked(locks, "Title"));
+  EXPECT_TRUE(RecordsetContains(rows, "ProfileID", "overview"));
+  EXPECT_TRUE(RecordsetContains(rows2, "ProfileID", "overview"));
+  Recordset empty = db->openRecordset("SELECT * FROM Locks WHERE 0");
+  EXPECT_FALSE(IsLocked(empty, "Title"));
 }

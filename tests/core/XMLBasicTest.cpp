@@ -228,3 +228,27 @@ TEST(XMLBasic, StreamingWriters) {
 }
 
 }  // namespace
+
+TEST(XMLBasic, DeepTreesAreReadWrittenAndFreedWithoutRecursion) {
+  // Far deeper than a recursive walk survives on an 8 MB stack.
+  const int depth = 300000;
+  {
+    auto root = XmlNode::element("a");
+    XmlNode* n = root.get();
+    for (int i = 0; i < depth; ++i) n = n->appendChild(XmlNode::element("b"));
+    n->appendText("x");
+    EXPECT_EQ(root->textContent(), "x");
+    const QString text = XMLSerialize(*root);
+    EXPECT_TRUE(text.startsWith("<a><b><b>"));
+    EXPECT_TRUE(text.endsWith("</b></b></a>"));
+    EXPECT_EQ(text.size(), 8 + 7 * depth);
+  }  // freed here
+  // The parser refuses such a text with the line, and keeps the usual depths.
+  QString error;
+  EXPECT_FALSE(XMLParse("<r>\n" + QString("<b>").repeated(depth) + QString("</b>").repeated(depth) + "</r>", &error));
+  EXPECT_TRUE(error.contains("nested more than 256 levels")) << error.toStdString();
+  EXPECT_TRUE(error.contains("line 2")) << error.toStdString();
+  const auto ok = XMLParse("<r>" + QString("<b>").repeated(256) + "y" + QString("</b>").repeated(256) + "</r>");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->root->textContent(), "y");
+}

@@ -167,7 +167,9 @@ TEST(DatabaseFiles, RefusedFilesGiveFalseAMessageAndStayClosed) {
     EXPECT_FALSE(OpenDatabase(c.path));
     ASSERT_EQ(env.prompts.asked.size(), 1u);
     EXPECT_TRUE(env.lastMessage().contains(c.message)) << env.lastMessage().toStdString();
-    EXPECT_TRUE(env.window.calls.isEmpty());
+    // At most the menus go off with the database that was closed.
+    EXPECT_TRUE(env.window.calls.isEmpty() || env.window.calls == QStringList{"EnableDBMenues 0"})
+        << env.window.calls.join('|').toStdString();
     // Nothing of the refused file stays open.
     EXPECT_FALSE(QFileInfo::exists(lockFilePathFor(c.path)));
     if (c.previousStays) {
@@ -269,3 +271,72 @@ TEST(DatabaseFiles, AnotherInstancesLockBlocksCompactionDeletionAndRenaming) {
   Q_UNUSED(other);
 }
 
+
+TEST(DatabaseFiles, AReadOnlyCollectionOpensForBrowsing) {
+  Env env;
+  const QString path = env.makeDatabase("readonly.mdb");
+  // The user may not write the file, nor anything in its folder.
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  QFile::setPermissions(DatabaseFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+  for (QString dir = DatabaseFolder; dir.size() > 1; dir = QFileInfo(dir).absolutePath())
+    if (dir.startsWith(QDir::tempPath() + "/")) QFile::setPermissions(dir, QFile::permissions(dir) | QFileDevice::ExeOther);
+  // The user's own settings stay writable.
+  const QString settingsDir = QFileInfo(SettingsFile).absolutePath();
+  QFile::setPermissions(settingsDir, QFile::permissions(settingsDir) | QFileDevice::WriteOther | QFileDevice::ExeOther);
+  if (QFileInfo::exists(SettingsFile))
+    QFile::setPermissions(SettingsFile, QFile::permissions(SettingsFile) | QFileDevice::ReadOther | QFileDevice::WriteOther);
+  const QByteArray bytes = readBytes(path);
+  const int code = RunUnprivileged([&] {
+    if (!OpenDatabase(path)) return 1;
+    if (!CurrentDatabase || !CurrentDatabase->isReadOnly()) return 2;
+    if (env.prompts.asked.size() != 1 || !env.lastMessage().contains("read-only")) return 3;
+    // Settings are kept in memory; the file stays as it was.
+    if (!WriteDbInfo("LastTab", "3") || ReadDbInfo("LastTab", "") != "3") return 4;
+    if (!WriteDbInfo("LastTab", "") || ReadDbInfo("LastTab", "none") != "none") return 5;
+    // Editing commands say so instead of failing.
+    if (CheckWritableDatabase()) return 6;
+    if (!env.lastMessage().contains("read-only")) return 7;
+    // Told once: opening it again asks nothing.
+    env.prompts.asked.clear();
+    if (!OpenDatabase(path) || !env.prompts.asked.empty()) return 8;
+    CloseCurrentDatabase();
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(readBytes(path), bytes);
+  QFile::setPermissions(DatabaseFolder, QFile::permissions(DatabaseFolder) | QFileDevice::WriteOwner);
+  QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+}
+
+TEST(DatabaseFiles, AFailureWhileOpeningIsSaidAndClosesTheDatabase) {
+  Env env;
+  const QString path = env.makeDatabase("broken.mdb");
+  struct ThrowingWindow : dbfiles_test::RecordingMainWindow {
+    void GetLastSelectedItem() override { throw DbError("no such table: LoanInfo"); }
+  } window;
+  setMainWindow(&window);
+  bool opened = true;
+  EXPECT_NO_THROW(opened = OpenDatabase(path));
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(CurrentDatabase);
+  EXPECT_TRUE(env.lastMessage().contains("no such table: LoanInfo")) << env.lastMessage().toStdString();
+  setMainWindow(&env.window);
+}
+
+TEST(DatabaseFiles, ClosingTheDatabaseClearsTheCurrentRecord) {
+  Env env;
+  ASSERT_TRUE(OpenDatabase(env.makeDatabase("films.mdb")));
+  CurrentID = "Key_1";
+  CloseCurrentDatabase();
+  EXPECT_TRUE(CurrentID.isEmpty());
+  // Without a database, operations that need one say so.
+  try {
+    CurrentDb();
+    ADD_FAILURE() << "no error";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.message(), "No open database!");
+  }
+  EXPECT_FALSE(CheckWritableDatabase());
+  EXPECT_EQ(env.lastMessage(), "No open database!");
+}

@@ -11,7 +11,7 @@ namespace {
 
 // The expected schema, written out independently of the program's table.
 // Column: name, type code, flags. Types: "T<n>" text(n), "M" memo, "I" whole
-// number, "B" yes/no, "D" date, "N" money. Flags: "!" NOT NULL, "Table.Column"
+// 32-bit whole number ("integer"), "L" 32-bit whole number ("long"), "B" yes/no, "D" date, "N" money. Flags: "!" NOT NULL, "Table.Column"
 // a reference.
 struct ExpCol { const char* name; const char* type; const char* flags; };
 struct ExpTable { const char* name; std::vector<ExpCol> cols; std::vector<const char*> key; };
@@ -31,7 +31,7 @@ const std::vector<ExpTable> kExpected = {
     {"AdditionalInfo", {{"ProfileID", "T255", "!"}, {"InfoName", "T255", "!"}, {"InfoValue", "M", ""}, {"InfoType", "T255", ""}},
      {"ProfileID", "InfoName"}},
     {"MetaInfo", {{"ProfileID", "T255", "!"}, {"InfoName", "T255", "!"}, {"InfoValue", "M", ""}}, {"ProfileID", "InfoName"}},
-    {"Events", {{"EventID", "I", "!"}, {"ProfileID", "T255", "!"}, {"UserID", "T255", "! Users.UserID"},
+    {"Events", {{"EventID", "L", "!"}, {"ProfileID", "T255", "!"}, {"UserID", "T255", "! Users.UserID"},
                 {"EventType", "T255", ""}, {"EventTimeStamp", "D", ""}, {"Comment", "T255", ""}}, {"EventID"}},
     {"Retailers", {{"Name", "T255", "!"}, {"Type", "T255", ""}, {"Website", "T255", ""}}, {"Name"}},
     {"Profiles", {{"ProfileID", "T255", "!"}, {"Medium", "T255", ""}, {"Title", "T255", "!"}, {"OriginalTitle", "T255", ""},
@@ -134,14 +134,14 @@ std::unique_ptr<Database> newSchemaDb() {
 int daoFor(const QString& type) {
   if (type.startsWith('T')) return DaoType::dbText;
   if (type == "M") return DaoType::dbMemo;
-  if (type == "I") return DaoType::dbLong;
+  if (type == "I" || type == "L") return DaoType::dbLong;  // both 32-bit: Long
   if (type == "B") return DaoType::dbBoolean;
   if (type == "D") return DaoType::dbDate;
   return DaoType::dbDouble;
 }
 
 QString sqlFor(const QString& type) {
-  if (type == "I" || type == "B") return "INTEGER";
+  if (type == "I" || type == "L" || type == "B") return "INTEGER";
   if (type == "N") return "REAL";
   return "TEXT";
 }
@@ -209,6 +209,7 @@ TEST(Schema, NewDatabaseHasTheTablesColumnsKeysAndReferences) {
   EXPECT_EQ(rs.fieldType(0), DaoType::dbBoolean);
   EXPECT_EQ(rs.fieldType(1), DaoType::dbLong);
   EXPECT_EQ(rs.fieldType(2), DaoType::dbText);
+  EXPECT_EQ(db->openRecordset("SELECT EventID FROM Events").fieldType(0), DaoType::dbLong);
   EXPECT_EQ(rs.fieldType(3), DaoType::dbText);
   EXPECT_EQ(db->openRecordset("SELECT SRPValue, CurrencyID FROM SRPInfo").fieldType(0), DaoType::dbDouble);
   EXPECT_EQ(db->openRecordset("SELECT LoanedDue FROM LoanInfo").fieldType(0), DaoType::dbDate);
@@ -332,4 +333,34 @@ TEST(Schema, AddNewUpdateRaisesOnDuplicateKey) {
   rs.setValue("SQLStatement", QString("SELECT 2"));
   EXPECT_THROW(rs.update(), DbError);
   EXPECT_EQ(db->scalar("SELECT count(*) FROM SQLQueries").toInt(), 1);
+}
+
+TEST(Schema, DatesHaveOneStoredForm) {
+  auto db = newSchemaDb();
+  db->execute("INSERT INTO Profiles (ProfileID, Title) VALUES ('Key_1', 'Film')");
+  const std::pair<const char*, bool> cases[] = {
+      {"2024-02-29 13:45:00", true}, {"1899-12-30 00:00:00", true}, {"2024-02-29", false},
+      {"2024-02-29T13:45:00", false}, {"29.02.2024 13:45:00", false}, {"2024-02-29 13:45:00.000", false},
+      {"", false},
+  };
+  for (const auto& [text, stored] : cases) {
+    SCOPED_TRACE(text);
+    if (stored) {
+      EXPECT_NO_THROW(db->execute("UPDATE Profiles SET Released = ? WHERE ProfileID = 'Key_1'", {QString(text)}));
+      EXPECT_EQ(db->scalar("SELECT Released FROM Profiles").toString(), QString(text));
+    } else {
+      EXPECT_THROW(db->execute("UPDATE Profiles SET Released = ? WHERE ProfileID = 'Key_1'", {QString(text)}), DbError);
+    }
+  }
+  EXPECT_NO_THROW(db->execute("UPDATE Profiles SET Released = NULL"));
+  // Every date column carries the check.
+  int dates = 0;
+  for (const QString& table : SchemaTables())
+    for (const QString& column : SchemaColumns(table))
+      if (ColumnType(table, column)->daoType == DaoType::dbDate) {
+        ++dates;
+        const QString sql = db->scalar("SELECT sql FROM sqlite_master WHERE name = ?", {table}).toString();
+        EXPECT_TRUE(sql.contains(QString("CHECK(\"%1\" IS NULL OR \"%1\" GLOB").arg(column))) << table.toStdString() << "." << column.toStdString();
+      }
+  EXPECT_GE(dates, 7);
 }

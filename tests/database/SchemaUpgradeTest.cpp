@@ -59,8 +59,9 @@ TEST(SchemaUpgrade, EveryStartVersionEndsInTheNewFormWithTheRowsItKeeps) {
     OldSchemaFixture fx = MakeOldSchemaDatabase(env.db(QStringLiteral("v%1.mdb").arg(version)), version);
     ASSERT_TRUE(OpenDatabase(fx.path)) << env.lastMessage().toStdString();
     EXPECT_EQ(lines(DescribeSchema(*CurrentDatabase)), lines(want));
-    // (The open writes the crew mapping.)
-    const QStringList rowsAfter = DumpAllRows(*CurrentDatabase).filter(QRegularExpression("^(?!DbInfo: \\[CrewMapping\\])"));
+    // (The open writes the crew mapping and the sort order of the indexes.)
+    const QStringList rowsAfter =
+        DumpAllRows(*CurrentDatabase).filter(QRegularExpression("^(?!DbInfo: \\[(CrewMapping|CollationVersion)\\])"));
     EXPECT_EQ(lines(rowsAfter), lines(DumpAllRows(*fx.expected)));
     EXPECT_EQ(ReadDbInfo("Schema"), "90");
     EXPECT_EQ(CurrentDatabase->scalar("PRAGMA integrity_check").toString(), "ok");

@@ -249,7 +249,7 @@ TEST_F(ImportTest, AFailingProfileIsRolledBackReportedAndTheImportGoesOn) {
       "c.xml", Dvd3("1", "First") +
                    Dvd3("2", longTitle, "    <Actors><Actor FirstName=\"Half\" LastName=\"Written\"/></Actors>\r\n") +
                    "  <DVD><ID>3</ID><Title>No UPC</Title></DVD>\r\n" + Dvd3("4", "Fourth"));
-  EXPECT_TRUE(import(file));
+  EXPECT_FALSE(import(file));  // not reported as success
   EXPECT_EQ(column("SELECT ProfileID FROM Profiles ORDER BY ProfileID"), QStringList({"Key_1", "Key_4"}));
   EXPECT_EQ(n("SELECT COUNT(*) FROM CastCrew"), 0);
   EXPECT_EQ(progressRec.steps.filter("Not imported").size(), 2);
@@ -258,6 +258,10 @@ TEST_F(ImportTest, AFailingProfileIsRolledBackReportedAndTheImportGoesOn) {
   ASSERT_FALSE(prompts.asked.empty());
   EXPECT_TRUE(prompts.asked.back().text.startsWith("2 profiles could not be imported"));
   EXPECT_TRUE(mainRec.enabled);
+  // A command file's line fails with it.
+  QString error;
+  EXPECT_FALSE(ImportProfilerDataCommand(file, error));
+  EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(ImportTest, DeclaredEncodingsDecodeTheEuroAndCurlyQuotes) {
@@ -302,4 +306,25 @@ TEST_F(ImportTest, AFailureOutsideAProfileLeavesTheMainWindowUsable) {
   EXPECT_TRUE(mainRec.enabled);
   EXPECT_TRUE(progressRec.closed);
   EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(ImportTest, TheCoverPathReminderComesOnlyForAValidFile) {
+  // Broken after its first element: no reminder, only the file's fault.
+  const QString bad = writeCollection("bad.xml", Dvd3("1", "One") + "  <DVD><ID>2</Title>\r\n");
+  EXPECT_FALSE(import(bad));
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].title, "Invalid file");
+  prompts.asked.clear();
+  ASSERT_TRUE(import(writeCollection("good.xml", Dvd3("1", "One"))));
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_TRUE(prompts.asked[0].text.startsWith("Don't forget to point"));
+}
+
+TEST_F(ImportTest, WithoutAnOpenDatabaseTheImportSaysSo) {
+  CurrentDatabase.reset();
+  QString error;
+  EXPECT_FALSE(ImportProfilerDataCommand(writeCollection("a.xml", Dvd3("1", "One")), error));
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].text, "No open database!");
+  EXPECT_TRUE(mainRec.enabled);
 }

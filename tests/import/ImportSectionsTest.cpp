@@ -253,7 +253,13 @@ TEST(SplitPrice, PointAndCommaLocales) {
   EXPECT_EQ(SplitPrice("free"), "|free");
   DecimalSeparator = ",";
   EXPECT_EQ(SplitPrice("$19.99"), "19,99|$");
-  EXPECT_EQ(SplitPrice("12,50 EUR"), "12,50| EUR");
+  EXPECT_EQ(SplitPrice("12,50 EUR"), "12,50|EUR");
+  // Thousands separators and a comma written as the decimal point on a "." locale.
+  DecimalSeparator = ".";
+  EXPECT_EQ(SplitPrice("$21,99"), "21.99|$");
+  EXPECT_EQ(SplitPrice("$1,299.00"), "1299.00|$");
+  EXPECT_EQ(SplitPrice("$1,299"), "1299|$");
+  EXPECT_EQ(SplitPrice("1.234,56 \u20AC"), "1234.56|\u20AC");
   DecimalSeparator = saved;
 }
 
@@ -311,15 +317,15 @@ TEST_F(ImportTest, ALoanIsKeptWhenTheBorrowerIsNotInTheEvents) {
   EXPECT_EQ(column("SELECT UserID FROM LoanInfo ORDER BY ProfileID"), QStringList({"Bob Ray", "Sue"}));
 }
 
-TEST_F(ImportTest, APurchaseWithoutCurrencyKeepsItsDateAndPlace) {
+TEST_F(ImportTest, APurchaseRowNeedsAPriceCurrency) {
   ASSERT_TRUE(import(writeCollection(
       "p.xml", Dvd3("1", "T", "<PurchaseInfo><PurchasePlace>Target</PurchasePlace><PurchasePlaceType>L"
                               "</PurchasePlaceType><PurchaseDate>2007-10-13</PurchaseDate></PurchaseInfo>") +
                    Dvd3("2", "U", "<PurchasePrice DenominationType=\"USD\" DenominationDesc=\"Dollar\" "
                                   "FormattedValue=\"$5.00\">5</PurchasePrice>"))));
-  EXPECT_EQ(q("SELECT coalesce(Price, 'none') || '|' || coalesce(CurrencyID, 'none') || '|' || PurchaseDate || '|' || "
-              "PurchasePlace FROM PurchaseInfo WHERE ProfileID = 'Key_1'"),
-            "none|none|2007-10-13 00:00:00|Target");
+  // Without a price currency no purchase row, even with a date and a place;
+  // the place still goes to the retailers.
+  EXPECT_EQ(n("SELECT COUNT(*) FROM PurchaseInfo WHERE ProfileID = 'Key_1'"), 0);
   // A price outside "PurchaseInfo" is a purchase all the same.
   EXPECT_EQ(q("SELECT Price || '|' || CurrencyID FROM PurchaseInfo WHERE ProfileID = 'Key_2'"), "5.0|USD");
   EXPECT_EQ(q("SELECT Type FROM Retailers WHERE Name = 'Target'"), "Local");
@@ -372,4 +378,15 @@ TEST_F(ImportTest, AnEventTypeInTheUsersLanguageIsStoredUntranslated) {
                               "</Timestamp><User FirstName=\"A\" LastName=\"B\"/></Event></Events>"))));
   UseUserDefinedStrings = false;
   EXPECT_EQ(q("SELECT EventType FROM Events"), "Borrowed");
+}
+
+TEST_F(ImportTest, AProfileWithoutFormatGetsTheDefaultVideoRow) {
+  ASSERT_TRUE(import(writeCollection("v.xml", Dvd3("1", "No format"))));
+  EXPECT_EQ(q("SELECT AspectRatio || '|' || coalesce(VideoStandard, '') || '|' || LetterBox || PanAndScan || FullFrame "
+              "|| F16X9 FROM VideoFormat WHERE ProfileID = 'Key_1'"),
+            "||0000");
+  // A stored row stays when a later file has no "Format".
+  db().execute("UPDATE VideoFormat SET AspectRatio = '2.35', F16X9 = 1");
+  ASSERT_TRUE(import(writeCollection("v2.xml", Dvd3("1", "No format", "<Notes>changed</Notes>"))));
+  EXPECT_EQ(q("SELECT AspectRatio || F16X9 FROM VideoFormat WHERE ProfileID = 'Key_1'"), "2.351");
 }

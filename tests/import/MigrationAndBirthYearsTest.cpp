@@ -56,8 +56,13 @@ TEST_F(ImportTest, AProfileMovesFromItsOldKeyByUpcAndLocality) {
   prompts.button(MsgResult::OK);
   ASSERT_TRUE(import(writeCollection("m2.xml", Dvd3("5012236115007.4", "New", "", "0012236115007"))));
   ASSERT_FALSE(prompts.asked.empty());
-  EXPECT_EQ(prompts.asked.back().text, "ProfileID Key_5012236115007.4 is already used!");
+  // Collected into the progress window and said once, at the end of the run.
+  EXPECT_TRUE(progressRec.steps.contains("ProfileID Key_5012236115007.4 is already used!"));
   EXPECT_EQ(prompts.asked.back().title, "Duplicate ProfileID");
+  EXPECT_TRUE(prompts.asked.back().text.endsWith("\nKey_5012236115007.4")) << prompts.asked.back().text.toStdString();
+  int boxes = 0;
+  for (const PromptRequest& r : prompts.asked) boxes += r.title == "Duplicate ProfileID";
+  EXPECT_EQ(boxes, 1);
   EXPECT_EQ(n("SELECT COUNT(*) FROM Profiles"), 2);
   EXPECT_EQ(n("SELECT COUNT(*) FROM CastCrew WHERE ProfileID = ?", oldKey), 1);
 }
@@ -69,7 +74,7 @@ TEST_F(ImportTest, AProfileMovesByItsDiscIdAndAFailedMoveIsUndoneWhole) {
                "END");
   const QString file = writeCollection("i.xml", Dvd3("ID1SC0D.4", "By disc", "<Notes>new notes</Notes>", "999"));
   prompts.button(MsgResult::OK);
-  EXPECT_TRUE(import(file));
+  EXPECT_FALSE(import(file));  // a run with a failed profile is no success
   EXPECT_EQ(progressRec.steps.filter("Not imported").size(), 1);
   EXPECT_EQ(column("SELECT ProfileID FROM Profiles"), QStringList({"Key_OLD"}));
   for (const char* t : {"CastCrew", "Discs", "LoanInfo", "Locks"})

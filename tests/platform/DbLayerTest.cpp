@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "platform/Db.h"
 #include "support/TestSupport.h"
 
@@ -341,4 +343,226 @@ TEST(DbLayer, TableDefinitionsDescribeUserTables) {
       EXPECT_EQ(ix.fields, QStringList({"N", "R"}));
     }
   EXPECT_TRUE(found);
+}
+
+#include <sys/stat.h>
+#include <thread>
+
+#include "platform/Collation.h"
+
+TEST(DbLayer, TextSortsLikeADictionary) {
+  // Letters first, without accents and case; then accents; case never decides.
+  const QStringList ordered = {"Arger", "Ärger", "Arges", "Eclair", "Éclair", "éclairs", "Ohm", "Öl", "Straße",
+                               "Strasser", "Zorro"};
+  for (int i = 0; i + 1 < ordered.size(); ++i) {
+    EXPECT_LT(compareNoCase(ordered[i], ordered[i + 1]), 0) << ordered[i].toStdString() << " / " << ordered[i + 1].toStdString();
+    EXPECT_GT(compareNoCase(ordered[i + 1], ordered[i]), 0);
+  }
+  const std::tuple<const char*, const char*, int> equal[] = {
+      {"ärger", "ÄRGER", 0}, {"ÉCLAIR", "éclair", 0}, {"abc", "ABC", 0}, {"Ärger", "Arger", 1}, {"e", "é", -1}};
+  for (const auto& [a, b, expected] : equal) {
+    const int c = compareNoCase(QString::fromUtf8(a), QString::fromUtf8(b));
+    EXPECT_EQ((c > 0) - (c < 0), expected) << a << " / " << b;
+  }
+  // ORDER BY, "=" and an index agree with it.
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (k TEXT COLLATE NOCASE NOT NULL PRIMARY KEY) STRICT");
+  for (int i = static_cast<int>(ordered.size()) - 1; i >= 0; --i) db->execute("INSERT INTO t VALUES (?)", {ordered[i]});
+  QStringList got;
+  for (Recordset rs = db->openRecordset("SELECT k FROM t ORDER BY k"); !rs.eof(); rs.moveNext()) got << rs.text("k");
+  EXPECT_EQ(got, ordered);
+  EXPECT_EQ(db->scalar("SELECT k FROM t WHERE k = ?", {QString("ÄRGER")}).toString(), "Ärger");
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM t WHERE k = ?", {QString("arger")}).toInt(), 1);
+  EXPECT_EQ(db->scalar("PRAGMA integrity_check").toString(), "ok");
+}
+
+TEST(DbLayer, RecordsetsMoveBothWaysFindAndKeepBookmarks) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, name TEXT COLLATE NOCASE) STRICT");
+  db->execute("INSERT INTO t VALUES (1, 'Alpha'), (2, 'beta'), (3, 'Gamma'), (4, 'Beta')");
+  Recordset rs = db->openTable("t", "1 = 1 ORDER BY id");
+  EXPECT_FALSE(rs.bof());
+  rs.moveNext();
+  EXPECT_EQ(rs.recordCount(), 4);  // reading the whole result keeps the current row
+  EXPECT_EQ(rs.integer("id"), 2);
+  rs.moveLast();
+  EXPECT_EQ(rs.integer("id"), 4);
+  rs.moveNext();
+  EXPECT_TRUE(rs.eof());
+  EXPECT_FALSE(rs.bof());
+  rs.moveFirst();
+  EXPECT_EQ(rs.text("name"), "Alpha");
+  rs.movePrevious();
+  EXPECT_TRUE(rs.bof());
+  EXPECT_TRUE(rs.eof());
+
+  EXPECT_TRUE(rs.findFirst("name", QString("BETA")));  // as "=": without case
+  EXPECT_EQ(rs.integer("id"), 2);
+  const int mark = rs.bookmark();
+  EXPECT_TRUE(rs.findNext("name", QString("beta")));
+  EXPECT_EQ(rs.integer("id"), 4);
+  EXPECT_FALSE(rs.findNext("name", QString("beta")));
+  EXPECT_TRUE(rs.noMatch());
+  EXPECT_EQ(rs.integer("id"), 4);  // stays where it stood
+  EXPECT_TRUE(rs.findFirst([](const Recordset& r) { return r.integer("id") > 2; }));
+  EXPECT_EQ(rs.integer("id"), 3);
+  rs.setBookmark(mark);
+  EXPECT_EQ(rs.integer("id"), 2);
+  // Editing through the snapshot writes the row it stands on.
+  rs.edit();
+  rs.setValue("name", QString("Bravo"));
+  rs.update();
+  EXPECT_EQ(db->scalar("SELECT name FROM t WHERE id = 2").toString(), "Bravo");
+
+  Recordset none = db->openRecordset("SELECT * FROM t WHERE id > 10");
+  EXPECT_TRUE(none.eof());
+  EXPECT_TRUE(none.bof());
+  EXPECT_EQ(none.recordCount(), 0);
+  EXPECT_THROW(none.moveFirst(), DbError);
+  EXPECT_FALSE(none.findFirst("id", 1));
+}
+
+TEST(DbLayer, ExecuteAppliesTheRowsThatBreakNoKey) {
+  TempUserData user(1);
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE p (id TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, n INTEGER) STRICT");
+  db->execute("CREATE TABLE src (id TEXT COLLATE NOCASE NOT NULL, n INTEGER) STRICT");
+  db->execute("INSERT INTO p VALUES ('a', 1), ('b', 2)");
+  db->execute("INSERT INTO src VALUES ('A', 10), ('c', 30), ('d', 40)");
+  // INSERT ... SELECT: "A" clashes with "a"; "c" and "d" go in.
+  EXPECT_EQ(db->execute("INSERT INTO p (id, n) SELECT id, n FROM src"), 2);
+  EXPECT_EQ(db->scalar("SELECT group_concat(id || n, ',') FROM (SELECT * FROM p ORDER BY id)").toString(),
+            "a1,b2,c30,d40");
+  // A multi-row UPDATE whose one row would take a key that exists.
+  EXPECT_EQ(db->execute("UPDATE p SET id = id || 'x' WHERE id IN ('a', 'b')"), 2);
+  db->execute("INSERT INTO p VALUES ('cx', 0)");
+  EXPECT_EQ(db->execute("UPDATE p SET id = substr(id, 1, 1) || 'x' WHERE id IN ('c', 'd')"), 1);
+  EXPECT_EQ(db->scalar("SELECT group_concat(id, ',') FROM (SELECT id FROM p ORDER BY id)").toString(), "ax,bx,c,cx,dx");
+  // With parameters, through the statement cache and in a text of several statements.
+  EXPECT_EQ(db->execute("INSERT INTO p (id, n) SELECT id || ?, n FROM src", {QString("x")}), 0);  // all three clash
+  EXPECT_EQ(db->execute("INSERT INTO p (id, n) SELECT id || ?, n FROM src", {QString("z")}), 3);
+  EXPECT_EQ(db->execute("INSERT INTO p VALUES (?, 1); INSERT INTO p SELECT id || 'y', n FROM src",
+                        {QString("new")}),
+            4);
+  // executeChecked still raises, and changes nothing.
+  const int before = db->scalar("SELECT count(*) FROM p").toInt();
+  EXPECT_THROW(db->executeChecked("INSERT INTO p (id, n) SELECT id, n FROM src"), DbError);
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM p").toInt(), before);
+}
+
+TEST(DbLayer, AFileTheUserMayNotWriteOpensReadOnly) {
+  QTemporaryDir dir;
+  ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+  const QString path = dir.filePath("ro.mdb");
+  {
+    auto db = Database::create(path);
+    db->execute("CREATE TABLE t (v INTEGER) STRICT");
+    db->execute("INSERT INTO t VALUES (1)");
+  }
+  ::chmod(QFile::encodeName(path).constData(), 0444);
+  const int code = RunUnprivileged([&] {
+    try {
+      auto db = Database::open(path);
+      if (!db->isReadOnly()) return 2;
+      if (db->scalar("SELECT v FROM t").toInt() != 1) return 3;
+      try {
+        db->execute("INSERT INTO t VALUES (2)");
+        return 4;
+      } catch (const DbError& e) {
+        if (e.message() != QString::fromLatin1(Database::kReadOnlyMessage)) return 5;
+      }
+      return 0;
+    } catch (...) {
+      return 6;
+    }
+  });
+  EXPECT_EQ(code, 0);
+  // A writable file is not read-only.
+  ::chmod(QFile::encodeName(path).constData(), 0644);
+  EXPECT_FALSE(Database::open(path)->isReadOnly());
+}
+
+TEST(DbLayer, InstancesShareTheLockFileAndWritersWaitForEachOther) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("shared.mdb");
+  Database::create(path)->execute("CREATE TABLE t (v INTEGER) STRICT");
+  const QString ldb = dir.filePath("shared.ldb");
+  {
+    auto first = Database::open(path);
+    auto second = Database::open(path);  // two instances may open one collection
+    EXPECT_TRUE(QFileInfo::exists(ldb));
+    EXPECT_TRUE(isDatabaseLockedByOther(path));
+    EXPECT_EQ(DatabaseFileLock::acquire(path, DatabaseFileLock::Exclusive), nullptr);
+    // While the first writes, the second's write waits instead of failing.
+    first->begin();
+    first->execute("INSERT INTO t VALUES (1)");
+    std::thread finisher([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      first->commit();
+    });
+    EXPECT_NO_THROW(second->execute("INSERT INTO t VALUES (2)"));
+    finisher.join();
+    EXPECT_EQ(second->scalar("SELECT count(*) FROM t").toInt(), 2);
+  }
+  // The last one out removes the lock file; then the file is free.
+  EXPECT_FALSE(QFileInfo::exists(ldb));
+  EXPECT_FALSE(isDatabaseLockedByOther(path));
+  {
+    // Held exclusively (compaction), the file cannot be opened meanwhile.
+    auto exclusive = DatabaseFileLock::acquire(path, DatabaseFileLock::Exclusive);
+    ASSERT_NE(exclusive, nullptr);
+    EXPECT_THROW(Database::open(path), DbError);
+    EXPECT_NO_THROW(Database::open(path, Database::Lock::None));
+  }
+  EXPECT_NO_THROW(Database::open(path));
+}
+
+TEST(DbLayer, ATransactionEndedBySQLiteOpensNoNewOneUntilItsScopesUnwind) {
+  TempUserData user;
+  DbFaults::setWriteBudget(-1);  // the files of this test go through the fault seam
+  struct Lift { ~Lift() { DbFaults::setWriteBudget(-1); } } lift;
+  auto db = Database::create(user.file("faults.mdb"));
+  sqlite3* h = db->handle();
+  db->executeChecked("CREATE TABLE t (v INTEGER NOT NULL, pad TEXT) STRICT");
+  db->executeChecked("INSERT INTO t VALUES (0, 'committed')");
+  db->execute("PRAGMA cache_size = 4");  // pages reach the file while the transaction runs
+
+  // An I/O error in the middle of a transaction: SQLite rolls the whole of it back.
+  DbFaults::setWriteBudget(64 * 1024, 10 /* SQLITE_IOERR */);
+  bool failed = false;
+  {
+    Transaction outer(*db);
+    try {
+      for (int i = 1; i < 10000; ++i) {
+        Transaction unit(*db);  // one savepoint per row, as the import writes profiles
+        db->executeChecked("INSERT INTO t VALUES (?, ?)", {i, QString(2000, 'p')});
+        unit.commit();
+      }
+    } catch (const DbError& e) {
+      failed = true;
+      EXPECT_TRUE(e.isStorageFailure()) << e.message().toStdString();
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(sqlite3_get_autocommit(h));
+    EXPECT_TRUE(db->transactionEnded());
+    EXPECT_EQ(db->transactionDepth(), 0);  // as SQLite sees it
+    DbFaults::setWriteBudget(-1);
+    // Nothing starts a new transaction under the open scope, and no write
+    // goes through in autocommit mode.
+    EXPECT_THROW(db->begin(), DbError);
+    EXPECT_THROW(db->executeChecked("INSERT INTO t VALUES (-1, 'stray')"), DbError);
+    EXPECT_THROW(db->execute("INSERT INTO t VALUES (-2, 'stray')"), DbError);
+    EXPECT_THROW(outer.commit(), DbError);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM t").toInt(), 1);  // reading still works
+  }
+  EXPECT_FALSE(db->transactionEnded());
+  EXPECT_EQ(db->scalar("SELECT group_concat(pad) FROM t").toString(), "committed");
+  // Once unwound, the database works as before.
+  {
+    Transaction t(*db);
+    db->executeChecked("INSERT INTO t VALUES (5, 'later')");
+    t.commit();
+  }
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM t").toInt(), 2);
+  EXPECT_EQ(db->scalar("PRAGMA quick_check").toString(), "ok");
 }

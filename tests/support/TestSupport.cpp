@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -38,4 +41,17 @@ QString fixturePath(const QString& name) {
   QString folder = QString::fromLocal8Bit(qgetenv("TRV_TEST_FIXTURES"));
   if (folder.isEmpty()) folder = QStringLiteral(TRV_SOURCE_DIR "/tests/fixtures");
   return folder + "/" + name;
+}
+
+int RunUnprivileged(const std::function<int()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t pid = ::fork();
+  if (pid < 0) return 102;
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    ::_exit(check());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
 }

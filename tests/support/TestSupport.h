@@ -2,6 +2,7 @@
 // Helpers shared by the tests.
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "core/Globals.h"
 
@@ -25,3 +26,9 @@ QByteArray readBytes(const QString& path);
 bool writeBytes(const QString& path, const QByteArray& bytes);
 // The folder of shared test fixtures (tests/fixtures).
 QString fixturePath(const QString& name);
+
+// Runs check as a user who is not root (root may write every file, so a
+// read-only file is only read-only for others): in a child process that takes
+// the "nobody" user when the tests run as root, else right here. Returns the
+// check's result (100 and up: the child could not run it).
+int RunUnprivileged(const std::function<int()>& check);

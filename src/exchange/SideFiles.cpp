@@ -1,0 +1,370 @@
+#include "exchange/SideFiles.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include "core/Globals.h"
+#include "core/INIFile.h"
+#include "core/MainWindowHooks.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "core/UniFunctions.h"
+#include "core/XMLBasic.h"
+#include "database/AuditHooks.h"
+#include "database/RecordOps.h"
+#include "exchange/ExchangeSupport.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
+
+void enter(const char* procedure, const QString& file) {
+  TraceLog(QString::fromLatin1(procedure) + u'(' + file + u')', TraceLevel::Enter);
+}
+
+bool isPacked(const QString& file) { return LowerSuffix(file) == QLatin1String("7z"); }
+
+// The file to read: the file itself, or the member of a packed one. "" with
+// the failure reported.
+QString fileToRead(const QString& file, const QString& memberSuffix, std::optional<UnpackedSideFile>& unpacked,
+                    QString* reason) {
+  if (!isPacked(file)) return file;
+  unpacked.emplace(file, memberSuffix);
+  if (unpacked->member().isEmpty()) *reason = unpacked->reason();
+  return unpacked->member();
+}
+
+// An XML side file with the expected root, or the refusal message shown (or
+// handed to the caller).
+std::optional<XmlDocument> loadWithRoot(const char* procedure, const QString& file, const QString& root,
+                                        const QString& heading, QString* error) {
+  std::optional<UnpackedSideFile> unpacked;
+  QString reason;
+  const QString path = fileToRead(file, QStringLiteral(".xml"), unpacked, &reason);
+  LoadedXml loaded;
+  if (path.isEmpty()) loaded.reason = reason;
+  else loaded = LoadSideFileXml(path);
+  if (!loaded.doc || loaded.doc->root->name() != root) {
+    ExchangeFail(QString::fromLatin1(procedure), InvalidXmlMessage(heading, loaded), error, tr_("Invalid file"));
+    return std::nullopt;
+  }
+  return std::move(loaded.doc);
+}
+
+bool writeXml(const char* procedure, const QString& file, const QString& text, QString* error) {
+  QString reason;
+  if (WriteSideFile(file, StringToUTF8(text), QStringLiteral(".xml"), &reason)) return true;
+  return ExchangeFail(QString::fromLatin1(procedure), reason, error);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// IMDb links
+
+bool ExportIMDbLinks(const QString& file, QString* error) {
+  enter("ExportIMDbLinks", file);
+  if (!ExchangeDatabaseOpen()) return false;
+  QString text;
+  try {
+    for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral(
+             "SELECT ProfileID, InfoValue FROM AdditionalInfo WHERE InfoName = 'IMDb' ORDER BY ProfileID COLLATE BINARY"));
+         !rs.eof(); rs.moveNext()) {
+      const QVariant value = rs.value(QStringLiteral("InfoValue"));
+      if (value.isNull() || value.toString() == QLatin1String("n/a")) continue;
+      text += rs.text(QStringLiteral("ProfileID")) + u'|' + value.toString() + kCrLf;
+    }
+  } catch (const DbError& e) {
+    return ExchangeFail(QStringLiteral("ExportIMDbLinks"), e.message(), error);
+  }
+  QString reason;
+  if (WriteSideFile(file, StringToUTF8(text), QStringLiteral(".txt"), &reason)) return true;
+  return ExchangeFail(QStringLiteral("ExportIMDbLinks"), reason, error);
+}
+
+bool ImportIMDbLinks(const QString& file, QString* error) {
+  enter("ImportIMDbLinks", file);
+  if (!ExchangeDatabaseOpen()) return false;
+  const MsgResult answer =
+      prompts().message(tr_("Only import database relevant IMDb links? ('No' will import all links)"),
+                        MsgButtons::YesNoCancel, MsgIcon::Question, tr_("Import IMDb Links"), std::nullopt,
+                        mainWindow().widget());
+  if (answer == MsgResult::Cancel) return false;
+  if (!QFileInfo::exists(file)) return false;
+  std::optional<UnpackedSideFile> unpacked;
+  QString reason;
+  const QString path = fileToRead(file, QStringLiteral(".txt"), unpacked, &reason);
+  if (path.isEmpty()) return ExchangeFail(QStringLiteral("ImportIMDbLinks"), reason, error);
+  const std::optional<QStringList> lines = ReadSideFileLines(path);
+  if (!lines) return ExchangeFail(QStringLiteral("ImportIMDbLinks"), tr_("The file could not be read:") + u' ' + file, error);
+  Database& db = *CurrentDatabase;
+  try {
+    Transaction t(db);
+    for (const QString& line : *lines) {
+      if (!line.contains(u'|')) continue;
+      const QStringList f = line.split(u'|');
+      const QString& id = f[0];
+      if (answer == MsgResult::Yes &&
+          !db.scalar(QStringLiteral("SELECT ProfileID FROM Profiles WHERE ProfileID = ? "
+                                    "UNION SELECT EpisodeID FROM Episodes WHERE EpisodeID = ?"),
+                     {id, id})
+               .isValid())
+        continue;
+      SetAdditionalInfo(id, QStringLiteral("IMDb"), f[1], QString());
+    }
+    t.commit();
+  } catch (const DbError& e) {
+    return ExchangeFail(QStringLiteral("ImportIMDbLinks"), e.message(), error);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Translations
+
+bool ExportStringsToFile(const QString& file, QString* error) {
+  enter("ExportStringsToFile", file);
+  if (!ExchangeDatabaseOpen()) return false;
+  std::vector<std::pair<QString, QString>> rows;
+  try {
+    for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Translation")); !rs.eof();
+         rs.moveNext()) {
+      const QString original = rs.text(QStringLiteral("OriginalString"));
+      const QString user = rs.text(QStringLiteral("UserString"));
+      if (!user.isEmpty() && user != original) rows.emplace_back(original, user);
+    }
+  } catch (const DbError& e) {
+    return ExchangeFail(QStringLiteral("ExportStringsToFile"), e.message(), error);
+  }
+  const QString suffix = LowerSuffix(file);
+  if (suffix == QLatin1String("xml") || suffix == QLatin1String("7z")) {
+    auto root = XmlNode::element(QStringLiteral("Strings"));
+    for (const auto& [original, user] : rows) {
+      XmlNode* s = XMLAddNode(root.get(), QStringLiteral("String"), 1);
+      s->setAttribute(QStringLiteral("Original"), original);
+      s->setText(user);
+    }
+    if (root->hasChildNodes()) XMLIndent(root.get(), 0);
+    return writeXml("ExportStringsToFile", file,
+                    SideFileXmlText(*root, {VersionBanner(QStringLiteral("Language File")), ExportedBanner()}), error);
+  }
+  QString text;
+  for (const auto& [original, user] : rows) text += original + u'|' + user + kCrLf;
+  QString reason;
+  if (WriteSideFile(file, StringToUTF8(text), QStringLiteral(".txt"), &reason)) return true;
+  return ExchangeFail(QStringLiteral("ExportStringsToFile"), reason, error);
+}
+
+bool ImportStringsFromFile(const QString& file, QString* error) {
+  enter("ImportStringsFromFile", file);
+  if (!ExchangeDatabaseOpen()) return false;
+  if (!QFileInfo::exists(file)) return true;
+  std::vector<std::pair<QString, QString>> rows;
+  const QString suffix = LowerSuffix(file);
+  if (suffix == QLatin1String("xml") || suffix == QLatin1String("7z")) {
+    const std::optional<XmlDocument> doc =
+        loadWithRoot("ImportStringsFromFile", file, QStringLiteral("Strings"), tr_("Invalid Language XML file!"), error);
+    if (!doc) return false;
+    for (const XmlNode* s : doc->root->childElements(QStringLiteral("String")))
+      rows.emplace_back(XMLGetAttribute(s, QStringLiteral("Original")), s->textContent());
+  } else {
+    const std::optional<QStringList> lines = ReadSideFileLines(file);
+    if (!lines)
+      return ExchangeFail(QStringLiteral("ImportStringsFromFile"), tr_("The file could not be read:") + u' ' + file,
+                          error);
+    for (const QString& line : *lines) {
+      if (!line.contains(u'|')) continue;
+      const QStringList f = line.split(u'|');
+      rows.emplace_back(f[0], f[1]);
+    }
+  }
+  Database& db = *CurrentDatabase;
+  try {
+    Transaction t(db);
+    db.executeChecked(QStringLiteral("DELETE FROM Translation"));
+    // A second row of one original is refused by the key and skipped.
+    for (const auto& [original, user] : rows)
+      db.execute(QStringLiteral("INSERT INTO Translation (OriginalString, UserString) VALUES (?, ?)"), {original, user});
+    t.commit();
+  } catch (const DbError& e) {
+    return ExchangeFail(QStringLiteral("ImportStringsFromFile"), e.message(), error);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Saved queries
+
+bool ExportSQLToFile(const QString& file, QString* error) {
+  enter("ExportSQLToFile", file);
+  if (!ExchangeDatabaseOpen()) return false;
+  auto root = XmlNode::element(QStringLiteral("SQLQueries"));
+  try {
+    for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM SQLQueries")); !rs.eof();
+         rs.moveNext()) {
+      XmlNode* q = XMLAddNode(root.get(), QStringLiteral("SQLQuery"), 0);
+      XMLAddNode(q, QStringLiteral("SQLName"), 1)
+          ->setText(FormatXMLValue(rs.value(QStringLiteral("Name")), DaoType::dbText));
+      XMLAddNode(q, QStringLiteral("SQLStatement"), 1)
+          ->setText(FormatXMLValue(rs.value(QStringLiteral("SQLStatement")), DaoType::dbMemo));
+      XMLIndent(q, 0);
+    }
+  } catch (const DbError& e) {
+    return ExchangeFail(QStringLiteral("ExportSQLToFile"), e.message(), error);
+  }
+  XMLIndent(root.get(), 0);
+  return writeXml("ExportSQLToFile", file, SideFileXmlText(*root, {}, false), error);
+}
+
+bool ImportSQLFromFile(const QString& file, QString* error) {
+  enter("ImportSQLFromFile", file);
+  if (!ExchangeDatabaseOpen()) return false;
+  if (!QFileInfo::exists(file)) return true;
+  const std::optional<XmlDocument> doc =
+      loadWithRoot("ImportSQLFromFile", file, QStringLiteral("SQLQueries"), tr_("Invalid SQL file!"), error);
+  if (!doc) return false;
+  Database& db = *CurrentDatabase;
+  try {
+    Transaction t(db);
+    for (const XmlNode* q : doc->root->childElements(QStringLiteral("SQLQuery"))) {
+      const XmlNode* name = q->firstChild(QStringLiteral("SQLName"));
+      const XmlNode* statement = q->firstChild(QStringLiteral("SQLStatement"));
+      if (!name || !statement) {
+        TraceLog(QStringLiteral("ImportSQLFromFile: a SQLQuery without SQLName or SQLStatement is skipped"),
+                 TraceLevel::Error);
+        continue;
+      }
+      QString sql = statement->textContent();
+      sql.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+      sql.replace(u'\n', kCrLf);
+      const QString n = name->textContent();
+      db.executeChecked(QStringLiteral("DELETE FROM SQLQueries WHERE Name = ?"), {n});
+      db.execute(QStringLiteral("INSERT INTO SQLQueries (Name, SQLStatement) VALUES (?, ?)"), {n, sql});
+    }
+    t.commit();
+  } catch (const DbError& e) {
+    return ExchangeFail(QStringLiteral("ImportSQLFromFile"), e.message(), error);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Additional infos
+
+bool ExportAdditionalInfos(const QString& file, const QString& infoName, QString* error) {
+  enter("ExportAdditionalInfos", file);
+  if (!ExchangeDatabaseOpen()) return false;
+  auto root = XmlNode::element(QStringLiteral("AdditionalInfos"));
+  try {
+    QStringList names;
+    if (infoName.isEmpty()) {
+      for (Recordset rs = CurrentDatabase->openRecordset(
+               QStringLiteral("SELECT DISTINCT InfoName FROM AdditionalInfo ORDER BY InfoName"));
+           !rs.eof(); rs.moveNext())
+        names << rs.text(QStringLiteral("InfoName"));
+    } else {
+      names << infoName;
+    }
+    for (const QString& name : names) {
+      XmlNode* info = XMLAddNode(root.get(), QStringLiteral("AdditionalInfo"), 1);
+      info->setAttribute(QStringLiteral("Name"), name);
+      for (Recordset rs = CurrentDatabase->openRecordset(
+               QStringLiteral("SELECT * FROM AdditionalInfo WHERE InfoName = ? ORDER BY ProfileID COLLATE BINARY"), {name});
+           !rs.eof(); rs.moveNext()) {
+        XmlNode* i = XMLAddNode(info, QStringLiteral("Info"), 2);
+        i->setAttribute(QStringLiteral("ID"), rs.text(QStringLiteral("ProfileID")));
+        const QString type = rs.text(QStringLiteral("InfoType"));
+        if (!type.isEmpty()) i->setAttribute(QStringLiteral("Type"), type);
+        i->setText(rs.text(QStringLiteral("InfoValue")));
+      }
+      XMLIndent(info, 1);
+    }
+  } catch (const DbError& e) {
+    return ExchangeFail(QStringLiteral("ExportAdditionalInfos"), e.message(), error);
+  }
+  XMLIndent(root.get(), 0);
+  return writeXml("ExportAdditionalInfos", file,
+                  SideFileXmlText(*root, {VersionBanner(QStringLiteral("Additional Info"))}), error);
+}
+
+bool ImportAdditionalInfos(const QString& file, QString* error) {
+  enter("ImportAdditionalInfos", file);
+  if (!ExchangeDatabaseOpen()) return false;
+  const std::optional<XmlDocument> doc = loadWithRoot("ImportAdditionalInfos", file, QStringLiteral("AdditionalInfos"),
+                                                      tr_("Invalid XML file!"), error);
+  if (!doc) return false;
+  const QString setting = GetINIString(QStringLiteral("Settings"), QStringLiteral("ImportAllAdditionalInfos"),
+                                       QStringLiteral("False"), SettingsFile);
+  const bool importAll = XMLValueToBool(setting);
+  Database& db = *CurrentDatabase;
+  QSet<QString> profiles, episodes;
+  QStringList processed;  // in the order met, each once
+  QSet<QString> seen;
+  try {
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT ProfileID FROM Profiles")); !rs.eof(); rs.moveNext())
+      profiles.insert(rs.text(QStringLiteral("ProfileID")));
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT EpisodeID FROM Episodes")); !rs.eof(); rs.moveNext())
+      episodes.insert(rs.text(QStringLiteral("EpisodeID")));
+    Transaction t(db);
+    for (const XmlNode* info : doc->root->childElements(QStringLiteral("AdditionalInfo"))) {
+      if (!info->hasAttribute(QStringLiteral("Name"))) {
+        TraceLog(QStringLiteral("ImportAdditionalInfos: an AdditionalInfo without Name is skipped"), TraceLevel::Error);
+        continue;
+      }
+      const QString name = info->attribute(QStringLiteral("Name"));
+      const QString groupType = info->attribute(QStringLiteral("Type"));
+      for (const XmlNode* i : info->childElements(QStringLiteral("Info"))) {
+        if (!i->hasAttribute(QStringLiteral("ID"))) {
+          TraceLog(QStringLiteral("ImportAdditionalInfos: an Info without ID is skipped (") + name + u')',
+                   TraceLevel::Error);
+          continue;
+        }
+        const QString id = i->attribute(QStringLiteral("ID"));
+        if (!importAll && !profiles.contains(id) && !episodes.contains(id)) continue;
+        if (!seen.contains(id)) {
+          seen.insert(id);
+          processed << id;
+        }
+        const bool locked =
+            db.scalar(QStringLiteral("SELECT 1 FROM Locks WHERE ProfileID = ? AND (LockName = 'Entire' OR "
+                                     "LockName = 'AdditionalInfo' OR LockName = 'AdditionalInfos') LIMIT 1"),
+                      {id})
+                .isValid();
+        if (locked) continue;
+        const QString type = i->hasAttribute(QStringLiteral("Type")) ? i->attribute(QStringLiteral("Type")) : groupType;
+        db.executeChecked(QStringLiteral("DELETE FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"), {id, name});
+        db.execute(QStringLiteral("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES (?, ?, ?, ?)"),
+                   {id, name, i->textContent(), type});
+      }
+    }
+    t.commit();
+  } catch (const DbError& e) {
+    return ExchangeFail(QStringLiteral("ImportAdditionalInfos"), e.message(), error);
+  }
+  // Audit files only for IDs that are profiles, or the disc profiles holding an episode.
+  QStringList audited;
+  QSet<QString> auditedSet;
+  auto audit = [&](const QString& profileId) {
+    if (auditedSet.contains(profileId)) return;
+    auditedSet.insert(profileId);
+    audited << profileId;
+    WriteProfileAuditFile(profileId);
+  };
+  try {
+    for (const QString& id : processed) {
+      if (profiles.contains(id)) audit(id);
+      if (episodes.contains(id))
+        for (Recordset rs = db.openRecordset(QStringLiteral("SELECT ProfileID FROM Profile2Episodes WHERE EpisodeID = ?"), {id});
+             !rs.eof(); rs.moveNext())
+          audit(rs.text(QStringLiteral("ProfileID")));
+    }
+  } catch (const DbError& e) {
+    TraceLog(QStringLiteral("ImportAdditionalInfos: ") + e.message(), TraceLevel::Error);
+  }
+  CommitDatabaseAudit(QStringLiteral("Import Additional Infos"));
+  return true;
+}

@@ -1,0 +1,35 @@
+// Pictures of the filled awards pane (in the running main window) and of the
+// cross-links editor: run only when TRV_SCREENSHOT_DIR names a folder (under
+// a real display, e.g. xvfb-run).
+#include <QLabel>
+#include <QTest>
+
+#include "PeopleFixture.h"
+#include "mainwin/TrovalanWindow.h"
+#include "people/frmCrossLinks.h"
+
+TEST_F(PeopleTest, ScreenshotsOfAwardsPaneAndCrossLinks) {
+  const QString dir = QString::fromLocal8Bit(qgetenv("TRV_SCREENSHOT_DIR"));
+  if (dir.isEmpty()) GTEST_SKIP() << "TRV_SCREENSHOT_DIR not set";
+  sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee, MovieYear) VALUES "
+      "('Academy Awards', 2006, 'Best Picture', 'Crash', 1, 'Paul Haggis, Cathy Schulman', 2004), "
+      "('Academy Awards', 2006, 'Best Original Song', 'Crash', 0, '\"In the Deep\": Kathleen York, Michael Becker', 2004), "
+      "('Golden Globes', 2006, 'Best Director', 'Crash', 0, 'Paul Haggis', 2004)");
+  sql("INSERT INTO Alias (AliasName, CommonName, BirthYear, Comment) VALUES "
+      "('Bob Smith', 'Robert Smith', 0, ''), ('R. Smith', 'Robert Smith', 1950, ''), ('Bobby', 'Robert Smith', 1950, '')");
+  {
+    TrovalanWindow w;
+    w.shutdownOnClose = false;
+    w.resize(1200, 800);
+    w.show();
+    w.GetAwards("Crash", "2004");
+    QTest::qWait(300);
+    ASSERT_TRUE(w.ui().FrameAwards->grab().save(dir + "/awards-pane.png", "PNG"));
+    ASSERT_TRUE(w.grab().save(dir + "/main-window.png", "PNG"));
+  }
+  frmCrossLinks c;
+  c.show();
+  c.SelectPerson(c.listCommonNames()->topLevelItem(1));
+  QTest::qWait(300);
+  ASSERT_TRUE(c.grab().save(dir + "/cross-links.png", "PNG"));
+}

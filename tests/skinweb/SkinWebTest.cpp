@@ -1,0 +1,159 @@
+// The web pane in a real web engine: page links reach the program, scripts
+// cannot leave the pane or read local files.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/UniFunctions.h"
+#include "database/Schema.h"
+#include "platform/Prompts.h"
+#include "shell/frmListView.h"
+#include "shell/frmMain.h"
+#include "skins/SkinFiles.h"
+#include "skins/SkinRender.h"
+#include "skins/SkinWebView.h"
+#include "skins/WebPaneController.h"
+#include "support/TestSupport.h"
+
+extern bool SkinWebDisplayAvailable;
+
+namespace {
+
+// The main window with the web pane and the operations the links call.
+struct Window : frmMain {
+  QStringList calls;
+  void ShowMovie(const QString& id, bool history) override { calls << QString("ShowMovie(%1,%2)").arg(id).arg(history); }
+  void GetAppearances(const QString& name, const QString& year, QTreeWidget* list, bool) override {
+    calls << "GetAppearances(" + name + "," + year + ")";
+    for (int i = 0; i < 2; ++i) new QTreeWidgetItem(list, QStringList{QString("Title %1").arg(i)});
+  }
+  void GetEpisodeInfo(const QString& id) override { calls << "GetEpisodeInfo(" + id + ")"; }
+};
+
+struct Fixture {
+  TempUserData user;
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope{prompts};
+  std::unique_ptr<Database> old = std::move(CurrentDatabase);
+  Window w;
+  WebPaneController pane{w};
+  Fixture() {
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title) VALUES ('Key_1', 'Contempt')");
+    CurrentDatabase->executeChecked("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('S1', 'Show', 'Show')");
+    CurrentDatabase->executeChecked(
+        "INSERT INTO Episodes (EpisodeID, EpisodeTitle, SeriesID) VALUES ('E1', 'Pilot', 'S1')");
+    w.shutdownOnClose = false;
+    w.resize(900, 600);
+    w.show();
+    pane.EnableWebSkin(true);
+  }
+  ~Fixture() {
+    if (ListViewWindow(false)) ListViewWindow(false)->close();
+    CurrentDatabase = std::move(old);
+  }
+  QWebEnginePage* page() { return pane.ensureView()->page(); }
+  bool load(const QString& skinText) {
+    QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
+    DisplaySkin(pane, "x", "Key_1", false, QString(), skinText);
+    return waitFor([&] { return page()->url().toLocalFile().endsWith("Temp.html") && !loaded.isEmpty() &&
+                                loaded.last().at(0).toBool(); });
+  }
+  QVariant run(const QString& script) {
+    QVariant result;
+    bool done = false;
+    page()->runJavaScript(script, [&](const QVariant& v) { result = v; done = true; });
+    waitFor([&] { return done; });
+    return result;
+  }
+  template <class F>
+  bool waitFor(F ready, int ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!ready() && t.elapsed() < ms) QTest::qWait(20);
+    return ready();
+  }
+};
+
+#define NEED_DISPLAY() \
+  if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display"
+
+TEST(SkinWeb, PersonLinkOpensTheAppearances) {
+  NEED_DISPLAY();
+  Fixture f;
+  ASSERT_TRUE(f.load("<a id='p' href=\"" + ActorLink("Ann Lee", "1962") + "\">Ann</a>"));
+  f.run("document.getElementById('p').click()");
+  ASSERT_TRUE(f.waitFor([&] { return ListViewWindow(false) && ListViewWindow(false)->isVisible(); }));
+  EXPECT_EQ(f.w.calls, QStringList{"GetAppearances(Ann Lee,1962)"});
+  EXPECT_EQ(ListViewWindow(false)->windowTitle(), "Ann Lee (2 entries)");
+  EXPECT_TRUE(f.page()->url().toLocalFile().endsWith("Temp.html"));  // the pane stays
+}
+
+TEST(SkinWeb, EpisodeLinkAndItsBackButton) {
+  NEED_DISPLAY();
+  Fixture f;
+  CurrentSkin = "x";
+  QDir().mkpath(SkinsFolder() + "x");
+  writeBytes(SkinsFolder() + "x/Skin.html", "<p id='t'><DP NAME=\"TITLE\"/></p>");
+  CurrentID = "Key_1";
+  ASSERT_TRUE(f.load("<a id='e' href=\"blank.html?episodeid=E1\">Pilot</a>"));
+  f.run("document.getElementById('e').click()");
+  ASSERT_TRUE(f.waitFor([&] { return f.w.calls.contains("GetEpisodeInfo(E1)"); }));
+  ASSERT_TRUE(f.waitFor([&] { return f.run("document.getElementById('t') ? document.getElementById('t').textContent : ''") == "Pilot"; }));
+  EXPECT_EQ(CurrentID, "E1");
+  f.run("document.querySelector('input[type=button]').click()");
+  ASSERT_TRUE(f.waitFor([&] { return f.w.calls.contains("ShowMovie(Key_1,1)"); }))
+      << f.w.calls.join(";").toStdString() << f.run("document.body.innerHTML").toString().toStdString();
+}
+
+TEST(SkinWeb, ScriptsCannotLeaveThePaneOrReadFiles) {
+  NEED_DISPLAY();
+  Fixture f;
+  writeBytes(UserDataFolder + "Settings.ini", "[Main]\nsecret=1\n");
+  ASSERT_TRUE(f.load("<p>page</p><script>var fetched = 'pending';"
+                     "fetch('" + PathToFileURL(UserDataFolder + "Settings.ini") + "').then(r => r.text())"
+                     ".then(t => fetched = t, e => fetched = 'refused');</script>"));
+  ASSERT_TRUE(f.waitFor([&] { return f.run("fetched").toString() != "pending"; }));
+  EXPECT_EQ(f.run("fetched").toString(), "refused");
+  f.run("location.href = 'http://example.invalid/'");
+  QTest::qWait(300);
+  EXPECT_TRUE(f.page()->url().toLocalFile().endsWith("Temp.html"));
+  EXPECT_TRUE(f.prompts.opened.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A fixture profile in the pane as the user sees it; with TRV_SHOT set the
+// window is saved there (the screenshot in docs/).
+TEST(SkinWeb, FixtureProfileInThePane) {
+  NEED_DISPLAY();
+  Fixture f;
+  ProgramFolder = QString(TRV_SOURCE_DIR) + "/";
+  CurrentDatabase->executeChecked(
+      "UPDATE Profiles SET Description = 'Special Edition', Runtime = 103, Rating = 'PG-13', "
+      "UPC = '4006381333931', Overview = 'A screenwriter, a producer and a director on Capri.' WHERE ProfileID = 'Key_1'");
+  CurrentDatabase->executeChecked("INSERT INTO Genres (ProfileID, Genre) VALUES ('Key_1', 'Drama'), ('Key_1', 'Romance')");
+  ASSERT_TRUE(f.load(
+      "<html><body style='font-family:sans-serif;margin:24px'><h1 id='t'><DP NAME=\"TITLE\" ShowDesc=\"YES\"/></h1>"
+      "<p><DP NAME=\"GENRES\" Divider=\" &middot; \"/> &middot; <DP NAME=\"RUNTIME\"/> &middot; <DP NAME=\"RATING\"/></p>"
+      "<p><DP NAME=\"OVERVIEW\"/></p><p><DP NAME=\"BARCODE\" HEIGHT=\"60\"/></p></body></html>"));
+  EXPECT_EQ(f.run("document.getElementById('t').textContent").toString(), "Contempt: Special Edition");
+  EXPECT_EQ(f.run("document.images.length + ':' + Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)")
+                .toString(),
+            "17:true");  // the barcode images load from the program's html/images
+  if (qEnvironmentVariableIsSet("TRV_SHOT")) {
+    QTest::qWait(500);
+    f.w.grab().save(qEnvironmentVariable("TRV_SHOT"));
+  }
+}
+
+}  // namespace
