@@ -592,7 +592,7 @@ void CollectionBrowser::UpdateEpisodes(const QString& seriesId, const QString& s
   u.listEpisodes->setCurrentItem(first);
   const QString key = keyOf(first);
   if (isChecked("mSkinEnable")) {
-    mainWindow().DisplaySkin(key, true);
+    mainWindow().DisplaySkin(key, true, QString());
     mainWindow().ProfileWindowFollow(key, true);
   } else {
     mainWindow().UpdateTVCredits(QString(), QString(), QString(), key);
@@ -620,7 +620,7 @@ void CollectionBrowser::UpdateEpisodeList(Recordset& rs) {
 void CollectionBrowser::LoadEpisode(const QString& episodeId) {
   TraceLog(QStringLiteral("LoadEpisode(%1)").arg(episodeId), TraceLevel::Enter);
   if (isChecked("mSkinEnable")) {
-    mainWindow().DisplaySkin(episodeId, true);
+    mainWindow().DisplaySkin(episodeId, true, QString());
     mainWindow().ProfileWindowFollow(episodeId, true);
     return;
   }
@@ -665,7 +665,7 @@ void CollectionBrowser::UpdateSeriesList(QTreeWidgetItem* row) {
     mainWindow().GetAwards(tagOf(row), QString());
   } else {
     id = keyOf(row).section(QLatin1Char('|'), 0, 0);
-    if (isChecked("mSkinEnable")) shown = mainWindow().DisplaySkin(id, false);
+    if (isChecked("mSkinEnable")) shown = mainWindow().DisplaySkin(id, false, QString());
     if (shown) {
       mainWindow().ProfileWindowFollow(id, false);
     } else {
@@ -695,6 +695,18 @@ void CollectionBrowser::UpdateSeriesList(QTreeWidgetItem* row) {
   } catch (...) {
     TraceLog(QStringLiteral("UpdateSeriesList: the cover could not be shown"), TraceLevel::Error);
   }
+}
+
+void CollectionBrowser::UpdateSeriesList(const QString& profileId) {
+  ReportList* list = w_.ui().listSeries;
+  const auto isProfile = [&](QTreeWidgetItem* row) {
+    return row && keyOf(row).section(QLatin1Char('|'), 0, 0) == profileId;
+  };
+  QTreeWidgetItem* row = list->currentItem();
+  for (int i = 0; i < list->topLevelItemCount() && !isProfile(row); ++i) row = list->topLevelItem(i);
+  if (!isProfile(row)) return;
+  if (list->currentItem() != row) list->setCurrentItem(row);
+  UpdateSeriesList(row);
 }
 
 void CollectionBrowser::ShowMovie(const QString& profileId, bool addToHistory) {

@@ -56,6 +56,8 @@ class CollectionBrowser : public QObject {
 
   // Selection and history.
   void UpdateSeriesList(QTreeWidgetItem* item);
+  // Shows the profile of the list row keyed profileId (the current row when it is that one).
+  void UpdateSeriesList(const QString& profileId);
   void ShowMovie(const QString& profileId, bool addToHistory);
   void AddHistoryBack(const QString& key, const QString& text, bool clearForward);
   void AddHistoryForward(const QString& key, const QString& text);

@@ -101,11 +101,11 @@ void CollectionBrowser::SpecialProfileOrder(const QString& category) {
   try {
     statement = SavedQueryStatement(name);
     if (statement.isNull()) throw DbError(QStringLiteral("No saved query named ") + name);
-    statement = ReplaceSQLVariables(NormalizeSQLBooleans(statement));
-    if (statement.isEmpty()) return;
+    const BoundSQL bound = ReplaceSQLVariables(NormalizeSQLBooleans(statement));
+    if (bound.cancelled || bound.sql.isEmpty()) return;
     CurrentColType = u.tabColList->bar()->tabText(u.tabColList->bar()->currentIndex());
     w_.GroupedViewActive = true;
-    const std::vector<CollectionRow> rows = BuildQueryView(statement);
+    const std::vector<CollectionRow> rows = BuildQueryView(bound.sql, bound.params);
     ShowViewRows(rows);
   } catch (const std::exception& e) {
     TraceLog(QStringLiteral("SpecialProfileOrder, Invalid SQL query: ") + statement, TraceLevel::Error);

@@ -209,10 +209,10 @@ std::vector<CollectionRow> BuildSpecialView(const QString& category, const ViewS
   return b.rows;
 }
 
-std::vector<CollectionRow> BuildQueryView(const QString& statement) {
+std::vector<CollectionRow> BuildQueryView(const QString& statement, const DbParams& params) {
   ViewBuilder b;
   if (!CurrentDatabase) return b.rows;
-  Recordset rs = CurrentDatabase->openReadOnly(statement);
+  Recordset rs = CurrentDatabase->openReadOnly(statement, params);
   for (; !rs.eof(); rs.moveNext()) b.title(rs, 0);
   return b.rows;
 }

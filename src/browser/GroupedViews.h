@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "browser/CollectionRows.h"
+#include "platform/Db.h"
 
 // Which profiles a view covers and how it orders them.
 struct ViewScope {
@@ -30,7 +31,7 @@ std::vector<CollectionRow> BuildSpecialView(const QString& category, const ViewS
 // The profiles a prepared statement returns (read-only: a writing statement
 // is refused with DbError), in its order. Each record must carry the fields of
 // ListTitleRow; a missing field raises DbError.
-std::vector<CollectionRow> BuildQueryView(const QString& statement);
+std::vector<CollectionRow> BuildQueryView(const QString& statement, const DbParams& params = {});
 // The rows that name a profile (headers have no key).
 int ProfileRowCount(const std::vector<CollectionRow>& rows);
 

@@ -58,13 +58,13 @@ QString FilterTemplate() {
       "p.CustomSortTitle, p.Description FROM Profiles p WHERE p.Title LIKE '*$Substring$*'");
 }
 
-QString PrepareQuery(const QString& typed) { return ReplaceSQLVariables(NormalizeSQLBooleans(typed)); }
+BoundSQL PrepareQuery(const QString& typed) { return ReplaceSQLVariables(NormalizeSQLBooleans(typed)); }
 
 bool IsRowQuery(const QString& statement) { return statement.toLower().contains(QLatin1String("select")); }
 
-CopyTable RunRowQuery(const QString& statement) {
+CopyTable RunRowQuery(const QString& statement, const DbParams& params) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
-  Recordset rs = CurrentDatabase->openReadOnly(statement);
+  Recordset rs = CurrentDatabase->openReadOnly(statement, params);
   CopyTable t;
   const int n = rs.fieldCount();
   for (int c = 0; c < n; ++c) {
@@ -83,9 +83,9 @@ CopyTable RunRowQuery(const QString& statement) {
   return t;
 }
 
-void RunActionQuery(const QString& statement) {
+void RunActionQuery(const QString& statement, const DbParams& params) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
-  CurrentDatabase->execute(translateJetSql(statement));
+  CurrentDatabase->execute(translateJetSql(statement), params);
 }
 
 QString ExistingQueryName(const QString& name) {

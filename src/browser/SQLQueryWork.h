@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/SQLHelpers.h"
 #include "shell/ClipboardExport.h"
 
 struct TableListRow {
@@ -23,14 +24,14 @@ QString UsageHelp();
 QString FilterTemplate();
 
 // The statement as the window runs it: yes/no words turned into True/False and
-// the variables filled in; "" when the user cancelled a variable prompt.
-QString PrepareQuery(const QString& typed);
+// the variables bound (cancelled when the user cancelled a variable prompt).
+BoundSQL PrepareQuery(const QString& typed);
 // True when the window runs the statement as a row query (it contains "select").
 bool IsRowQuery(const QString& statement);
 // Runs a row query read-only (a writing statement is refused with DbError).
-CopyTable RunRowQuery(const QString& statement);
+CopyTable RunRowQuery(const QString& statement, const DbParams& params = {});
 // Runs a statement without "select" as the user's own change of the database.
-void RunActionQuery(const QString& statement);
+void RunActionQuery(const QString& statement, const DbParams& params = {});
 
 // The stored name that equals name without regard to case; null when none.
 QString ExistingQueryName(const QString& name);

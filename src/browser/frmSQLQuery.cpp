@@ -192,22 +192,22 @@ void frmSQLQuery::ListTables() {
 }
 
 void frmSQLQuery::SendQuery() {
-  QString statement;
+  BoundSQL statement;
   try {
     statement = PrepareQuery(textQuery_->toPlainText());
   } catch (const SQLTextError& e) {
     textError_->setPlainText(e.message());
     return;
   }
-  if (statement.isEmpty()) return;
+  if (statement.cancelled || statement.sql.isEmpty()) return;
   textError_->clear();
   setWindowTitle(baseCaption_);
   try {
-    if (!IsRowQuery(statement)) {
-      RunActionQuery(statement);
+    if (!IsRowQuery(statement.sql)) {
+      RunActionQuery(statement.sql, statement.params);
       return;
     }
-    const CopyTable t = RunRowQuery(statement);
+    const CopyTable t = RunRowQuery(statement.sql, statement.params);
     result_->hide();
     ClearListView(result_);
     result_->setSortingEnabled(false);

@@ -55,8 +55,6 @@ class MainWindowHooks {
   virtual void LoadTabs() {}
   // Lists the seasons of a series and selects the first (its episodes follow).
   virtual void UpdateSeasons(const QString& /*seriesId*/) {}
-  // Shows the record of the selected collection-list row again.
-  virtual void UpdateSeriesList() {}
   // Records a shown record as the current entry of the back history.
   virtual void AddHistoryBack(const QString& /*key*/, const QString& /*text*/, bool /*clearForward*/) {}
   // Selects the episode's row in the episode list and shows the episode.
@@ -72,10 +70,6 @@ class MainWindowHooks {
   // Lists the profiles of the checked tags of tree (singleNode: of its selected node's tag).
   virtual void UpdateCollectionList(QTreeWidget* /*tree*/, bool /*singleNode*/) {}
 
-  // Skins: renders the record through CurrentSkin into the web pane; false when nothing was rendered.
-  virtual bool DisplaySkin(const QString& /*id*/, bool /*isEpisode*/) { return false; }
-  // Puts the web pane (true) or the display panes (false) beside the collection.
-  virtual void EnableWebSkin(bool /*enable*/) {}
   // Profile window: shows it on the selected record, or closes it.
   virtual void ShowProfileInfo() {}
   virtual void UnloadProfileInfo() {}

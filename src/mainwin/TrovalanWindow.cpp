@@ -81,7 +81,7 @@ void TrovalanWindow::UpdateEpisodes(const QString& seriesId, const QString& seas
 void TrovalanWindow::LoadTabs() { browser_->LoadTabs(); }
 void TrovalanWindow::UpdateSeasons(const QString& seriesId) { browser_->UpdateSeasons(seriesId); }
 void TrovalanWindow::UpdateEpisodeList(Recordset& rs) { browser_->UpdateEpisodeList(rs); }
-void TrovalanWindow::UpdateSeriesList() { browser_->UpdateSeriesList(ui().listSeries->currentItem()); }
+void TrovalanWindow::UpdateSeriesList(const QString& profileId) { browser_->UpdateSeriesList(profileId); }
 void TrovalanWindow::AddHistoryBack(const QString& key, const QString& text, bool clearForward) {
   browser_->AddHistoryBack(key, text, clearForward);
 }

@@ -30,7 +30,7 @@ class TrovalanWindow : public frmMain {
   void LoadTabs() override;
   void UpdateSeasons(const QString& seriesId) override;
   void UpdateEpisodeList(Recordset& rs) override;
-  void UpdateSeriesList() override;
+  void UpdateSeriesList(const QString& profileId) override;
   void AddHistoryBack(const QString& key, const QString& text, bool clearForward) override;
   void SelectEpisodeByKey(const QString& episodeId) override;
   void ListTitle(const Recordset& rs, int& group, int indent) override;

@@ -13,13 +13,24 @@ bool ready() {
 // The key of a passphrase and salt; false when the derivation failed (out of memory).
 bool deriveKey(const QString& passphrase, const unsigned char* salt, unsigned char* key) {
   QByteArray pass = passphrase.toUtf8();
+  const PadKeyCost cost = padKeyCost();
   const int rc = crypto_pwhash(key, crypto_secretbox_KEYBYTES, pass.constData(), size_t(pass.size()), salt,
-                               crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                               crypto_pwhash_ALG_ARGON2ID13);
+                               cost.operations, cost.memory, crypto_pwhash_ALG_ARGON2ID13);
   sodium_memzero(pass.data(), size_t(pass.size()));
   return rc == 0;
 }
 }  // namespace
+
+PadKeyCost InteractivePadKeyCost() {
+  return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+PadKeyCost MinimalPadKeyCost() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
+
+PadKeyCost& padKeyCost() {
+  static PadKeyCost cost = InteractivePadKeyCost();
+  return cost;
+}
 
 bool IsSealedPadText(const QString& text) { return text.startsWith(QLatin1String(kPadPrefix)); }
 

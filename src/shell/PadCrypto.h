@@ -5,9 +5,25 @@
 // of salt, nonce and cipher text. The passphrase is used for the one call
 // and kept nowhere.
 #include <QString>
+#include <cstddef>
 #include <optional>
 
 inline constexpr char kPadPrefix[] = "TRVPAD1:";
+
+// The cost of the key derivation (Argon2id operations and memory in bytes).
+// The sealed form does not record it: a text opens only under the cost it was
+// sealed with.
+struct PadKeyCost {
+  unsigned long long operations = 0;
+  std::size_t memory = 0;
+  bool operator==(const PadKeyCost&) const = default;
+};
+// The library's interactive limits: the cost the program uses.
+PadKeyCost InteractivePadKeyCost();
+// The library's smallest limits (tests, where the real cost only adds seconds).
+PadKeyCost MinimalPadKeyCost();
+// The cost the pad derives its keys with; InteractivePadKeyCost() unless changed.
+PadKeyCost& padKeyCost();
 
 // True for a text of the sealed form (the prefix; the rest is checked on opening).
 bool IsSealedPadText(const QString& text);

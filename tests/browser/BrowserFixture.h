@@ -140,7 +140,7 @@ class BrowserWindow : public frmMain {
   void EnableTab(int i) override { calls << QString("EnableTab %1").arg(i); }
   void ClearAllProfileInfos() override { calls << "ClearAllProfileInfos"; }
   void GetAwards(const QString& t, const QString&) override { calls << "GetAwards " + t; }
-  bool DisplaySkin(const QString& id, bool ep) override {
+  bool DisplaySkin(const QString& id, bool ep, const QString&) override {
     calls << QString("DisplaySkin %1 %2").arg(id).arg(ep);
     return skinRenders;
   }

@@ -65,9 +65,30 @@ TEST(Hyperlink, DispatchAndHover) {
   EXPECT_FALSE(label.font().underline());
 }
 
-// The key derivation is slow by design (Argon2id, interactive limits): each
-// seal and open costs a fraction of a second, so the cases share one text.
+// The program derives its keys at the interactive limits; a text sealed at
+// another cost does not open under them (the cost is really the one used).
+TEST(EncryptionPad, KeysAreDerivedAtTheInteractiveLimits) {
+  EXPECT_EQ(padKeyCost(), (PadKeyCost{2, 64u * 1024 * 1024}));
+  EXPECT_EQ(padKeyCost(), InteractivePadKeyCost());
+  PadKeyCost& cost = padKeyCost();
+  cost = MinimalPadKeyCost();
+  const std::optional<QString> sealed = SealPadText("note", "key");
+  cost = InteractivePadKeyCost();
+  ASSERT_TRUE(sealed);
+  EXPECT_FALSE(OpenPadText(*sealed, "key"));
+}
+
+// The real derivation is slow by design; the other pad tests use the smallest cost.
+class MinimalKeyCost {
+ public:
+  MinimalKeyCost() { padKeyCost() = MinimalPadKeyCost(); }
+  ~MinimalKeyCost() { padKeyCost() = saved_; }
+ private:
+  PadKeyCost saved_ = padKeyCost();
+};
+
 TEST(EncryptionPad, SealAndOpen) {
+  MinimalKeyCost cost;
   // One text with CR LF, a character of code 26, the euro sign and CJK characters.
   const QString text = QString("line one\r\nline two ") + QChar(26) + QString::fromUtf8(" \u20ac \u65e5\u672c");
   const std::optional<QString> sealed = SealPadText(text, "key");
@@ -84,6 +105,7 @@ TEST(EncryptionPad, SealAndOpen) {
 }
 
 TEST(EncryptionPad, Window) {
+  MinimalKeyCost cost;
   QTemporaryDir dir;
   SettingsFile = dir.path() + "/Settings.ini";
   auto db = Database::openMemory();
