@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "core/Globals.h"
 #include "database/CrewMapping.h"
@@ -139,6 +140,69 @@ void setUp() {
     IsProfiler3Database = false;
   }
 }
+
+// The bare cost of the same work, measured in the same run: one streaming
+// pass over the file with one prepared insert per title and per credit into a
+// two-table database, committed every 500 titles. The import aims at twice this.
+void BM_BaselineParseInsert(benchmark::State& state) {
+  setUp();
+  qlonglong credits = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString path = folder().path() + "/baseline.mdb";
+    QFile::remove(path);
+    auto db = Database::create(path);
+    db->executeChecked("CREATE TABLE Titles (ID TEXT NOT NULL PRIMARY KEY, Title TEXT, Overview TEXT) STRICT");
+    db->executeChecked("CREATE TABLE Credits (ProfileID TEXT NOT NULL, Position INTEGER NOT NULL, FirstName TEXT, "
+                       "LastName TEXT, Role TEXT, PRIMARY KEY (ProfileID, Position)) STRICT");
+    state.ResumeTiming();
+    QFile f(collectionPath());
+    f.open(QIODevice::ReadOnly);
+    QXmlStreamReader r(&f);
+    const QString insertTitle = QStringLiteral("INSERT INTO Titles (ID, Title, Overview) VALUES (?, ?, ?)");
+    const QString insertCredit =
+        QStringLiteral("INSERT INTO Credits (ProfileID, Position, FirstName, LastName, Role) VALUES (?, ?, ?, ?, ?)");
+    QString id, title, overview;
+    int position = 0, titles = 0, depth = 0;
+    db->begin();
+    while (!r.atEnd()) {
+      if (r.readNext() != QXmlStreamReader::StartElement) {
+        if (r.isEndElement() && --depth == 1) {
+          db->executeChecked(insertTitle, {id, title, overview});
+          if (++titles % 500 == 0) {
+            db->commit();
+            db->begin();
+          }
+        }
+        continue;
+      }
+      const auto name = r.name();
+      if (++depth == 2) {
+        position = 0;
+      } else if (depth == 3 && name == QLatin1String("ID")) {
+        id = r.readElementText();
+        --depth;
+      } else if (depth == 3 && name == QLatin1String("Title")) {
+        title = r.readElementText();
+        --depth;
+      } else if (depth == 3 && name == QLatin1String("Overview")) {
+        overview = r.readElementText();
+        --depth;
+      } else if (name == QLatin1String("Actor") || name == QLatin1String("Credit")) {
+        const auto a = r.attributes();
+        db->executeChecked(insertCredit, {id, ++position, a.value(QLatin1String("FirstName")).toString(),
+                                          a.value(QLatin1String("LastName")).toString(),
+                                          a.value(name == QLatin1String("Actor") ? QLatin1String("Role")
+                                                                                 : QLatin1String("CreditSubtype"))
+                                              .toString()});
+        ++credits;
+      }
+    }
+    db->commit();
+  }
+  state.counters["credits"] = double(credits);
+}
+BENCHMARK(BM_BaselineParseInsert)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ImportNewDatabase(benchmark::State& state) {
   for (auto _ : state) {

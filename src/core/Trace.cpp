@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
 
 #include "core/Globals.h"
 #include "core/INIFile.h"
@@ -13,6 +16,37 @@ namespace {
 std::function<double()>& traceClock() {
   static std::function<double()> clock;
   return clock;
+}
+
+// The log stays open while the program writes to it; it is opened again when
+// the user data folder changes or the file was deleted or replaced meanwhile.
+struct OpenLog {
+  std::mutex lock;
+  QString path;
+  std::unique_ptr<QFile> file;
+};
+OpenLog& openLog() {
+  static OpenLog l;
+  return l;
+}
+
+bool deletedMeanwhile(const QFile& f) {
+  struct stat st {};
+  return ::fstat(f.handle(), &st) != 0 || st.st_nlink == 0;
+}
+
+void appendLine(const QString& path, const QByteArray& line) {
+  OpenLog& l = openLog();
+  std::lock_guard<std::mutex> guard(l.lock);
+  if (l.file && (l.path != path || deletedMeanwhile(*l.file))) l.file.reset();
+  if (!l.file) {
+    auto f = std::make_unique<QFile>(path);
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    l.file = std::move(f);
+    l.path = path;
+  }
+  l.file->write(line);
+  l.file->flush();
 }
 
 double secondsSinceMidnight() {
@@ -42,8 +76,7 @@ void TraceLog(const QString& message, quint32 level) {
   if (DebugLevel & TraceLevel::Time) line += FormatTraceTimeStamp(secondsSinceMidnight()) + QStringLiteral(" : ");
   line += message;
   line += QStringLiteral("\r\n");
-  QFile f(TraceLogFile());
-  if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(line.toUtf8());
+  appendLine(TraceLogFile(), line.toUtf8());
 }
 
 void InstallTraceSink() {

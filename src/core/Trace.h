@@ -11,7 +11,8 @@ enum : quint32 { Error = 1, Enter = 2, Exit = 4, Time = 8, Info = 16, DeleteLogA
 // level is set in DebugLevel: the prefix of the highest of error, info, exit
 // and entry ("Error:    ", "Info:     ", "Exit:     ", "Enter:    "; none for
 // level 8 alone), with bit 8 of DebugLevel the time stamp and " : ", then the
-// message. The file is opened and closed for every line. Never raises.
+// message. The file stays open between lines (and is opened again when it was
+// deleted or replaced). Never raises.
 void TraceLog(const QString& message, quint32 level);
 // The trace log's path.
 QString TraceLogFile();

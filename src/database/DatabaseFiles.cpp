@@ -258,7 +258,16 @@ bool OpenDatabase(const QString& path) {
                           MsgButtons::OK, MsgIcon::Information, Translate("Read-only collection"), std::nullopt,
                           mainWindow().widget());
       }
-    } else if (ReadDbInfo(QStringLiteral("CollationVersion"), QString()) != QLatin1String(kNoCaseCollationVersion)) {
+    } else {
+      // An import stopped by a crash may have left some indexes unbuilt.
+      try {
+        CreateMissingIndexes(*CurrentDatabase);
+      } catch (const DbError& e) {
+        if (e.isStorageFailure()) throw;
+        TraceLog(QStringLiteral("OpenDatabase: missing indexes not made: %1").arg(e.message()), TraceLevel::Error);
+      }
+    }
+    if (!readOnly && ReadDbInfo(QStringLiteral("CollationVersion"), QString()) != QLatin1String(kNoCaseCollationVersion)) {
       // Indexes built with an earlier sort order are built again, once.
       CurrentDatabase->executeChecked(QStringLiteral("REINDEX NOCASE"));
       WriteDbInfo(QStringLiteral("CollationVersion"), QString::fromLatin1(kNoCaseCollationVersion),

@@ -351,6 +351,18 @@ void CreateIndexes(Database& db) {
   for (const Index& ix : lookupIndexes()) db.executeChecked(indexDdl(ix));
 }
 
+void CreateMissingIndexes(Database& db) {
+  std::vector<const Index*> all;
+  for (const Index& ix : namedIndexes()) all.push_back(&ix);
+  for (const Index& ix : lookupIndexes()) all.push_back(&ix);
+  for (const Index* ix : all) {
+    const QString name = QString::fromLatin1(ix->name);
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {name}).isValid() &&
+        db.hasTable(QString::fromLatin1(ix->table)))
+      db.executeChecked(indexDdl(*ix));
+  }
+}
+
 void CreateSchema(Database& db) {
   InstallSchemaTypes();
   Transaction tx(db);

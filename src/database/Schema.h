@@ -47,5 +47,9 @@ void CreateSchema(Database& db);
 // (and the lookup indexes), each raising on the first failure.
 void CreateProfileTables(Database& db);
 void CreateIndexes(Database& db);
+// Makes every index of the schema (named and lookup) that the database lacks,
+// as a batch import that builds some of them at its end leaves them when it
+// is killed. Raises DbError when one cannot be made.
+void CreateMissingIndexes(Database& db);
 // The CREATE TABLE statement of one table (empty for an unknown table).
 QString TableDdl(const QString& table);

@@ -89,6 +89,19 @@ void CollectionReader::trimBuffer(qint64 keepFrom) {
   }
 }
 
+const QString& CollectionReader::name(QStringView v) {
+  std::vector<QString>& bucket = names_[qHash(v)];
+  for (const QString& n : bucket)
+    if (n == v) return n;
+  bucket.push_back(v.toString());
+  return bucket.back();
+}
+
+void CollectionReader::copyAttributes(XmlNode* node) {
+  const QXmlStreamAttributes attributes = xml_.attributes();  // (shared, not copied)
+  for (const QXmlStreamAttribute& a : attributes) node->setAttribute(name(a.qualifiedName()), a.value().toString());
+}
+
 void CollectionReader::fail(const QString& reason) {
   error_ = reason.isEmpty() ? QStringLiteral("Unknown error") : reason;
   errorLine_ = xml_.lineNumber();
@@ -137,16 +150,14 @@ bool CollectionReader::nextDvd(QString* text) {
           stack_.clear();
           pendingSpace_.clear();
           if (buildTree_) {
-            tree_ = XmlNode::element(xml_.name().toString());
-            for (const QXmlStreamAttribute& a : xml_.attributes())
-              tree_->setAttribute(a.qualifiedName().toString(), a.value().toString());
+            tree_ = XmlNode::element(name(xml_.name()));
+            copyAttributes(tree_.get());
             stack_.push_back(tree_.get());
           }
         }
         if (depth_ > 2 && !stack_.empty()) {
-          XmlNode* node = stack_.back()->appendChild(XmlNode::element(xml_.name().toString()));
-          for (const QXmlStreamAttribute& a : xml_.attributes())
-            node->setAttribute(a.qualifiedName().toString(), a.value().toString());
+          XmlNode* node = stack_.back()->appendChild(XmlNode::element(name(xml_.name())));
+          copyAttributes(node);
           stack_.push_back(node);
           pendingSpace_.clear();
         }

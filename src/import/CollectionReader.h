@@ -11,6 +11,8 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,10 @@ class CollectionReader {
   QString decode(const QByteArray& bytes);
   void fail(const QString& reason);
   void trimBuffer(qint64 keepFrom);
+  // The one copy of an element or attribute name (a file uses few names, so
+  // the tree shares them instead of copying each).
+  const QString& name(QStringView v);
+  void copyAttributes(XmlNode* node);
 
   QFile file_;
   QXmlStreamReader xml_;
@@ -83,6 +89,7 @@ class CollectionReader {
   std::unique_ptr<XmlNode> tree_;
   std::vector<XmlNode*> stack_;
   QString pendingSpace_;
+  std::unordered_map<size_t, std::vector<QString>> names_;
   QString error_;
   qint64 errorLine_ = 0;
   QString errorSource_;

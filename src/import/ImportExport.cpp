@@ -23,6 +23,7 @@
 #include "database/AuditHooks.h"
 #include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
+#include "database/Schema.h"
 #include "import/CollectionReader.h"
 #include "import/ProfileImport.h"
 #include "platform/Prompts.h"
@@ -31,9 +32,10 @@ namespace {
 
 Database& db() { return CurrentDb(); }
 
-// Commit the outer transaction after this many profiles or this much time.
-constexpr int kCommitEvery = 300;
-constexpr qint64 kCommitMs = 1000;
+// Commit the outer transaction after this many profiles or this much time,
+// whichever comes first (a commit is a disk sync).
+int commitEvery = 2000;
+qint64 commitMs = 4000;
 
 const char* const kLocalities[] = {
     "New Zealand", "Australia", "Canada", "United Kingdom", "Germany", "China", "Former Soviet Union", "France",
@@ -54,6 +56,48 @@ const std::pair<const char*, const char*> kProfileTables[] = {
     {"Reviews", "ProfileID"},    {"LoanInfo", "ProfileID"},     {"MetaInfo", "ProfileID"}};
 
 QWidget* owner() { return mainWindow().widget(); }
+
+// Indexes a first import never reads by: the credit name index and the
+// profile indexes of the section tables (their keys begin with the profile,
+// so every delete and look-up of the import goes by the key). Into an empty
+// database the import writes without them and builds each once at its end.
+const char* const kDeferredIndexes[] = {
+    "idx_CastCrew_Name",      "idx_CastCrew_ProfileID",  "idx_Discs_ProfileID",        "idx_Features_ProfileID",
+    "idx_Genres_ProfileID",   "idx_Regions_ProfileID",   "idx_Studios_ProfileID",      "idx_Subtitles_ProfileID",
+    "idx_Tags_ProfileID",     "idx_AudioFormats_ProfileID"};
+
+// Drops those indexes while it lives and makes them again when it ends,
+// whether the import completed, stopped or failed. A process killed
+// meanwhile leaves them to the next open of the database, which makes every
+// missing index of the schema.
+class DeferredIndexes {
+ public:
+  explicit DeferredIndexes(bool emptyDatabase) {
+    if (!emptyDatabase) return;
+    Transaction t(db());
+    for (const char* ix : kDeferredIndexes)
+      db().executeChecked(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(ix));
+    t.commit();
+    active_ = true;
+  }
+  ~DeferredIndexes() {
+    try {
+      rebuild();
+    } catch (const std::exception& e) {
+      TraceLog(QStringLiteral("Import: indexes not made again: %1").arg(QString::fromUtf8(e.what())), TraceLevel::Error);
+    }
+  }
+  void rebuild() {
+    if (!active_) return;
+    active_ = false;
+    CreateMissingIndexes(db());
+  }
+  DeferredIndexes(const DeferredIndexes&) = delete;
+  DeferredIndexes& operator=(const DeferredIndexes&) = delete;
+
+ private:
+  bool active_ = false;
+};
 
 void message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
   prompts().message(text, buttons, icon, title, std::nullopt, owner());
@@ -331,7 +375,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     if (!result.invalidFile.isEmpty()) return result;  // rolls back what this run wrote
     progress().SetValue(done);
     progress().SetLabel(passed ? QStringLiteral("%1/%2").arg(done).arg(count) : QString::number(done));
-    if (passed && (sinceLast >= kCommitEvery || sinceCommit.elapsed() >= kCommitMs)) {
+    if (passed && (sinceLast >= commitEvery || sinceCommit.elapsed() >= commitMs)) {
       outer->commit();
       outer.emplace(db());
       sinceLast = 0;
@@ -359,6 +403,11 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
 }  // namespace
 
 QString ImportText(const QString& text) { return Translate(text); }
+
+void SetImportCommitInterval(int profiles, int milliseconds) {
+  commitEvery = profiles;
+  commitMs = milliseconds;
+}
 
 QString LocalityOfProfilerID(const QString& id) {
   const qsizetype dot = id.lastIndexOf(QLatin1Char('.'));
@@ -475,6 +524,7 @@ bool runImport(const QString& loadPath) {
   duplicateIds.clear();
 
   LoopResult result;
+  DeferredIndexes deferred(rows == 0);
   try {
     result = importLoop(loadPath, is2x, check);
   } catch (const std::exception& e) {
@@ -494,6 +544,7 @@ bool runImport(const QString& loadPath) {
             ImportText(QStringLiteral("Invalid file")));
     return endEarly();
   }
+  deferred.rebuild();
   if (!result.invalidFile.isEmpty()) {
     TraceLog(result.invalidFile, TraceLevel::Error);
     message(result.invalidFile, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Invalid file")));

@@ -34,3 +34,8 @@ void ConvertProfileData(const QString& oldId, const QString& newId);
 // the same name (or of an alias of it) needs to tell two people apart.
 // Reports into the open progress window; stops when it is closed.
 void RemoveUnneededBirthYears();
+
+// How often the import commits its work: after this many profiles or this
+// many milliseconds, whichever comes first (2,000 and 4,000 unless set; tests
+// set smaller values).
+void SetImportCommitInterval(int profiles, int milliseconds);

@@ -78,12 +78,12 @@ QVariant priceValue(const QString& plainText, const QString& splitNumber) {
 }
 
 void insertCurrency(const QString& id, const QString& name, const QString& symbol) {
-  db().execute(QStringLiteral("INSERT INTO Currencies (CurrencyID, CurrencyName, CurrencySymbol) VALUES (?, ?, ?)"),
+  db().execute(QStringLiteral("INSERT OR IGNORE INTO Currencies (CurrencyID, CurrencyName, CurrencySymbol) VALUES (?, ?, ?)"),
                {id, name, symbol});
 }
 
 void insertUser(const QString& id, const QString& phone, const QString& mail) {
-  db().execute(QStringLiteral("INSERT INTO Users (UserID, PhoneNumber, EmailAddress, IsActive) VALUES (?, ?, ?, 1)"),
+  db().execute(QStringLiteral("INSERT OR IGNORE INTO Users (UserID, PhoneNumber, EmailAddress, IsActive) VALUES (?, ?, ?, 1)"),
                {id, phone, mail});
 }
 
@@ -439,7 +439,7 @@ void importPurchase(ProfileContext& ctx) {
   const QVariant price = priceValue(plain, split.section(QLatin1Char('|'), 0, 0));
   if (price.isValid() && !currency.isEmpty())
     insertCurrency(currency, currencyName, split.section(QLatin1Char('|'), 1));
-  db().execute(QStringLiteral("INSERT INTO Retailers (Name, Type, Website) VALUES (?, ?, ?)"), {place, type, website});
+  db().execute(QStringLiteral("INSERT OR IGNORE INTO Retailers (Name, Type, Website) VALUES (?, ?, ?)"), {place, type, website});
   // Without a price currency the profile gets no purchase row, even with a date or a place.
   if (currency.isEmpty()) return;
   db().execute(QStringLiteral("INSERT INTO PurchaseInfo (ProfileID, Price, CurrencyID, PurchaseDate, PurchasePlace) "
