@@ -117,6 +117,9 @@ class QtPrompts : public Prompts {
   QString openFile(const QString& title, const QString& folder, const QString& filter, QWidget* owner) override {
     return QFileDialog::getOpenFileName(owner, title, folder, filter);
   }
+  QStringList openFiles(const QString& title, const QString& folder, const QString& filter, QWidget* owner) override {
+    return QFileDialog::getOpenFileNames(owner, title, folder, filter);
+  }
   QString saveFile(const QString& title, const QString& fileName, const QString& filter, QWidget* owner) override {
     return QFileDialog::getSaveFileName(owner, title, fileName, filter);
   }
@@ -193,6 +196,11 @@ QString AutoPrompts::openFile(const QString& title, const QString&, const QStrin
   return QString();
 }
 
+QStringList AutoPrompts::openFiles(const QString& title, const QString&, const QString&, QWidget*) {
+  report(QStringLiteral("[%1] file choice -> Cancel").arg(title));
+  return {};
+}
+
 QString AutoPrompts::saveFile(const QString& title, const QString&, const QString&, QWidget*) {
   report(QStringLiteral("[%1] file choice -> Cancel").arg(title));
   return QString();
@@ -255,6 +263,13 @@ QString ScriptedPrompts::openFile(const QString& title, const QString& folder, c
   asked.push_back({PromptRequest::OpenFile, title, title, folder, {filter}, MsgButtons::OKCancel, MsgResult::OK});
   auto a = next();
   return (a && !a->cancel && a->text) ? *a->text : QString();
+}
+
+QStringList ScriptedPrompts::openFiles(const QString& title, const QString& folder, const QString& filter,
+                                       QWidget*) {
+  asked.push_back({PromptRequest::OpenFiles, title, title, folder, {filter}, MsgButtons::OKCancel, MsgResult::OK});
+  auto a = next();
+  return (a && !a->cancel) ? a->files : QStringList();
 }
 
 QString ScriptedPrompts::saveFile(const QString& title, const QString& fileName, const QString& filter, QWidget*) {

@@ -20,7 +20,7 @@ enum class MsgIcon { None, Information, Question, Exclamation, Critical };
 enum class MsgResult { OK, Cancel, Yes, No, Retry, Abort, Ignore };
 
 struct PromptRequest {
-  enum Kind { Message, InputText, InputCombo, OpenFile, SaveFile, ChooseFolder, OpenUrl } kind = Message;
+  enum Kind { Message, InputText, InputCombo, OpenFile, SaveFile, ChooseFolder, OpenUrl, OpenFiles } kind = Message;
   QString text;   // message or prompt (for files and folders: the dialog title)
   QString title;
   QString defaultValue;
@@ -45,6 +45,9 @@ class Prompts {
   // "" after Cancel.
   virtual QString openFile(const QString& title, const QString& folder, const QString& filter,
                            QWidget* owner = nullptr) = 0;
+  // Several files in the order chosen, each a whole path; empty after Cancel.
+  virtual QStringList openFiles(const QString& title, const QString& folder, const QString& filter,
+                                QWidget* owner = nullptr) = 0;
   virtual QString saveFile(const QString& title, const QString& fileName, const QString& filter,
                            QWidget* owner = nullptr) = 0;
   virtual QString chooseFolder(const QString& title, const QString& startFolder, QWidget* owner = nullptr) = 0;
@@ -83,6 +86,7 @@ class AutoPrompts : public Prompts {
   std::optional<QString> inputCombo(const QString& prompt, const QString& title, const QStringList& choices,
                                     const QString& defaultValue, QWidget* owner) override;
   QString openFile(const QString& title, const QString& folder, const QString& filter, QWidget* owner) override;
+  QStringList openFiles(const QString& title, const QString& folder, const QString& filter, QWidget* owner) override;
   QString saveFile(const QString& title, const QString& fileName, const QString& filter, QWidget* owner) override;
   QString chooseFolder(const QString& title, const QString& startFolder, QWidget* owner) override;
   bool ctrlHeld() override;
@@ -98,15 +102,17 @@ class ScriptedPrompts : public Prompts {
     std::optional<MsgResult> button;   // for message()
     std::optional<QString> text;       // for input and file choices; nullopt with cancel = Cancel
     bool cancel = false;
+    QStringList files;                 // for openFiles()
   };
   std::deque<Answer> script;
   std::vector<PromptRequest> asked;
   bool ctrl = false;
   std::vector<QString> opened;
 
-  ScriptedPrompts& button(MsgResult r) { script.push_back({r, std::nullopt, false}); return *this; }
-  ScriptedPrompts& answer(const QString& t) { script.push_back({std::nullopt, t, false}); return *this; }
-  ScriptedPrompts& cancel() { script.push_back({MsgResult::Cancel, std::nullopt, true}); return *this; }
+  ScriptedPrompts& button(MsgResult r) { script.push_back({r, std::nullopt, false, {}}); return *this; }
+  ScriptedPrompts& answer(const QString& t) { script.push_back({std::nullopt, t, false, {}}); return *this; }
+  ScriptedPrompts& cancel() { script.push_back({MsgResult::Cancel, std::nullopt, true, {}}); return *this; }
+  ScriptedPrompts& files(const QStringList& f) { script.push_back({std::nullopt, std::nullopt, false, f}); return *this; }
 
   MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                     std::optional<MsgResult> defaultButton, QWidget* owner) override;
@@ -115,6 +121,7 @@ class ScriptedPrompts : public Prompts {
   std::optional<QString> inputCombo(const QString& prompt, const QString& title, const QStringList& choices,
                                     const QString& defaultValue, QWidget* owner) override;
   QString openFile(const QString& title, const QString& folder, const QString& filter, QWidget* owner) override;
+  QStringList openFiles(const QString& title, const QString& folder, const QString& filter, QWidget* owner) override;
   QString saveFile(const QString& title, const QString& fileName, const QString& filter, QWidget* owner) override;
   QString chooseFolder(const QString& title, const QString& startFolder, QWidget* owner) override;
   bool ctrlHeld() override { return ctrl; }

@@ -9,8 +9,12 @@
 #include "platform/Db.h"
 #include "skins/SkinBarcode.h"
 #include "skins/SkinHeaderVars.h"
+#include "skins/SkinAwards.h"
 #include "skins/SkinImage.h"
+#include "skins/SkinPeople.h"
+#include "skins/SkinRecordTags.h"
 #include "skins/SkinTextTags.h"
+#include "skins/SkinTRVHeaderVars.h"
 
 namespace {
 
@@ -34,6 +38,16 @@ QString lockTag(Tag t, Ctx c) {
   return GetDPLock(QString::fromLatin1(LockName), t, c.id);
 }
 
+// A crew tag of a fixed category.
+template <const char* Category>
+QString crewTag(Tag t, Ctx c) {
+  return GetDPCrew(QString::fromLatin1(Category), t, c.id, true, c.isEpisode, c.exportMode, c.options);
+}
+
+constexpr char kArt[] = "Art", kCinematography[] = "Cinematography", kDirection[] = "Direction",
+               kFilmEditing[] = "Film Editing", kMusic[] = "Music", kOther[] = "Other", kProduction[] = "Production",
+               kSound[] = "Sound", kWriting[] = "Writing";
+
 constexpr char kAudioTracks[] = "AudioTracks", kCaseType[] = "CaseType", kCast[] = "Cast", kCovers[] = "Covers",
                kCrew[] = "Crew", kDiscs[] = "Discs", kEasterEggs[] = "EasterEggs", kEntire[] = "Entire",
                kFeatures[] = "Features", kGenres[] = "Genres", kOverview[] = "Overview",
@@ -48,6 +62,8 @@ std::vector<SkinTagRow> buildTable() {
   return {
       // Script variables.
       {{"HEADER_VARS"}, E, [](Tag t, Ctx c) { return GetDPHeaderVars(t, c.id, c.isEpisode, c.exportMode); }},
+      {{"TRV_HEADER_VARS"}, E,
+       [](Tag t, Ctx c) { return GetTRVHeaderVars(t, c.id, c.isEpisode, c.exportMode, c.options); }},
       {{"BARCODE"}, P, [](Tag t, Ctx c) { return GetBarcode(t, col(c, "UPC"), c.exportMode); }},
       // Titles.
       {{"TITLE"}, E, [](Tag t, Ctx c) { return GetDPTitle(t, c); }},
@@ -69,6 +85,44 @@ std::vector<SkinTagRow> buildTable() {
        }},
       // Cover.
       {{"IMAGE"}, E, [](Tag t, Ctx c) { return GetDPImage(t, c.id, c.exportMode, false, c.options); }},
+      // People.
+      {{"CAST", "ACTORS"}, E, [](Tag t, Ctx c) { return GetDPCast(t, c.id, c.isEpisode, c.exportMode, c.options); }},
+      {{"CREW"}, E,
+       [](Tag t, Ctx c) {
+         return GetDPCrew(GetTagAttribute(t, QStringLiteral("Category"), QString()), t, c.id, false, c.isEpisode,
+                          c.exportMode, c.options);
+       }},
+      {{"CREW_ART", "CREDITS_ART"}, E, crewTag<kArt>},
+      {{"CREW_CINEMATOGRAPHY", "CREDITS_CINEMATOGRAPHY"}, E, crewTag<kCinematography>},
+      {{"CREW_DIRECTION", "CREDITS_DIRECTION", "DIRECTORS"}, E, crewTag<kDirection>},
+      {{"CREW_FILMEDITING", "CREDITS_FILMEDITING"}, E, crewTag<kFilmEditing>},
+      {{"CREW_MUSIC", "CREDITS_MUSIC"}, E, crewTag<kMusic>},
+      {{"CREW_OTHER", "CREDITS_OTHER"}, E, crewTag<kOther>},
+      {{"CREW_PRODUCTION", "CREDITS_PRODUCTION"}, E, crewTag<kProduction>},
+      {{"CREW_SOUND", "CREDITS_SOUND"}, E, crewTag<kSound>},
+      {{"CREW_WRITING", "CREDITS_WRITING"}, E, crewTag<kWriting>},
+      {{"HEADSHOT_DISPLAY"}, E,
+       [](Tag t, Ctx c) {
+         return GetHeadshotImageTag(GetTagAttribute(t, QStringLiteral("CreditName"), QString()),
+                                    GetTagAttribute(t, QStringLiteral("Width"), QStringLiteral("80")),
+                                    SkinBirthYear(GetTagAttribute(t, QStringLiteral("BirthYear"), QStringLiteral("0"))),
+                                    c.exportMode, c.options);
+       }},
+      {{"AWARDS"}, E, [](Tag t, Ctx c) { return GetTRVAwards(t, c.record, c.isEpisode, c.exportMode, c.options); }},
+      // Related records.
+      {{"BOXSETCONTENTS"}, E,
+       [](Tag t, Ctx c) { return GetDPBoxsetContent(t, c.id, c.isEpisode, c.exportMode, c.options); }},
+      {{"PARENT"}, E, [](Tag t, Ctx c) { return GetTRVParent(t, c.id, c.isEpisode, c.exportMode, c.options); }},
+      {{"EPISODES"}, E, [](Tag t, Ctx c) { return GetTRVEpisodes(t, c.id, c.isEpisode, c.exportMode, c.options); }},
+      // Viewing and loans.
+      {{"LAST_WATCHED_BY"}, E, [](Tag, Ctx c) { return GetDPLastWatched(c.id, true, c.exportMode); }},
+      {{"LAST_WATCHED_ON"}, E, [](Tag, Ctx c) { return GetDPLastWatched(c.id, false, c.exportMode); }},
+      {{"LOANEDTO"}, E, [](Tag t, Ctx c) { return GetDPLoanedTo(t, c.id, c.isEpisode); }},
+      {{"LOANDUE"}, E, [](Tag t, Ctx c) { return GetDPLoanedDue(t, c.id, c.isEpisode, c.exportMode); }},
+      {{"EVENTS"}, E, [](Tag t, Ctx c) { return GetTRVEvents(t, c.id, c.exportMode); }},
+      // Discs and review.
+      {{"DISCS"}, P, [](Tag t, Ctx c) { return GetDPDiscs(t, c.id, false, c.exportMode); }},
+      {{"REVIEW"}, E, [](Tag t, Ctx c) { return GetDPReview(t, c.id, c.exportMode); }},
       // Lists.
       {{"FEATURES"}, E, [](Tag t, Ctx c) { return GetDPList(QStringLiteral("Features"), t, c.id); }},
       {{"GENRES"}, E, [](Tag t, Ctx c) { return GetDPList(QStringLiteral("Genres"), t, c.id); }},
@@ -126,7 +180,7 @@ std::vector<SkinTagRow> buildTable() {
       {{"VIDFORMATS"}, E, [](Tag t, Ctx c) { return GetDPVidFormats(t, c.id, c.exportMode); }},
       {{"AUDIOTRACKS"}, E, [](Tag t, Ctx c) { return GetDPAudioFormats(t, c.id, c.exportMode); }},
       // Notes.
-      {{"NOTES"}, E, [](Tag, Ctx c) { return LineBreaksAsHtml(col(c, "Notes")); }},
+      {{"NOTES"}, E, [](Tag, Ctx c) { return ResolveNotesPaths(LineBreaksAsHtml(col(c, "Notes"))); }},
       // Other tags.
       {{"ADDITIONAL_INFO"}, E, [](Tag t, Ctx c) { return GetTRVAdditionalInfo(t, c.id); }},
       {{"PROGRAM_LANGUAGE"}, E, [](Tag, Ctx) { return GetProgramLanguage(); }},

@@ -14,8 +14,10 @@
 #include "platform/Db.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinParser.h"
+#include "skins/SkinPeople.h"
+#include "skins/SkinScriptBlock.h"
 
-QString JsString(const QString& text) { return QLatin1Char('"') + EscapeJavaScript(text) + QLatin1Char('"'); }
+QString JsString(const QString& text) { return ScriptBlock::quoted(text); }
 
 QString JsDate(const QDateTime& date, bool withTime) {
   if (!date.isValid()) return QStringLiteral("new Date(1899,12,30)");
@@ -41,38 +43,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool b) { return ScriptBlock::boolText(b); }
 
-class Block {
- public:
-  explicit Block(bool comments) : comments_(comments) {}
-  void comment(const QString& title) {
-    if (comments_) out_ += kCrLf + QStringLiteral("// ") + title + kCrLf;
-  }
-  void line(const QString& text, int tabs = 1) { out_ += QString(tabs, QLatin1Char('\t')) + text + kCrLf; }
-  void var(const QString& name, const QString& value) { line(QStringLiteral("var ") + name + QStringLiteral(" = ") + value + QLatin1Char(';')); }
-  void str(const QString& name, const QString& text) { var(name, JsString(text)); }
-  void flag(const QString& name, bool b) { var(name, boolText(b)); }
-  void constructor(const QString& name, const QStringList& members) {
-    line(QStringLiteral("function ") + name + QLatin1Char('(') + members.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    line(QStringLiteral("{"));
-    for (const QString& m : members) line(QStringLiteral("this.") + m + QStringLiteral(" = ") + m + QLatin1Char(';'), 2);
-    line(QStringLiteral("}"));
-  }
-  // An array: the statement with its count, then the gathered elements.
-  void array(const QString& name, const QStringList& elements, const QString& equals = QStringLiteral(" = ")) {
-    line(QStringLiteral("var ") + name + equals + QStringLiteral("new Array(") + QString::number(elements.size()) +
-         QStringLiteral(");"));
-    for (int i = 0; i < elements.size(); ++i)
-      line(name + QLatin1Char('[') + QString::number(i) + QStringLiteral("] = ") + elements.at(i) + QLatin1Char(';'));
-  }
-  void raw(const QString& text) { out_ += text; }
-  const QString& text() const { return out_; }
-
- private:
-  bool comments_;
-  QString out_;
-};
+using Block = ScriptBlock;
 
 Recordset query(const QString& sql, const DbParams& params) { return CurrentDatabase->openRecordset(sql, params); }
 
@@ -175,30 +148,17 @@ struct Credit {
 };
 
 Credit creditOf(const Recordset& rs) {
+  const SkinScriptCredit sc = ScriptCreditOf(rs);
   Credit c;
-  const QString name = rs.text(QStringLiteral("Name"));
-  c.birthYear = rs.text(QStringLiteral("BirthYear"));
-  if (c.birthYear.isEmpty()) c.birthYear = QStringLiteral("0");
-  const QString common = GetCommonName(name, c.birthYear.toInt());
-  if (name != common) {
-    c.creditedAs = name;
-    c.name.SetFullName(common);
-  } else {
-    c.name.SetFullName(name);
-  }
-  c.hasImage = HighlightHeadshots && HeadshotFileExists(common, c.birthYear);
+  c.name.SetFullName(sc.commonName);
+  c.creditedAs = sc.creditedAs;
+  c.hasImage = sc.hasImage;
+  c.birthYear = sc.birthYear;
   return c;
 }
 
-bool isDivider(const Recordset& rs) { return rs.text(QStringLiteral("Role")).startsWith(QLatin1String("[Div")); }
-
-Recordset credits(const QString& id, bool isEpisode, bool cast) {
-  if (isEpisode)
-    return query(QStringLiteral("SELECT * FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = ? ORDER BY Position"),
-                 {id, cast ? 1 : 0});
-  return query(QStringLiteral("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = ? ORDER BY Position"),
-               {id, cast ? 1 : 0});
-}
+bool isDivider(const Recordset& rs) { return IsDividerRow(rs); }
+Recordset credits(const QString& id, bool isEpisode, bool cast) { return SkinCreditRows(id, isEpisode, cast); }
 
 void systemInformation(Block& b) {
   b.comment(QStringLiteral("System Information"));
@@ -504,6 +464,7 @@ void crewSection(Block& b, const QString& id, bool ep) {
 }  // namespace
 
 QString GetDPHeaderVars(const QString& tagText, const QString& id, bool isEpisode, bool exportMode) {
+  const SkinPersonScope people;
   try {
     GetTagAttribute(tagText, QStringLiteral("Language"), QStringLiteral("JavaScript"));
     const bool comments = GetTagBool(tagText, QStringLiteral("Comments"), QStringLiteral("True"));

@@ -15,6 +15,7 @@
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "skins/SkinDispatch.h"
+#include "skins/SkinPeople.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ QString GetSkinTagValue(const QString& tagName, const QString& tagText, Recordse
 QString ParseSkin(const QString& skinText, Recordset& record, bool isEpisode, const QString& backId,
                   bool exportMode, const SkinExportOptions& options) {
   TraceLog(QStringLiteral("ParseSkin"), TraceLevel::Enter);
+  // People met by several tags of the page are looked up once.
+  const SkinPersonScope people;
   const QString page = backId.isEmpty() ? skinText : backFrame(skinText, backId);
   // One pass from left to right: each distinct tag text is computed once, at
   // its first place, and values are never searched for tags themselves.

@@ -9,7 +9,9 @@
 // SkinExportOptions, so no tag reads another window's controls.
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class Recordset;
@@ -41,6 +43,9 @@ struct SkinExportOptions {
   // through writeEpisodePage (the episode's ID).
   bool episodePages = false;
   std::function<void(const QString& episodeId)> writeEpisodePage;
+  // The headshots copied into the export folder so far: one options object
+  // serves a whole export run, so each file is copied once per run.
+  std::shared_ptr<QSet<QString>> copiedHeadshots = std::make_shared<QSet<QString>>();
 };
 
 // The skin of the page being rendered ("" for a preview of unsaved text).

@@ -3,6 +3,7 @@
 // and an episode, a render helper, and recorders for prompts and progress.
 #include <QLocale>
 #include <QStringList>
+#include <ostream>
 
 #include "core/Globals.h"
 #include "core/Progress.h"
@@ -11,6 +12,9 @@
 #include "platform/Prompts.h"
 #include "skins/SkinParser.h"
 #include "support/IconPrompts.h"
+
+// Failed comparisons of texts show the texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 struct SkinCollection {
   std::unique_ptr<Database> old;

@@ -1,0 +1,51 @@
+#pragma once
+// The line form of the skins' script blocks (HEADER_VARS and TRV_HEADER_VARS):
+// every statement on a line of its own, a tab before it and CR LF after it,
+// constructor bodies with two tabs, arrays as their declaration with the
+// count followed by one line per element.
+#include <QString>
+#include <QStringList>
+
+#include "skins/SkinFiles.h"
+
+class ScriptBlock {
+ public:
+  explicit ScriptBlock(bool comments = false) : comments_(comments) {}
+  static QString crlf() { return QStringLiteral("\r\n"); }
+  static QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+  // A comment line with an empty line before it (only when comments are on).
+  void comment(const QString& title) {
+    if (comments_) out_ += crlf() + QStringLiteral("// ") + title + crlf();
+  }
+  void line(const QString& text, int tabs = 1) { out_ += QString(tabs, QLatin1Char('\t')) + text + crlf(); }
+  void var(const QString& name, const QString& value) {
+    line(QStringLiteral("var ") + name + QStringLiteral(" = ") + value + QLatin1Char(';'));
+  }
+  void flag(const QString& name, bool b) { var(name, boolText(b)); }
+  // A string literal: the text through EscapeJavaScript in double quotes.
+  static QString quoted(const QString& text) { return QLatin1Char('"') + EscapeJavaScript(text) + QLatin1Char('"'); }
+  void str(const QString& name, const QString& text) { var(name, quoted(text)); }
+  void constructor(const QString& name, const QStringList& members) {
+    line(QStringLiteral("function ") + name + QLatin1Char('(') + members.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    line(QStringLiteral("{"));
+    for (const QString& m : members) line(QStringLiteral("this.") + m + QStringLiteral(" = ") + m + QLatin1Char(';'), 2);
+    line(QStringLiteral("}"));
+  }
+  // An array: the statement with its count, then the gathered elements.
+  void array(const QString& name, const QStringList& elements, const QString& equals = QStringLiteral(" = ")) {
+    line(QStringLiteral("var ") + name + equals + QStringLiteral("new Array(") + QString::number(elements.size()) +
+         QStringLiteral(");"));
+    for (int i = 0; i < elements.size(); ++i)
+      line(name + QLatin1Char('[') + QString::number(i) + QStringLiteral("] = ") + elements.at(i) + QLatin1Char(';'));
+  }
+  // "new Name(a, b, ...)".
+  static QString element(const QString& constructor, const QStringList& args) {
+    return QStringLiteral("new ") + constructor + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
+  void raw(const QString& text) { out_ += text; }
+  const QString& text() const { return out_; }
+
+ private:
+  bool comments_;
+  QString out_;
+};
