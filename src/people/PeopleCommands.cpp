@@ -1,6 +1,7 @@
 #include "people/PeopleCommands.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenu>
 #include <QTreeWidget>
@@ -12,7 +13,9 @@
 #include "exchange/AliasFiles.h"
 #include "exchange/ExchangeSupport.h"
 #include "import/ImportExport.h"
+#include "people/AwardCommands.h"
 #include "people/AwardsPane.h"
+#include "people/frmAwardBrowser.h"
 #include "people/frmCrossLinks.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
@@ -109,6 +112,11 @@ PeopleController::PeopleController(frmMain* window)
   on("mRemoveUnneededBirthYears", [] { RemoveUnneededBirthYearsCommand(); });
   on("mCopyAwardsToClipboard", [this] { awards_->CopyToClipboard(); });
   on("mCopyAwardsXMLToClipboard", [this] { awards_->CopyXMLToClipboard(); });
+  on("mAwardBrowser", [this] { OpenAwardWindow(true); });
+  on("mEditAwards", [this] { OpenAwardWindow(false); });
+  on("mExportAward", [] { ExportAwardCommand(); });
+  on("mImportAwards", [] { ImportAwardFilesCommand(); });
+  window_->installEventFilter(this);
   QTreeWidget* tree = window_->ui().treeAwards;
   tree->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& pos) {
@@ -116,7 +124,43 @@ PeopleController::PeopleController(frmMain* window)
   });
 }
 
-PeopleController::~PeopleController() = default;
+PeopleController::~PeopleController() {
+  if (awardWindow_) {
+    awardWindow_->disconnect(this);
+    delete awardWindow_.data();
+  }
+}
+
+frmAwardBrowser* PeopleController::awardWindow() const { return awardWindow_.data(); }
+
+void PeopleController::enableAwardMenus(bool enable) {
+  for (const char* name : {"mAwardBrowser", "mEditAwards"})
+    if (QAction* a = window_->menuItem(QString::fromLatin1(name))) a->setEnabled(enable);
+}
+
+void PeopleController::OpenAwardWindow(bool browseMode) {
+  if (awardWindow_) {
+    awardWindow_->raise();
+    awardWindow_->activateWindow();
+    return;
+  }
+  awardWindow_ = new frmAwardBrowser(browseMode ? window_ : nullptr, [this](const QString& award, const QString& year) {
+    awards_->ShowAwardYear(award, year, QString());
+  });
+  awardWindow_->SetBrowseMode(browseMode);
+  enableAwardMenus(false);
+  connect(awardWindow_, &QObject::destroyed, this, [this] { enableAwardMenus(true); });
+  awardWindow_->show();
+}
+
+bool PeopleController::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == window_ && e->type() == QEvent::Close && awardWindow_ && awardWindow_->isVisible() &&
+      !awardWindow_->close()) {
+    e->ignore();
+    return true;
+  }
+  return QObject::eventFilter(watched, e);
+}
 
 void PeopleController::EditAliasCast() {
   QString name;

@@ -4,10 +4,12 @@
 // and import, and the removal of unneeded birth years; and the controller that
 // connects them and the awards pane to the main window's frame.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
 class AwardsPane;
+class frmAwardBrowser;
 class frmMain;
 class QTreeWidget;
 
@@ -38,8 +40,21 @@ class PeopleController : public QObject {
   AwardsPane& awards() { return *awards_; }
   void EditAliasCast();
   void EditAliasCrew();
+  // Tools > "Award Browser" (browse mode, owned by the main window) and
+  // Edit > "Awards..." (the editor, a window of its own). While the award
+  // window is open both menu items are disabled.
+  void OpenAwardWindow(bool browseMode);
+  frmAwardBrowser* awardWindow() const;
+
+ protected:
+  // Closing the main window first closes the award window, which may ask to
+  // save; Cancel there keeps both open.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void enableAwardMenus(bool enable);
+
   frmMain* window_;
   std::unique_ptr<AwardsPane> awards_;
+  QPointer<frmAwardBrowser> awardWindow_;
 };

@@ -20,7 +20,7 @@ enum class MsgIcon { None, Information, Question, Exclamation, Critical };
 enum class MsgResult { OK, Cancel, Yes, No, Retry, Abort, Ignore };
 
 struct PromptRequest {
-  enum Kind { Message, InputText, InputCombo, OpenFile, SaveFile, ChooseFolder, OpenUrl } kind = Message;
+  enum Kind { Message, InputText, InputCombo, OpenFile, SaveFile, ChooseFolder, OpenUrl, InputSecret, ChoosePrinter, OpenFiles } kind = Message;
   QString text;   // message or prompt (for files and folders: the dialog title)
   QString title;
   QString defaultValue;
@@ -45,12 +45,23 @@ class Prompts {
   // "" after Cancel.
   virtual QString openFile(const QString& title, const QString& folder, const QString& filter,
                            QWidget* owner = nullptr) = 0;
+  // Several files in the order chosen, each a whole path; empty after Cancel.
+  virtual QStringList openFiles(const QString& title, const QString& folder, const QString& filter,
+                                QWidget* owner = nullptr) = 0;
   virtual QString saveFile(const QString& title, const QString& fileName, const QString& filter,
                            QWidget* owner = nullptr) = 0;
   virtual QString chooseFolder(const QString& title, const QString& startFolder, QWidget* owner = nullptr) = 0;
   virtual bool ctrlHeld() = 0;
   // Opens a web address in the default browser or a file with its program.
   virtual bool openUrl(const QString& urlOrFile) = 0;
+  // A text typed masked (a key); nullopt is Cancel. The answer is never traced.
+  virtual std::optional<QString> inputSecret(const QString& /*prompt*/, const QString& /*title*/,
+                                             QWidget* /*owner*/ = nullptr) { return std::nullopt; }
+  // The printer to print on: "" the default printer, a printer's name, or a
+  // path ending in ".pdf" to print into that file; nullopt is Cancel.
+  virtual std::optional<QString> choosePrinter(const QString& /*title*/, QWidget* /*owner*/ = nullptr) {
+    return std::nullopt;
+  }
 };
 
 // The program's prompts: the Qt implementation on a real display, AutoPrompts on
@@ -69,6 +80,14 @@ using InputComboDialog = std::function<std::optional<QString>(const QString& pro
                                                               const QStringList& choices,
                                                               const QString& defaultValue, QWidget* owner)>;
 void setInputDialogs(InputTextDialog text, InputComboDialog combo);
+// The program's own folder picker for chooseFolder on a real display
+// (installed by the shell at start-up); without it QFileDialog is used.
+using FolderDialog = std::function<QString(const QString& title, const QString& startFolder, QWidget* owner)>;
+void setFolderDialog(FolderDialog dialog);
+// The print dialog for choosePrinter on a real display (installed by the
+// shell); it returns what choosePrinter returns.
+using PrinterDialog = std::function<std::optional<QString>(const QString& title, QWidget* owner)>;
+void setPrinterDialog(PrinterDialog dialog);
 
 QString defaultButtonLabel(MsgResult r);
 MsgResult defaultButtonFor(MsgButtons b);
@@ -83,10 +102,13 @@ class AutoPrompts : public Prompts {
   std::optional<QString> inputCombo(const QString& prompt, const QString& title, const QStringList& choices,
                                     const QString& defaultValue, QWidget* owner) override;
   QString openFile(const QString& title, const QString& folder, const QString& filter, QWidget* owner) override;
+  QStringList openFiles(const QString& title, const QString& folder, const QString& filter, QWidget* owner) override;
   QString saveFile(const QString& title, const QString& fileName, const QString& filter, QWidget* owner) override;
   QString chooseFolder(const QString& title, const QString& startFolder, QWidget* owner) override;
   bool ctrlHeld() override;
   bool openUrl(const QString& urlOrFile) override;
+  std::optional<QString> inputSecret(const QString& prompt, const QString& title, QWidget* owner) override;
+  std::optional<QString> choosePrinter(const QString& title, QWidget* owner) override;
 };
 
 // Answers from a script, in order, and records every request. A request with no
@@ -98,15 +120,17 @@ class ScriptedPrompts : public Prompts {
     std::optional<MsgResult> button;   // for message()
     std::optional<QString> text;       // for input and file choices; nullopt with cancel = Cancel
     bool cancel = false;
+    QStringList files;                 // for openFiles()
   };
   std::deque<Answer> script;
   std::vector<PromptRequest> asked;
   bool ctrl = false;
   std::vector<QString> opened;
 
-  ScriptedPrompts& button(MsgResult r) { script.push_back({r, std::nullopt, false}); return *this; }
-  ScriptedPrompts& answer(const QString& t) { script.push_back({std::nullopt, t, false}); return *this; }
-  ScriptedPrompts& cancel() { script.push_back({MsgResult::Cancel, std::nullopt, true}); return *this; }
+  ScriptedPrompts& button(MsgResult r) { script.push_back({r, std::nullopt, false, {}}); return *this; }
+  ScriptedPrompts& answer(const QString& t) { script.push_back({std::nullopt, t, false, {}}); return *this; }
+  ScriptedPrompts& cancel() { script.push_back({MsgResult::Cancel, std::nullopt, true, {}}); return *this; }
+  ScriptedPrompts& files(const QStringList& f) { script.push_back({std::nullopt, std::nullopt, false, f}); return *this; }
 
   MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                     std::optional<MsgResult> defaultButton, QWidget* owner) override;
@@ -115,10 +139,13 @@ class ScriptedPrompts : public Prompts {
   std::optional<QString> inputCombo(const QString& prompt, const QString& title, const QStringList& choices,
                                     const QString& defaultValue, QWidget* owner) override;
   QString openFile(const QString& title, const QString& folder, const QString& filter, QWidget* owner) override;
+  QStringList openFiles(const QString& title, const QString& folder, const QString& filter, QWidget* owner) override;
   QString saveFile(const QString& title, const QString& fileName, const QString& filter, QWidget* owner) override;
   QString chooseFolder(const QString& title, const QString& startFolder, QWidget* owner) override;
   bool ctrlHeld() override { return ctrl; }
   bool openUrl(const QString& urlOrFile) override { opened.push_back(urlOrFile); return true; }
+  std::optional<QString> inputSecret(const QString& prompt, const QString& title, QWidget* owner) override;
+  std::optional<QString> choosePrinter(const QString& title, QWidget* owner) override;
 
   // Installs itself for the lifetime of the object.
   struct Scope {

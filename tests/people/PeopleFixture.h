@@ -28,6 +28,7 @@ struct RecordingMainWindow : MainWindowHooks {
     calls << "CopyXML " + root + " " + columns.join(",");
     copiedRows = rows;
   }
+  void SetEnabled(bool enabled) override { calls << QString("SetEnabled %1").arg(enabled); }
   void AddAlias(const QString& name, int birthYear) override {
     calls << "AddAlias " + name + "|" + QString::number(birthYear);
   }
