@@ -31,7 +31,13 @@ struct Credit {
 };
 
 QString attr(const XmlNode* e, const QString& name, const QString& def = QString()) {
-  return e && e->hasAttribute(name) ? e->attribute(name) : def;
+  return e ? e->attribute(name, def) : def;
+}
+
+// The role carries a lower-case mark such as "(voice)" (every mark opens with
+// a bracket, so most roles are settled without making a lower-case copy).
+bool hasMark(const QString& role, QLatin1String mark) {
+  return role.contains(QLatin1Char('(')) && role.toLower().contains(mark);
 }
 
 // The element name without a namespace prefix.
@@ -206,13 +212,13 @@ void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool
     // An element that carries no credit data at all gives no row.
     if (!c.hasData) continue;
     // Role rules of the cast.
-    if (c.role.toLower().contains(QLatin1String("(voice)"))) {
+    if (hasMark(c.role, QLatin1String("(voice)"))) {
       c.voice = QStringLiteral("True");
       c.role.remove(QLatin1String(" (Voice)"));
       c.role.remove(QLatin1String(" (voice)"));
       c.role.remove(QLatin1String("(voice)"));
     }
-    if (c.role.toLower().contains(QLatin1String("(uncr"))) {
+    if (hasMark(c.role, QLatin1String("(uncr"))) {
       c.uncredited = QStringLiteral("True");
       removeUncreditedMarks(c.role);
     }
@@ -245,7 +251,7 @@ void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool
           creditType = parts.value(0);
           c.role = parts.value(1);
         }
-        if (c.role.toLower().contains(QLatin1String("(uncr"))) {
+        if (hasMark(c.role, QLatin1String("(uncr"))) {
           c.uncredited = QStringLiteral("True");
           removeUncreditedMarks(c.role);
         }

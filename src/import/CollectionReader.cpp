@@ -7,6 +7,7 @@
 namespace {
 constexpr qint64 kChunk = 256 << 10;        // bytes read per step
 constexpr qint64 kKeepBehind = 64 << 10;    // decoded text kept before the current element
+constexpr qint64 kTrimAfter = 1 << 20;      // characters behind it that start a trim
 
 // windows-1252 for 0x80..0x9F; the five unassigned bytes keep their C1 code.
 constexpr char16_t kCp1252High[32] = {
@@ -75,17 +76,43 @@ bool CollectionReader::readMore() {
     eof_ = true;
     return false;
   }
-  const QString text = decode(bytes);
-  buffer_ += text;
-  xml_.addData(text);
+  const qsizetype from = buffer_.size();
+  buffer_ += decode(bytes);
+  feedParser(from);
   return true;
 }
 
+// The parser gets the decoded text as UTF-16 bytes, which it takes without
+// converting (a QString would be turned into UTF-8 and decoded once more).
+// The first bytes carry a byte order mark, and the encoding named in the
+// declaration is blanked out in what the parser sees, so that it keeps
+// reading UTF-16; the blanks keep every offset and line as in the file.
+void CollectionReader::feedParser(qsizetype from) {
+  const qsizetype n = buffer_.size() - from;
+  QByteArray bytes;
+  if (!fedParser_) {
+    fedParser_ = true;
+    QString head = buffer_.mid(from, n);
+    const qsizetype declEnd = head.startsWith(QLatin1String("<?xml")) ? head.indexOf(QLatin1String("?>")) : -1;
+    if (declEnd > 0) {
+      static const QRegularExpression re(QStringLiteral("\\sencoding\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+      const auto m = re.match(QStringView(head).left(declEnd));
+      if (m.hasMatch()) head.replace(m.capturedStart(), m.capturedLength(), QString(m.capturedLength(), QLatin1Char(' ')));
+    }
+    head.prepend(QChar(QChar::ByteOrderMark));
+    bytes = QByteArray(reinterpret_cast<const char*>(head.constData()), head.size() * qsizetype(sizeof(QChar)));
+  } else {
+    bytes = QByteArray(reinterpret_cast<const char*>(buffer_.constData() + from), n * qsizetype(sizeof(QChar)));
+  }
+  xml_.addData(bytes);
+}
+
 void CollectionReader::trimBuffer(qint64 keepFrom) {
+  // Trimmed seldom: each trim moves what is kept and what was read ahead.
   const qint64 drop = keepFrom - bufferBase_;
-  if (drop > kKeepBehind) {
-    buffer_.remove(0, drop);
-    bufferBase_ = keepFrom;
+  if (drop > kTrimAfter) {
+    buffer_.remove(0, drop - kKeepBehind);
+    bufferBase_ = keepFrom - kKeepBehind;
   }
 }
 

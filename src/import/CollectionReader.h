@@ -60,6 +60,7 @@ class CollectionReader {
  private:
   enum class Enc { Utf8, Cp1252, Other };
   bool readMore();
+  void feedParser(qsizetype from);
   QString decode(const QByteArray& bytes);
   void fail(const QString& reason);
   void trimBuffer(qint64 keepFrom);
@@ -75,6 +76,7 @@ class CollectionReader {
   QString buffer_;        // decoded text from bufferBase_ on
   qint64 bufferBase_ = 0;  // character offset of buffer_[0]
   bool eof_ = false;
+  bool fedParser_ = false;
   int depth_ = 0;
   bool rootClosed_ = false;
   bool badRoot_ = false;

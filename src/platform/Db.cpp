@@ -200,7 +200,14 @@ Recordset::Recordset(Recordset&& o) noexcept { *this = std::move(o); }
 
 Recordset& Recordset::operator=(Recordset&& o) noexcept {
   if (this != &o) {
-    if (stmt_ && ownsStmt_) sqlite3_finalize(stmt_);
+    if (stmt_) {
+      // What this recordset held is given back (or freed) as its destructor does.
+      Recordset old;
+      old.db_ = db_;
+      old.alive_ = alive_;
+      old.stmt_ = stmt_;
+      old.ownsStmt_ = ownsStmt_;
+    }
     db_ = o.db_;
     alive_ = std::move(o.alive_);
     stmt_ = o.stmt_;
@@ -223,8 +230,22 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
   return *this;
 }
 
+// A statement taken from the cache goes back to it (reset, bindings cleared)
+// unless the database is gone, the cache is full or holds the same text again.
 Recordset::~Recordset() {
-  if (stmt_ && ownsStmt_) sqlite3_finalize(stmt_);
+  if (!stmt_) return;
+  if (!ownsStmt_ && db_ && !alive_.expired()) {
+    try {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+      if (db_->cache_.size() < Database::kStatementCacheSize &&
+          db_->cache_.try_emplace(QString::fromUtf8(sqlite3_sql(stmt_)), Database::CachedStatement{stmt_, ++db_->useCounter_})
+              .second)
+        return;
+    } catch (...) {
+    }
+  }
+  sqlite3_finalize(stmt_);
 }
 
 void Recordset::checkOpen() const {
@@ -854,10 +875,19 @@ Recordset Database::openRecordset(const QString& sql, const DbParams& params) {
   Recordset rs;
   rs.db_ = this;
   rs.alive_ = alive_;
-  QByteArray u = sql.toUtf8();
-  int rc = sqlite3_prepare_v2(db_, u.constData(), u.size(), &rs.stmt_, nullptr);
-  if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
-  if (!rs.stmt_) throw DbError(QStringLiteral("The query is empty."), 0, sql);
+  // The statement comes out of the cache for the recordset's lifetime (a
+  // second recordset over the same text meanwhile prepares its own) and goes
+  // back when the recordset ends.
+  if (auto it = cache_.find(sql); it != cache_.end()) {
+    rs.stmt_ = it->second.stmt;
+    cache_.erase(it);
+  } else {
+    QByteArray u = sql.toUtf8();
+    int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), SQLITE_PREPARE_PERSISTENT, &rs.stmt_, nullptr);
+    if (rc != SQLITE_OK) throw DbError(errText(db_), sqlite3_extended_errcode(db_), sql);
+    if (!rs.stmt_) throw DbError(QStringLiteral("The query is empty."), 0, sql);
+  }
+  rs.ownsStmt_ = false;
   bindAll(rs.stmt_, params, sql);
   rs.step();
   return rs;

@@ -275,6 +275,15 @@ TEST_F(ImportTest, DeclaredEncodingsDecodeTheEuroAndCurlyQuotes) {
   const QString title = QString::fromUtf8("\u0141\u00F3d\u017A \u20AC");
   ASSERT_TRUE(import(writeCollection("u.xml", Dvd3("1", title), "utf-8")));
   EXPECT_EQ(q("SELECT Title FROM Profiles"), title);
+  // UTF-16 with its byte order mark, and a declaration in single quotes with
+  // more after the encoding.
+  const QString text = "<?xml version='1.0' encoding='UTF-16' standalone='yes'?>\r\n<Collection>\r\n" +
+                       Dvd3("2", title) + "</Collection>\r\n";
+  QByteArray utf16("\xFF\xFE", 2);
+  for (QChar c : text) utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+  writeBytes(user.file("w.xml"), utf16);
+  ASSERT_TRUE(import(user.file("w.xml")));
+  EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_2'"), title);
 }
 
 TEST(ImportLocality, SuffixOfTheIdNamesTheLocality) {

@@ -216,4 +216,7 @@ TEST_F(ImportTest, ASignalStopsTheImportAtAProfileBoundaryAndKeepsWhatItWrote) {
   EXPECT_TRUE(mainRec.enabled);
   EXPECT_EQ(ReadDbInfo("Profiler3", "unset"), "unset");  // written only after a finished import
   setProgress(&progressRec);
+  // The signal is handled: later imports of this run go on.
+  TerminationSignal = 0;
+  ProgressAborted = false;
 }
