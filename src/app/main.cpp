@@ -9,7 +9,11 @@
 #include "import/ImportExport.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
+#include "browser/frmSQLQuery.h"
 #include "mainwin/TrovalanWindow.h"
+#include "shell/ClipboardExport.h"
+#include "shell/frmBrowseFolder.h"
+#include "shell/frmListView.h"
 // ---- includes: export ----
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
@@ -82,6 +86,12 @@ int main(int argc, char** argv) {
                   [](const QString& file, QString& error) { return ImportAdditionalInfos(file, &error); });
   // ---- registrations: skins ----
   // ---- registrations: browser and display ----
+  // The list window's Ctrl+C and "Copy to clipboard".
+  listViewActions().copyList = [](QTreeWidget* list) { CopyListViewToClipboard(list); };
+  // Folder choices show the program's own folder picker.
+  InstallFolderPicker();
+  // Printing asks through the print dialog.
+  InstallPrinterDialog();
   // ---- end of registrations ----
   return RunTrovalan(app);
 }

@@ -51,6 +51,28 @@ class MainWindowHooks {
   virtual bool ReverseCreditName() const { return false; }
 
   // ---- Collection browser (src/browser) ----
+  // Captions of the display tabs and the first collection-type tab, then ReloadColTypeTabs.
+  virtual void LoadTabs() {}
+  // Lists the seasons of a series and selects the first (its episodes follow).
+  virtual void UpdateSeasons(const QString& /*seriesId*/) {}
+  // Records a shown record as the current entry of the back history.
+  virtual void AddHistoryBack(const QString& /*key*/, const QString& /*text*/, bool /*clearForward*/) {}
+  // Selects the episode's row in the episode list and shows the episode.
+  virtual void SelectEpisodeByKey(const QString& /*episodeId*/) {}
+  // Adds a group row for the profile rs stands on (key "ID|group") and counts group on.
+  virtual void ListTitle(const Recordset& /*rs*/, int& /*group*/, int /*indent*/) {}
+  // Shows or hides the filter box as View "Show Filter" and the mode say, and sizes the list.
+  virtual void ShowFilterBox() {}
+  // Opens (true) or closes the SQL query window.
+  virtual void ShowSQLQueryWindow(bool /*show*/) {}
+  // Shows the tag filter window.
+  virtual void ShowTagFilter() {}
+  // Lists the profiles of the checked tags of tree (singleNode: of its selected node's tag).
+  virtual void UpdateCollectionList(QTreeWidget* /*tree*/, bool /*singleNode*/) {}
+
+  // Profile window: shows it on the selected record, or closes it.
+  virtual void ShowProfileInfo() {}
+  virtual void UnloadProfileInfo() {}
 
   // ---- end of collection browser ----
 

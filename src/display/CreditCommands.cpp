@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "core/Globals.h"
@@ -455,6 +456,11 @@ void CreditCommands::AppearanceDoubleClicked() {
   u.listSeries->setCurrentItem(seriesRow);
   u.listSeries->scrollToItem(seriesRow);
   const QString key = seriesRow->data(0, Qt::UserRole).toString().section(QLatin1Char('|'), 0, 0);
+  CurrentSeriesID = key.isEmpty() ? seriesId : key;
+  // The seasons are filled and chosen quietly: the episodes are listed once,
+  // below, for this series (a season list reacting by itself would list them
+  // for the series shown before).
+  const QSignalBlocker quietSeasons(u.listSeasons);
   u.listSeasons->clear();
   if (CurrentDatabase) {
     for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ?"),

@@ -3,6 +3,18 @@
 #include "shell/Startup.h"
 
 // ---- includes: browser ----
+#include "browser/CollectionBrowser.h"
+#include "browser/ViewMenuOptions.h"
+#include "browser/frmSettings.h"
+#include "shell/ClipboardExport.h"
+#include "shell/CoverPicture.h"
+#include "shell/Hyperlink.h"
+#include "shell/frmAbout.h"
+#include "shell/frmEncryption.h"
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include "shell/ShellWidgets.h"
 // ---- includes: display ----
 #include "display/Appearances.h"
 #include "display/CreditCommands.h"
@@ -12,8 +24,11 @@
 #include "skins/WebPaneController.h"
 // ---- includes: export ----
 #include "core/Translate.h"
+#include "export/SVNAuditTrace.h"
 #include "export/StoreItExport.h"
 #include "platform/Prompts.h"
+#include "shell/ListUtilities.h"
+#include "shell/ShellWidgets.h"
 // ---- includes: people ----
 #include "people/AwardsPane.h"
 #include "people/PeopleCommands.h"
@@ -21,6 +36,15 @@
 
 TrovalanWindow::TrovalanWindow() {
   // ---- construction: browser ----
+  browser_ = new CollectionBrowser(*this);
+  new ViewMenuOptions(*this);
+  if (QAction* settings = menuItem(QStringLiteral("mSettings")))
+    connect(settings, &QAction::triggered, this, [this] { ShowSettings(this); });
+  frmAbout::EncryptionPad() = [] { ShowEncryptionPad(QApplication::activeWindow()); };
+  // The UPC and IMDb labels of the details pane look like links from the start.
+  for (const char* name : {"UPC", "urlIMDB"})
+    if (auto* label = ui().Details->findChild<QLabel*>(QString::fromLatin1(name)))
+      InitHyperlink(label, label->text(), QString());
 
   // ---- construction: display ----
   display_ = new ProfileDisplay(*this);
@@ -36,6 +60,17 @@ TrovalanWindow::TrovalanWindow() {
                                               QStringLiteral("Text files (*.txt)"), this);
       if (!file.isEmpty()) ExportStoreIt(file);
     });
+  // The audit trail's history: the profile of the selected collection-list
+  // row (its key cut at the first "|"), or the whole database.
+  if (QAction* profileLog = menuItem(QStringLiteral("mShowAuditTrail")))
+    connect(profileLog, &QAction::triggered, this, [this] {
+      QTreeWidgetItem* row = ui().listSeries ? ui().listSeries->currentItem() : nullptr;
+      if (!row || !row->isSelected()) return;
+      const QString key = row->data(0, NodeKeyRole).toString();
+      if (!key.isEmpty()) ShowProfileAuditLog(key.section(QLatin1Char('|'), 0, 0));
+    });
+  if (QAction* databaseLog = menuItem(QStringLiteral("mSVNAuditTrailDatabase")))
+    connect(databaseLog, &QAction::triggered, this, [] { ShowDatabaseAuditLog(); });
 
   // ---- construction: people ----
   people_ = std::make_unique<PeopleController>(this);
@@ -46,6 +81,38 @@ TrovalanWindow::TrovalanWindow() {
 TrovalanWindow::~TrovalanWindow() = default;
 
 // ---- forwards: browser ----
+void TrovalanWindow::GetMovieNames() { browser_->GetMovieNames(); }
+void TrovalanWindow::ShowMovie(const QString& profileId, bool addToHistory) {
+  browser_->ShowMovie(profileId, addToHistory);
+}
+void TrovalanWindow::ChangeMode(bool movies) { browser_->ChangeMode(movies); }
+void TrovalanWindow::ReloadColTypeTabs() { browser_->ReloadColTypeTabs(); }
+void TrovalanWindow::GetLastSelectedItem() { browser_->GetLastSelectedItem(); }
+void TrovalanWindow::UpdateSeriesNames() { browser_->UpdateSeriesNames(); }
+void TrovalanWindow::UpdateEpisodes(const QString& seriesId, const QString& season) {
+  browser_->UpdateEpisodes(seriesId, season);
+}
+void TrovalanWindow::LoadTabs() { browser_->LoadTabs(); }
+void TrovalanWindow::UpdateSeasons(const QString& seriesId) { browser_->UpdateSeasons(seriesId); }
+void TrovalanWindow::UpdateEpisodeList(Recordset& rs) { browser_->UpdateEpisodeList(rs); }
+void TrovalanWindow::UpdateSeriesList(const QString& profileId) { browser_->UpdateSeriesList(profileId); }
+void TrovalanWindow::AddHistoryBack(const QString& key, const QString& text, bool clearForward) {
+  browser_->AddHistoryBack(key, text, clearForward);
+}
+void TrovalanWindow::SelectEpisodeByKey(const QString& episodeId) { browser_->SelectEpisodeByKey(episodeId); }
+void TrovalanWindow::ListTitle(const Recordset& rs, int& group, int indent) { browser_->ListTitle(rs, group, indent); }
+void TrovalanWindow::ShowFilterBox() { browser_->ShowFilterBox(); }
+void TrovalanWindow::SpecialProfileOrder(const QString& category) { browser_->SpecialProfileOrder(category); }
+void TrovalanWindow::UpdateFilters() { browser_->UpdateFilters(); }
+void TrovalanWindow::ShowTagFilter() { browser_->ShowTagFilter(); }
+void TrovalanWindow::UpdateCollectionList(QTreeWidget* tree, bool singleNode) {
+  browser_->UpdateCollectionList(tree, singleNode);
+}
+void TrovalanWindow::ShowSQLQueryWindow(bool show) { browser_->ShowSQLQueryWindow(show); }
+void TrovalanWindow::ShowCover(const QString& key, QLabel* picture, bool newProfile) {
+  ::ShowCover(key, picture, newProfile);
+}
+void TrovalanWindow::CopyListViewToClipboard(QTreeWidget* list) { ::CopyListViewToClipboard(list); }
 
 // ---- forwards: display ----
 void TrovalanWindow::GetProfileInfos(const QString& id, bool isEpisode, bool withRelated) {

@@ -9,6 +9,7 @@
 
 #include "shell/frmMain.h"
 
+class CollectionBrowser;
 class ProfileDisplay;
 
 class TrovalanWindow : public frmMain {
@@ -18,7 +19,30 @@ class TrovalanWindow : public frmMain {
   ~TrovalanWindow() override;
 
   // ---- Collection browser (src/browser) ----
-
+  CollectionBrowser& browser() { return *browser_; }
+  void GetMovieNames() override;
+  void ShowMovie(const QString& profileId, bool addToHistory) override;
+  void ChangeMode(bool movies) override;
+  void ReloadColTypeTabs() override;
+  void GetLastSelectedItem() override;
+  void UpdateSeriesNames() override;
+  void UpdateEpisodes(const QString& seriesId, const QString& season) override;
+  void LoadTabs() override;
+  void UpdateSeasons(const QString& seriesId) override;
+  void UpdateEpisodeList(Recordset& rs) override;
+  void UpdateSeriesList(const QString& profileId) override;
+  void AddHistoryBack(const QString& key, const QString& text, bool clearForward) override;
+  void SelectEpisodeByKey(const QString& episodeId) override;
+  void ListTitle(const Recordset& rs, int& group, int indent) override;
+  void ShowFilterBox() override;
+  void SpecialProfileOrder(const QString& category) override;
+  void UpdateFilters() override;
+  void ShowTagFilter() override;
+  void UpdateCollectionList(QTreeWidget* tree, bool singleNode) override;
+  void ShowSQLQueryWindow(bool show) override;
+  // The shell's cover picture and clipboard export, for the display.
+  void ShowCover(const QString& key, QLabel* picture, bool newProfile) override;
+  void CopyListViewToClipboard(QTreeWidget* list) override;
   // ---- end of collection browser ----
 
   // ---- Profile display (src/display) ----
@@ -62,6 +86,7 @@ class TrovalanWindow : public frmMain {
 
  private:
   // ---- controllers: browser ----
+  CollectionBrowser* browser_ = nullptr;  // child of the window
 
   // ---- controllers: display ----
   ProfileDisplay* display_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
 #include <cstdio>
@@ -50,6 +51,14 @@ InputTextDialog& textDialog() {
 }
 InputComboDialog& comboDialog() {
   static InputComboDialog d;
+  return d;
+}
+FolderDialog& folderDialog() {
+  static FolderDialog d;
+  return d;
+}
+PrinterDialog& printerDialog() {
+  static PrinterDialog d;
   return d;
 }
 
@@ -124,9 +133,22 @@ class QtPrompts : public Prompts {
     return QFileDialog::getSaveFileName(owner, title, fileName, filter);
   }
   QString chooseFolder(const QString& title, const QString& start, QWidget* owner) override {
+    if (folderDialog()) return folderDialog()(title, start, owner);
     return QFileDialog::getExistingDirectory(owner, title, start);
   }
   bool ctrlHeld() override { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
+  std::optional<QString> inputSecret(const QString& prompt, const QString& title, QWidget* owner) override {
+    QInputDialog dlg(owner ? owner : QApplication::activeWindow());
+    dlg.setWindowTitle(title);
+    dlg.setLabelText(prompt);
+    dlg.setTextEchoMode(QLineEdit::Password);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.textValue();
+  }
+  std::optional<QString> choosePrinter(const QString& title, QWidget* owner) override {
+    if (printerDialog()) return printerDialog()(title, owner);
+    return QString();
+  }
   bool openUrl(const QString& u) override {
     const QUrl url = u.contains("://") ? QUrl(u) : QUrl::fromLocalFile(u);
     return QDesktopServices::openUrl(url);
@@ -164,6 +186,9 @@ Prompts& prompts() {
 }
 
 void setPrompts(Prompts* p) { installed() = p; }
+
+void setFolderDialog(FolderDialog dialog) { folderDialog() = std::move(dialog); }
+void setPrinterDialog(PrinterDialog dialog) { printerDialog() = std::move(dialog); }
 
 void setInputDialogs(InputTextDialog text, InputComboDialog combo) {
   textDialog() = std::move(text);
@@ -212,6 +237,16 @@ QString AutoPrompts::chooseFolder(const QString& title, const QString&, QWidget*
 }
 
 bool AutoPrompts::ctrlHeld() { return false; }
+
+std::optional<QString> AutoPrompts::inputSecret(const QString& prompt, const QString& title, QWidget*) {
+  report(QStringLiteral("[%1] %2 -> Cancel").arg(title, flat(prompt)));
+  return std::nullopt;
+}
+
+std::optional<QString> AutoPrompts::choosePrinter(const QString& title, QWidget*) {
+  report(QStringLiteral("[%1] printer choice -> Cancel").arg(title));
+  return std::nullopt;
+}
 
 bool AutoPrompts::openUrl(const QString& u) {
   report(QStringLiteral("open %1 -> not opened").arg(u));
@@ -282,4 +317,18 @@ QString ScriptedPrompts::chooseFolder(const QString& title, const QString& start
   asked.push_back({PromptRequest::ChooseFolder, title, title, start, {}, MsgButtons::OKCancel, MsgResult::OK});
   auto a = next();
   return (a && !a->cancel && a->text) ? *a->text : QString();
+}
+
+std::optional<QString> ScriptedPrompts::inputSecret(const QString& prompt, const QString& title, QWidget*) {
+  asked.push_back({PromptRequest::InputSecret, prompt, title, QString(), {}, MsgButtons::OKCancel, MsgResult::OK});
+  auto a = next();
+  if (!a || a->cancel) return std::nullopt;
+  return a->text.value_or(QString());
+}
+
+std::optional<QString> ScriptedPrompts::choosePrinter(const QString& title, QWidget*) {
+  asked.push_back({PromptRequest::ChoosePrinter, title, title, QString(), {}, MsgButtons::OKCancel, MsgResult::OK});
+  auto a = next();
+  if (!a || a->cancel) return std::nullopt;
+  return a->text.value_or(QString());
 }

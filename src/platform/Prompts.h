@@ -20,7 +20,7 @@ enum class MsgIcon { None, Information, Question, Exclamation, Critical };
 enum class MsgResult { OK, Cancel, Yes, No, Retry, Abort, Ignore };
 
 struct PromptRequest {
-  enum Kind { Message, InputText, InputCombo, OpenFile, SaveFile, ChooseFolder, OpenUrl, OpenFiles } kind = Message;
+  enum Kind { Message, InputText, InputCombo, OpenFile, SaveFile, ChooseFolder, OpenUrl, InputSecret, ChoosePrinter, OpenFiles } kind = Message;
   QString text;   // message or prompt (for files and folders: the dialog title)
   QString title;
   QString defaultValue;
@@ -54,6 +54,14 @@ class Prompts {
   virtual bool ctrlHeld() = 0;
   // Opens a web address in the default browser or a file with its program.
   virtual bool openUrl(const QString& urlOrFile) = 0;
+  // A text typed masked (a key); nullopt is Cancel. The answer is never traced.
+  virtual std::optional<QString> inputSecret(const QString& /*prompt*/, const QString& /*title*/,
+                                             QWidget* /*owner*/ = nullptr) { return std::nullopt; }
+  // The printer to print on: "" the default printer, a printer's name, or a
+  // path ending in ".pdf" to print into that file; nullopt is Cancel.
+  virtual std::optional<QString> choosePrinter(const QString& /*title*/, QWidget* /*owner*/ = nullptr) {
+    return std::nullopt;
+  }
 };
 
 // The program's prompts: the Qt implementation on a real display, AutoPrompts on
@@ -72,6 +80,14 @@ using InputComboDialog = std::function<std::optional<QString>(const QString& pro
                                                               const QStringList& choices,
                                                               const QString& defaultValue, QWidget* owner)>;
 void setInputDialogs(InputTextDialog text, InputComboDialog combo);
+// The program's own folder picker for chooseFolder on a real display
+// (installed by the shell at start-up); without it QFileDialog is used.
+using FolderDialog = std::function<QString(const QString& title, const QString& startFolder, QWidget* owner)>;
+void setFolderDialog(FolderDialog dialog);
+// The print dialog for choosePrinter on a real display (installed by the
+// shell); it returns what choosePrinter returns.
+using PrinterDialog = std::function<std::optional<QString>(const QString& title, QWidget* owner)>;
+void setPrinterDialog(PrinterDialog dialog);
 
 QString defaultButtonLabel(MsgResult r);
 MsgResult defaultButtonFor(MsgButtons b);
@@ -91,6 +107,8 @@ class AutoPrompts : public Prompts {
   QString chooseFolder(const QString& title, const QString& startFolder, QWidget* owner) override;
   bool ctrlHeld() override;
   bool openUrl(const QString& urlOrFile) override;
+  std::optional<QString> inputSecret(const QString& prompt, const QString& title, QWidget* owner) override;
+  std::optional<QString> choosePrinter(const QString& title, QWidget* owner) override;
 };
 
 // Answers from a script, in order, and records every request. A request with no
@@ -126,6 +144,8 @@ class ScriptedPrompts : public Prompts {
   QString chooseFolder(const QString& title, const QString& startFolder, QWidget* owner) override;
   bool ctrlHeld() override { return ctrl; }
   bool openUrl(const QString& urlOrFile) override { opened.push_back(urlOrFile); return true; }
+  std::optional<QString> inputSecret(const QString& prompt, const QString& title, QWidget* owner) override;
+  std::optional<QString> choosePrinter(const QString& title, QWidget* owner) override;
 
   // Installs itself for the lifetime of the object.
   struct Scope {

@@ -15,6 +15,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "database/DbInfo.h"
+#include "shell/ListFonts.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Twips.h"
@@ -33,8 +34,15 @@ bool isChecked(frmMain& w, const char* item) {
 bool flag(const char* name, bool def) { return ReadDbInfoBool(QString::fromLatin1(name), def); }
 QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
+std::function<QLocale::Language()>& userLanguageSource() {
+  static std::function<QLocale::Language()> source;
+  return source;
+}
+
 QString languageOfUser() {
-  switch (QLocale::system().language()) {
+  const QLocale::Language language =
+      userLanguageSource() ? userLanguageSource()() : QLocale::system().language();
+  switch (language) {
     case QLocale::German: return QStringLiteral("de-DE");
     case QLocale::Spanish: return QStringLiteral("es-ES");
     case QLocale::French: return QStringLiteral("fr-FR");
@@ -91,6 +99,8 @@ void makeFolder(const QString& path) {
 }
 }  // namespace
 
+void SetUserLanguageSource(std::function<QLocale::Language()> source) { userLanguageSource() = std::move(source); }
+
 void LoadDatabaseSettings(frmMain& w) {
   TraceLog(QStringLiteral("LoadDatabaseSettings()"), TraceLevel::Enter);
   const auto& u = w.ui();
@@ -101,6 +111,8 @@ void LoadDatabaseSettings(frmMain& w) {
   }
   AlternateLocalLanguage = ReadDbInfo(QStringLiteral("AlternateLocalLanguage"), QStringLiteral("en-US"));
   WriteDbInfo(QStringLiteral("AlternateLocalLanguage"), AlternateLocalLanguage);
+  SetFonts(w, ReadDbInfo(QStringLiteral("FontName"), QStringLiteral("Arial")),
+           ParseFontSize(ReadDbInfo(QStringLiteral("FontSize"), QStringLiteral("8.25"))));
 
   IsProfiler3Database = flag("Profiler3", false);
   setCheck(w, "mSkinEnable", flag("EnableSkin", false));
@@ -128,10 +140,19 @@ void LoadDatabaseSettings(frmMain& w) {
   loadCreditColumns(u.ListCast, QStringLiteral("CastOrderColumns"));
   loadCreditColumns(u.ListCrew, QStringLiteral("CrewOrderColumns"));
   u.listEpisodes->setHeaderLabels({Translate(QStringLiteral("#")), Translate(QStringLiteral("Episode Title"))});
+  u.listEpisodes->setColumnWidth(0, PixelsFromTwips(0.15 * WidthTwips(u.listEpisodes)));
+  u.listEpisodes->setColumnWidth(1, PixelsFromTwips(0.8 * WidthTwips(u.listEpisodes)));
 
   const QString order = ReadDbInfo(QStringLiteral("AppearancesOrderColumns"), QStringLiteral("1,2,3,4"));
+  // Only an arrangement of the four columns is used; anything else keeps the default.
   const QStringList parts = order.split(',');
-  if (parts.size() >= 4) w.AppearancesColumnOrder = parts.mid(0, 4);
+  QStringList positions;
+  for (const QString& part : parts.mid(0, 4)) {
+    bool ok = false;
+    const int n = part.trimmed().toInt(&ok);
+    if (ok && n >= 1 && n <= 4 && !positions.contains(QString::number(n))) positions << QString::number(n);
+  }
+  w.AppearancesColumnOrder = positions.size() == 4 ? positions : QStringList{"1", "2", "3", "4"};
 
   w.urlIMDBStr = GetINIString(QStringLiteral("Main"), QStringLiteral("URLIMDb"), DefaultURLIMDb, SettingsFile);
   WriteINIString(QStringLiteral("Main"), QStringLiteral("URLIMDb"), w.urlIMDBStr, SettingsFile);
@@ -159,13 +180,16 @@ void LoadDatabaseSettings(frmMain& w) {
   DescFormat = ReadDbInfo(QStringLiteral("DescFormat"), QStringLiteral("1")).toInt(&ok);
   if (!ok) DescFormat = 1;
 
-  CoverFolder = withSlash(ReadDbInfo(QStringLiteral("CoverPath"), UserDataFolder + QStringLiteral("IMAGES/")));
-  const QString storedHeadshots = ReadDbInfo(QStringLiteral("HeadshotPath"), UserDataFolder + "Images/Headshots");
+  // A stored folder that is missing now (a drive not mounted) is replaced by
+  // the default for this run only; the setting is written when it was empty.
+  const QString storedHeadshots = ReadDbInfo(QStringLiteral("HeadshotPath"), QString());
   QString headshots = storedHeadshots;
-  if (!QDir(headshots).exists()) headshots = UserDataFolder + QStringLiteral("Images/Headshots");
-  WriteDbInfo(QStringLiteral("HeadshotPath"), headshots);
+  if (headshots.isEmpty() || !QDir(headshots).exists()) headshots = UserDataFolder + QStringLiteral("Images/Headshots");
+  if (storedHeadshots.isEmpty()) WriteDbInfo(QStringLiteral("HeadshotPath"), headshots);
   HeadshotFolder = withSlash(headshots);
   makeFolder(HeadshotFolder);
+  const QString storedCovers = ReadDbInfo(QStringLiteral("CoverPath"), QString());
+  CoverFolder = withSlash(storedCovers.isEmpty() ? UserDataFolder + QStringLiteral("IMAGES/") : storedCovers);
   LoanDueDays = ReadDbInfo(QStringLiteral("LoanDue"), QStringLiteral("7")).toInt(&ok);
   if (!ok) LoanDueDays = 7;
   ShowLoanDueOnStartUp = flag("ShowLoanDueOnStartUp", true);
@@ -173,6 +197,7 @@ void LoadDatabaseSettings(frmMain& w) {
   const bool tv = flag("ViewTVShows", false);
   setCheck(w, "mTVShows", tv);
   setCheck(w, "mMovies", !tv);
+  w.LoadTabs();
   int lastTab = ReadDbInfo(QStringLiteral("LastTab"), QStringLiteral("1")).toInt(&ok);
   if (!ok || lastTab <= 0 || lastTab > u.tabMain->bar()->count()) lastTab = 1;
   w.CurrentTab = lastTab;
@@ -185,14 +210,14 @@ void LoadDatabaseSettings(frmMain& w) {
     if (!ok || colTab <= 0 || colTab > colTabs) colTab = 1;
     if (colTabs > 0) u.tabColList->bar()->setCurrentIndex(colTab - 1);
   }
-  u.comboFilter->setVisible(isChecked(w, "mShowFilter") && !tv);
+  w.ShowFilterBox();
   w.ChangeMode(!tv);
   w.UpdateFilters();
 
   if (!QDir(CoverFolder).exists()) {
     CoverFolder = UserDataFolder + QStringLiteral("Images/Covers/");
     makeFolder(CoverFolder);
-    WriteDbInfo(QStringLiteral("CoverPath"), CoverFolder);
+    if (storedCovers.isEmpty()) WriteDbInfo(QStringLiteral("CoverPath"), CoverFolder);
   }
   if (!IsLoading) w.mainLayout().ResizeCollectionPane();
   w.mainLayout().ResizeAwardsPane();

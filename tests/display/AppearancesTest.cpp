@@ -159,6 +159,8 @@ TEST(Appearances, ClicksOnAppearances) {
   ASSERT_TRUE(f.win->ui().listSeasons->currentItem());
   EXPECT_EQ(f.win->ui().listSeasons->currentItem()->text(), "1");
   EXPECT_TRUE(f.win->calls.contains("UpdateEpisodes(Key_S, 1)"));
+  EXPECT_EQ(f.win->count("UpdateEpisodes("), 1);
+  EXPECT_EQ(CurrentSeriesID, "Key_S");
   EXPECT_EQ(f.win->ui().listEpisodes->currentItem(), epRow);
   EXPECT_EQ(CurrentID, "Key_S110");
 

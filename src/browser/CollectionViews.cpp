@@ -1,0 +1,227 @@
+// The collection browser's grouped and filtered views, the filter box and the
+// random title (the list controller's second half).
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <memory>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "browser/CollectionBrowser.h"
+#include "browser/frmFilterTags.h"
+#include "browser/frmSQLQuery.h"
+#include "core/Globals.h"
+#include "core/SQLHelpers.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+#include "shell/CoverPicture.h"
+#include "shell/ListUtilities.h"
+#include "shell/ShellWidgets.h"
+#include "shell/Twips.h"
+#include "shell/frmMain.h"
+
+namespace {
+QString keyOf(const QTreeWidgetItem* item) { return item ? item->data(0, NodeKeyRole).toString() : QString(); }
+}  // namespace
+
+ViewScope CollectionBrowser::viewScope() const {
+  ViewScope s;
+  QTabBar* tabs = w_.ui().tabColList->bar();
+  const int tab = tabs->currentIndex();
+  s.allTab = tab <= 0;
+  if (!s.allTab) s.type = ReverseTranslate(tabs->tabText(tab));
+  s.useCustom = isChecked("mUseCustomTitle");
+  s.useOriginal = isChecked("mUseOriginalTitle");
+  s.nested = w_.BoxsetNestingActive;
+  return s;
+}
+
+// The entry selected in the display pane that a flat view lists; "" when none.
+QString CollectionBrowser::paneSelection(const QString& category) const {
+  const auto& u = w_.ui();
+  auto listText = [](QWidget* pane, const char* name) -> QString {
+    if (auto* l = pane->findChild<QListWidget*>(QString::fromLatin1(name)))
+      return l->currentItem() && l->currentItem()->isSelected() ? l->currentItem()->text() : QString();
+    if (auto* t = pane->findChild<QTreeWidget*>(QString::fromLatin1(name)))
+      return t->currentItem() && t->currentItem()->isSelected() ? t->currentItem()->text(0) : QString();
+    return QString();
+  };
+  if (category == QLatin1String("Subtitle")) return ReverseTranslate(listText(u.AV, "listSubtitles"));
+  if (category == QLatin1String("Feature")) return ReverseTranslate(listText(u.Details, "listFeatures"));
+  if (category == QLatin1String("AudioFormat")) return ReverseTranslate(listText(u.AV, "listAudio"));
+  if (category == QLatin1String("Studio")) return listText(u.Details, "listStudios");
+  return QString();
+}
+
+void CollectionBrowser::ShowViewRows(const std::vector<CollectionRow>& rows) {
+  const auto& u = w_.ui();
+  ReportList* list = u.listSeries;
+  list->setSortingEnabled(false);
+  list->clear();
+  u.listAppearences->clear();
+  AddRows(rows);
+  w_.SetFilterCountText(Translate(QStringLiteral("Filtered:")) + QLatin1Char(' ') +
+                        QString::number(ProfileRowCount(rows)));
+  if (isChecked("mcolorlist")) ColorListRows(list, true);
+  list->setColumnWidth(1, PixelsFromTwips(WidthTwips(list) / 4.0));
+  for (int c = 2; c <= 4; ++c) list->setColumnWidth(c, 0);
+  QTreeWidgetItem* first = list->topLevelItem(0);
+  if (!first) return;
+  list->setCurrentItem(first);
+  const QString key = keyOf(first);
+  mainWindow().GetProfileInfos(key.section(QLatin1Char('|'), 0, 0), false, false);
+  mainWindow().UpdateCredits(key.section(QLatin1Char('|'), 0, 0));
+  ShowCover(key, u.picCover, true);
+  if (QLabel* cover = mainWindow().CoverWindowPicture()) ShowCover(QString(), cover, false);
+}
+
+void CollectionBrowser::SpecialProfileOrder(const QString& category) {
+  TraceLog(QStringLiteral("SpecialProfileOrder(%1)").arg(category), TraceLevel::Enter);
+  const auto& u = w_.ui();
+  if (category != QLatin1String("Filter")) {
+    QString value;
+    const bool flat = category == QLatin1String("Subtitle") || category == QLatin1String("Feature") ||
+                      category == QLatin1String("AudioFormat") || category == QLatin1String("Studio");
+    if (flat) {
+      value = paneSelection(category);
+      if (value.isEmpty()) return;  // started without an entry chosen in its pane
+    }
+    w_.GroupedViewActive = true;
+    ShowViewRows(BuildSpecialView(category, viewScope(), value));
+    return;
+  }
+  const QString name = u.comboFilter->currentText();
+  QString statement;
+  try {
+    statement = SavedQueryStatement(name);
+    if (statement.isNull()) throw DbError(QStringLiteral("No saved query named ") + name);
+    const BoundSQL bound = ReplaceSQLVariables(NormalizeSQLBooleans(statement));
+    if (bound.cancelled || bound.sql.isEmpty()) return;
+    CurrentColType = u.tabColList->bar()->tabText(u.tabColList->bar()->currentIndex());
+    w_.GroupedViewActive = true;
+    const std::vector<CollectionRow> rows = BuildQueryView(bound.sql, bound.params);
+    ShowViewRows(rows);
+  } catch (const std::exception& e) {
+    TraceLog(QStringLiteral("SpecialProfileOrder, Invalid SQL query: ") + statement, TraceLevel::Error);
+    prompts().message(Translate(QStringLiteral("SQL Query is invalid!")), MsgButtons::OK, MsgIcon::Exclamation,
+                      Translate(QStringLiteral("SQL Query invalid!")), std::nullopt, &w_);
+  }
+}
+
+void CollectionBrowser::UpdateFilters() {
+  TraceLog(QStringLiteral("UpdateFilters()"), TraceLevel::Enter);
+  QComboBox* combo = w_.ui().comboFilter;
+  const QSignalBlocker block(combo);
+  combo->clear();
+  combo->addItem(Translate(QStringLiteral("Clear Filter")));
+  combo->addItem(Translate(QStringLiteral("Filter Profiles by Tags")));
+  combo->addItems(FilterQueryNames());
+  combo->addItem(Translate(QStringLiteral("Add/Edit Filter")));
+}
+
+void CollectionBrowser::FilterChosen(const QString& entry) {
+  TraceLog(QStringLiteral("comboFilter_Click()"), TraceLevel::Enter);
+  const QString chosen = ReverseTranslate(entry);
+  if (chosen == QLatin1String("Clear Filter")) {
+    GetMovieNames();
+  } else if (chosen == QLatin1String("Add/Edit Filter")) {
+    mainWindow().ShowSQLQueryWindow(true);
+  } else if (chosen == QLatin1String("Filter Profiles by Tags")) {
+    if (tvMode()) ChangeMode(true);
+    mainWindow().ShowTagFilter();
+  } else if (!entry.isEmpty()) {
+    SpecialProfileOrder(QStringLiteral("Filter"));
+  }
+}
+
+void CollectionBrowser::SelectRandomTitle() {
+  const auto& u = w_.ui();
+  std::function<double()> draw = random;
+  if (!draw) {
+    // Seeded anew from the clock at each use of the command.
+    auto gen = std::make_shared<QRandomGenerator>(quint32(QDateTime::currentMSecsSinceEpoch()));
+    draw = [gen] { return gen->generateDouble(); };
+  }
+  ReportList* list = u.listSeries;
+  // Header rows of a grouped view name no profile: the draw is among profile rows only.
+  std::vector<QTreeWidgetItem*> rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (!keyOf(list->topLevelItem(i)).isEmpty()) rows.push_back(list->topLevelItem(i));
+  if (rows.empty()) return;
+  QTreeWidgetItem* row = rows[size_t(DrawIndex(draw(), int(rows.size())))];
+  list->clearSelection();
+  list->setCurrentItem(row);
+  list->scrollToItem(list->topLevelItem(list->topLevelItemCount() - 1));
+  list->scrollToItem(row);
+  if (!tvMode()) {
+    const QString id = keyOf(row).section(QLatin1Char('|'), 0, 0);
+    mainWindow().UpdateCredits(id);
+    ShowCover(id, u.picCover, true);
+    if (QLabel* cover = mainWindow().CoverWindowPicture()) ShowCover(QString(), cover, false);
+    mainWindow().GetProfileInfos(id, false, false);
+  } else {
+    CurrentSeriesID = keyOf(row);
+    UpdateSeasons(CurrentSeriesID);
+    clearPicture("picActor");
+    mainWindow().GetAwards(row->text(0), QString());
+    const int seasons = u.listSeasons->count();
+    if (seasons > 0) {
+      fillingSeasons_ = true;
+      u.listSeasons->setCurrentRow(DrawIndex(draw(), seasons));
+      fillingSeasons_ = false;
+      UpdateEpisodes(keyOf(row), u.listSeasons->currentItem()->text());
+    }
+  }
+  ReportList* episodes = u.listEpisodes;
+  const int k = episodes->topLevelItemCount();
+  if (k > 0) {
+    QTreeWidgetItem* episode = episodes->topLevelItem(DrawIndex(draw(), k));
+    episodes->clearSelection();
+    episodes->setCurrentItem(episode);
+    episodes->scrollToItem(episodes->topLevelItem(k - 1));
+    episodes->scrollToItem(episode);
+    u.listAppearences->clear();
+    mainWindow().UpdateTVCredits(QString(), QString(), QString(), keyOf(episode));
+  }
+}
+
+frmFilterTags* CollectionBrowser::tagFilter(bool create) {
+  const bool existed = TagFilterWindow(false) != nullptr;
+  frmFilterTags* window = TagFilterWindow(create);
+  if (window && !existed) {
+    window->showRows = [this](const std::vector<CollectionRow>& rows) { ShowViewRows(rows); };
+    window->scope = [this] { return viewScope(); };
+  }
+  return window;
+}
+
+void CollectionBrowser::ShowTagFilter() {
+  frmFilterTags* window = tagFilter(true);
+  window->show();
+  window->raise();
+}
+
+void CollectionBrowser::UpdateCollectionList(QTreeWidget* tree, bool singleNode) {
+  tagFilter(true)->UpdateCollectionList(tree, singleNode);
+}
+
+void CollectionBrowser::ShowSQLQueryWindow(bool show) {
+  QToolButton* button = toolButton("SQL");
+  if (!show) {
+    if (frmSQLQuery* window = SQLQueryWindow(false)) window->close();
+    return;
+  }
+  frmSQLQuery* window = SQLQueryWindow(true);
+  window->onClosed = [button] {
+    if (button) button->setChecked(false);
+  };
+  if (button) button->setChecked(true);
+  window->show();
+  window->raise();
+}

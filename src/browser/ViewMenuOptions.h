@@ -1,0 +1,37 @@
+#pragma once
+// The View menu's options of the collection browser and the credit lists
+// (custom and original titles, descriptions, credit names, the crew tree,
+// the filter box) and its commands "Find Appearences..." and
+// "Go to Profile...". The lookups are plain functions; the class connects
+// the menu items of the main window.
+#include <QObject>
+#include <QString>
+
+class frmMain;
+
+// The title expression of "Go to Profile...": the custom title when allowed
+// and not empty, else the original title when chosen and not empty, else the title.
+QString GotoProfileTitleExpression(bool useCustom, bool useOriginal);
+// The ProfileID whose shown title equals title exactly (letter case counts);
+// "" when none. The title is a bound parameter.
+QString FindProfileByTitle(const QString& title, bool useCustom, bool useOriginal);
+// 1, 2 or 3 for the untranslated choice texts of the description format; 0 for any other.
+int DescFormatOfChoice(const QString& choice);
+
+class ViewMenuOptions : public QObject {
+  Q_OBJECT
+ public:
+  explicit ViewMenuOptions(frmMain& w);
+
+  void UseCustomTitleClicked();
+  void UseOriginalTitleClicked();
+  void ShowDescriptionClicked();
+  void ReverseCreditClicked();
+  void CrewTreeViewClicked();
+  void FindAppearances();
+  void GotoProfile();
+
+ private:
+  bool isChecked(const char* name) const;
+  frmMain& w_;
+};

@@ -1,0 +1,366 @@
+#include "browser/frmSQLQuery.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "browser/SQLQueryWork.h"
+#include "core/Globals.h"
+#include "core/INIFile.h"
+#include "core/MainWindowHooks.h"
+#include "core/SQLHelpers.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+#include "shell/ClipboardExport.h"
+#include "shell/ListUtilities.h"
+#include "shell/ShellWidgets.h"
+#include "shell/Twips.h"
+
+namespace {
+const QString kSection = QStringLiteral("SQLQueries");
+
+QPointer<frmSQLQuery>& theWindow() {
+  static QPointer<frmSQLQuery> w;
+  return w;
+}
+
+int iniTwips(const char* key, int def) {
+  bool ok = false;
+  const int v = GetINIString(kSection, QString::fromLatin1(key), QString::number(def), SettingsFile).trimmed().toInt(&ok);
+  return ok ? v : def;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption) {
+  auto* b = new QPushButton(Translate(QLatin1String(caption)), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  return b;
+}
+}  // namespace
+
+frmSQLQuery* SQLQueryWindow(bool create) {
+  QPointer<frmSQLQuery>& w = theWindow();
+  if (!w && create) {
+    w = new frmSQLQuery(mainWindow().widget());
+    w->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  return w.data();
+}
+
+void InstallPrinterDialog() {
+  setPrinterDialog([](const QString& title, QWidget* owner) -> std::optional<QString> {
+    static QPrinter printer;
+    QPrintDialog dialog(&printer, owner);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+      return printer.outputFileName();
+    return printer.printerName();
+  });
+}
+
+frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
+  setObjectName(QStringLiteral("frmSQLQuery"));
+  baseCaption_ = Translate(QStringLiteral("SQL Queries"));
+  setWindowTitle(baseCaption_);
+  labelQuery_ = new QLabel(Translate(QStringLiteral("Enter your SQL query here:")), this);
+  labelQuery_->setObjectName(QStringLiteral("labelQuery"));
+  textQuery_ = new QPlainTextEdit(this);
+  textQuery_->setObjectName(QStringLiteral("textQuery"));
+  textQuery_->setFont(QFont(QStringLiteral("Arial")));
+  textQuery_->installEventFilter(this);
+  cbSendQuery_ = button(this, "cbSendQuery", "Send Query");
+  cbSave_ = button(this, "cbSave", "Save Query");
+  cbListTables_ = button(this, "cbListTables", "List Tables");
+  cbSaveResult_ = button(this, "cbSaveResult", "Save Result");
+  cbCreateFilter_ = button(this, "cbCreateFilter", "Create Filter");
+  cbCreateFilter_->setToolTip(Translate(QStringLiteral("Produces a template for a SQL Query which works as a filter")));
+  labelQueries_ = new QLabel(Translate(QStringLiteral("Saved Queries")), this);
+  labelQueries_->setObjectName(QStringLiteral("labelQueries"));
+  listQueries_ = new QListWidget(this);
+  listQueries_->setObjectName(QStringLiteral("listQueries"));
+  listQueries_->setSortingEnabled(true);
+  listQueries_->setFont(QFont(QStringLiteral("Arial")));
+  listQueries_->installEventFilter(this);
+  textError_ = new QPlainTextEdit(this);
+  textError_->setObjectName(QStringLiteral("textError"));
+  textError_->setReadOnly(true);
+  result_ = new ReportList(this);
+  result_->setObjectName(QStringLiteral("listQueryResult"));
+  result_->header()->setSectionsClickable(true);
+  result_->installEventFilter(this);
+  result_->viewport()->installEventFilter(this);
+  result_->viewport()->setMouseTracking(true);
+
+  auto* top = new QGridLayout;
+  top->addWidget(labelQuery_, 0, 0);
+  top->addWidget(textQuery_, 1, 0, 5, 1);
+  QPushButton* buttons[] = {cbSendQuery_, cbSave_, cbListTables_, cbSaveResult_, cbCreateFilter_};
+  for (int i = 0; i < 5; ++i) top->addWidget(buttons[i], i + 1, 1);
+  top->addWidget(labelQueries_, 0, 2);
+  top->addWidget(listQueries_, 1, 2, 5, 1);
+  top->addWidget(textError_, 1, 3, 5, 1);
+  top->setColumnStretch(0, 3);
+  top->setColumnStretch(2, 1);
+  top->setColumnStretch(3, 2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(result_, 1);
+
+  context_ = new QMenu(Translate(QStringLiteral("Result Context")), this);
+  context_->setObjectName(QStringLiteral("mlistResultContext"));
+  QAction* copy = context_->addAction(Translate(QStringLiteral("Copy to Clipboard")));
+  copy->setObjectName(QStringLiteral("mCopyToClipboard"));
+  QAction* copyXml = context_->addAction(Translate(QStringLiteral("Copy XML to Clipboard")));
+  copyXml->setObjectName(QStringLiteral("mCopyXMLtoClipboard"));
+  QAction* print = context_->addAction(Translate(QStringLiteral("Print...")));
+  print->setObjectName(QStringLiteral("mPrint"));
+  connect(copy, &QAction::triggered, this, [this] { CopyListViewToClipboard(result_); });
+  connect(copyXml, &QAction::triggered, this, [this] { CopyListViewXMLToClipboard(result_); });
+  connect(print, &QAction::triggered, this, &frmSQLQuery::PrintResult);
+
+  connect(cbSendQuery_, &QPushButton::clicked, this, &frmSQLQuery::SendQuery);
+  connect(cbListTables_, &QPushButton::clicked, this, &frmSQLQuery::ListTables);
+  connect(cbCreateFilter_, &QPushButton::clicked, this, [this] { textQuery_->setPlainText(FilterTemplate()); });
+  connect(cbSave_, &QPushButton::clicked, this, &frmSQLQuery::SaveQuery);
+  connect(cbSaveResult_, &QPushButton::clicked, this, &frmSQLQuery::SaveResult);
+  connect(listQueries_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { LoadQuery(i->text()); });
+  connect(listQueries_, &QListWidget::itemDoubleClicked, this, [this] { SendQuery(); });
+  connect(result_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { ResultClicked(row); });
+  connect(result_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    sortOrder_ = sortOrder_ ? 0 : 1;
+    result_->sortItems(column, sortOrder_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+  });
+
+  resize(PixelsFromTwips(11000), PixelsFromTwips(7000));
+  const int left = iniTwips("Left", TwipsFromPixels(x())), topPos = iniTwips("Top", TwipsFromPixels(y()));
+  const int width = iniTwips("Width", TwipsFromPixels(this->width()));
+  const int height = iniTwips("Height", TwipsFromPixels(this->height()));
+  move(PixelsFromTwips(left), PixelsFromTwips(topPos));
+  resize(std::max(200, PixelsFromTwips(width)), std::max(150, PixelsFromTwips(height)));
+  UpdateQueryList();
+  ListTables();
+}
+
+void frmSQLQuery::UpdateQueryList() {
+  listQueries_->clear();
+  try {
+    listQueries_->addItems(SavedQueryNames());
+  } catch (const DbError& e) {
+    textError_->setPlainText(e.message());
+  }
+}
+
+void frmSQLQuery::ListTables() {
+  result_->hide();
+  ClearListView(result_);
+  result_->setSortingEnabled(false);
+  int widest = 0;
+  QList<QTreeWidgetItem*> rows;
+  for (const TableListRow& t : TableList()) {
+    auto* row = new QTreeWidgetItem(QStringList{t.name} + t.fields);
+    row->setToolTip(0, t.name);
+    QFont bold = row->font(0);
+    bold.setBold(true);
+    row->setFont(0, bold);
+    for (int i = 0; i < t.fieldNames.size(); ++i) row->setToolTip(i + 1, t.fieldNames[i]);
+    widest = std::max(widest, int(t.fields.size()));
+    rows << row;
+  }
+  QStringList headers{Translate(QStringLiteral("Tables"))};
+  for (int k = 1; k <= widest; ++k) headers << Translate(QStringLiteral("Field")) + QString::number(k);
+  result_->setHeaderLabels(headers);
+  result_->addTopLevelItems(rows);
+  result_->show();
+  textError_->setPlainText(UsageHelp());
+}
+
+void frmSQLQuery::SendQuery() {
+  BoundSQL statement;
+  try {
+    statement = PrepareQuery(textQuery_->toPlainText());
+  } catch (const SQLTextError& e) {
+    textError_->setPlainText(e.message());
+    return;
+  }
+  if (statement.cancelled || statement.sql.isEmpty()) return;
+  textError_->clear();
+  setWindowTitle(baseCaption_);
+  try {
+    if (!IsRowQuery(statement.sql)) {
+      RunActionQuery(statement.sql, statement.params);
+      return;
+    }
+    const CopyTable t = RunRowQuery(statement.sql, statement.params);
+    result_->hide();
+    ClearListView(result_);
+    result_->setSortingEnabled(false);
+    result_->setHeaderLabels(t.captions);
+    const int columns = std::max<int>(1, int(t.captions.size()));
+    for (int c = 0; c < t.captions.size(); ++c) {
+      result_->headerItem()->setData(c, NodeTagRole, t.types[size_t(c)]);
+      result_->setColumnWidth(c, std::max(1, result_->viewport()->width() / columns));
+    }
+    QList<QTreeWidgetItem*> rows;
+    for (const QStringList& cells : t.rows) {
+      auto* row = new QTreeWidgetItem(cells);
+      for (int c = 0; c < cells.size(); ++c) row->setToolTip(c, cells[c]);
+      rows << row;
+    }
+    result_->addTopLevelItems(rows);
+    result_->show();
+    setWindowTitle(baseCaption_ + QStringLiteral(" (") + QString::number(t.rows.size()) + QLatin1Char(' ') +
+                   Translate(QStringLiteral("records")) + QLatin1Char(')'));
+  } catch (const DbError& e) {
+    textError_->setPlainText(e.message());
+    result_->show();
+  }
+}
+
+void frmSQLQuery::SaveQuery() {
+  const QString selected = listQueries_->currentItem() ? listQueries_->currentItem()->text() : QString();
+  const std::optional<QString> name = prompts().inputText(Translate(QStringLiteral("Enter a name for the query:")),
+                                                          Translate(QStringLiteral("Query Name")), selected, false, this);
+  if (!name || name->isEmpty()) return;
+  try {
+    const QString existing = ExistingQueryName(*name);
+    if (!existing.isNull()) {
+      const MsgResult r = prompts().message(
+          Translate(QStringLiteral("Query with name")) + QLatin1Char(' ') + *name + QLatin1Char(' ') +
+              Translate(QStringLiteral("does already exist! Replace existing?")),
+          MsgButtons::YesNo, MsgIcon::Question, Translate(QStringLiteral("Name exists")), std::nullopt, this);
+      if (r != MsgResult::Yes) return;
+    }
+    StoreQuery(*name, textQuery_->toPlainText());
+    const QString shown = existing.isNull() ? *name : existing;
+    if (existing.isNull()) listQueries_->addItem(shown);
+    const auto found = listQueries_->findItems(shown, Qt::MatchExactly);
+    if (!found.isEmpty()) listQueries_->setCurrentItem(found.first());
+  } catch (const DbError& e) {
+    textError_->setPlainText(e.message());
+  }
+}
+
+void frmSQLQuery::LoadQuery(const QString& name) {
+  try {
+    Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT SQLStatement FROM SQLQueries WHERE Name = ?"),
+                                                  {name});
+    if (!rs.eof()) textQuery_->setPlainText(rs.text(QStringLiteral("SQLStatement")));
+  } catch (const DbError& e) {
+    textError_->setPlainText(e.message());
+  }
+}
+
+void frmSQLQuery::DeleteSelectedQuery() {
+  QListWidgetItem* item = listQueries_->currentItem();
+  if (!item) return;
+  const QString name = item->text();
+  const MsgResult r = prompts().message(
+      Translate(QStringLiteral("Do you really want to delete")) + QStringLiteral(" '") + name + QStringLiteral("'?"),
+      MsgButtons::YesNo, MsgIcon::Question, Translate(QStringLiteral("Delete Query")), std::nullopt, this);
+  if (r != MsgResult::Yes) return;
+  try {
+    DeleteQuery(name);
+    delete listQueries_->takeItem(listQueries_->row(item));
+  } catch (const DbError& e) {
+    textError_->setPlainText(e.message());
+  }
+}
+
+void frmSQLQuery::SaveResult() {
+  const QString file = prompts().saveFile(QStringLiteral("Save Result"), QStringLiteral("Result.txt"),
+                                          QStringLiteral("Text File (*.txt);;All Files (*)"), this);
+  if (file.isEmpty()) return;
+  // The divider is asked before the file is touched: Cancel leaves an existing file as it was.
+  std::optional<QString> divider =
+      prompts().inputText(Translate(QStringLiteral("Which divider should be used for columns?")) +
+                              QStringLiteral("\r\n") + Translate(QStringLiteral("(Enter 'tab' for tabulator)")),
+                          QStringLiteral("Divider"), QStringLiteral("|"), false, this);
+  if (!divider) return;
+  if (divider->compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0) divider = QStringLiteral("\t");
+  CopyTable t = TableOfList(result_);
+  QString error;
+  if (!SaveResultFile(file, t, *divider, &error)) {
+    TraceLog(QStringLiteral("cbSaveResult_Click: ") + error, TraceLevel::Error);
+    prompts().message(Translate(QStringLiteral("The result could not be saved:")) + QStringLiteral("\r\n") + file +
+                          QStringLiteral("\r\n") + error,
+                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Save Result"), std::nullopt, this);
+  }
+}
+
+void frmSQLQuery::PrintResult() {
+  QClipboard* cb = QApplication::clipboard();
+  cb->clear();
+  CopyListViewToClipboard(result_);
+  const QString text = cb->text();
+  if (text.isEmpty()) return;
+  const std::optional<QString> target = prompts().choosePrinter(Translate(QStringLiteral("Print")), this);
+  if (!target) return;
+  if (!PrintPlainText(text, *target))
+    prompts().message(Translate(QStringLiteral("Printing failed.")), MsgButtons::OK, MsgIcon::Exclamation,
+                      Translate(QStringLiteral("Print")), std::nullopt, this);
+}
+
+void frmSQLQuery::ResultClicked(QTreeWidgetItem* row) {
+  if (!row) return;
+  const QString id = row->text(0);
+  if (id.startsWith(QLatin1String("TRV")) || id.startsWith(QLatin1String("Key_"))) mainWindow().ShowMovie(id, true);
+}
+
+bool frmSQLQuery::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (watched == textQuery_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+      if (k->modifiers() & Qt::ControlModifier) {
+        textQuery_->insertPlainText(QStringLiteral("\n"));
+      } else {
+        SendQuery();
+      }
+      return true;
+    }
+    if (watched == listQueries_ && k->key() == Qt::Key_Delete) {
+      DeleteSelectedQuery();
+      return true;
+    }
+  } else if (e->type() == QEvent::KeyRelease && watched == result_) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_C && k->modifiers() == Qt::ControlModifier) CopyListViewToClipboard(result_);
+  } else if (e->type() == QEvent::MouseButtonPress && watched == result_->viewport()) {
+    if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) context_->popup(QCursor::pos());
+  } else if (e->type() == QEvent::MouseMove && watched == result_->viewport() && isActiveWindow()) {
+    result_->setFocus();
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void frmSQLQuery::closeEvent(QCloseEvent* e) {
+  try {
+    mainWindow().UpdateFilters();
+  } catch (const DbError& err) {
+    TraceLog(QStringLiteral("frmSQLQuery unload: ") + err.message(), TraceLevel::Error);
+  }
+  if (onClosed) onClosed();
+  if (!isMinimized() && !isMaximized()) {
+    WriteINIString(kSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
+    WriteINIString(kSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
+    WriteINIString(kSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
+    WriteINIString(kSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
+  }
+  e->accept();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The SQL query window: type a statement, run it, see the result, keep
+// statements under a name, save, copy and print results. The work lives in
+// SQLQueryWork; the window holds controls and handlers.
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidgetItem;
+class ReportList;
+
+class frmSQLQuery : public QWidget {
+  Q_OBJECT
+ public:
+  explicit frmSQLQuery(QWidget* owner = nullptr);
+
+  void ListTables();
+  void SendQuery();
+  void UpdateQueryList();
+  void SaveQuery();
+  void LoadQuery(const QString& name);
+  void DeleteSelectedQuery();
+  void SaveResult();
+  void PrintResult();
+  void ResultClicked(QTreeWidgetItem* row);
+
+  QPlainTextEdit* textQuery() const { return textQuery_; }
+  QPlainTextEdit* textError() const { return textError_; }
+  QListWidget* listQueries() const { return listQueries_; }
+  ReportList* listQueryResult() const { return result_; }
+  QString baseCaption() const { return baseCaption_; }
+  // Called when the window closes (the main window releases its toolbar button).
+  std::function<void()> onClosed;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  QString baseCaption_;
+  QLabel* labelQueries_;
+  QListWidget* listQueries_;
+  QLabel* labelQuery_;
+  QPlainTextEdit* textQuery_;
+  QPlainTextEdit* textError_;
+  QPushButton *cbSendQuery_, *cbSave_, *cbListTables_, *cbSaveResult_, *cbCreateFilter_;
+  ReportList* result_;
+  QMenu* context_;
+  int sortOrder_ = 0;
+};
+
+// The one query window: created on demand (owned by the main window), nullptr
+// while closed when create is false.
+frmSQLQuery* SQLQueryWindow(bool create = true);
+// The print dialog behind Prompts::choosePrinter on a real display.
+void InstallPrinterDialog();

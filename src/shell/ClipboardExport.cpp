@@ -1,0 +1,213 @@
+#include "shell/ClipboardExport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLocale>
+#include <QTreeWidget>
+
+#include "core/Translate.h"
+#include "core/XMLBasic.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+#include "shell/ListUtilities.h"
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+
+QString xmlEscape(const QString& s) {
+  QString out;
+  out.reserve(s.size());
+  for (const QChar c : s) {
+    switch (c.unicode()) {
+      case '&': out += QStringLiteral("&amp;"); break;
+      case '<': out += QStringLiteral("&lt;"); break;
+      case '>': out += QStringLiteral("&gt;"); break;
+      case '"': out += QStringLiteral("&quot;"); break;
+      case '\r': out += QStringLiteral("&#13;"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+QString htmlEscape(const QString& s) {
+  QString out = s;
+  out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+  out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+  out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+  out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+  return out;
+}
+
+bool shown(const CopyTable& t, int column) { return column < int(t.shown.size()) ? t.shown[size_t(column)] : true; }
+
+// The shown cells of a line: the header or one row.
+QStringList shownCells(const CopyTable& t, const QStringList& cells) {
+  QStringList out;
+  for (int c = 0; c < cells.size(); ++c)
+    if (shown(t, c)) out << cells[c];
+  return out;
+}
+
+QString tableText(const CopyTable& t, bool escape) {
+  auto cell = [escape](const QString& s) { return escape ? htmlEscape(s) : s; };
+  QString out = QStringLiteral("<table>") + CRLF + QStringLiteral("<tr>");
+  for (const QString& caption : shownCells(t, t.captions))
+    out += QStringLiteral("<td><b>") + cell(caption) + QStringLiteral("</b></td>");
+  out += QStringLiteral("</tr>") + CRLF;
+  for (const QStringList& row : t.rows) {
+    out += QStringLiteral("<tr>");
+    for (const QString& c : shownCells(t, row)) out += QStringLiteral("<td>") + cell(c) + QStringLiteral("</td>");
+    out += QStringLiteral("</tr>") + CRLF;
+  }
+  return out + QStringLiteral("</table>");
+}
+
+void putOnClipboard(const QString& text) {
+  QClipboard* cb = QApplication::clipboard();
+  cb->clear();
+  cb->setText(text);
+}
+
+QString recordText(const QVariant& v, int type) {
+  if (v.isNull()) return QString();
+  const QLocale locale = QLocale::system();
+  switch (type) {
+    case DaoType::dbDate: {
+      const QDateTime dt = fromDbDate(v.toString());
+      if (!dt.isValid()) return v.toString();
+      if (dt.time() == QTime(0, 0)) return locale.toString(dt.date(), QLocale::ShortFormat);
+      return locale.toString(dt, QLocale::ShortFormat);
+    }
+    case DaoType::dbDouble: case DaoType::dbSingle: case DaoType::dbCurrency:
+      return v.typeId() == QMetaType::Double ? locale.toString(v.toDouble()) : v.toString();
+    case DaoType::dbBoolean:
+      return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+      return v.toString();
+  }
+}
+}  // namespace
+
+CopyTable TableOfList(const QTreeWidget* list) {
+  CopyTable t;
+  if (!list) return t;
+  const QTreeWidgetItem* header = list->headerItem();
+  for (int c = 0; c < list->columnCount(); ++c) {
+    t.captions << header->text(c);
+    bool ok = false;
+    const int type = header->data(c, NodeTagRole).toInt(&ok);
+    t.types.push_back(ok ? type : 0);
+    t.shown.push_back(!list->isColumnHidden(c) && list->columnWidth(c) > 0);
+  }
+  for (int r = 0; r < list->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem* row = list->topLevelItem(r);
+    QStringList cells;
+    const int n = std::min(row->columnCount(), list->columnCount());
+    for (int c = 0; c < std::max(1, n); ++c) cells << row->text(c);
+    t.rows.push_back(cells);
+  }
+  return t;
+}
+
+CopyTable TableOfRecordset(Recordset& rs) {
+  CopyTable t;
+  const int n = rs.fieldCount();
+  for (int c = 0; c < n; ++c) {
+    t.captions << rs.fieldName(c);
+    t.types.push_back(rs.fieldType(c));
+    t.shown.push_back(true);
+  }
+  for (; !rs.eof(); rs.moveNext()) {
+    QStringList cells;
+    for (int c = 0; c < n; ++c) cells << recordText(rs.value(c), t.types[size_t(c)]);
+    t.rows.push_back(cells);
+  }
+  return t;
+}
+
+QString DividedText(const CopyTable& t, const QString& divider) {
+  QString out = shownCells(t, t.captions).join(divider) + CRLF;
+  for (const QStringList& row : t.rows) out += shownCells(t, row).join(divider) + CRLF;
+  return out;
+}
+
+QString HTMLTable(const CopyTable& t) { return tableText(t, true); }
+
+QString BBCodeTable(const CopyTable& t) {
+  QString text = tableText(t, false);
+  static const char* const tags[][2] = {{"<table>", "[table]"}, {"</table>", "[/table]"}, {"<tr>", "[tr]"},
+                                        {"</tr>", "[/tr]"},       {"<td>", "[td]"},         {"</td>", "[/td]"},
+                                        {"<b>", "[b]"},           {"</b>", "[/b]"}};
+  for (const auto& tag : tags) text.replace(QLatin1String(tag[0]), QLatin1String(tag[1]));
+  return text;
+}
+
+QString ListDataXML(const CopyTable& t, const QString& rootName) {
+  QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>") + CRLF;
+  if (t.rows.empty()) return out + QLatin1Char('<') + rootName + QStringLiteral("/>") + CRLF;
+  out += QLatin1Char('<') + rootName + QLatin1Char('>');
+  for (const QStringList& row : t.rows) {
+    QString values;
+    for (int c = 0; c < row.size() && c < t.captions.size(); ++c) {
+      const QString text = row[c].trimmed();
+      if (text.isEmpty()) continue;
+      const int type = c < int(t.types.size()) ? t.types[size_t(c)] : 0;
+      const QString value = type ? FormatXMLValue(text, type) : text;
+      values += CRLF + QStringLiteral("    <Value Name=\"") + xmlEscape(t.captions[c]) + QStringLiteral("\">") +
+                xmlEscape(value) + QStringLiteral("</Value>");
+    }
+    out += CRLF + QStringLiteral("  ");
+    if (values.isEmpty()) out += QStringLiteral("<Item/>");
+    else out += QStringLiteral("<Item>") + values + CRLF + QStringLiteral("  </Item>");
+  }
+  return out + CRLF + QStringLiteral("</") + rootName + QLatin1Char('>') + CRLF;
+}
+
+std::optional<QString> AskColumnDivider() {
+  const QString prompt = Translate(QStringLiteral("Which divider should be used for columns?")) + CRLF +
+                         Translate(QStringLiteral("Enter 'tab' for tabulator;")) + CRLF +
+                         Translate(QStringLiteral("'xml', 'html' or 'bbcode' for table"));
+  std::optional<QString> answer = prompts().inputText(prompt, QStringLiteral("Divider"), QStringLiteral("|"), false);
+  if (!answer) return std::nullopt;
+  if (answer->compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0) return QStringLiteral("\t");
+  return answer;
+}
+
+QString CopyText(const CopyTable& t, const QString& divider, const QString& rootName) {
+  const QString form = divider.toLower();
+  if (form == QLatin1String("xml")) return ListDataXML(t, rootName);
+  if (form == QLatin1String("html")) return HTMLTable(t);
+  if (form == QLatin1String("bbcode")) return BBCodeTable(t);
+  return DividedText(t, divider);
+}
+
+QString ListViewToXML(const QTreeWidget* list) { return ListDataXML(TableOfList(list), QStringLiteral("ListData")); }
+
+QString RecordsetToXML(Recordset& rs, const QString& rootName) {
+  return ListDataXML(TableOfRecordset(rs), rootName);
+}
+
+void CopyListViewToClipboard(const QTreeWidget* list) {
+  if (!list) return;
+  QString divider = QStringLiteral(" ");
+  if (list->columnCount() >= 2) {
+    const std::optional<QString> asked = AskColumnDivider();
+    if (!asked) return;
+    divider = *asked;
+  }
+  putOnClipboard(CopyText(TableOfList(list), divider, QStringLiteral("ListData")));
+}
+
+void CopyListViewXMLToClipboard(const QTreeWidget* list) { putOnClipboard(ListViewToXML(list)); }
+
+void CopyRecordsetToClipboard(Recordset& rs) {
+  if (rs.eof()) return;
+  const std::optional<QString> divider = AskColumnDivider();
+  if (!divider) return;
+  putOnClipboard(CopyText(TableOfRecordset(rs), *divider, QStringLiteral("Data")));
+}
+
+void CopyRecordsetXMLToClipboard(Recordset& rs, const QString& rootName) {
+  putOnClipboard(RecordsetToXML(rs, rootName));
+}

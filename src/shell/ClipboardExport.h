@@ -1,0 +1,50 @@
+#pragma once
+// Copies of report lists and query results for the clipboard: divided text
+// (any divider, "tab" for a tab), an HTML table, a BBCode table or the
+// program's "ListData" XML. The forms are plain functions over a table of
+// texts; only the Copy... entry points ask the user and touch the clipboard.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QTreeWidget;
+class Recordset;
+
+struct CopyTable {
+  QStringList captions;       // column captions (field names of a query result)
+  std::vector<int> types;     // DAO field type per column (0: plain text)
+  std::vector<bool> shown;    // a list column counts as shown when its width is above 0
+  std::vector<QStringList> rows;  // a row may have fewer cells than there are columns
+};
+
+// The columns and rows of a report list in its current order; a column's field
+// type is the number its header carries in NodeTagRole.
+CopyTable TableOfList(const QTreeWidget* list);
+// Every record of rs from the first on: field names, types and values as the
+// locale writes them (dates as dates, "" for Null). rs ends after its last record.
+CopyTable TableOfRecordset(Recordset& rs);
+
+// The forms. Divided text, HTML and BBCode hold the shown columns only; the
+// XML form holds every column. HTML cells are escaped; the BBCode form is
+// built from the unescaped cells.
+QString DividedText(const CopyTable& t, const QString& divider);
+QString HTMLTable(const CopyTable& t);
+QString BBCodeTable(const CopyTable& t);
+QString ListDataXML(const CopyTable& t, const QString& rootName);
+
+// Asks for the divider; "tab" in any case becomes a tab; nullopt after Cancel.
+std::optional<QString> AskColumnDivider();
+// The text of the form that divider chooses ("xml", "html", "bbcode" in any
+// case, else divided text).
+QString CopyText(const CopyTable& t, const QString& divider, const QString& rootName);
+
+QString ListViewToXML(const QTreeWidget* list);
+QString RecordsetToXML(Recordset& rs, const QString& rootName);
+// With two or more columns asks for the divider (Cancel copies nothing); one
+// column copies its lines divided by a blank without asking.
+void CopyListViewToClipboard(const QTreeWidget* list);
+void CopyListViewXMLToClipboard(const QTreeWidget* list);
+// A result without records copies nothing and asks nothing.
+void CopyRecordsetToClipboard(Recordset& rs);
+void CopyRecordsetXMLToClipboard(Recordset& rs, const QString& rootName);

@@ -1,0 +1,141 @@
+#include "shell/frmEncryption.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/Globals.h"
+#include "core/INIFile.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "database/DbInfo.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+#include "shell/PadCrypto.h"
+#include "shell/Twips.h"
+
+namespace {
+const QString kSection = QStringLiteral("EncryptionPad");
+const QString kKey = QStringLiteral("EncryptedText");
+
+int iniTwips(const char* key, int def) {
+  bool ok = false;
+  const int v = GetINIString(kSection, QString::fromLatin1(key), QString::number(def), SettingsFile).trimmed().toInt(&ok);
+  return ok ? v : def;
+}
+}  // namespace
+
+frmEncryption::frmEncryption(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("frmEncryption"));
+  setWindowTitle(Translate(QStringLiteral("Encryption Pad")));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+  text_ = new QPlainTextEdit(this);
+  text_->setObjectName(QStringLiteral("textField"));
+  encrypt_ = new QPushButton(Translate(QStringLiteral("Encrypt/Decrypt")), this);
+  encrypt_->setObjectName(QStringLiteral("cbEncrypt"));
+  save_ = new QPushButton(Translate(QStringLiteral("Save")), this);
+  save_->setObjectName(QStringLiteral("cbSave"));
+  close_ = new QPushButton(Translate(QStringLiteral("Close")), this);
+  close_->setObjectName(QStringLiteral("cbClose"));
+  for (QPushButton* b : {encrypt_, save_, close_}) b->setAutoDefault(false);
+  connect(text_, &QPlainTextEdit::textChanged, this, [this] {
+    if (!loading_) changed_ = true;
+  });
+  connect(encrypt_, &QPushButton::clicked, this, &frmEncryption::EncryptDecrypt);
+  connect(save_, &QPushButton::clicked, this, &frmEncryption::Save);
+  connect(close_, &QPushButton::clicked, this, &QWidget::close);
+
+  loading_ = true;
+  setShownText(ReadDbInfo(kKey, QString()));
+  loading_ = false;
+  changed_ = false;
+  resize(PixelsFromTwips(7000), PixelsFromTwips(4500));
+  const int left = iniTwips("Left", TwipsFromPixels(x())), top = iniTwips("Top", TwipsFromPixels(y()));
+  const int width = iniTwips("Width", TwipsFromPixels(this->width()));
+  const int height = iniTwips("Height", TwipsFromPixels(this->height()));
+  move(PixelsFromTwips(left), PixelsFromTwips(top));
+  resize(std::max(200, PixelsFromTwips(width)), std::max(120, PixelsFromTwips(height)));
+}
+
+void frmEncryption::setShownText(const QString& text) {
+  text_->setPlainText(text);
+  // A sealed text is deciphered before it is edited.
+  text_->setReadOnly(IsSealedPadText(text));
+}
+
+void frmEncryption::EncryptDecrypt() {
+  const std::optional<QString> key =
+      prompts().inputSecret(Translate(QStringLiteral("Enter the encryption key:")), QStringLiteral("Enter key"), this);
+  if (!key || key->isEmpty()) return;
+  const QString text = text_->toPlainText();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<QString> result = IsSealedPadText(text) ? OpenPadText(text, *key) : SealPadText(text, *key);
+  QApplication::restoreOverrideCursor();
+  if (!result) {
+    prompts().message(IsSealedPadText(text)
+                          ? Translate(QStringLiteral("The key is wrong, or the enciphered text has been changed."))
+                          : Translate(QStringLiteral("The text could not be enciphered.")),
+                      MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("Encryption Pad")), std::nullopt,
+                      this);
+    return;
+  }
+  setShownText(*result);
+  changed_ = true;
+}
+
+void frmEncryption::Save() {
+  try {
+    WriteDbInfo(kKey, text_->toPlainText());
+    changed_ = false;
+  } catch (const DbError& e) {
+    TraceLog(QStringLiteral("frmEncryption.Save: ") + e.message(), TraceLevel::Error);
+    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("Encryption Pad")),
+                      std::nullopt, this);
+  }
+}
+
+bool frmEncryption::AskSaveEncryptedText() {
+  if (!changed_) return true;
+  const MsgResult r = prompts().message(Translate(QStringLiteral("Changes were not saved. Save now?")),
+                                        MsgButtons::YesNoCancel, MsgIcon::Question, Translate(QStringLiteral("Save?")),
+                                        std::nullopt, this);
+  if (r == MsgResult::Cancel) return false;
+  if (r == MsgResult::Yes) {
+    Save();
+    return !changed_;
+  }
+  return true;
+}
+
+void frmEncryption::closeEvent(QCloseEvent* e) {
+  if (!AskSaveEncryptedText()) {
+    e->ignore();
+    return;
+  }
+  const QRect g = geometry();
+  WriteINIString(kSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(g.x())), SettingsFile);
+  WriteINIString(kSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(g.y())), SettingsFile);
+  WriteINIString(kSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(g.width())), SettingsFile);
+  WriteINIString(kSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(g.height())), SettingsFile);
+  e->accept();
+  QDialog::done(QDialog::Rejected);
+}
+
+// Esc closes through the same question.
+void frmEncryption::reject() { close(); }
+
+void frmEncryption::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  const double w = WidthTwips(this), h = HeightTwips(this);
+  const double left = std::max(100.0, w - 1335 - 100);
+  const double tops[] = {480, 1200, 1920};
+  QPushButton* buttons[] = {encrypt_, save_, close_};
+  for (int i = 0; i < 3; ++i) SetTwipsGeometry(buttons[i], left, tops[i], 1335, 375);
+  SetTwipsGeometry(text_, 0, 0, std::max(15.0, left - 100), h);
+}
+
+void ShowEncryptionPad(QWidget* owner) {
+  frmEncryption pad(owner);
+  pad.exec();
+}

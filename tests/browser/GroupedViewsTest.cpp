@@ -1,0 +1,362 @@
+// Grouped views, saved-query filters, the random title, the SQL query window
+// and the tag filter.
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "BrowserFixture.h"
+#include "browser/GroupedViews.h"
+#include "browser/SQLQueryWork.h"
+#include "browser/TagFilter.h"
+#include "browser/frmFilterTags.h"
+#include "browser/frmSQLQuery.h"
+#include "shell/ListUtilities.h"
+#include "support/TestSupport.h"
+
+namespace {
+// The fixture with genres, ratings, localities, studios, audio tracks and tags.
+void fillViews(BrowserCollection& c) {
+  c.fill();
+  auto& db = c.db();
+  db.execute("INSERT INTO Genres (ProfileID, Genre) VALUES ('Key_1', 'Drama'), ('Key_2', 'Drama'), "
+             "('Key_2', 'Comedy'), ('Key_3', 'Western')");
+  db.execute("UPDATE Profiles SET Rating = 'PG' WHERE ProfileID IN ('Key_1', 'Key_2')");
+  db.execute("UPDATE Profiles SET Rating = '' WHERE ProfileID = 'Key_10'");
+  db.execute("UPDATE Profiles SET Locality = 'Germany' WHERE ProfileID IN ('Key_4', 'Key_6', 'Key_7')");
+  db.execute("UPDATE Profiles SET Locality = 'France' WHERE ProfileID = 'Key_5'");
+  db.execute("UPDATE Profiles SET Locality = '' WHERE ProfileID = 'Key_14'");
+  db.execute("INSERT INTO Studios (ProfileID, Studio, Type) VALUES ('Key_2', 'Bob''s Pictures', 'Studio')");
+  db.execute("INSERT INTO AudioFormats (ProfileID, OrderPos, Language) VALUES ('Key_1', 1, 'English'), "
+             "('Key_1', 2, 'English'), ('Key_2', 1, 'German')");
+}
+
+ViewScope ownedTab() {
+  ViewScope s;
+  s.allTab = false;
+  s.type = "Owned";
+  return s;
+}
+
+QStringList keysOf(const std::vector<CollectionRow>& rows) {
+  QStringList k;
+  for (const auto& r : rows) k << (r.header ? "[" + r.text + "]" : r.key.section('|', 0, 0));
+  return k;
+}
+}  // namespace
+
+TEST(GroupedViews, GenreRatingAndFlatViews) {
+  BrowserCollection c;
+  fillViews(c);
+  const auto genre = BuildSpecialView("Genre", ownedTab());
+  // Every genre of the database has a header, also one no Owned profile carries.
+  EXPECT_EQ(keysOf(genre), (QStringList{"[Comedy]", "Key_2", "[Drama]", "Key_1", "Key_2", "[Western]"}));
+  for (size_t i = 0; i < genre.size(); ++i) {
+    if (genre[i].header) {
+      EXPECT_TRUE(genre[i].key.isEmpty());
+      EXPECT_EQ(genre[i].tag, "OrderCategory");
+    } else {
+      EXPECT_EQ(genre[i].key.section('|', 1), QString::number(i + 1));  // its position
+      EXPECT_TRUE(genre[i].text.startsWith("    ") && genre[i].text[4] != ' ');
+    }
+  }
+  EXPECT_EQ(ProfileRowCount(genre), 3);
+
+  const auto rating = BuildSpecialView("Rating", ownedTab());
+  const QStringList r = keysOf(rating);
+  EXPECT_EQ(r.count("[No Rating given]"), 1);
+  EXPECT_EQ(r.indexOf("[PG]"), r.size() - 3);
+  EXPECT_TRUE(r.mid(1, r.indexOf("[PG]") - 1).contains("Key_10"));  // empty and missing together
+  EXPECT_FALSE(r.contains("Key_3"));                                 // another type
+
+  ViewScope all;
+  EXPECT_EQ(keysOf(BuildSpecialView("AudioFormat", all, "English")), QStringList{"Key_1"});
+  EXPECT_EQ(keysOf(BuildSpecialView("Studio", all, "Bob's Pictures")), QStringList{"Key_2"});
+  EXPECT_TRUE(BuildSpecialView("Nothing", all).empty());
+}
+
+TEST(GroupedViews, LocalityListsEveryProfileOnce) {
+  BrowserCollection c;
+  fillViews(c);
+  ViewScope all;
+  all.nested = true;
+  const auto rows = BuildSpecialView("Locality", all);
+  QStringList keys = keysOf(rows);
+  EXPECT_EQ(keys.count("[No Locality given]"), 1);
+  // Every profile once: the child of another locality in its own group, the child of a child too.
+  for (int i = 1; i <= 15; ++i) EXPECT_EQ(keys.count(QString("Key_%1").arg(i)), 1) << i;
+  // Top (Germany) with its child Side (Germany) under it; its child Inner (France) stands in
+  // France, and Inner's child Child (Germany) at the top of Germany.
+  const int top = keys.indexOf("Key_4");
+  ASSERT_GE(top, 0);
+  ASSERT_LT(top + 1, keys.size());
+  EXPECT_EQ(keys[top + 1], "Key_7");
+  EXPECT_TRUE(rows[size_t(top + 1)].text.startsWith("        "));
+  EXPECT_EQ(rows[size_t(keys.indexOf("Key_6"))].text, "    Child");
+  EXPECT_LT(keys.indexOf("[France]"), keys.indexOf("Key_5"));
+  EXPECT_LT(keys.indexOf("[France]"), keys.indexOf("[Germany]"));
+}
+
+TEST(GroupedViews, FilterQueries) {
+  struct Case { const char* sql; bool usable; };
+  const Case cases[] = {
+      {"SELECT p.Title, p.ProfileID, p.ColNo, p.SortTitle, p.OriginalTitle, p.OriginalSortTitle, p.Description FROM Profiles p", true},
+      {"SELECT P.TITLE, P.PROFILEID, P.COLNO, P.SORTTITLE, P.ORIGINALTITLE, P.ORIGINALSORTTITLE, P.DESCRIPTION FROM Profiles p", true},
+      {"SELECT * FROM Profiles p", false},
+      {"SELECT x FROM Profiles p WHERE p.Title <> p.ProfileID AND p.ColNo AND p.SortTitle AND p.OriginalTitle AND p.OriginalSortTitle AND p.Description", false},
+      {"SELECT p.Title, p.ProfileID, p.SortTitle, p.OriginalTitle, p.OriginalSortTitle, p.Description FROM Profiles p", false},
+      {"p.Title p.ProfileID p.ColNo p.SortTitle p.OriginalTitle p.OriginalSortTitle p.Description", false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(IsFilterQuery(k.sql), k.usable) << k.sql;
+
+  BrowserSettings s;
+  BrowserCollection c;
+  fillViews(c);
+  BrowserWindow w;
+  w.open();
+  auto entries = [&] {
+    QStringList e;
+    for (int i = 0; i < w.ui().comboFilter->count(); ++i) e << w.ui().comboFilter->itemText(i);
+    return e;
+  };
+  EXPECT_EQ(entries(), (QStringList{"Clear Filter", "Filter Profiles by Tags", "Add/Edit Filter"}));
+  const QString fields = "p.ProfileID, p.Title, p.ColNo, p.SortTitle, p.OriginalTitle, p.OriginalSortTitle, p.Description, "
+                         "p.CustomTitle, p.CustomSortTitle";
+  StoreQuery("Dramas", "SELECT " + fields + " FROM Profiles p INNER JOIN Genres g ON g.ProfileID = p.ProfileID "
+                       "WHERE g.Genre = 'Drama' ORDER BY p.SortTitle");
+  StoreQuery("Wipe", "DELETE " + fields + " FROM Profiles p");
+  StoreQuery("NoColNo", "SELECT p.ProfileID, p.Title, p.SortTitle, p.OriginalTitle, p.OriginalSortTitle, "
+                        "p.Description FROM Profiles p");
+  w.b->UpdateFilters();
+  EXPECT_EQ(entries(), (QStringList{"Clear Filter", "Filter Profiles by Tags", "Dramas", "Wipe", "Add/Edit Filter"}));
+
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  w.ui().comboFilter->setCurrentText("Dramas");
+  w.b->FilterChosen("Dramas");
+  EXPECT_EQ(w.keys(), (QStringList{"Key_1|1", "Key_2|2"}));
+  EXPECT_EQ(w.ui().labelFilterCount->text(), "Filtered: 2");
+  EXPECT_TRUE(p.asked.empty());
+
+  // A writing statement is refused and deletes nothing.
+  w.ui().comboFilter->setCurrentText("Wipe");
+  w.b->FilterChosen("Wipe");
+  ASSERT_EQ(p.asked.size(), 1u);
+  EXPECT_EQ(p.asked[0].text, "SQL Query is invalid!");
+  EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM Profiles").toInt(), 15);
+  // A query without ColNo is invalid too.
+  w.ui().comboFilter->addItem("NoColNo");
+  w.ui().comboFilter->setCurrentText("NoColNo");
+  w.b->FilterChosen("NoColNo");
+  ASSERT_EQ(p.asked.size(), 2u);
+  EXPECT_EQ(p.asked[1].title, "SQL Query invalid!");
+
+  // A grouped view in the window: the first row is a header, so the panes are cleared.
+  w.calls.clear();
+  w.selectTab("Owned");
+  w.trigger("mOrderByGenre");
+  EXPECT_TRUE(w.GroupedViewActive);
+  EXPECT_TRUE(w.calls.contains("GetProfileInfos  0"));
+  EXPECT_EQ(w.ui().labelFilterCount->text(), "Filtered: 3");
+  QTreeWidgetItem* header = w.list()->topLevelItem(0);
+  EXPECT_TRUE(header->font(0).bold());
+  EXPECT_EQ(header->foreground(0).color(), QColor(Qt::red));
+  w.b->FilterChosen("Clear Filter");
+  EXPECT_FALSE(w.GroupedViewActive);
+}
+
+TEST(GroupedViews, RandomTitle) {
+  BrowserSettings s;
+  BrowserCollection c;
+  fillViews(c);
+  BrowserWindow w;
+  w.open();
+  std::vector<double> draws;
+  w.b->random = [&] {
+    const double r = draws.empty() ? 0.0 : draws.front();
+    if (!draws.empty()) draws.erase(draws.begin());
+    return r;
+  };
+  // A grouped view: the draw is among profile rows only (never a header).
+  w.trigger("mOrderByGenre");
+  draws = {0.0};
+  w.calls.clear();
+  w.trigger("mSelectRandom");
+  EXPECT_TRUE(w.calls.contains("UpdateCredits Key_2")) << w.calls.join(";").toStdString();
+
+  // An empty list changes nothing.
+  w.list()->clear();
+  w.calls.clear();
+  w.trigger("mSelectRandom");
+  EXPECT_TRUE(w.calls.isEmpty());
+
+  // TV mode: series, season and episode drawn.
+  w.b->ChangeMode(false);
+  draws = {0.99, 0.6, 0.0};
+  w.trigger("mSelectRandom");
+  EXPECT_EQ(CurrentSeriesID, "Key_S1");
+  EXPECT_EQ(w.ui().listSeasons->currentRow(), 1);
+  ASSERT_TRUE(w.ui().listEpisodes->currentItem());
+  EXPECT_EQ(w.ui().listEpisodes->currentItem()->data(0, Qt::UserRole).toString(), "Key_S1201");
+  EXPECT_EQ(CurrentID, "Key_S1201");
+}
+
+TEST(SQLQueryWindow, TablesQueriesAndResults) {
+  BrowserSettings s;
+  BrowserCollection c;
+  fillViews(c);
+  BrowserWindow w;
+  w.open();
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  frmSQLQuery q(&w);
+  // The table list: no SQLite tables, type marks, columns Field1..FieldN.
+  auto* result = q.listQueryResult();
+  QStringList tables;
+  for (int i = 0; i < result->topLevelItemCount(); ++i) tables << result->topLevelItem(i)->text(0);
+  EXPECT_TRUE(tables.contains("Profiles"));
+  for (const QString& t : tables) EXPECT_FALSE(t.startsWith("sqlite_")) << t.toStdString();
+  EXPECT_EQ(result->headerItem()->text(0), "Tables");
+  EXPECT_EQ(result->headerItem()->text(1), "Field1");
+  QStringList marks;
+  for (int i = 0; i < result->topLevelItemCount(); ++i)
+    for (int col = 1; col < result->columnCount(); ++col) marks << result->topLevelItem(i)->text(col);
+  for (const char* m : {" [int]", " [bool]", " [date]", " [double]"})
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [m](const QString& s) { return s.endsWith(m); })) << m;
+  EXPECT_TRUE(q.textError()->toPlainText().startsWith("Usage:"));
+
+  q.textQuery()->setPlainText("SELECT ProfileID, Title, ProdYear FROM Profiles WHERE ColType = 'Owned' ORDER BY Title");
+  q.SendQuery();
+  EXPECT_EQ(result->columnCount(), 3);
+  EXPECT_EQ(result->columnWidth(0), result->columnWidth(2));
+  EXPECT_EQ(q.windowTitle(), "SQL Queries (6 records)");
+  const int yearType = result->headerItem()->data(2, NodeTagRole).toInt();
+  EXPECT_TRUE(yearType == DaoType::dbInteger || yearType == DaoType::dbLong) << yearType;
+  // A DELETE runs and leaves the result as it was.
+  q.textQuery()->setPlainText("DELETE FROM Profiles WHERE ProfileID = 'Key_15'");
+  q.SendQuery();
+  EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM Profiles").toInt(), 14);
+  EXPECT_EQ(result->topLevelItemCount(), 6);
+  EXPECT_EQ(q.windowTitle(), "SQL Queries");
+  // An UPDATE containing "select" fails and changes nothing.
+  q.textQuery()->setPlainText("UPDATE Profiles SET Title = 'x' WHERE ProfileID IN (SELECT ProfileID FROM Profiles)");
+  q.SendQuery();
+  EXPECT_FALSE(q.textError()->toPlainText().isEmpty());
+  EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM Profiles WHERE Title = 'x'").toInt(), 0);
+  // A row that starts with "Key_" shows that profile.
+  q.textQuery()->setPlainText("SELECT ProfileID FROM Profiles WHERE ProfileID = 'Key_2'");
+  q.SendQuery();
+  q.ResultClicked(result->topLevelItem(0));
+  EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_2");
+
+  // Saving under an existing name in other letter case asks and replaces.
+  StoreQuery("Mine", "SELECT 1");
+  q.UpdateQueryList();
+  q.textQuery()->setPlainText("SELECT 2");
+  p.answer("MINE").button(MsgResult::Yes);
+  q.SaveQuery();
+  EXPECT_EQ(p.asked.back().title, "Name exists");
+  EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM SQLQueries").toInt(), 1);
+  EXPECT_EQ(c.db().scalar("SELECT SQLStatement FROM SQLQueries WHERE Name = 'Mine'").toString(), "SELECT 2");
+}
+
+TEST(SQLQueryWindow, SaveAndPrintResult) {
+  BrowserSettings s;
+  BrowserCollection c;
+  fillViews(c);
+  BrowserWindow w;
+  w.open();
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  frmSQLQuery q(&w);
+  q.textQuery()->setPlainText("SELECT Title, ProdYear FROM Profiles WHERE ProfileID IN ('Key_1', 'Key_2') ORDER BY Title");
+  q.SendQuery();
+  const QString file = s.dir.path() + "/Result.txt";
+  p.answer(file).answer("tab");
+  q.SaveResult();
+  EXPECT_EQ(readBytes(file), QByteArray("Title\tProdYear\r\nAlpha\t1979\r\nBeta\t1995\r\n"));
+  // Cancel in the divider prompt leaves the file as it was.
+  p.answer(file).cancel();
+  q.SaveResult();
+  EXPECT_EQ(readBytes(file), QByteArray("Title\tProdYear\r\nAlpha\t1979\r\nBeta\t1995\r\n"));
+  // A place that cannot be written: a clear message, nothing written.
+  p.asked.clear();
+  p.answer(s.dir.path() + "/missing/folder/Result.txt").answer("|");
+  q.SaveResult();
+  ASSERT_EQ(p.asked.size(), 3u);
+  EXPECT_EQ(p.asked[2].kind, PromptRequest::Message);
+
+  const QString pdf = s.dir.path() + "/print.pdf";
+  p.answer("|").answer(pdf);
+  q.PrintResult();
+  EXPECT_TRUE(readBytes(pdf).startsWith("%PDF"));
+  EXPECT_GT(readBytes(pdf).size(), 1000);
+  const QString none = s.dir.path() + "/none.pdf";
+  p.cancel();
+  q.PrintResult();
+  EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST(TagFilter, TreeAndModes) {
+  BrowserCollection c;
+  c.fill();
+  auto& db = c.db();
+  db.execute("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES "
+             "('Key_1', 'Action', 'Genre/Action'), ('Key_2', 'Drama', 'Genre/Drama'), ('Key_3', 'Misc', 'Misc')");
+  const auto nodes = BuildTagNodes();
+  QStringList keys, tags;
+  for (const TagNode& n : nodes) keys << n.key, tags << n.tag;
+  EXPECT_EQ(keys, (QStringList{"tGenre", "tGenre/Action", "tGenre/Drama", "tMisc"}));
+  EXPECT_EQ(tags[0], "Genre/Action");
+  EXPECT_EQ(nodes[1].parentKey, "tGenre");
+
+  // Profiles tagged A, B, both and none.
+  BrowserCollection d;
+  d.profile("Key_A", "Only A", "Owned");
+  d.profile("Key_B", "Only B", "Owned");
+  d.profile("Key_AB", "Both", "Owned");
+  d.profile("Key_N", "None", "Owned");
+  d.db().execute("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_A', 'A', 'A'), "
+                 "('Key_B', 'B', 'B '), ('Key_AB', 'A', 'A'), ('Key_AB', 'B', 'B')");
+  struct Case { TagMode mode; QStringList checked; QStringList listed; };
+  const Case cases[] = {
+      {TagMode::And, {"A", "B"}, {"Key_AB"}},
+      {TagMode::Or, {"A", "B"}, {"Key_AB", "Key_A", "Key_B"}},
+      {TagMode::Not, {"A", "B"}, {"Key_N"}},
+      {TagMode::And, {}, {"Key_AB", "Key_N", "Key_A", "Key_B"}},
+      {TagMode::And, {"A", "A"}, {"Key_AB", "Key_A"}},  // a tag checked twice counts once
+  };
+  for (const Case& k : cases) {
+    const auto rows = TagFilterRows(k.checked, k.mode, false, ViewScope());
+    EXPECT_EQ(keysOf(rows), k.listed) << int(k.mode) << k.checked.join(",").toStdString();
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].key.section('|', 1), QString::number(i + 1));
+  }
+}
+
+TEST(TagFilter, WindowFillsTheList) {
+  BrowserSettings s;
+  BrowserCollection c;
+  c.fill();
+  c.db().execute("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES "
+                 "('Key_1', 'Action', 'Genre/Action'), ('Key_2', 'Drama', 'Genre/Drama'), ('Key_2', 'Misc', 'Misc')");
+  BrowserWindow w;
+  w.open();
+  frmFilterTags* f = w.b->tagFilter(true);
+  QTreeWidget* tree = f->treeTags();
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  QTreeWidgetItem* genre = tree->topLevelItem(0);
+  EXPECT_TRUE(genre->isExpanded());
+  genre->child(1)->setCheckState(0, Qt::Checked);  // Drama
+  EXPECT_EQ(w.keys(), QStringList{"Key_2|1"});
+  EXPECT_EQ(w.ui().labelFilterCount->text(), "Filtered: 1");
+  f->checkNOT()->click();
+  EXPECT_FALSE(f->opAND()->isEnabled());
+  EXPECT_EQ(w.list()->topLevelItemCount(), 14);
+  f->close();
+}

@@ -1,0 +1,134 @@
+// The settings dialog: what OK stores and applies, the dependent boxes, the
+// folder buttons and Cancel.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "BrowserFixture.h"
+#include "browser/SettingsWork.h"
+#include "browser/frmSettings.h"
+#include "shell/ListFonts.h"
+
+namespace {
+const char* const kFlags[] = {"HighlightHeadshots", "DoNotResizeHeadshots", "ShowLoanDueOnStartUp", "AutoLock",
+                              "IncludeMovies", "IncludeTV", "IncludeAssignedEpisodesOnly", "ShowMediaIcon",
+                              "AdditionalInfosInProfilerExport", "AwardsInProfilerExport", "AutoLockEvents",
+                              "RemoveBirthYears", "ShowProgressDetails", "ShowMoreProgressDetails", "ShowToolbar",
+                              "UseProfilerColTypes", "TraceStrings", "UseUserDefinedStrings"};
+}  // namespace
+
+TEST(SettingsDialog, OKWithoutChangesWritesEveryKey) {
+  BrowserSettings s;
+  BrowserCollection c;
+  c.fill();
+  c.db().execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Movies', 'Filme')");
+  WriteDbInfo("HighlightHeadshots", "True");
+  WriteDbInfo("UseUserDefinedStrings", "True");
+  BrowserWindow w;
+  w.open();
+  w.TranslateMainWindow(true);
+  ASSERT_EQ(w.menuItem("mMovies")->text(), "Filme");
+  {
+    frmSettings d(&w);
+    EXPECT_TRUE(d.check("chkTraceStrings")->isEnabled());
+    d.cbOK()->click();
+  }
+  for (const char* key : kFlags) {
+    const QString v = ReadDbInfo(key, "<none>");
+    EXPECT_TRUE(v == "1" || v == "0") << key << " " << v.toStdString();
+  }
+  EXPECT_EQ(ReadDbInfo("HighlightHeadshots"), "1");
+  EXPECT_EQ(ReadDbInfo("FontName"), "Arial");
+  EXPECT_EQ(ReadDbInfo("FontSize"), "8.25");
+  EXPECT_EQ(ReadDbInfo("LoanDue"), QString::number(LoanDueDays));
+  EXPECT_EQ(ReadDbInfo("CoverPath"), CoverFolder);
+  EXPECT_EQ(w.menuItem("mMovies")->text(), "Filme");
+  EXPECT_EQ(w.tabTexts().first(), "All");
+
+  // Translation off: the dependent box is cleared and disabled; the menus show their design captions.
+  frmSettings d(&w);
+  d.check("chkEnableTranslation")->click();
+  EXPECT_FALSE(d.check("chkTraceStrings")->isChecked());
+  EXPECT_FALSE(d.check("chkTraceStrings")->isEnabled());
+  d.check("chkShowProgressDetails")->setChecked(true);
+  d.check("chkMoreProgressDetails")->setChecked(true);
+  d.check("chkShowProgressDetails")->click();
+  EXPECT_FALSE(d.check("chkMoreProgressDetails")->isChecked());
+  EXPECT_FALSE(d.check("chkMoreProgressDetails")->isEnabled());
+  d.check("chkSearchIncludeAssignedEpisodes")->setChecked(true);
+  d.check("chkSearchIncludeTV")->setChecked(true);
+  d.check("chkSearchIncludeTV")->click();
+  EXPECT_FALSE(d.check("chkSearchIncludeAssignedEpisodes")->isEnabled());
+  EXPECT_TRUE(d.check("chkSearchIncludeAssignedEpisodes")->isChecked());
+  d.check("chkShowToolbar")->setChecked(true);
+  d.cbOK()->click();
+  EXPECT_EQ(ReadDbInfo("TraceStrings"), "0");
+  EXPECT_EQ(ReadDbInfo("UseUserDefinedStrings"), "0");
+  EXPECT_EQ(w.menuItem("mMovies")->text(), "Movies");
+  EXPECT_FALSE(w.ui().toolMain->isHidden());
+}
+
+TEST(SettingsDialog, NumbersFontsTypesAndCancel) {
+  BrowserSettings s;
+  BrowserCollection c;
+  c.fill();
+  WriteDbInfo("IncludeInOwned", "Ordered");
+  BrowserWindow w;
+  w.open();
+  const int days = LoanDueDays;
+  SettingsValues v = CurrentSettingsValues(false);
+  EXPECT_EQ(v.includeInOwned, QStringList{"Ordered"});
+  EXPECT_EQ(IncludeInOwnedChoices(), (QStringList{"Mom's", "Ordered", "WishList"}));
+  struct Loan { const char* text; int stored; };
+  for (const Loan& l : {Loan{"abc", days}, Loan{"70000", days}, Loan{"14", 14}}) {
+    v.loanPeriod = l.text;
+    StoreSettings(v, &w);
+    EXPECT_EQ(LoanDueDays, l.stored) << l.text;
+  }
+  EXPECT_EQ(ReadDbInfo("LoanDue"), "14");
+
+  const QString old = DecimalSeparator;
+  DecimalSeparator = ",";
+  EXPECT_EQ(FontSizeShown("8.25"), "8,25");
+  v.fontSize = "9,5";
+  StoreSettings(v, &w);
+  EXPECT_EQ(ReadDbInfo("FontSize"), "9.5");
+  EXPECT_DOUBLE_EQ(w.ui().listSeries->font().pointSizeF(), 9.5);
+  v.fontSize = "0";
+  StoreSettings(v, &w);
+  EXPECT_EQ(ReadDbInfo("FontSize"), "9.5");
+  v.fontSize = "";
+  StoreSettings(v, &w);
+  EXPECT_EQ(ReadDbInfo("FontSize"), "8.25");
+  DecimalSeparator = old;
+
+  v.includeInOwned = {"Mom's", "WishList"};
+  StoreSettings(v, &w);
+  EXPECT_EQ(ReadDbInfo("IncludeInOwned"), "Mom's|WishList");
+  v.includeInOwned.clear();
+  StoreSettings(v, &w);
+  EXPECT_EQ(ReadDbInfo("IncludeInOwned", "<none>"), "<none>");
+
+  // "Set" puts the picked folder into its box; Cancel keeps the box; Cancel on the dialog stores nothing.
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  const QString cover = CoverFolder;
+  const double size = w.ui().listSeries->font().pointSizeF();
+  frmSettings d(&w);
+  p.answer("/picked/folder/");
+  d.cbSetCoverPath()->click();
+  EXPECT_EQ(d.textCoverPath()->text(), "/picked/folder/");
+  p.cancel();
+  d.cbSetCoverPath()->click();
+  EXPECT_EQ(d.textCoverPath()->text(), "/picked/folder/");
+  d.textFontSize()->setText("20");
+  d.listIncludeInOwned()->item(0)->setCheckState(Qt::Checked);
+  d.cbCancel()->click();
+  EXPECT_EQ(CoverFolder, cover);
+  EXPECT_EQ(ReadDbInfo("IncludeInOwned", "<none>"), "<none>");
+  EXPECT_DOUBLE_EQ(w.ui().listSeries->font().pointSizeF(), size);
+}
