@@ -128,26 +128,49 @@ QByteArray CodePointToUTF8(int c) {
 }
 
 QByteArray StringToUTF8(const QString& text) {
-  QByteArray out;
-  out.reserve(text.size() * 3 / 2 + 4);
+  // Measured first, then written through a pointer: this runs over whole
+  // profiles and files. (A surrogate pair takes four bytes, two units.)
   const qsizetype n = text.size();
+  const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+  qsizetype size = n;
   for (qsizetype i = 0; i < n; ++i) {
-    const char16_t u = text.at(i).unicode();
-    if (u < 0x80) {
-      out.append(char(u));
-    } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-      const char32_t cp = QChar::surrogateToUcs4(u, text.at(i + 1).unicode());
-      out.append(char(0xF0 | (cp >> 18)));
-      out.append(char(0x80 | ((cp >> 12) & 0x3F)));
-      out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-      out.append(char(0x80 | (cp & 0x3F)));
+    if (src[i] < 0x80) continue;
+    if (src[i] < 0x800) {
+      size += 1;
+    } else if (QChar::isHighSurrogate(src[i]) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
+      size += 2;  // four bytes for the two units
       ++i;
-    } else if (QChar::isSurrogate(u)) {
-      out.append("\xEF\xBF\xBD");
     } else {
-      out.append(CodePointToUTF8(u));
+      size += 2;
     }
   }
+  QByteArray out(size, Qt::Uninitialized);
+  char* d = out.data();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = src[i];
+    if (u < 0x80) {
+      *d++ = char(u);
+    } else if (u < 0x800) {
+      *d++ = char(0xC0 | (u >> 6));
+      *d++ = char(0x80 | (u & 0x3F));
+    } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
+      const char32_t cp = QChar::surrogateToUcs4(u, src[i + 1]);
+      *d++ = char(0xF0 | (cp >> 18));
+      *d++ = char(0x80 | ((cp >> 12) & 0x3F));
+      *d++ = char(0x80 | ((cp >> 6) & 0x3F));
+      *d++ = char(0x80 | (cp & 0x3F));
+      ++i;
+    } else if (QChar::isSurrogate(u)) {
+      *d++ = char(0xEF);
+      *d++ = char(0xBF);
+      *d++ = char(0xBD);
+    } else {
+      *d++ = char(0xE0 | (u >> 12));
+      *d++ = char(0x80 | ((u >> 6) & 0x3F));
+      *d++ = char(0x80 | (u & 0x3F));
+    }
+  }
+  Q_ASSERT(d == out.data() + size);
   return out;
 }
 

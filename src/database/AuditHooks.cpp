@@ -1,8 +1,10 @@
 #include "database/AuditHooks.h"
 
 #include "core/Globals.h"
+#include "platform/Prompts.h"
 
 namespace {
+AuditFailureScope* openScope = nullptr;
 AuditHook& hook() {
   static AuditHook h;
   return h;
@@ -27,3 +29,15 @@ void CommitDatabaseAudit(const QString& comment) { call("CommitDatabaseAudit", D
 void DeleteProfileAudit(const QString& profileId) { call("DeleteProfileAudit", profileId, QString()); }
 void AddDatabaseAuditFolder() { call("AddDatabaseAuditFolder", DatabaseName, QString()); }
 void DeleteDatabaseAuditFolder(const QString& database) { call("DeleteDatabaseAuditFolder", database, QString()); }
+
+AuditFailureScope::AuditFailureScope() : outer_(openScope) { openScope = this; }
+AuditFailureScope::~AuditFailureScope() { openScope = outer_; }
+
+void ReportAuditFailure(const QString& text) {
+  if (openScope) {
+    openScope->failures_ << text;
+    return;
+  }
+  prompts().message(QStringLiteral("The audit trail failed:\n") + text, MsgButtons::OK, MsgIcon::Exclamation,
+                    QStringLiteral("Audit Trail"));
+}

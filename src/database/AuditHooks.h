@@ -3,6 +3,7 @@
 // wired in, each call goes to the installed hook (none by default: nothing
 // happens); tests install a recording hook.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // kind is "AuditProfile", "AuditEpisodeProfiles", "DeleteProfileAudit",
@@ -29,3 +30,24 @@ void DeleteProfileAudit(const QString& profileId);
 void AddDatabaseAuditFolder();
 // Removes the audit folder of a database by its name.
 void DeleteDatabaseAuditFolder(const QString& database);
+
+// A failed audit operation (svn refused, a file not written): shown at once in
+// one message, or, while an AuditFailureScope is open, kept for the run that
+// opened it to show at its end. The stored change it belongs to stays.
+void ReportAuditFailure(const QString& text);
+
+// Bulk runs (the imports) open one for their whole run: the failures of the
+// per-profile audit files and of the final commit are gathered here.
+class AuditFailureScope {
+ public:
+  AuditFailureScope();
+  ~AuditFailureScope();
+  AuditFailureScope(const AuditFailureScope&) = delete;
+  AuditFailureScope& operator=(const AuditFailureScope&) = delete;
+  const QStringList& failures() const { return failures_; }
+
+ private:
+  friend void ReportAuditFailure(const QString& text);
+  QStringList failures_;
+  AuditFailureScope* outer_;
+};

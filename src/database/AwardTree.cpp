@@ -25,6 +25,21 @@ QStringList SplitNominees(const QString& nominees) {
   return t.split(QLatin1Char('|'));
 }
 
+QTreeWidgetItem* AddAwardNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text,
+                              const QString& tag, const QColor& colour, bool bold) {
+  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+  item->setText(0, text);
+  if (!key.isNull()) item->setData(0, AwardKeyRole, key);
+  if (!tag.isNull()) item->setData(0, AwardTagRole, tag);
+  if (colour.isValid()) item->setForeground(0, colour);
+  if (bold) {
+    QFont f = item->font(0);
+    f.setBold(true);
+    item->setFont(0, f);
+  }
+  return item;
+}
+
 namespace {
 
 QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
@@ -42,16 +57,7 @@ class TreeBuilder {
       key += QLatin1Char('#') + QString::number(n);
     }
     keys_.insert(key);
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-    item->setText(0, text);
-    item->setData(0, AwardKeyRole, key);
-    item->setData(0, AwardTagRole, tag);
-    if (colour.isValid()) item->setForeground(0, colour);
-    if (bold) {
-      QFont f = item->font(0);
-      f.setBold(true);
-      item->setFont(0, f);
-    }
+    QTreeWidgetItem* item = AddAwardNode(tree_, parent, key, text, tag, colour, bold);
     byKey_.insert(key, item);
     return item;
   }

@@ -3,6 +3,7 @@
 // the awards pane, the award browser and the award editor show.
 //
 // Every node keeps its key in column 0 under KeyRole and its tag under TagRole.
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,6 +41,12 @@ inline std::vector<AwardRow> AwardsRecordset;
 // bring into view ("" for none); removeEmpty drops result nodes without children.
 void FillAwardTree(const QString& award, const QString& year, const QString& category, QTreeWidget* tree,
                    bool removeEmpty);
+
+// Adds a node under parent (a top-level node of tree when parent is null):
+// its text, key and tag (each left unset when null), text colour (when valid)
+// and bold face.
+QTreeWidgetItem* AddAwardNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text,
+                              const QString& tag, const QColor& colour = QColor(), bool bold = false);
 
 // The node with that key, or nullptr.
 QTreeWidgetItem* FindAwardNode(QTreeWidget* tree, const QString& key);

@@ -1,17 +1,22 @@
 #include "export/SVNAuditTrace.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <deque>
 #include <optional>
 
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Trace.h"
+#include "core/Translate.h"
 #include "database/AuditHooks.h"
 #include "export/TrovalanCollection.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
+#include "shell/ListUtilities.h"
+#include "shell/frmListView.h"
 
 namespace {
 
@@ -88,19 +93,17 @@ bool busy = false;
 
 void serialized(const QString& what, std::function<void()> work) {
   auto guarded = [what, work = std::move(work)] {
+    QString failure;
     try {
       work();
+      return;
     } catch (const SvnFailure& f) {
-      TraceLog(QStringLiteral("SVNAuditTrace ") + what + QStringLiteral(": ") + f.text, TraceLevel::Error);
-      prompts().message(QStringLiteral("The audit trail failed (") + what + QStringLiteral("):\n") + f.text,
-                        MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Audit Trail"));
+      failure = f.text;
     } catch (const std::exception& e) {
-      TraceLog(QStringLiteral("SVNAuditTrace ") + what + QStringLiteral(": ") + QString::fromUtf8(e.what()),
-               TraceLevel::Error);
-      prompts().message(QStringLiteral("The audit trail failed (") + what + QStringLiteral("):\n") +
-                            QString::fromUtf8(e.what()),
-                        MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Audit Trail"));
+      failure = QString::fromUtf8(e.what());
     }
+    TraceLog(QStringLiteral("SVNAuditTrace ") + what + QStringLiteral(": ") + failure, TraceLevel::Error);
+    ReportAuditFailure(what + QStringLiteral(": ") + failure);
   };
   pending().push_back(std::move(guarded));
   if (busy) return;
@@ -258,4 +261,120 @@ void InstallSVNAuditTrace() {
     else if (kind == QLatin1String("AddDatabaseAuditFolder")) SvnAddDatabaseAuditFolder();
     else if (kind == QLatin1String("DeleteDatabaseAuditFolder")) SvnDeleteDatabaseAuditFolder(id);
   });
+}
+
+std::vector<AuditLogEntry> ParseAuditLog(const QByteArray& xml) {
+  std::vector<AuditLogEntry> entries;
+  QXmlStreamReader r(xml);
+  while (r.readNextStartElement()) {
+    if (r.name() != QLatin1String("log")) {
+      r.skipCurrentElement();
+      continue;
+    }
+    while (r.readNextStartElement()) {
+      if (r.name() != QLatin1String("logentry")) {
+        r.skipCurrentElement();
+        continue;
+      }
+      AuditLogEntry e;
+      e.revision = r.attributes().value(QLatin1String("revision")).toString();
+      while (r.readNextStartElement()) {
+        const auto name = r.name();
+        if (name == QLatin1String("author")) {
+          e.author = r.readElementText();
+        } else if (name == QLatin1String("date")) {
+          const QDateTime when = QDateTime::fromString(r.readElementText(), Qt::ISODateWithMs);
+          e.date = when.isValid() ? when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+        } else if (name == QLatin1String("msg")) {
+          e.message = r.readElementText();
+        } else if (name == QLatin1String("paths")) {
+          while (r.readNextStartElement()) {
+            const bool file = r.attributes().value(QLatin1String("kind")) == QLatin1String("file");
+            const QString path = r.readElementText();
+            if (file) e.files << path.mid(path.lastIndexOf(u'/') + 1);
+          }
+        } else {
+          r.skipCurrentElement();
+        }
+      }
+      entries.push_back(std::move(e));
+    }
+  }
+  return entries;
+}
+
+std::optional<std::vector<AuditLogEntry>> ReadAuditLog(const QString& path, bool verbose, QString* error) {
+  QStringList args{QStringLiteral("log"), QStringLiteral("--non-interactive"), QStringLiteral("--xml"),
+                   QStringLiteral("-r"), QStringLiteral("HEAD:1")};
+  if (verbose) args << QStringLiteral("-v");
+  args << QStringLiteral("--") << peg(path);
+  try {
+    return ParseAuditLog(svn(args));
+  } catch (const SvnFailure& f) {
+    if (error) *error = f.text;
+    return std::nullopt;
+  }
+}
+
+QString ProfileAuditFilePath(const QString& profileId) { return auditFile(profileId).value_or(QString()); }
+QString DatabaseAuditFolderPath() { return databaseFolder(DatabaseName).value_or(QString()); }
+
+namespace {
+
+void showLog(const QString& caption, const QString& path, bool verbose) {
+  if (path.isEmpty()) {
+    prompts().message(Translate(QStringLiteral("There is no audit trail to show.")), MsgButtons::OK,
+                      MsgIcon::Information, caption);
+    return;
+  }
+  QString error;
+  const auto entries = ReadAuditLog(path, verbose, &error);
+  if (!entries) {
+    TraceLog(QStringLiteral("SVNAuditTrace log ") + path + QStringLiteral(": ") + error, TraceLevel::Error);
+    prompts().message(Translate(QStringLiteral("The audit trail could not be read:")) + u'\n' + error, MsgButtons::OK,
+                      MsgIcon::Exclamation, caption);
+    return;
+  }
+  frmListView* window = ListViewWindow(true);
+  ReportList* list = window->MultiList();
+  ClearListView(list);
+  QStringList headers{Translate(QStringLiteral("Revision")), Translate(QStringLiteral("Date")),
+                      Translate(QStringLiteral("Author")), Translate(QStringLiteral("Message"))};
+  if (verbose) headers << Translate(QStringLiteral("Files"));
+  list->setHeaderLabels(headers);
+  for (const AuditLogEntry& e : *entries) {
+    QStringList cells{e.revision, e.date, e.author, e.message};
+    if (verbose) {
+      QStringList names;
+      for (const QString& f : e.files) names << (f.endsWith(QLatin1String(".xml")) ? f.chopped(4) : f);
+      cells << (names.size() > 5 ? names.mid(0, 5).join(QStringLiteral(", ")) + QStringLiteral(", … (") +
+                                       QString::number(names.size()) + u')'
+                                 : names.join(QStringLiteral(", ")));
+    }
+    auto* row = new QTreeWidgetItem(list, cells);
+    row->setToolTip(3, e.message);
+  }
+  window->Present(caption + QStringLiteral(" (") + QString::number(entries->size()) + u' ' +
+                  Translate(QStringLiteral("entries")) + u')');
+  // Revision, date and author as wide as they need; the rest for the texts.
+  int fixed = 0;
+  for (int c = 0; c < 3; ++c) {
+    list->resizeColumnToContents(c);
+    fixed += list->columnWidth(c);
+  }
+  const int texts = list->columnCount() - 3;
+  for (int c = 3; c < list->columnCount(); ++c)
+    list->setColumnWidth(c, std::max(80, (list->viewport()->width() - fixed) / texts));
+}
+
+}  // namespace
+
+void ShowProfileAuditLog(const QString& profileId) {
+  showLog(Translate(QStringLiteral("Audit Trail")) + QStringLiteral(": ") + bareID(profileId),
+          ProfileAuditFilePath(profileId), false);
+}
+
+void ShowDatabaseAuditLog() {
+  showLog(Translate(QStringLiteral("Database Audit Trail")) + QStringLiteral(": ") + DatabaseName,
+          DatabaseAuditFolderPath(), true);
 }

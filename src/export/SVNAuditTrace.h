@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/Process.h"
 
@@ -29,3 +31,26 @@ void SvnCommitDatabaseAudit(const QString& comment);
 void SvnDeleteProfileAudit(const QString& profileId);
 void SvnAddDatabaseAuditFolder();
 void SvnDeleteDatabaseAuditFolder(const QString& database);
+
+// The history of a path in the working copy, as "svn log --xml" tells it.
+struct AuditLogEntry {
+  QString revision;
+  QString author;
+  QString date;      // local time, "yyyy-MM-dd HH:mm:ss"
+  QString message;
+  QStringList files;  // the changed files' names, with verbose logs only
+};
+// Reads the entries of a log in the order given (HEAD:1 is newest first).
+std::vector<AuditLogEntry> ParseAuditLog(const QByteArray& xml);
+// Runs "svn log --xml -r HEAD:1" on a working-copy path (verbose: with the
+// changed paths); nullopt and error set when svn fails.
+std::optional<std::vector<AuditLogEntry>> ReadAuditLog(const QString& path, bool verbose, QString* error);
+
+// "Show Audit Trail": the log of a profile's audit file in the list window.
+void ShowProfileAuditLog(const QString& profileId);
+// "Show Database Audit Trail": the log of the open database's audit folder.
+void ShowDatabaseAuditLog();
+// The path a log command shows; "" when there is none (no database, a
+// refused ID, no SVNAuditPath).
+QString ProfileAuditFilePath(const QString& profileId);
+QString DatabaseAuditFolderPath();

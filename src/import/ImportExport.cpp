@@ -241,8 +241,9 @@ struct LoopResult {
   QString invalidFile;  // the message when the file proved bad
 };
 
-// One "DVD" element, written inside a savepoint of its own.
-void importElement(const QString& text, const QHash<QString, QString>& fields, std::unique_ptr<XmlNode> tree,
+// One "DVD" element, written inside a savepoint of its own; true when the
+// profile was written (not skipped as unchanged or locked).
+bool importElement(const QString& text, const QHash<QString, QString>& fields, std::unique_ptr<XmlNode> tree,
                    bool is2x, bool repeated) {
   for (const char* required : {"ID", "Title", "UPC"})
     if (!fields.contains(QLatin1String(required)))
@@ -286,6 +287,8 @@ void importElement(const QString& text, const QHash<QString, QString>& fields, s
     ctx.dvd = tree.get();
     ImportProfileFields(ctx);
     ImportProfileSections(ctx);
+    // The audit file is written once the outer transaction has committed.
+    if (SVNAuditEnabled) progress().AddSubInfo(QStringLiteral("Export SVN Audit Info"));
     progress().ItemDone();
   }
   if (oldKeyTag)
@@ -293,7 +296,7 @@ void importElement(const QString& text, const QHash<QString, QString>& fields, s
                  {ctx.profileId, QStringLiteral("Profile with old ProfileID_UPC_DiscID"),
                   QStringLiteral("Profile with old ProfileID_UPC_DiscID")});
   unit.commit();
-  if (doImport) AuditProfile(ctx.profileId, QStringLiteral("Import Profiler XML"));
+  return doImport;
 }
 
 void reportFailedElement(const CollectionReader& reader, int done, const QString& what) {
@@ -350,6 +353,13 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
   int done = 0, sinceLast = 0;
   QString text;
   QSet<QString> seenIds;
+  // Profiles written since the last commit: their audit files show only
+  // committed data, so they are written after it.
+  QStringList toAudit;
+  auto writeAuditFiles = [&toAudit] {
+    for (const QString& profileId : std::as_const(toAudit)) WriteProfileAuditFile(profileId);
+    toAudit.clear();
+  };
   while (reader.nextDvd(&text)) {
     try {
       const QString id = reader.fields().value(QStringLiteral("ID"));
@@ -358,7 +368,8 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
         repeated = seenIds.contains(id);
         seenIds.insert(id);
       }
-      importElement(text, reader.fields(), reader.takeTree(), is2x, repeated);
+      if (importElement(text, reader.fields(), reader.takeTree(), is2x, repeated) && SVNAuditEnabled)
+        toAudit << QStringLiteral("Key_") + id;
     } catch (const DbError& e) {
       // A full disk or an I/O error ends the run at once: what the current
       // transaction holds is rolled back, what was committed before stays.
@@ -377,6 +388,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     progress().SetLabel(passed ? QStringLiteral("%1/%2").arg(done).arg(count) : QString::number(done));
     if (passed && (sinceLast >= commitEvery || sinceCommit.elapsed() >= commitMs)) {
       outer->commit();
+      writeAuditFiles();
       outer.emplace(db());
       sinceLast = 0;
       sinceCommit.restart();
@@ -385,6 +397,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     if (ProgressAborted) {
       if (!checkPassed(true)) return result;
       outer->commit();
+      writeAuditFiles();
       result.aborted = true;
       return result;
     }
@@ -396,6 +409,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     return result;
   }
   outer->commit();
+  writeAuditFiles();
   progress().SetLabel(QStringLiteral("%1/%2").arg(done).arg(count));
   return result;
 }
@@ -525,6 +539,7 @@ bool runImport(const QString& loadPath) {
 
   LoopResult result;
   DeferredIndexes deferred(rows == 0);
+  AuditFailureScope auditFailures;  // shown once, at the end of the run
   try {
     result = importLoop(loadPath, is2x, check);
   } catch (const std::exception& e) {
@@ -556,6 +571,12 @@ bool runImport(const QString& loadPath) {
     mainWindow().GetMovieNames();
     return false;
   }
+  if (SVNAuditEnabled) {
+    progress().AddInfo(ImportText(QStringLiteral("Syncing SVN Audit Trail")), QString());
+    progress().SetCaption(ImportText(QStringLiteral("Syncing SVN Audit Trail...")));
+    progress().Pump();
+    CommitDatabaseAudit(QStringLiteral("Import Profiler XML"));
+  }
   if (remindCoverPath)
     message(ImportText(QStringLiteral("Don't forget to point 'Tools->Settings...->Path Settings->Cover Path' to the "
                                       "image folder of your Profiler database!")),
@@ -570,12 +591,19 @@ bool runImport(const QString& loadPath) {
     if (duplicateIds.size() > shown) text += QStringLiteral("\n…");
     message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Duplicate ProfileID")));
   }
-  if (result.failed > 0) {
-    const QString text = QString::number(result.failed) + QLatin1Char(' ') +
-                         ImportText(QStringLiteral("profiles could not be imported; see the progress window and the "
-                                                   "trace log."));
-    progress().AddInfo(text, QString());
-    message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Import")));
+  if (result.failed > 0 || !auditFailures.failures().isEmpty()) {
+    // Not a bare "Finished!": the window keeps what went wrong.
+    QStringList texts;
+    if (result.failed > 0)
+      texts << QString::number(result.failed) + QLatin1Char(' ') +
+                   ImportText(QStringLiteral("profiles could not be imported; see the progress window and the "
+                                             "trace log."));
+    if (const QStringList& audit = auditFailures.failures(); !audit.isEmpty())
+      texts << ImportText(QStringLiteral("The audit trail failed:")) + QLatin1Char('\n') +
+                   audit.mid(0, 10).join(QLatin1Char('\n')) + (audit.size() > 10 ? QStringLiteral("\n…") : QString());
+    for (const QString& text : std::as_const(texts)) progress().AddInfo(text, QString());
+    message(texts.join(QStringLiteral("\n\n")), MsgButtons::OK, MsgIcon::Exclamation,
+            ImportText(QStringLiteral("Import")));
     progress().Close();
   } else {
     progress().UnloadForm();

@@ -24,8 +24,11 @@
 #include "skins/WebPaneController.h"
 // ---- includes: export ----
 #include "core/Translate.h"
+#include "export/SVNAuditTrace.h"
 #include "export/StoreItExport.h"
 #include "platform/Prompts.h"
+#include "shell/ListUtilities.h"
+#include "shell/ShellWidgets.h"
 // ---- includes: people ----
 #include "people/AwardsPane.h"
 #include "people/PeopleCommands.h"
@@ -57,6 +60,17 @@ TrovalanWindow::TrovalanWindow() {
                                               QStringLiteral("Text files (*.txt)"), this);
       if (!file.isEmpty()) ExportStoreIt(file);
     });
+  // The audit trail's history: the profile of the selected collection-list
+  // row (its key cut at the first "|"), or the whole database.
+  if (QAction* profileLog = menuItem(QStringLiteral("mShowAuditTrail")))
+    connect(profileLog, &QAction::triggered, this, [this] {
+      QTreeWidgetItem* row = ui().listSeries ? ui().listSeries->currentItem() : nullptr;
+      if (!row || !row->isSelected()) return;
+      const QString key = row->data(0, NodeKeyRole).toString();
+      if (!key.isEmpty()) ShowProfileAuditLog(key.section(QLatin1Char('|'), 0, 0));
+    });
+  if (QAction* databaseLog = menuItem(QStringLiteral("mSVNAuditTrailDatabase")))
+    connect(databaseLog, &QAction::triggered, this, [] { ShowDatabaseAuditLog(); });
 
   // ---- construction: people ----
   people_ = std::make_unique<PeopleController>(this);

@@ -1,6 +1,5 @@
 #include "people/AwardsPane.h"
 
-#include <QFont>
 #include <QHash>
 #include <QLabel>
 #include <QRegularExpression>
@@ -27,16 +26,7 @@ const QColor kSongColour(0, 192, 0);
 
 QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& text, const QString& tag,
                          const QColor& colour = QColor(), bool bold = false) {
-  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-  item->setText(0, text);
-  if (!tag.isNull()) item->setData(0, AwardTagRole, tag);
-  if (colour.isValid()) item->setForeground(0, colour);
-  if (bold) {
-    QFont f = item->font(0);
-    f.setBold(true);
-    item->setFont(0, f);
-  }
-  return item;
+  return AddAwardNode(tree, parent, QString(), text, tag, colour, bold);
 }
 
 // Award nodes by name, each with its won and nominated group. Nodes are found

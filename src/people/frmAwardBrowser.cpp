@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -52,6 +51,16 @@ class RenameDelegate : public QStyledItemDelegate {
  private:
   Commit commit_;
 };
+
+// Puts a button's caption on two lines when one is too narrow for it.
+void fitCaption(QPushButton* b, const QString& caption) {
+  const int room = b->width() - 12;
+  const int blank = caption.lastIndexOf(u' ');
+  if (b->fontMetrics().horizontalAdvance(caption) > room && blank > 0)
+    b->setText(caption.left(blank) + u'\n' + caption.mid(blank + 1));
+  else
+    b->setText(caption);
+}
 
 // Makes the combo box's first entry the current one so that its change
 // signal runs, also when it was the current one already.
@@ -248,22 +257,20 @@ void frmAwardBrowser::loadWindow() {
     setWindowTitle(tr_("Award Editor"));
     for (QPushButton* b : {cbSave_, cbAddYear_, cbAddAward_, cbRemoveAward_, cbRemoveYear_, cbAddCategory_, cbAddMovie_,
                            cbAddPerson_, cbAddSong_, cbRemoveNode_, cbSaveToFile_})
-      b->setText(Translate(b->text()));
+      fitCaption(b, Translate(b->text()));
     for (QAction* a : {mAddMovie_, mAddPerson_, mAddSong_, mRemoveNode_, mAddFunction_}) a->setText(Translate(a->text()));
     checkAlwaysOnTop_->setText(Translate(checkAlwaysOnTop_->text()));
     frameMovieYear_->setTitle(Translate(frameMovieYear_->title()));
-    auto stored = [](const char* key, int current) {
+    // The stored place; a first start leaves the place to the window system.
+    auto stored = [](const char* key) {
       bool ok = false;
-      const int v = GetINIString(kSection, QString::fromLatin1(key), QString::number(current), SettingsFile)
-                        .trimmed()
-                        .toInt(&ok);
-      return ok ? v : current;
+      const int v = GetINIString(kSection, QString::fromLatin1(key), QString(), SettingsFile).trimmed().toInt(&ok);
+      return ok ? std::optional<int>(v) : std::nullopt;
     };
-    const int left = stored("Left", TwipsFromPixels(x()));
-    const int top = stored("Top", TwipsFromPixels(y()));
-    const int width = stored("Width", WidthTwips(this));
-    const int height = stored("Height", HeightTwips(this));
-    move(PixelsFromTwips(left), PixelsFromTwips(top));
+    const std::optional<int> left = stored("Left"), top = stored("Top");
+    if (left && top) move(PixelsFromTwips(*left), PixelsFromTwips(*top));
+    const int width = stored("Width").value_or(WidthTwips(this));
+    const int height = stored("Height").value_or(HeightTwips(this));
     resize(std::max(1, PixelsFromTwips(width)), std::max(1, PixelsFromTwips(height)));
   }
   cbDone_->setText(Translate(cbDone_->text()));
@@ -587,17 +594,15 @@ QString frmAwardBrowser::nextKey() { return QStringLiteral("K") + QString::numbe
 
 QTreeWidgetItem* frmAwardBrowser::addNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
                                           const QString& tag, const QColor& colour, bool bold) {
-  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-  item->setText(0, text);
-  item->setData(0, AwardKeyRole, key);
-  item->setData(0, AwardTagRole, tag);
-  if (colour.isValid()) item->setForeground(0, colour);
-  if (bold) {
-    QFont f = item->font(0);
-    f.setBold(true);
-    item->setFont(0, f);
-  }
-  return item;
+  return AddAwardNode(tree_, parent, key, text, tag, colour, bold);
+}
+
+void frmAwardBrowser::selectAdded(QTreeWidgetItem* node) {
+  if (node->parent()) node->parent()->setExpanded(true);
+  tree_->scrollToItem(node);
+  tree_->setCurrentItem(node);
+  EnableTreeButtons(node);
+  treeSaved_ = false;
 }
 
 void frmAwardBrowser::AddCategory() {
@@ -639,12 +644,7 @@ void frmAwardBrowser::AddMovie() {
   if (!group) return;
   const QString title = InputText(tr_("Enter movie title:"), tr_("Movie Title"), this, QString(), false).trimmed();
   if (title.isEmpty()) return;
-  QTreeWidgetItem* node = addNode(group, nextKey(), title, QStringLiteral("Movie|"), kTitleColour, false);
-  group->setExpanded(true);
-  tree_->scrollToItem(node);
-  tree_->setCurrentItem(node);
-  EnableTreeButtons(node);
-  treeSaved_ = false;
+  selectAdded(addNode(group, nextKey(), title, QStringLiteral("Movie|"), kTitleColour, false));
 }
 
 void frmAwardBrowser::AddPerson() {
@@ -673,12 +673,7 @@ void frmAwardBrowser::AddSong() {
   const QString title =
       InputText(tr_("Enter song/episode title:"), tr_("Song/Episode Title"), this, QString(), false).trimmed();
   if (title.isEmpty()) return;
-  QTreeWidgetItem* node = addNode(parent, nextKey(), QuotedSongTitle(title), QStringLiteral("Song"), kSongColour, false);
-  parent->setExpanded(true);
-  tree_->scrollToItem(node);
-  tree_->setCurrentItem(node);
-  EnableTreeButtons(node);
-  treeSaved_ = false;
+  selectAdded(addNode(parent, nextKey(), QuotedSongTitle(title), QStringLiteral("Song"), kSongColour, false));
 }
 
 void frmAwardBrowser::AddFunction() {

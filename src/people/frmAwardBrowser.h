@@ -88,6 +88,8 @@ class frmAwardBrowser : public QWidget {
   QTreeWidgetItem* selected() const;
   QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, const QString& tag,
                            const QColor& colour, bool bold);
+  // Selects a node just added (its parent expanded); the tree has changed.
+  void selectAdded(QTreeWidgetItem* node);
   QString nextKey();
   void renamed(const QModelIndex& index, const QString& text);
   void movieYearEdited(const QString& text);

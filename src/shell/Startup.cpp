@@ -20,6 +20,7 @@
 #include "database/DatabaseFiles.h"
 #include "database/SchemaUpgrade.h"
 #include "database/frmSwitchDatabase.h"
+#include "platform/Process.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
@@ -145,9 +146,11 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
   setVisible(w, "mSVNAuditTrailDatabase", false);
   SVNTortProcExePath = ini("SVNAudit", "SVNTortProcExePath", QString());
   writeIni("SVNAudit", "SVNTortProcExePath", SVNTortProcExePath);
-  // The history is shown by the log viewer of the Subversion client itself
-  // (or TortoiseProc where one is configured).
-  const bool viewer = QFileInfo(SVNTortProcExePath).isFile() || QFileInfo(SVNExePath).isFile();
+  // The history is read from the Subversion client itself (an empty
+  // SVNExePath: svn on PATH), or TortoiseProc where one is configured.
+  const QString svnExe = QString(SVNExePath).remove(QLatin1Char('"')).trimmed();
+  const bool viewer = QFileInfo(SVNTortProcExePath).isFile() ||
+                      (svnExe.isEmpty() ? !FindProgram(QStringLiteral("svn")).isEmpty() : QFileInfo(svnExe).isFile());
   if (SVNAuditEnabled && viewer) {
     setVisible(w, "mShowAuditTrail", true);
     setVisible(w, "mSVNAuditTrailDatabase", true);

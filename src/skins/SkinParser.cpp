@@ -53,10 +53,17 @@ QStringList GetSkinTags(const QString& text) {
 
 QString GetTagAttribute(const QString& tagText, const QString& attrName, const QString& def) {
   QString result = def;
-  const QRegularExpression re(QStringLiteral("\\b") + QRegularExpression::escape(attrName) +
-                                  QStringLiteral("=\"([^\"]+)\""),
-                              QRegularExpression::CaseInsensitiveOption);
-  const auto m = re.match(tagText);
+  // A page asks for the same few dozen attribute names again and again.
+  static QHash<QString, QRegularExpression> patterns;
+  auto it = patterns.constFind(attrName);
+  if (it == patterns.constEnd()) {
+    QRegularExpression re(QStringLiteral("\\b") + QRegularExpression::escape(attrName) + QStringLiteral("=\"([^\"]+)\""),
+                          QRegularExpression::CaseInsensitiveOption);
+    re.optimize();
+    if (patterns.size() > 500) patterns.clear();
+    it = patterns.insert(attrName, re);
+  }
+  const auto m = it->match(tagText);
   if (m.hasMatch()) result = m.captured(1);
   if (result.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0) return QStringLiteral("true");
   if (result.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0) return QStringLiteral("false");

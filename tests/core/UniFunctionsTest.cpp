@@ -31,6 +31,11 @@ TEST(StringToUTF8, SurrogatePairIsOneFourByteSequence) {
   EXPECT_EQ(StringToUTF8(QString(QChar(0xD800)) + "x"), QByteArray("\xEF\xBF\xBDx"));
   EXPECT_TRUE(StringToUTF8("").isEmpty());
   EXPECT_EQ(UTF8ToString("\xF0\x9D\x84\x9E"), clef);
+  // Lone halves anywhere (the last unit included) and every length mixed.
+  EXPECT_EQ(StringToUTF8(QString("a") + QChar(0xDC00) + clef + QChar(0xD800)),
+            QByteArray("a\xEF\xBF\xBD\xF0\x9D\x84\x9E\xEF\xBF\xBD"));
+  const QString mixed = u("\xC3\xA9\xE2\x80\x93x\xDF\xBF\xEF\xBF\xBF") + clef + clef + "z";
+  EXPECT_EQ(StringToUTF8(mixed), mixed.toUtf8());
 }
 
 TEST(UTF8File, WriteExactBytesAndReadBack) {

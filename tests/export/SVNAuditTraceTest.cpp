@@ -7,7 +7,9 @@
 
 #include "ExportFixture.h"
 #include "database/AuditHooks.h"
+#include "database/CrewMapping.h"
 #include "export/SVNAuditTrace.h"
+#include "import/ImportExport.h"
 #include "platform/Process.h"
 
 namespace {
@@ -34,12 +36,14 @@ struct Audit : ::testing::Test {
   QString oldPath = SVNAuditPath, oldExe = SVNExePath, oldName = DatabaseName;
   AuditHook oldHook;
   int processes = 0;
+  QStringList commands;  // the svn subcommands run, in order
   SvnRunner oldRunner;
   void SetUp() override {
     oldHook = SetAuditHook({});
     InstallSVNAuditTrace();
     oldRunner = SetSvnRunner([this](const QString& p, const QStringList& a, const ProcessOptions& o) {
       ++processes;
+      commands << a.value(0);
       return RunAndWait(p, a, o);
     });
     SVNExePath.clear();
@@ -70,6 +74,13 @@ struct Audit : ::testing::Test {
     const ProcessResult r = RunAndWait(
         "svn", {"log", "--non-interactive", "-v", "-r", QString::number(revision), "file://" + repo()}, captured());
     return QString::fromUtf8(r.output);
+  }
+  // The paths a revision changed ("A /Movies/..."), one a line.
+  QStringList changed(int revision) {
+    QStringList out;
+    for (const QString& line : log(revision).split('\n'))
+      if (line.startsWith("   ")) out << line.trimmed();
+    return out;
   }
   int head() {
     const ProcessResult r =
@@ -156,6 +167,166 @@ TEST_F(Audit, FailureIsTracedAndShownOnce) {
   EXPECT_TRUE(traced.readTrace().contains("SVNAuditTrace AuditProfile Key_0123.4")) << traced.readTrace().toStdString();
   // The file was still written.
   EXPECT_TRUE(QFileInfo::exists(user.file("plain/Movies/0/1/2/3/4/0123.4.xml")));
+}
+
+TEST_F(Audit, EpisodeDatabaseFoldersAndLog) {
+  makeRepository();
+  AddDatabaseAuditFolder();
+  c.exec("INSERT INTO Episodes (EpisodeID, EpisodeTitle, SeriesID) VALUES ('E1', 'Pilot', 'S1')");
+  c.exec("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Key_77', 'E1'), ('Key_0123', 'E1')");
+  QStringList order;
+  for (Recordset rs = c.db().openRecordset("SELECT ProfileID FROM Profile2Episodes WHERE EpisodeID = 'E1'");
+       !rs.eof(); rs.moveNext())
+    order << rs.value(0).toString().remove("Key_");
+  AuditEpisodeProfiles("E1", "Edit Episode");
+  ASSERT_EQ(head(), 3);
+  EXPECT_TRUE(log(2).contains("Edit Episode " + order[0] + "\n")) << log(2).toStdString();
+  EXPECT_TRUE(log(3).contains("Edit Episode " + order[1] + "\n")) << log(3).toStdString();
+  AuditEpisodeProfiles("E404", "Edit Episode");  // on no profile: no entry
+  EXPECT_EQ(head(), 3);
+
+  // The log window's source: newest first, with the changed files.
+  QString error;
+  const auto entries = ReadAuditLog(wc() + "/Movies", true, &error);
+  ASSERT_TRUE(entries) << error.toStdString();
+  ASSERT_EQ(entries->size(), 3u);
+  EXPECT_EQ((*entries)[0].revision, "3");
+  EXPECT_EQ((*entries)[0].message, "Edit Episode " + order[1]);
+  EXPECT_EQ((*entries)[0].files, QStringList{order[1] + ".xml"});
+  EXPECT_EQ((*entries)[2].message, "Add database folder");
+  EXPECT_FALSE((*entries)[0].author.isEmpty());
+  EXPECT_EQ((*entries)[0].date.size(), 19);
+  const auto one = ReadAuditLog(ProfileAuditFilePath("Key_77"), false, &error);
+  ASSERT_TRUE(one);
+  ASSERT_EQ(one->size(), 1u);
+  EXPECT_TRUE(one->front().files.isEmpty());
+  EXPECT_FALSE(ReadAuditLog(ProfileAuditFilePath("Key_404"), false, &error));
+  EXPECT_FALSE(error.isEmpty());
+
+  // A second database; deleting it commits its folder only, even with a
+  // pending file of the first one.
+  DatabaseName = "Other";
+  AddDatabaseAuditFolder();
+  AuditProfile("Key_0123.4", "Add/modify");
+  const int other = head();
+  DatabaseName = "Movies";
+  WriteProfileAuditFile("Key_0123.4");
+  DeleteDatabaseAuditFolder("Other");
+  ASSERT_EQ(head(), other + 1);
+  EXPECT_TRUE(log(head()).contains("Delete database folder")) << log(head()).toStdString();
+  EXPECT_EQ(changed(head()), QStringList{"D /Other"});
+  EXPECT_FALSE(QFileInfo::exists(wc() + "/Other"));
+  EXPECT_TRUE(QFileInfo::exists(wc() + "/Movies/0/1/2/3/4/0123.4.xml"));
+  EXPECT_TRUE(prompts.asked.empty());
+}
+
+// A call made while svn runs (window events are let through) waits for the
+// running operation to end.
+TEST_F(Audit, OneSvnProcessAtATime) {
+  SVNAuditPath = user.file("wc");
+  SVNAuditEnabled = true;
+  QStringList runs;
+  int depth = 0, deepest = 0;
+  SetSvnRunner([&](const QString&, const QStringList& a, const ProcessOptions&) {
+    deepest = std::max(deepest, ++depth);
+    runs << a.value(0) + " " + a.last().section('/', -1);
+    if (runs.size() == 1) AuditProfile("Key_77", "Add/modify");  // while the first add runs
+    --depth;
+    ProcessResult r;
+    r.status = ProcessResult::Finished;
+    r.exitCode = 0;
+    return r;
+  });
+  AuditProfile("Key_0123.4", "Add/modify");
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(runs, QStringList({"add 0123.4.xml@", "commit 0123.4.xml@", "add 77.xml@", "commit 77.xml@"}));
+}
+
+// The collection import writes the written profiles' files and commits once.
+struct AuditImport : Audit {
+  RecordingProgress progress;
+  ExportWindow window;
+  void SetUp() override {
+    Audit::SetUp();
+    LoadCrewMapping();
+    IsProfiler3Database = true;  // the fixture's profiles came from a 3.x file
+    ProgressAborted = false;
+  }
+  void TearDown() override {
+    ProgressAborted = false;
+    Audit::TearDown();
+  }
+  QString collection(const QString& name, int profiles, int titleSuffix = 0, bool brokenThird = false) {
+    QString x = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Collection>\r\n";
+    for (int i = 1; i <= profiles; ++i) {
+      x += "<DVD><ID>" + QString::number(500 + i) + "</ID><MediaTypes><DVD>True</DVD><HDDVD>False</HDDVD>"
+           "<BluRay>False</BluRay></MediaTypes>";
+      if (!(brokenThird && i == 3)) x += "<UPC>0123</UPC>";
+      x += "<Title>Film " + QString::number(i + titleSuffix) + "</Title></DVD>\r\n";
+    }
+    x += "</Collection>\r\n";
+    const QString path = user.file(name);
+    writeBytes(path, x.toUtf8());
+    return path;
+  }
+};
+
+TEST_F(AuditImport, OneRevisionForTheRunAndNoneForAnUnchangedFile) {
+  makeRepository();
+  AddDatabaseAuditFolder();
+  const int before = processes;
+  ASSERT_TRUE(ImportProfilerData(collection("c.xml", 5)));
+  EXPECT_EQ(processes - before, 2);
+  EXPECT_EQ(commands.mid(2), QStringList({"add", "commit"}));
+  ASSERT_EQ(head(), 2);
+  EXPECT_TRUE(log(2).contains("\nImport Profiler XML\n")) << log(2).toStdString();
+  const QStringList files = changed(2).filter(".xml");
+  EXPECT_EQ(files.size(), 5) << files.join(", ").toStdString();
+  EXPECT_TRUE(files.contains("A /Movies/5/0/1/501.xml"));
+  EXPECT_TRUE(progress.steps.contains("Syncing SVN Audit Trail"));
+  EXPECT_EQ(progress.steps.last(), "Finished!");
+
+  ASSERT_TRUE(ImportProfilerData(collection("c.xml", 5)));
+  EXPECT_EQ(head(), 2);
+  EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(AuditImport, FailedProfileGetsNoFileAndAnAbortCommitsNothing) {
+  makeRepository();
+  AddDatabaseAuditFolder();
+  ImportProfilerData(collection("c.xml", 4, 0, true));  // the third lacks its UPC
+  EXPECT_TRUE(QFileInfo::exists(wc() + "/Movies/5/0/2/502.xml"));
+  EXPECT_FALSE(QFileInfo::exists(wc() + "/Movies/5/0/3/503.xml"));
+  EXPECT_EQ(head(), 2);
+  EXPECT_EQ(changed(2).filter(".xml").size(), 3);
+
+  // Stopped after the second element: its files are written, nothing committed.
+  progress.abortAt = 2;
+  const int before = processes;
+  ImportProfilerData(collection("d.xml", 4, 10));
+  EXPECT_EQ(processes, before);
+  EXPECT_EQ(head(), 2);
+  QFile f(wc() + "/Movies/5/0/2/502.xml");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("Film 12"));
+  QFile third(wc() + "/Movies/5/0/3/503.xml");
+  EXPECT_FALSE(third.exists());
+}
+
+TEST_F(AuditImport, SvnFailureIsShownAtTheEnd) {
+  // Audit on, but the folder is no working copy.
+  SVNAuditPath = user.file("plain");
+  SVNAuditEnabled = true;
+  QDir().mkpath(user.file("plain/Movies"));
+  EXPECT_TRUE(ImportProfilerData(collection("c.xml", 3)));  // the data is stored all the same
+  EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM Profiles WHERE ProfileID LIKE 'Key_50%'").toInt(), 3);
+  EXPECT_EQ(processes, 1);  // the add failed; nothing after it
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_TRUE(prompts.asked[0].text.contains("The audit trail failed")) << prompts.asked[0].text.toStdString();
+  EXPECT_TRUE(prompts.asked[0].text.contains("svn add")) << prompts.asked[0].text.toStdString();
+  EXPECT_FALSE(progress.steps.contains("Finished!"));
+  EXPECT_TRUE(progress.closed);
+  EXPECT_TRUE(progress.steps.last().startsWith("The audit trail failed")) << progress.steps.join("|").toStdString();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "skins/SkinBarcode.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinFixture.h"
+#include "skins/SkinScript.h"
 #include "skins/SkinHeaderVars.h"
 #include "support/TestSupport.h"
 
@@ -80,15 +81,6 @@ QString headerVars(const QString& attrs, const QString& id = "Key_1", bool episo
   return GetDPHeaderVars("<DP NAME=\"HEADER_VARS\"" + attrs + ">", id, episode);
 }
 
-// The block run in a JavaScript engine; the value of an expression after it.
-struct Script {
-  QJSEngine js;
-  explicit Script(const QString& block) {
-    const QJSValue r = js.evaluate(block);
-    EXPECT_FALSE(r.isError()) << r.toString().toStdString();
-  }
-  QString operator()(const QString& expr) { return js.evaluate(expr).toString(); }
-};
 
 QString withoutVersion(QString block) {
   QStringList lines = block.split("\r\n");
@@ -97,13 +89,6 @@ QString withoutVersion(QString block) {
   return lines.join("\r\n");
 }
 
-void expectGolden(const QString& text, const QString& name) {
-  const QString path = QString(TRV_SOURCE_DIR) + "/tests/skins/golden/" + name;
-  if (qEnvironmentVariableIsSet("TRV_UPDATE_GOLDEN")) writeBytes(path, text.toUtf8());
-  const QByteArray golden = readBytes(path);
-  ASSERT_FALSE(golden.isEmpty()) << path.toStdString();
-  EXPECT_EQ(text.toStdString(), golden.toStdString()) << name.toStdString();
-}
 
 TEST(SkinHeaderVars, GoldenProfileAndEpisode) {
   SkinCollection c;

@@ -11,6 +11,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/UniFunctions.h"
+#include "database/CrewMapping.h"
 #include "database/Schema.h"
 #include "platform/Prompts.h"
 #include "shell/frmListView.h"
@@ -153,6 +154,60 @@ TEST(SkinWeb, FixtureProfileInThePane) {
   if (qEnvironmentVariableIsSet("TRV_SHOT")) {
     QTest::qWait(500);
     f.w.grab().save(qEnvironmentVariable("TRV_SHOT"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Cast and crew with headshots, awards, viewing and loans, discs, review and
+// the TRV script variables in the pane; with TRV_SHOT_PEOPLE set the window is
+// saved there.
+TEST(SkinWeb, CreditsHistoryAndScriptInThePane) {
+  NEED_DISPLAY();
+  Fixture f;
+  HeadshotFolder = f.user.path() + "Headshots/";
+  QDir().mkpath(HeadshotFolder);
+  const QByteArray png = QByteArray::fromBase64(
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+  ASSERT_TRUE(writeBytes(HeadshotFolder + "Brigitte Bardot(1934).jpg", png));
+  for (const char* sql : {
+           "UPDATE Profiles SET OriginalTitle = 'Le Mepris', ProdYear = 1963 WHERE ProfileID = 'Key_1'",
+           "INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES ('Bri Bardot', 'Brigitte Bardot', 1934)",
+           "INSERT INTO CastCrew (Name, Role, ProfileID, Position, BirthYear, IsVoice, IsCast) VALUES "
+           "('Bri Bardot', 'Camille', 'Key_1', 1, 1934, 0, 1), ('Main Cast', '[DivGroup]', 'Key_1', 2, 0, 0, 1), "
+           "('Jack Palance', 'Prokosch', 'Key_1', 3, 1919, 1, 1), ('Fritz Lang', 'Director', 'Key_1', 1, 1890, 0, 0)",
+           "INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee) VALUES "
+           "('Venice', 1963, 'Best Actress', 'Le Mepris', 1, 'Brigitte Bardot')",
+           "INSERT INTO Users (UserID) VALUES ('Bob')",
+           "INSERT INTO Events (EventID, ProfileID, UserID, EventType, EventTimeStamp) VALUES "
+           "(1, 'Key_1', 'Bob', 'Watched', '2013-06-07 21:30:00')",
+           "INSERT INTO LoanInfo (ProfileID, UserID, LoanedDue) VALUES ('Key_1', 'Bob', '2020-05-06 00:00:00')",
+           "INSERT INTO Discs (ProfileID, DiscNo, Description, DualLayered) VALUES ('Key_1', 1, 'Feature', 1)",
+           "INSERT INTO Reviews (ProfileID, Film, Video, Audio, Extras) VALUES ('Key_1', 9, 6, 5, 3)"})
+    CurrentDatabase->executeChecked(sql);
+  LoadCrewMapping();
+  ASSERT_TRUE(f.load(
+      "<html><head><script><TRV NAME=\"TRV_HEADER_VARS\" IncludeCast=\"YES\" IncludeEvents=\"YES\">"
+      "var summary = TRV_CastEntries.length + ' cast, ' + TRV_Awards.length + ' award, first ' + TRV_CastEntries[0].name;"
+      "</script></head><body style='font-family:sans-serif;margin:16px'>"
+      "<p id='cast'><DP NAME=\"CAST\" ShowRoles=\"YES\" ShowHeadshot=\"YES\" ColorNames=\"YES\" ShowBirthYears=\"YES\" "
+      "Divider=\"BREAK\"></p><p>Directed by <DP NAME=\"DIRECTORS\"></p>"
+      "<p><DP NAME=\"AWARDS\" IfWon=\"won\"></p>"
+      "<p>Last watched by <DP NAME=\"LAST_WATCHED_BY\"> on <DP NAME=\"LAST_WATCHED_ON\">; loaned to "
+      "<DP NAME=\"LOANEDTO\">, <DP NAME=\"LOANDUE\" IfOverdue=\"<b style='color:red'>overdue</b>\"></p>"
+      "<p><DP NAME=\"DISCS\" ShowDescriptions=\"YES\" ShowSides=\"YES\"></p><DP NAME=\"REVIEW\" Width=\"200\">"
+      "<p id='js'></p><script>document.getElementById('js').textContent = summary;</script></body></html>"));
+  EXPECT_EQ(f.run("document.getElementById('js').textContent").toString(), "3 cast, 1 award, first Brigitte Bardot");
+  EXPECT_EQ(f.run("document.images.length + ':' + Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)")
+                .toString(),
+            "1:true");  // the headshot loads from its file URL
+  EXPECT_TRUE(f.run("document.getElementById('cast').textContent").toString().contains("Bri Bardot (1934) as Camille"));
+  EXPECT_TRUE(f.run("document.body.textContent").toString().contains("Directed by Fritz Lang"));
+  if (qEnvironmentVariableIsSet("TRV_SHOT_PEOPLE")) {
+    QTest::qWait(500);
+    f.w.grab().save(qEnvironmentVariable("TRV_SHOT_PEOPLE"));
   }
 }
 
