@@ -1,5 +1,9 @@
 #include "core/Name.h"
 
+#include <QHash>
+#include <memory>
+#include <vector>
+
 #include <QFileInfo>
 #include <QSet>
 
@@ -141,8 +145,60 @@ QString FormatCreditName(const QString& name) {
   return name;
 }
 
+namespace {
+
+// The cross-link table by alias name, compared as the database compares
+// text (case folded letter by letter, accents kept); each name's rows in the
+// order of its index (by birth year).
+struct AliasTable {
+  QHash<QString, std::vector<std::pair<int, QString>>> byName;
+};
+std::unique_ptr<AliasTable>& aliasCache() {
+  static std::unique_ptr<AliasTable> t;
+  return t;
+}
+
+QString foldedKey(const QString& text) {
+  QString key;
+  key.reserve(text.size());
+  for (const char32_t cp : text.toUcs4()) {
+    const char32_t f = QChar::toCaseFolded(cp);
+    if (QChar::requiresSurrogates(f)) {
+      key += QChar(QChar::highSurrogate(f));
+      key += QChar(QChar::lowSurrogate(f));
+    } else {
+      key += QChar(static_cast<char16_t>(f));
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+CommonNameCache::CommonNameCache() {
+  if (aliasCache() || !CurrentDatabase) return;
+  auto table = std::make_unique<AliasTable>();
+  for (Recordset rs = CurrentDb().openRecordset(
+           QStringLiteral("SELECT AliasName, BirthYear, CommonName FROM Alias ORDER BY AliasName, BirthYear"));
+       !rs.eof(); rs.moveNext())
+    table->byName[foldedKey(rs.value(0).toString())].emplace_back(rs.value(1).toInt(), rs.value(2).toString());
+  aliasCache() = std::move(table);
+  owner_ = true;
+}
+
+CommonNameCache::~CommonNameCache() {
+  if (owner_) aliasCache().reset();
+}
+
 QString GetCommonName(const QString& name, int birthYear) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
+  if (const AliasTable* cache = aliasCache().get()) {
+    const auto it = cache->byName.constFind(foldedKey(name));
+    if (it == cache->byName.cend()) return name;
+    for (const auto& [year, common] : *it)
+      if (birthYear == 0 || year == birthYear) return common;
+    return name;
+  }
   QVariant v;
   if (birthYear == 0)
     v = CurrentDb().scalar(QStringLiteral("SELECT CommonName FROM Alias WHERE AliasName = ? LIMIT 1"), {name});

@@ -41,6 +41,20 @@ QString FormatCreditName(const QString& name);
 // birth year when it is not 0), else the name itself. Needs an open database.
 QString GetCommonName(const QString& name, int birthYear);
 
+// While one lives, GetCommonName answers from the cross-link table read once
+// when it was made, not with one query per name: for runs over every credit
+// of the collection (the exports), during which the table does not change.
+class CommonNameCache {
+ public:
+  CommonNameCache();
+  ~CommonNameCache();
+  CommonNameCache(const CommonNameCache&) = delete;
+  CommonNameCache& operator=(const CommonNameCache&) = delete;
+
+ private:
+  bool owner_ = false;
+};
+
 // Headshot files: all in HeadshotFolder, named after the person's common name
 // made safe by CleanFileName, "(birth year)" when known, "_n" for alternative n.
 QString HeadshotFileName(const QString& commonName, int birthYear, int alternative = 0);

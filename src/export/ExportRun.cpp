@@ -6,6 +6,7 @@
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/Name.h"
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Translate.h"
@@ -123,6 +124,7 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
   if (packed) QDir().mkpath(temp);
 
   ExportRun run(job.caption);
+  const CommonNameCache commonNames;  // one read of the cross-link table for every credit
   run.setTotal(CurrentDatabase->scalar(job.countSql, job.params, 0).toInt());
   XmlDocumentFile doc(xmlPath);
   if (!doc.open()) {

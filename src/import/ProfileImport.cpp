@@ -53,6 +53,18 @@ std::vector<XmlNode*> children(const XmlNode* e, const QString& name = QString()
 
 QString text(const XmlNode* e) { return e ? e->textContent() : QString(); }
 
+// The notes text: the 3.x export may put "AdditionalInfos" inside "Notes",
+// whose values are no part of the notes.
+QString notesText(const XmlNode* notes) {
+  if (!notes) return QString();
+  QString t;
+  for (const auto& c : notes->children()) {
+    if (c->isText()) t += c->value();
+    else if (c->name() != QLatin1String("AdditionalInfos")) t += c->textContent();
+  }
+  return t;
+}
+
 void subStep(const QString& caption) {
   if (ShowMoreProgressDetails) progress().AddSubInfo(caption);
 }
@@ -634,7 +646,7 @@ void ImportProfileFields(ProfileContext& ctx) {
   if (ChildText(d, QStringLiteral("CaseSlipCover")).toLower() == QLatin1String("true"))
     caseType = caseType.isEmpty() ? QStringLiteral("Slip Cover") : caseType + QStringLiteral(", Slip Cover");
   const QString overview = lfToCrLf(ChildText(d, QStringLiteral("Overview")));
-  const QString notes = lfToCrLf(ChildText(d, QStringLiteral("Notes")));
+  const QString notes = lfToCrLf(notesText(ChildElement(d, QStringLiteral("Notes"))));
   const QString easterEggs = lfToCrLf(ChildText(d, QStringLiteral("EasterEggs")));
   const QString lastEdited = XmlDateToDb(ChildText(d, QStringLiteral("LastEdited"), QStringLiteral("1899-12-30")));
   const QString wishText = ChildText(d, QStringLiteral("WishPriority"));

@@ -24,6 +24,8 @@
 #include "skins/WebPaneController.h"
 // ---- includes: export ----
 #include "core/Translate.h"
+#include "export/Profiler2Export.h"
+#include "export/Profiler3Export.h"
 #include "export/SVNAuditTrace.h"
 #include "export/StoreItExport.h"
 #include "platform/Prompts.h"
@@ -60,6 +62,20 @@ TrovalanWindow::TrovalanWindow() {
                                               QStringLiteral("Text files (*.txt)"), this);
       if (!file.isEmpty()) ExportStoreIt(file);
     });
+  // The DVD Profiler collection files: the target, then the collection types
+  // (an empty filter asks).
+  const auto profilerExport = [this](const char* item, const char* caption, bool v3) {
+    if (QAction* a = menuItem(QLatin1String(item)))
+      connect(a, &QAction::triggered, this, [this, caption, v3] {
+        const QString file = prompts().saveFile(Translate(QLatin1String(caption)), QStringLiteral("Collection.xml"),
+                                                QStringLiteral("Collection files (*.xml *.7z)"), this);
+        if (file.isEmpty()) return;
+        if (v3) ExportProfiler3Database(file, QString());
+        else ExportProfilerDatabase(file, QString());
+      });
+  };
+  profilerExport("mExportProfiler3Collection", "DVD Profiler 3.x Collection File...", true);
+  profilerExport("mExportProfilerCollection", "DVD Profiler 2.x Collection File...", false);
   // The audit trail's history: the profile of the selected collection-list
   // row (its key cut at the first "|"), or the whole database.
   if (QAction* profileLog = menuItem(QStringLiteral("mShowAuditTrail")))

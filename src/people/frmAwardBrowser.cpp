@@ -402,6 +402,7 @@ void frmAwardBrowser::ReloadAwardTree() {
   treeSaved_ = true;
   loadedAward_ = comboAwards_->currentText();
   loadedYear_ = comboYears_->currentText();
+  loadedDatabase_ = CurrentDatabaseFile;
   try {
     FillAwardTree(loadedAward_, loadedYear_, QString(), tree_, false);
   } catch (const DbError& e) {
@@ -473,6 +474,11 @@ MsgResult frmAwardBrowser::AskSaveChanges() {
 
 bool frmAwardBrowser::SaveAwardTree() {
   if (loadedAward_.isEmpty() || loadedYear_.isEmpty()) return false;
+  // After a switch of database the tree belongs to the other collection:
+  // writing it here would replace this collection's year with it.
+  if (CurrentDatabaseFile != loadedDatabase_)
+    return failed(tr_("The award year could not be saved:"),
+                  tr_("It was read from another database (%1).").arg(loadedDatabase_));
   QString error;
   if (!::SaveAwardTree(tree_, loadedAward_, loadedYear_, &error))
     return failed(tr_("The award year could not be saved:"), error);

@@ -103,6 +103,7 @@ class frmAwardBrowser : public QWidget {
   bool switchCancelled_ = false;
   QString loadedAward_;
   QString loadedYear_;
+  QString loadedDatabase_;  // the collection the tree was read from
   int handledKey_ = 0;  // a key the tree acted on when pressed; its release is the tree's too
   ShowAwardYear showYear_;
 

@@ -9,12 +9,8 @@
 
 namespace {
 
-QString attr(const QString& tag, const char* name, const char* def) {
-  return GetTagAttribute(tag, QString::fromLatin1(name), QString::fromUtf8(def));
-}
-bool flagAttr(const QString& tag, const char* name, const char* def) {
-  return GetTagBool(tag, QString::fromLatin1(name), QString::fromLatin1(def));
-}
+const auto attr = &SkinAttr;
+const auto flagAttr = &SkinFlag;
 
 struct NomineeLinks {
   bool colorNames, headshot, headshotRight;

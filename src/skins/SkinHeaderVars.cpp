@@ -49,10 +49,7 @@ using Block = ScriptBlock;
 
 Recordset query(const QString& sql, const DbParams& params) { return CurrentDatabase->openRecordset(sql, params); }
 
-bool flagColumn(const Recordset& rs, const QString& column) {
-  const QVariant v = rs.value(column);
-  return !v.isNull() && ToBoolean(v);
-}
+bool flagColumn(const Recordset& rs, const QString& column) { return FlagColumn(rs, column); }
 
 QString versionPart(int i) {
   const QStringList parts = AppVersion.split(QLatin1Char('.'));

@@ -89,6 +89,19 @@ bool GetTagBool(const QString& tagText, const QString& attrName, const QString& 
   return SkinTextToBool(GetTagAttribute(tagText, attrName, def));
 }
 
+QString SkinAttr(const QString& tagText, const char* attrName, const char* def) {
+  return GetTagAttribute(tagText, QString::fromLatin1(attrName), QString::fromUtf8(def));
+}
+
+bool SkinFlag(const QString& tagText, const char* attrName, const char* def) {
+  return GetTagBool(tagText, QString::fromLatin1(attrName), QString::fromLatin1(def));
+}
+
+bool FlagColumn(const Recordset& rs, const QString& column) {
+  const QVariant v = rs.value(column);
+  return !v.isNull() && ToBoolean(v);
+}
+
 QString TranslateIfSet(const QString& tagText, const QString& text) {
   return GetTagBool(tagText, QStringLiteral("Translate"), QStringLiteral("NO")) ? Translate(text) : text;
 }

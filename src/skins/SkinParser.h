@@ -81,6 +81,12 @@ QString GetTagAttribute(const QString& tagText, const QString& attrName, const Q
 bool GetTagBool(const QString& tagText, const QString& attrName, const QString& def);
 // A text read as a Boolean under the same rule (raises SkinTagError).
 bool SkinTextToBool(const QString& text);
+// The two readings above with the attribute name and default as Latin-1
+// literals, as the tag routines write them.
+QString SkinAttr(const QString& tagText, const char* attrName, const char* def);
+bool SkinFlag(const QString& tagText, const char* attrName, const char* def);
+// A yes/no column of a row; null counts as no.
+bool FlagColumn(const Recordset& rs, const QString& column);
 // Translate(text) when the tag's attribute "Translate" is true (default "NO").
 QString TranslateIfSet(const QString& tagText, const QString& text);
 // The text that replaces one tag: the dispatch table's routine for the upper-

@@ -36,16 +36,9 @@ bool fileExists(const QString& path) {
   return *it;
 }
 
-QString attr(const QString& tag, const char* name, const char* def) {
-  return GetTagAttribute(tag, QString::fromLatin1(name), QString::fromUtf8(def));
-}
-bool flagAttr(const QString& tag, const char* name, const char* def) {
-  return GetTagBool(tag, QString::fromLatin1(name), QString::fromLatin1(def));
-}
-bool flagColumn(const Recordset& rs, const char* column) {
-  const QVariant v = rs.value(QString::fromLatin1(column));
-  return !v.isNull() && ToBoolean(v);
-}
+const auto attr = &SkinAttr;
+const auto flagAttr = &SkinFlag;
+bool flagColumn(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
 
 // T in a span of the class, or T itself without a class.
 QString wrap(const QString& cssClass, const QString& text) {

@@ -18,16 +18,9 @@
 
 namespace {
 
-QString attr(const QString& tag, const char* name, const char* def) {
-  return GetTagAttribute(tag, QString::fromLatin1(name), QString::fromUtf8(def));
-}
-bool flagAttr(const QString& tag, const char* name, const char* def) {
-  return GetTagBool(tag, QString::fromLatin1(name), QString::fromLatin1(def));
-}
-bool flagColumn(const Recordset& rs, const char* column) {
-  const QVariant v = rs.value(QString::fromLatin1(column));
-  return !v.isNull() && ToBoolean(v);
-}
+const auto attr = &SkinAttr;
+const auto flagAttr = &SkinFlag;
+bool flagColumn(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
 Recordset rows(const QString& sql, const DbParams& params) { return CurrentDatabase->openRecordset(sql, params); }
 
 QString bareId(QString id) { return id.remove(QStringLiteral("Key_")); }

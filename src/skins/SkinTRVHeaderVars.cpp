@@ -19,10 +19,7 @@ namespace {
 using B = ScriptBlock;
 
 QString q(const QString& text) { return B::quoted(text); }
-bool flag(const Recordset& rs, const char* column) {
-  const QVariant v = rs.value(QString::fromLatin1(column));
-  return !v.isNull() && ToBoolean(v);
-}
+bool flag(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
 QString flagText(const Recordset& rs, const char* column) { return B::boolText(flag(rs, column)); }
 QString text(const Recordset& rs, const char* column) { return rs.text(QString::fromLatin1(column)); }
 Recordset rows(const char* sql, const QString& id) { return CurrentDatabase->openRecordset(QString::fromLatin1(sql), {id}); }

@@ -15,17 +15,9 @@
 
 namespace {
 
-QString attr(const QString& tag, const char* name, const char* def) {
-  return GetTagAttribute(tag, QString::fromLatin1(name), QString::fromUtf8(def));
-}
-bool flagAttr(const QString& tag, const char* name, const char* def) {
-  return GetTagBool(tag, QString::fromLatin1(name), QString::fromLatin1(def));
-}
-// A yes/no column: null counts as no.
-bool flagColumn(const Recordset& rs, const char* column) {
-  const QVariant v = rs.value(QString::fromLatin1(column));
-  return !v.isNull() && ToBoolean(v);
-}
+const auto attr = &SkinAttr;
+const auto flagAttr = &SkinFlag;
+bool flagColumn(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
 
 // Adds the description: "value: description", or the description alone.
 void addDescription(QString& value, const QString& description) {

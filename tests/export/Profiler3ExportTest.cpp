@@ -10,6 +10,7 @@
 #include <QXmlStreamWriter>
 
 #include "ExportFixture.h"
+#include "core/Name.h"
 #include "core/Files.h"
 #include "database/CrewMapping.h"
 #include "export/Profiler3Export.h"
@@ -104,6 +105,9 @@ TEST_F(Profiler3, RoundTripThroughTheImport) {
   c.exec("UPDATE Profiles SET UPC = '0815' WHERE UPC IS NULL");
   c.exec("INSERT INTO Studios (ProfileID, Studio, Type) VALUES ('Key_1', 'Fox Video', 'Media Company')");
   c.exec("INSERT INTO BoxSet (ChildID, BoxSetID) VALUES ('Key_6', 'Key_1')");
+  // The additional infos go inside "Notes": the notes come back without their
+  // values (the import reads additional infos only as a child of "DVD").
+  AdditionalInfosInProfilerExport = true;
   const QString file = user.file("Profiler3.xml");
   ASSERT_TRUE(ExportProfiler3Database(file, "All"));
 
@@ -142,6 +146,7 @@ TEST_F(Profiler3, RoundTripThroughTheImport) {
   ASSERT_TRUE(ImportProfilerData(file));
   for (const auto& a : prompts.asked) EXPECT_FALSE(a.text.contains("could not")) << a.text.toStdString();
   for (const Table& t : tables) EXPECT_EQ(tableRows(t.name, t.key, t.leaveOut), before[t.name]) << t.name;
+  EXPECT_EQ(CurrentDatabase->scalar("SELECT Notes FROM Profiles WHERE ProfileID = 'Key_1'").toString(), "Notes");
   EXPECT_EQ(tableRows("Tags", "ProfileID", {}).filter("Lists/Fav").size(), 1);
   EXPECT_EQ(tableRows("Retailers", "Name", {}).size(), 0);
   EXPECT_EQ(CurrentDatabase->scalar("SELECT Type || '|' || Website FROM Retailers WHERE Name = 'Shop & Co'").toString(),
@@ -286,4 +291,21 @@ TEST_F(Profiler3, TargetsAndStop) {
   EXPECT_EQ(xml.count("\n  <DVD>\n"), 3);
   EXPECT_TRUE(xml.trimmed().endsWith("</Collection>"));
   EXPECT_EQ(window.calls, QStringList({"EnableExport(true)", "EnableExport(false)"}));
+}
+
+// The exports read the cross-link table once; the answers are the query's.
+TEST_F(Profiler3, CommonNamesReadOnceAgreeWithTheQuery) {
+  c.exec("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES ('Bob Smith', 'Robert Smith', 1950),"
+         " ('Bob Smith', 'Bobby Smith', 1940), ('Élodie Roy', 'E. Roy', 0), ('Jo Kim', 'Joanne Kim', 0)");
+  const struct { const char* name; int year; } cases[] = {
+      {"Bob Smith", 0},    {"bob smith", 1950}, {"BOB SMITH", 1940}, {"Bob Smith", 1960}, {"élodie roy", 0},
+      {"Elodie Roy", 0},   {"Jo Kim", 1970},    {"Nobody", 0},       {"", 0}};
+  std::vector<QString> fromQuery;
+  for (const auto& k : cases) fromQuery.push_back(GetCommonName(k.name, k.year));
+  EXPECT_EQ(fromQuery[0], "Bobby Smith");
+  EXPECT_EQ(fromQuery[4], "E. Roy");
+  EXPECT_EQ(fromQuery[5], "Elodie Roy") << "accents count";
+  const CommonNameCache cache;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(GetCommonName(cases[i].name, cases[i].year), fromQuery[i]) << cases[i].name << " " << cases[i].year;
 }

@@ -403,6 +403,22 @@ TEST_F(AwardEditorTest, FailedSaveKeepsTheTreeUnsaved) {
   EXPECT_EQ(rows("Globe", 2005), QStringList{"Best Director|Film A|0|X|0"});
 }
 
+TEST_F(AwardEditorTest, ATreeReadBeforeADatabaseSwitchIsNotSavedIntoTheOtherDatabase) {
+  frmAwardBrowser& w = open();
+  change();
+  const QString before = CurrentDatabaseFile;
+  CurrentDatabaseFile = "/elsewhere/Other.mdb";
+  prompts.asked.clear();
+  EXPECT_FALSE(w.SaveAwardTree());
+  CurrentDatabaseFile = before;
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().last().startsWith("The award year could not be saved:"));
+  EXPECT_FALSE(w.TreeSaved());
+  EXPECT_EQ(rows("Globe", 2005), QStringList{"Best Director|Film A|0|X|0"});
+  // Back in its own database, it saves.
+  EXPECT_TRUE(w.SaveAwardTree());
+}
+
 TEST_F(AwardEditorTest, WindowPlaceIsKeptAndAlwaysOnTop) {
   WriteINIString("Awards", "Left", "1500", SettingsFile);
   WriteINIString("Awards", "Top", "1200", SettingsFile);

@@ -73,6 +73,9 @@ TEST(SkinAwards, Rows) {
   // An episode: the series' awards whose nominee text names the episode.
   EXPECT_EQ(c.render("<DP NAME=\"AWARDS\" ColorNames=\"NO\">", "E1", true),
             "Emmy - 2001 - Writing - <NOBR>X</NOBR> - &quot;Pilot (orig)&quot;: " + link("Cy Dee"));
+  // The episode's title is looked for as text: "_" matches only itself.
+  c.exec("UPDATE Episodes SET EpisodeOriginalTitle = 'P_lot (orig)'");
+  EXPECT_EQ(c.render("<DP NAME=\"AWARDS\" IfNoAwards=\"none\">", "E1", true), "none");
   // An episode whose series is gone: the failure shows and the tag is "".
   c.exec("PRAGMA foreign_keys = OFF");
   c.exec("UPDATE Episodes SET SeriesID = 'gone'");
