@@ -157,8 +157,9 @@ void CollectionBrowser::buildToolbar() {
   QToolButton* sql = add("SQL", "SQL", true);
   QToolButton* info = add("ProfileInfo", "Info", true);
   QToolButton* mode = add("ChangeMode", "Mode", false);
-  connect(sql, &QToolButton::clicked, this, [](bool pressed) { mainWindow().ShowSQLQueryWindow(pressed); });
-  connect(info, &QToolButton::clicked, this, [](bool pressed) {
+  // toggled, not clicked: a screen reader toggles the button without a click.
+  connect(sql, &QToolButton::toggled, this, [](bool pressed) { mainWindow().ShowSQLQueryWindow(pressed); });
+  connect(info, &QToolButton::toggled, this, [](bool pressed) {
     if (pressed) mainWindow().ShowProfileInfo();
     else mainWindow().UnloadProfileInfo();
   });

@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QDateTime>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QSignalBlocker>
 #include <memory>
 #include <QTabBar>
 #include <QToolButton>
@@ -218,10 +220,16 @@ void CollectionBrowser::ShowSQLQueryWindow(bool show) {
     return;
   }
   frmSQLQuery* window = SQLQueryWindow(true);
-  window->onClosed = [button] {
-    if (button) button->setChecked(false);
+  // The button follows the window without asking for it again.
+  window->onClosed = [button = QPointer<QToolButton>(button)] {
+    if (!button) return;
+    const QSignalBlocker quiet(button.data());
+    button->setChecked(false);
   };
-  if (button) button->setChecked(true);
+  if (button) {
+    const QSignalBlocker quiet(button);
+    button->setChecked(true);
+  }
   window->show();
   window->raise();
 }

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shell/CoverPicture.h"
 #include "shell/ShellWidgets.h"
 #include "shell/SplitPanel.h"
 #include "shell/Twips.h"
@@ -276,6 +277,7 @@ void MainWindowLayout::ResizeEpisodePane() {
   double coverH = 1.4 * fw;
   if (coverH > fh) coverH = fh;
   SetTwipsGeometry(u.picCover, 0, 50, fw, coverH);
+  FitPicture(u.picCover, true);  // a cover loaded while the pane was narrower follows its width
   if (moviesMode()) {
     listTop = coverH + 50 + 50;
     if (fh - listTop > 0) listH = fh - listTop;

@@ -128,10 +128,13 @@ void frmEncryption::reject() { close(); }
 void frmEncryption::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   const double w = WidthTwips(this), h = HeightTwips(this);
-  const double left = std::max(100.0, w - 1335 - 100);
+  // As wide as the longest caption needs ("Encrypt/Decrypt", or its translation).
+  double bw = 1335;
+  for (QPushButton* b : {encrypt_, save_, close_}) bw = std::max(bw, double(TwipsFromPixels(b->sizeHint().width())));
+  const double left = std::max(100.0, w - bw - 100);
   const double tops[] = {480, 1200, 1920};
   QPushButton* buttons[] = {encrypt_, save_, close_};
-  for (int i = 0; i < 3; ++i) SetTwipsGeometry(buttons[i], left, tops[i], 1335, 375);
+  for (int i = 0; i < 3; ++i) SetTwipsGeometry(buttons[i], left, tops[i], bw, 375);
   SetTwipsGeometry(text_, 0, 0, std::max(15.0, left - 100), h);
 }
 

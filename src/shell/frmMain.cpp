@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QMenu>
 #include <QShortcut>
 
@@ -83,8 +85,16 @@ void frmMain::SwitchDatabase() {
 }
 
 QAction* frmMain::menuItem(const QString& name) const {
-  const auto found = findChildren<QAction*>(name);
-  return found.isEmpty() ? nullptr : found.first();
+  // Asked for per listed row (the title choices): an item once found is
+  // remembered while it lives. A window at the address of a closed one finds
+  // the closed one's items gone and looks again.
+  static QHash<const frmMain*, QHash<QString, QPointer<QAction>>> known;
+  QPointer<QAction>& item = known[this][name];
+  if (!item) {
+    const auto found = findChildren<QAction*>(name);
+    item = found.isEmpty() ? nullptr : found.first();
+  }
+  return item.data();
 }
 
 QMenu* frmMain::menu(const QString& name) const { return findChild<QMenu*>(name); }

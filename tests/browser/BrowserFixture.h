@@ -124,6 +124,7 @@ class BrowserWindow : public frmMain {
   void UpdateFilters() override { b->UpdateFilters(); }
   void SpecialProfileOrder(const QString& c) override { b->SpecialProfileOrder(c); }
   void AddHistoryBack(const QString& k, const QString& t, bool c) override { b->AddHistoryBack(k, t, c); }
+  void ShowSQLQueryWindow(bool show) override { b->ShowSQLQueryWindow(show); }
 
   void GetProfileInfos(const QString& id, bool ep, bool) override {
     CurrentID = id;

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <algorithm>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "BrowserFixture.h"
@@ -205,6 +207,31 @@ TEST(GroupedViews, RandomTitle) {
   ASSERT_TRUE(w.ui().listEpisodes->currentItem());
   EXPECT_EQ(w.ui().listEpisodes->currentItem()->data(0, Qt::UserRole).toString(), "Key_S1201");
   EXPECT_EQ(CurrentID, "Key_S1201");
+}
+
+// The toolbar's SQL button and the window follow each other, also when the
+// button is toggled without a click (as a screen reader does).
+TEST(SQLQueryWindow, ToolbarButtonOpensAndFollowsTheWindow) {
+  BrowserSettings s;
+  BrowserCollection c;
+  c.fill();
+  BrowserWindow w;
+  w.open();
+  auto* button = w.ui().toolMain->findChild<QToolButton*>("SQL");
+  ASSERT_TRUE(button);
+  button->toggle();
+  ASSERT_TRUE(SQLQueryWindow(false));
+  EXPECT_TRUE(SQLQueryWindow(false)->isVisible());
+  SQLQueryWindow(false)->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_FALSE(SQLQueryWindow(false));
+  button->click();
+  ASSERT_TRUE(SQLQueryWindow(false));
+  button->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(SQLQueryWindow(false));
+  EXPECT_FALSE(button->isChecked());
 }
 
 TEST(SQLQueryWindow, TablesQueriesAndResults) {

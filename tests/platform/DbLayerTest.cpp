@@ -291,6 +291,31 @@ TEST(DbLayer, RecordsetsMoveAndOutliveNothing) {
   EXPECT_THROW(moved.moveNext(), DbError);
 }
 
+// Recordsets borrow their statement from the cache: two over one text at
+// once stay independent, and one that ends half read gives back a statement
+// the next recordset starts afresh with its own parameters.
+TEST(DbLayer, RecordsetsOverOneTextRunSideBySide) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT) STRICT");
+  db->execute("INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+  const QString sql = "SELECT v FROM t WHERE k >= ? ORDER BY k";
+  for (int round = 0; round < 3; ++round) {
+    Recordset outer = db->openRecordset(sql, {1});
+    outer.moveNext();
+    {
+      Recordset inner = db->openRecordset(sql, {3});
+      EXPECT_EQ(inner.text("v"), "c");
+      EXPECT_EQ(db->scalar(sql, {2}).toString(), "b");
+      inner.moveNext();
+      EXPECT_TRUE(inner.eof());
+    }
+    EXPECT_EQ(outer.text("v"), "b");
+    outer = db->openRecordset(sql, {2});  // the half-read one goes back
+    EXPECT_EQ(outer.text("v"), "b");
+    EXPECT_EQ(outer.recordCount(), 2);
+  }
+}
+
 TEST(DbLayer, RowSourcesRefuseWritingStatements) {
   QTemporaryDir dir;
   auto db = Database::openMemory();
