@@ -26,11 +26,6 @@ QPointer<frmFilterTags>& theWindow() {
   return w;
 }
 
-int iniTwips(const char* key, int def) {
-  bool ok = false;
-  const int v = GetINIString(kSection, QString::fromLatin1(key), QString::number(def), SettingsFile).trimmed().toInt(&ok);
-  return ok ? v : def;
-}
 
 void collectChecked(QTreeWidgetItem* node, QStringList& tags) {
   if (node->checkState(0) == Qt::Checked) tags << node->data(0, NodeTagRole).toString();
@@ -91,9 +86,10 @@ frmFilterTags::frmFilterTags(QWidget* owner) : QWidget(owner, Qt::Window) {
   });
 
   resize(PixelsFromTwips(4000), PixelsFromTwips(5000));
-  const int top = iniTwips("Top", TwipsFromPixels(y())), left = iniTwips("Left", TwipsFromPixels(x()));
-  const int width = iniTwips("Width", TwipsFromPixels(this->width()));
-  const int height = iniTwips("Height", TwipsFromPixels(this->height()));
+  const int top = GetINIInt(kSection, QStringLiteral("Top"), TwipsFromPixels(y()), SettingsFile);
+  const int left = GetINIInt(kSection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);
+  const int width = GetINIInt(kSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
+  const int height = GetINIInt(kSection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
   move(PixelsFromTwips(left), PixelsFromTwips(top));
   resize(std::max(120, PixelsFromTwips(width)), std::max(120, PixelsFromTwips(height)));
 }

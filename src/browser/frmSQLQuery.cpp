@@ -40,11 +40,6 @@ QPointer<frmSQLQuery>& theWindow() {
   return w;
 }
 
-int iniTwips(const char* key, int def) {
-  bool ok = false;
-  const int v = GetINIString(kSection, QString::fromLatin1(key), QString::number(def), SettingsFile).trimmed().toInt(&ok);
-  return ok ? v : def;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
   auto* b = new QPushButton(Translate(QLatin1String(caption)), parent);
@@ -149,9 +144,10 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   });
 
   resize(PixelsFromTwips(11000), PixelsFromTwips(7000));
-  const int left = iniTwips("Left", TwipsFromPixels(x())), topPos = iniTwips("Top", TwipsFromPixels(y()));
-  const int width = iniTwips("Width", TwipsFromPixels(this->width()));
-  const int height = iniTwips("Height", TwipsFromPixels(this->height()));
+  const int left = GetINIInt(kSection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);
+  const int topPos = GetINIInt(kSection, QStringLiteral("Top"), TwipsFromPixels(y()), SettingsFile);
+  const int width = GetINIInt(kSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
+  const int height = GetINIInt(kSection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
   move(PixelsFromTwips(left), PixelsFromTwips(topPos));
   resize(std::max(200, PixelsFromTwips(width)), std::max(150, PixelsFromTwips(height)));
   UpdateQueryList();

@@ -86,6 +86,12 @@ QString GetINIString(const QString& section, const QString& key, const QString& 
   return value;
 }
 
+int GetINIInt(const QString& section, const QString& key, int defaultValue, const QString& file) {
+  bool ok = false;
+  const int v = GetINIString(section, key, QString::number(defaultValue), file).trimmed().toInt(&ok);
+  return ok ? v : defaultValue;
+}
+
 bool WriteINIString(const QString& section, const QString& key, const QString& value, const QString& file) {
   if (DebugLevel & TraceLevel::Enter)
     TraceLog(QStringLiteral("WriteINIString(") + QStringList{section, key, value, file}.join(QStringLiteral(", ")) +

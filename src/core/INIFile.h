@@ -10,6 +10,9 @@
 // The value of key in section; defaultValue, unchanged, when the section or
 // the key is missing. A key with nothing after "=" reads as "".
 QString GetINIString(const QString& section, const QString& key, const QString& defaultValue, const QString& file);
+// The key's value as a whole number; defaultValue when it is missing or not a
+// whole number.
+int GetINIInt(const QString& section, const QString& key, int defaultValue, const QString& file);
 // As GetINIString for a default of any type: the default comes back as it was
 // passed (a number stays a number) when the key is missing, else the text.
 QVariant GetINIVariant(const QString& section, const QString& key, const QVariant& defaultValue, const QString& file);

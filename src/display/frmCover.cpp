@@ -15,12 +15,6 @@
 namespace {
 const QString kSection = QStringLiteral("CoverWindow");
 
-// A stored measure; a missing or non-numeric value gives the default.
-int storedTwips(const char* key, int def) {
-  bool ok = false;
-  const int v = GetINIString(kSection, QString::fromLatin1(key), QString::number(def), SettingsFile).trimmed().toInt(&ok);
-  return ok ? v : def;
-}
 }  // namespace
 
 frmCover::frmCover(QWidget* owner) : QWidget(owner, Qt::Tool) {
@@ -31,7 +25,8 @@ frmCover::frmCover(QWidget* owner) : QWidget(owner, Qt::Tool) {
   picCover_->setObjectName(QStringLiteral("picCover"));
   picCover_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   picCover_->installEventFilter(this);
-  const int h = storedTwips("Height", 10500), w = storedTwips("Width", 8000);
+  const int h = GetINIInt(kSection, QStringLiteral("Height"), 10500, SettingsFile);
+  const int w = GetINIInt(kSection, QStringLiteral("Width"), 8000, SettingsFile);
   resize(std::max(1, PixelsFromTwips(w)), std::max(1, PixelsFromTwips(h)));
   const QString left = GetINIString(kSection, QStringLiteral("Left"), QString(), SettingsFile);
   const QString top = GetINIString(kSection, QStringLiteral("Top"), QString(), SettingsFile);

@@ -46,9 +46,7 @@ bool iniFlag(const char* section, const char* key, bool def) {
   return ok ? v : def;
 }
 int iniInt(const char* section, const char* key, int def) {
-  bool ok = false;
-  const int v = ini(section, key, QString::number(def)).trimmed().toInt(&ok);
-  return ok ? v : def;
+  return GetINIInt(QString::fromLatin1(section), QString::fromLatin1(key), def, SettingsFile);
 }
 
 void setVisible(frmMain& w, const char* item, bool on) {

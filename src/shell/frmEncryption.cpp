@@ -19,11 +19,6 @@ namespace {
 const QString kSection = QStringLiteral("EncryptionPad");
 const QString kKey = QStringLiteral("EncryptedText");
 
-int iniTwips(const char* key, int def) {
-  bool ok = false;
-  const int v = GetINIString(kSection, QString::fromLatin1(key), QString::number(def), SettingsFile).trimmed().toInt(&ok);
-  return ok ? v : def;
-}
 }  // namespace
 
 frmEncryption::frmEncryption(QWidget* owner) : QDialog(owner) {
@@ -51,9 +46,10 @@ frmEncryption::frmEncryption(QWidget* owner) : QDialog(owner) {
   loading_ = false;
   changed_ = false;
   resize(PixelsFromTwips(7000), PixelsFromTwips(4500));
-  const int left = iniTwips("Left", TwipsFromPixels(x())), top = iniTwips("Top", TwipsFromPixels(y()));
-  const int width = iniTwips("Width", TwipsFromPixels(this->width()));
-  const int height = iniTwips("Height", TwipsFromPixels(this->height()));
+  const int left = GetINIInt(kSection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);
+  const int top = GetINIInt(kSection, QStringLiteral("Top"), TwipsFromPixels(y()), SettingsFile);
+  const int width = GetINIInt(kSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
+  const int height = GetINIInt(kSection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
   move(PixelsFromTwips(left), PixelsFromTwips(top));
   resize(std::max(200, PixelsFromTwips(width)), std::max(120, PixelsFromTwips(height)));
 }

@@ -19,11 +19,6 @@
 namespace {
 const QString kSection = QStringLiteral("ListViewWindow");
 
-int iniTwips(const char* key, int def) {
-  bool ok = false;
-  const int v = GetINIString(kSection, QString::fromLatin1(key), QString::number(def), SettingsFile).trimmed().toInt(&ok);
-  return ok ? v : def;
-}
 
 QPointer<frmListView>& theWindow() {
   static QPointer<frmListView> w;
@@ -71,9 +66,10 @@ frmListView::frmListView(QWidget* owner) : QWidget(owner, Qt::Window) {
 
   // The design size, then the stored place.
   resize(PixelsFromTwips(5790), PixelsFromTwips(3810));
-  const int left = iniTwips("Left", 500), top = iniTwips("Top", 500);
-  const int width = iniTwips("Width", TwipsFromPixels(this->width()));
-  const int height = iniTwips("Height", TwipsFromPixels(this->height()));
+  const int left = GetINIInt(kSection, QStringLiteral("Left"), 500, SettingsFile);
+  const int top = GetINIInt(kSection, QStringLiteral("Top"), 500, SettingsFile);
+  const int width = GetINIInt(kSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
+  const int height = GetINIInt(kSection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
   move(PixelsFromTwips(left), PixelsFromTwips(top));
   resize(std::max(1, PixelsFromTwips(width)), std::max(1, PixelsFromTwips(height)));
   list_->setGridLines(ToBoolean(GetINIString(QStringLiteral("GridLines"), QStringLiteral("MultiList"),

@@ -69,6 +69,16 @@ TEST(INIRead, DefaultKeepsItsType) {
   EXPECT_EQ(present.toString(), "640");
 }
 
+TEST(INIRead, WholeNumberOrDefault) {
+  TempUserData user(0);
+  ASSERT_TRUE(writeBytes(SettingsFile, "[Win]\r\nLeft= 120 \r\nTop=abc\r\nWidth=\r\nHeight=-15\r\n"));
+  EXPECT_EQ(GetINIInt("Win", "Left", 7, SettingsFile), 120);
+  EXPECT_EQ(GetINIInt("Win", "Top", 7, SettingsFile), 7);
+  EXPECT_EQ(GetINIInt("Win", "Width", 7, SettingsFile), 7);
+  EXPECT_EQ(GetINIInt("Win", "Height", 7, SettingsFile), -15);
+  EXPECT_EQ(GetINIInt("Win", "Missing", 7, SettingsFile), 7);
+}
+
 struct WriteCase {
   const char* name;
   QByteArray before;  // "<missing>" for no file
