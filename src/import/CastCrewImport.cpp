@@ -85,7 +85,9 @@ bool readOwnName(const QString& tag, const XmlNode* child, Credit& c) {
 
 class CreditWriter {
  public:
-  CreditWriter(const QString& id, bool isEpisode, bool isCast) : id_(id), isEpisode_(isEpisode), isCast_(isCast) {
+  CreditWriter(const QString& id, bool isEpisode, bool isCast, bool ownerHasRows)
+      : id_(id), isEpisode_(isEpisode), isCast_(isCast) {
+    if (!ownerHasRows) return;
     Database& db = CurrentDb();
     if (isEpisode)
       db.execute(QStringLiteral("DELETE FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = ?"), {id, isCast ? 1 : 0});
@@ -149,8 +151,8 @@ bool FlagFromText(const QString& text) {
   return ToBoolean(text);
 }
 
-void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/) {
-  CreditWriter writer(id, isEpisode, true);
+void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/, bool ownerHasRows) {
+  CreditWriter writer(id, isEpisode, true, ownerHasRows);
   if (!node) return;
   QString group;  // caption of the group the following actors belong to
   for (const auto& n : node->children()) {
@@ -231,8 +233,8 @@ void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool
   }
 }
 
-void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/) {
-  CreditWriter writer(id, isEpisode, false);
+void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/, bool ownerHasRows) {
+  CreditWriter writer(id, isEpisode, false, ownerHasRows);
   if (!node) return;
   for (const auto& n : node->children()) {
     if (!n->isElement()) continue;

@@ -1,6 +1,8 @@
 #include "import/ProfileImport.h"
 
+#include <QHash>
 #include <QRandomGenerator>
+#include <QTimeZone>
 #include <cmath>
 #include <limits>
 
@@ -99,6 +101,33 @@ void insertUser(const QString& id, const QString& phone, const QString& mail) {
                {id, phone, mail});
 }
 
+// Removes rows of the profile before a section writes its own. A profile
+// that has no rows in any section table yet (checked once, see
+// ImportProfileSections) has nothing to remove.
+void deleteStored(const ProfileContext& ctx, const QString& sql, const DbParams& params) {
+  if (ctx.sectionRowsStored) db().execute(sql, params);
+}
+
+// True when some section table holds a row of the profile (as the box set
+// itself, not as a child of one). Every column named here leads a key or an
+// index of its table.
+bool hasSectionRows(const QString& profileId) {
+  static const QString sql = [] {
+    static const std::pair<const char*, const char*> kTables[] = {
+        {"CastCrew", "ProfileID"}, {"BoxSet", "BoxSetID"},       {"Discs", "ProfileID"},
+        {"Regions", "ProfileID"},  {"VideoFormat", "ProfileID"}, {"Features", "ProfileID"},
+        {"Studios", "ProfileID"},  {"Genres", "ProfileID"},      {"Subtitles", "ProfileID"},
+        {"AudioFormats", "ProfileID"}, {"SRPInfo", "ProfileID"}, {"Reviews", "ProfileID"},
+        {"PurchaseInfo", "ProfileID"}, {"Events", "ProfileID"},  {"LoanInfo", "ProfileID"},
+        {"Tags", "ProfileID"},     {"AdditionalInfo", "ProfileID"}};
+    QStringList probes;
+    for (const auto& [table, column] : kTables)
+      probes << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = ?1)").arg(QLatin1String(table), QLatin1String(column));
+    return QStringLiteral("SELECT ") + probes.join(QStringLiteral(" OR "));
+  }();
+  return db().scalar(sql, {profileId}, 0).toLongLong() != 0;
+}
+
 // ---- the profile's own fields ---------------------------------------------
 
 QString mediumOf(const XmlNode* dvd) {
@@ -124,7 +153,7 @@ void importBoxSet(ProfileContext& ctx) {
   // A section the file does not carry keeps its stored rows; an empty one clears them.
   const XmlNode* box = ChildElement(ctx.dvd, QStringLiteral("BoxSet"));
   if (!box) return;
-  db().execute(QStringLiteral("DELETE FROM BoxSet WHERE BoxSetID = ?"), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM BoxSet WHERE BoxSetID = ?"), {ctx.profileId});
   QStringList childIds;
   if (ctx.is2x) {
     for (const XmlNode* c : children(box, QStringLiteral("BoxSetChild")))
@@ -148,7 +177,7 @@ void importDiscs(ProfileContext& ctx) {
   subStep(QStringLiteral("Disc Info"));
   const XmlNode* discs = ChildElement(ctx.dvd, QStringLiteral("Discs"));
   if (!discs) return;
-  db().execute(QStringLiteral("DELETE FROM Discs WHERE ProfileID = ?"), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM Discs WHERE ProfileID = ?"), {ctx.profileId});
   qint32 discNo = 1;
   for (const XmlNode* d : children(discs, QStringLiteral("Disc"))) {
     const QString f = QStringLiteral("False");
@@ -175,7 +204,7 @@ void importRegions(ProfileContext& ctx) {
   subStep(QStringLiteral("Region Info"));
   const XmlNode* regions = ChildElement(ctx.dvd, QStringLiteral("Regions"));
   if (!regions) return;
-  db().execute(QStringLiteral("DELETE FROM Regions WHERE ProfileID = ?"), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM Regions WHERE ProfileID = ?"), {ctx.profileId});
   const QString sql = QStringLiteral("INSERT INTO Regions (ProfileID, Region) VALUES (?, ?)");
   const std::vector<XmlNode*> list = children(regions, QStringLiteral("Region"));
   if (list.empty()) {
@@ -206,7 +235,8 @@ void importVideoFormat(ProfileContext& ctx) {
   const XmlNode* fmt = ChildElement(ctx.dvd, QStringLiteral("Format"));
   // Without "Format" a stored row stays as it is; a profile without one gets
   // the row of default values.
-  if (!fmt && db().scalar(QStringLiteral("SELECT 1 FROM VideoFormat WHERE ProfileID = ?"), {ctx.profileId}).isValid())
+  if (!fmt && ctx.sectionRowsStored &&
+      db().scalar(QStringLiteral("SELECT 1 FROM VideoFormat WHERE ProfileID = ?"), {ctx.profileId}).isValid())
     return;
   const QString f = QStringLiteral("False");
   QString aspect = ChildText(fmt, QStringLiteral("FormatAspectRatio"));
@@ -221,7 +251,8 @@ void importVideoFormat(ProfileContext& ctx) {
   const int fullFrame = FlagFromText(ChildText(fmt, QStringLiteral("FormatFullFrame"), f));
   const int f16x9 = FlagFromText(ChildText(fmt, QStringLiteral("Format16X9"), f));
   const bool isDvd = ctx.medium == QLatin1String("DVD");
-  const bool exists = db().scalar(QStringLiteral("SELECT COUNT(*) FROM VideoFormat WHERE ProfileID = ?"),
+  const bool exists = ctx.sectionRowsStored &&
+                      db().scalar(QStringLiteral("SELECT COUNT(*) FROM VideoFormat WHERE ProfileID = ?"),
                                   {ctx.profileId}, 0).toLongLong() > 0;
   if (exists) {
     if (isDvd)
@@ -245,7 +276,7 @@ void importFeatures(ProfileContext& ctx) {
   subStep(QStringLiteral("Features"));
   const XmlNode* features = ChildElement(ctx.dvd, QStringLiteral("Features"));
   if (!features) return;
-  db().execute(QStringLiteral("DELETE FROM Features WHERE ProfileID = ?"), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM Features WHERE ProfileID = ?"), {ctx.profileId});
   static const std::pair<const char*, const char*> kCaptions[] = {
       {"FeatureSceneAccess", "Scene Access"},
       {"FeatureCommentary", "Commentary"},
@@ -300,10 +331,10 @@ void importStudios(ProfileContext& ctx) {
   const XmlNode* companies = ChildElement(ctx.dvd, QStringLiteral("MediaCompanies"));
   const QString media = QStringLiteral("Media Company");
   if (studios)
-    db().execute(QStringLiteral("DELETE FROM Studios WHERE ProfileID = ? AND coalesce(Type, '') <> ?"),
+    deleteStored(ctx, QStringLiteral("DELETE FROM Studios WHERE ProfileID = ? AND coalesce(Type, '') <> ?"),
                  {ctx.profileId, media});
   if (publisher || companies)
-    db().execute(QStringLiteral("DELETE FROM Studios WHERE ProfileID = ? AND Type = ?"), {ctx.profileId, media});
+    deleteStored(ctx, QStringLiteral("DELETE FROM Studios WHERE ProfileID = ? AND Type = ?"), {ctx.profileId, media});
   const QString sql = QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, ?)");
   for (const XmlNode* s : children(studios, QStringLiteral("Studio")))
     db().execute(sql, {ctx.profileId, text(s), QString()});
@@ -318,7 +349,7 @@ void importSimpleList(ProfileContext& ctx, const char* lock, const char* caption
   subStep(QLatin1String(caption));
   const XmlNode* list = ChildElement(ctx.dvd, QLatin1String(listElement));
   if (!list) return;
-  db().execute(QStringLiteral("DELETE FROM %1 WHERE ProfileID = ?").arg(QLatin1String(table)), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM %1 WHERE ProfileID = ?").arg(QLatin1String(table)), {ctx.profileId});
   const QString sql = QStringLiteral("INSERT INTO %1 (ProfileID, %2) VALUES (?, ?)")
                           .arg(QLatin1String(table), QLatin1String(column));
   for (const XmlNode* e : children(list, QLatin1String(itemElement))) {
@@ -332,7 +363,7 @@ void importAudio(ProfileContext& ctx) {
   subStep(QStringLiteral("Audio Tracks"));
   const XmlNode* audio = ChildElement(ctx.dvd, QStringLiteral("Audio"));
   if (!audio) return;
-  db().execute(QStringLiteral("DELETE FROM AudioFormats WHERE ProfileID = ?"), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM AudioFormats WHERE ProfileID = ?"), {ctx.profileId});
   const QString sql = QStringLiteral(
       "INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) VALUES (?, ?, ?, ?, ?)");
   qint32 track = 1;
@@ -359,7 +390,7 @@ void importSrp(ProfileContext& ctx) {
   if (ctx.locks.isLocked(QStringLiteral("SRPInfo"))) return;
   subStep(QStringLiteral("SRP Info"));
   if (!ChildElement(ctx.dvd, ctx.is2x ? QStringLiteral("SRPInfo") : QStringLiteral("SRP"))) return;
-  db().execute(QStringLiteral("DELETE FROM SRPInfo WHERE ProfileID = ?"), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM SRPInfo WHERE ProfileID = ?"), {ctx.profileId});
   QString split, currency, currencyName, plain;
   if (ctx.is2x) {
     const XmlNode* e = ChildElement(ctx.dvd, QStringLiteral("SRPInfo"));
@@ -387,7 +418,7 @@ void importReviews(ProfileContext& ctx) {
   subStep(QStringLiteral("Review"));
   const XmlNode* e = ChildElement(ctx.dvd, QStringLiteral("Review"));
   if (!e) return;
-  db().execute(QStringLiteral("DELETE FROM Reviews WHERE ProfileID = ?"), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM Reviews WHERE ProfileID = ?"), {ctx.profileId});
   QString marks[4];
   static const char* k2x[4] = {"ReviewFilm", "ReviewVideo", "ReviewAudio", "ReviewExtras"};
   static const char* k3x[4] = {"Film", "Video", "Audio", "Extras"};
@@ -423,7 +454,7 @@ void importPurchase(ProfileContext& ctx) {
   subStep(QStringLiteral("Purchase Info"));
   const XmlNode* info = ChildElement(ctx.dvd, QStringLiteral("PurchaseInfo"));
   if (!info && (ctx.is2x || !ChildElement(ctx.dvd, QStringLiteral("PurchasePrice")))) return;
-  db().execute(QStringLiteral("DELETE FROM PurchaseInfo WHERE ProfileID = ?"), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM PurchaseInfo WHERE ProfileID = ?"), {ctx.profileId});
   const QString dateText = ChildText(info, QStringLiteral("PurchaseDate"));
   const QString place = ChildText(info, QStringLiteral("PurchasePlace"));
   QString type = ChildText(info, ctx.is2x ? QStringLiteral("PurchPlaceType") : QStringLiteral("PurchasePlaceType"));
@@ -464,7 +495,7 @@ void importEvents(ProfileContext& ctx) {
   subStep(QStringLiteral("Events"));
   const XmlNode* events = ChildElement(ctx.dvd, QStringLiteral("Events"));
   if (!events) return;
-  db().execute(QStringLiteral("DELETE FROM Events WHERE ProfileID = ?"), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM Events WHERE ProfileID = ?"), {ctx.profileId});
   for (const XmlNode* ev : children(events, QStringLiteral("Event"))) {
     const XmlNode* user = ChildElement(ev, QStringLiteral("User"));
     auto field = [&](const char* name) {
@@ -490,7 +521,7 @@ void importLoan(ProfileContext& ctx) {
   subStep(QStringLiteral("Loan Info"));
   const XmlNode* loan = ChildElement(ctx.dvd, QStringLiteral("LoanInfo"));
   if (!loan) return;
-  db().execute(QStringLiteral("DELETE FROM LoanInfo WHERE ProfileID = ?"), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM LoanInfo WHERE ProfileID = ?"), {ctx.profileId});
   QString user, due;
   if (ctx.is2x) {
     // 2.x names the borrower by first ("LoanedTo") and last name ("LoanedToLast").
@@ -514,7 +545,7 @@ void importTags(ProfileContext& ctx) {
   subStep(QStringLiteral("Tags"));
   const XmlNode* tags = ChildElement(ctx.dvd, QStringLiteral("Tags"));
   if (!tags) return;
-  db().execute(QStringLiteral("DELETE FROM Tags WHERE ProfileID = ?"), {ctx.profileId});
+  deleteStored(ctx, QStringLiteral("DELETE FROM Tags WHERE ProfileID = ?"), {ctx.profileId});
   for (const XmlNode* t : children(tags, QStringLiteral("Tag"))) {
     const QString name = ctx.is2x ? ChildText(t, QStringLiteral("Name")) : attr(t, QStringLiteral("Name"));
     const QString full =
@@ -527,10 +558,13 @@ void importTags(ProfileContext& ctx) {
 void importAdditionalInfos(ProfileContext& ctx) {
   const XmlNode* infos = ChildElement(ctx.dvd, QStringLiteral("AdditionalInfos"));
   if (!infos || ctx.locks.isLocked(QStringLiteral("AdditionalInfos"))) return;
+  bool wrote = false;  // a later info of the same name replaces an earlier one
   for (const XmlNode* i : children(infos, QStringLiteral("Info"))) {
     // An empty text is stored as an empty value.
     const QString name = attr(i, QStringLiteral("Name"));
-    db().execute(QStringLiteral("DELETE FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"), {ctx.profileId, name});
+    if (ctx.sectionRowsStored || wrote)
+      db().execute(QStringLiteral("DELETE FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"), {ctx.profileId, name});
+    wrote = true;
     db().execute(
         QStringLiteral("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES (?, ?, ?, ?)"),
         {ctx.profileId, name, text(i), attr(i, QStringLiteral("Type"))});
@@ -577,6 +611,47 @@ QString ChildText(const XmlNode* e, const QString& name, const QString& def) {
   return t.isEmpty() && !def.isEmpty() ? def : t;
 }
 
+namespace {
+// True when every clock time of that day exists exactly once in the system's
+// time zone (no offset change near it): a local QDateTime of the day then
+// keeps the date and time as given, and its stored text is the text read.
+// Looking the zone up for every value is what makes a local QDateTime slow,
+// so the answer is kept per day (per TZ setting, which is what QTimeZone
+// follows).
+bool isPlainLocalDay(const QDate& date) {
+  if (date.year() < 1900 || date.year() > 2100) return false;
+  struct Zone {
+    bool valid = false;
+    QByteArray tzSetting;
+    QTimeZone tz;
+    QHash<qint64, bool> days;
+  };
+  thread_local Zone zone;
+  const QByteArray tzSetting = qgetenv("TZ");
+  if (!zone.valid || zone.tzSetting != tzSetting) {
+    zone.valid = true;
+    zone.tzSetting = tzSetting;
+    zone.tz = QTimeZone::systemTimeZone();
+    zone.days.clear();
+  }
+  if (!zone.tz.isValid()) return false;
+  const qint64 day = date.toJulianDay();
+  auto it = zone.days.constFind(day);
+  if (it != zone.days.constEnd()) return it.value();
+  // The zone has no change of offset near the day, and it agrees with the
+  // local time of QDateTime at the day's start and end.
+  const QDateTime from(date.addDays(-2), QTime(0, 0), Qt::UTC);
+  const QDateTime to(date.addDays(3), QTime(0, 0), Qt::UTC);
+  const QDateTime start(date, QTime(0, 0));
+  const QDateTime end(date.addDays(1), QTime(0, 0));
+  const bool plain = zone.tz.transitions(from, to).isEmpty() && start.isValid() && end.isValid() &&
+                     start.offsetFromUtc() == zone.tz.offsetFromUtc(start) &&
+                     end.offsetFromUtc() == zone.tz.offsetFromUtc(end) && start.offsetFromUtc() == end.offsetFromUtc();
+  zone.days.insert(day, plain);
+  return plain;
+}
+}  // namespace
+
 QString XmlDateToDb(const QString& text) {
   QString t = text.trimmed();
   if (t.contains(QLatin1Char('T'))) {
@@ -605,7 +680,10 @@ QString XmlDateToDb(const QString& text) {
     if (ok) {
       const QDate date(y, mo, d);
       const QTime time(h, mi, s);
-      if (date.isValid() && time.isValid()) return toDbDate(QDateTime(date, time));
+      if (date.isValid() && time.isValid()) {
+        if (isPlainLocalDay(date)) return t.size() == 19 ? t : t + QStringLiteral(" 00:00:00");
+        return toDbDate(QDateTime(date, time));
+      }
     }
   }
   QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -721,18 +799,22 @@ void ImportProfileFields(ProfileContext& ctx) {
 }
 
 void ImportProfileSections(ProfileContext& ctx) {
+  // A profile new to the database usually has no section rows at all; the
+  // sections then write without removing anything first. (Rows the profile's
+  // notes tags wrote a moment ago count as stored: the sections replace them.)
+  ctx.sectionRowsStored = ctx.hasRow || hasSectionRows(ctx.profileId);
   bool ownFormat = false;
   if (!ShowMoreProgressDetails) progress().AddSubInfo(QStringLiteral("Credits"));
   if (!ctx.locks.isLocked(QStringLiteral("Cast"))) {
     subStep(QStringLiteral("Cast"));
     // A list the file does not carry keeps the stored credits.
     if (const XmlNode* actors = ChildElement(ctx.dvd, QStringLiteral("Actors")))
-      ImportCastList(actors, ctx.profileId, false, ownFormat);
+      ImportCastList(actors, ctx.profileId, false, ownFormat, ctx.sectionRowsStored);
   }
   if (!ctx.locks.isLocked(QStringLiteral("Crew"))) {
     subStep(QStringLiteral("Crew"));
     if (const XmlNode* credits = ChildElement(ctx.dvd, QStringLiteral("Credits")))
-      ImportCrewList(credits, ctx.profileId, false, ownFormat);
+      ImportCrewList(credits, ctx.profileId, false, ownFormat, ctx.sectionRowsStored);
   }
   if (!ShowMoreProgressDetails) progress().AddSubInfo(QStringLiteral("Other"));
   importBoxSet(ctx);

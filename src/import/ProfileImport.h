@@ -34,6 +34,9 @@ struct ProfileContext {
   QString md5;
   bool is2x = false;
   bool hasRow = false;       // a stored Profiles row exists
+  // Some section table holds rows of the profile (set by ImportProfileSections);
+  // when not, the sections have nothing to remove before they write.
+  bool sectionRowsStored = true;
   QVariant storedLastEdited;  // its LastEdited
   LockList locks;
   QString medium;  // computed by the field step, used by the video format step

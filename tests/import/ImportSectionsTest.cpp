@@ -390,3 +390,47 @@ TEST_F(ImportTest, AProfileWithoutFormatGetsTheDefaultVideoRow) {
   ASSERT_TRUE(import(writeCollection("v2.xml", Dvd3("1", "No format", "<Notes>changed</Notes>"))));
   EXPECT_EQ(q("SELECT AspectRatio || F16X9 FROM VideoFormat WHERE ProfileID = 'Key_1'"), "2.351");
 }
+
+// Rows that name a profile without a Profiles row (left behind by another
+// program, say) are replaced like the rows of a stored profile, in every
+// section table; and of two infos with one name the later one is kept.
+TEST_F(ImportTest, RowsOfAProfileNotStoredYetAreReplacedAsWell) {
+  const std::pair<const char*, const char*> kOrphans[] = {
+      {"Cast", "INSERT INTO CastCrew (Name, Role, ProfileID, Position, IsCast) VALUES ('Old', 'Gone', 'Key_1', 1, 1)"},
+      {"Crew", "INSERT INTO CastCrew (Name, Role, ProfileID, Position, IsCast) VALUES ('Old', 'Gone', 'Key_1', 1, 0)"},
+      {"BoxSet", "INSERT INTO BoxSet (ChildID, BoxSetID) VALUES ('Key_Old', 'Key_1')"},
+      {"Discs", "INSERT INTO Discs (ProfileID, DiscNo, Description) VALUES ('key_1', 1, 'Old')"},
+      {"Regions", "INSERT INTO Regions (ProfileID, Region) VALUES ('Key_1', 5)"},
+      {"VideoFormats", "INSERT INTO VideoFormat (ProfileID, AspectRatio) VALUES ('Key_1', '4:3')"},
+      {"Features", "INSERT INTO Features (ProfileID, Feature) VALUES ('Key_1', 'Old')"},
+      {"Studios", "INSERT INTO Studios (ProfileID, Studio, Type) VALUES ('Key_1', 'Old', '')"},
+      {"Genres", "INSERT INTO Genres (ProfileID, Genre) VALUES ('Key_1', 'Old')"},
+      {"Subtitles", "INSERT INTO Subtitles (ProfileID, Subtitle) VALUES ('Key_1', 'Old')"},
+      {"AudioTracks", "INSERT INTO AudioFormats (ProfileID, OrderPos, Language) VALUES ('Key_1', 1, 'Old')"},
+      {"SRPInfo", "INSERT INTO SRPInfo (ProfileID, SRPValue) VALUES ('Key_1', 1.5)"},
+      {"Reviews", "INSERT INTO Reviews (ProfileID, Film) VALUES ('Key_1', 1)"},
+      {"PurchaseInfo", "INSERT INTO PurchaseInfo (ProfileID, Price) VALUES ('Key_1', 1.5)"},
+      {"Events", "INSERT INTO Users (UserID) VALUES ('Old'); "
+                 "INSERT INTO Events (EventID, ProfileID, UserID) VALUES (7, 'Key_1', 'Old')"},
+      {"LoanInfo", "INSERT INTO Users (UserID) VALUES ('Old'); INSERT INTO LoanInfo (ProfileID, UserID) VALUES ('Key_1', 'Old')"},
+      {"Tags", "INSERT INTO Tags (ProfileID, TagName) VALUES ('Key_1', 'Old')"},
+      {"AdditionalInfo", "INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) VALUES ('Key_1', 'IMDb', 'old')"},
+  };
+  int file = 0;
+  for (const auto& [lock, orphan] : kOrphans) {
+    CurrentDatabase.reset();
+    CurrentDatabase = Database::create(user.file(QString("orphans%1.mdb").arg(++file)));
+    CreateSchema(*CurrentDatabase);
+    IsProfiler3Database = true;
+    db().executeChecked(orphan);
+    ASSERT_TRUE(import(writeCollection("s.xml", Dvd3("1", "T", body3("1", "", "2")))));
+    const Section* s = std::find_if(std::begin(kSections), std::end(kSections),
+                                    [&](const Section& x) { return QLatin1String(x.lock) == QLatin1String(lock); });
+    ASSERT_NE(s, std::end(kSections)) << lock;
+    EXPECT_EQ(q(s->query, {"Key_1"}), QString::fromUtf8(s->expect3)) << lock;
+  }
+  ASSERT_TRUE(import(writeCollection("i.xml", Dvd3("2", "T", "<AdditionalInfos><Info Name=\"X\">first</Info>"
+                                                             "<Info Name=\"x\">second</Info></AdditionalInfos>"))));
+  EXPECT_EQ(column("SELECT InfoName || ':' || InfoValue FROM AdditionalInfo WHERE ProfileID = 'Key_2'"),
+            QStringList({"x:second"}));
+}
