@@ -117,17 +117,47 @@ QString NameVariant(const QString& name) {
   static const QRegularExpression junior(QStringLiteral("(.*?),?( [js]r)\\.?$"),
                                          QRegularExpression::CaseInsensitiveOption);
   // Anchored at the start: a title word inside a name ("Tamsir Ali") is no title.
-  static const QRegularExpression title(
-      QStringLiteral("^(sir|lady|madame|capt\\.|lt\\.|captain|mr\\.|miss|mrs\\.|ms\\.|mr|mrs|dr\\.|ssgt\\.|dr|corporal|"
-                     "constable|sergeant|reverend|professor|prof\\.|dame|inspector|senator|sen\\.) (.+)"),
-      QRegularExpression::CaseInsensitiveOption);
+  static const QString kTitles =
+      QStringLiteral("sir|lady|madame|capt\\.|lt\\.|captain|mr\\.|miss|mrs\\.|ms\\.|mr|mrs|dr\\.|ssgt\\.|dr|corporal|"
+                     "constable|sergeant|reverend|professor|prof\\.|dame|inspector|senator|sen\\.");
+  static const QRegularExpression title(QStringLiteral("^(") + kTitles + QStringLiteral(") (.+)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  // The letters a title opens with, in both cases.
+  static const QString titleInitials = [] {
+    QString letters;
+    for (const QString& word : kTitles.split(QLatin1Char('|')))
+      letters.append(word.front().toLower()).append(word.front().toUpper());
+    return letters;
+  }();
+  // Most names match none of the three: each expression runs only where the
+  // text has what a match needs (a full stop; "r" or "r." at the end, before
+  // a final line break too; a blank, after a letter that can open a title).
+  const auto mayEndJunior = [](QStringView v) {
+    // "$" may match before a final line break of any kind.
+    if (v.endsWith(u"\r\n")) v.chop(2);
+    else if (!v.isEmpty() && QStringView(u"\n\r\x0b\x0c\x85\u2028\u2029").contains(v.back())) v.chop(1);
+    if (v.endsWith(QLatin1Char('.'))) v.chop(1);
+    return v.endsWith(QLatin1Char('r'), Qt::CaseInsensitive);
+  };
+  const auto mayOpenTitle = [](const QString& v) {
+    if (v.isEmpty() || !v.contains(QLatin1Char(' '))) return false;
+    // Beyond ASCII, case rules may pair other letters: the expression decides.
+    return v.front().unicode() >= 0x80 || titleInitials.contains(v.front());
+  };
   QString t = name;
-  QRegularExpressionMatch m = initials.match(t);
-  if (m.hasMatch()) t = m.captured(1) + QLatin1Char(' ') + m.captured(2);
-  m = junior.match(t);
-  if (m.hasMatch()) t = m.captured(1) + QLatin1Char(',') + m.captured(2) + QLatin1Char('.');
-  m = title.match(t);
-  if (m.hasMatch()) t = m.captured(2);
+  QRegularExpressionMatch m;
+  if (t.contains(QLatin1Char('.'))) {
+    m = initials.match(t);
+    if (m.hasMatch()) t = m.captured(1) + QLatin1Char(' ') + m.captured(2);
+  }
+  if (mayEndJunior(t)) {
+    m = junior.match(t);
+    if (m.hasMatch()) t = m.captured(1) + QLatin1Char(',') + m.captured(2) + QLatin1Char('.');
+  }
+  if (mayOpenTitle(t)) {
+    m = title.match(t);
+    if (m.hasMatch()) t = m.captured(2);
+  }
   return t;
 }
 
