@@ -124,6 +124,9 @@ XmlNode::~XmlNode() {
 
 QString XmlNode::textContent() const {
   if (kind_ == Kind::Text) return value_;
+  // The common element: no children, or one text.
+  if (children_.empty()) return QString();
+  if (children_.size() == 1 && children_.front()->kind_ == Kind::Text) return children_.front()->value_;
   QString out;
   // Depth first, in document order, without recursion.
   std::vector<std::pair<const XmlNode*, size_t>> stack{{this, 0}};
