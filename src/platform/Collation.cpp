@@ -1,6 +1,8 @@
 #include "platform/Collation.h"
 
 #include <QChar>
+#include <cstdint>
+#include <cstring>
 #include <QString>
 #include <sqlite3.h>
 #include <vector>
@@ -160,7 +162,16 @@ int collateNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
   const auto* ae = a + n1;
   const auto* be = b + n2;
   // Plain ASCII compares byte by byte (both levels agree there); the first
-  // non-ASCII byte hands the rest to the two levels.
+  // non-ASCII byte hands the rest to the two levels. Equal ASCII runs (keys
+  // often share a long start) are passed over eight bytes at a time.
+  while (ae - a >= 8 && be - b >= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y || ((x | y) & 0x8080808080808080ull)) break;
+    a += 8;
+    b += 8;
+  }
   while (a < ae && b < be) {
     const unsigned char x = *a, y = *b;
     if ((x | y) & 0x80) break;
