@@ -6,6 +6,7 @@
 #include <atomic>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -629,10 +630,23 @@ void Database::configure() {
                nullptr, nullptr, nullptr);
 }
 
-void Database::bindAll(sqlite3_stmt* st, const DbParams& params, const QString& sql) {
+namespace {
+// The UTF-8 texts of one statement's parameters, kept until the statement has
+// run so that SQLite can use them where they are instead of copying each.
+using BoundTexts = QVarLengthArray<QByteArray, 12>;
+
+// Binds every parameter. With keep, texts are bound without a copy and live
+// in keep; the caller clears the bindings before keep ends.
+void bindParams(sqlite3* db, sqlite3_stmt* st, const DbParams& params, const QString& sql, BoundTexts* keep) {
   const int n = sqlite3_bind_parameter_count(st);
   if (n != static_cast<int>(params.size()))
     throw DbError(QStringLiteral("Expected %1 parameters, got %2.").arg(n).arg(params.size()), 0, sql);
+  const auto bindText = [st, keep](int i, QByteArray b) {
+    if (!keep) return sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    keep->push_back(std::move(b));
+    const QByteArray& kept = keep->back();
+    return sqlite3_bind_text(st, i, kept.constData(), static_cast<int>(kept.size()), SQLITE_STATIC);
+  };
   for (int i = 0; i < n; ++i) {
     const QVariant& v = params[i];
     int rc = SQLITE_OK;
@@ -648,34 +662,44 @@ void Database::bindAll(sqlite3_stmt* st, const DbParams& params, const QString& 
         case QMetaType::Char: case QMetaType::UChar:
           rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
         case QMetaType::Double: case QMetaType::Float: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
-        case QMetaType::QDateTime: {
-          QByteArray b = toDbDate(v.toDateTime()).toUtf8();
-          rc = sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
-          break;
-        }
-        case QMetaType::QDate: {
-          QByteArray b = toDbDate(v.toDate()).toUtf8();
-          rc = sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
-          break;
-        }
+        case QMetaType::QDateTime: rc = bindText(i + 1, toDbDate(v.toDateTime()).toUtf8()); break;
+        case QMetaType::QDate: rc = bindText(i + 1, toDbDate(v.toDate()).toUtf8()); break;
         case QMetaType::QByteArray: {
           QByteArray b = v.toByteArray();
           rc = sqlite3_bind_blob(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
           break;
         }
         case QMetaType::QString: {
-          const QByteArray b = static_cast<const QString*>(v.constData())->toUtf8();
-          rc = sqlite3_bind_text(st, i + 1, b.isNull() ? "" : b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+          QByteArray b = static_cast<const QString*>(v.constData())->toUtf8();
+          if (b.isNull()) rc = sqlite3_bind_text(st, i + 1, "", 0, SQLITE_STATIC);
+          else rc = bindText(i + 1, std::move(b));
           break;
         }
-        default: {
-          QByteArray b = v.toString().toUtf8();
-          rc = sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
-        }
+        default: rc = bindText(i + 1, v.toString().toUtf8());
       }
     }
-    if (rc != SQLITE_OK) throw DbError(errText(db_), rc, sql);
+    if (rc != SQLITE_OK) throw DbError(errText(db), rc, sql);
   }
+}
+
+// Clears a statement's bindings when it goes out of scope (also when the run
+// raised), so that no binding outlives the texts it points to.
+class ClearBindings {
+ public:
+  explicit ClearBindings(sqlite3_stmt* st) : st_(st) {}
+  ~ClearBindings() {
+    if (st_) sqlite3_clear_bindings(st_);
+  }
+  ClearBindings(const ClearBindings&) = delete;
+  ClearBindings& operator=(const ClearBindings&) = delete;
+
+ private:
+  sqlite3_stmt* st_;
+};
+}  // namespace
+
+void Database::bindAll(sqlite3_stmt* st, const DbParams& params, const QString& sql) {
+  bindParams(db_, st, params, sql, nullptr);
 }
 
 int Database::runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics) {
@@ -776,10 +800,10 @@ int Database::executeText(const QString& sql, const DbParams& params, bool jet) 
   // The common case, one statement, runs from the statement cache.
   if (!sql.contains(';')) {
     sqlite3_stmt* st = prepareCached(sql);
-    if (st) bindAll(st, params, sql);
-    const int n = runOne(st, sql, jet);
-    if (st) sqlite3_clear_bindings(st);
-    return n;
+    BoundTexts texts;
+    const ClearBindings clear(st);
+    if (st) bindParams(db_, st, params, sql, &texts);
+    return runOne(st, sql, jet);
   }
   const QByteArray u = sql.toUtf8();
   const char* p = u.constData();
@@ -1037,7 +1061,9 @@ Recordset Database::openTable(const QString& table, const QString& where, const 
 
 QVariant Database::scalar(const QString& sql, const DbParams& params, const QVariant& def) {
   sqlite3_stmt* st = prepareCached(sql);
-  bindAll(st, params, sql);
+  BoundTexts texts;
+  const ClearBindings clear(st);
+  bindParams(db_, st, params, sql, &texts);
   QVariant result = def;
   int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) {
@@ -1050,7 +1076,6 @@ QVariant Database::scalar(const QString& sql, const DbParams& params, const QVar
     throw DbError(msg, ext, sql);
   }
   sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
   return result;
 }
 
