@@ -1,8 +1,10 @@
 // Every profile field of the collection file lands in its column, in the
 // 2.x and the 3.x form.
 #include <QRegularExpression>
+#include <ctime>
 
 #include "import/ImportFixture.h"
+#include "import/ProfileImport.h"
 
 namespace {
 
@@ -90,6 +92,29 @@ TEST_F(ImportTest, NumbersAndDatesAreStoredTyped) {
                               "<Released>1998-10-20</Released><CountAs>1</CountAs>"))));
   EXPECT_EQ(q("SELECT typeof(ProdYear) || typeof(Runtime) || typeof(CountAs) FROM Profiles"), "integerintegerinteger");
   EXPECT_EQ(n("SELECT COUNT(*) FROM Profiles WHERE ProdYear = 1982 AND Runtime = 96"), 1);
+}
+
+// A date is stored as a local date and time of the system's zone: in every
+// zone, also on the days the clocks change (and in the hour they skip), it is
+// what a local QDateTime of it gives.
+TEST(ImportDates, FileDatesAreStoredAsLocalTimesInEveryZone) {
+  const QByteArray saved = qgetenv("TZ");
+  const bool hadTz = qEnvironmentVariableIsSet("TZ");
+  for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe"}) {
+    qputenv("TZ", zone);
+    tzset();
+    for (const char* text : {"2021-03-28 02:30:00", "2021-03-28T02:30:00.000Z", "2021-03-14 02:15:00",
+                             "2021-10-31 02:30:00", "2021-04-04 01:45:00", "2021-03-27 23:59:59", "2007-05-19T23:03:06",
+                             "1998-10-20", "2021-03-28", "1899-12-30", "1950-06-01 12:00:00"}) {
+      QString t = QString::fromLatin1(text).replace(QLatin1Char('T'), QLatin1Char(' ')).left(19);
+      const QDateTime expected = t.size() == 10 ? QDateTime(QDate::fromString(t, "yyyy-MM-dd"), QTime(0, 0))
+                                                : QDateTime::fromString(t, "yyyy-MM-dd HH:mm:ss");
+      EXPECT_EQ(XmlDateToDb(QString::fromLatin1(text)), toDbDate(expected)) << zone << " " << text;
+    }
+  }
+  if (hadTz) qputenv("TZ", saved);
+  else qunsetenv("TZ");
+  tzset();
 }
 
 TEST_F(ImportTest, AChangedRowKeepsItsCountAsAndANewerLastEdited) {
