@@ -16,7 +16,7 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 }  // namespace
 
-bool CollectionReader::open(const QString& path) {
+bool CollectionText::open(const QString& path) {
   file_.setFileName(path);
   if (!file_.open(QIODevice::ReadOnly)) {
     error_ = file_.errorString();
@@ -58,7 +58,7 @@ bool CollectionReader::open(const QString& path) {
   return true;
 }
 
-QString CollectionReader::decode(const QByteArray& bytes) {
+QString CollectionText::decode(const QByteArray& bytes) {
   if (enc_ != Enc::Cp1252) return decoder_->decode(bytes);
   QString out(bytes.size(), Qt::Uninitialized);
   char16_t* d = reinterpret_cast<char16_t*>(out.data());
@@ -69,15 +69,41 @@ QString CollectionReader::decode(const QByteArray& bytes) {
   return out;
 }
 
-bool CollectionReader::readMore() {
-  if (eof_) return false;
+bool CollectionText::readInto(QString& buffer) {
+  if (!file_.isOpen()) return false;
   const QByteArray bytes = file_.read(kChunk);
   if (bytes.isEmpty()) {
+    file_.close();
+    return false;
+  }
+  buffer += decode(bytes);
+  return true;
+}
+
+bool CollectionReader::open(const QString& path) {
+  if (!source_.open(path)) {
+    error_ = source_.errorString();
+    errorLine_ = source_.errorLine();
+    return false;
+  }
+  opened_ = true;
+  return true;
+}
+
+void CollectionReader::openText(const QString& document) {
+  opened_ = true;
+  eof_ = true;
+  buffer_ = document;
+  feedParser(0);
+}
+
+bool CollectionReader::readMore() {
+  if (eof_) return false;
+  const qsizetype from = buffer_.size();
+  if (!source_.readInto(buffer_)) {
     eof_ = true;
     return false;
   }
-  const qsizetype from = buffer_.size();
-  buffer_ += decode(bytes);
   feedParser(from);
   return true;
 }
@@ -141,7 +167,7 @@ void CollectionReader::fail(const QString& reason) {
 }
 
 bool CollectionReader::nextDvd(QString* text) {
-  if (hasError() || rootClosed_ || !file_.isOpen()) return false;
+  if (hasError() || rootClosed_ || !opened_) return false;
   qint64 dvdStart = -1;
   for (;;) {
     const QXmlStreamReader::TokenType token = xml_.readNext();

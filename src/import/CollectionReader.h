@@ -11,12 +11,35 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <functional>
-#include <unordered_map>
-#include <vector>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/XMLBasic.h"
+
+// A collection file's text, decoded chunk by chunk: UTF-8 (also with a byte
+// order mark), UTF-16 by its mark, windows-1252 for ISO-8859-1 and ASCII as
+// well, or any other encoding the declaration names.
+class CollectionText {
+ public:
+  // Opens the file; false (with errorString(), and errorLine() 1 for an
+  // unknown encoding) when it cannot be read.
+  bool open(const QString& path);
+  // Appends the next decoded chunk to buffer; false at the end of the file.
+  bool readInto(QString& buffer);
+  QString errorString() const { return error_; }
+  qint64 errorLine() const { return errorLine_; }
+
+ private:
+  enum class Enc { Utf8, Cp1252, Other };
+  QString decode(const QByteArray& bytes);
+
+  QFile file_;
+  Enc enc_ = Enc::Utf8;
+  std::unique_ptr<QStringDecoder> decoder_;
+  QString error_;
+  qint64 errorLine_ = 0;
+};
 
 class CollectionReader {
  public:
@@ -26,6 +49,8 @@ class CollectionReader {
 
   // Opens the file; false (with error()) when it cannot be read.
   bool open(const QString& path);
+  // Reads a whole document held in memory instead of a file.
+  void openText(const QString& document);
 
   // Moves to the next "DVD" child of the root. With text set, it receives the
   // element's text. False at the end of the root or on an error.
@@ -56,12 +81,12 @@ class CollectionReader {
   QString errorSource() const { return errorSource_; }
   // The root is not "Collection" (a well-formed file of another kind).
   bool wrongRoot() const { return badRoot_; }
+  // The root element's end tag has been read.
+  bool rootClosed() const { return rootClosed_; }
 
  private:
-  enum class Enc { Utf8, Cp1252, Other };
   bool readMore();
   void feedParser(qsizetype from);
-  QString decode(const QByteArray& bytes);
   void fail(const QString& reason);
   void trimBuffer(qint64 keepFrom);
   // The one copy of an element or attribute name (a file uses few names, so
@@ -69,10 +94,9 @@ class CollectionReader {
   const QString& name(QStringView v);
   void copyAttributes(XmlNode* node);
 
-  QFile file_;
+  CollectionText source_;
+  bool opened_ = false;
   QXmlStreamReader xml_;
-  Enc enc_ = Enc::Utf8;
-  std::unique_ptr<QStringDecoder> decoder_;
   QString buffer_;        // decoded text from bufferBase_ on
   qint64 bufferBase_ = 0;  // character offset of buffer_[0]
   bool eof_ = false;

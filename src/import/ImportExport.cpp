@@ -7,9 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
-#include <atomic>
 #include <optional>
-#include <thread>
 
 #include "core/CMD5.h"
 #include "core/Files.h"
@@ -25,6 +23,7 @@
 #include "database/DbInfo.h"
 #include "database/Schema.h"
 #include "import/CollectionReader.h"
+#include "import/ElementFeed.h"
 #include "import/ProfileImport.h"
 #include "platform/Prompts.h"
 
@@ -61,10 +60,12 @@ QWidget* owner() { return mainWindow().widget(); }
 // profile indexes of the section tables (their keys begin with the profile,
 // so every delete and look-up of the import goes by the key). Into an empty
 // database the import writes without them and builds each once at its end.
+// The credits' profile index stays: its entries arrive in runs of one
+// profile, which costs less than building it again over every credit.
 const char* const kDeferredIndexes[] = {
-    "idx_CastCrew_Name",      "idx_CastCrew_ProfileID",  "idx_Discs_ProfileID",        "idx_Features_ProfileID",
-    "idx_Genres_ProfileID",   "idx_Regions_ProfileID",   "idx_Studios_ProfileID",      "idx_Subtitles_ProfileID",
-    "idx_Tags_ProfileID",     "idx_AudioFormats_ProfileID"};
+    "idx_CastCrew_Name",      "idx_Discs_ProfileID",     "idx_Features_ProfileID",  "idx_Genres_ProfileID",
+    "idx_Regions_ProfileID",  "idx_Studios_ProfileID",   "idx_Subtitles_ProfileID", "idx_Tags_ProfileID",
+    "idx_AudioFormats_ProfileID"};
 
 // Drops those indexes while it lives and makes them again when it ends,
 // whether the import completed, stopped or failed. A process killed
@@ -196,45 +197,6 @@ bool endEarly() {
   return false;
 }
 
-// Reads the whole file once on a thread of its own: its "DVD" elements are
-// counted and it must be well formed. The import runs meanwhile, but nothing
-// is committed before this check has passed, so a bad file changes nothing.
-class FileCheck {
- public:
-  explicit FileCheck(const QString& path) {
-    thread_ = std::thread([this, path] {
-      CollectionReader r;
-      if (r.open(path))
-        while (r.nextDvd(nullptr)) ++count_;
-      failed_ = r.hasError();
-      wrongRoot_ = r.wrongRoot();
-      error_ = r.errorString();
-      source_ = r.errorSource();
-      line_ = r.errorLine();
-      finished_.store(true, std::memory_order_release);
-    });
-  }
-  ~FileCheck() { wait(); }
-  bool finished() const { return finished_.load(std::memory_order_acquire); }
-  void wait() {
-    if (thread_.joinable()) thread_.join();
-  }
-  // After wait() or finished():
-  bool failed() const { return failed_; }
-  int count() const { return count_; }
-  QString message() const {
-    return wrongRoot_ ? invalidFileText(QString(), QString(), 0) : invalidFileText(error_, source_, line_);
-  }
-
- private:
-  std::thread thread_;
-  std::atomic<bool> finished_{false};
-  int count_ = 0;
-  bool failed_ = false, wrongRoot_ = false;
-  QString error_, source_;
-  qint64 line_ = 0;
-};
-
 struct LoopResult {
   int failed = 0;
   bool aborted = false;
@@ -243,8 +205,8 @@ struct LoopResult {
 
 // One "DVD" element, written inside a savepoint of its own; true when the
 // profile was written (not skipped as unchanged or locked).
-bool importElement(const QString& text, const QHash<QString, QString>& fields, std::unique_ptr<XmlNode> tree,
-                   bool is2x, bool repeated) {
+bool importElement(const QString& text, const QHash<QString, QString>& fields, const XmlNode* tree,
+                   const QString& md5, bool is2x, bool repeated) {
   for (const char* required : {"ID", "Title", "UPC"})
     if (!fields.contains(QLatin1String(required)))
       throw DbError(QStringLiteral("The element has no \"%1\".").arg(QLatin1String(required)));
@@ -253,7 +215,7 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, s
   ctx.title = fields.value(QStringLiteral("Title"));
   ctx.upc = fields.value(QStringLiteral("UPC"));
   ctx.profileId = QStringLiteral("Key_") + ctx.id;
-  ctx.md5 = ProfileDigest(text);
+  ctx.md5 = md5.isEmpty() ? ProfileDigest(text) : md5;
   ctx.locality = LocalityOfProfilerID(ctx.id);
   ctx.is2x = is2x;
 
@@ -277,14 +239,14 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, s
       QString err;
       doc = XMLParse(text, &err);
       if (!doc || !doc->root) throw DbError(err);
-      tree = std::move(doc->root);
+      tree = doc->root.get();
     }
     // The same ID twice in one file: the later element is written over the
     // earlier one (unless the two are the same text), and the tree says so.
     if (repeated)
       progress().AddSubInfo(ImportText(QStringLiteral("The file holds this ID more than once: this profile replaces "
                                                       "the one before it.")));
-    ctx.dvd = tree.get();
+    ctx.dvd = tree;
     ImportProfileFields(ctx);
     ImportProfileSections(ctx);
     // The audit file is written once the outer transaction has committed.
@@ -299,9 +261,9 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, s
   return doImport;
 }
 
-void reportFailedElement(const CollectionReader& reader, int done, const QString& what) {
-  const QString name = reader.fields().value(QStringLiteral("Title"), QStringLiteral("#%1").arg(done + 1));
-  TraceLog(QStringLiteral("Import of \"%1\" (Key_%2) failed: %3").arg(name, reader.fields().value(QStringLiteral("ID")), what),
+void reportFailedElement(const QHash<QString, QString>& fields, int done, const QString& what) {
+  const QString name = fields.value(QStringLiteral("Title"), QStringLiteral("#%1").arg(done + 1));
+  TraceLog(QStringLiteral("Import of \"%1\" (Key_%2) failed: %3").arg(name, fields.value(QStringLiteral("ID")), what),
            TraceLevel::Error);
   progress().AddInfo(ImportText(QStringLiteral("Not imported")) + QStringLiteral(": ") + name + QStringLiteral(" (") +
                          what + QLatin1Char(')'),
@@ -318,7 +280,9 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     if (!check.finished() && !waitForIt) return false;
     check.wait();
     if (check.failed()) {
-      result.invalidFile = check.message();
+      result.invalidFile = check.wrongRoot()
+                               ? invalidFileText(QString(), QString(), 0)
+                               : invalidFileText(check.errorString(), check.errorSource(), check.errorLine());
       return false;
     }
     checked = true;
@@ -326,15 +290,16 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     progress().SetMax(count);
     return true;
   };
-  CollectionReader reader;
-  reader.setWantedFields({QStringLiteral("ID"), QStringLiteral("Title"), QStringLiteral("UPC")});
-  // The element tree is built while reading for profiles not stored yet; a
-  // stored one is mostly unchanged and parsed again only when it is written.
-  reader.setBuildTree(true, [](const QString& id) {
-    return !db().scalar(QStringLiteral("SELECT 1 FROM Profiles WHERE ProfileID = ?"), {QStringLiteral("Key_") + id})
-                .isValid();
+  // Trees are built ahead for the profiles not stored yet; a stored one is
+  // mostly unchanged and parsed again only when it is written.
+  QSet<QString> stored;
+  {
+    Recordset rs = db().openRecordset(QStringLiteral("SELECT ProfileID FROM Profiles"));
+    for (; !rs.eof(); rs.moveNext()) stored.insert(rs.text(QStringLiteral("ProfileID")));
+  }
+  ElementFeed feed(loadPath, [stored = std::move(stored)](const QString& id) {
+    return !stored.contains(QStringLiteral("Key_") + id);
   });
-  if (!reader.open(loadPath)) throw DbError(reader.errorString());
   // The savepoint journals of the profiles stay in memory while the import runs.
   struct TempStoreInMemory {
     QVariant old = db().scalar(QStringLiteral("PRAGMA temp_store"));
@@ -351,7 +316,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
   QElapsedTimer sinceCommit;
   sinceCommit.start();
   int done = 0, sinceLast = 0;
-  QString text;
+  FeedElement element;
   QSet<QString> seenIds;
   // Profiles written since the last commit: their audit files show only
   // committed data, so they are written after it.
@@ -360,26 +325,28 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     for (const QString& profileId : std::as_const(toAudit)) WriteProfileAuditFile(profileId);
     toAudit.clear();
   };
-  while (reader.nextDvd(&text)) {
+  while (feed.next(element)) {
     try {
-      const QString id = reader.fields().value(QStringLiteral("ID"));
+      const QString id = element.fields.value(QStringLiteral("ID"));
       bool repeated = false;
       if (!id.isEmpty()) {
         repeated = seenIds.contains(id);
         seenIds.insert(id);
       }
-      if (importElement(text, reader.fields(), reader.takeTree(), is2x, repeated) && SVNAuditEnabled)
+      if (importElement(element.text, element.fields, element.tree.get(), element.md5, is2x, repeated) &&
+          SVNAuditEnabled)
         toAudit << QStringLiteral("Key_") + id;
     } catch (const DbError& e) {
       // A full disk or an I/O error ends the run at once: what the current
       // transaction holds is rolled back, what was committed before stays.
       if (e.isStorageFailure() || db().transactionEnded()) throw;
       ++result.failed;
-      reportFailedElement(reader, done, e.message());
+      reportFailedElement(element.fields, done, e.message());
     } catch (const std::exception& e) {
       ++result.failed;
-      reportFailedElement(reader, done, QString::fromUtf8(e.what()));
+      reportFailedElement(element.fields, done, QString::fromUtf8(e.what()));
     }
+    feed.recycle(std::move(element));
     ++done;
     ++sinceLast;
     const bool passed = checkPassed(false);
@@ -403,9 +370,9 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     }
   }
   if (!checkPassed(true)) return result;
-  if (reader.hasError()) {
+  if (feed.hasError()) {
     // The check read the file whole, so this is a change made meanwhile.
-    result.invalidFile = invalidFileText(reader.errorString(), reader.errorSource(), reader.errorLine());
+    result.invalidFile = invalidFileText(feed.errorString(), feed.errorSource(), feed.errorLine());
     return result;
   }
   outer->commit();

@@ -133,7 +133,12 @@ void frmProgress::AddSubInfo(const QString& text) {
 }
 
 void frmProgress::SetMax(int max) { progress_->setMaximum(std::max(0, max)); }
-void frmProgress::SetValue(int value) { progress_->setValue(std::clamp(value, progress_->minimum(), progress_->maximum())); }
+void frmProgress::SetValue(int value) {
+  progress_->setValue(std::clamp(value, progress_->minimum(), progress_->maximum()));
+  // Over a range wider than the bar has pixels, the bar itself decides that
+  // no step is worth a repaint and stands still; the next Pump() paints it.
+  progress_->update();
+}
 int frmProgress::Value() const { return progress_->value(); }
 void frmProgress::SetLabel(const QString& text) { labelProgress_->setText(text); }
 
