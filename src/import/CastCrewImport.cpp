@@ -24,9 +24,16 @@ struct Credit {
   bool hasData = false;
 
   void rebuildFull() {
-    full = first;
-    if (!middle.isEmpty()) full += QLatin1Char(' ') + middle;
-    if (!last.isEmpty()) full += QLatin1Char(' ') + last;
+    if (middle.isEmpty() && last.isEmpty()) {
+      full = first;
+      return;
+    }
+    QString f;
+    f.reserve(first.size() + middle.size() + last.size() + 2);
+    f += first;
+    if (!middle.isEmpty()) f += QLatin1Char(' ') + middle;
+    if (!last.isEmpty()) f += QLatin1Char(' ') + last;
+    full = std::move(f);
   }
 };
 
@@ -52,11 +59,27 @@ int yearFromText(const QString& text) {
   return ok ? y : 0;
 }
 
-void readNameAttributes(const XmlNode* e, Credit& c) {
-  c.first = attr(e, QStringLiteral("FirstName"));
-  c.middle = attr(e, QStringLiteral("MiddleName"));
-  c.last = attr(e, QStringLiteral("LastName"));
-  c.rebuildFull();
+// Reads the named attributes of e in one pass over its attributes: each
+// target takes the value of the first attribute of its name and keeps what
+// it holds when there is none.
+struct Wanted {
+  QLatin1String name;
+  QString* target;
+};
+template <size_t N>
+void readAttributes(const XmlNode* e, const Wanted (&wanted)[N]) {
+  bool done[N] = {};
+  size_t left = N;
+  for (const auto& [name, value] : e->attributes()) {
+    for (size_t i = 0; i < N; ++i) {
+      if (!done[i] && name.size() == wanted[i].name.size() && name == wanted[i].name) {
+        *wanted[i].target = value;
+        done[i] = true;
+        if (--left == 0) return;
+        break;
+      }
+    }
+  }
 }
 
 QString dividerRole(const QString& type) {
@@ -164,13 +187,15 @@ void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool
     if (!e->attributes().empty()) {
       const QString kind = localName(e->name());
       if (kind == QLatin1String("Actor")) {
-        readNameAttributes(e, c);
-        c.role = attr(e, QStringLiteral("Role"));
+        QString birthYear = QStringLiteral("0");
+        const Wanted wanted[] = {{QLatin1String("FirstName"), &c.first},   {QLatin1String("MiddleName"), &c.middle},
+                                 {QLatin1String("LastName"), &c.last},     {QLatin1String("Role"), &c.role},
+                                 {QLatin1String("CreditedAs"), &c.creditedAs}, {QLatin1String("BirthYear"), &birthYear},
+                                 {QLatin1String("Voice"), &c.voice},       {QLatin1String("Uncredited"), &c.uncredited}};
+        readAttributes(e, wanted);
+        c.rebuildFull();
         if (c.role.isEmpty() && !group.isEmpty()) c.role = group;
-        c.creditedAs = attr(e, QStringLiteral("CreditedAs"));
-        c.birthYear = yearFromText(attr(e, QStringLiteral("BirthYear"), QStringLiteral("0")));
-        c.voice = attr(e, QStringLiteral("Voice"), QStringLiteral("False"));
-        c.uncredited = attr(e, QStringLiteral("Uncredited"), QStringLiteral("False"));
+        c.birthYear = yearFromText(birthYear);
         c.hasData = true;
       } else if (kind == QLatin1String("Divider")) {
         c.full = attr(e, QStringLiteral("Caption"));
@@ -243,11 +268,14 @@ void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool
     if (!e->attributes().empty()) {
       const QString kind = localName(e->name());
       if (kind == QLatin1String("Credit")) {
-        readNameAttributes(e, c);
-        c.role = attr(e, QStringLiteral("CreditSubtype"));
-        const QString custom = attr(e, QStringLiteral("CustomRole"));
+        QString custom, creditType, birthYear = QStringLiteral("0");
+        const Wanted wanted[] = {{QLatin1String("FirstName"), &c.first},       {QLatin1String("MiddleName"), &c.middle},
+                                 {QLatin1String("LastName"), &c.last},         {QLatin1String("CreditSubtype"), &c.role},
+                                 {QLatin1String("CustomRole"), &custom},       {QLatin1String("CreditType"), &creditType},
+                                 {QLatin1String("CreditedAs"), &c.creditedAs}, {QLatin1String("BirthYear"), &birthYear}};
+        readAttributes(e, wanted);
+        c.rebuildFull();
         if (!custom.isEmpty()) c.role = custom;
-        QString creditType = attr(e, QStringLiteral("CreditType"));
         if (creditType == QLatin1String("Other") && c.role.contains(QLatin1String(": "))) {
           const QStringList parts = c.role.split(QStringLiteral(": "));
           creditType = parts.value(0);
@@ -258,8 +286,7 @@ void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool
           removeUncreditedMarks(c.role);
         }
         ExtendCrewMapping(c.role, creditType);
-        c.creditedAs = attr(e, QStringLiteral("CreditedAs"));
-        c.birthYear = yearFromText(attr(e, QStringLiteral("BirthYear"), QStringLiteral("0")));
+        c.birthYear = yearFromText(birthYear);
         c.hasData = true;
       } else if (kind == QLatin1String("Divider")) {
         c.full = attr(e, QStringLiteral("Caption"));
