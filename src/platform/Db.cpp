@@ -657,7 +657,12 @@ void bindParams(sqlite3* db, sqlite3_stmt* st, const DbParams& params, const QSt
     } else {
       switch (v.typeId()) {
         case QMetaType::Bool: rc = sqlite3_bind_int(st, i + 1, v.toBool() ? 1 : 0); break;
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        // The two common kinds are read directly (toLongLong() goes through a conversion).
+        case QMetaType::Int: rc = sqlite3_bind_int64(st, i + 1, *static_cast<const int*>(v.constData())); break;
+        case QMetaType::LongLong:
+          rc = sqlite3_bind_int64(st, i + 1, *static_cast<const qlonglong*>(v.constData()));
+          break;
+        case QMetaType::UInt: case QMetaType::ULongLong:
         case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
         case QMetaType::Char: case QMetaType::UChar:
           rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
