@@ -122,40 +122,51 @@ QString NameVariant(const QString& name) {
                      "constable|sergeant|reverend|professor|prof\\.|dame|inspector|senator|sen\\.");
   static const QRegularExpression title(QStringLiteral("^(") + kTitles + QStringLiteral(") (.+)"),
                                         QRegularExpression::CaseInsensitiveOption);
-  // The letters a title opens with, in both cases.
-  static const QString titleInitials = [] {
-    QString letters;
-    for (const QString& word : kTitles.split(QLatin1Char('|')))
-      letters.append(word.front().toLower()).append(word.front().toUpper());
-    return letters;
+  // The title words as written in the file ("capt." for "capt\\.").
+  static const QStringList kTitleWords = [] {
+    QStringList words = kTitles.split(QLatin1Char('|'));
+    for (QString& w : words) w.remove(QLatin1Char('\\'));
+    return words;
   }();
   // Most names match none of the three: each expression runs only where the
-  // text has what a match needs (a full stop; "r" or "r." at the end, before
-  // a final line break too; a blank, after a letter that can open a title).
+  // text has what a match needs (a full stop after the first letter; " jr"
+  // or " sr" at the end, with a full stop or a final line break after it; a
+  // title word before the first blank). Letters beyond ASCII are left to the
+  // expressions, whose case rules pair some of them with ASCII letters.
+  const auto mayHaveInitials = [](const QString& v) {
+    return (v.size() > 1 && v.at(1) == QLatin1Char('.')) ||
+           (v.size() > 2 && v.at(0).isHighSurrogate() && v.at(2) == QLatin1Char('.'));
+  };
   const auto mayEndJunior = [](QStringView v) {
     // "$" may match before a final line break of any kind.
     if (v.endsWith(u"\r\n")) v.chop(2);
     else if (!v.isEmpty() && QStringView(u"\n\r\x0b\x0c\x85\u2028\u2029").contains(v.back())) v.chop(1);
     if (v.endsWith(QLatin1Char('.'))) v.chop(1);
-    return v.endsWith(QLatin1Char('r'), Qt::CaseInsensitive);
+    if (v.size() < 3 || v.at(v.size() - 3) != QLatin1Char(' ')) return false;
+    const char16_t j = v.at(v.size() - 2).unicode(), r = v.back().unicode();
+    return (r == u'r' || r == u'R') && (j >= 0x80 || j == u'j' || j == u'J' || j == u's' || j == u'S');
   };
   const auto mayOpenTitle = [](const QString& v) {
-    if (v.isEmpty() || !v.contains(QLatin1Char(' '))) return false;
-    // Beyond ASCII, case rules may pair other letters: the expression decides.
-    return v.front().unicode() >= 0x80 || titleInitials.contains(v.front());
+    const qsizetype blank = v.indexOf(QLatin1Char(' '));
+    if (blank < 1) return false;
+    const QStringView word = QStringView(v).left(blank);
+    for (QChar c : word)
+      if (c.unicode() >= 0x80) return true;
+    for (const QString& t : kTitleWords)
+      if (word.compare(t, Qt::CaseInsensitive) == 0) return true;
+    return false;
   };
   QString t = name;
-  QRegularExpressionMatch m;
-  if (t.contains(QLatin1Char('.'))) {
-    m = initials.match(t);
+  if (mayHaveInitials(t)) {
+    const QRegularExpressionMatch m = initials.match(t);
     if (m.hasMatch()) t = m.captured(1) + QLatin1Char(' ') + m.captured(2);
   }
   if (mayEndJunior(t)) {
-    m = junior.match(t);
+    const QRegularExpressionMatch m = junior.match(t);
     if (m.hasMatch()) t = m.captured(1) + QLatin1Char(',') + m.captured(2) + QLatin1Char('.');
   }
   if (mayOpenTitle(t)) {
-    m = title.match(t);
+    const QRegularExpressionMatch m = title.match(t);
     if (m.hasMatch()) t = m.captured(2);
   }
   return t;
