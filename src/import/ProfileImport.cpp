@@ -619,7 +619,7 @@ namespace {
 // so the answer is kept per day (per TZ setting, which is what QTimeZone
 // follows).
 bool isPlainLocalDay(const QDate& date) {
-  if (date.year() < 1900 || date.year() > 2100) return false;
+  if (date.year() < 1800 || date.year() > 2200) return false;
   struct Zone {
     bool valid = false;
     QByteArray tzSetting;
@@ -734,7 +734,9 @@ void ImportProfileFields(ProfileContext& ctx) {
 
   // Columns with the lock that guards them on a stored row ("" = always written).
   struct Col { const char* name; const char* lock; QVariant value; };
-  std::vector<Col> cols = {
+  std::vector<Col> cols;
+  cols.reserve(24);  // the list below and the four columns that may follow it
+  cols = {
       {"Title", "Title", ctx.title},
       {"Medium", "Medium", ctx.medium},
       {"OriginalTitle", "OriginalTitle", originalTitle},
