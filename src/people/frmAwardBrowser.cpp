@@ -542,19 +542,8 @@ void frmAwardBrowser::RemoveAward() {
   if (prompts().message(tr_("Do you really want to delete all entries for this award?"), MsgButtons::YesNo,
                         MsgIcon::None, tr_("Delete Award"), std::nullopt, this) != MsgResult::Yes)
     return;
-  try {
-    CurrentDb().executeChecked(QStringLiteral("DELETE FROM Awards WHERE Award = ?"), {award});
-  } catch (const DbError& e) {
-    failed(tr_("The award could not be deleted."), e.message());
-    return;
-  }
-  {
-    const QSignalBlocker block(comboAwards_);
-    comboAwards_->removeItem(comboAwards_->currentIndex());
-  }
-  if (comboAwards_->count() == 0) showNoTree(true);
-  else selectFirst(comboAwards_);
-  tree_->setFocus();
+  removeCurrent(comboAwards_, QStringLiteral("DELETE FROM Awards WHERE Award = ?"), {award},
+                tr_("The award could not be deleted."));
 }
 
 void frmAwardBrowser::RemoveYear() {
@@ -568,18 +557,24 @@ void frmAwardBrowser::RemoveYear() {
   bool ok = false;
   const int year = yearText.toInt(&ok);
   if (!ok) return;
+  removeCurrent(comboYears_, QStringLiteral("DELETE FROM Awards WHERE Award = ? AND Year = ?"), {award, year},
+                tr_("The award year could not be deleted."));
+}
+
+void frmAwardBrowser::removeCurrent(QComboBox* combo, const QString& sql, const DbParams& params,
+                                    const QString& failure) {
   try {
-    CurrentDb().executeChecked(QStringLiteral("DELETE FROM Awards WHERE Award = ? AND Year = ?"), {award, year});
+    CurrentDb().executeChecked(sql, params);
   } catch (const DbError& e) {
-    failed(tr_("The award year could not be deleted."), e.message());
+    failed(failure, e.message());
     return;
   }
   {
-    const QSignalBlocker block(comboYears_);
-    comboYears_->removeItem(comboYears_->currentIndex());
+    const QSignalBlocker block(combo);
+    combo->removeItem(combo->currentIndex());
   }
-  if (comboYears_->count() == 0) showNoTree(false);
-  else selectFirst(comboYears_);
+  if (combo->count() == 0) showNoTree(combo == comboAwards_);
+  else selectFirst(combo);
   tree_->setFocus();
 }
 

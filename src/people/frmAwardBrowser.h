@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/Db.h"
 #include "platform/Prompts.h"
 
 class QAction;
@@ -84,6 +85,10 @@ class frmAwardBrowser : public QWidget {
   void applyButtons(const TreeButtonState& s);
   // The state of an award or year without a tree: nothing to act on.
   void showNoTree(bool emptyYears);
+  // Deletes the rows of combo's current entry (sql with params) and drops the
+  // entry: the first one left is chosen, else no tree is shown (no years
+  // either when the last award went). A refusal is shown as failure.
+  void removeCurrent(QComboBox* combo, const QString& sql, const DbParams& params, const QString& failure);
   void layoutEditMode();
   QTreeWidgetItem* selected() const;
   QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, const QString& tag,
