@@ -464,7 +464,7 @@ void CreditCommands::AppearanceDoubleClicked() {
   u.listSeasons->clear();
   if (CurrentDatabase) {
     for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ?"),
-                                                       {key.isEmpty() ? seriesId : key});
+                                                       {CurrentSeriesID});
          !rs.eof(); rs.moveNext())
       u.listSeasons->addItem(rs.text(QStringLiteral("Season")));
   }
