@@ -70,15 +70,9 @@ struct AwardEditorTest : PeopleTest {
   std::unique_ptr<frmAwardBrowser> editor;
 };
 
-// Records what the import shows in the progress window.
-struct ImportProgress : ProgressReporter {
-  QStringList events;
-  ImportProgress() { setProgress(this); }
-  ~ImportProgress() override { setProgress(nullptr); }
-  void Show(const QString& c, bool) override { events << "Show " + c; }
+// Records what the import shows in the progress window, its lines included.
+struct ImportProgress : PeopleProgress {
   void AddInfo(const QString& t, const QString&) override { events << "Info " + t; }
-  void SetLabel(const QString& t) override { events << "Label " + t; }
-  void UnloadForm() override { events << "Unload"; }
 };
 
 }  // namespace
