@@ -6,10 +6,7 @@
 namespace {
 
 QTreeWidgetItem* node(QTreeWidget& tree, QTreeWidgetItem* parent, const QString& text, const QString& tag) {
-  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
-  item->setText(0, text);
-  item->setData(0, AwardTagRole, tag);
-  return item;
+  return AddAwardNode(&tree, parent, QString(), text, tag);
 }
 
 // A category with its won and nominated groups.
