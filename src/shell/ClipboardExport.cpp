@@ -30,15 +30,6 @@ QString xmlEscape(const QString& s) {
   return out;
 }
 
-QString htmlEscape(const QString& s) {
-  QString out = s;
-  out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-  out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-  out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-  out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-  return out;
-}
-
 bool shown(const CopyTable& t, int column) { return column < int(t.shown.size()) ? t.shown[size_t(column)] : true; }
 
 // The shown cells of a line: the header or one row.
@@ -50,7 +41,7 @@ QStringList shownCells(const CopyTable& t, const QStringList& cells) {
 }
 
 QString tableText(const CopyTable& t, bool escape) {
-  auto cell = [escape](const QString& s) { return escape ? htmlEscape(s) : s; };
+  auto cell = [escape](const QString& s) { return escape ? s.toHtmlEscaped() : s; };
   QString out = QStringLiteral("<table>") + CRLF + QStringLiteral("<tr>");
   for (const QString& caption : shownCells(t, t.captions))
     out += QStringLiteral("<td><b>") + cell(caption) + QStringLiteral("</b></td>");
