@@ -62,16 +62,15 @@ void putOnClipboard(const QString& text) {
 
 QString recordText(const QVariant& v, int type) {
   if (v.isNull()) return QString();
-  const QLocale locale = QLocale::system();
   switch (type) {
     case DaoType::dbDate: {
       const QDateTime dt = fromDbDate(v.toString());
       if (!dt.isValid()) return v.toString();
-      if (dt.time() == QTime(0, 0)) return locale.toString(dt.date(), QLocale::ShortFormat);
-      return locale.toString(dt, QLocale::ShortFormat);
+      if (dt.time() == QTime(0, 0)) return QLocale::system().toString(dt.date(), QLocale::ShortFormat);
+      return QLocale::system().toString(dt, QLocale::ShortFormat);
     }
     case DaoType::dbDouble: case DaoType::dbSingle: case DaoType::dbCurrency:
-      return v.typeId() == QMetaType::Double ? locale.toString(v.toDouble()) : v.toString();
+      return v.typeId() == QMetaType::Double ? QLocale::system().toString(v.toDouble()) : v.toString();
     case DaoType::dbBoolean:
       return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
     default:
@@ -101,7 +100,7 @@ CopyTable TableOfList(const QTreeWidget* list) {
   return t;
 }
 
-CopyTable TableOfRecordset(Recordset& rs) {
+CopyTable TableOfRecordset(Recordset& rs, bool asStored) {
   CopyTable t;
   const int n = rs.fieldCount();
   for (int c = 0; c < n; ++c) {
@@ -111,7 +110,7 @@ CopyTable TableOfRecordset(Recordset& rs) {
   }
   for (; !rs.eof(); rs.moveNext()) {
     QStringList cells;
-    for (int c = 0; c < n; ++c) cells << recordText(rs.value(c), t.types[size_t(c)]);
+    for (int c = 0; c < n; ++c) cells << recordText(rs.value(c), asStored ? 0 : t.types[size_t(c)]);
     t.rows.push_back(cells);
   }
   return t;
