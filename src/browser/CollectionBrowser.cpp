@@ -519,6 +519,8 @@ void CollectionBrowser::MoviesClicked() {
   bool ok = false;
   int index = ReadDbInfo(QStringLiteral("TabColList"), QStringLiteral("1")).toInt(&ok);
   if (!ok || index < 1 || index > tabs->count()) index = 1;
+  // ChangeMode listed the selected tab already; only another tab lists again.
+  if (index - 1 == tabs->currentIndex()) return;
   tabs->setCurrentIndex(index - 1);
   GetMovieNames();
 }
