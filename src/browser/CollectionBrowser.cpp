@@ -327,16 +327,15 @@ void CollectionBrowser::ColumnClicked(int column) {
   sortColumn_ = columns[at];
   sortOrder_ = sortOrder_ ? 0 : 1;
   list->sortItems(sortColumn_, sortOrder_ ? Qt::DescendingOrder : Qt::AscendingOrder);
-  const auto store = [this] {
+  // Stored first: the nested list reads the order back.
+  if (movies) {
     WriteDbInfo(QStringLiteral("ProfilesSortKey"), QString::number(sortColumn_));
     WriteDbInfo(QStringLiteral("ProfilesSortOrder"), QString::number(sortOrder_));
-  };
+  }
   if (header == QLatin1String("Title") && sortOrder_ == 0 && movies && isChecked("mBoxsetView")) {
     w_.BoxsetNestingActive = true;
-    store();
     GetMovieNames();
   }
-  if (movies) store();
   colorIfChecked();
 }
 
@@ -520,6 +519,8 @@ void CollectionBrowser::MoviesClicked() {
   bool ok = false;
   int index = ReadDbInfo(QStringLiteral("TabColList"), QStringLiteral("1")).toInt(&ok);
   if (!ok || index < 1 || index > tabs->count()) index = 1;
+  // ChangeMode listed the selected tab already; only another tab lists again.
+  if (index - 1 == tabs->currentIndex()) return;
   tabs->setCurrentIndex(index - 1);
   GetMovieNames();
 }

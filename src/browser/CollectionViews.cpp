@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "browser/CollectionBrowser.h"
+#include "browser/SQLQueryWork.h"
 #include "browser/frmFilterTags.h"
 #include "browser/frmSQLQuery.h"
 #include "core/Globals.h"
@@ -103,7 +104,7 @@ void CollectionBrowser::SpecialProfileOrder(const QString& category) {
   try {
     statement = SavedQueryStatement(name);
     if (statement.isNull()) throw DbError(QStringLiteral("No saved query named ") + name);
-    const BoundSQL bound = ReplaceSQLVariables(NormalizeSQLBooleans(statement));
+    const BoundSQL bound = PrepareQuery(statement);
     if (bound.cancelled || bound.sql.isEmpty()) return;
     CurrentColType = u.tabColList->bar()->tabText(u.tabColList->bar()->currentIndex());
     w_.GroupedViewActive = true;

@@ -164,16 +164,14 @@ std::vector<CollectionRow> BuildSpecialView(const QString& category, const ViewS
     }
     distinct += QStringLiteral(" ORDER BY ") + column;
     Recordset values = CurrentDatabase->openRecordset(distinct, distinctParams);
-    bool first = true, emptyDone = false;
-    QStringList seen;
-    for (; !values.eof(); values.moveNext(), first = false) {
+    bool emptyDone = false;
+    for (; !values.eof(); values.moveNext()) {
       const QString v = values.value(0).isNull() ? QString() : values.value(0).toString();
       // A missing and an empty value form one group.
       if (v.isEmpty()) {
         if (emptyDone) continue;
         emptyDone = true;
       }
-      Q_UNUSED(first);
       const QString caption = v.isEmpty() ? Translate(QLatin1String(g.emptyCaption)) : (g.translateValues ? Translate(v) : v);
       b.header(caption);
       if (category == QLatin1String("Locality")) {

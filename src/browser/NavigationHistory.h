@@ -21,8 +21,9 @@ class NavigationHistory {
 
   const std::vector<HistoryEntry>& back() const { return back_; }
   const std::vector<HistoryEntry>& forward() const { return forward_; }
-  bool backEnabled() const { return backEnabled_; }
-  bool forwardEnabled() const { return forwardEnabled_; }
+  // Back needs an entry before the current one; forward any entry.
+  bool backEnabled() const { return back_.size() > 1; }
+  bool forwardEnabled() const { return !forward_.empty(); }
 
   void clear();
   // A newly shown record becomes the current entry; an older entry with the same key goes.
@@ -44,7 +45,6 @@ class NavigationHistory {
  private:
   void afterBackMove();
   std::vector<HistoryEntry> back_, forward_;
-  bool backEnabled_ = false, forwardEnabled_ = false;
 };
 
 template <typename Show>
@@ -71,7 +71,6 @@ void NavigationHistory::stepForward(Show show) {
       forward_.erase(forward_.begin() + i);
       break;
     }
-  forwardEnabled_ = !forward_.empty();
 }
 
 template <typename Show>
@@ -94,5 +93,4 @@ void NavigationHistory::chooseForward(int k, Show show) {
     forward_.erase(forward_.begin() + i);
     addBack(e.key, e.text, false);
   }
-  forwardEnabled_ = !forward_.empty();
 }

@@ -65,22 +65,7 @@ bool IsRowQuery(const QString& statement) { return statement.toLower().contains(
 CopyTable RunRowQuery(const QString& statement, const DbParams& params) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
   Recordset rs = CurrentDatabase->openReadOnly(statement, params);
-  CopyTable t;
-  const int n = rs.fieldCount();
-  for (int c = 0; c < n; ++c) {
-    t.captions << rs.fieldName(c);
-    t.types.push_back(rs.fieldType(c));
-    t.shown.push_back(true);
-  }
-  for (; !rs.eof(); rs.moveNext()) {
-    QStringList cells;
-    for (int c = 0; c < n; ++c) {
-      const QVariant v = rs.value(c);
-      cells << (v.isNull() ? QString() : v.toString());
-    }
-    t.rows.push_back(cells);
-  }
-  return t;
+  return TableOfRecordset(rs, true);
 }
 
 void RunActionQuery(const QString& statement, const DbParams& params) {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "browser/GroupedViews.h"
 #include "browser/SQLQueryWork.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
@@ -255,9 +256,8 @@ void frmSQLQuery::SaveQuery() {
 
 void frmSQLQuery::LoadQuery(const QString& name) {
   try {
-    Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT SQLStatement FROM SQLQueries WHERE Name = ?"),
-                                                  {name});
-    if (!rs.eof()) textQuery_->setPlainText(rs.text(QStringLiteral("SQLStatement")));
+    const QString statement = SavedQueryStatement(name);
+    if (!statement.isNull()) textQuery_->setPlainText(statement);
   } catch (const DbError& e) {
     textError_->setPlainText(e.message());
   }

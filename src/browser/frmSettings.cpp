@@ -24,26 +24,29 @@ struct CheckDef {
   const char* name;
   const char* caption;
   int frame;  // 0 general, 1 loan, 2 search, 5 collection types
+  bool SettingsValues::*value;
 };
 const CheckDef kChecks[] = {
-    {"chkHighlightHeadshots", "Highlight Persons with Headshots", 0},
-    {"chkDoNotResizeHeadshots", "Do Not Resize Headshots", 0},
-    {"chkAutoLock", "Auto-Lock Quick-Edits", 0},
-    {"chkEnableTranslation", "Enable String Translation", 0},
-    {"chkTraceStrings", "Add New Strings to Translation Table", 0},
-    {"chkShowMediaIcon", "Show Media Type Icon", 0},
-    {"chkAdditionalInfosInProfilerExport", "Include Additional Infos in Profiler 3 Export", 0},
-    {"chkAwardsInProfilerExport", "Include Awards in Profiler 3 Export", 0},
-    {"chkAutoLockEvents", "Auto-Lock Events", 0},
-    {"chkRemoveBirthYears", "Remove unneeded BirthYears on Profiler Import", 0},
-    {"chkShowProgressDetails", "Show Progress Details", 0},
-    {"chkMoreProgressDetails", "Extended Details", 0},
-    {"chkShowToolbar", "Show Toolbar", 0},
-    {"chkShowLoanOnStartUp", "Show Loaned Due on StartUp", 1},
-    {"chkSearchIncludeMovies", "Include Movie Data in Search", 2},
-    {"chkSearchIncludeTV", "Include TV Series Data in Search", 2},
-    {"chkSearchIncludeAssignedEpisodes", "Only Include Assigned Episodes in Search", 2},
-    {"chkUseProfilerColTypes", "Use Profiler Collection Types", 5},
+    {"chkHighlightHeadshots", "Highlight Persons with Headshots", 0, &SettingsValues::highlightHeadshots},
+    {"chkDoNotResizeHeadshots", "Do Not Resize Headshots", 0, &SettingsValues::doNotResizeHeadshots},
+    {"chkAutoLock", "Auto-Lock Quick-Edits", 0, &SettingsValues::autoLock},
+    {"chkEnableTranslation", "Enable String Translation", 0, &SettingsValues::useUserDefinedStrings},
+    {"chkTraceStrings", "Add New Strings to Translation Table", 0, &SettingsValues::traceStrings},
+    {"chkShowMediaIcon", "Show Media Type Icon", 0, &SettingsValues::showMediaIcon},
+    {"chkAdditionalInfosInProfilerExport", "Include Additional Infos in Profiler 3 Export", 0,
+     &SettingsValues::additionalInfosInProfilerExport},
+    {"chkAwardsInProfilerExport", "Include Awards in Profiler 3 Export", 0, &SettingsValues::awardsInProfilerExport},
+    {"chkAutoLockEvents", "Auto-Lock Events", 0, &SettingsValues::autoLockEvents},
+    {"chkRemoveBirthYears", "Remove unneeded BirthYears on Profiler Import", 0, &SettingsValues::removeBirthYears},
+    {"chkShowProgressDetails", "Show Progress Details", 0, &SettingsValues::showProgressDetails},
+    {"chkMoreProgressDetails", "Extended Details", 0, &SettingsValues::showMoreProgressDetails},
+    {"chkShowToolbar", "Show Toolbar", 0, &SettingsValues::showToolbar},
+    {"chkShowLoanOnStartUp", "Show Loaned Due on StartUp", 1, &SettingsValues::showLoanDueOnStartUp},
+    {"chkSearchIncludeMovies", "Include Movie Data in Search", 2, &SettingsValues::includeMovies},
+    {"chkSearchIncludeTV", "Include TV Series Data in Search", 2, &SettingsValues::includeTV},
+    {"chkSearchIncludeAssignedEpisodes", "Only Include Assigned Episodes in Search", 2,
+     &SettingsValues::includeAssignedEpisodesOnly},
+    {"chkUseProfilerColTypes", "Use Profiler Collection Types", 5, &SettingsValues::useProfilerColTypes},
 };
 
 QLabel* label(QWidget* parent, const char* name, const char* caption) {
@@ -134,18 +137,7 @@ frmSettings::frmSettings(frmMain* w) : QDialog(w), w_(w) {
 
   // The values in force.
   const SettingsValues v = CurrentSettingsValues(w_ && !w_->ui().toolMain->isHidden());
-  const std::pair<const char*, bool> states[] = {
-      {"chkHighlightHeadshots", v.highlightHeadshots}, {"chkDoNotResizeHeadshots", v.doNotResizeHeadshots},
-      {"chkShowLoanOnStartUp", v.showLoanDueOnStartUp}, {"chkAutoLock", v.autoLock},
-      {"chkSearchIncludeMovies", v.includeMovies}, {"chkSearchIncludeTV", v.includeTV},
-      {"chkSearchIncludeAssignedEpisodes", v.includeAssignedEpisodesOnly},
-      {"chkEnableTranslation", v.useUserDefinedStrings}, {"chkTraceStrings", v.traceStrings},
-      {"chkShowMediaIcon", v.showMediaIcon}, {"chkAdditionalInfosInProfilerExport", v.additionalInfosInProfilerExport},
-      {"chkAwardsInProfilerExport", v.awardsInProfilerExport}, {"chkAutoLockEvents", v.autoLockEvents},
-      {"chkRemoveBirthYears", v.removeBirthYears}, {"chkShowProgressDetails", v.showProgressDetails},
-      {"chkMoreProgressDetails", v.showMoreProgressDetails}, {"chkShowToolbar", v.showToolbar},
-      {"chkUseProfilerColTypes", v.useProfilerColTypes}};
-  for (const auto& [name, on] : states) check(name)->setChecked(on);
+  for (const CheckDef& c : kChecks) check(c.name)->setChecked(v.*c.value);
   loan_->setText(v.loanPeriod);
   headshots_->setText(v.headshotFolder);
   headshots_->setToolTip(v.headshotFolder);
@@ -213,28 +205,10 @@ void frmSettings::keepDependentInStep() {
 
 SettingsValues frmSettings::values() const {
   SettingsValues v;
-  auto on = [this](const char* name) { return check(name)->isChecked(); };
-  v.highlightHeadshots = on("chkHighlightHeadshots");
-  v.doNotResizeHeadshots = on("chkDoNotResizeHeadshots");
-  v.showLoanDueOnStartUp = on("chkShowLoanOnStartUp");
+  for (const CheckDef& c : kChecks) v.*c.value = check(c.name)->isChecked();
   v.loanPeriod = loan_->text();
-  v.autoLock = on("chkAutoLock");
-  v.includeMovies = on("chkSearchIncludeMovies");
-  v.includeTV = on("chkSearchIncludeTV");
-  v.includeAssignedEpisodesOnly = on("chkSearchIncludeAssignedEpisodes");
-  v.showMediaIcon = on("chkShowMediaIcon");
-  v.additionalInfosInProfilerExport = on("chkAdditionalInfosInProfilerExport");
-  v.awardsInProfilerExport = on("chkAwardsInProfilerExport");
-  v.autoLockEvents = on("chkAutoLockEvents");
-  v.removeBirthYears = on("chkRemoveBirthYears");
-  v.showProgressDetails = on("chkShowProgressDetails");
-  v.showMoreProgressDetails = on("chkMoreProgressDetails");
-  v.showToolbar = on("chkShowToolbar");
-  v.useProfilerColTypes = on("chkUseProfilerColTypes");
   v.headshotFolder = headshots_->text();
   v.coverFolder = covers_->text();
-  v.traceStrings = on("chkTraceStrings");
-  v.useUserDefinedStrings = on("chkEnableTranslation");
   v.fontName = font_->currentText();
   v.fontSize = size_->text();
   for (int i = 0; i < owned_->count(); ++i)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -201,14 +202,7 @@ Recordset::Recordset(Recordset&& o) noexcept { *this = std::move(o); }
 
 Recordset& Recordset::operator=(Recordset&& o) noexcept {
   if (this != &o) {
-    if (stmt_) {
-      // What this recordset held is given back (or freed) as its destructor does.
-      Recordset old;
-      old.db_ = db_;
-      old.alive_ = alive_;
-      old.stmt_ = stmt_;
-      old.ownsStmt_ = ownsStmt_;
-    }
+    releaseStatement();
     db_ = o.db_;
     alive_ = std::move(o.alive_);
     stmt_ = o.stmt_;
@@ -231,23 +225,24 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
   return *this;
 }
 
-// A statement taken from the cache goes back to it (reset, bindings cleared)
-// unless the database is gone, the cache is full or holds the same text again.
-Recordset::~Recordset() {
+void Recordset::releaseStatement() noexcept {
   if (!stmt_) return;
+  sqlite3_stmt* st = std::exchange(stmt_, nullptr);
   if (!ownsStmt_ && db_ && !alive_.expired()) {
     try {
-      sqlite3_reset(stmt_);
-      sqlite3_clear_bindings(stmt_);
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
       if (db_->cache_.size() < Database::kStatementCacheSize &&
-          db_->cache_.try_emplace(QString::fromUtf8(sqlite3_sql(stmt_)), Database::CachedStatement{stmt_, ++db_->useCounter_})
+          db_->cache_.try_emplace(QString::fromUtf8(sqlite3_sql(st)), Database::CachedStatement{st, ++db_->useCounter_})
               .second)
         return;
     } catch (...) {
     }
   }
-  sqlite3_finalize(stmt_);
+  sqlite3_finalize(st);
 }
+
+Recordset::~Recordset() { releaseStatement(); }
 
 void Recordset::checkOpen() const {
   if (db_ && alive_.expired()) throw DbError(QStringLiteral("The database of this recordset is closed."));

@@ -119,6 +119,10 @@ class Recordset {
  private:
   friend class Database;
   void step();
+  // Gives the statement back to the cache it came from (reset, bindings
+  // cleared), or frees it when it is the recordset's own, the database is
+  // gone, the cache is full or holds the same text again.
+  void releaseStatement() noexcept;
   void checkOpen() const;  // throws once the database is closed
   void takeSnapshot();     // reads the whole result into rows_
   void moveTo(int row);    // in the snapshot; -1 before the first, size() after the last

@@ -30,15 +30,6 @@ QString xmlEscape(const QString& s) {
   return out;
 }
 
-QString htmlEscape(const QString& s) {
-  QString out = s;
-  out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-  out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-  out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-  out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-  return out;
-}
-
 bool shown(const CopyTable& t, int column) { return column < int(t.shown.size()) ? t.shown[size_t(column)] : true; }
 
 // The shown cells of a line: the header or one row.
@@ -50,7 +41,7 @@ QStringList shownCells(const CopyTable& t, const QStringList& cells) {
 }
 
 QString tableText(const CopyTable& t, bool escape) {
-  auto cell = [escape](const QString& s) { return escape ? htmlEscape(s) : s; };
+  auto cell = [escape](const QString& s) { return escape ? s.toHtmlEscaped() : s; };
   QString out = QStringLiteral("<table>") + CRLF + QStringLiteral("<tr>");
   for (const QString& caption : shownCells(t, t.captions))
     out += QStringLiteral("<td><b>") + cell(caption) + QStringLiteral("</b></td>");
@@ -71,16 +62,15 @@ void putOnClipboard(const QString& text) {
 
 QString recordText(const QVariant& v, int type) {
   if (v.isNull()) return QString();
-  const QLocale locale = QLocale::system();
   switch (type) {
     case DaoType::dbDate: {
       const QDateTime dt = fromDbDate(v.toString());
       if (!dt.isValid()) return v.toString();
-      if (dt.time() == QTime(0, 0)) return locale.toString(dt.date(), QLocale::ShortFormat);
-      return locale.toString(dt, QLocale::ShortFormat);
+      if (dt.time() == QTime(0, 0)) return QLocale::system().toString(dt.date(), QLocale::ShortFormat);
+      return QLocale::system().toString(dt, QLocale::ShortFormat);
     }
     case DaoType::dbDouble: case DaoType::dbSingle: case DaoType::dbCurrency:
-      return v.typeId() == QMetaType::Double ? locale.toString(v.toDouble()) : v.toString();
+      return v.typeId() == QMetaType::Double ? QLocale::system().toString(v.toDouble()) : v.toString();
     case DaoType::dbBoolean:
       return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
     default:
@@ -110,7 +100,7 @@ CopyTable TableOfList(const QTreeWidget* list) {
   return t;
 }
 
-CopyTable TableOfRecordset(Recordset& rs) {
+CopyTable TableOfRecordset(Recordset& rs, bool asStored) {
   CopyTable t;
   const int n = rs.fieldCount();
   for (int c = 0; c < n; ++c) {
@@ -120,7 +110,7 @@ CopyTable TableOfRecordset(Recordset& rs) {
   }
   for (; !rs.eof(); rs.moveNext()) {
     QStringList cells;
-    for (int c = 0; c < n; ++c) cells << recordText(rs.value(c), t.types[size_t(c)]);
+    for (int c = 0; c < n; ++c) cells << recordText(rs.value(c), asStored ? 0 : t.types[size_t(c)]);
     t.rows.push_back(cells);
   }
   return t;

@@ -22,8 +22,9 @@ struct CopyTable {
 // type is the number its header carries in NodeTagRole.
 CopyTable TableOfList(const QTreeWidget* list);
 // Every record of rs from the first on: field names, types and values as the
-// locale writes them (dates as dates, "" for Null). rs ends after its last record.
-CopyTable TableOfRecordset(Recordset& rs);
+// locale writes them (dates as dates, "" for Null), or with asStored as the
+// values' own text ("" for Null). rs ends after its last record.
+CopyTable TableOfRecordset(Recordset& rs, bool asStored = false);
 
 // The forms. Divided text, HTML and BBCode hold the shown columns only; the
 // XML form holds every column. HTML cells are escaped; the BBCode form is
