@@ -15,6 +15,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "database/DbInfo.h"
+#include "shell/FolderPicker.h"
 #include "shell/ListFonts.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
@@ -50,12 +51,6 @@ QString languageOfUser() {
     case QLocale::Portuguese: return QStringLiteral("pt-PT");
     default: return QStringLiteral("en-US");
   }
-}
-
-QString withSlash(QString folder) {
-  folder.replace('\\', '/');
-  if (!folder.endsWith('/')) folder += '/';
-  return folder;
 }
 
 // The cast or crew list gets its three columns, Name and Role each at 0.46
@@ -186,10 +181,10 @@ void LoadDatabaseSettings(frmMain& w) {
   QString headshots = storedHeadshots;
   if (headshots.isEmpty() || !QDir(headshots).exists()) headshots = UserDataFolder + QStringLiteral("Images/Headshots");
   if (storedHeadshots.isEmpty()) WriteDbInfo(QStringLiteral("HeadshotPath"), headshots);
-  HeadshotFolder = withSlash(headshots);
+  HeadshotFolder = WithTrailingSlash(headshots);
   makeFolder(HeadshotFolder);
   const QString storedCovers = ReadDbInfo(QStringLiteral("CoverPath"), QString());
-  CoverFolder = withSlash(storedCovers.isEmpty() ? UserDataFolder + QStringLiteral("IMAGES/") : storedCovers);
+  CoverFolder = WithTrailingSlash(storedCovers.isEmpty() ? UserDataFolder + QStringLiteral("IMAGES/") : storedCovers);
   LoanDueDays = ReadDbInfo(QStringLiteral("LoanDue"), QStringLiteral("7")).toInt(&ok);
   if (!ok) LoanDueDays = 7;
   ShowLoanDueOnStartUp = flag("ShowLoanDueOnStartUp", true);

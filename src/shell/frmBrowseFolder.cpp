@@ -135,22 +135,17 @@ void frmBrowseFolder::setCurrentFolder(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The roots are the volumes; the path is opened from the deepest root that holds it.
   QTreeWidgetItem* deepest = nullptr;
-  QString prefix;
-  for (const QString& part : currentFolder_.split(QLatin1Char('/'))) {
-    if (prefix.isEmpty()) {
-      prefix = QStringLiteral("/");
-      if (QTreeWidgetItem* root = nodeFor(prefix)) {
-        GetFolders(root);
-        deepest = root;
-      }
-      if (part.isEmpty()) continue;
-    }
-    if (part.isEmpty()) continue;
-    prefix += part + QLatin1Char('/');
+  QString prefix = QStringLiteral("/");
+  const auto open = [&] {
     if (QTreeWidgetItem* node = nodeFor(prefix)) {
       GetFolders(node);
       deepest = node;
     }
+  };
+  open();
+  for (const QString& part : currentFolder_.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    prefix += part + QLatin1Char('/');
+    open();
   }
   if (deepest) {
     tree_->setCurrentItem(deepest);

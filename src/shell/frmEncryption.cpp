@@ -34,16 +34,12 @@ frmEncryption::frmEncryption(QWidget* owner) : QDialog(owner) {
   close_ = new QPushButton(Translate(QStringLiteral("Close")), this);
   close_->setObjectName(QStringLiteral("cbClose"));
   for (QPushButton* b : {encrypt_, save_, close_}) b->setAutoDefault(false);
-  connect(text_, &QPlainTextEdit::textChanged, this, [this] {
-    if (!loading_) changed_ = true;
-  });
+  connect(text_, &QPlainTextEdit::textChanged, this, [this] { changed_ = true; });
   connect(encrypt_, &QPushButton::clicked, this, &frmEncryption::EncryptDecrypt);
   connect(save_, &QPushButton::clicked, this, &frmEncryption::Save);
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
-  loading_ = true;
   setShownText(ReadDbInfo(kKey, QString()));
-  loading_ = false;
   changed_ = false;
   resize(PixelsFromTwips(7000), PixelsFromTwips(4500));
   const int left = GetINIInt(kSection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);

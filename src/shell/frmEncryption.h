@@ -38,7 +38,6 @@ class frmEncryption : public QDialog {
   QPushButton* save_;
   QPushButton* close_;
   bool changed_ = false;
-  bool loading_ = false;
 };
 
 // Shows the pad modally over owner.

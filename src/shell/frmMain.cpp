@@ -4,9 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QHash>
 #include <QLabel>
-#include <QPointer>
 #include <QMenu>
 #include <QShortcut>
 
@@ -86,10 +84,8 @@ void frmMain::SwitchDatabase() {
 
 QAction* frmMain::menuItem(const QString& name) const {
   // Asked for per listed row (the title choices): an item once found is
-  // remembered while it lives. A window at the address of a closed one finds
-  // the closed one's items gone and looks again.
-  static QHash<const frmMain*, QHash<QString, QPointer<QAction>>> known;
-  QPointer<QAction>& item = known[this][name];
+  // remembered while it lives.
+  QPointer<QAction>& item = menuItems_[name];
   if (!item) {
     const auto found = findChildren<QAction*>(name);
     item = found.isEmpty() ? nullptr : found.first();

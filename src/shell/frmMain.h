@@ -5,7 +5,9 @@
 // view settings are functions of their own (Startup, Shutdown,
 // DatabaseSettings). Later subsystems add behaviour in classes of their own
 // that work on the widgets found here by name.
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -104,6 +106,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
 
   MainWindowLayout* layout_ = nullptr;
   bool splitApplied_ = false;
+  // Menu items once found by name (menuItem is asked per listed row).
+  mutable QHash<QString, QPointer<QAction>> menuItems_;
   // A window of its own, not a child: the import disables the main window,
   // and the progress window must stay usable to stop it.
   std::unique_ptr<frmProgress> progressWindow_;

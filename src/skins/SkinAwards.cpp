@@ -1,7 +1,6 @@
 #include "skins/SkinAwards.h"
 
 #include "core/Globals.h"
-#include "core/ValueHelpers.h"
 #include "database/AwardQuery.h"
 #include "database/AwardTree.h"
 #include "platform/Db.h"
@@ -121,8 +120,7 @@ QString GetTRVAwards(const QString& tagText, const Recordset& record, bool isEpi
         }
         if (showYear) row += HtmlText(rs.text(QStringLiteral("Year"))) + sub[k++];
         if (showCategory) row += HtmlText(rs.text(QStringLiteral("Category"))) + sub[k++];
-        const QVariant won = rs.value(QStringLiteral("Won"));
-        row += QStringLiteral("<NOBR>") + (!won.isNull() && ToBoolean(won) ? ifWon : ifNotWon) + QStringLiteral("</NOBR>") +
+        row += QStringLiteral("<NOBR>") + (FlagColumn(rs, QStringLiteral("Won")) ? ifWon : ifNotWon) + QStringLiteral("</NOBR>") +
                sub[std::min(k, 3)];
         if (showNominees) row += nomineeText(rs.text(QStringLiteral("Nominee")), links);
         out += row + divider;

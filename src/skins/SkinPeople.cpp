@@ -46,15 +46,19 @@ QString wrap(const QString& cssClass, const QString& text) {
   return QStringLiteral("<SPAN CLASS=\"") + cssClass + QStringLiteral("\">") + text + QStringLiteral("</SPAN>");
 }
 
-// "MaxList": a number rounded to a 16-bit integer, 0 (everyone) for any other text.
-int maxListOf(const QString& tag) {
-  const QString text = attr(tag, "MaxList", "0");
-  if (!IsNumericText(text)) return 0;
+// A numeric text rounded to a 16-bit integer; outside that range raises SkinTagError.
+int rounded16(const QString& text) {
   QString t = text.trimmed();
   if (DecimalSeparator != QLatin1String(".")) t.replace(DecimalSeparator, QStringLiteral("."));
   const double v = std::nearbyint(t.toDouble());
   if (v < -32768 || v > 32767) throw SkinTagError(QStringLiteral("Overflow"));
   return static_cast<int>(v);
+}
+
+// "MaxList": a number rounded to a 16-bit integer, 0 (everyone) for any other text.
+int maxListOf(const QString& tag) {
+  const QString text = attr(tag, "MaxList", "0");
+  return IsNumericText(text) ? rounded16(text) : 0;
 }
 
 // What the cast and crew tags share.
@@ -125,11 +129,7 @@ bool SkinHeadshotFileExists(const QString& name, const QString& birthYear) {
 int SkinBirthYear(const QString& text) {
   if (text.trimmed().isEmpty()) return 0;
   if (!IsNumericText(text)) throw SkinTagError(QStringLiteral("Type mismatch"));
-  QString t = text.trimmed();
-  if (DecimalSeparator != QLatin1String(".")) t.replace(DecimalSeparator, QStringLiteral("."));
-  const double v = std::nearbyint(t.toDouble());
-  if (v < -32768 || v > 32767) throw SkinTagError(QStringLiteral("Overflow"));
-  return static_cast<int>(v);
+  return rounded16(text);
 }
 
 Recordset SkinCreditRows(const QString& id, bool isEpisode, bool cast) {

@@ -92,9 +92,7 @@ QString GetTRVHeaderVars(const QString& tagText, const QString& id, bool isEpiso
                          const SkinExportOptions& options) {
   const SkinPersonScope people;
   try {
-    auto include = [&](const char* name, const char* def) {
-      return GetTagBool(tagText, QString::fromLatin1(name), QString::fromLatin1(def));
-    };
+    auto include = [&](const char* name, const char* def) { return SkinFlag(tagText, name, def); };
     const bool awards = include("IncludeAwards", "True"), audio = include("IncludeAudio", "False"),
                infos = include("IncludeAdditionalInfo", "False"), links = include("IncludeLinks", "False"),
                events = include("IncludeEvents", "False"), cast = include("IncludeCast", "False"),

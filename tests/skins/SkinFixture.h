@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the skin tests: an in-memory collection with a profile
 // and an episode, a render helper, and recorders for prompts and progress.
+#include <QDir>
 #include <QLocale>
 #include <QStringList>
 #include <ostream>
@@ -72,6 +73,18 @@ struct FixedFolders {
     HeadshotFolder = headshots;
     ActiveSkinName = skin;
   }
+};
+
+// A folder setting pointed at another folder (made when missing) for the
+// lifetime of the object; the previous value comes back afterwards.
+struct ScopedFolder {
+  QString& folder;
+  const QString old;
+  ScopedFolder(QString& setting, const QString& path) : folder(setting), old(setting) {
+    folder = path;
+    QDir().mkpath(path);
+  }
+  ~ScopedFolder() { folder = old; }
 };
 
 // Key_1 and E1 with a row in every per-record table: regions, formats,

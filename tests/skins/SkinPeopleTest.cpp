@@ -100,8 +100,7 @@ TEST(SkinCastCrew, FailuresKeepTheEntriesBuilt) {
   // In export mode a failing headshot copy (no export folder) keeps the
   // entries before it, each with its divider, and goes to the progress window.
   RecordingProgress progress;
-  QDir().mkpath(user.path() + "Heads");
-  HeadshotFolder = user.path() + "Heads/";
+  ScopedFolder heads(HeadshotFolder, user.path() + "Heads/");
   ASSERT_TRUE(writeBytes(HeadshotFolder + "Cy.jpg", "jpg"));
   EXPECT_EQ(c.render("<DP NAME=\"CAST\" ShowHeadshot=\"YES\" ShowNoDividers=\"YES\">", "Key_2", false, true),
             nb("  Al") + ", " + nb("  Bo") + ", ");
@@ -145,9 +144,7 @@ TEST(SkinPersonLink, ColoursYearsCommonNamesAndCrossLinks) {
 TEST(SkinHeadshot, ProgramAndExportForms) {
   SkinCollection c;
   TempUserData user;
-  const QString old = HeadshotFolder;
-  HeadshotFolder = user.path() + "Head shots/";
-  QDir().mkpath(HeadshotFolder);
+  ScopedFolder heads(HeadshotFolder, user.path() + "Head shots/");
   c.exec("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES ('Johnny S', 'John Smith', 1962)");
   ASSERT_TRUE(writeBytes(HeadshotFolder + "John Smith(1962).jpg", "js"));
   ASSERT_TRUE(writeBytes(HeadshotFolder + "Dan O'Neil.jpg", "dan"));
@@ -189,7 +186,6 @@ TEST(SkinHeadshot, ProgramAndExportForms) {
   SkinExportOptions local;
   local.cover = SkinExportOptions::CoverSource::LinkLocal;
   EXPECT_EQ(GetHeadshotImageTag("Johnny S", "30", 1962, true, local), js);
-  HeadshotFolder = old;
 }
 
 }  // namespace

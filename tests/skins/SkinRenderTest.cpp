@@ -230,9 +230,7 @@ TEST(SkinRender, WebPaneNarrowsTheCollectionSideInMoviesMode) {
 TEST(SkinImage, ProgramAndExportForms) {
   SkinCollection c;
   TempUserData user;
-  const QString oldCovers = CoverFolder;
-  CoverFolder = user.path() + "Covers/";
-  QDir().mkpath(CoverFolder);
+  ScopedFolder covers(CoverFolder, user.path() + "Covers/");
   writeBytes(CoverFolder + "0123456789f.jpg", "jpg");
   writeBytes(CoverFolder + "0123456789b.jpg", "jpg");
   writeBytes(CoverFolder + "TRV123f.jpg", "jpg");
@@ -275,7 +273,6 @@ TEST(SkinImage, ProgramAndExportForms) {
        "<A HREF=\"0123456789.html\"><IMG SRC=\"" + kCatalogueThumbnailBase + "01/0123456789f.jpg\" WIDTH=160></A>"},
   };
   for (const Case& k : cases) EXPECT_EQ(exportImage(k.tag, k.id, k.link, k.cover), k.value) << k.id.toStdString();
-  CoverFolder = oldCovers;
 }
 
 }  // namespace

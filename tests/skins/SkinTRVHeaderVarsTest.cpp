@@ -112,11 +112,12 @@ TEST(SkinTRVHeaderVars, ValuesInAScript) {
          "(9, 'Key_1', 'Bob', 'Lost', NULL), (10, 'Key_1', 'Bob', 'Found', '2010-03-05 14:07:09')");
   HighlightHeadshots = true;
   TempUserData user;
-  const QString old = HeadshotFolder;
-  HeadshotFolder = user.path();
-  ASSERT_TRUE(writeBytes(HeadshotFolder + "Brigitte Bardot(1934).jpg", "b"));
-  const QString block = trvVars(kAll);
-  HeadshotFolder = old;
+  QString block;
+  {
+    ScopedFolder heads(HeadshotFolder, user.path());
+    ASSERT_TRUE(writeBytes(HeadshotFolder + "Brigitte Bardot(1934).jpg", "b"));
+    block = trvVars(kAll);
+  }
   EXPECT_FALSE(block.contains("</script>"));
   EXPECT_TRUE(block.contains(", new Date(2010,3,5,14,7,9), \"Bob\""));
   Script s(block);

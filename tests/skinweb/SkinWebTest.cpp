@@ -17,6 +17,7 @@
 #include "shell/frmListView.h"
 #include "shell/frmMain.h"
 #include "skins/SkinFiles.h"
+#include "skins/SkinFixture.h"
 #include "skins/SkinRender.h"
 #include "skins/SkinWebView.h"
 #include "skins/WebPaneController.h"
@@ -167,8 +168,7 @@ namespace {
 TEST(SkinWeb, CreditsHistoryAndScriptInThePane) {
   NEED_DISPLAY();
   Fixture f;
-  HeadshotFolder = f.user.path() + "Headshots/";
-  QDir().mkpath(HeadshotFolder);
+  ScopedFolder headshots(HeadshotFolder, f.user.path() + "Headshots/");
   const QByteArray png = QByteArray::fromBase64(
       "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
   ASSERT_TRUE(writeBytes(HeadshotFolder + "Brigitte Bardot(1934).jpg", png));
