@@ -5,6 +5,7 @@
 // recording double, and without either every call does nothing.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class QAction;
 class QLabel;
@@ -163,6 +164,37 @@ class MainWindowHooks {
                                            const QString& /*rootName*/) {}
 
   // ---- end of people and awards ----
+
+  // ---- Windows opened on a record (src/editors, src/tvdata, src/exchange) ----
+  // Each returns false only when no window is attached to it yet (the menu
+  // item then says that the command is not available yet); true otherwise,
+  // whatever the user then does in the window.
+  // The profile editor on a profile or an episode ("" with isEpisode false:
+  // a new profile is made by the caller first and handed over by ID).
+  virtual bool ShowProfileEditor(const QString& /*id*/, bool /*isEpisode*/) { return false; }
+  // The credit editor on the cast (isCast) or crew of a profile or an episode.
+  virtual bool ShowCastCrewEditor(const QString& /*id*/, bool /*isEpisode*/, bool /*isCast*/) { return false; }
+  // The generic record editor on the rows of query (values bound in order),
+  // for the record recordId (audited as an episode when isEpisode), captioned
+  // caption, owned by owner (the main window when nullptr).
+  virtual bool ShowRecordEditor(const QString& /*query*/, const QVariantList& /*values*/,
+                                const QString& /*recordId*/, const QString& /*caption*/, QWidget* /*owner*/,
+                                bool /*isEpisode*/) {
+    return false;
+  }
+  virtual bool ShowCrewMappingEditor() { return false; }
+  // The series editor ("" for a new series) and the episode assignment window.
+  virtual bool ShowSeriesEditor(const QString& /*seriesId*/) { return false; }
+  virtual bool ShowAssignEpisodes(const QString& /*profileId*/, QWidget* /*owner*/, bool /*modal*/) { return false; }
+  // The TV data window in one of its six modes.
+  virtual bool ShowTVDataWindow(int /*mode*/) { return false; }
+  // Imports one IMDb list file (plain or ".gz").
+  virtual bool ImportIMDbData(const QString& /*file*/) { return false; }
+  // The profile window's tag tree follows the export lock; its user list is
+  // read again after the users were edited. Nothing while it is closed.
+  virtual void ProfileWindowEnableTags(bool /*enable*/) {}
+  virtual void ProfileWindowUpdateUsers() {}
+  // ---- end of windows opened on a record ----
 };
 
 MainWindowHooks& mainWindow();

@@ -5,74 +5,31 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <map>
 
 #include "platform/Download.h"
+#include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
-namespace {
-// Serves fixed bodies by path; everything else is 404. Each response asks to
-// be cached for an hour, so a client that caches would show the old body.
-class TinyHttpServer {
- public:
-  std::map<QByteArray, QByteArray> pages;
-  QList<QByteArray> requests;
-
-  TinyHttpServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* s = server_.nextPendingConnection()) {
-        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { serve(s); });
-        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-      }
-    });
-  }
-  QString url(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
-  }
-
- private:
-  void serve(QTcpSocket* s) {
-    QByteArray& buf = buffers_[s];
-    buf += s->readAll();
-    if (!buf.contains("\r\n\r\n")) return;
-    requests.push_back(buf);
-    const QByteArray path = buf.split(' ').value(1);
-    buffers_.erase(s);
-    const auto it = pages.find(path);
-    QByteArray head = it == pages.end() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n";
-    const QByteArray body = it == pages.end() ? QByteArray("<h1>Not Found</h1>") : it->second;
-    head += "Content-Length: " + QByteArray::number(body.size()) +
-            "\r\nCache-Control: max-age=3600\r\nLast-Modified: Sat, 01 Jan 2000 00:00:00 GMT\r\n"
-            "Connection: close\r\n\r\n";
-    s->write(head + body);
-    s->disconnectFromHost();
-  }
-  QTcpServer server_;
-  std::map<QTcpSocket*, QByteArray> buffers_;
-};
-}  // namespace
 
 TEST(Download, FetchesFreshContentEveryTime) {
   TempUserData user;
-  TinyHttpServer server;
+  TestHttpServer server;
   QByteArray big(300000, 'x');
-  server.pages["/list.txt"] = "version 1";
-  server.pages["/big.bin"] = big;
+  server.set("/list.txt", "version 1");
+  server.set("/big.bin", big);
   const QString file = user.file("list.txt");
 
   ASSERT_TRUE(DownloadFile(server.url("/list.txt"), file));
   EXPECT_EQ(readBytes(file), "version 1");
 
-  server.pages["/list.txt"] = "version 2";
+  server.set("/list.txt", "version 2");
   ASSERT_TRUE(DownloadFile(server.url("/list.txt"), file));
   EXPECT_EQ(readBytes(file), "version 2");
-  ASSERT_EQ(server.requests.size(), 2);
-  for (const QByteArray& req : server.requests) {
-    EXPECT_TRUE(req.contains("Cache-Control: no-cache")) << req.toStdString();
-    EXPECT_TRUE(req.contains("Pragma: no-cache")) << req.toStdString();
+  ASSERT_EQ(server.requests().size(), 2);
+  for (const TestHttpServer::Request& req : server.requests()) {
+    EXPECT_EQ(req.headers.value("cache-control"), "no-cache") << req.raw.toStdString();
+    EXPECT_EQ(req.headers.value("pragma"), "no-cache") << req.raw.toStdString();
   }
 
   ASSERT_TRUE(DownloadFile(server.url("/big.bin"), user.file("big.bin")));
@@ -82,8 +39,8 @@ TEST(Download, FetchesFreshContentEveryTime) {
 
 TEST(Download, FailuresLeaveNoFileBehind) {
   TempUserData user;
-  TinyHttpServer server;
-  server.pages["/ok.txt"] = "ok";
+  TestHttpServer server;
+  server.set("/ok.txt", "ok");
 
   EXPECT_FALSE(DownloadFile(server.url("/missing.txt"), user.file("missing.txt")));
   EXPECT_FALSE(QFileInfo::exists(user.file("missing.txt")));
