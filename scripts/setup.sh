@@ -37,7 +37,11 @@ if [ "$mode" = asan ]; then
   fi
   cmake --build build-asan -j "$jobs"
   export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
-  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
+  # new_delete_type_mismatch is off for one reason only: Qt WebEngine's own
+  # library (Chromium inside libQt6WebEngineCore, not built by us and not
+  # instrumented) frees objects with a sized delete of another size, which
+  # aborts every web-engine test. Nothing else is suppressed.
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:new_delete_type_mismatch=0:${ASAN_OPTIONS:-}"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
   exec xvfb-run -a ctest --test-dir build-asan --output-on-failure -j "$jobs"
 fi

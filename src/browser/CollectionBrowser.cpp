@@ -102,6 +102,7 @@ CollectionBrowser::CollectionBrowser(frmMain& w) : QObject(&w), w_(w) {
   u.listEpisodes->installEventFilter(this);
   u.listSeasons->viewport()->installEventFilter(this);
   u.tabColList->bar()->installEventFilter(this);
+  connect(&w_, &frmMain::tearingDown, this, &CollectionBrowser::DetachFromWindow);
   connect(u.listSeries, &QTreeWidget::itemDoubleClicked, this, [this] { mainWindow().ShowProfileInfo(); });
   connect(u.listEpisodes, &QTreeWidget::itemDoubleClicked, this, [this] {
     TraceLog(QStringLiteral("listEpisodes_DblClick()"), TraceLevel::Enter);
@@ -842,7 +843,18 @@ void CollectionBrowser::TabReleased(bool leftButton) {
   if (tabs->tabText(tabs->currentIndex()) != Translate(QStringLiteral("TV"))) GetMovieNames();
 }
 
+void CollectionBrowser::DetachFromWindow() {
+  detached_ = true;
+  const auto& u = w_.ui();
+  for (QObject* o : {static_cast<QObject*>(u.listSeries->viewport()), static_cast<QObject*>(u.listSeries),
+                     static_cast<QObject*>(u.listEpisodes->viewport()), static_cast<QObject*>(u.listEpisodes),
+                     static_cast<QObject*>(u.listSeasons->viewport()), static_cast<QObject*>(u.tabColList->bar()),
+                     static_cast<QObject*>(u.comboFilter)})
+    o->removeEventFilter(this);
+}
+
 bool CollectionBrowser::eventFilter(QObject* watched, QEvent* e) {
+  if (detached_) return false;
   const auto& u = w_.ui();
   const QEvent::Type type = e->type();
   if (type == QEvent::MouseMove) {

@@ -92,6 +92,9 @@ class CollectionBrowser : public QObject {
   void ShowViewRows(const std::vector<CollectionRow>& rows);
 
   QToolButton* toolButton(const char* name) const;
+  // Stops listening to the window's controls (when the window starts its
+  // teardown): the events the teardown sends must not reach a half-gone window.
+  void DetachFromWindow();
   // The base address of the catalogue service's cover images.
   static QString CoverImageBaseAddress();
 
@@ -121,5 +124,6 @@ class CollectionBrowser : public QObject {
   int sortColumn_ = 2;
   int sortOrder_ = 0;
   bool fillingSeasons_ = false;
+  bool detached_ = false;  // the window is being torn down
   quint64 selectionSerial_ = 0;
 };

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 
 #include "browser/CollectionBrowser.h"
+
+#include "core/StoppableStatements.h"
 #include "browser/SQLQueryWork.h"
 #include "browser/frmFilterTags.h"
 #include "browser/frmSQLQuery.h"
@@ -108,8 +110,19 @@ void CollectionBrowser::SpecialProfileOrder(const QString& category) {
     if (bound.cancelled || bound.sql.isEmpty()) return;
     CurrentColType = u.tabColList->bar()->tabText(u.tabColList->bar()->currentIndex());
     w_.GroupedViewActive = true;
-    const std::vector<CollectionRow> rows = BuildQueryView(bound.sql, bound.params);
+    std::vector<CollectionRow> rows;
+    if (!CurrentDatabase) return;
+    {
+      // A filter that runs long can be stopped from the progress window.
+      StoppableStatements stoppable(*CurrentDatabase, Translate(QStringLiteral("Filter")) + QStringLiteral(": ") + name);
+      rows = BuildQueryView(bound.sql, bound.params);
+    }
     ShowViewRows(rows);
+  } catch (const DbError& e) {
+    if (e.isInterrupted()) return;  // stopped by the user: the list stays as it was
+    TraceLog(QStringLiteral("SpecialProfileOrder, Invalid SQL query: ") + statement, TraceLevel::Error);
+    prompts().message(Translate(QStringLiteral("SQL Query is invalid!")), MsgButtons::OK, MsgIcon::Exclamation,
+                      Translate(QStringLiteral("SQL Query invalid!")), std::nullopt, &w_);
   } catch (const std::exception& e) {
     TraceLog(QStringLiteral("SpecialProfileOrder, Invalid SQL query: ") + statement, TraceLevel::Error);
     prompts().message(Translate(QStringLiteral("SQL Query is invalid!")), MsgButtons::OK, MsgIcon::Exclamation,

@@ -137,3 +137,10 @@ QStringList SortArray(const QStringList& list) {
 bool ArrayContains(const QStringList& list, const QString& text) { return list.contains(text, Qt::CaseSensitive); }
 
 void AppendToArray(QStringList& list, const QString& text) { list.append(text); }
+
+QString ShortenedText(const QString& text, int maxChars) {
+  if (text.size() <= maxChars) return text;
+  qsizetype n = std::max(0, maxChars - 1);
+  if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+  return text.left(n) + QChar(0x2026);
+}

@@ -56,3 +56,7 @@ QStringList SortArray(const QStringList& list);
 bool ArrayContains(const QStringList& list, const QString& text);
 // Appends the text as a new last element.
 void AppendToArray(QStringList& list, const QString& text);
+
+// text as a window line or trace line shows it: at most maxChars characters
+// (a surrogate pair is not split), "…" marking a cut.
+QString ShortenedText(const QString& text, int maxChars = 200);

@@ -1,5 +1,7 @@
 #include "database/DatabaseFiles.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,7 +72,47 @@ bool syncFile(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+// SQLite's file change counter (bytes 24 to 27 of the file, big-endian): it
+// moves with every transaction that writes the file, whichever program
+// commits it. nullopt when the header cannot be read.
+std::optional<quint32> fileChangeCounter(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray head = f.read(28);
+  if (head.size() < 28) return std::nullopt;
+  const auto* b = reinterpret_cast<const unsigned char*>(head.constData() + 24);
+  return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
+const QString kClosedAtCounter = QStringLiteral("ClosedAtChangeCounter");
+
+// Notes in DbInfo the change counter the file has once this write is done,
+// so that the next open can tell whether anybody else wrote it meanwhile.
+void noteCounterAtClose(Database& db) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::optional<quint32> before = fileChangeCounter(db.path());
+    if (!before) return;
+    // The write below is one more transaction: one more step of the counter.
+    WriteDbInfo(kClosedAtCounter, QString::number(quint32(*before + 1)),
+                QStringLiteral("SQLite's change counter when this program last closed the file"));
+    if (fileChangeCounter(db.path()) == quint32(*before + 1)) return;
+  }
+}
+
+}  // namespace
+
 void CloseCurrentDatabase() {
+  if (CurrentDatabase && !CurrentDatabase->isReadOnly() && !CurrentDatabase->path().isEmpty() &&
+      CurrentDatabase->transactionDepth() == 0) {
+    try {
+      noteCounterAtClose(*CurrentDatabase);
+    } catch (const std::exception& e) {
+      TraceLog(QStringLiteral("CloseCurrentDatabase: change counter not noted: %1").arg(QString::fromUtf8(e.what())),
+               TraceLevel::Error);
+    }
+  }
   CurrentDatabase.reset();
   CurrentID.clear();
 }
@@ -183,6 +225,8 @@ bool OpenDatabase(const QString& path) {
   // Reopening the open file: let go of it first, so its lock passes to the new handle.
   if (isOpenHere(file)) CloseCurrentDatabase();
   removeLeftoverCompactCopy(file);
+  // Read before this program writes anything into the file.
+  const std::optional<quint32> counterAtOpen = fileChangeCounter(file);
   std::unique_ptr<Database> db;
   try {
     db = Database::open(file);
@@ -272,6 +316,18 @@ bool OpenDatabase(const QString& path) {
       CurrentDatabase->executeChecked(QStringLiteral("REINDEX NOCASE"));
       WriteDbInfo(QStringLiteral("CollationVersion"), QString::fromLatin1(kNoCaseCollationVersion),
                   QStringLiteral("Sort order of the indexes"));
+    } else if (!readOnly && counterAtOpen) {
+      // Another SQLite program that wrote the file sorted what it wrote by
+      // SQLite's own NOCASE, not by ours: those rows sit out of order in our
+      // indexes until they are built again.
+      const QString closedAt = ReadDbInfo(kClosedAtCounter, QString());
+      if (!closedAt.isEmpty() && closedAt != QString::number(*counterAtOpen)) {
+        TraceLog(QStringLiteral("OpenDatabase: %1 was written by another program since it was last closed here "
+                                "(change counter %2, %3 at the close); its indexes are built again.")
+                     .arg(file, QString::number(*counterAtOpen), closedAt),
+                 TraceLevel::Error);
+        CurrentDatabase->executeChecked(QStringLiteral("REINDEX NOCASE"));
+      }
     }
     LoadCrewMapping();
     mainWindow().LoadDatabaseSettings();

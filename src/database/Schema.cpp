@@ -359,7 +359,9 @@ void CreateMissingIndexes(Database& db) {
     const QString name = QString::fromLatin1(ix->name);
     if (!db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {name}).isValid() &&
         db.hasTable(QString::fromLatin1(ix->table)))
-      db.executeChecked(indexDdl(*ix));
+      // Another instance may make the same index meanwhile (two imports
+      // into one new collection): that one counts as made.
+      db.executeChecked(indexDdl(*ix).replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")));
   }
 }
 

@@ -809,7 +809,8 @@ bool UpgradeSchemaLadder(int version) {
     const MsgResult answer = prompts().message(
         Translate(QStringLiteral("Existing incompatible data will be deleted!")) + kCrLf +
             Translate(QStringLiteral("Personal data Episode Assignments and SQL Queries will NOT be lost. Continue Now?")),
-        MsgButtons::YesNo, MsgIcon::Information, Translate(QStringLiteral("Delete old data")));
+        // Destructive: nobody to answer (a command file without a screen) means No.
+        MsgButtons::YesNo, MsgIcon::Information, Translate(QStringLiteral("Delete old data")), MsgResult::No);
     if (answer != MsgResult::Yes) {
       // While the program starts up, No ends it (the start sees this and
       // ends without saving anything).

@@ -76,8 +76,38 @@ bool CollectionText::readInto(QString& buffer) {
     file_.close();
     return false;
   }
-  buffer += decode(bytes);
+  const QString text = decode(bytes);
+  // A conforming parser refuses a byte that is not UTF-8 in a UTF-8 file;
+  // decoding it to U+FFFD would store a changed text without a word.
+  if (enc_ == Enc::Utf8 && decoder_->hasError()) {
+    findInvalidUtf8();
+    file_.close();
+    return false;
+  }
+  buffer += text;
   return true;
+}
+
+// Reads the file again from its start, line by line (no UTF-8 sequence spans
+// a line break), up to the first line that is not UTF-8.
+void CollectionText::findInvalidUtf8() {
+  error_ = QStringLiteral("Encountered incorrectly encoded content: the file is not valid UTF-8.");
+  errorLine_ = 0;
+  QFile again(file_.fileName());
+  if (!again.open(QIODevice::ReadOnly)) return;
+  qint64 line = 0;
+  while (!again.atEnd()) {
+    const QByteArray bytes = again.readLine();
+    ++line;
+    QStringDecoder lineDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = lineDecoder.decode(bytes);
+    if (lineDecoder.hasError()) {
+      errorLine_ = line;
+      while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+      errorSource_ = text.left(300);
+      return;
+    }
+  }
 }
 
 bool CollectionReader::open(const QString& path) {
@@ -166,6 +196,55 @@ void CollectionReader::fail(const QString& reason) {
   while (errorSource_.endsWith(QLatin1Char('\r'))) errorSource_.chop(1);
 }
 
+// What follows the root's end tag may only be blanks, comments and
+// processing instructions, as for any conforming parser.
+void CollectionReader::readAfterRoot() {
+  for (;;) {
+    xml_.readNext();
+    if (!xml_.hasError()) {
+      if (xml_.atEnd()) return;
+      continue;
+    }
+    if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+      if (readMore()) continue;
+      if (source_.hasError()) {
+        error_ = source_.errorString();
+        errorLine_ = source_.errorLine();
+        errorSource_ = source_.errorSource();
+      }
+      return;
+    }
+    fail(xml_.errorString());
+    return;
+  }
+}
+
+bool IsXmlName(QStringView name) {
+  if (name.isEmpty()) return false;
+  auto isStart = [](char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+  };
+  auto isName = [&](char32_t c) {
+    return isStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
+           c == 0x203F || c == 0x2040;
+  };
+  bool first = true;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    char32_t c = name[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+      c = QChar::surrogateToUcs4(name[i].unicode(), name[++i].unicode());
+    else if (QChar::isSurrogate(c))
+      return false;
+    if (!(first ? isStart(c) : isName(c))) return false;
+    first = false;
+  }
+  return true;
+}
+
 bool CollectionReader::nextDvd(QString* text) {
   if (hasError() || rootClosed_ || !opened_) return false;
   qint64 dvdStart = -1;
@@ -174,6 +253,12 @@ bool CollectionReader::nextDvd(QString* text) {
     if (xml_.hasError()) {
       if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
         if (readMore()) continue;
+        if (source_.hasError()) {
+          error_ = source_.errorString();
+          errorLine_ = source_.errorLine();
+          errorSource_ = source_.errorSource();
+          return false;
+        }
         if (rootClosed_) return false;
       }
       fail(xml_.errorString());
@@ -182,6 +267,12 @@ bool CollectionReader::nextDvd(QString* text) {
     switch (token) {
       case QXmlStreamReader::StartElement: {
         ++depth_;
+        for (const QXmlStreamAttribute& a : xml_.attributes()) {
+          if (!IsXmlName(a.qualifiedName())) {
+            fail(QStringLiteral("Invalid XML name of an attribute: \"%1\".").arg(a.qualifiedName().left(80)));
+            return false;
+          }
+        }
         // depth_ 1 is the root, 2 a "DVD" element.
         if (depth_ > kMaxXmlNesting + 2) {
           fail(QStringLiteral("Elements nested more than %1 levels deep below \"DVD\"").arg(kMaxXmlNesting));
@@ -264,6 +355,7 @@ bool CollectionReader::nextDvd(QString* text) {
         if (depth_ == 1) {
           rootClosed_ = true;
           --depth_;
+          readAfterRoot();
           return false;
         }
         --depth_;

@@ -25,21 +25,32 @@ class CollectionText {
   // Opens the file; false (with errorString(), and errorLine() 1 for an
   // unknown encoding) when it cannot be read.
   bool open(const QString& path);
-  // Appends the next decoded chunk to buffer; false at the end of the file.
+  // Appends the next decoded chunk to buffer; false at the end of the file,
+  // and also when the file proves not to be in its encoding (then hasError()).
   bool readInto(QString& buffer);
+  // The file is declared (or taken as) UTF-8 and holds bytes that are not:
+  // errorString(), errorLine() and errorSource() say where.
+  bool hasError() const { return !error_.isEmpty(); }
   QString errorString() const { return error_; }
   qint64 errorLine() const { return errorLine_; }
+  QString errorSource() const { return errorSource_; }
 
  private:
   enum class Enc { Utf8, Cp1252, Other };
   QString decode(const QByteArray& bytes);
+  void findInvalidUtf8();
 
   QFile file_;
   Enc enc_ = Enc::Utf8;
   std::unique_ptr<QStringDecoder> decoder_;
   QString error_;
   qint64 errorLine_ = 0;
+  QString errorSource_;
 };
+
+// True when name is an XML 1.0 name (the parser checks element names itself,
+// not those of attributes).
+bool IsXmlName(QStringView name);
 
 class CollectionReader {
  public:
@@ -86,6 +97,7 @@ class CollectionReader {
 
  private:
   bool readMore();
+  void readAfterRoot();
   void feedParser(qsizetype from);
   void fail(const QString& reason);
   void trimBuffer(qint64 keepFrom);

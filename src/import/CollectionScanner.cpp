@@ -148,7 +148,12 @@ bool CollectionScanner::next(ScannedElement& e) {
         return true;
       }
       if (depth_ <= 0) {
-        copySkeleton(pos_);
+        // The skeleton also keeps what follows the root, which the parser
+        // must see: only blanks, comments and processing instructions may.
+        if (keepSkeleton_)
+          while (readMore()) {
+          }
+        copySkeleton(keepSkeleton_ ? buffer_.size() : pos_);
         return stop(State::Done);
       }
       continue;

@@ -33,6 +33,9 @@ class CollectionScanner {
   bool next(ScannedElement& element);
   State state() const { return state_; }
   int elementsFound() const { return found_; }
+  // The file proved not to be in its encoding: the scan stopped short of its
+  // end, and only the parser says where.
+  bool sourceFailed() const { return source_.hasError(); }
 
   // Keeps the file's text outside the "DVD" elements, each of them replaced
   // by "<DVD/>": the file is well formed when that skeleton and every element

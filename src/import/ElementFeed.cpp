@@ -173,7 +173,7 @@ void ElementFeed::scan() {
       if (batch->scanned.size() >= kBatch && !flush(false)) return;
     }
     if (!flush(false)) return;
-    if (scanner.state() == CollectionScanner::State::Done) return;
+    if (scanner.state() == CollectionScanner::State::Done && !scanner.sourceFailed()) return;
   }
   // A file the scan leaves to the parser: the reader goes on after the
   // elements handed out already (and finds the place of an error).
@@ -293,7 +293,7 @@ bool FileCheck::checkInParallel(const QString& path) {
     throw;
   }
   closeQueue();
-  if (bad.load() || scanner.state() != CollectionScanner::State::Done) return false;
+  if (bad.load() || scanner.state() != CollectionScanner::State::Done || scanner.sourceFailed()) return false;
   // What lies around the elements: declaration, root, anything between them.
   CollectionReader skeleton;
   skeleton.openText(scanner.skeleton());

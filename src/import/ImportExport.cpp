@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryFile>
+#include <memory>
 #include <optional>
 
 #include "core/CMD5.h"
@@ -17,6 +19,7 @@
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
 #include "database/DatabaseFiles.h"
@@ -231,7 +234,7 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, c
   if (stored.exists)
     doImport = stored.md5 != ctx.md5 && !ctx.locks.isLocked(QStringLiteral("Entire"));
   if (doImport) {
-    TraceLog(QStringLiteral("Updating %1, \"%2\"").arg(ctx.profileId, ctx.title), TraceLevel::Info);
+    TraceLog(QStringLiteral("Updating %1, \"%2\"").arg(ctx.profileId, ShortenedText(ctx.title)), TraceLevel::Info);
     progress().AddInfo(ctx.title, ctx.profileId);
     progress().AddSubInfo(QStringLiteral("Main Profile"));
     std::optional<XmlDocument> doc;
@@ -262,7 +265,7 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, c
 }
 
 void reportFailedElement(const QHash<QString, QString>& fields, int done, const QString& what) {
-  const QString name = fields.value(QStringLiteral("Title"), QStringLiteral("#%1").arg(done + 1));
+  const QString name = ShortenedText(fields.value(QStringLiteral("Title"), QStringLiteral("#%1").arg(done + 1)));
   TraceLog(QStringLiteral("Import of \"%1\" (Key_%2) failed: %3").arg(name, fields.value(QStringLiteral("ID")), what),
            TraceLevel::Error);
   progress().AddInfo(ImportText(QStringLiteral("Not imported")) + QStringLiteral(": ") + name + QStringLiteral(" (") +
@@ -339,7 +342,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     } catch (const DbError& e) {
       // A full disk or an I/O error ends the run at once: what the current
       // transaction holds is rolled back, what was committed before stays.
-      if (e.isStorageFailure() || db().transactionEnded()) throw;
+      if (e.isStorageFailure() || e.isBusy() || db().transactionEnded()) throw;
       ++result.failed;
       reportFailedElement(element.fields, done, e.message());
     } catch (const std::exception& e) {
@@ -445,6 +448,38 @@ void ConvertProfileData(const QString& oldId, const QString& newId) {
 
 namespace {
 
+// A copy of file in the private temporary folder, read in one pass; nullptr
+// (with reason) when it cannot be made.
+std::unique_ptr<QTemporaryFile> copyPrivately(const QString& file, QString& reason) {
+  const QString folder = TempDataFolder.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : TempDataFolder;
+  QDir().mkpath(folder);
+  auto copy = std::make_unique<QTemporaryFile>(folder + QStringLiteral("import-XXXXXX.xml"));
+  QFile source(file);
+  if (!source.open(QIODevice::ReadOnly)) {
+    reason = source.errorString();
+    return nullptr;
+  }
+  if (!copy->open()) {
+    reason = copy->errorString();
+    return nullptr;
+  }
+  QByteArray chunk;
+  for (;;) {
+    chunk = source.read(1 << 20);
+    if (chunk.isEmpty()) break;
+    if (copy->write(chunk) != chunk.size()) {
+      reason = copy->errorString();
+      return nullptr;
+    }
+  }
+  if (source.error() != QFileDevice::NoError || !copy->flush()) {
+    reason = source.error() != QFileDevice::NoError ? source.errorString() : copy->errorString();
+    return nullptr;
+  }
+  copy->close();
+  return copy;
+}
+
 // The part of the import that runs with the main window disabled.
 bool runImport(const QString& loadPath) {
   ProgressAborted = false;
@@ -515,6 +550,18 @@ bool runImport(const QString& loadPath) {
       // The storage failed under the database: say so (not "Invalid
       // collection file!"); the list shows what earlier commits kept.
       const QString text = StorageFailureText(*dbError, db().path());
+      TraceLog(QStringLiteral("Import ended: %1").arg(dbError->message()), TraceLevel::Error);
+      progress().AddInfo(text, QString());
+      message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Import")));
+      mainWindow().GetMovieNames();
+      return endEarly();
+    }
+    if (dbError && dbError->isBusy()) {
+      // Another instance or program kept the collection for itself longer
+      // than the busy timeout: not a fault of the file.
+      const QString text = ImportText(QStringLiteral("The collection database is busy: another program or instance "
+                                                     "is writing it. Please try again later.")) +
+                           QLatin1Char('\n') + dbError->message();
       TraceLog(QStringLiteral("Import ended: %1").arg(dbError->message()), TraceLevel::Error);
       progress().AddInfo(text, QString());
       message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Import")));
@@ -627,6 +674,22 @@ bool ImportProfilerData(const QString& fileArg) {
     loadPath = expected;
   }
   WriteINIString(QStringLiteral("Main"), QStringLiteral("CollectionFile"), file, SettingsFile);
+
+  // The import reads its file several times (the check, the elements): all
+  // of them read one private copy, so a file rewritten meanwhile cannot give
+  // the check other bytes than those imported. An unpacked archive is private
+  // already.
+  std::unique_ptr<QTemporaryFile> privateCopy;
+  if (unpackDir.path.isEmpty()) {
+    QString reason;
+    privateCopy = copyPrivately(loadPath, reason);
+    if (!privateCopy) {
+      message(invalidFileText(reason, QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
+              ImportText(QStringLiteral("Invalid file")));
+      return false;
+    }
+    loadPath = privateCopy->fileName();
+  }
 
   try {
     return runImport(loadPath);

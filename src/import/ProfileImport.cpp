@@ -10,6 +10,8 @@
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "core/ValueHelpers.h"
+#include "database/Schema.h"
 #include "core/XMLBasic.h"
 #include "import/CastCrewImport.h"
 #include "database/RecordOps.h"
@@ -763,6 +765,25 @@ void ImportProfileFields(ProfileContext& ctx) {
   cols.push_back({"DataSource", "DataSource", dataSource});
   cols.push_back({"MD5", "", ctx.md5});
   if (!ctx.is2x) cols.push_back({"CountryOfOrigin", "CountryOfOrigin", country});
+
+  // The field rule: a text longer than its column holds is cut to the
+  // column's size (and traced), as the fields of a record are.
+  for (Col& c : cols) {
+    if (c.value.typeId() != QMetaType::QString) continue;
+    const std::optional<ColumnTypeInfo> type = ColumnType(QStringLiteral("Profiles"), QLatin1String(c.name));
+    if (!type || type->daoType != DaoType::dbText || type->size <= 0) continue;
+    const QString value = c.value.toString();
+    if (value.size() <= type->size) continue;
+    qsizetype keep = type->size;
+    if (value.at(keep - 1).isHighSurrogate()) --keep;  // no half of a character
+    TraceLog(QStringLiteral("%1 of %2 (%3 characters) cut to %4 characters: \"%5\"")
+                 .arg(QLatin1String(c.name), ctx.profileId)
+                 .arg(value.size())
+                 .arg(keep)
+                 .arg(ShortenedText(value)),
+             TraceLevel::Error);
+    c.value = value.left(keep);
+  }
 
   QStringList names;
   DbParams params;

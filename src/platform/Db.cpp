@@ -38,6 +38,10 @@ bool DbError::isConstraint() const { return (code_ & 0xff) == SQLITE_CONSTRAINT;
 
 const char* const Database::kReadOnlyMessage =
     "The collection database is read-only: it can be browsed, but changes cannot be saved.";
+bool DbError::isInterrupted() const { return (code_ & 0xff) == SQLITE_INTERRUPT; }
+
+bool DbError::isBusy() const { return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED; }
+
 bool DbError::isStorageFailure() const {
   switch (code_ & 0xff) {
     case SQLITE_FULL: case SQLITE_IOERR: case SQLITE_NOMEM: case SQLITE_CORRUPT: case SQLITE_NOTADB:
@@ -1172,9 +1176,27 @@ void Database::checkNotEnded(const QString& sql) const {
                 endedCode_ ? endedCode_ : SQLITE_ABORT_ROLLBACK, sql);
 }
 
+void Database::setInterruptCheck(std::function<bool()> shouldStop) {
+  interruptCheck_ = std::move(shouldStop);
+  if (!interruptCheck_) {
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    return;
+  }
+  sqlite3_progress_handler(
+      db_, 20000,
+      [](void* self) -> int {
+        const auto* d = static_cast<const Database*>(self);
+        return d->interruptCheck_ && d->interruptCheck_() ? 1 : 0;
+      },
+      this);
+}
+
 void Database::begin() {
   checkNotEnded(QStringLiteral("BEGIN"));
-  if (depth_ == 0) executeChecked(QStringLiteral("BEGIN"));
+  // A writer takes the file's write lock at once (waiting through the busy
+  // timeout): a transaction that read first and wanted to write later could
+  // meet another writer in a deadlock that SQLite ends with "busy" at once.
+  if (depth_ == 0) executeChecked(readOnly_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
   else executeChecked(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
   ++depth_;
 }

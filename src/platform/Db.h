@@ -52,6 +52,10 @@ class DbError : public std::runtime_error {
   // and SQLite may have ended the open transaction with it.
   bool isStorageFailure() const;
   bool isDiskFull() const;
+  // Another connection held the file longer than the busy timeout.
+  bool isBusy() const;
+  // Stopped by the interrupt check (the user closed the progress window).
+  bool isInterrupted() const;
  private:
   QString message_;
   int code_;
@@ -251,6 +255,11 @@ class Database {
   sqlite3_stmt* prepareCached(const QString& sql);
   static constexpr size_t kStatementCacheSize = 256;
 
+  // While set, shouldStop is asked every few thousand steps of a running
+  // statement; true interrupts it (DbError::isInterrupted()). An empty
+  // function removes it.
+  void setInterruptCheck(std::function<bool()> shouldStop);
+
  private:
   Database() = default;
   void configure();
@@ -267,6 +276,7 @@ class Database {
   sqlite3* db_ = nullptr;
   QString path_;
   bool readOnly_ = false;
+  std::function<bool()> interruptCheck_;
   std::unique_ptr<class DatabaseFileLock> lock_;
   struct CachedStatement {
     sqlite3_stmt* stmt = nullptr;

@@ -13,6 +13,7 @@
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "core/Trace.h"
+#include "database/DatabaseFiles.h"
 #include "shell/ShellWidgets.h"
 #include "shell/SplitPanel.h"
 #include "shell/Twips.h"
@@ -73,7 +74,7 @@ void WriteShutdownSettings(frmMain& w) {
 void CloseTrovalan(frmMain& w) {
   TraceLog(QStringLiteral("CloseTrovalan()"), TraceLevel::Enter);
   if (!IsLoading) WriteShutdownSettings(w);
-  CurrentDatabase.reset();
+  CloseCurrentDatabase();  // notes the change counter for the next open
   if (!TempDataFolder.isEmpty()) {
     for (const char* f : {"HTMLTempNotes.html", "HTMLTempOverview.html", "HTMLTempInfoValue.html"})
       QFile::remove(TempDataFolder + QString::fromLatin1(f));

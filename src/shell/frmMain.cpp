@@ -69,6 +69,7 @@ frmMain::frmMain() {
 }
 
 frmMain::~frmMain() {
+  Q_EMIT tearingDown();
   progressWindow_.reset();
   if (&mainWindow() == this) setMainWindow(nullptr);
 }

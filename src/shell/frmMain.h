@@ -78,6 +78,13 @@ class frmMain : public QMainWindow, public MainWindowHooks {
 
   // MainWindowHooks
   QWidget* widget() override { return this; }
+
+ Q_SIGNALS:
+  // Sent first thing in the destructor: whatever listens to the window's
+  // controls stops now, before their teardown sends its last events.
+  void tearingDown();
+
+ public:
   void LoadDatabaseSettings() override;
   void SaveDatabaseSettings() override;
   void EnableDBMenues(bool enable) override;

@@ -1,5 +1,7 @@
 #include "shell/frmProgress.h"
 
+#include "core/ValueHelpers.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -98,7 +100,9 @@ void frmProgress::AddInfo(const QString& text, const QString& key) {
   ItemDone();
   QString k = key;
   if (k.isEmpty() || keyInUse(k)) k = NewNodeKey();
-  auto* node = new QTreeWidgetItem(treeDetails_, QStringList(text));
+  // A step shows a shortened text: laying out and painting a huge one (a
+  // title of megabytes) would cost more than the whole work it reports.
+  auto* node = new QTreeWidgetItem(treeDetails_, QStringList(ShortenedText(text)));
   node->setData(0, KeyRole, k);
   usedKeys_.insert(k);
   node->setCheckState(0, Qt::Unchecked);
@@ -125,7 +129,7 @@ void frmProgress::AddSubInfo(const QString& text) {
   if (!detailsShown_) return;
   SubItemDone();
   if (!currentStep_) return;
-  auto* node = new QTreeWidgetItem(currentStep_, QStringList(text));
+  auto* node = new QTreeWidgetItem(currentStep_, QStringList(ShortenedText(text)));
   node->setCheckState(0, Qt::Unchecked);
   if (!currentStep_->isExpanded()) currentStep_->setExpanded(true);
   currentSubStep_ = node;

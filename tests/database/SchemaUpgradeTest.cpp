@@ -56,6 +56,7 @@ TEST(SchemaUpgrade, EveryStartVersionEndsInTheNewFormWithTheRowsItKeeps) {
   for (int version : {89, 85, 83, 80, 77, 76, 75, 73, 72, 71, 69, 68, 64, 60, 55, 50, 47, 46, 40}) {
     SCOPED_TRACE(version);
     env.prompts.asked.clear();
+    if (version < 69) env.prompts.button(MsgResult::Yes);  // the question's default is No
     OldSchemaFixture fx = MakeOldSchemaDatabase(env.db(QStringLiteral("v%1.mdb").arg(version)), version);
     ASSERT_TRUE(OpenDatabase(fx.path)) << env.lastMessage().toStdString();
     EXPECT_EQ(lines(DescribeSchema(*CurrentDatabase)), lines(want));
@@ -66,7 +67,7 @@ TEST(SchemaUpgrade, EveryStartVersionEndsInTheNewFormWithTheRowsItKeeps) {
     EXPECT_EQ(ReadDbInfo("Schema"), "90");
     EXPECT_EQ(CurrentDatabase->scalar("PRAGMA integrity_check").toString(), "ok");
     EXPECT_EQ(CurrentDatabase->scalar("PRAGMA foreign_keys").toInt(), 1);
-    // Below 69 the user is asked first (the scripted default is Yes); from 69 up nothing is asked.
+    // Below 69 the user is asked first (answered Yes here); from 69 up nothing is asked.
     if (version < 69) {
       ASSERT_EQ(env.prompts.asked.size(), 1u);
       EXPECT_EQ(env.prompts.asked[0].text, kQuestion);
@@ -106,9 +107,24 @@ TEST(SchemaUpgrade, StepsKeepAndConvertTheData) {
   CloseCurrentDatabase();
 
   // Below 60 the profile tables are re-keyed and emptied, all but Reviews.
+  env.prompts.button(MsgResult::Yes);
   ASSERT_TRUE(OpenDatabase(MakeOldSchemaDatabase(env.db("v55.mdb"), 55).path));
   EXPECT_EQ(column("SELECT count(*) FROM Reviews"), QStringList{"2"});
   EXPECT_EQ(column("SELECT count(*) FROM Discs"), QStringList{"0"});
+}
+
+TEST(SchemaUpgrade, NobodyToAnswerTheQuestionMeansNo) {
+  Env env;
+  InstallSchemaUpgrade();
+  const QString path = MakeOldSchemaDatabase(env.db("v60.mdb"), 60).path;
+  const QByteArray before = readBytes(path);
+  // The answer of a run without a screen: the question's own default.
+  AutoPrompts unattended;
+  setPrompts(&unattended);
+  EXPECT_FALSE(OpenDatabase(path));
+  setPrompts(&env.prompts);
+  EXPECT_FALSE(CurrentDatabase);
+  EXPECT_EQ(readBytes(path), before);
 }
 
 TEST(SchemaUpgrade, DeclinedQuestionLeavesTheFileAsItWas) {

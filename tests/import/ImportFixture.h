@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QStringList>
+#include <functional>
 
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
@@ -26,8 +27,10 @@ class RecordingProgress : public ProgressReporter {
   int max = -1;
   int abortAtProfile = 0;
   bool closed = false;
+  std::function<void(const QString& text)> onAddInfo;  // called with every AddInfo
   void AddInfo(const QString& text, const QString& key) override {
     steps << text;
+    if (onAddInfo) onAddInfo(text);
     if (!key.isEmpty() && ++profiles_ == abortAtProfile) ProgressAborted = true;
   }
   void AddSubInfo(const QString& text) override {

@@ -1,0 +1,51 @@
+#include "core/StoppableStatements.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "core/Globals.h"
+#include "core/Progress.h"
+#include "core/Trace.h"
+#include "platform/Db.h"
+
+StoppableStatements::StoppableStatements(Database& db, const QString& caption, int showAfterMs)
+    : db_(db), caption_(caption), showAfterMs_(showAfterMs) {
+  timer_.start();
+  db_.setInterruptCheck([this] { return check(); });
+}
+
+StoppableStatements::~StoppableStatements() {
+  db_.setInterruptCheck({});
+  if (shown_) {
+    progress().Close();
+    for (const QPointer<QWidget>& w : disabled_)
+      if (w) w->setEnabled(true);
+  }
+  if (stopped_) {
+    TraceLog(QStringLiteral("%1: stopped by the user").arg(caption_), TraceLevel::Error);
+    ProgressAborted = false;
+  }
+}
+
+bool StoppableStatements::check() {
+  if (stopped_) return true;
+  if (!shown_) {
+    if (timer_.elapsed() < showAfterMs_) return false;
+    shown_ = true;
+    ProgressAborted = false;
+    // Nothing else may use the database while the statement is halfway:
+    // every window but the progress window waits.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->isEnabled()) {
+          w->setEnabled(false);
+          disabled_.push_back(w);
+        }
+      }
+    }
+    progress().Show(caption_, false);
+  }
+  progress().Pump();
+  stopped_ = ProgressAborted;
+  return stopped_;
+}

@@ -1,0 +1,63 @@
+// A saved query used as a filter that does not end (here: a cross join of the
+// collection with itself, six times over, that matches nothing) can be
+// stopped from the progress window; the list stays as it was.
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "BrowserFixture.h"
+#include "browser/SQLQueryWork.h"
+#include "shell/frmProgress.h"
+
+TEST(StoppableFilter, ClosingTheProgressWindowStopsAFilterThatDoesNotEnd) {
+  BrowserSettings s;
+  BrowserCollection c;
+  c.fill();
+  BrowserWindow w;
+  w.open();
+  w.show();
+  w.b->GetMovieNames();
+  const QStringList before = w.keys();
+  ASSERT_FALSE(before.isEmpty());
+  StoreQuery("Endless", "SELECT p.ProfileID, p.Title, p.ColNo, p.SortTitle, p.OriginalTitle, p.OriginalSortTitle, "
+                        "p.Description FROM Profiles p, Profiles a, Profiles b, Profiles c, Profiles d, Profiles e, "
+                        "Profiles f WHERE a.Title || b.Title || c.Title || d.Title || e.Title || f.Title = 'never'");
+  w.b->UpdateFilters();
+
+  // The user closes the program's own progress window once it shows.
+  frmProgress* window = w.progressWindow();
+  ASSERT_TRUE(window);
+  ASSERT_EQ(&progress(), static_cast<ProgressReporter*>(window));
+  bool sawWindow = false, mainWasDisabled = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (!window->isVisible()) return;
+    sawWindow = true;
+    mainWasDisabled = !w.isEnabled();
+    window->close();
+  });
+  closer.start(20);
+
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  w.ui().comboFilter->setCurrentText("Endless");
+  QElapsedTimer timer;
+  timer.start();
+  w.b->FilterChosen("Endless");
+  EXPECT_LT(timer.elapsed(), 30'000);
+  EXPECT_TRUE(sawWindow);
+  EXPECT_TRUE(mainWasDisabled);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(w.isEnabled());
+  EXPECT_TRUE(p.asked.empty());  // stopped, not "invalid"
+  EXPECT_EQ(w.keys(), before);
+  EXPECT_FALSE(ProgressAborted);
+
+  // The next filter runs as usual.
+  StoreQuery("Quick", "SELECT p.ProfileID, p.Title, p.ColNo, p.SortTitle, p.OriginalTitle, p.OriginalSortTitle, "
+                      "p.Description FROM Profiles p WHERE p.Title = 'Beta'");
+  w.b->UpdateFilters();
+  w.ui().comboFilter->setCurrentText("Quick");
+  w.b->FilterChosen("Quick");
+  EXPECT_EQ(w.keys(), QStringList{"Key_2|2"});
+}

@@ -1,0 +1,53 @@
+// A huge value in a collection file costs time in proportion to its size:
+// a title of 40 MB among ordinary titles imports within seconds, stored by
+// the field rule (cut to its column's size), and the progress window shows
+// it shortened. (bench_import gives the figure; this only guards the hang.)
+#include <QElapsedTimer>
+#include <QTreeWidget>
+
+#include "ImportFixture.h"
+#include "shell/frmProgress.h"
+
+TEST_F(ImportTest, AFortyMegabyteTitleAmongOrdinaryTitlesImportsInSeconds) {
+  QString dvds;
+  for (int i = 1; i <= 3; ++i) dvds += Dvd3(QString::number(i), QString("Before %1").arg(i));
+  // Letters and a few non-ASCII ones, no markup: one text node of 40 M characters.
+  QString huge = QString("Huge title \u00E9 ") + QString("abcdefghij\u00E9").repeated(3'500'000);
+  dvds += Dvd3("4", huge, "<Genres><Genre>Drama</Genre></Genres>\r\n");
+  for (int i = 5; i <= 7; ++i) dvds += Dvd3(QString::number(i), QString("After %1").arg(i));
+  const QString file = writeCollection("huge.xml", dvds, "utf-8");
+  ASSERT_GT(QFileInfo(file).size(), 40 << 20);
+  huge.clear();
+
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_TRUE(import(file));
+  // The quadratic import took minutes; a linear one a few seconds even under
+  // the sanitizers on a busy machine.
+  EXPECT_LT(timer.elapsed(), 60'000);
+
+  EXPECT_EQ(n("SELECT COUNT(*) FROM Profiles"), 7);
+  const QString stored = q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_4'");
+  EXPECT_EQ(stored.size(), 255);
+  EXPECT_TRUE(stored.startsWith("Huge title \u00E9 abcdefghij\u00E9"));
+  EXPECT_EQ(q("SELECT Genre FROM Genres WHERE ProfileID = 'Key_4'"), "Drama");
+  EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_3'"), "Before 3");
+  EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_5'"), "After 5");
+}
+
+TEST(ProgressWindow, AHugeStepTextIsShownShortened) {
+  frmProgress window;
+  window.Show("Import", true);
+  window.AddInfo(QString(5'000'000, 'x'), "Key_1");
+  window.AddSubInfo(QString(5'000'000, 'y'));
+  auto* tree = window.findChild<QTreeWidget*>();
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  const QString shown = tree->topLevelItem(0)->text(0);
+  EXPECT_LE(shown.size(), 200);
+  EXPECT_TRUE(shown.startsWith("xxxx"));
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+  ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+  EXPECT_LE(tree->topLevelItem(0)->child(0)->text(0).size(), 200);
+  window.close();
+}
