@@ -36,6 +36,8 @@
 // ---- includes: people ----
 #include "people/AwardsPane.h"
 #include "people/PeopleCommands.h"
+// ---- includes: TV data ----
+#include "tvdata/TVDataController.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -98,6 +100,9 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: people ----
   people_ = std::make_unique<PeopleController>(this);
+
+  // ---- construction: TV data ----
+  tvData_ = std::make_unique<TVDataController>(this);
 
   // ---- end of construction ----
 }
@@ -184,6 +189,9 @@ void TrovalanWindow::GetEpisodeAwards(const QString& seriesTitle, const QString&
 void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birthYear) {
   people_->awards().FindAwardsForActor(name, birthYear);
 }
+
+// ---- forwards: TV data ----
+bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWindow(mode); }
 
 // ---- end of forwards ----
 
