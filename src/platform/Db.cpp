@@ -1193,10 +1193,7 @@ void Database::setInterruptCheck(std::function<bool()> shouldStop) {
 
 void Database::begin() {
   checkNotEnded(QStringLiteral("BEGIN"));
-  // A writer takes the file's write lock at once (waiting through the busy
-  // timeout): a transaction that read first and wanted to write later could
-  // meet another writer in a deadlock that SQLite ends with "busy" at once.
-  if (depth_ == 0) executeChecked(readOnly_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+  if (depth_ == 0) executeChecked(QStringLiteral("BEGIN"));
   else executeChecked(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
   ++depth_;
 }

@@ -13,11 +13,11 @@ using dbfiles_test::Env;
 namespace {
 
 // Writes through a plain SQLite connection: SQLite's NOCASE, no functions of ours.
-void writeWithPlainSqlite(const QString& path, const char* sql) {
+void writeWithPlainSqlite(const QString& path, const QByteArray& sql) {
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   char* error = nullptr;
-  const int rc = sqlite3_exec(raw, sql, nullptr, nullptr, &error);
+  const int rc = sqlite3_exec(raw, sql.constData(), nullptr, nullptr, &error);
   EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
   sqlite3_free(error);
   sqlite3_close(raw);
@@ -35,14 +35,17 @@ TEST(ForeignWriter, RowsWrittenByAnotherSqliteProgramAreIndexedAgainOnTheNextOpe
   DebugLevel = TraceLevel::Error;
   const QString path = env.makeDatabase("Films.mdb");
   ASSERT_TRUE(OpenDatabase(path));
-  for (const char* name : {"Arger", "Zorro", "Eclair", "Ärger"})
-    CurrentDatabase->executeChecked("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES (?, 'x', 0)",
-                                    {QString::fromUtf8(name)});
+  for (int i = 1; i <= 50; ++i)
+    for (const char* name : {"Alpha", "Emma", "Zed"})
+      CurrentDatabase->executeChecked("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES (?, 'x', 0)",
+                                      {QString::asprintf("%s %02d", name, i)});
   CloseCurrentDatabase();
 
-  // Accented names: SQLite's NOCASE puts them after "Zorro", ours beside "E".
-  writeWithPlainSqlite(path,
-                       "INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES ('Émile', 'y', 0), ('Åsa', 'y', 0)");
+  // Accented names: SQLite's NOCASE puts them after every ASCII name, ours
+  // beside their letters ("Émile" before "Emma").
+  QString values = "('Åsa', 'y', 0)";
+  for (int i = 1; i <= 50; ++i) values += QString::asprintf(", ('Émile %02d', 'y', 0)", i);
+  writeWithPlainSqlite(path, ("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES " + values).toUtf8());
   {
     auto ours = Database::open(path);  // our collation, nothing rebuilt yet
     EXPECT_NE(ours->scalar("PRAGMA integrity_check").toString(), "ok");
@@ -53,11 +56,11 @@ TEST(ForeignWriter, RowsWrittenByAnotherSqliteProgramAreIndexedAgainOnTheNextOpe
   EXPECT_EQ(CurrentDatabase->scalar("PRAGMA integrity_check").toString(), "ok");
   const QString traced = traceText().mid(traceBefore.size());
   EXPECT_TRUE(traced.contains("written by another program")) << traced.toStdString();
-  // The index finds the rows by our rules ("émile" = "Émile").
-  EXPECT_EQ(CurrentDatabase->scalar("SELECT CommonName FROM Alias WHERE AliasName = 'émile'").toString(), "y");
+  // The index finds the rows by our rules ("émile 07" = "Émile 07") and in our order.
+  EXPECT_EQ(CurrentDatabase->scalar("SELECT CommonName FROM Alias WHERE AliasName = 'émile 07'").toString(), "y");
   EXPECT_EQ(CurrentDatabase->scalar("SELECT group_concat(AliasName, ',') FROM (SELECT AliasName FROM Alias "
-                                    "ORDER BY AliasName)").toString(),
-            QString::fromUtf8("Arger,Ärger,Åsa,Eclair,Émile,Zorro"));
+                                    "ORDER BY AliasName LIMIT 3 OFFSET 50)").toString(),
+            QString("Åsa,Émile 01,Émile 02"));
   CloseCurrentDatabase();
 
   // Closed and opened by the program alone: nothing to build again.
