@@ -244,10 +244,14 @@ TEST_F(ImportTest, MalformedFileChangesNothingAndNamesTheLine) {
 }
 
 TEST_F(ImportTest, AFailingProfileIsRolledBackReportedAndTheImportGoesOn) {
-  const QString longTitle(300, QChar('x'));  // longer than the column takes
+  // The second credit's role is longer than its column takes (a profile's own
+  // fields are cut to their columns; a credit is refused).
+  const QString longRole(300, QChar('x'));
   const QString file = writeCollection(
       "c.xml", Dvd3("1", "First") +
-                   Dvd3("2", longTitle, "    <Actors><Actor FirstName=\"Half\" LastName=\"Written\"/></Actors>\r\n") +
+                   Dvd3("2", "Second", "    <Actors><Actor FirstName=\"Half\" LastName=\"Written\"/>"
+                                       "<Actor FirstName=\"Too\" LastName=\"Long\" Role=\"" + longRole +
+                                       "\"/></Actors>\r\n") +
                    "  <DVD><ID>3</ID><Title>No UPC</Title></DVD>\r\n" + Dvd3("4", "Fourth"));
   EXPECT_FALSE(import(file));  // not reported as success
   EXPECT_EQ(column("SELECT ProfileID FROM Profiles ORDER BY ProfileID"), QStringList({"Key_1", "Key_4"}));
