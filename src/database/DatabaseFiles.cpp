@@ -1,6 +1,7 @@
 #include "database/DatabaseFiles.h"
 
 #include <optional>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -88,12 +89,20 @@ std::optional<quint32> fileChangeCounter(const QString& path) {
 
 const QString kClosedAtCounter = QStringLiteral("ClosedAtChangeCounter");
 
+// The file OpenDatabase opened completely; a refused or half-opened file is
+// closed without a word written into it.
+QString& openedFile() {
+  static QString file;
+  return file;
+}
+
 // Notes in DbInfo the change counter the file has once this write is done,
 // so that the next open can tell whether anybody else wrote it meanwhile.
 void noteCounterAtClose(Database& db) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const std::optional<quint32> before = fileChangeCounter(db.path());
     if (!before) return;
+    if (ReadDbInfo(kClosedAtCounter, QString()) == QString::number(*before)) return;  // unchanged since
     // The write below is one more transaction: one more step of the counter.
     WriteDbInfo(kClosedAtCounter, QString::number(quint32(*before + 1)),
                 QStringLiteral("SQLite's change counter when this program last closed the file"));
@@ -103,8 +112,11 @@ void noteCounterAtClose(Database& db) {
 
 }  // namespace
 
-void CloseCurrentDatabase() {
-  if (CurrentDatabase && !CurrentDatabase->isReadOnly() && !CurrentDatabase->path().isEmpty() &&
+namespace {
+// Before the open database is let go: its change counter for the next open.
+void noteCloseOfCurrent() {
+  const QString opened = std::exchange(openedFile(), QString());
+  if (CurrentDatabase && !CurrentDatabase->isReadOnly() && !opened.isEmpty() && CurrentDatabase->path() == opened &&
       CurrentDatabase->transactionDepth() == 0) {
     try {
       noteCounterAtClose(*CurrentDatabase);
@@ -113,6 +125,11 @@ void CloseCurrentDatabase() {
                TraceLevel::Error);
     }
   }
+}
+}  // namespace
+
+void CloseCurrentDatabase() {
+  noteCloseOfCurrent();
   CurrentDatabase.reset();
   CurrentID.clear();
 }
@@ -262,6 +279,7 @@ bool OpenDatabase(const QString& path) {
     closeAll();
     return false;
   }
+  noteCloseOfCurrent();  // the collection open so far is let go here
   CurrentDatabase = std::move(db);
   auto undo = [&](const QString& reason) {
     closeAll();
@@ -349,6 +367,7 @@ bool OpenDatabase(const QString& path) {
   } catch (const std::exception& e) {
     return undo(QString::fromUtf8(e.what()));
   }
+  openedFile() = CurrentDatabase->path();
   return true;
 }
 
