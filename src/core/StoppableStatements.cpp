@@ -21,10 +21,9 @@ StoppableStatements::~StoppableStatements() {
     for (const QPointer<QWidget>& w : disabled_)
       if (w) w->setEnabled(true);
   }
-  if (stopped_) {
-    TraceLog(QStringLiteral("%1: stopped by the user").arg(caption_), TraceLevel::Error);
-    ProgressAborted = false;
-  }
+  if (stopped_) TraceLog(QStringLiteral("%1: stopped by the user").arg(caption_), TraceLevel::Error);
+  // Closing the window (by the user or above) must not stop what runs next.
+  if (shown_) ProgressAborted = false;
 }
 
 bool StoppableStatements::check() {
