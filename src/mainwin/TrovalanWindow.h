@@ -84,6 +84,11 @@ class TrovalanWindow : public frmMain {
 
   // ---- end of people and awards ----
 
+  // ---- Main window commands (src/commands) ----
+  // Locks (busy) or unlocks the editing menus while an export runs.
+  void EnableExport(bool busy) override;
+  // ---- end of main window commands ----
+
  private:
   // ---- controllers: browser ----
   CollectionBrowser* browser_ = nullptr;  // child of the window
@@ -98,6 +103,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: people ----
   std::unique_ptr<class PeopleController> people_;
+
+  // ---- controllers: commands ----
+  class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
 
   // ---- end of controllers ----
 };
