@@ -34,6 +34,8 @@
 // ---- includes: people ----
 #include "people/AwardsPane.h"
 #include "people/PeopleCommands.h"
+// ---- includes: TV data ----
+#include "tvdata/TVDataController.h"
 // ---- includes: commands ----
 #include "commands/MainCommands.h"
 // ---- end of includes ----
@@ -81,6 +83,9 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: people ----
   people_ = std::make_unique<PeopleController>(this);
+
+  // ---- construction: TV data ----
+  tvData_ = std::make_unique<TVDataController>(this);
 
   // ---- construction: commands ----
   commands_ = new MainCommands(this);
@@ -170,6 +175,9 @@ void TrovalanWindow::GetEpisodeAwards(const QString& seriesTitle, const QString&
 void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birthYear) {
   people_->awards().FindAwardsForActor(name, birthYear);
 }
+
+// ---- forwards: TV data ----
+bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWindow(mode); }
 
 // ---- forwards: commands ----
 void TrovalanWindow::EnableExport(bool busy) { commands_->EnableExport(busy); }

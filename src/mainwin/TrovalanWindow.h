@@ -84,6 +84,11 @@ class TrovalanWindow : public frmMain {
 
   // ---- end of people and awards ----
 
+  // ---- TV data (src/tvdata) ----
+  bool ShowTVDataWindow(int mode) override;
+  class TVDataController& tvData() { return *tvData_; }
+  // ---- end of TV data ----
+
   // ---- Main window commands (src/commands) ----
   // Locks (busy) or unlocks the editing menus while an export runs.
   void EnableExport(bool busy) override;
@@ -103,6 +108,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: people ----
   std::unique_ptr<class PeopleController> people_;
+
+  // ---- controllers: TV data ----
+  std::unique_ptr<class TVDataController> tvData_;
 
   // ---- controllers: commands ----
   class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
