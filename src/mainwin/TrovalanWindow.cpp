@@ -34,6 +34,8 @@
 // ---- includes: people ----
 #include "people/AwardsPane.h"
 #include "people/PeopleCommands.h"
+// ---- includes: credit editor ----
+#include "editors/CastCrewEditorController.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -90,6 +92,9 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: people ----
   people_ = std::make_unique<PeopleController>(this);
+
+  // ---- construction: credit editor ----
+  castCrewEditor_ = new CastCrewEditorController(this);
 
   // ---- end of construction ----
 }
@@ -175,6 +180,11 @@ void TrovalanWindow::GetEpisodeAwards(const QString& seriesTitle, const QString&
 }
 void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birthYear) {
   people_->awards().FindAwardsForActor(name, birthYear);
+}
+
+// ---- forwards: credit editor ----
+bool TrovalanWindow::ShowCastCrewEditor(const QString& id, bool isEpisode, bool isCast) {
+  return castCrewEditor_->ShowCastCrewEditor(id, isEpisode, isCast);
 }
 
 // ---- end of forwards ----

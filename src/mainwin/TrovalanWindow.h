@@ -84,6 +84,10 @@ class TrovalanWindow : public frmMain {
 
   // ---- end of people and awards ----
 
+  // ---- Credit editor (src/editors) ----
+  bool ShowCastCrewEditor(const QString& id, bool isEpisode, bool isCast) override;
+  // ---- end of credit editor ----
+
  private:
   // ---- controllers: browser ----
   CollectionBrowser* browser_ = nullptr;  // child of the window
@@ -98,6 +102,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: people ----
   std::unique_ptr<class PeopleController> people_;
+
+  // ---- controllers: credit editor ----
+  class CastCrewEditorController* castCrewEditor_ = nullptr;  // child of the window
 
   // ---- end of controllers ----
 };
