@@ -257,6 +257,7 @@ void frmEditCastCrew::Open() {
   openEditor() = this;
   listViewActions().addCredit = [this](const QString& name, const QString& role) { AddCreditToList(name, role); };
 
+  if (opener_) move(opener_->window()->frameGeometry().center() - rect().center());
   show();
   if (opener_ && opener_->window()->windowHandle() && windowHandle())
     windowHandle()->setTransientParent(opener_->window()->windowHandle());
