@@ -36,6 +36,8 @@
 #include "people/PeopleCommands.h"
 // ---- includes: credit editor ----
 #include "editors/CastCrewEditorController.h"
+// ---- includes: TV data ----
+#include "tvdata/TVDataController.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -95,6 +97,9 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: credit editor ----
   castCrewEditor_ = new CastCrewEditorController(this);
+
+  // ---- construction: TV data ----
+  tvData_ = std::make_unique<TVDataController>(this);
 
   // ---- end of construction ----
 }
@@ -186,6 +191,9 @@ void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birt
 bool TrovalanWindow::ShowCastCrewEditor(const QString& id, bool isEpisode, bool isCast) {
   return castCrewEditor_->ShowCastCrewEditor(id, isEpisode, isCast);
 }
+
+// ---- forwards: TV data ----
+bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWindow(mode); }
 
 // ---- end of forwards ----
 

@@ -88,6 +88,11 @@ class TrovalanWindow : public frmMain {
   bool ShowCastCrewEditor(const QString& id, bool isEpisode, bool isCast) override;
   // ---- end of credit editor ----
 
+  // ---- TV data (src/tvdata) ----
+  bool ShowTVDataWindow(int mode) override;
+  class TVDataController& tvData() { return *tvData_; }
+  // ---- end of TV data ----
+
  private:
   // ---- controllers: browser ----
   CollectionBrowser* browser_ = nullptr;  // child of the window
@@ -105,6 +110,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: credit editor ----
   class CastCrewEditorController* castCrewEditor_ = nullptr;  // child of the window
+
+  // ---- controllers: TV data ----
+  std::unique_ptr<class TVDataController> tvData_;
 
   // ---- end of controllers ----
 };
