@@ -29,6 +29,7 @@ frmUpdateTVData* OpenTVDataWindow(int mode) {
     w->close();
     return nullptr;
   }
+  if (QWidget* owner = mainWindow().widget()) w->move(owner->window()->geometry().center() - w->rect().center());
   w->show();
   w->raise();
   w->activateWindow();

@@ -86,8 +86,20 @@ void frmUpdateTVData::Form_Load() {
   for (QPushButton* b : {cbCancel_, cbUpdate_, cbCheckAll_, cbUncheckAll_, cbClearTVSeries_})
     b->setText(Translate(b->text()));
   chkIncludeAllInfo_->setText(Translate(chkIncludeAllInfo_->text()));
-  const QString seriesName = QStringLiteral("Series Name"), sortName = QStringLiteral("Sort Name");
+  try {
+    loadList();
+  } catch (const std::exception& e) {
+    // The list stays empty (or as far as it came); the user is told why.
+    const QString message = QString::fromUtf8(e.what());
+    TraceLog(QStringLiteral("frmUpdateTVData.Form_Load: ") + message, TraceLevel::Error);
+    prompts().message(message, MsgButtons::OK, MsgIcon::Exclamation, windowTitle(), std::nullopt,
+                      mainWindow().widget());
+  }
+  listSeries_->clearSelection();
+}
 
+void frmUpdateTVData::loadList() {
+  const QString seriesName = QStringLiteral("Series Name"), sortName = QStringLiteral("Sort Name");
   switch (Mode) {
     case TVDataMode::OnlineTV: {
       setWindowTitle(tr_("Online Update Selected TV Series"));
@@ -147,7 +159,6 @@ void frmUpdateTVData::Form_Load() {
     default:
       break;
   }
-  listSeries_->clearSelection();
 }
 
 void frmUpdateTVData::setColumns(const QString& first, const QString& second) {

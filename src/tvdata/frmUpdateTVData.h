@@ -63,6 +63,8 @@ class frmUpdateTVData : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  // The list of the mode and what goes with it; raises what the database raises.
+  void loadList();
   void setColumns(const QString& first, const QString& second);
   void addItems(const std::vector<TVDataItem>& items);
   void setAllTicks(bool ticked);

@@ -2,6 +2,8 @@
 // server and the loading of both pools from an HTTP server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <QNetworkProxy>
+
 #include "TVDataFixture.h"
 #include "database/DbInfo.h"
 #include "core/Trace.h"
@@ -154,12 +156,20 @@ TEST_F(TVDataTest, PoolFailuresAreTold) {
 }
 
 TEST_F(TVDataTest, MissingPoolAddressesGetTheirDefaults) {
+  // The default pool is asked through the test server as a proxy, which
+  // refuses: nothing leaves this machine, not even a name lookup.
+  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", server.port()));
+  struct ResetProxy {
+    ~ResetProxy() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+  } resetProxy;
   QString base;
-  LoadTVPool(&base);  // the default host does not resolve here: the fetch fails
+  EXPECT_FALSE(LoadTVPool(&base).ok);
+  EXPECT_TRUE(server.requests().value(0).raw.contains("pool.trovalan.example.org")) << server.requests().size();
   EXPECT_EQ(base, DefaultURLTVUpdate + "/");
   EXPECT_EQ(GetINIString("Main", "URLTVUpdate", "", SettingsFile), DefaultURLTVUpdate);
   LoadDataPool(&base);
   EXPECT_EQ(GetINIString("Main", "URLDataUpdate", "", SettingsFile), DefaultURLDataUpdate);
+  QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
   // An own mirror stays as the user wrote it.
   aimPool("URLTVUpdate", "/mirror");
   LoadTVPool(&base);

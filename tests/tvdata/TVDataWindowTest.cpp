@@ -260,6 +260,13 @@ TEST_F(TVDataWindowTest, ExportModesListTheDatabase) {
     EXPECT_EQ(w->listSeries()->topLevelItem(1)->data(0, frmUpdateTVData::TagRole).toString(), "P1");
     delete w;
   }
+  // Without a database the window says so instead of failing.
+  CurrentDatabase.reset();
+  w = OpenTVDataWindow(TVDataMode::ExportTVFile);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(messages().value(0), "No open database!");
+  delete w;
+  EXPECT_TRUE(main->isEnabled());
 }
 
 TEST_F(TVDataWindowTest, TickingOneSelectedItemTicksAllSelected) {
