@@ -548,6 +548,8 @@ void frmEditCastCrew::closeEvent(QCloseEvent* e) {
   finished_ = true;
   if (openEditor() == this) openEditor() = nullptr;
   listViewActions().addCredit = nullptr;
+  // The list window of the existing entries closes with the editor.
+  if (frmListView* entries = ListViewWindow(false); entries && entries->parentWidget() == this) entries->close();
   if (!opened_) return;
   if (fromMainWindow_) {
     mainWindow().SetEnabled(true);
