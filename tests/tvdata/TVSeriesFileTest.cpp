@@ -83,8 +83,8 @@ struct TVSeriesFileTest : TVDataTest {
     credit(e, 3, true, "Bob Ray", "Doctor", 0, true);
     credit(e, 4, true, "", "[DivEnd]");
     credit(e, 5, true, "Cy Dee", "Main");
-    credit(e, 6, false, "Dan Ode", "Director", 1960);
-    credit(e, 7, false, "Eve Fox", "");
+    credit(e, 1, false, "Dan Ode", "Director", 1960);
+    credit(e, 2, false, "Eve Fox", "");
     sql("INSERT INTO Locks (ProfileID, LockName) VALUES (?, 'Overview')", {e});
     sql("INSERT INTO VideoFormat (ProfileID, AspectRatio, VideoStandard, LetterBox, PanAndScan, FullFrame, F16X9) "
         "VALUES (?, '1.78', 'NTSC', NULL, 0, 0, 1)",
@@ -422,4 +422,239 @@ TEST_F(TVSeriesFileTest, EpisodeTitleFromLocalTitleTitleOrOriginal) {
     EXPECT_EQ(value("SELECT EpisodeTitle FROM Episodes WHERE EpisodeID = ?", {"Key_" + id + "11"}), c.title)
         << c.episode << " " << c.language;
   }
+}
+
+TEST_F(TVSeriesFileTest, EveryLockKeepsItsColumnOrSection) {
+  const char* full = R"(<Episode><EpisodeNumber>1</EpisodeNumber><Title>NewT</Title>
+    <OriginalTitle>NewO</OriginalTitle><RunningTime>99</RunningTime><Airdate>2020-01-02</Airdate>
+    <Overview>NewOv</Overview><Notes>NewN</Notes><Rating>R</Rating><RatingSystem>RS</RatingSystem>
+    <RatingDetails>RD</RatingDetails><Season>1</Season>
+    <Review><Film>9</Film></Review><Features><Feature>F2</Feature></Features><Genres><Genre>G2</Genre></Genres>
+    <Cast><CastMember><Name>New Cast</Name><Role>R</Role></CastMember></Cast>
+    <Crew><CrewMember><Name>New Crew</Name><Role>Director</Role></CrewMember></Crew></Episode>)";
+  struct Case {
+    const char* lock;
+    const char* sql;  // a value that must stay as stored
+    const char* kept;
+  } cases[] = {
+      {"Title", "SELECT EpisodeTitle FROM Episodes", "OldT"},
+      {"OriginalTitle", "SELECT EpisodeOriginalTitle FROM Episodes", "OldO"},
+      {"RunningTime", "SELECT Runtime FROM Episodes", "10"},
+      {"AirDate", "SELECT Airdate FROM Episodes", "2000-01-01 00:00:00"},
+      {"Overview", "SELECT Overview FROM Episodes", "OldOv"},
+      {"Notes", "SELECT Notes FROM Episodes", "OldN"},
+      {"Rating", "SELECT Rating || RatingSystem || RatingDetails FROM Episodes", "abc"},
+      {"Cast", "SELECT group_concat(Name) FROM TVCastCrew WHERE IsCast = 1", "Old Cast"},
+      {"Crew", "SELECT group_concat(Name) FROM TVCastCrew WHERE IsCast = 0", "Old Crew"},
+      {"Reviews", "SELECT Film FROM Reviews", "3"},
+      {"Features", "SELECT group_concat(Feature) FROM Features", "F1"},
+      {"genres", "SELECT group_concat(Genre) FROM Genres", "G1"},
+      {"Entire", "SELECT EpisodeTitle || Overview || (SELECT Name FROM TVCastCrew WHERE IsCast = 1) FROM Episodes",
+       "OldTOldOvOld Cast"},
+  };
+  for (const Case& c : cases) {
+    for (const char* t : {"Episodes", "TVCastCrew", "Reviews", "Features", "Genres", "Locks", "TVSeries"})
+      sql(QString("DELETE FROM ") + t);
+    const QString e = "Key_111";
+    sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle, EpisodeOriginalTitle, Runtime, "
+        "Airdate, Overview, Notes, Rating, RatingSystem, RatingDetails) VALUES (?, 'Key_1', '1', '1', 'OldT', 'OldO', "
+        "10, '2000-01-01 00:00:00', 'OldOv', 'OldN', 'a', 'b', 'c')",
+        {e});
+    credit(e, 1, true, "Old Cast", "X");
+    credit(e, 2, false, "Old Crew", "Writer");
+    sql("INSERT INTO Reviews (ProfileID, Film, Video, Audio, Extras) VALUES (?, 3, 0, 0, 0)", {e});
+    sql("INSERT INTO Features (ProfileID, Feature) VALUES (?, 'F1')", {e});
+    sql("INSERT INTO Genres (ProfileID, Genre) VALUES (?, 'G1')", {e});
+    sql("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)", {e, QString(c.lock)});
+    ASSERT_TRUE(importText(oneSeries("1", full))) << c.lock;
+    EXPECT_EQ(value(c.sql), c.kept) << c.lock;
+    if (QString(c.lock) != "Entire") {
+      EXPECT_EQ(value("SELECT EpisodeTitle || Runtime FROM Episodes"), QString(c.lock) == "Title" ? "OldT99"
+                : QString(c.lock) == "RunningTime" ? "NewT10" : "NewT99")
+          << c.lock;
+    }
+  }
+}
+
+TEST_F(TVSeriesFileTest, SeriesLocksAndNewEpisodesUnderFieldLocks) {
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_1', 'Stored', 'Stored')");
+  sql("INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_1', 'Title')");
+  // Field locks of a key that has no episode yet hold nothing back.
+  sql("INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_111', 'Title'), ('Key_111', 'Overview')");
+  ASSERT_TRUE(importText(oneSeries("1", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>ET</Title>"
+                                        "<Overview>Ov</Overview></Episode>")));
+  EXPECT_EQ(value("SELECT Title || OriginalTitle FROM TVSeries"), "StoredStored");
+  EXPECT_EQ(value("SELECT EpisodeTitle || Overview FROM Episodes WHERE EpisodeID = 'Key_111'"), "ETOv");
+
+  sql("INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_2', 'entire')");
+  ASSERT_TRUE(importText(oneSeries("2", "<Episode><EpisodeNumber>1</EpisodeNumber></Episode>")));
+  EXPECT_EQ(count("TVSeries"), 1);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Episodes WHERE SeriesID = 'Key_2'"), "0");
+}
+
+TEST_F(TVSeriesFileTest, AbsentValuesKeepStoredOnesAndEmptyOnesClear) {
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title, SortTitle) VALUES ('Key_1', 'O', 'Mine', 'MySort')");
+  sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle, Overview, Notes, Rating, Runtime, "
+      "Airdate) VALUES ('Key_111', 'Key_1', '1', '1', 'Kept', 'Ov', 'N', 'R', 40, '2001-02-03 00:00:00')");
+  credit("Key_111", 1, false, "Crew Kept", "Director");
+  credit("Key_111", 2, true, "Cast Gone", "X");
+  // Written in another language, without all info, no cast and no crew.
+  QString xml = oneSeries("1", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>Fremd</Title>"
+                               "<Notes/><RunningTime>abc</RunningTime><Airdate>2010-12-07T14:33:10.000Z</Airdate>"
+                               "</Episode>");
+  xml.replace("en-US", "de-DE");
+  ASSERT_TRUE(importText(xml));
+  EXPECT_EQ(value("SELECT Title || '|' || SortTitle FROM TVSeries"), "Mine|MySort");
+  EXPECT_EQ(value("SELECT EpisodeTitle || '|' || Overview || '|' || Notes || '|' || Rating || '|' || Runtime || '|' "
+                  "|| Airdate FROM Episodes"),
+            "Kept|Ov||R|0|2010-12-07 14:33:10");
+  EXPECT_EQ(value("SELECT group_concat(Name) FROM TVCastCrew"), "Crew Kept");
+  EXPECT_TRUE(user.readTrace().contains("RunningTime"));
+}
+
+TEST_F(TVSeriesFileTest, SectionsEventsAndASecondImport) {
+  const char* ep = R"(<Episode><EpisodeNumber>1</EpisodeNumber><Season>S2</Season>
+    <Events><Event><User>Ann</User><EventType>Watched</EventType><TimeStamp>2010-12-07T14:33:10.000Z</TimeStamp>
+      <Comment>c</Comment></Event><Event><User>Ann</User><EventType>Borrowed</EventType><TimeStamp/></Event></Events>
+    <AdditionalInfos><Info><InfoName>N</InfoName><InfoValue>V</InfoValue></Info></AdditionalInfos>
+    <VideoFormat><AspectRatio>1.85</AspectRatio><LetterBox>True</LetterBox><Anamorphic>-1</Anamorphic></VideoFormat>
+    <AudioFormats><AudioFormat><TrackNumber>x</TrackNumber><Language>English</Language></AudioFormat></AudioFormats>
+    <Review><Film>8</Film><Video>bad</Video></Review>
+    <Tags><Tag><TagName>T</TagName><FullyQualifiedName>A/T</FullyQualifiedName></Tag></Tags>
+    <Studios><Studio><Name>HBO</Name></Studio></Studios><Subtitles><Subtitle>German</Subtitle></Subtitles>
+    </Episode>)";
+  ASSERT_TRUE(importText(oneSeries("1", ep)));
+  // The episode's own season keys it.
+  EXPECT_EQ(value("SELECT EpisodeID || '|' || Season FROM Episodes"), "Key_1S21|S2");
+  const QString e = "Key_1S21";
+  const QStringList first = DumpAllRows(db());
+  EXPECT_EQ(value("SELECT group_concat(EventTimeStamp || ' ' || EventType, ';') FROM (SELECT * FROM Events "
+                  "ORDER BY EventType)"),
+            "1899-12-30 00:00:00 Borrowed;2010-12-07 14:33:10 Watched");
+  EXPECT_EQ(value("SELECT UserID || IsActive FROM Users"), "Ann1");
+  EXPECT_EQ(value("SELECT AspectRatio || LetterBox || PanAndScan || F16X9 FROM VideoFormat"), "1.85101");
+  EXPECT_EQ(value("SELECT OrderPos || Language FROM AudioFormats"), "1English");
+  EXPECT_EQ(value("SELECT Film || Video FROM Reviews"), "80");
+  EXPECT_EQ(value("SELECT InfoName || InfoValue FROM AdditionalInfo WHERE ProfileID = ?", {e}), "NV");
+  EXPECT_EQ(value("SELECT Studio || Type FROM Studios"), "HBO");
+  const QString ids = value("SELECT group_concat(EventID) FROM Events");
+
+  ASSERT_TRUE(importText(oneSeries("1", ep)));
+  QStringList second = DumpAllRows(db());
+  EXPECT_NE(value("SELECT group_concat(EventID) FROM Events"), ids);
+  auto withoutEvents = [](QStringList rows) {
+    rows.removeIf([](const QString& r) { return r.startsWith("Events:"); });
+    return rows;
+  };
+  EXPECT_EQ(withoutEvents(second), withoutEvents(first));
+  EXPECT_EQ(count("Events"), 2);
+}
+
+TEST_F(TVSeriesFileTest, MissingRequiredElementLeavesTheSeriesAsItWas) {
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_1', 'O', 'Stored')");
+  const QStringList before = DumpAllRows(db());
+  for (const QString& broken :
+       {oneSeries("1", "<Episode><EpisodeNumber>1</EpisodeNumber></Episode><Episode><Title>no number</Title>"
+                       "</Episode>"),
+        oneSeries("1", "").remove("<OriginalTitle>O</OriginalTitle>"),
+        QString("<Series><SeriesID>1</SeriesID><OriginalTitle>New</OriginalTitle></Series>")}) {
+    QString reason;
+    EXPECT_FALSE(importText(broken, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(DumpAllRows(db()), before);
+  }
+}
+
+TEST_F(TVSeriesFileTest, SingleSeriesForm) {
+  const QString xml = R"(<?xml version="1.0" encoding="utf-8"?>
+<Series>
+  <SeriesID>77</SeriesID>
+  <OriginalTitle>Orig</OriginalTitle>
+  <Title>Not read</Title>
+  <LocalTitle><de-DE>Deutsch</de-DE><en-US>English</en-US></LocalTitle>
+  <LocalSortTitle><en-US>English, The</en-US></LocalSortTitle>
+  <Seasons>
+    <Season>
+      <SeasonName>1</SeasonName>
+      <Episodes>
+        <Episode>
+          <EpisodeNumber>1</EpisodeNumber>
+          <OriginalTitle>Pilot</OriginalTitle>
+          <LocalTitle><en-US>The Pilot</en-US></LocalTitle>
+          <ActorInformation>
+            <Airdate>2009-05-06</Airdate>
+            <RunningTime>44</RunningTime>
+            <Overview>One
+Two</Overview>
+            <Rating>PG</Rating>
+            <Actors>
+              <Divider Caption="Leads" Type="Group"/>
+              <Actor FirstName="Ann" LastName="Lee" Role="" BirthYear="1970"/>
+              <Actor FirstName="Bob" LastName="Ray" Role="Cop" Voice="true"/>
+            </Actors>
+          </ActorInformation>
+          <CreditInformation>
+            <Credits>
+              <Credit FirstName="Dan" LastName="Ode" CreditType="Direction" CreditSubtype="Director"/>
+            </Credits>
+          </CreditInformation>
+          <Genres><Genre>not read</Genre></Genres>
+        </Episode>
+        <Episode>
+          <EpisodeNumber>2</EpisodeNumber>
+          <ActorInformation/>
+          <Crew><Credits><Credit FirstName="Eve" LastName="Fox" CreditType="Writing" CreditSubtype="Writer"/></Credits></Crew>
+        </Episode>
+      </Episodes>
+    </Season>
+  </Seasons>
+</Series>)";
+  ASSERT_TRUE(importAll(parse(xml), true));
+  EXPECT_EQ(value("SELECT SeriesID || '|' || Title || '|' || SortTitle FROM TVSeries"), "Key_77|English|English, The");
+  EXPECT_EQ(value("SELECT EpisodeTitle || '|' || Airdate || '|' || Runtime || '|' || Overview || '|' || Rating "
+                  "FROM Episodes WHERE EpisodeNo = '1'"),
+            "The Pilot|2009-05-06 00:00:00|44|One\r\nTwo|PG");
+  EXPECT_EQ(value("SELECT group_concat(Name || '=' || Role || IsVoice, ';') FROM (SELECT * FROM TVCastCrew "
+                  "WHERE IsCast = 1 ORDER BY Position)"),
+            "Leads=[DivGroup]0;Ann Lee=Leads0;Bob Ray=Cop1");
+  EXPECT_EQ(value("SELECT group_concat(Name, ';') FROM TVCastCrew WHERE IsCast = 0 ORDER BY EpisodeID"),
+            "Dan Ode;Eve Fox");
+  EXPECT_EQ(count("Genres"), 0);
+}
+
+TEST_F(TVSeriesFileTest, RoundTripAndOneAuditPerChangedEpisode) {
+  fixture();
+  const QString text = exportText(true, {"Key_A", "Key_B"});
+  // What the file cannot tell apart or does not carry back: Null from empty,
+  // the locks; an untitled episode takes its original title under en-US.
+  sql("DELETE FROM Locks");
+  sql("UPDATE VideoFormat SET LetterBox = 0");
+  sql("UPDATE Episodes SET EpisodeTitle = EpisodeOriginalTitle WHERE EpisodeTitle = ''");
+  const QStringList rows = DumpAllRows(db());
+  CurrentDatabase = Database::openMemory();
+  CreateSchema(*CurrentDatabase);
+  QStringList audits;
+  const AuditHook old = SetAuditHook([&](const QString& kind, const QString& id, const QString& comment) {
+    audits << kind + " " + id + " " + comment;
+  });
+  const bool oldAudit = SVNAuditEnabled;
+  SVNAuditEnabled = true;
+  EXPECT_TRUE(importAll(parse(text)));
+  // Into an empty database only cast and crew change; now every episode exists.
+  EXPECT_EQ(audits.size(), 3);
+  audits.clear();
+  EXPECT_TRUE(importAll(parse(text)));
+  SVNAuditEnabled = oldAudit;
+  SetAuditHook(old);
+  EXPECT_EQ(audits, (QStringList{"AuditEpisodeProfiles Key_A101 Update Episode",
+                                 "AuditEpisodeProfiles Key_A102 Update Episode",
+                                 "AuditEpisodeProfiles Key_A201 Update Episode"}));
+  auto withoutEventIds = [](QStringList r) {
+    for (QString& row : r) {
+      if (row.startsWith("Events:")) row = row.section('|', 1);
+      row.replace("<null>", "[]");
+    }
+    return r;
+  };
+  EXPECT_EQ(withoutEventIds(DumpAllRows(db())).join("\n").toStdString(), withoutEventIds(rows).join("\n").toStdString());
 }
