@@ -207,14 +207,12 @@ void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool
         c.hasData = true;
       }
     } else {
-      bool roleGiven = false;
       for (const XmlNode* k : e->childElements()) {
         const QString tag = k->name();
         if (readOwnName(tag, k, c)) {
           c.hasData = true;
         } else if (tag == QLatin1String("Role")) {
           c.hasData = true;
-          roleGiven = true;
           c.role = k->textContent();
           if (c.role == QLatin1String("[DivGroup]")) {
             group = XMLGetChildText(e, QStringLiteral("Name"));
@@ -237,8 +235,6 @@ void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool
           c.creditOnly = k->textContent();
         }
       }
-      // The writers leave out a member's role when it repeats its group's caption.
-      if (!roleGiven && c.hasData && !group.isEmpty()) c.role = group;
     }
     // An element that carries no credit data at all gives no row.
     if (!c.hasData) continue;

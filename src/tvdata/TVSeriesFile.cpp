@@ -431,6 +431,7 @@ class SeriesImport {
       const XmlNode* list = localised_ ? ChildElement(info, QStringLiteral("Actors"))
                                        : ChildElement(&ep, QStringLiteral("Cast"));
       ImportCastList(list, id, true, ownFormat);
+      if (!localised_) restoreGroupRoles(list, id);
       changed = true;
     }
     if (!locks.isLocked(QStringLiteral("Crew"))) {
@@ -445,6 +446,29 @@ class SeriesImport {
     }
     if (!localised_) sections(ep, id, locks);
     if (changed) changed_ << id;
+  }
+
+  // The writer leaves out a member's role that repeats the caption of its
+  // group; the cast reader keeps a missing role empty, so it is given back here.
+  void restoreGroupRoles(const XmlNode* cast, const QString& id) {
+    if (!cast) return;
+    QString group;
+    int position = 0;
+    for (const XmlNode* m : cast->childElements()) {
+      const XmlNode* role = ChildElement(m, QStringLiteral("Role"));
+      bool named = false;
+      for (const char* n : {"Name", "FirstName", "MiddleName", "LastName"})
+        named = named || ChildElement(m, QLatin1String(n));
+      if (!named && !role) continue;  // the reader writes no row for it
+      ++position;
+      const QString r = role ? role->textContent() : QString();
+      if (r == QLatin1String("[DivGroup]")) group = ChildText(m, QStringLiteral("Name"));
+      else if (r.startsWith(QLatin1String("[Div"))) group.clear();
+      else if (!role && !group.isEmpty())
+        db_.execute(QStringLiteral("UPDATE TVCastCrew SET Role = ? WHERE EpisodeID = ? AND IsCast = 1 AND "
+                                   "Position = ? AND Role = ''"),
+                    {group, id, position});
+    }
   }
 
   // The personal sections of the collection form, each replaced when the
