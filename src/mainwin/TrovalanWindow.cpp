@@ -31,6 +31,8 @@
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
+// ---- includes: html export ----
+#include "htmlexport/frmHTMLExport.h"
 // ---- includes: people ----
 #include "people/AwardsPane.h"
 #include "people/PeopleCommands.h"
@@ -89,6 +91,12 @@ TrovalanWindow::TrovalanWindow() {
     });
   if (QAction* databaseLog = menuItem(QStringLiteral("mSVNAuditTrailDatabase")))
     connect(databaseLog, &QAction::triggered, this, [] { ShowDatabaseAuditLog(); });
+
+  // ---- construction: html export ----
+  // File > Export > "Collection as HTML...": the export window, modeless,
+  // keeps this window disabled until it closes.
+  if (QAction* htmlExport = menuItem(QStringLiteral("mExportHTMLCollection")))
+    connect(htmlExport, &QAction::triggered, this, [this] { ShowHTMLExportWindow(this); });
 
   // ---- construction: people ----
   people_ = std::make_unique<PeopleController>(this);
