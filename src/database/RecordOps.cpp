@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLocale>
+#include <QRandomGenerator>
 
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -363,4 +364,12 @@ QString LockNameFromCaption(const QString& caption) {
   QString s = caption;
   s.remove(QLatin1Char(' '));
   return s;
+}
+
+qint64 NewEventID(Database& db) {
+  qint64 id = 0;
+  do {
+    id = QRandomGenerator::global()->bounded(qint64(1) << 31);
+  } while (db.scalar(QStringLiteral("SELECT 1 FROM Events WHERE EventID = ?"), {id}).isValid());
+  return id;
 }

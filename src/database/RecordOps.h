@@ -9,6 +9,7 @@
 
 class QWidget;
 class Recordset;
+class Database;
 
 // Asks for a new value of one column of the profile (or episode) ID and stores
 // it: a number column takes only a whole number, a date column a date. The
@@ -65,3 +66,7 @@ QString GetOtherFeatures(Recordset& features, bool profiler3Flags);
 const QStringList& ProfileLockCaptions();  // locking chosen profiles
 const QStringList& EditorLockCaptions();   // the profile and episode editor
 QString LockNameFromCaption(const QString& caption);
+
+// A free key for a new Events row: a random whole number below 2^31, drawn
+// again while a row of db already holds it.
+qint64 NewEventID(Database& db);

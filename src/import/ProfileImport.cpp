@@ -1,7 +1,6 @@
 #include "import/ProfileImport.h"
 
 #include <QHash>
-#include <QRandomGenerator>
 #include <QTimeZone>
 #include <cmath>
 #include <limits>
@@ -506,10 +505,7 @@ void importEvents(ProfileContext& ctx) {
     const QString type = ReverseTranslate(ChildText(ev, QStringLiteral("EventType")));
     const QString stamp = XmlDateToDb(ChildText(ev, QStringLiteral("Timestamp")));
     insertUser(id, field("PhoneNumber"), field("EmailAddress"));
-    qint64 eventId = 0;
-    do {
-      eventId = QRandomGenerator::global()->bounded(qint64(1) << 31);
-    } while (db().scalar(QStringLiteral("SELECT 1 FROM Events WHERE EventID = ?"), {eventId}).isValid());
+    const qint64 eventId = NewEventID(db());
     db().execute(QStringLiteral("INSERT INTO Events (EventID, ProfileID, UserID, EventType, EventTimeStamp) "
                                 "VALUES (?, ?, ?, ?, ?)"),
                  {eventId, ctx.profileId, id, type, stamp});
