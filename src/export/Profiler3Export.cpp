@@ -538,7 +538,7 @@ void ExportSingleProfiler3Data(QXmlStreamWriter& writer, const Recordset& profil
 bool ExportProfiler3Database(const QString& file, const QString& filter) {
   TraceLog(QStringLiteral("ExportProfiler3Database(") + file + QStringLiteral(", ") + filter + QLatin1Char(')'), 2);
   if (!CurrentDatabase) {
-    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+    ExportMessage(QStringLiteral("No open database!"));
     return false;
   }
   const CollectionTypeFilter types = ChooseCollectionTypeFilter(filter);

@@ -23,6 +23,7 @@
 // ---- includes: skins ----
 #include "skins/WebPaneController.h"
 // ---- includes: export ----
+#include "core/GuardedOperation.h"
 #include "core/Translate.h"
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
@@ -60,7 +61,7 @@ TrovalanWindow::TrovalanWindow() {
       const QString file = prompts().saveFile(Translate(QStringLiteral("Collection as StoreIt Text File...")),
                                               QStringLiteral("TRVStoreIt.txt"),
                                               QStringLiteral("Text files (*.txt)"), this);
-      if (!file.isEmpty()) ExportStoreIt(file);
+      if (!file.isEmpty()) RunGuarded(QStringLiteral("ExportStoreIt"), [&] { ExportStoreIt(file); });
     });
   // The DVD Profiler collection files: the target, then the collection types
   // (an empty filter asks).
@@ -70,8 +71,12 @@ TrovalanWindow::TrovalanWindow() {
         const QString file = prompts().saveFile(Translate(QLatin1String(caption)), QStringLiteral("Collection.xml"),
                                                 QStringLiteral("Collection files (*.xml *.7z)"), this);
         if (file.isEmpty()) return;
-        if (v3) ExportProfiler3Database(file, QString());
-        else ExportProfilerDatabase(file, QString());
+        // A failure the export does not report itself (the database closed
+        // under it) stops the export; the old file stays.
+        RunGuarded(QLatin1String(caption), [&] {
+          if (v3) ExportProfiler3Database(file, QString());
+          else ExportProfilerDatabase(file, QString());
+        });
       });
   };
   profilerExport("mExportProfiler3Collection", "DVD Profiler 3.x Collection File...", true);
