@@ -23,6 +23,7 @@
 // ---- includes: skins ----
 #include "skins/WebPaneController.h"
 // ---- includes: export ----
+#include "core/GuardedOperation.h"
 #include "core/Translate.h"
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
@@ -71,7 +72,10 @@ TrovalanWindow::TrovalanWindow() {
       const QString file = prompts().saveFile(Translate(QStringLiteral("DVD Profiler 3.x Collection File...")),
                                               QStringLiteral("Collection.xml"),
                                               QStringLiteral("Collection files (*.xml *.7z)"), this);
-      if (!file.isEmpty()) ExportProfiler3Database(file, QString());
+      // A failure the export does not report itself (the database closed
+      // under it) stops the export; the old file stays.
+      if (!file.isEmpty())
+        RunGuarded(QStringLiteral("DVD Profiler 3.x Collection File..."), [&] { ExportProfiler3Database(file, QString()); });
     });
   // The audit trail's history: the profile of the selected collection-list
   // row (its key cut at the first "|"), or the whole database.
