@@ -34,6 +34,8 @@
 // ---- includes: people ----
 #include "people/AwardsPane.h"
 #include "people/PeopleCommands.h"
+// ---- includes: editors ----
+#include "editors/ProfileEditorController.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -90,6 +92,9 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: people ----
   people_ = std::make_unique<PeopleController>(this);
+
+  // ---- construction: editors ----
+  profileEditor_ = new ProfileEditorController(*this);
 
   // ---- end of construction ----
 }
@@ -176,6 +181,12 @@ void TrovalanWindow::GetEpisodeAwards(const QString& seriesTitle, const QString&
 void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birthYear) {
   people_->awards().FindAwardsForActor(name, birthYear);
 }
+
+// ---- forwards: editors ----
+bool TrovalanWindow::ShowProfileEditor(const QString& id, bool isEpisode) {
+  return profileEditor_->ShowProfileEditor(id, isEpisode);
+}
+ProfileEditorFacts TrovalanWindow::ProfileEditorContext() { return profileEditor_->ProfileEditorContext(); }
 
 // ---- end of forwards ----
 

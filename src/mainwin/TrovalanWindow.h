@@ -84,6 +84,12 @@ class TrovalanWindow : public frmMain {
 
   // ---- end of people and awards ----
 
+  // ---- Record editors (src/editors) ----
+  class ProfileEditorController& profileEditor() { return *profileEditor_; }
+  bool ShowProfileEditor(const QString& id, bool isEpisode) override;
+  ProfileEditorFacts ProfileEditorContext() override;
+  // ---- end of record editors ----
+
  private:
   // ---- controllers: browser ----
   CollectionBrowser* browser_ = nullptr;  // child of the window
@@ -98,6 +104,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: people ----
   std::unique_ptr<class PeopleController> people_;
+
+  // ---- controllers: editors ----
+  class ProfileEditorController* profileEditor_ = nullptr;  // child of the window
 
   // ---- end of controllers ----
 };
