@@ -31,11 +31,15 @@
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
+// ---- includes: html export ----
+#include "htmlexport/frmHTMLExport.h"
 // ---- includes: people ----
 #include "people/AwardsPane.h"
 #include "people/PeopleCommands.h"
 // ---- includes: editors ----
 #include "editors/ProfileEditorController.h"
+// ---- includes: TV data ----
+#include "tvdata/TVDataController.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -90,11 +94,20 @@ TrovalanWindow::TrovalanWindow() {
   if (QAction* databaseLog = menuItem(QStringLiteral("mSVNAuditTrailDatabase")))
     connect(databaseLog, &QAction::triggered, this, [] { ShowDatabaseAuditLog(); });
 
+  // ---- construction: html export ----
+  // File > Export > "Collection as HTML...": the export window, modeless,
+  // keeps this window disabled until it closes.
+  if (QAction* htmlExport = menuItem(QStringLiteral("mExportHTMLCollection")))
+    connect(htmlExport, &QAction::triggered, this, [this] { ShowHTMLExportWindow(this); });
+
   // ---- construction: people ----
   people_ = std::make_unique<PeopleController>(this);
 
   // ---- construction: editors ----
   profileEditor_ = new ProfileEditorController(*this);
+
+  // ---- construction: TV data ----
+  tvData_ = std::make_unique<TVDataController>(this);
 
   // ---- end of construction ----
 }
@@ -187,6 +200,9 @@ bool TrovalanWindow::ShowProfileEditor(const QString& id, bool isEpisode) {
   return profileEditor_->ShowProfileEditor(id, isEpisode);
 }
 ProfileEditorFacts TrovalanWindow::ProfileEditorContext() { return profileEditor_->ProfileEditorContext(); }
+
+// ---- forwards: TV data ----
+bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWindow(mode); }
 
 // ---- end of forwards ----
 

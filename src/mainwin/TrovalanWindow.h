@@ -90,6 +90,11 @@ class TrovalanWindow : public frmMain {
   ProfileEditorFacts ProfileEditorContext() override;
   // ---- end of record editors ----
 
+  // ---- TV data (src/tvdata) ----
+  bool ShowTVDataWindow(int mode) override;
+  class TVDataController& tvData() { return *tvData_; }
+  // ---- end of TV data ----
+
  private:
   // ---- controllers: browser ----
   CollectionBrowser* browser_ = nullptr;  // child of the window
@@ -107,6 +112,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: editors ----
   class ProfileEditorController* profileEditor_ = nullptr;  // child of the window
+
+  // ---- controllers: TV data ----
+  std::unique_ptr<class TVDataController> tvData_;
 
   // ---- end of controllers ----
 };

@@ -52,3 +52,9 @@ bool Form_Load(frmMain& w, const QString& commandLine);
 
 // Starts the program and runs it; returns the exit code.
 int RunTrovalan(QApplication& app);
+
+// The online data pool's folders when "Settings.ini" names none ([Main]
+// "URLTVUpdate" and "URLDataUpdate", without a trailing "/"); the TV data
+// window reads them at each opening and writes the value back.
+inline const QString DefaultURLTVUpdate = QStringLiteral("https://pool.trovalan.example.org/tv");
+inline const QString DefaultURLDataUpdate = QStringLiteral("https://pool.trovalan.example.org/data");
