@@ -212,12 +212,20 @@ bool HTMLExportRun::GetBoxsetChildList(QString& listText, const QString& boxSetI
 bool HTMLExportRun::childList(QString& listText, const QString& boxSetId, const QString& sortExpr, int coverSource,
                               const QString& orderBy, QString& smallList, QString& smallPanels, const QString& title,
                               QStringList& path) {
-  // sortExpr and orderBy are the export's own SQL; the ID is bound.
-  Recordset rs = CurrentDb().openRecordset(QStringLiteral("SELECT ") + sortExpr +
-                                               QStringLiteral(", p.* FROM Profiles p INNER JOIN BoxSet b ON "
-                                                              "b.ChildID = p.ProfileID WHERE b.BoxSetID = ? ORDER BY ") +
-                                               orderBy,
-                                           {boxSetId});
+  // sortExpr and orderBy are the export's own SQL; the IDs are bound. A box
+  // set on the path down to here is not taken again (a box set inside itself).
+  DbParams params{boxSetId};
+  QStringList marks;
+  for (const QString& id : path) {
+    params.push_back(id);
+    marks << QStringLiteral("?");
+  }
+  Recordset rs = CurrentDb().openRecordset(
+      QStringLiteral("SELECT ") + sortExpr +
+          QStringLiteral(", p.* FROM Profiles p INNER JOIN BoxSet b ON b.ChildID = p.ProfileID WHERE b.BoxSetID = ? "
+                         "AND p.ProfileID NOT IN (") +
+          marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ") + orderBy,
+      params);
   if (rs.eof()) return false;
   const QString k = htmlSafe(anchorKey(boxSetId));
   listText += QStringLiteral("<ul>");
@@ -227,11 +235,6 @@ bool HTMLExportRun::childList(QString& listText, const QString& boxSetId, const 
                   kCrlf;
   for (; !rs.eof(); rs.moveNext()) {
     const QString childId = rs.text(QStringLiteral("ProfileID"));
-    // A box set that holds itself, directly or further down, is not walked again.
-    if (path.contains(childId, Qt::CaseInsensitive)) {
-      TraceLog(QStringLiteral("GetBoxsetChildList: ") + childId + QStringLiteral(" holds itself"), TraceLevel::Error);
-      continue;
-    }
     progress().AddSubInfo(GetProfileTitle(rs, false, false));
     CreateHTMLProfile(rs, coverSource, false);
     const QString childTitle =
