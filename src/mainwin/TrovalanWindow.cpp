@@ -39,6 +39,8 @@
 #include "people/PeopleCommands.h"
 // ---- includes: credit editor ----
 #include "editors/CastCrewEditorController.h"
+// ---- includes: editors ----
+#include "editors/ProfileEditorController.h"
 // ---- includes: TV data ----
 #include "tvdata/TVDataController.h"
 // ---- includes: commands ----
@@ -100,6 +102,8 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: credit editor ----
   castCrewEditor_ = new CastCrewEditorController(this);
+  // ---- construction: editors ----
+  profileEditor_ = new ProfileEditorController(*this);
 
   // ---- construction: TV data ----
   tvData_ = std::make_unique<TVDataController>(this);
@@ -197,6 +201,11 @@ void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birt
 bool TrovalanWindow::ShowCastCrewEditor(const QString& id, bool isEpisode, bool isCast) {
   return castCrewEditor_->ShowCastCrewEditor(id, isEpisode, isCast);
 }
+// ---- forwards: editors ----
+bool TrovalanWindow::ShowProfileEditor(const QString& id, bool isEpisode) {
+  return profileEditor_->ShowProfileEditor(id, isEpisode);
+}
+ProfileEditorFacts TrovalanWindow::ProfileEditorContext() { return profileEditor_->ProfileEditorContext(); }
 
 // ---- forwards: TV data ----
 bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWindow(mode); }

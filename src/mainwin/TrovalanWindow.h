@@ -87,6 +87,11 @@ class TrovalanWindow : public frmMain {
   // ---- Credit editor (src/editors) ----
   bool ShowCastCrewEditor(const QString& id, bool isEpisode, bool isCast) override;
   // ---- end of credit editor ----
+  // ---- Record editors (src/editors) ----
+  class ProfileEditorController& profileEditor() { return *profileEditor_; }
+  bool ShowProfileEditor(const QString& id, bool isEpisode) override;
+  ProfileEditorFacts ProfileEditorContext() override;
+  // ---- end of record editors ----
 
   // ---- TV data (src/tvdata) ----
   bool ShowTVDataWindow(int mode) override;
@@ -115,6 +120,8 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: credit editor ----
   class CastCrewEditorController* castCrewEditor_ = nullptr;  // child of the window
+  // ---- controllers: editors ----
+  class ProfileEditorController* profileEditor_ = nullptr;  // child of the window
 
   // ---- controllers: TV data ----
   std::unique_ptr<class TVDataController> tvData_;
