@@ -45,6 +45,7 @@
 #include "tvdata/TVDataController.h"
 // ---- includes: commands ----
 #include "commands/MainCommands.h"
+#include "commands/AddRemoveMenu.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -110,6 +111,9 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: commands ----
   commands_ = new MainCommands(this);
+
+  // ---- construction: add and remove commands ----
+  new AddRemoveMenu(this);  // owned by the window (QObject parent)
 
   // ---- end of construction ----
 }
