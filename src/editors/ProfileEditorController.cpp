@@ -16,10 +16,8 @@ ProfileEditorController::ProfileEditorController(frmMain& w) : QObject(&w), w_(w
     if (QAction* item = w_.menuItem(QLatin1String(name)))
       connect(item, &QAction::triggered, this, [this, command] { (this->*command)(); });
   };
-  connectItem("mEditProfile", &ProfileEditorController::EditProfile);
-  connectItem("mEditProfileContext", &ProfileEditorController::EditProfile);
-  connectItem("mEditTVEpisode", &ProfileEditorController::EditEpisode);
-  connectItem("mEditEpisode", &ProfileEditorController::EditEpisode);
+  // "Edit Profile..." and "Edit Episode..." reach the editor through the main
+  // commands' openers (with their guards), which call ShowProfileEditor.
   connectItem("mAddNewEpisode", &ProfileEditorController::AddEpisode);
   connectItem("mNewEpisode", &ProfileEditorController::AddEpisode);
 }
