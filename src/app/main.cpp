@@ -15,7 +15,9 @@
 #include "shell/ClipboardExport.h"
 #include "shell/frmBrowseFolder.h"
 #include "shell/frmListView.h"
+#include "shell/TrovalanApplication.h"
 // ---- includes: export ----
+#include "export/ExportRun.h"
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
 #include "export/SVNAuditTrace.h"
@@ -24,7 +26,8 @@
 // ---- end of includes: export ----
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // An event handler that raises stops there, not the program.
+  TrovalanApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trovalan"));
   // Operations of the libraries above the interpreter's own.
   RegisterCommand(QStringLiteral("importprofilerdatabase"), ImportProfilerDataCommand);
@@ -39,26 +42,22 @@ int main(int argc, char** argv) {
   // Databases of an older schema are upgraded as they open.
   InstallSchemaUpgrade();
   // ---- registrations: export ----
-  // The exports report their own failures; a database error raises and fails the line.
-  RegisterCommand(QStringLiteral("exporttrovalancollection"), [](const QString& file, QString&) {
-    ExportTrovalanCollection(file);
-    return true;
+  // An export line fails when its file was not written: the command file
+  // reports what the export said, once, with the line.
+  RegisterCommand(QStringLiteral("exporttrovalancollection"), [](const QString& file, QString& error) {
+    return RunExportLine([&] { return ExportTrovalanCollection(file); }, error);
   });
-  RegisterCommand(QStringLiteral("exporttrovalancollectionfiles"), [](const QString& folder, QString&) {
-    ExportTrovalanCollectionFiles(folder);
-    return true;
+  RegisterCommand(QStringLiteral("exporttrovalancollectionfiles"), [](const QString& folder, QString& error) {
+    return RunExportLine([&] { return ExportTrovalanCollectionFiles(folder); }, error);
   });
-  RegisterCommand(QStringLiteral("exportprofiler2database"), [](const QString& file, QString&) {
-    ExportProfilerDatabase(file, QStringLiteral("All"));
-    return true;
+  RegisterCommand(QStringLiteral("exportprofiler2database"), [](const QString& file, QString& error) {
+    return RunExportLine([&] { return ExportProfilerDatabase(file, QStringLiteral("All")); }, error);
   });
-  RegisterCommand(QStringLiteral("exportprofiler3database"), [](const QString& file, QString&) {
-    ExportProfiler3Database(file, QStringLiteral("All"));
-    return true;
+  RegisterCommand(QStringLiteral("exportprofiler3database"), [](const QString& file, QString& error) {
+    return RunExportLine([&] { return ExportProfiler3Database(file, QStringLiteral("All")); }, error);
   });
-  RegisterCommand(QStringLiteral("exportstoreit"), [](const QString& file, QString&) {
-    ExportStoreIt(file);
-    return true;
+  RegisterCommand(QStringLiteral("exportstoreit"), [](const QString& file, QString& error) {
+    return RunExportLine([&] { return ExportStoreIt(file); }, error);
   });
   // The audit trail serves the record operations' audit doors.
   InstallSVNAuditTrace();

@@ -69,7 +69,8 @@ QString& last7zRefusal() {
 // Reads the archive's listing and refuses an archive whose members are too
 // large: one above kMaxArchiveMemberBytes, or together more than the free
 // space of folder. True when it may be unpacked.
-bool checkArchiveSizes(const char* op, const QString& program, const QString& archive, const QString& folder) {
+bool checkArchiveSizes(const char* op, const QString& program, const QString& archive, const QString& folder,
+                       qint64 maxMemberBytes) {
   ProcessOptions o;
   o.captureOutput = true;
   const ProcessResult r = RunAndWait(program, {"l", "-slt", "-bd", "--", archive}, o);
@@ -97,8 +98,9 @@ bool checkArchiveSizes(const char* op, const QString& program, const QString& ar
       bool ok = false;
       const qint64 size = line.mid(7).trimmed().toLongLong(&ok);
       if (!ok) continue;  // a folder or an unknown size
-      if (size > kMaxArchiveMemberBytes)
-        return refuse(tr("The archive member") + " \"" + path + "\" " + tr("is larger than 16 GB; it is not unpacked."));
+      if (size > maxMemberBytes)
+        return refuse(tr("The archive member") + " \"" + path + "\" " + tr("is larger than") + " " +
+                      SizeLimitText(maxMemberBytes) + tr("; it is not unpacked."));
       total += size;
     }
   }
@@ -112,12 +114,13 @@ bool checkArchiveSizes(const char* op, const QString& program, const QString& ar
 }
 
 // Runs "7za e" for archiveFile into the existing empty folder.
-bool unpackInto(const char* op, const QString& archiveFile, const QString& folder) {
+bool unpackInto(const char* op, const QString& archiveFile, const QString& folder,
+                qint64 maxMemberBytes = kMaxArchiveMemberBytes) {
   last7zRefusal().clear();
   const QString program = SevenZipProgram();
   if (program.isEmpty()) return no7z(op);
   const QString archive = QFileInfo(archiveFile).absoluteFilePath();
-  if (!checkArchiveSizes(op, program, archive, folder)) return false;
+  if (!checkArchiveSizes(op, program, archive, folder, maxMemberBytes)) return false;
   ProcessOptions o;
   o.captureOutput = true;
   const ProcessResult r =
@@ -155,9 +158,42 @@ bool lockTempFolder(const QString& folder) {
   tempOwnerFd = fd;
   return true;
 }
+
+// The packs under way of this run, listed in its private temporary folder:
+// a run that is killed while 7-Zip writes leaves its ".trv-pack-*.7z" beside
+// the target, and the next start removes what the dead run listed.
+const char* const kPendingPacks = "pending-packs.txt";
+
+bool isPackLeftoverName(const QFileInfo& f) {
+  return f.fileName().startsWith(QLatin1String(".trv-pack-")) && f.suffix() == QLatin1String("7z");
+}
+
+void notePendingPack(const QString& temp) {
+  if (createdTempFolder().isEmpty()) return;
+  QFile list(createdTempFolder() + "/" + kPendingPacks);
+  if (list.open(QIODevice::WriteOnly | QIODevice::Append)) list.write(QFile::encodeName(temp) + '\n');
+}
+
+void removePendingPacks(const QString& deadFolder) {
+  QFile list(deadFolder + "/" + kPendingPacks);
+  if (!list.open(QIODevice::ReadOnly)) return;
+  for (const QByteArray& line : list.readAll().split('\n')) {
+    if (line.isEmpty()) continue;
+    const QFileInfo f(QFile::decodeName(line));
+    if (!isPackLeftoverName(f) || !f.isFile() || f.isSymLink()) continue;
+    if (QFile::remove(f.absoluteFilePath()))
+      TraceLog("RemoveLeftoverTempFolders: removed the unfinished archive " + f.absoluteFilePath(), TraceLevel::Info);
+  }
+}
 }  // namespace
 
 QString Last7zRefusal() { return last7zRefusal(); }
+
+QString SizeLimitText(qint64 bytes) {
+  if (bytes >= (qint64(1) << 30) && bytes % (qint64(1) << 30) == 0) return QString::number(bytes >> 30) + " GB";
+  if (bytes >= (qint64(1) << 20) && bytes % (qint64(1) << 20) == 0) return QString::number(bytes >> 20) + " MB";
+  return QString::number(bytes) + " " + tr("bytes");
+}
 
 int RemoveLeftoverTempFolders(const QString& parent) {
   int removed = 0;
@@ -174,6 +210,7 @@ int RemoveLeftoverTempFolders(const QString& parent) {
     const bool ownerGone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     if (!ownerGone) continue;
+    removePendingPacks(folder);
     if (RemoveFolderTree(folder)) {
       ++removed;
       TraceLog("RemoveLeftoverTempFolders: removed " + folder, TraceLevel::Info);
@@ -293,6 +330,7 @@ bool Archive7z(const QString& sourceFile, const QString& archiveFile) {
     QFile existing(target.absoluteFilePath());
     isArchive = existing.open(QIODevice::ReadOnly) && existing.read(6) == QByteArray("7z\xBC\xAF\x27\x1C", 6);
   }
+  notePendingPack(temp);
   if (isArchive && !QFile::copy(target.absoluteFilePath(), temp)) {
     TraceLog("Archive7z: " + tr("Cannot copy ") + archiveFile, TraceLevel::Error);
     QFile::remove(temp);
@@ -338,7 +376,7 @@ bool Extract7z(const QString& archiveFile, const QString& targetFolder) {
   return ok;
 }
 
-QString Extract7zToNewFolder(const QString& archiveFile, const QString& parentFolder) {
+QString Extract7zToNewFolder(const QString& archiveFile, const QString& parentFolder, qint64 maxMemberBytes) {
   TraceLog("Extract7z(" + archiveFile + ", " + parentFolder + ")", TraceLevel::Enter);
   if (!QDir().mkpath(parentFolder)) {
     TraceLog("Extract7z: " + tr("Cannot create the folder ") + parentFolder, TraceLevel::Error);
@@ -349,7 +387,7 @@ QString Extract7zToNewFolder(const QString& archiveFile, const QString& parentFo
     TraceLog("Extract7z: " + fresh.errorString(), TraceLevel::Error);
     return QString();
   }
-  if (!unpackInto("Extract7z", archiveFile, fresh.path())) return QString();
+  if (!unpackInto("Extract7z", archiveFile, fresh.path(), maxMemberBytes)) return QString();
   fresh.setAutoRemove(false);
   return fresh.path() + "/";
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/Limits.h"
+
 // Raised by the helpers that leave failures to their callers
 // (CreateFolderPath, CopyFileChecked).
 class FileError : public std::runtime_error {
@@ -77,7 +79,12 @@ bool Extract7z(const QString& archiveFile, const QString& targetFolder);
 // Unpacks archiveFile into a new empty folder inside parentFolder and returns
 // that folder with a trailing "/" ("" on failure). Whatever the caller reads
 // from it came out of this archive.
-QString Extract7zToNewFolder(const QString& archiveFile, const QString& parentFolder);
+// A member above maxMemberBytes is refused before anything is unpacked.
+QString Extract7zToNewFolder(const QString& archiveFile, const QString& parentFolder,
+                             qint64 maxMemberBytes = kMaxArchiveMemberBytes);
+
+// A size limit as the messages name it: "16 GB", "64 MB", else in bytes.
+QString SizeLimitText(qint64 bytes);
 
 // Removes a folder and everything below it without following symbolic links
 // (a link is removed, never what it points to). True when the folder is gone.

@@ -13,3 +13,9 @@ inline constexpr int kMaxXmlNesting = 256;
 // is an archive bomb, not a collection. A member must also fit in the free
 // space of the temporary folder.
 inline constexpr qint64 kMaxArchiveMemberBytes = qint64(16) << 30;  // 16 GB
+
+// Side files (additional infos, translations, saved queries, awards, aliases,
+// IMDb links) hold a few megabytes at most: a file or archive member above
+// this is refused before it is read or unpacked. The collection file and the
+// database dump keep the limit above.
+inline constexpr qint64 kMaxSideFileBytes = qint64(64) << 20;  // 64 MB

@@ -13,6 +13,21 @@ class QTreeWidget;
 class QWidget;
 class Recordset;
 
+// ---- profile editor: what it reads of the main window ----
+// The main window's selection as the profile editor's openers and its fill
+// read it, taken once when a command opens the editor.
+struct ProfileEditorFacts {
+  QString tabCaption;        // the selected collection-type tab's caption, as shown
+  bool listRowSelected = false;
+  QString listKey;           // key of the collection list's selected row (a series in TV mode)
+  bool listRowIsGroup = false;  // that row is a group header of a grouped view
+  QString season;            // the selected season, "" when none
+  int episodeRows = 0;       // rows of the episode list
+  QString lastEpisodeText;   // the last row's number as shown
+  QString episodeKey;        // key of the episode list's selected row, "" when none
+};
+// ---- end of profile editor ----
+
 class MainWindowHooks {
  public:
   virtual ~MainWindowHooks() = default;
@@ -172,6 +187,8 @@ class MainWindowHooks {
   // The profile editor on a profile or an episode ("" with isEpisode false:
   // a new profile is made by the caller first and handed over by ID).
   virtual bool ShowProfileEditor(const QString& /*id*/, bool /*isEpisode*/) { return false; }
+  // The main window's selection as the profile editor reads it.
+  virtual ProfileEditorFacts ProfileEditorContext() { return {}; }
   // The credit editor on the cast (isCast) or crew of a profile or an episode.
   virtual bool ShowCastCrewEditor(const QString& /*id*/, bool /*isEpisode*/, bool /*isCast*/) { return false; }
   // The generic record editor on the rows of query (values bound in order),

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLocale>
+#include <QRandomGenerator>
 
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -10,6 +11,7 @@
 #include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
+#include "database/FieldText.h"
 #include "database/Schema.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -17,32 +19,6 @@
 namespace {
 
 QString tr_(const QString& s) { return Translate(s); }
-
-bool isWholeNumberType(int dao) {
-  return dao == DaoType::dbInteger || dao == DaoType::dbLong || dao == DaoType::dbByte;
-}
-
-// A date as the user may type it: the stored form, ISO forms, or the locale's
-// short and long forms. Returns the stored form, or "" for no date.
-QString parseUserDate(const QString& typed) {
-  const QString t = typed.trimmed();
-  if (t.isEmpty()) return QString();
-  if (t.size() == 19 && t.at(10) == QLatin1Char(' ')) {
-    const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime tm = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
-    if (d.isValid() && tm.isValid()) return t;
-  }
-  QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
-  if (dt.isValid()) return toDbDate(dt);
-  QDate d = QDate::fromString(t, Qt::ISODate);
-  const QLocale loc = QLocale::system();
-  if (!d.isValid()) d = loc.toDate(t, QLocale::ShortFormat);
-  if (!d.isValid()) d = loc.toDate(t, QLocale::LongFormat);
-  if (d.isValid()) return toDbDate(d);
-  dt = loc.toDateTime(t, QLocale::ShortFormat);
-  if (!dt.isValid()) dt = loc.toDateTime(t, QLocale::LongFormat);
-  return dt.isValid() ? toDbDate(dt) : QString();
-}
 
 QStringList comboChoices(const QString& listSource) {
   const QString s = listSource.trimmed();
@@ -96,19 +72,9 @@ QString UpdateProfileValue(const QString& fieldName, const QString& id, bool isE
   const QString typed = *answer;
 
   try {
-    QVariant value;
-    if (isWholeNumberType(dao)) {
-      bool ok = false;
-      const qlonglong n = typed.trimmed().toLongLong(&ok, 10);
-      if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max()) throw InvalidInput();
-      value = n;
-    } else if (dao == DaoType::dbDate) {
-      const QString stored = parseUserDate(typed);
-      if (stored.isEmpty()) throw InvalidInput();
-      value = stored;
-    } else {
-      value = typed;
-    }
+    const std::optional<QVariant> stored = StoredValueFromText(dao, typed);
+    if (!stored) throw InvalidInput();
+    const QVariant value = *stored;
 
     Transaction tx(CurrentDb());
     const int changed = CurrentDb().executeChecked(
@@ -347,20 +313,30 @@ const QStringList& ProfileLockCaptions() {
   return captions;
 }
 
-const QStringList& EditorLockCaptions() {
-  static const QStringList captions = [] {
-    QStringList c = ProfileLockCaptions();
-    c.insert(c.indexOf(QStringLiteral("Additional Info")) + 1, QStringLiteral("Air Date"));
-    c.insert(c.indexOf(QStringLiteral("Air Date")) + 1, QStringLiteral("Season Name"));
-    c.insert(c.indexOf(QStringLiteral("Season Name")) + 1, QStringLiteral("Episode Number"));
-    c << QStringLiteral("Country Of Origin");
-    return c;
-  }();
-  return captions;
+const QStringList& EditorLockCaptions(bool isEpisode) {
+  static const QStringList common = {
+      "Title", "Original Title", "Overview", "Cast", "Crew", "Audio Tracks", "Subtitles", "Running Time",
+      "Video Formats", "Rating", "Notes", "Studios", "Genres", "Features", "Events", "IMDb Link", "Entire", "Reviews",
+      "Tags", "IMDb Data", "Additional Info"};
+  static const QStringList episode = common + QStringList{"Air Date", "Season Name", "Episode Number"};
+  static const QStringList profile =
+      common + QStringList{"Discs", "BoxSet", "SRP Info", "Purchase Info", "Easter Eggs", "Loan Info", "Medium",
+                           "Data Source", "Collection Number", "Description", "Collection Type", "UPC",
+                           "Production Year", "Release Date", "Original Sort Title", "Sort Title", "Case Type",
+                           "Wish List Priority", "Locality", "Regions", "Covers", "Country Of Origin"};
+  return isEpisode ? episode : profile;
 }
 
 QString LockNameFromCaption(const QString& caption) {
   QString s = caption;
   s.remove(QLatin1Char(' '));
   return s;
+}
+
+qint64 NewEventID(Database& db) {
+  qint64 id = 0;
+  do {
+    id = QRandomGenerator::global()->bounded(qint64(1) << 31);
+  } while (db.scalar(QStringLiteral("SELECT 1 FROM Events WHERE EventID = ?"), {id}).isValid());
+  return id;
 }

@@ -9,6 +9,7 @@
 
 class QWidget;
 class Recordset;
+class Database;
 
 // Asks for a new value of one column of the profile (or episode) ID and stores
 // it: a number column takes only a whole number, a date column a date. The
@@ -63,5 +64,11 @@ QString GetOtherFeatures(Recordset& features, bool profiler3Flags);
 
 // Lock captions offered to the user (the stored name drops the blanks).
 const QStringList& ProfileLockCaptions();  // locking chosen profiles
-const QStringList& EditorLockCaptions();   // the profile and episode editor
+// The profile and episode editor: 21 captions of every record, then 3 of an
+// episode or 22 of a profile.
+const QStringList& EditorLockCaptions(bool isEpisode);
 QString LockNameFromCaption(const QString& caption);
+
+// A free key for a new Events row: a random whole number below 2^31, drawn
+// again while a row of db already holds it.
+qint64 NewEventID(Database& db);

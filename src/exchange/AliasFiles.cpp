@@ -82,7 +82,7 @@ void offer(const QString& common, const QString& alias, const QString& yearText,
 
 bool ExportAliasToFile(const QString& file, QString* error) {
   TraceLog(QStringLiteral("ExportAliasToFile(") + file + u')', TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   const QString suffix = LowerSuffix(file);
   const bool xml = suffix == QLatin1String("xml") || suffix == QLatin1String("7z");
   try {
@@ -99,7 +99,7 @@ bool ImportAliasFromFile(const QString& fileIn, bool showMessages, QString* erro
   TraceLog(QStringLiteral("ImportAliasFromFile(") + fileIn + QStringLiteral(", ") +
                (showMessages ? QStringLiteral("True") : QStringLiteral("False")) + u')',
            TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   if (!QFileInfo::exists(fileIn)) return true;
   QString file = fileIn;
   std::optional<UnpackedSideFile> unpacked;

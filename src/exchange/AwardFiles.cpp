@@ -144,7 +144,7 @@ QString ProposedAwardFileName(const QString& award) {
 
 bool ExportAward(const QString& award, const QString& fileIn, QString* error) {
   TraceLog(QStringLiteral("ExportAward(") + award + QStringLiteral(", ") + fileIn + u')', TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   QString file = fileIn;
   QString* sink = error;
   if (file.isEmpty()) {
@@ -177,7 +177,7 @@ bool ExportAward(const QString& award, const QString& fileIn, QString* error) {
 
 bool ExportAllAwards(QString* error) {
   TraceLog(QStringLiteral("ExportAllAwards()"), TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   QStringList names;
   try {
     for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT DISTINCT Award FROM Awards ORDER BY Award"));
@@ -287,7 +287,7 @@ struct XmlMovie {
 
 bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
   TraceLog(QStringLiteral("ImportAwardXMLFile(AwardData)"), TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   Database& db = *CurrentDatabase;
   progress().Pump();
   QString previous;
@@ -344,7 +344,7 @@ bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
 
 bool ImportAwardFileByString(const QString& fileIn, QString* error) {
   TraceLog(QStringLiteral("ImportAwardFileByString(") + fileIn + u')', TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   if (!QFileInfo::exists(fileIn)) {
     return ExchangeFail(QStringLiteral("ImportAwardFileByString"),
                         tr_("File") + u' ' + fileIn + u' ' + tr_("does not exist!"), error, tr_("Invalid Filepath"));

@@ -16,10 +16,13 @@
 #include "core/UniFunctions.h"
 #include "platform/Prompts.h"
 
-bool ExchangeDatabaseOpen() {
+bool ExchangeDatabaseOpen(QString* error) {
   if (CurrentDatabase) return true;
-  prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation, QString(),
-                    std::nullopt, mainWindow().widget());
+  // A command file reports it with its line: one message, not two.
+  if (error) *error = QStringLiteral("No open database!");
+  else
+    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation, QString(),
+                      std::nullopt, mainWindow().widget());
   return false;
 }
 
@@ -53,9 +56,10 @@ QString ChooseExportFile(const QString& title, const QString& proposedName,
 
 UnpackedSideFile::UnpackedSideFile(const QString& archive, const QString& memberSuffix) {
   const QString name = QFileInfo(archive).completeBaseName() + memberSuffix;
-  folder_ = Extract7zToNewFolder(archive, TempDataFolder);
+  folder_ = Extract7zToNewFolder(archive, TempDataFolder, kMaxSideFileBytes);
   if (folder_.isEmpty()) {
     reason_ = Translate(QStringLiteral("The archive could not be unpacked:")) + u' ' + archive;
+    if (!Last7zRefusal().isEmpty()) reason_ += QStringLiteral("\r\n") + Last7zRefusal();
     return;
   }
   const QFileInfo member(folder_ + name);
@@ -80,8 +84,19 @@ QString lineOf(const QByteArray& bytes, int line) {
 
 }  // namespace
 
+std::optional<QString> SideFileTooLarge(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() <= kMaxSideFileBytes) return std::nullopt;
+  return Translate(QStringLiteral("The file is larger than")) + u' ' + SizeLimitText(kMaxSideFileBytes) +
+         Translate(QStringLiteral("; it is not read:")) + u' ' + path;
+}
+
 LoadedXml LoadSideFileXml(const QString& path) {
   LoadedXml out;
+  if (const auto tooLarge = SideFileTooLarge(path)) {
+    out.reason = *tooLarge;
+    return out;
+  }
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     out.reason = f.errorString() + QStringLiteral(": ") + path;
@@ -126,9 +141,16 @@ QString InvalidXmlMessage(const QString& heading, const LoadedXml& loaded) {
          QString::number(loaded.line);
 }
 
-std::optional<QStringList> ReadSideFileLines(const QString& path) {
+std::optional<QStringList> ReadSideFileLines(const QString& path, QString* reason) {
   QString text;
-  if (!TryReadTextFile(path, text) || !QFileInfo::exists(path)) return std::nullopt;
+  if (const auto tooLarge = SideFileTooLarge(path)) {
+    if (reason) *reason = *tooLarge;
+    return std::nullopt;
+  }
+  if (!TryReadTextFile(path, text) || !QFileInfo::exists(path)) {
+    if (reason) *reason = Translate(QStringLiteral("The file could not be read:")) + u' ' + path;
+    return std::nullopt;
+  }
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(u'\r', u'\n');
   QStringList lines = text.split(u'\n');

@@ -12,9 +12,9 @@
 
 #include "core/XMLBasic.h"
 
-// True with an open database; otherwise shows "No open database!" and
-// returns false.
-bool ExchangeDatabaseOpen();
+// True with an open database; otherwise says "No open database!" (into
+// *error when the caller takes it, else to the user) and returns false.
+bool ExchangeDatabaseOpen(QString* error = nullptr);
 
 // A failure of an operation: into *error when the caller takes it (command
 // files), else shown with an exclamation icon. Traced at level 1 as
@@ -60,7 +60,7 @@ struct LoadedXml {
   QString sourceText;
   int line = 0;
 };
-// Reads and parses the file. A document type declaration is refused (no DTD,
+// Reads and parses the file. A file above the side-file limit and a document type declaration are refused (no DTD,
 // no entities of its own); a missing or unreadable file gives its reason.
 LoadedXml LoadSideFileXml(const QString& path);
 // The message of a refused XML side file: heading, CR LF, reason, CR LF, the
@@ -68,8 +68,14 @@ LoadedXml LoadSideFileXml(const QString& path);
 QString InvalidXmlMessage(const QString& heading, const LoadedXml& loaded);
 
 // The lines of a text side file ("ANSI": UTF-8 with a Windows-1252 fallback),
-// split at CR LF, LF or CR. nullopt when the file cannot be read.
-std::optional<QStringList> ReadSideFileLines(const QString& path);
+// split at CR LF, LF or CR. nullopt when the file cannot be read or is above
+// the side-file limit, with the reason in *reason.
+std::optional<QStringList> ReadSideFileLines(const QString& path, QString* reason = nullptr);
+
+// Why a side file is not read for its size (above kMaxSideFileBytes, core/Limits.h);
+// nullopt when its size is fine. Packed side files are held to the same limit
+// for their member, before it is unpacked.
+std::optional<QString> SideFileTooLarge(const QString& path);
 
 // The text of an XML side file: the declaration, the comments (each on a line
 // of its own), the root and a closing CR LF.

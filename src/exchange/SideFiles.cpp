@@ -55,6 +55,50 @@ std::optional<XmlDocument> loadWithRoot(const char* procedure, const QString& fi
   return std::move(loaded.doc);
 }
 
+// The longest text a Text column of the collection holds.
+constexpr qsizetype kTextColumnLength = 255;
+
+// Rows of a side file that were left out, each with where it is and why; said
+// once, after the rest of the file was imported.
+class SkippedRows {
+ public:
+  explicit SkippedRows(const char* procedure) : procedure_(QString::fromLatin1(procedure)) {}
+  // True (and the row noted) when one of the values is longer than its column.
+  bool tooLong(const QString& row, std::initializer_list<std::pair<const char*, const QString*>> values) {
+    for (const auto& [what, value] : values) {
+      if (value->size() <= kTextColumnLength) continue;
+      const QString why = QString::fromLatin1(what) + u' ' + tr_("is longer than") + u' ' +
+                          QString::number(kTextColumnLength) + u' ' + tr_("characters") + QStringLiteral(" (") +
+                          QString::number(value->size()) + u')';
+      TraceLog(procedure_ + QStringLiteral(": skipped ") + row + QStringLiteral(": ") + why, TraceLevel::Error);
+      if (lines_.size() < kShown) lines_ << row + QStringLiteral(": ") + why;
+      ++count_;
+      return true;
+    }
+    return false;
+  }
+  void report() const {
+    if (count_ == 0) return;
+    QString text = tr_("These entries were not imported:") + kCrLf + lines_.join(kCrLf);
+    if (count_ > lines_.size()) text += kCrLf + tr_("and") + u' ' + QString::number(count_ - lines_.size()) + u' ' + tr_("more");
+    prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"), std::nullopt,
+                      mainWindow().widget());
+  }
+
+ private:
+  static constexpr qsizetype kShown = 20;
+  QString procedure_;
+  QStringList lines_;
+  int count_ = 0;
+};
+
+// CR LF line ends, as the program keeps them (an XML reader hands LF).
+QString withCrLf(QString text) {
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(u'\n', kCrLf);
+  return text;
+}
+
 bool writeXml(const char* procedure, const QString& file, const QString& text, QString* error) {
   QString reason;
   if (WriteSideFile(file, StringToUTF8(text), QStringLiteral(".xml"), &reason)) return true;
@@ -68,7 +112,7 @@ bool writeXml(const char* procedure, const QString& file, const QString& text, Q
 
 bool ExportIMDbLinks(const QString& file, QString* error) {
   enter("ExportIMDbLinks", file);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   QString text;
   try {
     for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral(
@@ -88,7 +132,7 @@ bool ExportIMDbLinks(const QString& file, QString* error) {
 
 bool ImportIMDbLinks(const QString& file, QString* error) {
   enter("ImportIMDbLinks", file);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   const MsgResult answer =
       prompts().message(tr_("Only import database relevant IMDb links? ('No' will import all links)"),
                         MsgButtons::YesNoCancel, MsgIcon::Question, tr_("Import IMDb Links"), std::nullopt,
@@ -99,8 +143,8 @@ bool ImportIMDbLinks(const QString& file, QString* error) {
   QString reason;
   const QString path = fileToRead(file, QStringLiteral(".txt"), unpacked, &reason);
   if (path.isEmpty()) return ExchangeFail(QStringLiteral("ImportIMDbLinks"), reason, error);
-  const std::optional<QStringList> lines = ReadSideFileLines(path);
-  if (!lines) return ExchangeFail(QStringLiteral("ImportIMDbLinks"), tr_("The file could not be read:") + u' ' + file, error);
+  const std::optional<QStringList> lines = ReadSideFileLines(path, &reason);
+  if (!lines) return ExchangeFail(QStringLiteral("ImportIMDbLinks"), reason, error);
   Database& db = *CurrentDatabase;
   try {
     Transaction t(db);
@@ -128,7 +172,7 @@ bool ImportIMDbLinks(const QString& file, QString* error) {
 
 bool ExportStringsToFile(const QString& file, QString* error) {
   enter("ExportStringsToFile", file);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   std::vector<std::pair<QString, QString>> rows;
   try {
     for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Translation")); !rs.eof();
@@ -161,26 +205,42 @@ bool ExportStringsToFile(const QString& file, QString* error) {
 
 bool ImportStringsFromFile(const QString& file, QString* error) {
   enter("ImportStringsFromFile", file);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   if (!QFileInfo::exists(file)) return true;
   std::vector<std::pair<QString, QString>> rows;
+  SkippedRows skipped("ImportStringsFromFile");
   const QString suffix = LowerSuffix(file);
   if (suffix == QLatin1String("xml") || suffix == QLatin1String("7z")) {
     const std::optional<XmlDocument> doc =
         loadWithRoot("ImportStringsFromFile", file, QStringLiteral("Strings"), tr_("Invalid Language XML file!"), error);
     if (!doc) return false;
-    for (const XmlNode* s : doc->root->childElements(QStringLiteral("String")))
-      rows.emplace_back(XMLGetAttribute(s, QStringLiteral("Original")), s->textContent());
+    int n = 0;
+    for (const XmlNode* s : doc->root->childElements(QStringLiteral("String"))) {
+      ++n;
+      const QString original = XMLGetAttribute(s, QStringLiteral("Original")), user = s->textContent();
+      if (skipped.tooLong(tr_("String") + u' ' + QString::number(n),
+                          {{"Original", &original}, {"String", &user}}))
+        continue;
+      rows.emplace_back(original, user);
+    }
   } else {
-    const std::optional<QStringList> lines = ReadSideFileLines(file);
-    if (!lines)
-      return ExchangeFail(QStringLiteral("ImportStringsFromFile"), tr_("The file could not be read:") + u' ' + file,
-                          error);
-    for (const QString& line : *lines) {
+    QString reason;
+    const std::optional<QStringList> lines = ReadSideFileLines(file, &reason);
+    if (!lines) return ExchangeFail(QStringLiteral("ImportStringsFromFile"), reason, error);
+    for (qsizetype n = 0; n < lines->size(); ++n) {
+      const QString& line = (*lines)[n];
       if (!line.contains(u'|')) continue;
       const QStringList f = line.split(u'|');
+      if (skipped.tooLong(tr_("Line") + u' ' + QString::number(n + 1), {{"Original", &f[0]}, {"Translation", &f[1]}}))
+        continue;
       rows.emplace_back(f[0], f[1]);
     }
+  }
+  // A file without one usable entry (empty, binary, of another form) keeps the table as it is.
+  if (rows.empty()) {
+    skipped.report();
+    return ExchangeFail(QStringLiteral("ImportStringsFromFile"),
+                        tr_("The file holds no translation; the translations stay as they were:") + u' ' + file, error);
   }
   Database& db = *CurrentDatabase;
   try {
@@ -193,6 +253,7 @@ bool ImportStringsFromFile(const QString& file, QString* error) {
   } catch (const DbError& e) {
     return ExchangeFail(QStringLiteral("ImportStringsFromFile"), e.message(), error);
   }
+  skipped.report();
   return true;
 }
 
@@ -201,7 +262,7 @@ bool ImportStringsFromFile(const QString& file, QString* error) {
 
 bool ExportSQLToFile(const QString& file, QString* error) {
   enter("ExportSQLToFile", file);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   auto root = XmlNode::element(QStringLiteral("SQLQueries"));
   try {
     for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM SQLQueries")); !rs.eof();
@@ -222,15 +283,18 @@ bool ExportSQLToFile(const QString& file, QString* error) {
 
 bool ImportSQLFromFile(const QString& file, QString* error) {
   enter("ImportSQLFromFile", file);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   if (!QFileInfo::exists(file)) return true;
   const std::optional<XmlDocument> doc =
       loadWithRoot("ImportSQLFromFile", file, QStringLiteral("SQLQueries"), tr_("Invalid SQL file!"), error);
   if (!doc) return false;
   Database& db = *CurrentDatabase;
+  SkippedRows skipped("ImportSQLFromFile");
+  int n = 0;
   try {
     Transaction t(db);
     for (const XmlNode* q : doc->root->childElements(QStringLiteral("SQLQuery"))) {
+      ++n;
       const XmlNode* name = q->firstChild(QStringLiteral("SQLName"));
       const XmlNode* statement = q->firstChild(QStringLiteral("SQLStatement"));
       if (!name || !statement) {
@@ -241,14 +305,16 @@ bool ImportSQLFromFile(const QString& file, QString* error) {
       QString sql = statement->textContent();
       sql.replace(QLatin1String("\r\n"), QLatin1String("\n"));
       sql.replace(u'\n', kCrLf);
-      const QString n = name->textContent();
-      db.executeChecked(QStringLiteral("DELETE FROM SQLQueries WHERE Name = ?"), {n});
-      db.execute(QStringLiteral("INSERT INTO SQLQueries (Name, SQLStatement) VALUES (?, ?)"), {n, sql});
+      const QString queryName = name->textContent();
+      if (skipped.tooLong(tr_("Query") + u' ' + QString::number(n), {{"SQLName", &queryName}})) continue;
+      db.executeChecked(QStringLiteral("DELETE FROM SQLQueries WHERE Name = ?"), {queryName});
+      db.execute(QStringLiteral("INSERT INTO SQLQueries (Name, SQLStatement) VALUES (?, ?)"), {queryName, sql});
     }
     t.commit();
   } catch (const DbError& e) {
     return ExchangeFail(QStringLiteral("ImportSQLFromFile"), e.message(), error);
   }
+  skipped.report();
   return true;
 }
 
@@ -257,7 +323,7 @@ bool ImportSQLFromFile(const QString& file, QString* error) {
 
 bool ExportAdditionalInfos(const QString& file, const QString& infoName, QString* error) {
   enter("ExportAdditionalInfos", file);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   auto root = XmlNode::element(QStringLiteral("AdditionalInfos"));
   try {
     QStringList names;
@@ -293,7 +359,7 @@ bool ExportAdditionalInfos(const QString& file, const QString& infoName, QString
 
 bool ImportAdditionalInfos(const QString& file, QString* error) {
   enter("ImportAdditionalInfos", file);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   const std::optional<XmlDocument> doc = loadWithRoot("ImportAdditionalInfos", file, QStringLiteral("AdditionalInfos"),
                                                       tr_("Invalid XML file!"), error);
   if (!doc) return false;
@@ -304,6 +370,7 @@ bool ImportAdditionalInfos(const QString& file, QString* error) {
   QSet<QString> profiles, episodes;
   QStringList processed;  // in the order met, each once
   QSet<QString> seen;
+  SkippedRows skipped("ImportAdditionalInfos");
   try {
     for (Recordset rs = db.openRecordset(QStringLiteral("SELECT ProfileID FROM Profiles")); !rs.eof(); rs.moveNext())
       profiles.insert(rs.text(QStringLiteral("ProfileID")));
@@ -317,6 +384,7 @@ bool ImportAdditionalInfos(const QString& file, QString* error) {
       }
       const QString name = info->attribute(QStringLiteral("Name"));
       const QString groupType = info->attribute(QStringLiteral("Type"));
+      if (skipped.tooLong(QStringLiteral("AdditionalInfo \"") + name.left(40) + u'"', {{"Name", &name}})) continue;
       for (const XmlNode* i : info->childElements(QStringLiteral("Info"))) {
         if (!i->hasAttribute(QStringLiteral("ID"))) {
           TraceLog(QStringLiteral("ImportAdditionalInfos: an Info without ID is skipped (") + name + u')',
@@ -325,6 +393,10 @@ bool ImportAdditionalInfos(const QString& file, QString* error) {
         }
         const QString id = i->attribute(QStringLiteral("ID"));
         if (!importAll && !profiles.contains(id) && !episodes.contains(id)) continue;
+        const QString type = i->hasAttribute(QStringLiteral("Type")) ? i->attribute(QStringLiteral("Type")) : groupType;
+        if (skipped.tooLong(QStringLiteral("AdditionalInfo \"") + name + QStringLiteral("\", Info ID \"") + id.left(40) + u'"',
+                            {{"ID", &id}, {"Type", &type}}))
+          continue;
         if (!seen.contains(id)) {
           seen.insert(id);
           processed << id;
@@ -335,10 +407,9 @@ bool ImportAdditionalInfos(const QString& file, QString* error) {
                       {id})
                 .isValid();
         if (locked) continue;
-        const QString type = i->hasAttribute(QStringLiteral("Type")) ? i->attribute(QStringLiteral("Type")) : groupType;
         db.executeChecked(QStringLiteral("DELETE FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"), {id, name});
         db.execute(QStringLiteral("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES (?, ?, ?, ?)"),
-                   {id, name, i->textContent(), type});
+                   {id, name, withCrLf(i->textContent()), type});
       }
     }
     t.commit();
@@ -366,5 +437,6 @@ bool ImportAdditionalInfos(const QString& file, QString* error) {
     TraceLog(QStringLiteral("ImportAdditionalInfos: ") + e.message(), TraceLevel::Error);
   }
   CommitDatabaseAudit(QStringLiteral("Import Additional Infos"));
+  skipped.report();
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryFile>
 #include <optional>
 
 #include "core/Files.h"
@@ -108,12 +110,82 @@ std::optional<QString> ProfileFileBaseName(const QString& profileId) {
   return CleanFileNameChecked(id);
 }
 
-void ReportExportFailure(const QString& operation, const QString& path, const QString& error) {
-  TraceLog(operation + QStringLiteral(": cannot write ") + path + QStringLiteral(": ") + error, 1);
-  prompts().message(Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + path +
-                        QStringLiteral("\r\n") + error,
-                    MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"));
+namespace {
+QString* capturedMessage = nullptr;
+}  // namespace
+
+ExportMessageCapture::ExportMessageCapture(QString& into) : previous_(capturedMessage) { capturedMessage = &into; }
+ExportMessageCapture::~ExportMessageCapture() { capturedMessage = previous_; }
+
+void ExportMessage(const QString& text, const QString& title) {
+  if (capturedMessage) {
+    if (!capturedMessage->isEmpty()) *capturedMessage += QStringLiteral("\r\n");
+    *capturedMessage += text;
+    return;
+  }
+  prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, title);
 }
+
+bool RunExportLine(const std::function<bool()>& exportFile, QString& error) {
+  QString said;
+  bool ok = false;
+  {
+    ExportMessageCapture capture(said);
+    ok = exportFile();
+  }
+  if (ok) return true;
+  error = said.isEmpty() ? Translate(QStringLiteral("The export did not complete.")) : said;
+  return false;
+}
+
+QString WriteFailureText(const QString& path, const QString& error) {
+  // A write that failed on a volume with no room left failed for that,
+  // whatever the file device says ("Unknown error" at times).
+  QFileInfo at(path);
+  while (!at.exists() && at.absolutePath() != at.absoluteFilePath()) at = QFileInfo(at.absolutePath());
+  const QStorageInfo volume(at.absoluteFilePath());
+  const bool full = error.contains(QLatin1String("No space left"), Qt::CaseInsensitive) ||
+                    (volume.isValid() && volume.bytesAvailable() < 64 * 1024);
+  if (full) return Translate(QStringLiteral("The disk is full."));
+  return error.isEmpty() ? Translate(QStringLiteral("Unknown error")) : error;
+}
+
+void ReportExportFailure(const QString& operation, const QString& path, const QString& error) {
+  const QString why = WriteFailureText(path, error);
+  TraceLog(operation + QStringLiteral(": cannot write ") + path + QStringLiteral(": ") + why, 1);
+  ExportMessage(Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + path +
+                QStringLiteral("\r\n") + why);
+}
+
+bool CanWriteInFolder(const QString& folder, QString* reason) {
+  if (!QFileInfo(folder).isDir()) {
+    if (reason) *reason = Translate(QStringLiteral("The folder does not exist."));
+    return false;
+  }
+  // Only writing shows it (root may write where the mode says no, a mount may refuse).
+  QTemporaryFile probe(QDir(folder).absoluteFilePath(QStringLiteral(".trv-probe-XXXXXX")));
+  if (probe.open()) return true;
+  if (reason) *reason = probe.errorString();
+  return false;
+}
+
+namespace {
+// The XML of a pack that failed, moved out of the temporary folder (removed
+// at exit) to where the user finds it: beside the target, else in the user's
+// data folder, under a name that replaces no file. The path it now has.
+QString keepUnpackedXml(const QString& xmlPath, const QFileInfo& target) {
+  const QString base = target.completeBaseName();
+  for (const QString& folder : {target.absolutePath(), UserDataFolder}) {
+    if (folder.isEmpty()) continue;
+    QString candidate = QDir(folder).absoluteFilePath(base + QStringLiteral(".xml"));
+    for (int n = 2; QFileInfo::exists(candidate) && n < 1000; ++n)
+      candidate = QDir(folder).absoluteFilePath(base + QStringLiteral(" (%1).xml").arg(n));
+    if (QFileInfo::exists(candidate)) continue;
+    if (QFile::rename(xmlPath, candidate)) return candidate;
+  }
+  return xmlPath;
+}
+}  // namespace
 
 bool RunXmlCollectionExport(const XmlCollectionExport& job) {
   const QFileInfo target(job.file);
@@ -122,6 +194,16 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
   if (!temp.endsWith(QLatin1Char('/'))) temp += QLatin1Char('/');
   const QString xmlPath = packed ? temp + target.completeBaseName() + QStringLiteral(".xml") : job.file;
   if (packed) QDir().mkpath(temp);
+
+  // A packed target is written last, from the temporary folder: its folder
+  // is checked first, so a folder the program cannot write fails at once.
+  if (packed) {
+    QString why;
+    if (!CanWriteInFolder(target.absolutePath(), &why)) {
+      ReportExportFailure(job.operation, job.file, why);
+      return false;
+    }
+  }
 
   ExportRun run(job.caption);
   const CommonNameCache commonNames;  // one read of the cross-link table for every credit
@@ -152,10 +234,10 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
   if (packed) {
     progress().AddInfo(Translate(QStringLiteral("Compressing XML file...")), QString());
     if (!Archive7z(xmlPath, job.file)) {
-      TraceLog(job.operation + QStringLiteral(": packing failed, the XML file stays: ") + xmlPath, 1);
-      prompts().message(Translate(QStringLiteral("The archive could not be made; the XML file was kept:")) +
-                            QLatin1Char(' ') + xmlPath,
-                        MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"));
+      const QString kept = keepUnpackedXml(xmlPath, target);
+      TraceLog(job.operation + QStringLiteral(": packing failed, the XML file stays: ") + kept, 1);
+      ExportMessage(Translate(QStringLiteral("The archive could not be made; the XML file was kept:")) +
+                    QLatin1Char(' ') + kept);
       return false;
     }
     DeleteFile(xmlPath);

@@ -63,8 +63,9 @@ class XmlDocumentFile {
 // profile query, packed into a ".7z" target (any letter case) from a file
 // "<base name>.xml" in the temporary folder. The run (menus, progress
 // window) is undone on every path; a stop by the user commits a well-formed
-// document of the profiles written so far and packs nothing; a failed pack
-// keeps the XML and says where it is.
+// document of the profiles written so far and packs nothing. A packed
+// target's folder is checked before the export starts; a failed pack keeps
+// the XML beside the target (else in the user's data folder) and says where.
 struct XmlCollectionExport {
   QString operation;                  // trace and failure messages
   QString file;                       // the target
@@ -79,9 +80,32 @@ struct XmlCollectionExport {
 // True when the whole file was written (and packed).
 bool RunXmlCollectionExport(const XmlCollectionExport& job);
 
+// Tells the user what went wrong in an export (an exclamation box), or, while
+// an ExportMessageCapture is open, hands it to the capture instead: a command
+// file reports it once, with its line.
+void ExportMessage(const QString& text, const QString& title = QStringLiteral("Trovalan"));
+class ExportMessageCapture {
+ public:
+  explicit ExportMessageCapture(QString& into);
+  ~ExportMessageCapture();
+  ExportMessageCapture(const ExportMessageCapture&) = delete;
+  ExportMessageCapture& operator=(const ExportMessageCapture&) = delete;
+ private:
+  QString* previous_;
+};
+// Runs a whole-collection export from a command-file line: true when it
+// wrote its file; otherwise error holds what the export said, or that it
+// did not complete.
+bool RunExportLine(const std::function<bool()>& exportFile, QString& error);
+
 // Traces "<operation>: cannot write <path>: <error>" at level 1 and tells
-// the user that the file cannot be written.
+// the user that the file cannot be written (a full disk said as such).
 void ReportExportFailure(const QString& operation, const QString& path, const QString& error);
+// Why writing path failed, for the user: "The disk is full." when its volume
+// has no room left, else error.
+QString WriteFailureText(const QString& path, const QString& error);
+// True when a new file can be made in folder; else false with the reason.
+bool CanWriteInFolder(const QString& folder, QString* reason = nullptr);
 
 // The text without the characters XML 1.0 cannot carry (control characters
 // other than tab, LF and CR, U+FFFE, U+FFFF, unpaired surrogates); *stripped

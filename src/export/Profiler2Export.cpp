@@ -468,7 +468,7 @@ void ExportSingleProfilerData(const Recordset& profiles, ProfilerLineWriter& out
 bool ExportProfilerDatabase(const QString& file, const QString& filter) {
   TraceLog(QStringLiteral("ExportProfilerDatabase(") + file + QStringLiteral(", ") + filter + QLatin1Char(')'), 2);
   if (!CurrentDatabase) {
-    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+    ExportMessage(QStringLiteral("No open database!"));
     return false;
   }
   const CollectionTypeFilter types = ChooseCollectionTypeFilter(filter);

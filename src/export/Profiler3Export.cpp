@@ -102,7 +102,8 @@ class Dvd3Writer {
     field(p, "Title", "Title");
     field(p, "DistTrait", "Description");
     field(p, "OriginalTitle", "OriginalTitle");
-    field(p, "CountryOfOrigin", "CountryOfOrigin");
+    // Unknown (Null) is left out; the import then keeps it unknown.
+    if (!p.value(QStringLiteral("CountryOfOrigin")).isNull()) field(p, "CountryOfOrigin", "CountryOfOrigin");
     field(p, "ProductionYear", "ProdYear");
     field(p, "Released", "Released");
     field(p, "RunningTime", "Runtime");
@@ -220,10 +221,12 @@ class Dvd3Writer {
     }
   }
 
+  // Left out without a stored region (the import would make one of an empty list).
   void regions(bool bluRay) {
+    Recordset rs = query("SELECT Region FROM Regions WHERE ProfileID = ? ORDER BY Region");
+    if (rs.eof()) return;
     w_.writeStartElement(QStringLiteral("Regions"));
-    for (Recordset rs = query("SELECT Region FROM Regions WHERE ProfileID = ? ORDER BY Region"); !rs.eof();
-         rs.moveNext()) {
+    for (; !rs.eof(); rs.moveNext()) {
       const qlonglong region = rs.integer(QStringLiteral("Region"));
       if (region == 0) break;
       QString r = QString::number(region);
@@ -393,10 +396,11 @@ class Dvd3Writer {
   }
 
   void review() {
+    // Left out without a stored review: the import would store one of zeros.
     Recordset rs = query("SELECT * FROM Reviews WHERE ProfileID = ?");
+    if (rs.eof()) return;
     w_.writeStartElement(QStringLiteral("Review"));
-    for (const char* mark : {"Film", "Video", "Audio", "Extras"})
-      attr(mark, rs.eof() ? QStringLiteral("0") : rs.text(QLatin1String(mark)));
+    for (const char* mark : {"Film", "Video", "Audio", "Extras"}) attr(mark, rs.text(QLatin1String(mark)));
     w_.writeEndElement();
   }
 
@@ -534,7 +538,7 @@ void ExportSingleProfiler3Data(QXmlStreamWriter& writer, const Recordset& profil
 bool ExportProfiler3Database(const QString& file, const QString& filter) {
   TraceLog(QStringLiteral("ExportProfiler3Database(") + file + QStringLiteral(", ") + filter + QLatin1Char(')'), 2);
   if (!CurrentDatabase) {
-    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+    ExportMessage(QStringLiteral("No open database!"));
     return false;
   }
   const CollectionTypeFilter types = ChooseCollectionTypeFilter(filter);

@@ -116,10 +116,26 @@ void serialized(const QString& what, std::function<void()> work) {
   busy = false;
 }
 
+// A profile ID that makes no file name gets no audit file: traced each time,
+// shown once per run.
+void unnamedProfile(const QString& profileId) {
+  static bool shown = false;
+  const QString text = QStringLiteral("The profile ID \"") + profileId +
+                       QStringLiteral("\" cannot name an audit file; its changes are not audited.");
+  TraceLog(QStringLiteral("SVNAuditTrace: ") + text, TraceLevel::Error);
+  if (shown) return;
+  shown = true;
+  ReportAuditFailure(text);
+}
+
 // Writes the audit file; "" when the profile has no row or no valid file name.
 QString writeFile(const QString& profileId) {
+  if (!CurrentDatabase) return QString();
   const auto file = auditFile(profileId);
-  if (!file || !CurrentDatabase) return QString();
+  if (!file) {
+    if (databaseFolder(DatabaseName)) unnamedProfile(profileId);
+    return QString();
+  }
   Recordset rs =
       CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Profiles WHERE ProfileID = ?"), {profileId});
   if (rs.eof()) return QString();

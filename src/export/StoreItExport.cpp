@@ -171,7 +171,7 @@ class StoreItWriter {
 
 void failed(const QString& description) {
   TraceLog(QStringLiteral("ExportStoreIt: ") + description, 1);
-  prompts().message(description, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("ExportStoreIt"));
+  ExportMessage(description, QStringLiteral("ExportStoreIt"));
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ void failed(const QString& description) {
 bool ExportStoreIt(const QString& file) {
   TraceLog(QStringLiteral("ExportStoreIt(") + file + QLatin1Char(')'), 2);
   if (!CurrentDatabase) {
-    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+    ExportMessage(QStringLiteral("No open database!"));
     return false;
   }
   ExportRun run(Translate(QStringLiteral("Exporting as StoreIt Text File...")));
@@ -204,7 +204,7 @@ bool ExportStoreIt(const QString& file) {
     }
     if (!CommitSaveFile(target)) {
       failed(Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + file +
-             QStringLiteral("\r\n") + target.errorString());
+             QStringLiteral("\r\n") + WriteFailureText(file, target.errorString()));
       return false;
     }
     if (aborted) return false;

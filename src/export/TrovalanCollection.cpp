@@ -23,7 +23,7 @@ namespace {
 QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 void noDatabase() {
-  prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+  ExportMessage(QStringLiteral("No open database!"));
 }
 
 

@@ -14,6 +14,16 @@ constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// A text as the collection means it: a character reference in 128..159 (our
+// own 2.x files write "&#128;" for the euro sign) names the Windows-1252
+// character of that code; a C1 control never occurs in a collection's text.
+QString cp1252Text(QStringView v) {
+  QString s = v.toString();
+  for (QChar& c : s)
+    if (c.unicode() >= 0x80 && c.unicode() <= 0x9F) c = QChar(kCp1252High[c.unicode() - 0x80]);
+  return s;
+}
 }  // namespace
 
 bool CollectionText::open(const QString& path) {
@@ -182,7 +192,7 @@ const QString& CollectionReader::name(QStringView v) {
 
 void CollectionReader::copyAttributes(XmlNode* node) {
   const QXmlStreamAttributes attributes = xml_.attributes();  // (shared, not copied)
-  for (const QXmlStreamAttribute& a : attributes) node->setAttribute(name(a.qualifiedName()), a.value().toString());
+  for (const QXmlStreamAttribute& a : attributes) node->setAttribute(name(a.qualifiedName()), cp1252Text(a.value()));
 }
 
 void CollectionReader::fail(const QString& reason) {
@@ -320,13 +330,13 @@ bool CollectionReader::nextDvd(QString* text) {
       }
       case QXmlStreamReader::Characters:
       case QXmlStreamReader::EntityReference:
-        if (depth_ == 3 && !currentField_.isEmpty()) fields_[currentField_] += xml_.text();
+        if (depth_ == 3 && !currentField_.isEmpty()) fields_[currentField_] += cp1252Text(xml_.text());
         if (!stack_.empty()) {
           // Blanks between elements are no text; an element of blanks only keeps them.
           if (xml_.isWhitespace()) {
             pendingSpace_ += xml_.text();
           } else {
-            stack_.back()->appendText(pendingSpace_ + xml_.text().toString());
+            stack_.back()->appendText(pendingSpace_ + cp1252Text(xml_.text()));
             pendingSpace_.clear();
           }
         }

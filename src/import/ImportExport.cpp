@@ -503,7 +503,11 @@ bool runImport(const QString& loadPath) {
       message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Invalid file")));
       return endEarly();
     }
-    if (!any) return endEarly();  // a collection without "DVD" elements
+    if (!any) {  // a collection without "DVD" elements: nothing to import, nothing wrong
+      TraceLog(QStringLiteral("The collection file holds no profile: ") + loadPath, TraceLevel::Info);
+      endEarly();
+      return true;
+    }
     is2x = !probe.firstHasMediaTypes();
   }
   FileCheck check(loadPath);

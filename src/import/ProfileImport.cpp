@@ -1,7 +1,6 @@
 #include "import/ProfileImport.h"
 
 #include <QHash>
-#include <QRandomGenerator>
 #include <QTimeZone>
 #include <cmath>
 #include <limits>
@@ -484,12 +483,15 @@ void importPurchase(ProfileContext& ctx) {
   const QVariant price = priceValue(plain, split.section(QLatin1Char('|'), 0, 0));
   if (price.isValid() && !currency.isEmpty())
     insertCurrency(currency, currencyName, split.section(QLatin1Char('|'), 1));
-  db().execute(QStringLiteral("INSERT OR IGNORE INTO Retailers (Name, Type, Website) VALUES (?, ?, ?)"), {place, type, website});
+  // A purchase without a place names no retailer (its place stays Null).
+  if (!place.isEmpty())
+    db().execute(QStringLiteral("INSERT OR IGNORE INTO Retailers (Name, Type, Website) VALUES (?, ?, ?)"),
+                 {place, type, website});
   // Without a price currency the profile gets no purchase row, even with a date or a place.
   if (currency.isEmpty()) return;
   db().execute(QStringLiteral("INSERT INTO PurchaseInfo (ProfileID, Price, CurrencyID, PurchaseDate, PurchasePlace) "
                               "VALUES (?, ?, ?, ?, ?)"),
-               {ctx.profileId, price, currency, XmlDateToDb(dateText), place});
+               {ctx.profileId, price, currency, XmlDateToDb(dateText), place.isEmpty() ? QVariant() : QVariant(place)});
 }
 
 void importEvents(ProfileContext& ctx) {
@@ -508,10 +510,7 @@ void importEvents(ProfileContext& ctx) {
     const QString type = ReverseTranslate(ChildText(ev, QStringLiteral("EventType")));
     const QString stamp = XmlDateToDb(ChildText(ev, QStringLiteral("Timestamp")));
     insertUser(id, field("PhoneNumber"), field("EmailAddress"));
-    qint64 eventId = 0;
-    do {
-      eventId = QRandomGenerator::global()->bounded(qint64(1) << 31);
-    } while (db().scalar(QStringLiteral("SELECT 1 FROM Events WHERE EventID = ?"), {eventId}).isValid());
+    const qint64 eventId = NewEventID(db());
     db().execute(QStringLiteral("INSERT INTO Events (EventID, ProfileID, UserID, EventType, EventTimeStamp) "
                                 "VALUES (?, ?, ?, ?, ?)"),
                  {eventId, ctx.profileId, id, type, stamp});
@@ -731,7 +730,8 @@ void ImportProfileFields(ProfileContext& ctx) {
   const QString lastEdited = XmlDateToDb(ChildText(d, QStringLiteral("LastEdited"), QStringLiteral("1899-12-30")));
   const QString wishText = ChildText(d, QStringLiteral("WishPriority"));
   const int countAs = toInt(ChildText(d, QStringLiteral("CountAs"), QStringLiteral("1")), 1, QStringLiteral("CountAs"));
-  const QString country = ChildText(d, QStringLiteral("CountryOfOrigin"));
+  // Absent (older files), the country stays as stored, Null on a new row.
+  const XmlNode* countryElement = ChildElement(d, QStringLiteral("CountryOfOrigin"));
   const QString dataSource = QStringLiteral("DVDProfiler");
 
   // Columns with the lock that guards them on a stored row ("" = always written).
@@ -764,7 +764,7 @@ void ImportProfileFields(ProfileContext& ctx) {
   cols.push_back({"Locality", "Locality", ctx.locality});
   cols.push_back({"DataSource", "DataSource", dataSource});
   cols.push_back({"MD5", "", ctx.md5});
-  if (!ctx.is2x) cols.push_back({"CountryOfOrigin", "CountryOfOrigin", country});
+  if (!ctx.is2x && countryElement) cols.push_back({"CountryOfOrigin", "CountryOfOrigin", text(countryElement)});
 
   // The field rule: a text longer than its column holds is cut to the
   // column's size (and traced), as the fields of a record are.

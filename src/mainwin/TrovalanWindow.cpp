@@ -23,6 +23,7 @@
 // ---- includes: skins ----
 #include "skins/WebPaneController.h"
 // ---- includes: export ----
+#include "core/GuardedOperation.h"
 #include "core/Translate.h"
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
@@ -36,10 +37,15 @@
 // ---- includes: people ----
 #include "people/AwardsPane.h"
 #include "people/PeopleCommands.h"
+// ---- includes: credit editor ----
+#include "editors/CastCrewEditorController.h"
+// ---- includes: editors ----
+#include "editors/ProfileEditorController.h"
 // ---- includes: TV data ----
 #include "tvdata/TVDataController.h"
 // ---- includes: commands ----
 #include "commands/MainCommands.h"
+#include "commands/AddRemoveMenu.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -69,7 +75,10 @@ TrovalanWindow::TrovalanWindow() {
       const QString file = prompts().saveFile(Translate(QStringLiteral("DVD Profiler 3.x Collection File...")),
                                               QStringLiteral("Collection.xml"),
                                               QStringLiteral("Collection files (*.xml *.7z)"), this);
-      if (!file.isEmpty()) ExportProfiler3Database(file, QString());
+      // A failure the export does not report itself (the database closed
+      // under it) stops the export; the old file stays.
+      if (!file.isEmpty())
+        RunGuarded(QStringLiteral("DVD Profiler 3.x Collection File..."), [&] { ExportProfiler3Database(file, QString()); });
     });
   // The audit trail's history: the profile of the selected collection-list
   // row (its key cut at the first "|"), or the whole database.
@@ -92,11 +101,19 @@ TrovalanWindow::TrovalanWindow() {
   // ---- construction: people ----
   people_ = std::make_unique<PeopleController>(this);
 
+  // ---- construction: credit editor ----
+  castCrewEditor_ = new CastCrewEditorController(this);
+  // ---- construction: editors ----
+  profileEditor_ = new ProfileEditorController(*this);
+
   // ---- construction: TV data ----
   tvData_ = std::make_unique<TVDataController>(this);
 
   // ---- construction: commands ----
   commands_ = new MainCommands(this);
+
+  // ---- construction: add and remove commands ----
+  new AddRemoveMenu(this);  // owned by the window (QObject parent)
 
   // ---- end of construction ----
 }
@@ -183,6 +200,16 @@ void TrovalanWindow::GetEpisodeAwards(const QString& seriesTitle, const QString&
 void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birthYear) {
   people_->awards().FindAwardsForActor(name, birthYear);
 }
+
+// ---- forwards: credit editor ----
+bool TrovalanWindow::ShowCastCrewEditor(const QString& id, bool isEpisode, bool isCast) {
+  return castCrewEditor_->ShowCastCrewEditor(id, isEpisode, isCast);
+}
+// ---- forwards: editors ----
+bool TrovalanWindow::ShowProfileEditor(const QString& id, bool isEpisode) {
+  return profileEditor_->ShowProfileEditor(id, isEpisode);
+}
+ProfileEditorFacts TrovalanWindow::ProfileEditorContext() { return profileEditor_->ProfileEditorContext(); }
 
 // ---- forwards: TV data ----
 bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWindow(mode); }

@@ -84,6 +84,15 @@ class TrovalanWindow : public frmMain {
 
   // ---- end of people and awards ----
 
+  // ---- Credit editor (src/editors) ----
+  bool ShowCastCrewEditor(const QString& id, bool isEpisode, bool isCast) override;
+  // ---- end of credit editor ----
+  // ---- Record editors (src/editors) ----
+  class ProfileEditorController& profileEditor() { return *profileEditor_; }
+  bool ShowProfileEditor(const QString& id, bool isEpisode) override;
+  ProfileEditorFacts ProfileEditorContext() override;
+  // ---- end of record editors ----
+
   // ---- TV data (src/tvdata) ----
   bool ShowTVDataWindow(int mode) override;
   class TVDataController& tvData() { return *tvData_; }
@@ -108,6 +117,11 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: people ----
   std::unique_ptr<class PeopleController> people_;
+
+  // ---- controllers: credit editor ----
+  class CastCrewEditorController* castCrewEditor_ = nullptr;  // child of the window
+  // ---- controllers: editors ----
+  class ProfileEditorController* profileEditor_ = nullptr;  // child of the window
 
   // ---- controllers: TV data ----
   std::unique_ptr<class TVDataController> tvData_;

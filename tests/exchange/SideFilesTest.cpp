@@ -192,4 +192,129 @@ TEST_F(SideFiles, EveryOperationNeedsAnOpenDatabase) {
   EXPECT_FALSE(ImportAdditionalInfos(f));
   EXPECT_EQ(messages(), QStringList(8, "No open database!"));
   EXPECT_FALSE(QFileInfo::exists(f));
+  // From a command file the line's report says it: one message, not two.
+  prompts.asked.clear();
+  QString error;
+  EXPECT_FALSE(ImportAdditionalInfos(f, &error));
+  EXPECT_EQ(error, "No open database!");
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+// A value longer than its column leaves out that entry only: the rest of the
+// file is imported, and one message names what was left out and why.
+TEST_F(SideFiles, AnOversizedValueSkipsOnlyItsEntry) {
+  sql("INSERT INTO Profiles (ProfileID, Title) VALUES ('Key_1', 'A'), ('Key_2', 'B')");
+  const QString longText(300, QLatin1Char('x'));
+  struct Case {
+    const char* name;
+    QString file, text;
+    std::function<bool(const QString&)> run;
+    QString rows;        // the table's rows afterwards
+    QString skipped;     // what the message names
+  };
+  const std::vector<Case> cases = {
+      {"translation lines", "t.txt", "Yes|Ja\r\n" + longText + "|lang\r\nNo|" + longText + "\r\nOK|Gut\r\n",
+       [](const QString& f) { return ImportStringsFromFile(f); },
+       "SELECT OriginalString || '=' || UserString FROM Translation", "Line 2: Original is longer than 255"},
+      {"translation XML", "t.xml",
+       "<Strings><String Original=\"Yes\">Ja</String><String Original=\"" + longText + "\">l</String></Strings>",
+       [](const QString& f) { return ImportStringsFromFile(f); },
+       "SELECT OriginalString || '=' || UserString FROM Translation", "String 2: Original is longer than 255"},
+      {"saved queries", "q.xml",
+       "<SQLQueries><SQLQuery><SQLName>" + longText + "</SQLName><SQLStatement>SELECT 1</SQLStatement></SQLQuery>"
+       "<SQLQuery><SQLName>Fine</SQLName><SQLStatement>SELECT 2</SQLStatement></SQLQuery></SQLQueries>",
+       [](const QString& f) { return ImportSQLFromFile(f); }, "SELECT Name || '=' || SQLStatement FROM SQLQueries",
+       "Query 1: SQLName is longer than 255"},
+      {"additional infos", "a.xml",
+       "<AdditionalInfos><AdditionalInfo Name=\"Home\"><Info ID=\"Key_1\" Type=\"" + longText + "\">a</Info>"
+       "<Info ID=\"Key_2\">b\r\nc</Info></AdditionalInfo>"
+       "<AdditionalInfo Name=\"" + longText + "\"><Info ID=\"Key_1\">n</Info></AdditionalInfo></AdditionalInfos>",
+       [](const QString& f) { return ImportAdditionalInfos(f); },
+       "SELECT ProfileID || '=' || InfoValue FROM AdditionalInfo", "Info ID \"Key_1\": Type is longer than 255"},
+  };
+  const QStringList expected[] = {{"OK=Gut", "Yes=Ja"}, {"Yes=Ja"}, {"Fine=SELECT 2"}, {"Key_2=b\r\nc"}};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    prompts.asked.clear();
+    writeBytes(file(c.file), c.text.toUtf8());
+    EXPECT_TRUE(c.run(file(c.file)));
+    EXPECT_EQ(table(c.rows), expected[i]);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith("These entries were not imported:")) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains(c.skipped)) << messages()[0].toStdString();
+    EXPECT_FALSE(messages()[0].contains("CHECK"));
+  }
+  // Both additional-info entries of the long name were left out; the trace names each.
+  EXPECT_TRUE(user.readTrace().contains("ImportAdditionalInfos: skipped AdditionalInfo"));
+}
+
+TEST_F(SideFiles, AdditionalInfosKeepCrLfThroughExportAndImport) {
+  sql("INSERT INTO Profiles (ProfileID, Title) VALUES ('Key_1', 'A')");
+  sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) VALUES ('Key_1', 'Notes', ?)",
+      {QString("one\r\ntwo\r\n\r\nthree")});
+  ASSERT_TRUE(ExportAdditionalInfos(file("infos.xml"), ""));
+  sql("DELETE FROM AdditionalInfo");
+  ASSERT_TRUE(ImportAdditionalInfos(file("infos.xml")));
+  EXPECT_EQ(info("Key_1", "Notes"), "one\r\ntwo\r\n\r\nthree");
+}
+
+// A translation file that yields no entry (empty, binary, XML in a ".txt")
+// fails with a message and leaves the table as it was.
+TEST_F(SideFiles, ATranslationFileWithoutEntriesKeepsTheTable) {
+  sql("INSERT INTO Translation (OriginalString, UserString) VALUES ('Cancel', 'Abbrechen')");
+  const std::pair<const char*, QByteArray> files[] = {
+      {"empty.txt", ""},
+      {"binary.txt", QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\xFF\xFE", 13)},
+      {"xml.txt", "<Strings><String Original=\"Yes\">Ja</String></Strings>\r\n"},
+      {"none.xml", "<Strings/>"},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    writeBytes(file(name), bytes);
+    prompts.asked.clear();
+    QString error;
+    EXPECT_FALSE(ImportStringsFromFile(file(name), &error));
+    EXPECT_TRUE(error.startsWith("The file holds no translation")) << error.toStdString();
+    EXPECT_EQ(table("SELECT * FROM Translation"), QStringList{"Cancel|Abbrechen"});
+  }
+  // Without a caller that takes the error, the user is told.
+  EXPECT_FALSE(ImportStringsFromFile(file("empty.txt")));
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains("empty.txt"));
+}
+
+// Side files above 64 MB are refused before they are read, and a packed one
+// before it is unpacked, with a message that names the limit.
+TEST_F(SideFiles, SideFilesAbove64MBAreRefusedUnread) {
+  SKIP_WITHOUT_7ZA();
+  sql("INSERT INTO Translation (OriginalString, UserString) VALUES ('Cancel', 'Abbrechen')");
+  const QByteArray entry = "Yes|Ja\r\n";
+  {
+    QFile big(file("big.txt"));  // sparse: the size is what counts
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(entry);
+    ASSERT_TRUE(big.resize((qint64(64) << 20) + 1));
+  }
+  QString error;
+  EXPECT_FALSE(ImportStringsFromFile(file("big.txt"), &error));
+  EXPECT_TRUE(error.contains("larger than 64 MB")) << error.toStdString();
+
+  // A member of 64 MB and one byte packs into a few kilobytes.
+  QDir().mkpath(file("pack"));
+  {
+    QFile member(file("pack/SQL.xml"));
+    ASSERT_TRUE(member.open(QIODevice::WriteOnly));
+    member.write("<SQLQueries><SQLQuery><SQLName>Big</SQLName><SQLStatement>");
+    ASSERT_TRUE(member.resize((qint64(64) << 20) + 1));
+  }
+  ASSERT_TRUE(pack(file("pack/SQL.xml"), file("SQL.7z")));
+  ASSERT_LT(QFileInfo(file("SQL.7z")).size(), 1 << 20);
+  error.clear();
+  EXPECT_FALSE(ImportSQLFromFile(file("SQL.7z"), &error));
+  EXPECT_TRUE(error.contains("larger than 64 MB")) << error.toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SQLQueries"), 0);
+  // Nothing was unpacked.
+  EXPECT_TRUE(QDir(TempDataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_EQ(table("SELECT * FROM Translation"), QStringList{"Cancel|Abbrechen"});
 }

@@ -200,7 +200,11 @@ TEST_F(Profiler3, Values) {
   EXPECT_EQ(text(p1, "MediaBanners"), "");
   EXPECT_EQ(attrs(p1, "MediaBanners"), "Back=Off Front=Automatic|");
   EXPECT_EQ(attrs(p1, "Review"), "Audio=7 Extras=0 Film=9 Video=0|");
-  EXPECT_EQ(attrs(p2, "Review"), "Audio=0 Extras=0 Film=0 Video=0|");
+  // What the profile has no row of is left out: the import would make one of it.
+  EXPECT_TRUE(p2.firstChildElement("Review").isNull());
+  EXPECT_TRUE(p6.firstChildElement("Regions").isNull());
+  EXPECT_EQ(text(p1, "CountryOfOrigin"), "USA");
+  EXPECT_TRUE(p2.firstChildElement("CountryOfOrigin").isNull());  // Null: unknown
   // Events newest first, equal times by user.
   QStringList events;
   for (QDomElement e = p1.firstChildElement("Events").firstChildElement(); !e.isNull(); e = e.nextSiblingElement())

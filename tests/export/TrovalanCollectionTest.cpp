@@ -12,6 +12,7 @@
 
 #include "ExportFixture.h"
 #include "core/Files.h"
+#include "export/ExportRun.h"
 #include "export/TrovalanCollection.h"
 
 namespace {
@@ -271,12 +272,42 @@ TEST_F(TrovalanExport, PackingFailureKeepsTheXml) {
   const bool ok = ExportTrovalanCollection(user.file("Coll.7z"));
   SevenZipProgramOverride.clear();
   EXPECT_FALSE(ok);
-  EXPECT_TRUE(QFileInfo::exists(TempDataFolder + "Coll.xml"));
+  // The XML stays beside the target, not in the temporary folder that goes at exit.
+  EXPECT_TRUE(readBytes(user.file("Coll.xml")).contains("<Profile"));
+  EXPECT_FALSE(QFileInfo::exists(TempDataFolder + "Coll.xml"));
   EXPECT_FALSE(QFileInfo::exists(user.file("Coll.7z")));
   ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_TRUE(prompts.asked[0].text.contains(TempDataFolder + "Coll.xml"));
+  EXPECT_TRUE(prompts.asked[0].text.endsWith(user.file("Coll.xml"))) << prompts.asked[0].text.toStdString();
   EXPECT_FALSE(progress.steps.contains("Finished!"));
   EXPECT_EQ(window.calls, QStringList({"EnableExport(true)", "EnableExport(false)"}));
+  // Once more: the kept file replaces none there.
+  SevenZipProgramOverride = fake;
+  EXPECT_FALSE(ExportTrovalanCollection(user.file("Coll.7z")));
+  SevenZipProgramOverride.clear();
+  EXPECT_TRUE(prompts.asked.back().text.endsWith(user.file("Coll (2).xml")));
+  EXPECT_TRUE(QFileInfo::exists(user.file("Coll.xml")));
+}
+
+// A packed target in a folder that cannot be written fails at once, with the
+// path, before any profile is written.
+TEST_F(TrovalanExport, PackedTargetInAFolderThatCannotBeWrittenFailsAtOnce) {
+  const QString target = user.file("missing/Coll.7z");
+  EXPECT_FALSE(ExportTrovalanCollection(target));
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_TRUE(prompts.asked[0].text.startsWith("The file cannot be written: " + target)) << prompts.asked[0].text.toStdString();
+  EXPECT_TRUE(window.calls.isEmpty());  // no run was started
+  EXPECT_TRUE(QDir(TempDataFolder).entryList({"*.xml"}).isEmpty());
+
+  const QString readOnly = user.file("ro");
+  QDir().mkpath(readOnly);
+  QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+  QFile::setPermissions(user.path(), QFile::permissions(user.path()) | QFileDevice::ExeOther);
+  EXPECT_EQ(RunUnprivileged([&] {
+              QString why;
+              return !CanWriteInFolder(readOnly, &why) && !why.isEmpty() && CanWriteInFolder(QDir::tempPath()) ? 0 : 1;
+            }),
+            0);
 }
 
 TEST_F(TrovalanExport, ClosingTheProgressWindowStopsAfterTheProfile) {

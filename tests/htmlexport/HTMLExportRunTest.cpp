@@ -139,6 +139,21 @@ TEST(HTMLExportPages, KeysThatNameNoFileInsideTheFolderGetNoPage) {
   EXPECT_TRUE(c.user.readTrace().contains("no page for the ID \"Key_..\""));
 }
 
+// The box set's page links to its child's page under the name that page is written with.
+TEST(HTMLExportPages, LinksOfTheSkinNameTheFilesThePagesGet) {
+  RunFixture c;
+  c.skin("Plain", "<DP NAME=\"TITLE\"/>: <DP NAME=\"BOXSETCONTENTS\"/>");
+  c.profile("Key_box", "Box");
+  c.profile("Key_a:b", "Child");
+  c.exec("INSERT INTO BoxSet (ChildID, BoxSetID) VALUES ('Key_a:b', 'Key_box')");
+  HTMLExportRun run(c.exportFolder(), "Plain", c.options);
+  run.AddSkinTemplate(Kind::Profiles, "Plain");
+  c.render(run, "Key_box");
+  c.render(run, "Key_a:b");
+  EXPECT_EQ(c.page("Profiles/box.html"), "Box: <NOBR><A HREF=\"a%20-b.html\">Child</A></NOBR>");
+  EXPECT_TRUE(QFileInfo::exists(c.exportFolder() + "Profiles/a -b.html"));
+}
+
 TEST(HTMLExportPages, CoverSourcesDecideReferencesAndCopies) {
   struct Case {
     int source;

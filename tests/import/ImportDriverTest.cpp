@@ -235,9 +235,10 @@ TEST_F(ImportTest, MalformedFileChangesNothingAndNamesTheLine) {
   ASSERT_EQ(prompts.asked.size(), 1u);
   EXPECT_TRUE(prompts.asked[0].text.startsWith("Invalid collection file!\n\n"));
 
-  // A collection without "DVD" elements ends without a message.
+  // A collection without "DVD" elements (our own export of an empty
+  // collection) imports nothing, without a message: it is no failure.
   prompts.asked.clear();
-  EXPECT_FALSE(import(writeCollection("empty.xml", "")));
+  EXPECT_TRUE(import(writeCollection("empty.xml", "")));
   EXPECT_TRUE(prompts.asked.empty());
   EXPECT_TRUE(mainRec.enabled);
   EXPECT_EQ(n("SELECT COUNT(*) FROM Profiles"), 1);

@@ -22,6 +22,7 @@
 #include "shell/Startup.h"
 #include "shell/frmProgress.h"
 #include "support/TestSupport.h"
+#include "core/Trace.h"
 
 namespace {
 
@@ -160,6 +161,73 @@ TEST_F(ProgramWindowTest, FileMenuReachesTheDumpAndItsRestore) {
   bool warned = false;
   for (const PromptRequest& r : answers.asked) warned = warned || r.text.startsWith("The import will delete all existing data!");
   EXPECT_TRUE(warned);
+}
+
+TEST_F(ProgramWindowTest, SwitchingTheDatabaseUnderAMenuExportStopsOnlyTheExport) {
+  openNew("second");
+  CloseCurrentDatabase();
+  openNew("films");
+  QString error;
+  ASSERT_TRUE(ImportProfilerDataCommand(collection(8), error)) << error.toStdString();
+  answers.asked.clear();
+  const QString target = user.file("Collection.xml");
+  writeBytes(target, "the old file");
+  // The user picks File > "Switch Database..." while the third profile goes by.
+  frmProgress* shown = window->progressWindow();
+  QObject::connect(shown->progress(), &QProgressBar::valueChanged, shown, [&](int done) {
+    if (done == 3) window->menuItem(QStringLiteral("mSwitchDatabase"))->trigger();
+  });
+  answers.answer(target).answer(QStringLiteral("All"));
+  window->menuItem(QStringLiteral("mExportProfiler3Collection"))->trigger();
+
+  EXPECT_EQ(readBytes(target), "the old file");
+  std::vector<PromptRequest> messages;
+  for (const PromptRequest& r : answers.asked)
+    if (r.kind == PromptRequest::Message) messages.push_back(r);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains("DVD Profiler 3.x Collection File...")) << messages[0].text.toStdString();
+  EXPECT_TRUE(messages[0].text.contains("closed")) << messages[0].text.toStdString();
+  EXPECT_TRUE(user.readTrace().contains("stopped")) << user.readTrace().toStdString();
+  EXPECT_FALSE(shown->isVisible());
+  EXPECT_TRUE(window->isEnabled());
+  // The program goes on: the chooser opens the other database and the next export runs.
+  auto* chooser = window->findChild<frmSwitchDatabase*>();
+  ASSERT_NE(chooser, nullptr);
+  auto* list = chooser->findChild<QTreeWidget*>(QStringLiteral("listdb"));
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->text(0) == "films") list->setCurrentItem(list->topLevelItem(i));
+  chooser->OpenSelectedDatabase();
+  ASSERT_TRUE(CurrentDatabase);
+  QObject::disconnect(shown->progress(), nullptr, shown, nullptr);
+  answers.answer(target).answer(QStringLiteral("All"));
+  window->menuItem(QStringLiteral("mExportProfiler3Collection"))->trigger();
+  EXPECT_EQ(readBytes(target).count("</MediaTypes>"), 8);
+}
+
+// A window's handler that raises, reached through the event loop as a click
+// is: the program's application object stops that handler and goes on.
+TEST(ProgramSafetyNet, AnEventHandlerThatRaisesStopsOnlyItself) {
+  TempUserData user;
+  ScriptedPrompts answers;
+  ScriptedPrompts::Scope scope(answers);
+  struct Raising : QWidget {
+    int events = 0;
+    bool event(QEvent* e) override {
+      if (e->type() == QEvent::User) {
+        ++events;
+        throw DbError(QStringLiteral("The database of this recordset is closed"));
+      }
+      return QWidget::event(e);
+    }
+  } widget;
+  widget.setWindowTitle(QStringLiteral("Films"));
+  QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
+  QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(widget.events, 2);
+  ASSERT_EQ(answers.asked.size(), 2u);
+  EXPECT_EQ(answers.asked[0].text, "The operation stopped: Films\r\nThe database of this recordset is closed");
+  EXPECT_TRUE(user.readTrace().contains("Films: stopped: The database of this recordset is closed"));
 }
 
 }  // namespace

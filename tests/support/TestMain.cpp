@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Trace.h"
+#include "shell/TrovalanApplication.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
+  TrovalanApplication app(argc, argv);  // the program's own, with its safety net
   InstallTraceSink();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

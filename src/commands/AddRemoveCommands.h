@@ -1,0 +1,35 @@
+#pragma once
+// The work behind the main window's add and remove commands, free of any
+// window: the next episode number from the episode list's row texts, the draw
+// of a free profile ID, the blank episode row and the removal of a season or
+// a whole series.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Database;
+class QRandomGenerator;
+class QWidget;
+
+// The number for a new episode after the rows of the episode list (their
+// texts, right-aligned in three characters). No rows: "01". A numeric last row:
+// value + 1, at least two digits ("09" -> "10", "99" -> "100"). Otherwise the
+// user is asked (default the last row's text); a numeric answer is written the
+// same way, another answer as typed. nullopt ends the command: Cancel, an
+// empty answer, or an answer that one of the rows shows already (told).
+std::optional<QString> NextEpisodeNumber(const QStringList& rowTexts, QWidget* owner = nullptr);
+
+// "TRV" and a number below 2^31 that no profile carries yet.
+QString DrawProfileId(Database& db, QRandomGenerator& random);
+
+// Writes the blank episode row (no-date air date, every other column empty)
+// and returns its EpisodeID; the database's refusal is shown as "Error
+// updating", traced and answered with nullopt.
+std::optional<QString> AddBlankEpisodeRow(Database& db, const QString& seriesId, const QString& season,
+                                          const QString& episodeNo);
+
+// Deletes every episode of the season (or, with season nullopt, of the series
+// together with its TVSeries row and its locks) in one transaction. A failure
+// rolls everything back, is shown and traced, and gives false.
+bool RemoveSeasonEpisodes(const QString& seriesId, const QString& season);
+bool RemoveWholeSeries(const QString& seriesId);

@@ -1,0 +1,70 @@
+#include "database/FieldText.h"
+
+#include <QDate>
+#include <QLocale>
+#include <limits>
+
+#include "core/ValueHelpers.h"
+#include "platform/Db.h"
+
+QString StoredDateFromText(const QString& typed) {
+  const QString t = typed.trimmed();
+  if (t.isEmpty()) return QString();
+  if (t.size() == 19 && t.at(10) == QLatin1Char(' ')) {
+    const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime tm = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+    if (d.isValid() && tm.isValid()) return t;
+  }
+  QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+  if (dt.isValid()) return toDbDate(dt);
+  QDate d = QDate::fromString(t, Qt::ISODate);
+  const QLocale loc = QLocale::system();
+  if (!d.isValid()) d = loc.toDate(t, QLocale::ShortFormat);
+  if (!d.isValid()) d = loc.toDate(t, QLocale::LongFormat);
+  if (d.isValid()) return toDbDate(d);
+  dt = loc.toDateTime(t, QLocale::ShortFormat);
+  if (!dt.isValid()) dt = loc.toDateTime(t, QLocale::LongFormat);
+  return dt.isValid() ? toDbDate(dt) : QString();
+}
+
+std::optional<QVariant> StoredValueFromText(int daoType, const QString& text) {
+  switch (daoType) {
+    case DaoType::dbByte:
+    case DaoType::dbInteger:
+    case DaoType::dbLong: {
+      bool ok = false;
+      const qlonglong n = text.trimmed().toLongLong(&ok, 10);
+      if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+      return QVariant(n);
+    }
+    case DaoType::dbDate: {
+      const QString stored = StoredDateFromText(text);
+      if (stored.isEmpty()) return std::nullopt;
+      return QVariant(stored);
+    }
+    case DaoType::dbBoolean: {
+      bool ok = false;
+      const bool b = ToBoolean(text, &ok);
+      if (!ok) return std::nullopt;
+      return QVariant(qlonglong(b ? 1 : 0));
+    }
+    case DaoType::dbCurrency:
+    case DaoType::dbSingle:
+    case DaoType::dbDouble: {
+      bool ok = false;
+      double v = QLocale::system().toDouble(text.trimmed(), &ok);
+      if (!ok) v = text.trimmed().toDouble(&ok);
+      if (!ok) return std::nullopt;
+      return QVariant(v);
+    }
+    default:
+      return QVariant(text);
+  }
+}
+
+bool TextTooLong(const QString& text, int size) {
+  if (size <= 0 || text.size() <= size) return false;
+  // SQLite counts characters, not UTF-16 units.
+  return text.toUcs4().size() > size;
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The profile editor: one profile or one episode with every field in a table
+// that edits its values in place, in a combo of the values already used or in
+// a multi-line box, beside the record's audio tracks, subtitles, genres,
+// features, studios, regions, locks, video format, price and purchase. The
+// window shows and edits; the record comes from LoadProfileEditorData and is
+// held in an EditedRow until the save writes it.
+#include <QPointer>
+#include <QWidget>
+
+#include "core/MainWindowHooks.h"
+#include "editors/EditedRow.h"
+#include "editors/ProfileEditorLoad.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The controls by their names; each widget carries its name as objectName.
+struct EditProfileControls {
+  QTreeWidget* listProfileTable = nullptr;
+  QComboBox* comboProfileValue = nullptr;
+  QPlainTextEdit* textMultiLineEdit = nullptr;
+  QPushButton *cbOKMultiLine = nullptr, *cbCancelMultiLine = nullptr;
+  QGroupBox *frameAudio = nullptr, *frameSubtitles = nullptr, *frameGenres = nullptr, *frameFeatures = nullptr,
+            *frameStudios = nullptr, *frameRegions = nullptr, *frameLocks = nullptr, *frameVideo = nullptr,
+            *frameSRP = nullptr, *framePurchaseInfo = nullptr, *frameCredits = nullptr;
+  QTreeWidget* listAudio = nullptr;
+  QListWidget* listSubtitles = nullptr;
+  QComboBox* comboSubtitles = nullptr;
+  QPushButton *cbAddSubtitle = nullptr, *cbRemoveSubtitle = nullptr;
+  QListWidget* listGenres = nullptr;
+  QComboBox* comboGenres = nullptr;
+  QPushButton *cbAddGenre = nullptr, *cbRemoveGenre = nullptr;
+  QListWidget* listFeatures = nullptr;
+  QComboBox* comboFeatures = nullptr;
+  QPushButton *cbAddFeature = nullptr, *cbRemoveFeature = nullptr;
+  QTreeWidget* listStudios = nullptr;
+  QLabel *labelStudioName = nullptr, *labelStudioType = nullptr;
+  QComboBox *comboStudios = nullptr, *comboStudioType = nullptr;
+  QPushButton *cbAddStudio = nullptr, *cbRemoveStudio = nullptr;
+  QListWidget* listRegions = nullptr;
+  QListWidget* listLocks = nullptr;
+  QCheckBox *cPanScan = nullptr, *cFullFrame = nullptr, *cWidescreen = nullptr, *cAnamorph = nullptr;
+  QLabel *labelRatio = nullptr, *labelTo1 = nullptr;
+  QComboBox* comboRatio = nullptr;
+  QRadioButton *oNTSC = nullptr, *oPAL = nullptr, *oHDDetail = nullptr;
+  QComboBox* comboHDDetails = nullptr;
+  QLineEdit* textSRP = nullptr;
+  QComboBox* comboSRP = nullptr;
+  QLineEdit *textPrice = nullptr, *textPurchaseDate = nullptr;
+  QComboBox *comboPriceCur = nullptr, *comboPurchaseType = nullptr, *comboPurchasePlace = nullptr;
+  QLabel *labelPurchaseDate = nullptr, *labelPurchaseType = nullptr, *labelPurchasePlace = nullptr;
+  QPushButton *cbEditCurrencies = nullptr, *cbEditBoxSet = nullptr, *cbEditDiscs = nullptr,
+              *cbAssignEpisodes = nullptr, *cbEditAddInfo = nullptr;
+  QPushButton *cbPasteCastCrew = nullptr, *cbCopyCast = nullptr, *cbCopyCrew = nullptr, *cbEditCast = nullptr,
+              *cbEditCrew = nullptr;
+  QPushButton *cbAddFrontCover = nullptr, *cbAddBackCover = nullptr, *cbAddSpine = nullptr;
+  QPushButton *cbCancel = nullptr, *cbOK = nullptr;
+};
+
+class frmEditProfile : public QWidget {
+  Q_OBJECT
+ public:
+  // id: the ProfileID, or the EpisodeID ("" for a new episode); facts: the
+  // main window's selection when the command opened the editor.
+  frmEditProfile(QWidget* owner, const QString& id, bool isEpisode, const ProfileEditorFacts& facts);
+  ~frmEditProfile() override;
+
+  const EditProfileControls& ui() const { return c_; }
+  const QString& ProfileID() const { return id_; }
+  bool IsEpisode() const { return isEpisode_; }
+  bool IsNewRecord() const { return isNew_; }
+  // The edited row with every accepted edit.
+  EditedRow& Row() { return row_; }
+  // True once the fill has finished (Save may then be enabled).
+  bool IsFilled() const { return filled_; }
+
+  // Reads the record and fills every control; Save is enabled at its end.
+  void Fill();
+  // Lists the edited row in the field table.
+  void FillProfileTable();
+  // Starts editing the field of the selected row.
+  void EditProfileValue();
+  void ShowValueCombo(const QString& fieldName, const QString& value);
+  void ApplyValueCombo(bool apply);
+  // The field a row of the field table shows.
+  static QString FieldOfRow(const QTreeWidgetItem* row);
+
+ signals:
+  // Save was pressed (after any open combo edit was written).
+  void saveRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class ProfileValueDelegate;
+  void buildControls();
+  void translateCaptions();
+  // Takes the text of an in-place edit; false leaves the field as it was.
+  bool takeLabelEdit(QTreeWidgetItem* row, const QString& text);
+  void showRowValue(const QString& field);
+  void openMultiLine(const QString& field);
+  void closeMultiLine(bool apply);
+  void sayTooLong(const QString& field);
+  void fillControls(const ProfileEditorData& d);
+  void focusChanged(QWidget* old, QWidget* now);
+
+  EditProfileControls c_;
+  QString id_;
+  bool isEpisode_ = false;
+  ProfileEditorFacts facts_;
+  EditedRow row_;
+  bool isNew_ = false;
+  bool filled_ = false;
+  bool closing_ = false;
+  bool openingPopup_ = false;
+  QString comboField_;      // the field of the open value combo, "" while none is open
+  QString multiLineField_;  // the field of the open multi-line box
+};

@@ -1,0 +1,29 @@
+#include "shell/TrovalanApplication.h"
+
+#include <QEvent>
+#include <QWidget>
+#include <exception>
+
+#include "core/GuardedOperation.h"
+
+namespace {
+// The window the event was for, as the user knows it.
+QString describe(QObject* receiver) {
+  if (auto* w = qobject_cast<QWidget*>(receiver))
+    if (QWidget* top = w->window(); top && !top->windowTitle().isEmpty()) return top->windowTitle();
+  return receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QStringLiteral("Trovalan");
+}
+}  // namespace
+
+TrovalanApplication::TrovalanApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TrovalanApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    ReportStoppedOperation(describe(receiver), QString::fromUtf8(e.what()));
+  } catch (...) {
+    ReportStoppedOperation(describe(receiver), QString());
+  }
+  return true;  // handled: it stopped
+}

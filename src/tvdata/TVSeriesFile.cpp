@@ -1,0 +1,663 @@
+#include "tvdata/TVSeriesFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Progress.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "core/XMLBasic.h"
+#include "database/AuditHooks.h"
+#include "database/RecordOps.h"
+#include "database/TitleRules.h"
+#include "exchange/ExchangeSupport.h"
+#include "export/ExportRun.h"
+#include "import/CastCrewImport.h"
+#include "import/ProfileImport.h"
+#include "platform/Db.h"
+#include "platform/SafeFile.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// ---------------------------------------------------------------------------
+// Writer: one "Series" element tree at a time.
+
+class SeriesBuilder {
+ public:
+  SeriesBuilder(Database& db, bool allInfo) : db_(db), allInfo_(allInfo) {}
+
+  std::unique_ptr<XmlNode> build(const Recordset& s) {
+    auto series = XmlNode::element(QStringLiteral("Series"));
+    XmlNode* p = series.get();
+    const QString id = s.text(QStringLiteral("SeriesID"));
+    XMLAddValueNode(p, QStringLiteral("LanguageID"), LocalLanguage, 2, DaoType::dbText, false);
+    for (const char* f : {"SeriesID", "Title", "SortTitle", "OriginalTitle", "OriginalSortTitle"})
+      XMLAddFieldNode(p, QLatin1String(f), s.value(QLatin1String(f)), DaoType::dbText, 2, false);
+    XmlNode* seasons = XMLAddNode(p, QStringLiteral("Seasons"), 2);
+    // Ordered, so the same collection gives the same file on every run.
+    Recordset rs = db_.openRecordset(
+        QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ? ORDER BY Season"), {id});
+    for (; !rs.eof(); rs.moveNext()) {
+      const QVariant season = rs.value(0);
+      progress().AddSubInfo(season.toString());
+      XmlNode* sn = XMLAddNode(seasons, QStringLiteral("Season"), 3);
+      XMLAddFieldNode(sn, QStringLiteral("SeasonName"), season, DaoType::dbText, 4, false);
+      XmlNode* eps = XMLAddNode(sn, QStringLiteral("Episodes"), 4);
+      Recordset ep = db_.openRecordset(QStringLiteral("SELECT * FROM Episodes WHERE SeriesID = ? AND Season IS ? "
+                                                      "ORDER BY EpisodeNo, EpisodeID"),
+                                       {id, season});
+      for (; !ep.eof(); ep.moveNext()) episode(eps, ep);
+      if (eps->hasChildNodes()) XMLIndent(eps, 4);
+      XMLIndent(sn, 3);
+    }
+    if (seasons->hasChildNodes()) XMLIndent(seasons, 2);
+    XMLIndent(p, 1);
+    return series;
+  }
+
+ private:
+  static void field(XmlNode* p, const char* element, const Recordset& rs, const char* column, int level,
+                    int type, bool skipEmpty) {
+    XMLAddFieldNode(p, QLatin1String(element), rs.value(QLatin1String(column)), type, level, skipEmpty);
+  }
+  static void text(XmlNode* p, const char* element, const Recordset& rs, const char* column, int level,
+                   bool skipEmpty) {
+    field(p, element, rs, column, level, DaoType::dbText, skipEmpty);
+  }
+
+  // container with one entry per row of sql (bound to the episode), written
+  // only when there are rows.
+  template <class Row>
+  void section(XmlNode* episode, const char* container, const char* sql, const QString& id, Row row) {
+    Recordset rs = db_.openRecordset(QLatin1String(sql), {id});
+    if (rs.eof()) return;
+    XmlNode* c = XMLAddNode(episode, QLatin1String(container), 6);
+    for (; !rs.eof(); rs.moveNext()) row(c, rs);
+    XMLIndent(c, 6);
+  }
+  // One element per row holding the leaves that fill adds.
+  template <class Leaves>
+  static XmlNode* entry(XmlNode* container, const char* element, Leaves leaves) {
+    XmlNode* e = XMLAddNode(container, QLatin1String(element), 7);
+    leaves(e);
+    XMLIndent(e, 7);
+    return e;
+  }
+
+  void episode(XmlNode* eps, const Recordset& ep) {
+    XmlNode* e = XMLAddNode(eps, QStringLiteral("Episode"), 5);
+    const QString id = ep.text(QStringLiteral("EpisodeID"));
+    text(e, "EpisodeID", ep, "EpisodeID", 6, false);
+    text(e, "EpisodeNumber", ep, "EpisodeNo", 6, false);
+    text(e, "Title", ep, "EpisodeTitle", 6, true);
+    text(e, "OriginalTitle", ep, "EpisodeOriginalTitle", 6, true);
+    field(e, "RunningTime", ep, "Runtime", 6, DaoType::dbLong, true);
+    field(e, "Airdate", ep, "Airdate", 6, DaoType::dbDate, true);
+    if (allInfo_) personal(e, ep, id);
+    cast(e, id);
+    crew(e, id);
+    XMLIndent(e, 5);
+  }
+
+  void personal(XmlNode* e, const Recordset& ep, const QString& id) {
+    field(e, "Overview", ep, "Overview", 6, DaoType::dbMemo, true);
+    text(e, "Rating", ep, "Rating", 6, true);
+    text(e, "RatingSystem", ep, "RatingSystem", 6, true);
+    text(e, "RatingDetails", ep, "RatingDetails", 6, true);
+    field(e, "Notes", ep, "Notes", 6, DaoType::dbMemo, true);
+    section(e, "Locks", "SELECT LockName FROM Locks WHERE ProfileID = ? ORDER BY LockName", id,
+            [](XmlNode* c, const Recordset& rs) { text(c, "LockName", rs, "LockName", 7, false); });
+    section(e, "VideoFormat", "SELECT * FROM VideoFormat WHERE ProfileID = ? LIMIT 1", id,
+            [](XmlNode* c, const Recordset& rs) {
+              text(c, "AspectRatio", rs, "AspectRatio", 7, true);
+              text(c, "VideoStandard", rs, "VideoStandard", 7, true);
+              field(c, "LetterBox", rs, "LetterBox", 7, DaoType::dbBoolean, false);
+              field(c, "PanAndScan", rs, "PanAndScan", 7, DaoType::dbBoolean, false);
+              field(c, "FullFrame", rs, "FullFrame", 7, DaoType::dbBoolean, false);
+              field(c, "Anamorphic", rs, "F16X9", 7, DaoType::dbBoolean, false);
+            });
+    section(e, "Features", "SELECT Feature FROM Features WHERE ProfileID = ? ORDER BY Feature", id,
+            [](XmlNode* c, const Recordset& rs) { text(c, "Feature", rs, "Feature", 7, false); });
+    section(e, "Studios", "SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY Studio, Type", id,
+            [](XmlNode* c, const Recordset& rs) {
+              entry(c, "Studio", [&](XmlNode* s) {
+                text(s, "Name", rs, "Studio", 8, false);
+                text(s, "Type", rs, "Type", 8, true);
+              });
+            });
+    section(e, "Genres", "SELECT Genre FROM Genres WHERE ProfileID = ? ORDER BY Genre", id,
+            [](XmlNode* c, const Recordset& rs) { text(c, "Genre", rs, "Genre", 7, false); });
+    section(e, "Subtitles", "SELECT Subtitle FROM Subtitles WHERE ProfileID = ? ORDER BY Subtitle", id,
+            [](XmlNode* c, const Recordset& rs) { text(c, "Subtitle", rs, "Subtitle", 7, false); });
+    section(e, "AudioFormats", "SELECT * FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos", id,
+            [](XmlNode* c, const Recordset& rs) {
+              entry(c, "AudioFormat", [&](XmlNode* a) {
+                field(a, "TrackNumber", rs, "OrderPos", 8, DaoType::dbLong, false);
+                text(a, "Language", rs, "Language", 8, true);
+                text(a, "Compression", rs, "Compression", 8, true);
+                text(a, "Channels", rs, "Channels", 8, true);
+              });
+            });
+    section(e, "Review", "SELECT * FROM Reviews WHERE ProfileID = ? LIMIT 1", id,
+            [](XmlNode* c, const Recordset& rs) {
+              for (const char* m : {"Film", "Video", "Audio", "Extras"})
+                field(c, m, rs, m, 7, DaoType::dbLong, false);
+            });
+    section(e, "Tags", "SELECT TagName, FullyQualifiedName FROM Tags WHERE ProfileID = ? ORDER BY TagName", id,
+            [](XmlNode* c, const Recordset& rs) {
+              entry(c, "Tag", [&](XmlNode* t) {
+                text(t, "TagName", rs, "TagName", 8, false);
+                text(t, "FullyQualifiedName", rs, "FullyQualifiedName", 8, false);
+              });
+            });
+    section(e, "Events",
+            "SELECT * FROM Events WHERE ProfileID = ? ORDER BY EventTimeStamp, UserID, EventType, EventID", id,
+            [](XmlNode* c, const Recordset& rs) {
+              entry(c, "Event", [&](XmlNode* v) {
+                text(v, "User", rs, "UserID", 8, false);
+                text(v, "EventType", rs, "EventType", 8, false);
+                field(v, "TimeStamp", rs, "EventTimeStamp", 8, DaoType::dbDate, false);
+                text(v, "Comment", rs, "Comment", 8, true);
+              });
+            });
+    section(e, "AdditionalInfos",
+            "SELECT InfoName, InfoValue, InfoType FROM AdditionalInfo WHERE ProfileID = ? ORDER BY InfoName", id,
+            [](XmlNode* c, const Recordset& rs) {
+              entry(c, "Info", [&](XmlNode* i) {
+                text(i, "InfoName", rs, "InfoName", 8, false);
+                field(i, "InfoValue", rs, "InfoValue", 8, DaoType::dbMemo, false);
+                text(i, "InfoType", rs, "InfoType", 8, true);
+              });
+            });
+  }
+
+  void credits(XmlNode* e, const QString& id, bool isCast) {
+    XmlNode* list = XMLAddNode(e, isCast ? QStringLiteral("Cast") : QStringLiteral("Crew"), 6);
+    Recordset rs = db_.openRecordset(
+        QStringLiteral("SELECT * FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = ? ORDER BY Position"),
+        {id, isCast ? 1 : 0});
+    QString group;  // the caption of the cast group the rows stand in
+    for (; !rs.eof(); rs.moveNext()) {
+      entry(list, isCast ? "CastMember" : "CrewMember", [&](XmlNode* m) {
+        text(m, "Name", rs, "Name", 8, false);
+        const QString role = rs.text(QStringLiteral("Role"));
+        if (!isCast) {
+          XMLAddValueNode(m, QStringLiteral("Role"), role, 8, DaoType::dbText, false);
+        } else if (role == QLatin1String("[DivGroup]")) {
+          group = rs.text(QStringLiteral("Name"));
+          XMLAddValueNode(m, QStringLiteral("Role"), role, 8, DaoType::dbText, true);
+        } else if (role.startsWith(QLatin1String("[Div"))) {
+          group.clear();
+          XMLAddValueNode(m, QStringLiteral("Role"), role, 8, DaoType::dbText, true);
+        } else if (role != group) {
+          XMLAddValueNode(m, QStringLiteral("Role"), role, 8, DaoType::dbText, true);
+        }
+        field(m, "BirthYear", rs, "BirthYear", 8, DaoType::dbLong, true);
+        if (isCast) field(m, "IsVoice", rs, "IsVoice", 8, DaoType::dbBoolean, true);
+        field(m, "IsUncredited", rs, "IsUncredited", 8, DaoType::dbBoolean, true);
+        if (isCast) field(m, "IsCreditOnly", rs, "IsCreditOnly", 8, DaoType::dbBoolean, true);
+        field(m, "IsRegular", rs, "IsRegular", 8, DaoType::dbBoolean, true);
+      });
+    }
+    if (list->hasChildNodes()) XMLIndent(list, 6);
+  }
+  void cast(XmlNode* e, const QString& id) { credits(e, id, true); }
+  void crew(XmlNode* e, const QString& id) { credits(e, id, false); }
+
+  Database& db_;
+  bool allInfo_;
+};
+
+bool writeText(QSaveFile& f, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return f.write(bytes) == bytes.size();
+}
+
+void showProgress(int done, int total) {
+  progress().SetValue(done);
+  progress().SetLabel(Translate(QStringLiteral("Series")) + QLatin1Char(' ') + QString::number(done) +
+                      QLatin1Char('/') + QString::number(total));
+}
+
+// ---------------------------------------------------------------------------
+// Import
+
+// A text the element carries: nullopt when the child is missing; "" when it
+// is present but empty.
+std::optional<QString> childValue(const XmlNode* e, const QString& name) {
+  const XmlNode* c = ChildElement(e, name);
+  if (!c) return std::nullopt;
+  return c->textContent();
+}
+
+// The child of a "LocalTitle"-like element named after the user's language.
+std::optional<QString> localValue(const XmlNode* e, const QString& container) {
+  return childValue(ChildElement(e, container), LocalLanguage);
+}
+
+struct MissingElement {
+  QString name;
+};
+
+const XmlNode& required(const XmlNode* e, const QString& name) {
+  const XmlNode* c = ChildElement(e, name);
+  if (!c) throw MissingElement{name};
+  return *c;
+}
+
+// A whole number from a file, or def (traced) when the text is not one.
+qint64 wholeNumber(const QString& text, qint64 def, const QString& what) {
+  if (text.trimmed().isEmpty()) return def;
+  bool ok = false;
+  const qint64 n = text.trimmed().toLongLong(&ok);
+  if (ok) return n;
+  TraceLog(QStringLiteral("ImportTVSeries: ") + what + QStringLiteral(" is no whole number: ") + text,
+           TraceLevel::Error);
+  return def;
+}
+
+QString dbDate(const QString& text, const QString& what) {
+  const QString d = XmlDateToDb(text);
+  if (!text.trimmed().isEmpty() && d == toDbDate(noDate()) && !text.trimmed().startsWith(QLatin1String("1899-12-30")))
+    TraceLog(QStringLiteral("ImportTVSeries: ") + what + QStringLiteral(" is no date: ") + text, TraceLevel::Error);
+  return d;
+}
+
+QString crLf(const QString& memo) {
+  QString t = memo;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\n'), kCrLf);
+  return t;
+}
+
+class SeriesImport {
+ public:
+  SeriesImport(Database& db, const XmlNode& series, bool localised)
+      : db_(db), s_(series), localised_(localised) {}
+
+  // Throws MissingElement or DbError.
+  void run() {
+    QString key = required(&s_, QStringLiteral("SeriesID")).textContent();
+    if (!key.startsWith(QLatin1String("Key_"))) key.prepend(QStringLiteral("Key_"));
+    key_ = key;
+    const std::optional<QString> language = childValue(&s_, QStringLiteral("LanguageID"));
+    languageMatches_ = language && (*language == LocalLanguage || *language == AlternateLocalLanguage);
+    const QString original = required(&s_, QStringLiteral("OriginalTitle")).textContent();
+    progress().AddInfo(original, QString());
+    const QString originalSort = childValue(&s_, QStringLiteral("OriginalSortTitle")).value_or(original);
+
+    std::optional<QString> title, sortTitle;
+    if (localised_) {
+      title = localValue(&s_, QStringLiteral("LocalTitle"));
+      sortTitle = localValue(&s_, QStringLiteral("LocalSortTitle"));
+      if (!sortTitle) sortTitle = originalSort;
+    } else {
+      if (languageMatches_) title = childValue(&s_, QStringLiteral("Title"));
+      const std::optional<QString> sort = childValue(&s_, QStringLiteral("SortTitle"));
+      if (!sort) sortTitle = originalSort;
+      else if (languageMatches_) sortTitle = sort;
+    }
+
+    LockList seriesLocks;
+    seriesLocks.load(db_, key_);
+    if (seriesLocks.isLocked(QStringLiteral("Entire"))) return;
+    Recordset stored = db_.openRecordset(QStringLiteral("SELECT Title, SortTitle FROM TVSeries WHERE SeriesID = ?"),
+                                         {key_});
+    if (stored.eof()) {
+      db_.executeChecked(QStringLiteral("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title, SortTitle, "
+                                        "OriginalSortTitle) VALUES (?, ?, ?, ?, ?)"),
+                         {key_, original, title.value_or(QString()), sortTitle.value_or(QString()), originalSort});
+    } else if (!seriesLocks.isLocked(QStringLiteral("Title"))) {
+      // A title the file has not in the user's language keeps the stored one.
+      db_.executeChecked(QStringLiteral("UPDATE TVSeries SET OriginalTitle = ?, Title = ?, SortTitle = ?, "
+                                        "OriginalSortTitle = ? WHERE SeriesID = ?"),
+                         {original, title ? QVariant(*title) : stored.value(0),
+                          sortTitle ? QVariant(*sortTitle) : stored.value(1), originalSort, key_});
+    }
+    const XmlNode& seasons = required(&s_, QStringLiteral("Seasons"));
+    for (const XmlNode* season : seasons.childElements(QStringLiteral("Season"))) {
+      const QString seasonName = childValue(season, QStringLiteral("SeasonName")).value_or(QString());
+      progress().AddSubInfo(seasonName);
+      const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
+      for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) episode(*ep, seasonName);
+    }
+  }
+
+  const QStringList& changed() const { return changed_; }
+
+ private:
+  struct Column {
+    const char* column;
+    const char* lock;
+    std::optional<QVariant> value;
+  };
+
+  void episode(const XmlNode& ep, const QString& seasonName) {
+    const QString number = required(&ep, QStringLiteral("EpisodeNumber")).textContent();
+    const QString season = childValue(&ep, QStringLiteral("Season")).value_or(seasonName);
+    const QString id = key_ + season + number;
+    const std::optional<QString> original = childValue(&ep, QStringLiteral("OriginalTitle"));
+    std::optional<QString> title;
+    if (ChildElement(&ep, QStringLiteral("LocalTitle"))) {
+      title = localValue(&ep, QStringLiteral("LocalTitle"));
+    } else if (ChildElement(&ep, QStringLiteral("Title"))) {
+      if (languageMatches_) title = childValue(&ep, QStringLiteral("Title"));
+    } else if (LocalLanguage == QLatin1String("en-US")) {
+      title = original.value_or(QString());
+    }
+    const XmlNode* details = localised_ ? &required(&ep, QStringLiteral("ActorInformation")) : &ep;
+    auto detail = [&](const char* name) { return childValue(details, QLatin1String(name)); };
+    auto number_ = [&](const char* name, const char* what) -> std::optional<QVariant> {
+      const auto t = detail(name);
+      if (!t) return std::nullopt;
+      return wholeNumber(*t, 0, QString::fromLatin1(what) + QStringLiteral(" of ") + id);
+    };
+    auto memo = [&](const char* name) -> std::optional<QVariant> {
+      const auto t = detail(name);
+      if (!t) return std::nullopt;
+      return crLf(*t);
+    };
+    auto plain = [](const std::optional<QString>& t) -> std::optional<QVariant> {
+      if (!t) return std::nullopt;
+      return *t;
+    };
+    std::optional<QVariant> airdate;
+    if (const auto t = detail("Airdate")) airdate = dbDate(*t, QStringLiteral("Airdate of ") + id);
+
+    const std::vector<Column> columns = {
+        {"EpisodeTitle", "Title", plain(title)},
+        {"EpisodeOriginalTitle", "OriginalTitle", plain(original)},
+        {"EpisodeNo", "EpisodeNumber", number},
+        {"Season", "SeasonName", season},
+        {"Airdate", "AirDate", airdate},
+        {"Runtime", "RunningTime", number_("RunningTime", "RunningTime")},
+        {"Overview", "Overview", memo("Overview")},
+        {"Notes", "Notes", memo("Notes")},
+        {"Rating", "Rating", plain(detail("Rating"))},
+        {"RatingSystem", "Rating", plain(detail("RatingSystem"))},
+        {"RatingDetails", "Rating", plain(detail("RatingDetails"))},
+    };
+
+    LockList locks;
+    locks.load(db_, id);
+    if (locks.isLocked(QStringLiteral("Entire"))) return;
+    bool changed = false;
+    const bool exists = db_.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid();
+    if (exists) {
+      QStringList sets;
+      DbParams params;
+      for (const Column& c : columns) {
+        if (!c.value || locks.isLocked(QLatin1String(c.lock))) continue;
+        sets << QLatin1String(c.column) + QStringLiteral(" = ?");
+        params.push_back(*c.value);
+      }
+      if (!sets.isEmpty()) {
+        params.push_back(id);
+        db_.executeChecked(QStringLiteral("UPDATE Episodes SET ") + sets.join(QStringLiteral(", ")) +
+                               QStringLiteral(" WHERE EpisodeID = ?"),
+                           params);
+      }
+      changed = true;
+    } else {
+      // A new episode takes every value, whatever locks its key has.
+      const QVariant defaults[] = {QString(), QString(), QString(), QString(), toDbDate(noDate()), 0,
+                                   QString(), QString(), QString(), QString(), QString()};
+      QStringList names;
+      DbParams params;
+      for (size_t i = 0; i < columns.size(); ++i) {
+        names << QLatin1String(columns[i].column);
+        params.push_back(columns[i].value.value_or(defaults[i]));
+      }
+      names << QStringLiteral("EpisodeID") << QStringLiteral("SeriesID");
+      params.push_back(id);
+      params.push_back(key_);
+      db_.executeChecked(QStringLiteral("INSERT INTO Episodes (") + names.join(QStringLiteral(", ")) +
+                             QStringLiteral(") VALUES (") + QStringLiteral("?, ").repeated(names.size() - 1) +
+                             QStringLiteral("?)"),
+                         params);
+    }
+
+    bool ownFormat = !localised_;
+    const XmlNode* info = localised_ ? details : nullptr;
+    if (!locks.isLocked(QStringLiteral("Cast"))) {
+      const XmlNode* list = localised_ ? ChildElement(info, QStringLiteral("Actors"))
+                                       : ChildElement(&ep, QStringLiteral("Cast"));
+      ImportCastList(list, id, true, ownFormat);
+      if (!localised_) restoreGroupRoles(list, id);
+      changed = true;
+    }
+    if (!locks.isLocked(QStringLiteral("Crew"))) {
+      const XmlNode* credit = ChildElement(&ep, QStringLiteral("CreditInformation"));
+      const XmlNode* crewNode = ChildElement(&ep, QStringLiteral("Crew"));
+      if (credit || crewNode) {
+        const XmlNode* list = localised_ ? ChildElement(credit ? credit : crewNode, QStringLiteral("Credits"))
+                                         : crewNode;
+        ImportCrewList(list, id, true, ownFormat);
+        changed = true;
+      }
+    }
+    if (!localised_) sections(ep, id, locks);
+    if (changed) changed_ << id;
+  }
+
+  // The writer leaves out a member's role that repeats the caption of its
+  // group; the cast reader keeps a missing role empty, so it is given back here.
+  void restoreGroupRoles(const XmlNode* cast, const QString& id) {
+    if (!cast) return;
+    QString group;
+    int position = 0;
+    for (const XmlNode* m : cast->childElements()) {
+      const XmlNode* role = ChildElement(m, QStringLiteral("Role"));
+      bool named = false;
+      for (const char* n : {"Name", "FirstName", "MiddleName", "LastName"})
+        named = named || ChildElement(m, QLatin1String(n));
+      if (!named && !role) continue;  // the reader writes no row for it
+      ++position;
+      const QString r = role ? role->textContent() : QString();
+      if (r == QLatin1String("[DivGroup]")) group = ChildText(m, QStringLiteral("Name"));
+      else if (r.startsWith(QLatin1String("[Div"))) group.clear();
+      else if (!role && !group.isEmpty())
+        db_.execute(QStringLiteral("UPDATE TVCastCrew SET Role = ? WHERE EpisodeID = ? AND IsCast = 1 AND "
+                                   "Position = ? AND Role = ''"),
+                    {group, id, position});
+    }
+  }
+
+  // The personal sections of the collection form, each replaced when the
+  // episode carries it and its lock is not set.
+  void sections(const XmlNode& ep, const QString& id, const LockList& locks) {
+    auto section = [&](const char* element, const char* lock, const char* table) -> const XmlNode* {
+      const XmlNode* e = ChildElement(&ep, QLatin1String(element));
+      if (!e || locks.isLocked(QLatin1String(lock))) return nullptr;
+      db_.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ProfileID = ?"),
+                  {id});
+      return e;
+    };
+    auto child = [](const XmlNode* e, const char* name) { return ChildText(e, QLatin1String(name)); };
+    if (const XmlNode* events = section("Events", "Events", "Events")) {
+      for (const XmlNode* ev : events->childElements(QStringLiteral("Event"))) {
+        const QString user = child(ev, "User");
+        // An unseen user arrives active; a known one stays as stored.
+        db_.execute(QStringLiteral("INSERT OR IGNORE INTO Users (UserID, IsActive) VALUES (?, 1)"), {user});
+        db_.execute(QStringLiteral("INSERT INTO Events (EventID, ProfileID, UserID, EventType, EventTimeStamp, "
+                                   "Comment) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {NewEventID(db_), id, user, child(ev, "EventType"),
+                     dbDate(child(ev, "TimeStamp"), QStringLiteral("Event of ") + id), child(ev, "Comment")});
+      }
+    }
+    if (const XmlNode* infos = section("AdditionalInfos", "AdditionalInfo", "AdditionalInfo")) {
+      for (const XmlNode* i : infos->childElements(QStringLiteral("Info")))
+        db_.execute(QStringLiteral("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {id, child(i, "InfoName"), child(i, "InfoValue"), child(i, "InfoType")});
+    }
+    if (const XmlNode* r = section("Review", "Reviews", "Reviews")) {
+      DbParams marks{id};
+      for (const char* m : {"Film", "Video", "Audio", "Extras"})
+        marks.push_back(wholeNumber(child(r, m), 0, QLatin1String(m) + QStringLiteral(" mark of ") + id));
+      db_.execute(QStringLiteral("INSERT INTO Reviews (ProfileID, Film, Video, Audio, Extras) VALUES (?, ?, ?, ?, ?)"),
+                  marks);
+    }
+    if (const XmlNode* v = section("VideoFormat", "VideoFormats", "VideoFormat")) {
+      DbParams p{id, child(v, "AspectRatio"), child(v, "VideoStandard")};
+      for (const char* f : {"LetterBox", "PanAndScan", "FullFrame", "Anamorphic"})
+        p.push_back(FlagFromText(child(v, f)) ? 1 : 0);
+      db_.execute(QStringLiteral("INSERT INTO VideoFormat (ProfileID, AspectRatio, VideoStandard, LetterBox, "
+                                 "PanAndScan, FullFrame, F16X9) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  p);
+    }
+    if (const XmlNode* a = section("AudioFormats", "AudioFormats", "AudioFormats")) {
+      int track = 0;
+      for (const XmlNode* f : a->childElements(QStringLiteral("AudioFormat"))) {
+        ++track;  // a track without a number keeps its place in the list
+        db_.execute(QStringLiteral("INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {id, wholeNumber(child(f, "TrackNumber"), track, QStringLiteral("TrackNumber of ") + id),
+                     child(f, "Language"), child(f, "Compression"), child(f, "Channels")});
+      }
+    }
+    auto list = [&](const char* element, const char* entryName, const char* table, const char* column) {
+      if (const XmlNode* l = section(element, element, table))
+        for (const XmlNode* e : l->childElements(QLatin1String(entryName)))
+          db_.execute(QStringLiteral("INSERT INTO ") + QLatin1String(table) + QStringLiteral(" (ProfileID, ") +
+                          QLatin1String(column) + QStringLiteral(") VALUES (?, ?)"),
+                      {id, e->textContent()});
+    };
+    list("Features", "Feature", "Features", "Feature");
+    if (const XmlNode* t = section("Tags", "Tags", "Tags")) {
+      for (const XmlNode* e : t->childElements(QStringLiteral("Tag")))
+        db_.execute(QStringLiteral("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES (?, ?, ?)"),
+                    {id, child(e, "TagName"), child(e, "FullyQualifiedName")});
+    }
+    if (const XmlNode* s = section("Studios", "Studios", "Studios")) {
+      for (const XmlNode* e : s->childElements(QStringLiteral("Studio")))
+        db_.execute(QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, ?)"),
+                    {id, child(e, "Name"), child(e, "Type")});
+    }
+    list("Genres", "Genre", "Genres", "Genre");
+    list("Subtitles", "Subtitle", "Subtitles", "Subtitle");
+  }
+
+  Database& db_;
+  const XmlNode& s_;
+  bool localised_;
+  QString key_;
+  bool languageMatches_ = false;
+  QStringList changed_;
+};
+
+}  // namespace
+
+bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList& seriesIds, QString* reason) {
+  static const QString op = QStringLiteral("ExportTVSeries");
+  TraceLog(op + QStringLiteral("(") + file + QStringLiteral(")"), TraceLevel::Enter);
+  if (!ExchangeDatabaseOpen()) {
+    if (reason) *reason = QStringLiteral("No open database!");
+    return false;
+  }
+  if (seriesIds.isEmpty()) return true;
+  Database& db = *CurrentDatabase;
+
+  const bool packed = LowerSuffix(file) == QLatin1String("7z");
+  QString xmlPath = file;
+  if (packed) {
+    QString temp = TempDataFolder.isEmpty() ? QDir::tempPath() : TempDataFolder;
+    if (!temp.endsWith(QLatin1Char('/'))) temp += QLatin1Char('/');
+    QDir().mkpath(temp);
+    xmlPath = temp + QFileInfo(file).completeBaseName() + QStringLiteral(".xml");
+  }
+
+  const int total = int(seriesIds.size());
+  ExportRun run(Translate(QStringLiteral("Export TV Series Data")));
+  run.setTotal(total);
+  showProgress(0, total);
+  progress().Pump();
+
+  QSaveFile out(xmlPath);
+  if (!out.open(QIODevice::WriteOnly))
+    return ExchangeFail(op, Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + xmlPath +
+                                kCrLf + out.errorString(),
+                        reason);
+  bool written = writeText(out, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + kCrLf +
+                                    VersionBanner(QStringLiteral("TVSeries")) + kCrLf + ExportedBanner() + kCrLf +
+                                    QStringLiteral("<TRVTVCollection>"));
+  int done = 0;
+  bool stopped = false;
+  SeriesBuilder builder(db, includeAllInfo);
+  try {
+    for (const QString& id : seriesIds) {
+      Recordset s = db.openRecordset(QStringLiteral("SELECT * FROM TVSeries WHERE SeriesID = ?"), {id});
+      if (s.eof()) {
+        TraceLog(op + QStringLiteral(": no series ") + id, TraceLevel::Error);
+      } else {
+        progress().AddInfo(GetProfileTitle(s, true, false), QString());
+        const std::unique_ptr<XmlNode> series = builder.build(s);
+        written = written && writeText(out, kCrLf + QStringLiteral("  ") + XMLSerialize(*series) + kCrLf);
+      }
+      ++done;
+      showProgress(done, total);
+      progress().Pump();
+      if (ProgressAborted && done < total) {
+        stopped = true;
+        break;
+      }
+    }
+  } catch (const DbError& e) {
+    out.cancelWriting();
+    return ExchangeFail(op, e.message(), reason);
+  }
+  written = written && writeText(out, QStringLiteral("</TRVTVCollection>") + kCrLf);
+  if (!stopped) progress().AddInfo(Translate(QStringLiteral("Saving XML File...")), QString());
+  if (!written || !CommitSaveFile(out))
+    return ExchangeFail(op, Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + xmlPath +
+                                kCrLf + out.errorString(),
+                        reason);
+  if (packed) {
+    if (!stopped) progress().AddInfo(Translate(QStringLiteral("Compressing XML File...")), QString());
+    if (!Archive7z(xmlPath, file))
+      return ExchangeFail(op,
+                          Translate(QStringLiteral("The archive could not be made; the XML file was kept:")) +
+                              QLatin1Char(' ') + xmlPath,
+                          reason);
+    DeleteFile(xmlPath);
+  }
+  if (stopped) {
+    const QString why = Translate(QStringLiteral("Stopped by the user; the file holds the series written before:")) +
+                        QLatin1Char(' ') + QString::number(done) + QLatin1Char('/') + QString::number(total);
+    TraceLog(op + QStringLiteral(": ") + why, TraceLevel::Info);
+    if (reason) *reason = why;
+    return false;
+  }
+  run.finish();
+  return true;
+}
+
+bool ImportTVSeries(const XmlNode& series, bool localised, QString* reason) {
+  static const QString op = QStringLiteral("ImportTVSeries");
+  if (!CurrentDatabase) {
+    if (reason) *reason = QStringLiteral("No open database!");
+    return false;
+  }
+  Database& db = *CurrentDatabase;
+  SeriesImport import(db, series, localised);
+  try {
+    Transaction t(db);
+    import.run();
+    t.commit();
+  } catch (const MissingElement& m) {
+    return ExchangeFail(op, Translate(QStringLiteral("Missing element:")) + QLatin1Char(' ') + m.name, reason);
+  } catch (const DbError& e) {
+    return ExchangeFail(op, e.message(), reason);
+  }
+  if (SVNAuditEnabled)
+    for (const QString& id : import.changed()) AuditEpisodeProfiles(id, QStringLiteral("Update Episode"));
+  return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The TV series collection file: its writer (root "TRVTVCollection", one
+// "Series" per series with seasons, episodes, cast and crew, and with all info
+// each episode's personal data) and the import of one "Series" element, in the
+// collection form or the online pool's single-series form.
+#include <QString>
+#include <QStringList>
+
+class XmlNode;
+
+// Writes the series, in the order given, into file (a ".7z" name in any case
+// packs "<base name>.xml" into it). Each series is written to the file as soon
+// as it is built; the target is replaced only once the whole file is written.
+// Editing menus are locked and the progress window is shown while it runs;
+// closing the progress window stops after the current series and keeps a file
+// of the series written so far (false, the reason says so). No ID: nothing
+// happens (true). On failure the reason goes into *reason, or is shown when
+// reason is nullptr; a file of that name stays as it was.
+bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList& seriesIds,
+                    QString* reason = nullptr);
+
+// Merges one "Series" element into the open collection: the series row, its
+// episodes with their cast and crew and, from the collection form, their
+// personal data, each under the record's locks. localised selects the
+// single-series form. Values the element does not carry keep what is stored.
+// One transaction: a missing required element or a failing statement leaves
+// the series as it was, false with the reason in *reason (shown when reason is
+// nullptr). The caller shows the progress window; this adds one line per
+// series and one sub line per season.
+bool ImportTVSeries(const XmlNode& series, bool localised, QString* reason = nullptr);

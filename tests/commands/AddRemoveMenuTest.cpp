@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include "commands/AddRemoveMenu.h"
+#include "core/Globals.h"
+#include "database/DatabaseFiles.h"
+#include "mainwin/TrovalanWindow.h"
+#include "platform/Prompts.h"
+#include "shell/ListUtilities.h"
+#include "shell/ShellWidgets.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+struct EditorWindow : TrovalanWindow {
+  QStringList opened;
+  bool ShowProfileEditor(const QString& id, bool isEpisode) override {
+    opened << QStringLiteral("%1 %2").arg(id).arg(isEpisode);
+    return true;
+  }
+};
+
+class AddRemoveMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<EditorWindow>();
+    window->shutdownOnClose = false;
+    setPrompts(&answers);
+    ASSERT_TRUE(CreateDatabase(user.file("films.mdb")));
+  }
+  void TearDown() override {
+    CloseCurrentDatabase();
+    setPrompts(nullptr);
+    window.reset();
+    CurrentID.clear();
+    CurrentIDIsEpisode = false;
+    CurrentSeriesID.clear();
+  }
+  void trigger(const char* item) {
+    QAction* a = window->menuItem(QLatin1String(item));
+    ASSERT_TRUE(a) << item;
+    a->trigger();
+  }
+  QTreeWidgetItem* row(QTreeWidget* list, const QString& key, const QStringList& texts, bool select,
+                       const QString& tag = QString()) {
+    auto* item = new QTreeWidgetItem(list, texts);
+    item->setData(0, NodeKeyRole, key);
+    item->setData(0, NodeTagRole, tag);
+    if (select) {
+      list->setCurrentItem(item);
+      item->setSelected(true);
+    }
+    return item;
+  }
+  qlonglong count(const QString& sql, const DbParams& p = {}) { return CurrentDatabase->scalar(sql, p, 0).toLongLong(); }
+  void profile(const QString& id, const QString& title) {
+    CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title) VALUES (?, ?)", {id, title});
+    CurrentDatabase->executeChecked("INSERT INTO Genres (ProfileID, Genre) VALUES (?, 'Drama')", {id});
+  }
+  QStringList messages() const {
+    QStringList out;
+    for (const PromptRequest& r : answers.asked)
+      if (r.kind == PromptRequest::Message) out << r.title + ": " + r.text;
+    return out;
+  }
+
+  TempUserData user;
+  ScriptedPrompts answers;
+  std::unique_ptr<EditorWindow> window;
+};
+
+TEST_F(AddRemoveMenuTest, AddProfileHandsAFreeIdToTheEditorAndStoresNothing) {
+  ProfileIdRandom().seed(7);
+  trigger("mNewProfile");
+  ASSERT_EQ(window->opened.size(), 1);
+  EXPECT_TRUE(window->opened[0].startsWith("TRV"));
+  EXPECT_TRUE(window->opened[0].endsWith(" 0"));
+  EXPECT_EQ(CurrentID + " 0", window->opened[0]);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles"), 0);
+}
+
+TEST_F(AddRemoveMenuTest, AddSeasonAndCollectionTypeChangeOnlyTheLists) {
+  QListWidget* seasons = window->ui().listSeasons;
+  seasons->addItem("Season 1");
+  answers.answer("Season 1").answer("season 1");
+  trigger("mAddNewSeason");
+  trigger("mAddSeason");
+  ASSERT_EQ(seasons->count(), 2);
+  EXPECT_EQ(seasons->currentItem()->text(), "season 1");
+  EXPECT_EQ(answers.asked[0].title, "New Season");
+
+  QTabBar* tabs = window->ui().tabColList->bar();
+  const int before = tabs->count();
+  answers.answer("Laserdisc");
+  trigger("mAddColType");
+  EXPECT_EQ(tabs->count(), before + 1);
+  EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Laserdisc");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles"), 0);
+}
+
+TEST_F(AddRemoveMenuTest, BlankEpisodeNeedsASeriesAndTakesTheNextNumber) {
+  trigger("mAddBlankEpisode");
+  EXPECT_EQ(messages(), QStringList{": No series selected!"});
+  row(window->ui().listSeries, "Key_7", {"Show"}, true);
+  window->ui().listSeasons->addItem("2");
+  window->ui().listSeasons->setCurrentRow(0);
+  trigger("mAddBlankEpisode");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Episodes WHERE EpisodeID = 'Key_7201' AND Season = '2' "
+                  "AND Airdate = '1899-12-30 00:00:00'"),
+            1);
+}
+
+TEST_F(AddRemoveMenuTest, RemoveProfileAsksAndShowsTheNeighbour) {
+  profile("P1", "Night Train");
+  profile("P2", "Dawn");
+  QTreeWidget* list = window->ui().listSeries;
+  row(list, "", {"Group"}, false, "OrderCategory");
+  row(list, "P1|3", {"  Night Train"}, true);
+  row(list, "P2", {"Dawn"}, false);
+  CurrentID = "P1";
+  answers.button(MsgResult::Yes);
+  trigger("mRemoveProfileInEdit");
+  ASSERT_FALSE(answers.asked.empty());
+  EXPECT_EQ(answers.asked[0].title, "Delete Profile?");
+  EXPECT_EQ(answers.asked[0].text, "Removing profile 'Night Train' will delete all associated data!\nDelete Profile?");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ProfileID = 'P1'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Genres WHERE ProfileID = 'P1'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ProfileID = 'P2'"), 1);
+  EXPECT_EQ(list->topLevelItemCount(), 2);
+
+  // While an episode is shown the Edit menu refuses.
+  answers.asked.clear();
+  CurrentIDIsEpisode = true;
+  trigger("mRemoveProfileInEdit");
+  EXPECT_EQ(messages(), QStringList{"Select profile: Please select a profile first!"});
+}
+
+TEST_F(AddRemoveMenuTest, RemoveSelectedAsksForEveryProfileAndSkipsHeaders) {
+  QTreeWidget* list = window->ui().listSeries;
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  for (const char* id : {"A", "B", "C"}) {
+    profile(id, id);
+    row(list, id, {id}, false)->setSelected(true);
+  }
+  row(list, "", {"Header"}, false, "OrderCategory")->setSelected(true);
+  answers.button(MsgResult::Yes).button(MsgResult::Yes).button(MsgResult::No).button(MsgResult::Yes);
+  trigger("mRemoveSelected");
+  EXPECT_EQ(answers.asked.size(), 4u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ProfileID = 'B'"), 1);
+}
+
+TEST_F(AddRemoveMenuTest, RemoveCollectionTypeOnlyOnAnEmptyTabOfItsOwn) {
+  QTabBar* tabs = window->ui().tabColList->bar();
+  while (tabs->count() < 5) tabs->addTab("T");
+  tabs->setCurrentIndex(2);
+  trigger("mRemoveColType");
+  {
+    const QSignalBlocker block(tabs);
+    tabs->setCurrentIndex(4);
+  }
+  row(window->ui().listSeries, "P", {"Film"}, false);
+  trigger("mRemoveColType");
+  EXPECT_EQ(messages(), (QStringList{"Removing not possible: Removing of default collection types not possible!",
+                                     "Removing not possible: Removing of Collection Type not possible\nThere are "
+                                     "still profiles assigned to it!"}));
+  window->ui().listSeries->clear();
+  const int before = tabs->count();
+  trigger("mRemoveColType");
+  EXPECT_EQ(tabs->count(), before - 1);
+}
+
+}  // namespace

@@ -1,0 +1,660 @@
+// The TV series collection file: the writer's exact text, packing and the
+// stop, the import's keys, titles, locks and sections, the single-series form
+// and a round trip.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "TVDataFixture.h"
+#include "core/MainWindowHooks.h"
+#include "core/Progress.h"
+#include "database/AuditHooks.h"
+#include "exchange/ExchangeSupport.h"
+#include "support/SchemaFixture.h"
+#include "tvdata/TVSeriesFile.h"
+
+namespace {
+
+// Counts the menu locks and stops the run once n series are done.
+struct StoppingProgress : ProgressReporter {
+  int stopAfter = -1;
+  int value = 0;
+  QStringList infos;
+  void AddInfo(const QString& text, const QString&) override { infos << text; }
+  void SetValue(int v) override { value = v; }
+  void Pump() override {
+    if (stopAfter >= 0 && value >= stopAfter) ProgressAborted = true;
+  }
+};
+
+struct MenuLocks : MainWindowHooks {
+  int depth = 0;
+  void EnableExport(bool busy) override { depth += busy ? 1 : -1; }
+};
+
+struct TVSeriesFileTest : TVDataTest {
+  StoppingProgress rec;
+  MenuLocks menus;
+  QString oldLanguage = LocalLanguage, oldAlternate = AlternateLocalLanguage;
+
+  void SetUp() override {
+    TVDataTest::SetUp();
+    LocalLanguage = "en-US";
+    AlternateLocalLanguage = "en-GB";
+    setProgress(&rec);
+    setMainWindow(&menus);
+  }
+  void TearDown() override {
+    setMainWindow(nullptr);
+    setProgress(nullptr);
+    LocalLanguage = oldLanguage;
+    AlternateLocalLanguage = oldAlternate;
+    TVDataTest::TearDown();
+  }
+
+  void episode(const QString& series, const QString& season, const QString& no, const QVariant& title,
+               const QVariant& runtime, const QString& airdate) {
+    sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle, EpisodeOriginalTitle, Runtime, "
+        "Airdate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {series + season + no, series, season, no, title, "Orig " + no, runtime, airdate});
+  }
+  void credit(const QString& ep, int pos, bool cast, const QString& name, const QString& role, int year = 0,
+              bool voice = false, bool regular = false) {
+    sql("INSERT INTO TVCastCrew (EpisodeID, Position, IsCast, Name, Role, BirthYear, IsVoice, IsUncredited, "
+        "IsRegular, IsCreditOnly) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 0)",
+        {ep, pos, cast ? 1 : 0, name, role, year, voice ? 1 : 0, regular ? 1 : 0});
+  }
+
+  // Two series, the second without episodes; the first with two episodes in
+  // season 1, one of them bare, and one episode in season 2.
+  void fixture() {
+    sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title, SortTitle, OriginalSortTitle) VALUES "
+        "('Key_A', 'Alpha & Co', '?', NULL, 'Alpha')");
+    sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title, SortTitle, OriginalSortTitle) VALUES "
+        "('Key_B', 'Beta', 'Beta DE', 'Beta', 'Beta')");
+    episode("Key_A", "1", "02", "", 0, "1899-12-30 00:00:00");
+    episode("Key_A", "1", "01", "Pilot", 45, "2010-12-07 00:00:00");
+    episode("Key_A", "2", "01", "Return", 50, "2011-01-02 21:00:00");
+    sql("UPDATE Episodes SET Overview = 'Line 1' || char(13) || char(10) || 'Line 2', Rating = 'TV-14', "
+        "Notes = 'n' WHERE EpisodeID = 'Key_A101'");
+    const QString e = "Key_A101";
+    credit(e, 1, true, "Main", "[DivGroup]");
+    credit(e, 2, true, "Ann Lee", "Main", 1970, false, true);
+    credit(e, 3, true, "Bob Ray", "Doctor", 0, true);
+    credit(e, 4, true, "", "[DivEnd]");
+    credit(e, 5, true, "Cy Dee", "Main");
+    credit(e, 1, false, "Dan Ode", "Director", 1960);
+    credit(e, 2, false, "Eve Fox", "");
+    sql("INSERT INTO Locks (ProfileID, LockName) VALUES (?, 'Overview')", {e});
+    sql("INSERT INTO VideoFormat (ProfileID, AspectRatio, VideoStandard, LetterBox, PanAndScan, FullFrame, F16X9) "
+        "VALUES (?, '1.78', 'NTSC', NULL, 0, 0, 1)",
+        {e});
+    sql("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, 'HBO', '')", {e});
+    sql("INSERT INTO Genres (ProfileID, Genre) VALUES (?, 'Drama')", {e});
+    sql("INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) VALUES (?, 1, 'English', "
+        "'Dolby Digital', '5.1')",
+        {e});
+    sql("INSERT INTO Reviews (ProfileID, Film, Video, Audio, Extras) VALUES (?, 8, 7, 6, 0)", {e});
+    sql("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES (?, 'Fav', 'Mine/Fav')", {e});
+    sql("INSERT INTO Users (UserID, IsActive) VALUES ('Tom', 1)");
+    sql("INSERT INTO Events (EventID, ProfileID, UserID, EventType, EventTimeStamp, Comment) VALUES "
+        "(5, ?, 'Tom', 'Watched', '2010-12-07 14:33:10', NULL)",
+        {e});
+    sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES (?, 'Where', 'Shelf', NULL)",
+        {e});
+  }
+
+  QString exportText(bool allInfo, const QStringList& ids = {"Key_A", "Key_B"}) {
+    const QString path = user.file("tv.xml");
+    QString reason;
+    EXPECT_TRUE(ExportTVSeries(path, allInfo, ids, &reason)) << reason.toStdString();
+    QString text = QString::fromUtf8(readBytes(path));
+    text.replace(QRegularExpression("<!-- Exported: [^>]* -->"), "<!-- Exported: X -->");
+    text.replace("Trovalan Version " + AppVersion + " ", "Trovalan Version V ");
+    return text;
+  }
+  // The series element of a file's text, for the import.
+  static XmlDocument parse(const QString& text) {
+    QString error;
+    std::optional<XmlDocument> doc = XMLParse(text, &error);
+    EXPECT_TRUE(doc) << error.toStdString();
+    return doc ? std::move(*doc) : XmlDocument::withRoot("none");
+  }
+  static bool importAll(const XmlDocument& doc, bool localised = false, QString* reason = nullptr) {
+    QString why;
+    if (localised) return ImportTVSeries(*doc.root, true, reason ? reason : &why);
+    bool ok = true;
+    for (const XmlNode* s : doc.root->childElements("Series"))
+      ok = ImportTVSeries(*s, false, reason ? reason : &why) && ok;
+    return ok;
+  }
+  bool importText(const QString& seriesXml, QString* reason = nullptr) {
+    return importAll(parse("<TRVTVCollection>" + seriesXml + "</TRVTVCollection>"), false, reason);
+  }
+  QString value(const QString& sqlText, const DbParams& p = {}) { return db().scalar(sqlText, p).toString(); }
+};
+
+// The file of the fixture with all info, CR LF line ends but inside the overview.
+QString goldenAllInfo() {
+  QString text = QStringLiteral(R"GOLDEN(<?xml version="1.0" encoding="utf-8"?>
+<!-- Trovalan Version V TVSeries Export -->
+<!-- Exported: X -->
+<TRVTVCollection>
+  <Series>
+    <LanguageID>en-US</LanguageID>
+    <SeriesID>Key_A</SeriesID>
+    <Title>?</Title>
+    <SortTitle/>
+    <OriginalTitle>Alpha &amp; Co</OriginalTitle>
+    <OriginalSortTitle>Alpha</OriginalSortTitle>
+    <Seasons>
+      <Season>
+        <SeasonName>1</SeasonName>
+        <Episodes>
+          <Episode>
+            <EpisodeID>Key_A101</EpisodeID>
+            <EpisodeNumber>01</EpisodeNumber>
+            <Title>Pilot</Title>
+            <OriginalTitle>Orig 01</OriginalTitle>
+            <RunningTime>45</RunningTime>
+            <Airdate>2010-12-07</Airdate>
+            <Overview>Line 1
+Line 2</Overview>
+            <Rating>TV-14</Rating>
+            <Notes>n</Notes>
+            <Locks>
+              <LockName>Overview</LockName>
+            </Locks>
+            <VideoFormat>
+              <AspectRatio>1.78</AspectRatio>
+              <VideoStandard>NTSC</VideoStandard>
+              <LetterBox/>
+              <PanAndScan>False</PanAndScan>
+              <FullFrame>False</FullFrame>
+              <Anamorphic>True</Anamorphic>
+            </VideoFormat>
+            <Studios>
+              <Studio>
+                <Name>HBO</Name>
+              </Studio>
+            </Studios>
+            <Genres>
+              <Genre>Drama</Genre>
+            </Genres>
+            <AudioFormats>
+              <AudioFormat>
+                <TrackNumber>1</TrackNumber>
+                <Language>English</Language>
+                <Compression>Dolby Digital</Compression>
+                <Channels>5.1</Channels>
+              </AudioFormat>
+            </AudioFormats>
+            <Review>
+              <Film>8</Film>
+              <Video>7</Video>
+              <Audio>6</Audio>
+              <Extras>0</Extras>
+            </Review>
+            <Tags>
+              <Tag>
+                <TagName>Fav</TagName>
+                <FullyQualifiedName>Mine/Fav</FullyQualifiedName>
+              </Tag>
+            </Tags>
+            <Events>
+              <Event>
+                <User>Tom</User>
+                <EventType>Watched</EventType>
+                <TimeStamp>2010-12-07T14:33:10.000Z</TimeStamp>
+              </Event>
+            </Events>
+            <AdditionalInfos>
+              <Info>
+                <InfoName>Where</InfoName>
+                <InfoValue>Shelf</InfoValue>
+              </Info>
+            </AdditionalInfos>
+            <Cast>
+              <CastMember>
+                <Name>Main</Name>
+                <Role>[DivGroup]</Role>
+              </CastMember>
+              <CastMember>
+                <Name>Ann Lee</Name>
+                <BirthYear>1970</BirthYear>
+                <IsRegular>True</IsRegular>
+              </CastMember>
+              <CastMember>
+                <Name>Bob Ray</Name>
+                <Role>Doctor</Role>
+                <IsVoice>True</IsVoice>
+              </CastMember>
+              <CastMember>
+                <Name/>
+                <Role>[DivEnd]</Role>
+              </CastMember>
+              <CastMember>
+                <Name>Cy Dee</Name>
+                <Role>Main</Role>
+              </CastMember>
+            </Cast>
+            <Crew>
+              <CrewMember>
+                <Name>Dan Ode</Name>
+                <Role>Director</Role>
+                <BirthYear>1960</BirthYear>
+              </CrewMember>
+              <CrewMember>
+                <Name>Eve Fox</Name>
+                <Role/>
+              </CrewMember>
+            </Crew>
+          </Episode>
+          <Episode>
+            <EpisodeID>Key_A102</EpisodeID>
+            <EpisodeNumber>02</EpisodeNumber>
+            <OriginalTitle>Orig 02</OriginalTitle>
+            <Cast/>
+            <Crew/>
+          </Episode>
+        </Episodes>
+      </Season>
+      <Season>
+        <SeasonName>2</SeasonName>
+        <Episodes>
+          <Episode>
+            <EpisodeID>Key_A201</EpisodeID>
+            <EpisodeNumber>01</EpisodeNumber>
+            <Title>Return</Title>
+            <OriginalTitle>Orig 01</OriginalTitle>
+            <RunningTime>50</RunningTime>
+            <Airdate>2011-01-02T21:00:00.000Z</Airdate>
+            <Cast/>
+            <Crew/>
+          </Episode>
+        </Episodes>
+      </Season>
+    </Seasons>
+  </Series>
+
+  <Series>
+    <LanguageID>en-US</LanguageID>
+    <SeriesID>Key_B</SeriesID>
+    <Title>Beta DE</Title>
+    <SortTitle>Beta</SortTitle>
+    <OriginalTitle>Beta</OriginalTitle>
+    <OriginalSortTitle>Beta</OriginalSortTitle>
+    <Seasons/>
+  </Series>
+</TRVTVCollection>)GOLDEN");
+  text += "\n";
+  text.replace("\n", "\r\n");
+  text.replace("Line 1\r\nLine 2", "Line 1\nLine 2");
+  return text;
+}
+
+// The same without the personal data of the one episode that has them.
+QString goldenPlain() {
+  QString text = goldenAllInfo();
+  const int from = text.indexOf("            <Overview>");
+  const int to = text.indexOf("            <Cast>", from);
+  return text.remove(from, to - from);
+}
+
+const char* kOneSeries = R"(<Series><LanguageID>en-US</LanguageID><SeriesID>%1</SeriesID>
+  <Title>T</Title><SortTitle>ST</SortTitle><OriginalTitle>O</OriginalTitle><OriginalSortTitle>OS</OriginalSortTitle>
+  <Seasons><Season><SeasonName>1</SeasonName><Episodes>%2</Episodes></Season></Seasons></Series>)";
+
+QString oneSeries(const QString& id, const QString& episodes) {
+  return QString::fromLatin1(kOneSeries).arg(id, episodes);
+}
+
+}  // namespace
+
+TEST_F(TVSeriesFileTest, WritesTheFileExactlyWithAndWithoutAllInfo) {
+  fixture();
+  EXPECT_EQ(exportText(true).toStdString(), goldenAllInfo().toStdString());
+  EXPECT_EQ(exportText(false).toStdString(), goldenPlain().toStdString());
+  EXPECT_EQ(menus.depth, 0);
+  // Each series is announced by its display title.
+  EXPECT_TRUE(rec.infos.contains("?"));
+}
+
+TEST_F(TVSeriesFileTest, ListOrderIsFileOrderAndNoIdWritesNothing) {
+  fixture();
+  const QString text = exportText(false, {"Key_B", "Key_A"});
+  EXPECT_LT(text.indexOf("<SeriesID>Key_B<"), text.indexOf("<SeriesID>Key_A<"));
+  const QString path = user.file("none.xml");
+  EXPECT_TRUE(ExportTVSeries(path, false, {}));
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(TVSeriesFileTest, SevenZipTargetHoldsTheXmlAndLeavesNoTemporaryFile) {
+  fixture();
+  const QString archive = user.file("S.7z");
+  QString reason;
+  ASSERT_TRUE(ExportTVSeries(archive, false, {"Key_A"}, &reason)) << reason.toStdString();
+  EXPECT_FALSE(QFile::exists(QDir(TempDataFolder).filePath("S.xml")));
+  const QString folder = Extract7zToNewFolder(archive, user.path());
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"S.xml"});
+  EXPECT_TRUE(QString::fromUtf8(readBytes(folder + "S.xml")).contains("<SeriesID>Key_A</SeriesID>"));
+}
+
+TEST_F(TVSeriesFileTest, StopDuringTheSecondOfThreeKeepsTwoSeries) {
+  fixture();
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_C', 'Gamma', '')");
+  const QString path = user.file("stop.xml");
+  writeBytes(path, "old");
+  rec.stopAfter = 2;
+  QString reason;
+  EXPECT_FALSE(ExportTVSeries(path, false, {"Key_A", "Key_B", "Key_C"}, &reason));
+  EXPECT_FALSE(reason.isEmpty());
+  const QString text = QString::fromUtf8(readBytes(path));
+  EXPECT_EQ(text.count("<Series>"), 2);
+  EXPECT_FALSE(text.contains("Key_C"));
+  EXPECT_TRUE(XMLParse(text).has_value());
+  EXPECT_EQ(menus.depth, 0);
+}
+
+TEST_F(TVSeriesFileTest, FailedBuildKeepsTheOldFileAndUnlocks) {
+  fixture();
+  const QString path = user.file("keep.xml");
+  writeBytes(path, "old");
+  sql("DROP TABLE TVCastCrew");
+  QString reason;
+  EXPECT_FALSE(ExportTVSeries(path, false, {"Key_A"}, &reason));
+  EXPECT_FALSE(reason.isEmpty());
+  EXPECT_EQ(readBytes(path), QByteArray("old"));
+  EXPECT_EQ(menus.depth, 0);
+}
+
+TEST_F(TVSeriesFileTest, SeriesKeysAndTitlesByLanguage) {
+  struct Case {
+    const char* id;
+    const char* language;  // nullptr: no LanguageID
+    const char* key;
+    const char* title;
+    const char* sortTitle;
+  } cases[] = {
+      {"123", "en-US", "Key_123", "T", "ST"},
+      {"Key_7", "en-GB", "Key_7", "T", "ST"},
+      {"key_123", "en-US", "Key_key_123", "T", "ST"},
+      {"9", "EN-us", "Key_9", "", ""},
+      {"10", "de-DE", "Key_10", "", ""},
+      {"11", nullptr, "Key_11", "", ""},
+  };
+  for (const Case& c : cases) {
+    QString xml = oneSeries(c.id, "<Episode><EpisodeNumber>1</EpisodeNumber><Title>ET</Title>"
+                                  "<OriginalTitle>EO</OriginalTitle></Episode>");
+    if (!c.language) xml.remove("<LanguageID>en-US</LanguageID>");
+    else xml.replace("en-US", c.language);
+    ASSERT_TRUE(importText(xml)) << c.id;
+    EXPECT_EQ(value("SELECT Title FROM TVSeries WHERE SeriesID = ?", {c.key}), c.title) << c.id;
+    EXPECT_EQ(value("SELECT SortTitle FROM TVSeries WHERE SeriesID = ?", {c.key}), c.sortTitle) << c.id;
+    EXPECT_EQ(value("SELECT EpisodeTitle FROM Episodes WHERE EpisodeID = ?", {QString(c.key) + "11"}),
+              c.title[0] ? "ET" : "")
+        << c.id;
+  }
+  // Without SortTitle the original sort title stands in.
+  ASSERT_TRUE(importText(oneSeries("20", "").remove("<SortTitle>ST</SortTitle>")));
+  EXPECT_EQ(value("SELECT SortTitle FROM TVSeries WHERE SeriesID = 'Key_20'"), "OS");
+}
+
+TEST_F(TVSeriesFileTest, EpisodeTitleFromLocalTitleTitleOrOriginal) {
+  struct Case {
+    const char* episode;
+    const char* language;
+    const char* title;
+  } cases[] = {
+      {"<LocalTitle><de-DE>Hallo</de-DE><en-US>Hello</en-US></LocalTitle><Title>X</Title>", "en-US", "Hello"},
+      {"<LocalTitle><de-DE>Hallo</de-DE></LocalTitle><Title>X</Title>", "en-US", ""},
+      {"<LocalTitle><de-DE>Hallo</de-DE></LocalTitle>", "de-DE", "Hallo"},
+      {"", "en-US", "EO"},
+      {"", "de-DE", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    LocalLanguage = c.language;
+    const QString id = QString::number(++n);
+    ASSERT_TRUE(importText(oneSeries(id, QString("<Episode><EpisodeNumber>1</EpisodeNumber>") + c.episode +
+                                             "<OriginalTitle>EO</OriginalTitle></Episode>")));
+    EXPECT_EQ(value("SELECT EpisodeTitle FROM Episodes WHERE EpisodeID = ?", {"Key_" + id + "11"}), c.title)
+        << c.episode << " " << c.language;
+  }
+}
+
+TEST_F(TVSeriesFileTest, EveryLockKeepsItsColumnOrSection) {
+  const char* full = R"(<Episode><EpisodeNumber>1</EpisodeNumber><Title>NewT</Title>
+    <OriginalTitle>NewO</OriginalTitle><RunningTime>99</RunningTime><Airdate>2020-01-02</Airdate>
+    <Overview>NewOv</Overview><Notes>NewN</Notes><Rating>R</Rating><RatingSystem>RS</RatingSystem>
+    <RatingDetails>RD</RatingDetails><Season>1</Season>
+    <Review><Film>9</Film></Review><Features><Feature>F2</Feature></Features><Genres><Genre>G2</Genre></Genres>
+    <Cast><CastMember><Name>New Cast</Name><Role>R</Role></CastMember></Cast>
+    <Crew><CrewMember><Name>New Crew</Name><Role>Director</Role></CrewMember></Crew></Episode>)";
+  struct Case {
+    const char* lock;
+    const char* sql;  // a value that must stay as stored
+    const char* kept;
+  } cases[] = {
+      {"Title", "SELECT EpisodeTitle FROM Episodes", "OldT"},
+      {"OriginalTitle", "SELECT EpisodeOriginalTitle FROM Episodes", "OldO"},
+      {"RunningTime", "SELECT Runtime FROM Episodes", "10"},
+      {"AirDate", "SELECT Airdate FROM Episodes", "2000-01-01 00:00:00"},
+      {"Overview", "SELECT Overview FROM Episodes", "OldOv"},
+      {"Notes", "SELECT Notes FROM Episodes", "OldN"},
+      {"Rating", "SELECT Rating || RatingSystem || RatingDetails FROM Episodes", "abc"},
+      {"Cast", "SELECT group_concat(Name) FROM TVCastCrew WHERE IsCast = 1", "Old Cast"},
+      {"Crew", "SELECT group_concat(Name) FROM TVCastCrew WHERE IsCast = 0", "Old Crew"},
+      {"Reviews", "SELECT Film FROM Reviews", "3"},
+      {"Features", "SELECT group_concat(Feature) FROM Features", "F1"},
+      {"genres", "SELECT group_concat(Genre) FROM Genres", "G1"},
+      {"Entire", "SELECT EpisodeTitle || Overview || (SELECT Name FROM TVCastCrew WHERE IsCast = 1) FROM Episodes",
+       "OldTOldOvOld Cast"},
+  };
+  for (const Case& c : cases) {
+    for (const char* t : {"Episodes", "TVCastCrew", "Reviews", "Features", "Genres", "Locks", "TVSeries"})
+      sql(QString("DELETE FROM ") + t);
+    const QString e = "Key_111";
+    sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle, EpisodeOriginalTitle, Runtime, "
+        "Airdate, Overview, Notes, Rating, RatingSystem, RatingDetails) VALUES (?, 'Key_1', '1', '1', 'OldT', 'OldO', "
+        "10, '2000-01-01 00:00:00', 'OldOv', 'OldN', 'a', 'b', 'c')",
+        {e});
+    credit(e, 1, true, "Old Cast", "X");
+    credit(e, 2, false, "Old Crew", "Writer");
+    sql("INSERT INTO Reviews (ProfileID, Film, Video, Audio, Extras) VALUES (?, 3, 0, 0, 0)", {e});
+    sql("INSERT INTO Features (ProfileID, Feature) VALUES (?, 'F1')", {e});
+    sql("INSERT INTO Genres (ProfileID, Genre) VALUES (?, 'G1')", {e});
+    sql("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)", {e, QString(c.lock)});
+    ASSERT_TRUE(importText(oneSeries("1", full))) << c.lock;
+    EXPECT_EQ(value(c.sql), c.kept) << c.lock;
+    if (QString(c.lock) != "Entire") {
+      EXPECT_EQ(value("SELECT EpisodeTitle || Runtime FROM Episodes"), QString(c.lock) == "Title" ? "OldT99"
+                : QString(c.lock) == "RunningTime" ? "NewT10" : "NewT99")
+          << c.lock;
+    }
+  }
+}
+
+TEST_F(TVSeriesFileTest, SeriesLocksAndNewEpisodesUnderFieldLocks) {
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_1', 'Stored', 'Stored')");
+  sql("INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_1', 'Title')");
+  // Field locks of a key that has no episode yet hold nothing back.
+  sql("INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_111', 'Title'), ('Key_111', 'Overview')");
+  ASSERT_TRUE(importText(oneSeries("1", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>ET</Title>"
+                                        "<Overview>Ov</Overview></Episode>")));
+  EXPECT_EQ(value("SELECT Title || OriginalTitle FROM TVSeries"), "StoredStored");
+  EXPECT_EQ(value("SELECT EpisodeTitle || Overview FROM Episodes WHERE EpisodeID = 'Key_111'"), "ETOv");
+
+  sql("INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_2', 'entire')");
+  ASSERT_TRUE(importText(oneSeries("2", "<Episode><EpisodeNumber>1</EpisodeNumber></Episode>")));
+  EXPECT_EQ(count("TVSeries"), 1);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Episodes WHERE SeriesID = 'Key_2'"), "0");
+}
+
+TEST_F(TVSeriesFileTest, AbsentValuesKeepStoredOnesAndEmptyOnesClear) {
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title, SortTitle) VALUES ('Key_1', 'O', 'Mine', 'MySort')");
+  sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle, Overview, Notes, Rating, Runtime, "
+      "Airdate) VALUES ('Key_111', 'Key_1', '1', '1', 'Kept', 'Ov', 'N', 'R', 40, '2001-02-03 00:00:00')");
+  credit("Key_111", 1, false, "Crew Kept", "Director");
+  credit("Key_111", 2, true, "Cast Gone", "X");
+  // Written in another language, without all info, no cast and no crew.
+  QString xml = oneSeries("1", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>Fremd</Title>"
+                               "<Notes/><RunningTime>abc</RunningTime><Airdate>2010-12-07T14:33:10.000Z</Airdate>"
+                               "</Episode>");
+  xml.replace("en-US", "de-DE");
+  ASSERT_TRUE(importText(xml));
+  EXPECT_EQ(value("SELECT Title || '|' || SortTitle FROM TVSeries"), "Mine|MySort");
+  EXPECT_EQ(value("SELECT EpisodeTitle || '|' || Overview || '|' || Notes || '|' || Rating || '|' || Runtime || '|' "
+                  "|| Airdate FROM Episodes"),
+            "Kept|Ov||R|0|2010-12-07 14:33:10");
+  EXPECT_EQ(value("SELECT group_concat(Name) FROM TVCastCrew"), "Crew Kept");
+  EXPECT_TRUE(user.readTrace().contains("RunningTime"));
+}
+
+TEST_F(TVSeriesFileTest, SectionsEventsAndASecondImport) {
+  const char* ep = R"(<Episode><EpisodeNumber>1</EpisodeNumber><Season>S2</Season>
+    <Events><Event><User>Ann</User><EventType>Watched</EventType><TimeStamp>2010-12-07T14:33:10.000Z</TimeStamp>
+      <Comment>c</Comment></Event><Event><User>Ann</User><EventType>Borrowed</EventType><TimeStamp/></Event></Events>
+    <AdditionalInfos><Info><InfoName>N</InfoName><InfoValue>V</InfoValue></Info></AdditionalInfos>
+    <VideoFormat><AspectRatio>1.85</AspectRatio><LetterBox>True</LetterBox><Anamorphic>-1</Anamorphic></VideoFormat>
+    <AudioFormats><AudioFormat><TrackNumber>x</TrackNumber><Language>English</Language></AudioFormat></AudioFormats>
+    <Review><Film>8</Film><Video>bad</Video></Review>
+    <Tags><Tag><TagName>T</TagName><FullyQualifiedName>A/T</FullyQualifiedName></Tag></Tags>
+    <Studios><Studio><Name>HBO</Name></Studio></Studios><Subtitles><Subtitle>German</Subtitle></Subtitles>
+    </Episode>)";
+  ASSERT_TRUE(importText(oneSeries("1", ep)));
+  // The episode's own season keys it.
+  EXPECT_EQ(value("SELECT EpisodeID || '|' || Season FROM Episodes"), "Key_1S21|S2");
+  const QString e = "Key_1S21";
+  const QStringList first = DumpAllRows(db());
+  EXPECT_EQ(value("SELECT group_concat(EventTimeStamp || ' ' || EventType, ';') FROM (SELECT * FROM Events "
+                  "ORDER BY EventType)"),
+            "1899-12-30 00:00:00 Borrowed;2010-12-07 14:33:10 Watched");
+  EXPECT_EQ(value("SELECT UserID || IsActive FROM Users"), "Ann1");
+  EXPECT_EQ(value("SELECT AspectRatio || LetterBox || PanAndScan || F16X9 FROM VideoFormat"), "1.85101");
+  EXPECT_EQ(value("SELECT OrderPos || Language FROM AudioFormats"), "1English");
+  EXPECT_EQ(value("SELECT Film || Video FROM Reviews"), "80");
+  EXPECT_EQ(value("SELECT InfoName || InfoValue FROM AdditionalInfo WHERE ProfileID = ?", {e}), "NV");
+  EXPECT_EQ(value("SELECT Studio || Type FROM Studios"), "HBO");
+  const QString ids = value("SELECT group_concat(EventID) FROM Events");
+
+  ASSERT_TRUE(importText(oneSeries("1", ep)));
+  QStringList second = DumpAllRows(db());
+  EXPECT_NE(value("SELECT group_concat(EventID) FROM Events"), ids);
+  auto withoutEvents = [](QStringList rows) {
+    rows.removeIf([](const QString& r) { return r.startsWith("Events:"); });
+    return rows;
+  };
+  EXPECT_EQ(withoutEvents(second), withoutEvents(first));
+  EXPECT_EQ(count("Events"), 2);
+}
+
+TEST_F(TVSeriesFileTest, MissingRequiredElementLeavesTheSeriesAsItWas) {
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_1', 'O', 'Stored')");
+  const QStringList before = DumpAllRows(db());
+  for (const QString& broken :
+       {oneSeries("1", "<Episode><EpisodeNumber>1</EpisodeNumber></Episode><Episode><Title>no number</Title>"
+                       "</Episode>"),
+        oneSeries("1", "").remove("<OriginalTitle>O</OriginalTitle>"),
+        QString("<Series><SeriesID>1</SeriesID><OriginalTitle>New</OriginalTitle></Series>")}) {
+    QString reason;
+    EXPECT_FALSE(importText(broken, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(DumpAllRows(db()), before);
+  }
+}
+
+TEST_F(TVSeriesFileTest, SingleSeriesForm) {
+  const QString xml = R"(<?xml version="1.0" encoding="utf-8"?>
+<Series>
+  <SeriesID>77</SeriesID>
+  <OriginalTitle>Orig</OriginalTitle>
+  <Title>Not read</Title>
+  <LocalTitle><de-DE>Deutsch</de-DE><en-US>English</en-US></LocalTitle>
+  <LocalSortTitle><en-US>English, The</en-US></LocalSortTitle>
+  <Seasons>
+    <Season>
+      <SeasonName>1</SeasonName>
+      <Episodes>
+        <Episode>
+          <EpisodeNumber>1</EpisodeNumber>
+          <OriginalTitle>Pilot</OriginalTitle>
+          <LocalTitle><en-US>The Pilot</en-US></LocalTitle>
+          <ActorInformation>
+            <Airdate>2009-05-06</Airdate>
+            <RunningTime>44</RunningTime>
+            <Overview>One
+Two</Overview>
+            <Rating>PG</Rating>
+            <Actors>
+              <Divider Caption="Leads" Type="Group"/>
+              <Actor FirstName="Ann" LastName="Lee" Role="" BirthYear="1970"/>
+              <Actor FirstName="Bob" LastName="Ray" Role="Cop" Voice="true"/>
+            </Actors>
+          </ActorInformation>
+          <CreditInformation>
+            <Credits>
+              <Credit FirstName="Dan" LastName="Ode" CreditType="Direction" CreditSubtype="Director"/>
+            </Credits>
+          </CreditInformation>
+          <Genres><Genre>not read</Genre></Genres>
+        </Episode>
+        <Episode>
+          <EpisodeNumber>2</EpisodeNumber>
+          <ActorInformation/>
+          <Crew><Credits><Credit FirstName="Eve" LastName="Fox" CreditType="Writing" CreditSubtype="Writer"/></Credits></Crew>
+        </Episode>
+      </Episodes>
+    </Season>
+  </Seasons>
+</Series>)";
+  ASSERT_TRUE(importAll(parse(xml), true));
+  EXPECT_EQ(value("SELECT SeriesID || '|' || Title || '|' || SortTitle FROM TVSeries"), "Key_77|English|English, The");
+  EXPECT_EQ(value("SELECT EpisodeTitle || '|' || Airdate || '|' || Runtime || '|' || Overview || '|' || Rating "
+                  "FROM Episodes WHERE EpisodeNo = '1'"),
+            "The Pilot|2009-05-06 00:00:00|44|One\r\nTwo|PG");
+  EXPECT_EQ(value("SELECT group_concat(Name || '=' || Role || IsVoice, ';') FROM (SELECT * FROM TVCastCrew "
+                  "WHERE IsCast = 1 ORDER BY Position)"),
+            "Leads=[DivGroup]0;Ann Lee=Leads0;Bob Ray=Cop1");
+  EXPECT_EQ(value("SELECT group_concat(Name, ';') FROM TVCastCrew WHERE IsCast = 0 ORDER BY EpisodeID"),
+            "Dan Ode;Eve Fox");
+  EXPECT_EQ(count("Genres"), 0);
+}
+
+TEST_F(TVSeriesFileTest, RoundTripAndOneAuditPerChangedEpisode) {
+  fixture();
+  const QString text = exportText(true, {"Key_A", "Key_B"});
+  // What the file cannot tell apart or does not carry back: Null from empty,
+  // the locks; an untitled episode takes its original title under en-US.
+  sql("DELETE FROM Locks");
+  sql("UPDATE VideoFormat SET LetterBox = 0");
+  sql("UPDATE Episodes SET EpisodeTitle = EpisodeOriginalTitle WHERE EpisodeTitle = ''");
+  const QStringList rows = DumpAllRows(db());
+  CurrentDatabase = Database::openMemory();
+  CreateSchema(*CurrentDatabase);
+  QStringList audits;
+  const AuditHook old = SetAuditHook([&](const QString& kind, const QString& id, const QString& comment) {
+    audits << kind + " " + id + " " + comment;
+  });
+  const bool oldAudit = SVNAuditEnabled;
+  SVNAuditEnabled = true;
+  EXPECT_TRUE(importAll(parse(text)));
+  // Into an empty database only cast and crew change; now every episode exists.
+  EXPECT_EQ(audits.size(), 3);
+  audits.clear();
+  EXPECT_TRUE(importAll(parse(text)));
+  SVNAuditEnabled = oldAudit;
+  SetAuditHook(old);
+  EXPECT_EQ(audits, (QStringList{"AuditEpisodeProfiles Key_A101 Update Episode",
+                                 "AuditEpisodeProfiles Key_A102 Update Episode",
+                                 "AuditEpisodeProfiles Key_A201 Update Episode"}));
+  auto withoutEventIds = [](QStringList r) {
+    for (QString& row : r) {
+      if (row.startsWith("Events:")) row = row.section('|', 1);
+      row.replace("<null>", "[]");
+    }
+    return r;
+  };
+  EXPECT_EQ(withoutEventIds(DumpAllRows(db())).join("\n").toStdString(), withoutEventIds(rows).join("\n").toStdString());
+}
