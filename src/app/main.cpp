@@ -23,6 +23,7 @@
 // ---- end of includes: export ----
 
 int main(int argc, char** argv) {
+  PrepareWebEngineEnvironment();  // before the application object: the web engine reads it at start
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trovalan"));
   // Operations of the libraries above the interpreter's own.

@@ -52,3 +52,8 @@ bool Form_Load(frmMain& w, const QString& commandLine);
 
 // Starts the program and runs it; returns the exit code.
 int RunTrovalan(QApplication& app);
+
+// Lets screen readers reach the rendered skin page: the web engine exposes it to
+// the accessibility tree when QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY is 1. A value
+// the user set stays.
+void PrepareWebEngineEnvironment();
