@@ -31,9 +31,13 @@
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
+// ---- includes: html export ----
+#include "htmlexport/frmHTMLExport.h"
 // ---- includes: people ----
 #include "people/AwardsPane.h"
 #include "people/PeopleCommands.h"
+// ---- includes: TV data ----
+#include "tvdata/TVDataController.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -84,8 +88,17 @@ TrovalanWindow::TrovalanWindow() {
   if (QAction* databaseLog = menuItem(QStringLiteral("mSVNAuditTrailDatabase")))
     connect(databaseLog, &QAction::triggered, this, [] { ShowDatabaseAuditLog(); });
 
+  // ---- construction: html export ----
+  // File > Export > "Collection as HTML...": the export window, modeless,
+  // keeps this window disabled until it closes.
+  if (QAction* htmlExport = menuItem(QStringLiteral("mExportHTMLCollection")))
+    connect(htmlExport, &QAction::triggered, this, [this] { ShowHTMLExportWindow(this); });
+
   // ---- construction: people ----
   people_ = std::make_unique<PeopleController>(this);
+
+  // ---- construction: TV data ----
+  tvData_ = std::make_unique<TVDataController>(this);
 
   // ---- end of construction ----
 }
@@ -179,6 +192,9 @@ void TrovalanWindow::CopyRecordsetXMLToClipboard(const QStringList& columns, con
                                                  const QString& rootName) {
   CopyTableXMLToClipboard(TableOfTexts(columns, rows), rootName);
 }
+
+// ---- forwards: TV data ----
+bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWindow(mode); }
 
 // ---- end of forwards ----
 

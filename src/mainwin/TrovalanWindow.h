@@ -87,6 +87,11 @@ class TrovalanWindow : public frmMain {
 
   // ---- end of people and awards ----
 
+  // ---- TV data (src/tvdata) ----
+  bool ShowTVDataWindow(int mode) override;
+  class TVDataController& tvData() { return *tvData_; }
+  // ---- end of TV data ----
+
  private:
   // ---- controllers: browser ----
   CollectionBrowser* browser_ = nullptr;  // child of the window
@@ -101,6 +106,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: people ----
   std::unique_ptr<class PeopleController> people_;
+
+  // ---- controllers: TV data ----
+  std::unique_ptr<class TVDataController> tvData_;
 
   // ---- end of controllers ----
 };

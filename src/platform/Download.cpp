@@ -11,7 +11,8 @@
 #include "platform/PlatformTrace.h"
 #include "platform/SafeFile.h"
 
-bool DownloadFile(const QString& url, const QString& file) {
+bool DownloadFile(const QString& url, const QString& file, qint64 maxBytes) {
+  if (maxBytes < 0) maxBytes = DownloadMaxBytes;
   platformTrace(QStringLiteral("DownloadFile(%1, %2)").arg(url, file), 2);
   if (!QCoreApplication::instance()) return false;
 
@@ -37,24 +38,42 @@ bool DownloadFile(const QString& url, const QString& file) {
   manager.setCache(nullptr);
   QNetworkReply* reply = manager.get(request);
   bool writeFailed = false;
+  bool tooLarge = false;
+  qint64 received = 0;
   QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-    const QByteArray chunk = reply->readAll();
-    if (!writeFailed && out.write(chunk) != chunk.size()) writeFailed = true;
+  const auto take = [&](const QByteArray& chunk) {
+    if (writeFailed || tooLarge) return;
+    received += chunk.size();
+    if (received > maxBytes) {
+      tooLarge = true;
+      reply->abort();
+      return;
+    }
+    if (out.write(chunk) != chunk.size()) writeFailed = true;
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > maxBytes && !tooLarge) {
+      tooLarge = true;
+      reply->abort();
+    }
   });
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] { take(reply->readAll()); });
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   if (!reply->isFinished()) loop.exec();
 
-  const QByteArray rest = reply->readAll();
-  if (!writeFailed && out.write(rest) != rest.size()) writeFailed = true;
+  take(reply->readAll());
 
-  bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError && !writeFailed;
+  bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError && !writeFailed && !tooLarge;
   if (ok && isHttp) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     ok = status >= 200 && status < 300;
   }
   if (!ok) {
-    platformTrace(QStringLiteral("DownloadFile: %1 failed: %2").arg(url, writeFailed ? out.errorString() : reply->errorString()), 1);
+    const QString reason = tooLarge ? QStringLiteral("larger than %1 bytes").arg(maxBytes)
+                           : writeFailed ? out.errorString()
+                                         : reply->errorString();
+    platformTrace(QStringLiteral("DownloadFile: %1 failed: %2").arg(url, reason), 1);
     out.cancelWriting();
   }
   if (!reply->isFinished()) reply->abort();

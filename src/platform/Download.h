@@ -7,8 +7,13 @@
 // request asks every proxy for a fresh copy. An HTTP status other than 2xx, a
 // network error or a write error returns false and leaves an existing file
 // unchanged (no partial file is left behind). Waits in a local event loop, so
-// window events and timers go on meanwhile.
-bool DownloadFile(const QString& url, const QString& file);
+// window events and timers go on meanwhile. A resource larger than maxBytes
+// (DownloadMaxBytes when negative) is refused as it arrives, also when the
+// server announces no length.
+bool DownloadFile(const QString& url, const QString& file, qint64 maxBytes = -1);
+
+// The largest resource DownloadFile copies unless the caller names a limit.
+inline qint64 DownloadMaxBytes = qint64(2) << 30;  // 2 GB
 
 // Gives up on a transfer that stays silent this long (milliseconds).
 inline int DownloadTransferTimeoutMs = 60000;

@@ -57,3 +57,9 @@ int RunTrovalan(QApplication& app);
 // the accessibility tree when QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY is 1. A value
 // the user set stays.
 void PrepareWebEngineEnvironment();
+
+// The online data pool's folders when "Settings.ini" names none ([Main]
+// "URLTVUpdate" and "URLDataUpdate", without a trailing "/"); the TV data
+// window reads them at each opening and writes the value back.
+inline const QString DefaultURLTVUpdate = QStringLiteral("https://pool.trovalan.example.org/tv");
+inline const QString DefaultURLDataUpdate = QStringLiteral("https://pool.trovalan.example.org/data");

@@ -34,6 +34,11 @@ QString EscapeJavaScript(const QString& text) {
   return out;
 }
 
+QString ExportPageName(const QString& id) {
+  QString bare = id;
+  return CleanFileName(bare.remove(QStringLiteral("Key_")));
+}
+
 QString SkinsFolder() { return UserDataFolder + QStringLiteral("Skins/"); }
 
 bool IsValidSkinName(const QString& name) {

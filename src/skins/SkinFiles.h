@@ -20,6 +20,11 @@ bool IsValidSkinName(const QString& name);
 // FileError when the folder cannot be made; false when the file cannot be written.
 bool CreateNewSkin(const QString& skinName);
 
+// The name (without ".html") of the exported page of a profile or episode:
+// its ID without "Key_", made safe by CleanFileName. The export writes its
+// pages under this name and every link to an exported page is built from it.
+QString ExportPageName(const QString& id);
+
 // The export's script file of the people whose names share a two-letter start:
 // "people-" + the first two characters (blanks as "_", lower case) + ".js",
 // made safe by CleanFileName.

@@ -6,6 +6,8 @@
 #include "core/Globals.h"
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
+#include "skins/SkinFiles.h"
+#include "skins/SkinPeople.h"
 #include "skins/SkinRender.h"
 
 QString GetDPImage(const QString& tagText, const QString& id, bool exportMode, bool linkToProfile,
@@ -59,7 +61,7 @@ QString GetDPImage(const QString& tagText, const QString& id, bool exportMode, b
     if (!linkToProfile)
       out = QStringLiteral("<A HREF=") + source + QStringLiteral("><IMG SRC=") + source + size + QStringLiteral("></A>");
     else
-      out = QStringLiteral("<A HREF=") + q + SkinLinkValue(bare) + QStringLiteral(".html") + q + QStringLiteral("><IMG SRC=") +
+      out = QStringLiteral("<A HREF=") + q + ExportLinkFileName(ExportPageName(id)) + QStringLiteral(".html") + q + QStringLiteral("><IMG SRC=") +
             source + size + QStringLiteral("></A>");
   });
 }

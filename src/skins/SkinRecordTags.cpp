@@ -12,6 +12,7 @@
 #include "database/Loans.h"
 #include "database/TitleRules.h"
 #include "platform/Db.h"
+#include "skins/SkinFiles.h"
 #include "skins/SkinImage.h"
 #include "skins/SkinPeople.h"
 #include "skins/SkinRender.h"
@@ -22,8 +23,6 @@ const auto attr = &SkinAttr;
 const auto flagAttr = &SkinFlag;
 bool flagColumn(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
 Recordset rows(const QString& sql, const DbParams& params) { return CurrentDatabase->openRecordset(sql, params); }
-
-QString bareId(QString id) { return id.remove(QStringLiteral("Key_")); }
 
 // The title choices: the main window's View menu, or the export's own.
 bool useOriginal(bool exportMode, const SkinExportOptions& o) {
@@ -40,7 +39,7 @@ QString profileEntry(const QString& tagText, const Recordset& rs, const QString&
   if (covers) return GetDPImage(tagText, profileId, exportMode, true, options);
   QString name = FormatProfileTitle(rs, useOriginal(exportMode, options), useCustom(exportMode, options), false);
   if (upcs) name += QStringLiteral(" (") + FormatUPC(rs.text(QStringLiteral("UPC"))) + QLatin1Char(')');
-  const QString target = exportMode ? ExportLinkFileName(bareId(profileId)) + QStringLiteral(".html")
+  const QString target = exportMode ? ExportLinkFileName(ExportPageName(profileId)) + QStringLiteral(".html")
                                     : QStringLiteral("blank.html?profileid=") + SkinLinkValue(profileId);
   return QStringLiteral("<A HREF=\"") + target + QStringLiteral("\">") + HtmlText(name) + QStringLiteral("</A>");
 }
@@ -142,7 +141,7 @@ QString GetTRVEpisodes(const QString& tagText, const QString& id, bool isEpisode
         entry = QStringLiteral("<NOBR><A HREF=\"blank.html?episodeid=") + SkinLinkValue(episodeId) +
                 QStringLiteral("\">") + line + QStringLiteral("</A></NOBR>");
       } else if (pages) {
-        entry = QStringLiteral("<NOBR><A HREF='../Episodes/") + ExportLinkFileName(CleanFileName(bareId(episodeId))) +
+        entry = QStringLiteral("<NOBR><A HREF='../Episodes/") + ExportLinkFileName(ExportPageName(episodeId)) +
                 QStringLiteral(".html'>") + line + QStringLiteral("</A></NOBR>");
       } else {
         entry = QStringLiteral("<NOBR>") + line + QStringLiteral("</NOBR>");

@@ -62,3 +62,25 @@ TEST(Download, FailuresLeaveNoFileBehind) {
   EXPECT_EQ(QDir(user.path()).entryList(QDir::Files | QDir::Hidden),
             (QStringList{"Debug.log", "kept.txt"}));
 }
+
+// A resource above the caller's limit is refused, whether the server announces
+// its length or only closes the connection at the end; the file stays as it was.
+TEST(Download, RefusesResourcesAboveTheLimit) {
+  TempUserData user;
+  TestHttpServer server;
+  const QByteArray body(5000, 'x');
+  server.set("/announced.bin", body);
+  TestHttpServer::Page unannounced;
+  unannounced.body = body;
+  unannounced.sendLength = false;
+  server.set("/unannounced.bin", unannounced);
+
+  for (const char* path : {"/announced.bin", "/unannounced.bin"}) {
+    const QString file = user.file("limited.bin");
+    writeBytes(file, "earlier");
+    EXPECT_FALSE(DownloadFile(server.url(path), file, 4999)) << path;
+    EXPECT_EQ(readBytes(file), "earlier") << path;
+    EXPECT_TRUE(DownloadFile(server.url(path), file, 5000)) << path;
+    EXPECT_EQ(readBytes(file), body) << path;
+  }
+}

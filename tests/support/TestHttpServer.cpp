@@ -107,8 +107,8 @@ void TestHttpServer::answer(QTcpSocket* s, const Request& req) {
   QByteArray reason = page.status == 200 ? "OK" : page.status == 404 ? "Not Found" : "Status";
   QByteArray head = "HTTP/1.1 " + QByteArray::number(page.status) + " " + reason + "\r\n";
   head += "Content-Type: " + page.contentType + "\r\n";
-  head += "Content-Length: " + QByteArray::number(page.body.size()) +
-          "\r\nCache-Control: max-age=3600\r\nLast-Modified: Sat, 01 Jan 2000 00:00:00 GMT\r\n"
+  if (page.sendLength) head += "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n";
+  head += "Cache-Control: max-age=3600\r\nLast-Modified: Sat, 01 Jan 2000 00:00:00 GMT\r\n"
           "Connection: close\r\n\r\n";
   s->write(head);
   if (req.method != "HEAD") s->write(page.body);

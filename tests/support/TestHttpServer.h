@@ -24,6 +24,7 @@ class TestHttpServer {
     QByteArray body;
     int delayMs = 0;  // wait this long before answering
     QByteArray contentType = "application/octet-stream";
+    bool sendLength = true;  // false: no Content-Length, the body ends when the connection closes
   };
   struct Request {
     QByteArray method;

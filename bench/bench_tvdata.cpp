@@ -1,0 +1,77 @@
+// The TV data window on a large collection: the export list of 10,000
+// profiles (read, titled, sorted, shown with ticks) and a pool list of 5,000
+// series parsed against a stored revision.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "core/Globals.h"
+#include "database/Schema.h"
+#include "tvdata/DataPool.h"
+#include "tvdata/TVDataController.h"
+#include "tvdata/TVDataLists.h"
+#include "tvdata/frmUpdateTVData.h"
+
+namespace {
+constexpr int kProfiles = 10000;
+constexpr int kSeries = 5000;
+
+void makeCollection() {
+  if (CurrentDatabase) return;
+  CurrentDatabase = Database::openMemory();
+  CreateSchema(*CurrentDatabase);
+  Transaction t(*CurrentDatabase);
+  for (int i = 0; i < kProfiles; ++i)
+    CurrentDatabase->execute(
+        "INSERT INTO Profiles (ProfileID, Title, SortTitle, OriginalTitle, ProdYear) VALUES (?, ?, ?, ?, ?)",
+        {QStringLiteral("Key_%1").arg(100000 + i), QStringLiteral("Film %1 of the collection").arg((i * 7919) % kProfiles),
+         QStringLiteral("Film %1").arg((i * 7919) % kProfiles, 5, 10, QChar('0')),
+         i % 4 ? QVariant() : QVariant(QStringLiteral("Original %1").arg(i)), 1950 + i % 70});
+  t.commit();
+}
+
+void BM_ProfileExportList(benchmark::State& state) {
+  makeCollection();
+  int rows = 0;
+  for (auto _ : state) {
+    frmUpdateTVData* w = OpenTVDataWindow(TVDataMode::ExportTrovalan);
+    if (!w) {
+      state.SkipWithError("window not opened");
+      break;
+    }
+    rows = w->listSeries()->topLevelItemCount();
+    delete w;
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_ProfileExportList)->Unit(benchmark::kMillisecond);
+
+void BM_ParseTVPoolList(benchmark::State& state) {
+  QStringList lines{QStringLiteral("Revision: 9000")};
+  for (int i = 0; i < kSeries; ++i)
+    lines << QStringLiteral("series%1|Series number %1|%2").arg(i).arg(8000 + i % 2000);
+  size_t items = 0;
+  for (auto _ : state) {
+    const PoolList list = ParsePoolList(PoolKind::TV, lines, QStringLiteral("http://pool.test/tv/"), 8999, AppVersion);
+    items = list.items.size();
+    benchmark::DoNotOptimize(items);
+  }
+  state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_ParseTVPoolList)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir home;
+  UserDataFolder = home.path() + "/";
+  TempDataFolder = UserDataFolder + "tmp/";
+  SettingsFile = UserDataFolder + "Settings.ini";
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  CurrentDatabase.reset();
+  return 0;
+}

@@ -1,0 +1,322 @@
+#include "htmlexport/HTMLExportRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Progress.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "core/UniFunctions.h"
+#include "database/TitleRules.h"
+#include "export/ExportRun.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+#include "skins/SkinFiles.h"
+#include "skins/SkinImage.h"
+#include "skins/SkinPeople.h"
+#include "skins/SkinRender.h"
+
+namespace {
+
+const QString kCrlf = QStringLiteral("\r\n");
+
+void traceInfo(const QString& text) { TraceLog(text, TraceLevel::Info); }
+
+// Text made safe in HTML text and in attributes between single or double quotes.
+QString htmlSafe(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")); }
+
+// An ID as the small-screen list's anchors use it: blanks and "Key_" removed.
+QString anchorKey(QString id) { return id.remove(QLatin1Char(' ')).remove(QStringLiteral("Key_")); }
+
+// Copies the folder's files and subfolders into target (made when missing),
+// replacing files of the same name. Links are not followed: a linked file or
+// folder is passed over. Raises FileError on the first failure.
+void copyFolderMerged(const QString& source, const QString& target) {
+  CreateFolderPath(target);
+  const QFileInfoList entries =
+      QDir(source).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  for (const QFileInfo& entry : entries) {
+    const QString to = target + QLatin1Char('/') + entry.fileName();
+    if (entry.isSymLink()) {
+      TraceLog(QStringLiteral("Link not copied: ") + entry.filePath(), TraceLevel::Info);
+    } else if (entry.isDir()) {
+      copyFolderMerged(entry.filePath(), to);
+    } else if (entry.isFile()) {
+      CopyFileChecked(entry.filePath(), to);
+    }
+  }
+}
+
+}  // namespace
+
+QString MakeJSIdentifier(const QString& text) {
+  QString id = text;
+  id.remove(QLatin1Char('/'));
+  for (const char c : {' ', '?', '-', '\'', '"', '&', '+'}) id.remove(QLatin1Char(c));
+  for (QChar& c : id) {
+    const char16_t u = c.unicode();
+    const bool ok = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_' ||
+                    u == u'$';
+    if (!ok) c = QLatin1Char('_');
+  }
+  if (!id.isEmpty() && id.at(0).unicode() >= u'0' && id.at(0).unicode() <= u'9') id.prepend(QLatin1Char('_'));
+  return id;
+}
+
+HTMLExportRun::HTMLExportRun(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options)
+    : exportFolder_(exportFolder), options_(options) {
+  if (!exportFolder_.endsWith(QLatin1Char('/'))) exportFolder_ += QLatin1Char('/');
+  skinOptions_.cover = options.coverSource == HTMLExportOptions::CopyLocalCovers
+                           ? SkinExportOptions::CoverSource::CopyLocal
+                           : options.coverSource == HTMLExportOptions::CatalogueThumbnails
+                                 ? SkinExportOptions::CoverSource::Thumbnails
+                                 : SkinExportOptions::CoverSource::LinkLocal;
+  skinOptions_.generateCrosslinks = options.generateCrosslinks;
+  skinOptions_.exportFolder = exportFolder_;
+  skinOptions_.useOriginalTitle = !options.useTitle;
+  skinOptions_.useCustomTitle = options.useCustomTitle;
+  // The episode controls of the window are enabled only for a skin that lists episodes.
+  skinOptions_.episodePages = options.generateEpisodeHTML && SkinHasEpisodes(skinName);
+  skinOptions_.writeEpisodePage = [this](const QString& episodeId) { writeEpisodePage(episodeId); };
+}
+
+bool HTMLExportRun::AddSkinTemplate(TemplateKind kind, const QString& skinName, const QString& medium) {
+  const QString folder = SkinFolder(skinName);
+  traceInfo(QStringLiteral("Before getting ") + folder + QStringLiteral("skin.html"));
+  const QFileInfo file(folder + QStringLiteral("Skin.html"));
+  if (folder.isEmpty() || !file.isFile() || !file.isReadable()) {
+    TraceLog(QStringLiteral("AddSkinTemplate: the skin \"") + skinName +
+                 QStringLiteral("\" has no readable Skin.html; the default template is used"),
+             TraceLevel::Error);
+    return false;
+  }
+  QString text = ReadSkinTemplate(file.filePath());
+  traceInfo(QStringLiteral("After getting it"));
+  text.replace(QStringLiteral("$DPIMAGES."), QStringLiteral("../Images/"));
+  if (options_.generateCrosslinks) {
+    const QString script = QStringLiteral("<script type=\"text/javascript\" src=\"../common/0.js\"></script>");
+    text.replace(QStringLiteral("<head>"), QStringLiteral("<head>") + kCrlf + script + kCrlf);
+    text.replace(QStringLiteral("<HEAD>"), QStringLiteral("<HEAD>") + kCrlf + script + kCrlf);
+  }
+  switch (kind) {
+    case TemplateKind::Profiles: profileTemplate_ = text; break;
+    case TemplateKind::Episodes: episodeTemplate_ = text; break;
+    case TemplateKind::Medium: mediumTemplates_.insert(medium, text); break;
+  }
+  const QFileInfoList subfolders = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+  for (const QFileInfo& sub : subfolders) {
+    if (sub.isSymLink()) {
+      TraceLog(QStringLiteral("Link not copied: ") + sub.filePath(), TraceLevel::Info);
+      continue;
+    }
+    traceInfo(QStringLiteral("Before copy folder ") + sub.filePath());
+    try {
+      copyFolderMerged(sub.filePath(), exportFolder_ + sub.fileName());
+    } catch (const FileError& e) {
+      TraceLog(e.message(), TraceLevel::Error);
+      TraceLog(QStringLiteral("Error copying folder ") + sub.filePath(), TraceLevel::Error);
+    }
+    traceInfo(QStringLiteral("After copy folder"));
+  }
+  return true;
+}
+
+QString HTMLExportRun::skinTemplate(TemplateKind kind, const QString& medium) const {
+  switch (kind) {
+    case TemplateKind::Profiles: return profileTemplate_;
+    case TemplateKind::Episodes: return episodeTemplate_;
+    case TemplateKind::Medium: return mediumTemplates_.value(medium);
+  }
+  return QString();
+}
+
+bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, const QString& text) {
+  const QString file = exportFolder_ + folder + pageName + QStringLiteral(".html");
+  if (ReadUTF8File(file) == text) return false;
+  CreateFolderPath(exportFolder_ + folder);
+  if (!WriteUTF8File(text, file)) throw FileError(Translate(QStringLiteral("Cannot write")) + QLatin1Char(' ') + file);
+  return true;
+}
+
+void HTMLExportRun::copyCovers(const QString& pageName) {
+  bool folderMade = false;
+  for (const char* letter : {"f", "b", "s"}) {
+    const QString name = pageName + QLatin1String(letter) + QStringLiteral(".jpg");
+    if (!QFileInfo(CoverFolder + name).isFile()) continue;
+    if (!folderMade) CreateFolderPath(exportFolder_ + QStringLiteral("Covers/"));
+    folderMade = true;
+    CopyFileChecked(CoverFolder + name, exportFolder_ + QStringLiteral("Covers/") + name);
+  }
+}
+
+void HTMLExportRun::CreateHTMLProfile(Recordset& row, int coverSource, bool isEpisode) {
+  const QString id = row.text(isEpisode ? QStringLiteral("EpisodeID") : QStringLiteral("ProfileID"));
+  QString key = id;
+  key.remove(QStringLiteral("Key_"));
+  const std::optional<QString> pageName = CleanFileNameChecked(key);
+
+  QString page;
+  if (isEpisode) {
+    page = episodePages() && !episodeTemplate_.isEmpty() ? episodeTemplate_ : profileTemplate_;
+  } else {
+    const auto medium = mediumTemplates_.constFind(row.text(QStringLiteral("Medium")));
+    page = medium != mediumTemplates_.constEnd() ? *medium : profileTemplate_;
+  }
+  page = ParseSkin(page, row, isEpisode, QString(), true, skinOptions_);
+  if (!CoverFolder.isEmpty()) {
+    if (coverSource == HTMLExportOptions::CopyLocalCovers)
+      page.replace(PathToFileURL(CoverFolder), QStringLiteral("../Covers/"));
+    else if (coverSource == HTMLExportOptions::CatalogueThumbnails)
+      page.replace(PathToFileURL(CoverFolder), kCatalogueThumbnailBase + key.left(2) + QLatin1Char('/'));
+  }
+  if (!pageName) {
+    TraceLog(QStringLiteral("CreateHTMLProfile: no page for the ID \"") + id + QStringLiteral("\""), TraceLevel::Error);
+  }
+
+  if (!isEpisode) {
+    if (pageName && writePage(QStringLiteral("Profiles/"), *pageName, page))
+      traceInfo(QStringLiteral("Update HTML Profile ") + key);
+    if (progress_) {
+      if (progress_->itemDone()) return;
+    } else if (ProgressAborted) {
+      return;
+    }
+  } else if (episodePages() && pageName) {
+    writePage(QStringLiteral("Episodes/"), *pageName, page);
+  }
+
+  const bool programMade = key.left(3).compare(QLatin1String("trv"), Qt::CaseInsensitive) == 0;
+  if (pageName && (coverSource == HTMLExportOptions::CopyLocalCovers ||
+                   (coverSource == HTMLExportOptions::CatalogueThumbnails && programMade)))
+    copyCovers(*pageName);
+}
+
+void HTMLExportRun::writeEpisodePage(const QString& episodeId) {
+  // An episode held by several exported discs is rendered once per run.
+  if (episodesDone_.contains(episodeId)) return;
+  episodesDone_.insert(episodeId);
+  Recordset row = OpenSkinRecord(episodeId, true);
+  if (row.eof()) return;
+  CreateHTMLProfile(row, -1, true);
+}
+
+bool HTMLExportRun::GetBoxsetChildList(QString& listText, const QString& boxSetId, const QString& sortExpr,
+                                       int coverSource, const QString& orderBy, QString& smallList,
+                                       QString& smallPanels, const QString& title) {
+  QStringList path{boxSetId};
+  return childList(listText, boxSetId, sortExpr, coverSource, orderBy, smallList, smallPanels, title, path);
+}
+
+bool HTMLExportRun::childList(QString& listText, const QString& boxSetId, const QString& sortExpr, int coverSource,
+                              const QString& orderBy, QString& smallList, QString& smallPanels, const QString& title,
+                              QStringList& path) {
+  // sortExpr and orderBy are the export's own SQL; the IDs are bound. A box
+  // set on the path down to here is not taken again (a box set inside itself).
+  DbParams params{boxSetId};
+  QStringList marks;
+  for (const QString& id : path) {
+    params.push_back(id);
+    marks << QStringLiteral("?");
+  }
+  Recordset rs = CurrentDb().openRecordset(
+      QStringLiteral("SELECT ") + sortExpr +
+          QStringLiteral(", p.* FROM Profiles p INNER JOIN BoxSet b ON b.ChildID = p.ProfileID WHERE b.BoxSetID = ? "
+                         "AND p.ProfileID NOT IN (") +
+          marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ") + orderBy,
+      params);
+  if (rs.eof()) return false;
+  const QString k = htmlSafe(anchorKey(boxSetId));
+  listText += QStringLiteral("<ul>");
+  smallList += QStringLiteral("<li><a href='#") + k + QStringLiteral("'>") + htmlSafe(title) +
+               QStringLiteral("</a></li>") + kCrlf;
+  QString panel = QStringLiteral("<ul id='") + k + QStringLiteral("' title='") + htmlSafe(title) + QStringLiteral("'>") +
+                  kCrlf;
+  for (; !rs.eof(); rs.moveNext()) {
+    const QString childId = rs.text(QStringLiteral("ProfileID"));
+    progress().AddSubInfo(GetProfileTitle(rs, false, false));
+    CreateHTMLProfile(rs, coverSource, false);
+    const QString childTitle =
+        FormatProfileTitle(rs, !options_.useTitle, options_.useCustomTitle, options_.appendEdition);
+    const QString link = ExportLinkFileName(ExportPageName(childId));
+    listText += QStringLiteral("<li><a href='./Profiles/") + htmlSafe(link) +
+                QStringLiteral(".html' target='profiles' onclick='return jslink(this);'>") + htmlSafe(childTitle) +
+                QStringLiteral("</a>");
+    path.append(childId);
+    const bool nested =
+        childList(listText, childId, sortExpr, coverSource, orderBy, smallList, smallPanels, childTitle, path);
+    path.removeLast();
+    if (nested)
+      panel += QStringLiteral("<li><a href='#") + htmlSafe(anchorKey(childId)) + QStringLiteral("'>") +
+               htmlSafe(childTitle) + QStringLiteral("</a></li>") + kCrlf;
+    else
+      panel += QStringLiteral("<li><a href='./Profiles/") + htmlSafe(link) + QStringLiteral(".html'>") +
+               htmlSafe(childTitle) + QStringLiteral("</a></li>") + kCrlf;
+    listText += QStringLiteral("<span>") + htmlSafe(rs.text(QStringLiteral("RealSort")).toLower()) +
+                QStringLiteral("</span><span>") + htmlSafe(rs.text(QStringLiteral("ColNo"))) +
+                QStringLiteral("</span></li>") + kCrlf;
+  }
+  smallPanels += panel + QStringLiteral("</ul>") + kCrlf;
+  listText += QStringLiteral("</ul>") + kCrlf;
+  return true;
+}
+
+bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options) {
+  TraceLog(QStringLiteral("CreateOfflineHTML(") + exportFolder + QStringLiteral(", ") + skinName + QLatin1Char(')'),
+           TraceLevel::Enter);
+  if (exportFolder.isEmpty() || !QFileInfo(exportFolder).isDir()) {
+    prompts().message(Translate(QStringLiteral("Export Path does not exist!")), MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
+  const QString skinFolder = SkinFolder(skinName);
+  if (skinFolder.isEmpty() || !QFileInfo(skinFolder + QStringLiteral("Skin.html")).isFile()) {
+    prompts().message(Translate(QStringLiteral("Skin")) + QLatin1Char(' ') + skinName + QLatin1Char(' ') +
+                          Translate(QStringLiteral("does not exist!")),
+                      MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
+  HTMLExportRun run(exportFolder, skinName, options);
+  ExportRun progressRun(Translate(QStringLiteral("HTML Collection Export")));
+  run.setProgress(&progressRun);
+  try {
+    run.AddSkinTemplate(HTMLExportRun::TemplateKind::Profiles, skinName);
+    if (run.episodePages())
+      run.AddSkinTemplate(HTMLExportRun::TemplateKind::Episodes,
+                          options.skinEpisode.isEmpty() ? skinName : options.skinEpisode);
+    for (const HTMLExportOptions::MediumSkin& m : options.media)
+      if (!m.skin.isEmpty()) run.AddSkinTemplate(HTMLExportRun::TemplateKind::Medium, m.skin, m.medium);
+
+    const QStringList types = options.includedColTypes();
+    QStringList marks;
+    DbParams params;
+    for (const QString& type : types) {
+      marks << QStringLiteral("?");
+      params.push_back(type);
+    }
+    if (types.isEmpty()) {
+      progressRun.finish();
+      return true;
+    }
+    const QString where = QStringLiteral(" WHERE IFNULL(ColType, '') IN (") + marks.join(QLatin1Char(',')) +
+                          QLatin1Char(')');
+    Recordset count = CurrentDb().openRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM Profiles") + where, params);
+    progressRun.setTotal(int(count.integer(QStringLiteral("n"))));
+    Recordset rs = CurrentDb().openRecordset(
+        QStringLiteral("SELECT * FROM Profiles") + where +
+            (options.sortBySortTitle ? QStringLiteral(" ORDER BY SortTitle") : QStringLiteral(" ORDER BY ColNo")),
+        params);
+    for (; !rs.eof(); rs.moveNext()) {
+      progress().AddInfo(GetProfileTitle(rs, false, false));
+      run.CreateHTMLProfile(rs, options.coverSource, false);
+      if (ProgressAborted) return false;
+    }
+  } catch (const std::exception& e) {
+    const QString text = FailureDescription(e);
+    TraceLog(QStringLiteral("CreateOfflineHTML: ") + text, TraceLevel::Error);
+    prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("HTML Collection Export")));
+    return false;
+  }
+  progressRun.finish();
+  return true;
+}

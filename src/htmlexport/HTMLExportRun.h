@@ -1,0 +1,103 @@
+#pragma once
+// One run of the offline HTML export: the export folder, the page templates
+// prepared from the skins, the skin engine's export options made from the
+// export options, and the page rendering. A page is written only when its
+// text differs from the file already there, so a repeated export rewrites
+// only what changed.
+//
+// Files below the export folder: "Profiles/<page>.html" and
+// "Episodes/<page>.html" (UTF-8 with a byte-order mark; <page> is
+// ExportPageName of the ID, refused when empty, "." or ".."), the cover copies
+// "Covers/<page>f.jpg" (b, s) and the image folders of the skins used.
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "htmlexport/HTMLExportOptions.h"
+#include "skins/SkinParser.h"
+
+class ExportRun;
+class Recordset;
+
+class HTMLExportRun {
+ public:
+  // The templates a run prepares: the default profile page, the episode
+  // page, and a medium's own profile page (kept apart, so no medium's name can
+  // take another template's place).
+  enum class TemplateKind { Profiles, Episodes, Medium };
+
+  // exportFolder: an existing folder (a trailing "/" is added); skinName: the
+  // default skin, whose episode list decides with the options whether episode
+  // pages are written.
+  HTMLExportRun(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options);
+  HTMLExportRun(const HTMLExportRun&) = delete;
+  HTMLExportRun& operator=(const HTMLExportRun&) = delete;
+
+  const QString& ExportFolder() const { return exportFolder_; }
+  const HTMLExportOptions& options() const { return options_; }
+  const SkinExportOptions& skinOptions() const { return skinOptions_; }
+  bool episodePages() const { return skinOptions_.episodePages; }
+  // The progress run whose bar and "Profile n of m" label each profile page
+  // advances; without one the pages only test ProgressAborted.
+  void setProgress(ExportRun* run) { progress_ = run; }
+
+  // Reads the skin's "Skin.html", points "$DPIMAGES." at "../Images/", adds the
+  // cross-link script after "<head>" and "<HEAD>" when cross-links are on, keeps
+  // the text as the template of kind (medium: the medium's name as stored) and
+  // copies the skin's subfolders into the export folder (merged, files of the
+  // same name replaced; links are not followed; a failed folder is traced and
+  // skipped). False, traced, with nothing kept or copied, when the skin has no
+  // readable "Skin.html": its pages then use the default template.
+  bool AddSkinTemplate(TemplateKind kind, const QString& skinName, const QString& medium = QString());
+  // The template text of kind ("" when none was prepared).
+  QString skinTemplate(TemplateKind kind, const QString& medium = QString()) const;
+
+  // Renders the row (a Profiles row, or an episode row as OpenSkinRecord
+  // gives it) and writes its page when the text changed; a profile page then
+  // advances the progress and returns early once ProgressAborted is set.
+  // coverSource (HTMLExportOptions::CoverSource; -1 for episodes) decides how
+  // the page refers to covers and whether they are copied. Failures of the
+  // rendering and of writing (FileError) reach the caller.
+  void CreateHTMLProfile(Recordset& row, int coverSource, bool isEpisode);
+
+  // Renders the pages of the box set's children (depth first, in orderBy's
+  // order; sortExpr defines the column RealSort) and appends their nested
+  // entries to listText, the box set's entry to smallList and its panel to
+  // smallPanels (nested box sets' panels first). boxSetId as stored (with
+  // "Key_"); title: the box set's title as the list shows it (plain text, made
+  // safe here). False, with nothing appended, when it has no child. A child
+  // that is one of its own box sets is passed over.
+  bool GetBoxsetChildList(QString& listText, const QString& boxSetId, const QString& sortExpr, int coverSource,
+                          const QString& orderBy, QString& smallList, QString& smallPanels, const QString& title);
+
+ private:
+  void writeEpisodePage(const QString& episodeId);
+  // Writes text as a UTF-8 page unless the file holds it already; true when written.
+  bool writePage(const QString& folder, const QString& pageName, const QString& text);
+  void copyCovers(const QString& pageName);
+  bool childList(QString& listText, const QString& boxSetId, const QString& sortExpr, int coverSource,
+                 const QString& orderBy, QString& smallList, QString& smallPanels, const QString& title,
+                 QStringList& path);
+
+  QString exportFolder_;
+  HTMLExportOptions options_;
+  SkinExportOptions skinOptions_;
+  QString profileTemplate_, episodeTemplate_;
+  QHash<QString, QString> mediumTemplates_;
+  QSet<QString> episodesDone_;  // episodes rendered in this run (held by several discs)
+  ExportRun* progress_ = nullptr;
+};
+
+// A group name as a script identifier: "/" removed, then blanks, "?", "-",
+// "'", '"', "&" and "+"; every other character outside A-Z, a-z, 0-9, "_"
+// and "$" becomes "_", and a leading digit gets "_" before it.
+QString MakeJSIdentifier(const QString& text);
+
+// The export of the collection into exportFolder through skinName with the
+// options: the entry of Start and of command files. For now it prepares the
+// templates and writes the pages of the exported collection types in the
+// progress window (the collection lists, the fixed files and the person
+// cross-links are not written yet). Reports its own failures; false when it
+// stopped before the end.
+bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options);

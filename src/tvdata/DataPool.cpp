@@ -1,0 +1,245 @@
+#include "tvdata/DataPool.h"
+
+#include <QSet>
+#include <QUrl>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/INIFile.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "database/DbInfo.h"
+#include "exchange/ExchangeSupport.h"
+#include "platform/Download.h"
+#include "platform/Prompts.h"
+#include "core/MainWindowHooks.h"
+#include "shell/Startup.h"
+
+namespace {
+
+QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
+
+// Server and list files are a few lines; anything much larger is no list.
+constexpr qint64 kMaxPoolListBytes = qint64(8) << 20;
+
+// The scratch file that receives the server file and the list file in turn.
+QString scratchFile() {
+  QString folder = TempDataFolder;
+  if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
+  try {
+    CreateFolderPath(folder);
+  } catch (const FileError& e) {
+    TraceLog(QStringLiteral("DataPool: ") + e.message(), TraceLevel::Error);
+  }
+  return folder + QStringLiteral("temp.tmp");
+}
+
+// Fetches url into the scratch file and reads its lines; the scratch file is
+// deleted again. nullopt when the fetch failed.
+std::optional<QStringList> fetchLines(const QString& url) {
+  const QString scratch = scratchFile();
+  if (!FetchPoolFile(url, scratch)) return std::nullopt;
+  std::optional<QStringList> lines = ReadSideFileLines(scratch);
+  DeleteFile(scratch);
+  return lines;
+}
+
+void traceInfo(const QString& text) { TraceLog(text, TraceLevel::Info); }
+
+void skipLine(int number, const QString& line, const char* why) {
+  TraceLog(QStringLiteral("Pool list line %1 skipped (%2): %3").arg(number).arg(QString::fromLatin1(why), line),
+           TraceLevel::Error);
+}
+
+// A whole number (blanks around it allowed).
+std::optional<qint64> wholeNumber(const QString& text) {
+  bool ok = false;
+  const qint64 n = text.trimmed().toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return n;
+}
+
+qint64 storedRevision(const char* name) {
+  return wholeNumber(ReadDbInfo(QString::fromLatin1(name), QStringLiteral("0"))).value_or(0);
+}
+
+void tellFaultyList(const QString& listUrl) {
+  prompts().message(tr_("The list of offered files is faulty:") + QStringLiteral("\r\n") + listUrl, MsgButtons::OK,
+                    MsgIcon::Exclamation, tr_("Error getting list"), std::nullopt, mainWindow().widget());
+}
+
+}  // namespace
+
+bool IsWebUrl(const QString& url) {
+  const QUrl u(url, QUrl::StrictMode);
+  const QString scheme = u.scheme().toLower();
+  return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+         !u.host().isEmpty();
+}
+
+bool FetchPoolFile(const QString& url, const QString& file) {
+  if (!IsWebUrl(url)) {
+    TraceLog(QStringLiteral("FetchPoolFile: not an http or https address: ") + url, TraceLevel::Error);
+    return false;
+  }
+  return DownloadFile(url, file, kMaxPoolListBytes);
+}
+
+int CompareVersions(const QString& a, const QString& b) {
+  const QStringList pa = a.split(u'.'), pb = b.split(u'.');
+  for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+    const qint64 x = wholeNumber(pa.value(i)).value_or(0), y = wholeNumber(pb.value(i)).value_or(0);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+QString PoolBaseUrl(const QString& key, const QString& def) {
+  const QString main = QStringLiteral("Main");
+  const QString value = GetINIString(main, key, def, SettingsFile);
+  WriteINIString(main, key, value, SettingsFile);
+  return value.endsWith(u'/') ? value : value + u'/';
+}
+
+QString ChooseTVServer(const QString& baseUrl) {
+  const std::optional<QStringList> candidates = fetchLines(baseUrl + QStringLiteral("_server.txt"));
+  if (!candidates) return baseUrl;
+  const QString scratch = scratchFile();
+  for (const QString& line : *candidates) {
+    const QString candidate = line.trimmed();
+    if (candidate.isEmpty()) continue;
+    const bool arrived = FetchPoolFile(candidate + QStringLiteral("_List.txt"), scratch);
+    DeleteFile(scratch);
+    if (arrived) return candidate;
+  }
+  return baseUrl;
+}
+
+QString ChooseDataServer(const QString& baseUrl) {
+  const std::optional<QStringList> lines = fetchLines(baseUrl + QStringLiteral("_server.txt"));
+  if (!lines || lines->isEmpty()) return baseUrl;
+  return lines->first().trimmed();
+}
+
+PoolList ParsePoolList(PoolKind kind, const QStringList& lines, const QString& serverUrl, qint64 stored,
+                       const QString& appVersion) {
+  PoolList list;
+  list.serverUrl = serverUrl;
+  if (lines.isEmpty() || !lines.first().contains(u':')) return list;
+  const std::optional<qint64> revision = wholeNumber(lines.first().split(u':').value(1));
+  if (!revision) return list;
+  list.ok = true;
+  list.revision = *revision;
+
+  QSet<QString> keys;
+  for (qsizetype n = 1; n < lines.size(); ++n) {
+    const QString& line = lines[n];
+    const int number = static_cast<int>(n) + 1;
+    if (!line.contains(u'|')) continue;
+    QStringList f = line.split(u'|');
+    for (QString& field : f) field = field.trimmed();
+    const qsizetype revisionField = kind == PoolKind::TV ? 2 : 3;
+    if (f.size() < revisionField || f[0].isEmpty()) {
+      skipLine(number, line, "too few fields");
+      continue;
+    }
+    std::optional<qint64> itemRevision;
+    if (f.size() > revisionField && !f[revisionField].isEmpty()) {
+      itemRevision = wholeNumber(f[revisionField]);
+      if (!itemRevision) {
+        skipLine(number, line, "revision is no whole number");
+        continue;
+      }
+    }
+    TVDataItem item;
+    if (kind == PoolKind::TV) {
+      item.key = QStringLiteral("Key_") + f[0];
+      item.text = f[1];
+      item.tag = serverUrl + f[0];
+      if (!item.tag.contains(QLatin1String(".7z"), Qt::CaseInsensitive)) item.tag += QStringLiteral(".xml");
+      item.toolTip = f[1];
+    } else {
+      item.key = serverUrl + f[0];
+      item.text = f[1] + QStringLiteral(": ") + f[2];
+      item.tag = f[1];
+      item.toolTip = f[2];
+    }
+    // Keys compare as the list's keys always did: without regard to case.
+    if (keys.contains(item.key.toLower())) {
+      skipLine(number, line, "repeated entry");
+      continue;
+    }
+    item.ticked = itemRevision && *itemRevision > stored;
+    bool newProgram = false;
+    if (kind == PoolKind::Data && f[1] == QLatin1String("Program")) {
+      // "Version a.b.c": three whole numbers after the word.
+      const QStringList parts = f[2].mid(8).split(u'.');
+      if (parts.size() < 3 || !wholeNumber(parts[0]) || !wholeNumber(parts[1]) || !wholeNumber(parts[2])) {
+        skipLine(number, line, "program version is not three whole numbers");
+        continue;
+      }
+      newProgram = CompareVersions(parts.mid(0, 3).join(u'.'), appVersion) > 0;
+    }
+    keys.insert(item.key.toLower());
+    if (newProgram) {
+      prompts().message(tr_("New program version is available!"), MsgButtons::OK, MsgIcon::Information,
+                        tr_("New version!"), std::nullopt, mainWindow().widget());
+      item.ticked = true;
+    }
+    list.items.push_back(std::move(item));
+  }
+  return list;
+}
+
+PoolList LoadTVPool(QString* baseUrlOut) {
+  const QString baseUrl = PoolBaseUrl(QStringLiteral("URLTVUpdate"), DefaultURLTVUpdate);
+  if (baseUrlOut) *baseUrlOut = baseUrl;
+  const QString server = ChooseTVServer(baseUrl);
+  const QString listUrl = server + QStringLiteral("_List.txt");
+  const std::optional<QStringList> lines = fetchLines(listUrl);
+  if (!lines) {
+    ErrorConnecting(QStringLiteral("Error getting list"), server);
+    PoolList failed;
+    failed.serverUrl = server;
+    return failed;
+  }
+  PoolList list = ParsePoolList(PoolKind::TV, *lines, server, storedRevision("LastTVUpdate"), AppVersion);
+  if (!list.ok) tellFaultyList(listUrl);
+  return list;
+}
+
+PoolList LoadDataPool(QString* baseUrlOut) {
+  TraceLog(QStringLiteral("Start Case DataUpdate"), TraceLevel::Enter);
+  const QString baseUrl = PoolBaseUrl(QStringLiteral("URLDataUpdate"), DefaultURLDataUpdate);
+  if (baseUrlOut) *baseUrlOut = baseUrl;
+  traceInfo(QStringLiteral("Start loading _server.txt"));
+  const QString server = ChooseDataServer(baseUrl);
+  traceInfo(QStringLiteral("Finish loading _server.txt"));
+  traceInfo(QStringLiteral("ServerURL = ") + server);
+  traceInfo(QStringLiteral("Start loading _list.txt"));
+  const QString listUrl = server + QStringLiteral("_List.txt");
+  const std::optional<QStringList> lines = fetchLines(listUrl);
+  if (!lines) {
+    ErrorConnecting(QStringLiteral("Error getting list"), server);
+    TraceLog(QStringLiteral("Finish Case DataUpdate"), TraceLevel::Exit);
+    PoolList failed;
+    failed.serverUrl = server;
+    return failed;
+  }
+  traceInfo(QStringLiteral("Read Update Revision number"));
+  traceInfo(lines->value(0).split(u':').value(1).trimmed());
+  traceInfo(QStringLiteral("Read Data revision from DB"));
+  const qint64 stored = storedRevision("LastDataUpdate");
+  traceInfo(QString::number(stored));
+  traceInfo(QStringLiteral("Start parsing _list"));
+  PoolList list = ParsePoolList(PoolKind::Data, *lines, server, stored, AppVersion);
+  traceInfo(QStringLiteral("Finish parsing _list"));
+  if (!list.ok) tellFaultyList(listUrl);
+  TraceLog(QStringLiteral("Finish Case DataUpdate"), TraceLevel::Exit);
+  return list;
+}
+
+void ErrorConnecting(const QString& title, const QString& url) {
+  prompts().message(tr_("Error connecting to or downloading from") + QStringLiteral(" \r\n") + url, MsgButtons::OK,
+                    MsgIcon::Exclamation, Translate(title), std::nullopt, mainWindow().widget());
+}

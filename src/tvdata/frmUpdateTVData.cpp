@@ -1,0 +1,267 @@
+#include "tvdata/frmUpdateTVData.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/Globals.h"
+#include "core/MainWindowHooks.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "database/DbInfo.h"
+#include "platform/Prompts.h"
+#include "shell/ShellWidgets.h"
+#include "shell/frmMain.h"
+#include "tvdata/TVDataLists.h"
+
+namespace {
+QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
+}  // namespace
+
+frmUpdateTVData::frmUpdateTVData(QWidget* owner) : QWidget(owner, Qt::Dialog) {
+  setObjectName(QStringLiteral("frmUpdateTVData"));
+  auto make = [this](const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+  };
+  labelInfo_ = new QLabel(this);
+  labelInfo_->setObjectName(QStringLiteral("labelInfo"));
+  labelInfo_->setFont(QFont(QStringLiteral("Arial")));
+  labelInfo_->setWordWrap(true);
+  labelInfo_->setTextFormat(Qt::PlainText);
+  listSeries_ = new QTreeWidget(this);
+  listSeries_->setObjectName(QStringLiteral("listSeries"));
+  listSeries_->setRootIsDecorated(false);
+  listSeries_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  listSeries_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  listSeries_->setSortingEnabled(false);
+  listSeries_->setContextMenuPolicy(Qt::NoContextMenu);
+  listSeries_->header()->setSectionsClickable(false);
+  listSeries_->header()->setStretchLastSection(false);
+  listSeries_->viewport()->setMouseTracking(true);
+  listSeries_->viewport()->installEventFilter(this);
+  chkIncludeAllInfo_ = new QCheckBox(QStringLiteral("Include all info (including personal info)"), this);
+  chkIncludeAllInfo_->setObjectName(QStringLiteral("chkIncludeAllInfo"));
+  chkIncludeAllInfo_->hide();
+  cbCheckAll_ = make("cbCheckAll", "Check All");
+  cbUncheckAll_ = make("cbUncheckAll", "Uncheck All");
+  cbClearTVSeries_ = make("cbClearTVSeries", "Delete all TV data");
+  cbUpdate_ = make("cbUpdate", "Update");
+  cbCancel_ = make("cbCancel", "Cancel");
+
+  auto* box = new QVBoxLayout(this);
+  box->addWidget(labelInfo_);
+  box->addWidget(listSeries_, 1);
+  box->addWidget(chkIncludeAllInfo_);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {cbCheckAll_, cbUncheckAll_, cbClearTVSeries_}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  for (QPushButton* b : {cbUpdate_, cbCancel_}) buttons->addWidget(b);
+  box->addLayout(buttons);
+  resize(560, 520);
+
+  connect(cbCheckAll_, &QPushButton::clicked, this, &frmUpdateTVData::cbCheckAll_Click);
+  connect(cbUncheckAll_, &QPushButton::clicked, this, &frmUpdateTVData::cbUncheckAll_Click);
+  connect(cbClearTVSeries_, &QPushButton::clicked, this, &frmUpdateTVData::cbClearTVSeries_Click);
+  connect(cbUpdate_, &QPushButton::clicked, this, &frmUpdateTVData::cbUpdate_Click);
+  connect(cbCancel_, &QPushButton::clicked, this, &QWidget::close);
+  connect(listSeries_, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem* item, int column) {
+            if (column == 0) listSeries_ItemCheck(item);
+          });
+}
+
+frmUpdateTVData::~frmUpdateTVData() { Form_Unload(); }
+
+void frmUpdateTVData::Form_Load() {
+  TraceLog(QStringLiteral("frmUpdateTVData.Form_Load(%1)").arg(Mode), TraceLevel::Enter);
+  for (QPushButton* b : {cbCancel_, cbUpdate_, cbCheckAll_, cbUncheckAll_, cbClearTVSeries_})
+    b->setText(Translate(b->text()));
+  chkIncludeAllInfo_->setText(Translate(chkIncludeAllInfo_->text()));
+  try {
+    loadList();
+  } catch (const std::exception& e) {
+    // The list stays empty (or as far as it came); the user is told why.
+    const QString message = QString::fromUtf8(e.what());
+    TraceLog(QStringLiteral("frmUpdateTVData.Form_Load: ") + message, TraceLevel::Error);
+    prompts().message(message, MsgButtons::OK, MsgIcon::Exclamation, windowTitle(), std::nullopt,
+                      mainWindow().widget());
+  }
+  listSeries_->clearSelection();
+}
+
+void frmUpdateTVData::loadList() {
+  const QString seriesName = QStringLiteral("Series Name"), sortName = QStringLiteral("Sort Name");
+  switch (Mode) {
+    case TVDataMode::OnlineTV: {
+      setWindowTitle(tr_("Online Update Selected TV Series"));
+      cbClearTVSeries_->show();
+      setColumns(seriesName, sortName);
+      Revision = 0;
+      const PoolList list = LoadTVPool(&TVUpdateURL);
+      ServerURL = list.serverUrl;
+      if (!list.ok) break;
+      addItems(list.items);
+      Revision = list.revision;
+      labelInfo_->setText(tr_("Series data which has been changed since your last update are pre-selected"));
+      break;
+    }
+    case TVDataMode::OnlineData: {
+      cbClearTVSeries_->hide();
+      setColumns(QStringLiteral("Data File"), sortName);
+      setWindowTitle(tr_("Online Update Selected Data"));
+      Revision = 0;
+      const PoolList list = LoadDataPool(&DataUpdateURL);
+      ServerURL = list.serverUrl;
+      if (!list.ok) break;
+      addItems(list.items);
+      Revision = list.revision;
+      labelInfo_->setText(tr_("Data which has been changed since your last update are pre-selected"));
+      break;
+    }
+    case TVDataMode::ImportTVFile: {
+      setWindowTitle(tr_("Import Selected TV Series"));
+      cbUpdate_->setText(tr_("Import"));
+      setColumns(seriesName, sortName);
+      cbClearTVSeries_->hide();
+      SeriesDocument = ChooseSeriesCollectionFile();
+      if (!SeriesDocument) return;  // the list stays empty; the opener closes the window
+      addItems(SeriesFileItems(*SeriesDocument->root, mainWindow().UseOriginalTitle()));
+      break;
+    }
+    case TVDataMode::ExportTVFile:
+      labelInfo_->setText(tr_("When providing TV data for the online data pool, do not check ") +
+                          QStringLiteral("\"Include all info\""));
+      chkIncludeAllInfo_->show();
+      chkIncludeAllInfo_->setChecked(ReadDbInfo(QStringLiteral("ExportTV_AllInfos"), QStringLiteral("0")).toInt() == 1);
+      setWindowTitle(tr_("Export Selected TV Series"));
+      cbUpdate_->setText(tr_("Export"));
+      setColumns(seriesName, sortName);
+      cbClearTVSeries_->hide();
+      addItems(DatabaseSeriesItems());
+      break;
+    case TVDataMode::ExportProfiler3:
+    case TVDataMode::ExportTrovalan:
+      setWindowTitle(tr_("Export Selected Profiles"));
+      cbUpdate_->setText(tr_("Export"));
+      setColumns(QStringLiteral("Title"), QStringLiteral("Sort Title"));
+      cbClearTVSeries_->hide();
+      addItems(DatabaseProfileItems());
+      break;
+    default:
+      break;
+  }
+}
+
+void frmUpdateTVData::setColumns(const QString& first, const QString& second) {
+  listSeries_->setColumnCount(2);
+  listSeries_->setHeaderLabels({first, second});
+  fitColumns();
+}
+
+void frmUpdateTVData::fitColumns() {
+  listSeries_->setColumnWidth(0, listSeries_->viewport()->width() * 9 / 10);
+  listSeries_->setColumnWidth(1, 0);
+}
+
+void frmUpdateTVData::addItems(const std::vector<TVDataItem>& items) {
+  settingTicks_ = true;
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(static_cast<qsizetype>(items.size()));
+  for (const TVDataItem& i : items) {
+    auto* row = new QTreeWidgetItem({i.text, i.sortText});
+    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, i.ticked ? Qt::Checked : Qt::Unchecked);
+    row->setData(0, TagRole, i.tag);
+    row->setData(0, KeyRole, i.key);
+    // Tool tips are rich text when they look like it: the list's texts come
+    // from files and downloads, so they are shown exactly as written.
+    row->setToolTip(0, Qt::convertFromPlainText(i.toolTip, Qt::WhiteSpaceNoWrap));
+    rows << row;
+  }
+  listSeries_->addTopLevelItems(rows);
+  settingTicks_ = false;
+}
+
+void frmUpdateTVData::setAllTicks(bool ticked) {
+  settingTicks_ = true;
+  for (int i = 0; i < listSeries_->topLevelItemCount(); ++i)
+    listSeries_->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+  settingTicks_ = false;
+}
+
+void frmUpdateTVData::cbCheckAll_Click() { setAllTicks(true); }
+void frmUpdateTVData::cbUncheckAll_Click() { setAllTicks(false); }
+
+void frmUpdateTVData::listSeries_ItemCheck(QTreeWidgetItem* item) {
+  if (settingTicks_ || !item) return;
+  // A tick on one of several selected items applies to all of them.
+  const Qt::CheckState state = item->checkState(0);
+  settingTicks_ = true;
+  for (QTreeWidgetItem* selected : listSeries_->selectedItems()) selected->setCheckState(0, state);
+  settingTicks_ = false;
+}
+
+void frmUpdateTVData::cbUpdate_Click() {
+  // The run of the ticked items (download and import, import, export) is
+  // built on this window's lists and fields; until it is attached the button
+  // says so.
+  prompts().message(tr_("Running the selected items is not available yet."), MsgButtons::OK, MsgIcon::Information,
+                    windowTitle(), std::nullopt, this);
+}
+
+void frmUpdateTVData::cbClearTVSeries_Click() {
+  if (prompts().message(tr_("Do you really want to clear all TV data?"), MsgButtons::YesNo, MsgIcon::Exclamation,
+                        tr_("Clear TV data"), MsgResult::No, this) != MsgResult::Yes)
+    return;
+  try {
+    ClearAllTVData();
+  } catch (const DbError& e) {
+    TraceLog(QStringLiteral("cbClearTVSeries_Click: ") + e.message(), TraceLevel::Error);
+    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Clear TV data"), std::nullopt, this);
+    return;
+  }
+  mainWindow().UpdateSeriesNames();
+  if (auto* main = dynamic_cast<frmMain*>(mainWindow().widget())) {
+    const MainWindowWidgets& ui = main->ui();
+    for (QTreeWidget* list : {static_cast<QTreeWidget*>(ui.listAppearences), static_cast<QTreeWidget*>(ui.ListCast),
+                              static_cast<QTreeWidget*>(ui.ListCrew), ui.treeCrew,
+                              static_cast<QTreeWidget*>(ui.listEpisodes)})
+      if (list) list->clear();
+    if (ui.listSeasons) ui.listSeasons->clear();
+  }
+}
+
+void frmUpdateTVData::ErrorConnecting(const QString& title, const QString& url) { ::ErrorConnecting(title, url); }
+
+void frmUpdateTVData::closeEvent(QCloseEvent* e) {
+  Form_Unload();
+  QWidget::closeEvent(e);
+}
+
+void frmUpdateTVData::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  mainWindow().SetEnabled(true);
+  if (QWidget* main = mainWindow().widget()) {
+    main->activateWindow();
+    main->setFocus();
+  }
+}
+
+bool frmUpdateTVData::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == listSeries_->viewport()) {
+    if (e->type() == QEvent::Resize) fitColumns();
+    // The list takes the keyboard focus when the mouse moves over it.
+    if (e->type() == QEvent::MouseMove && isActiveWindow()) listSeries_->setFocus();
+  }
+  return QWidget::eventFilter(watched, e);
+}

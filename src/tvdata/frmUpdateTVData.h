@@ -1,0 +1,84 @@
+#pragma once
+// The TV data window: one select-and-run window for six File-menu commands
+// (see TVDataMode). It lists series, pool files or profiles with check
+// boxes, pre-ticked by what changed; the user adjusts the ticks and starts
+// the run or cancels. While it is open the main window is disabled; closing
+// it, whichever way, enables the main window again.
+#include <QWidget>
+#include <optional>
+
+#include "core/XMLBasic.h"
+#include "tvdata/DataPool.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class frmUpdateTVData : public QWidget {
+  Q_OBJECT
+ public:
+  // Item data of listSeries beside the text columns.
+  static constexpr int TagRole = Qt::UserRole;
+  static constexpr int KeyRole = Qt::UserRole + 1;
+
+  explicit frmUpdateTVData(QWidget* owner = nullptr);
+  ~frmUpdateTVData() override;
+
+  // Set before Form_Load.
+  void SetMode(int mode) { Mode = mode; }
+  // Fills the window for its mode (modes 1 and 3 from the online pool, 2 from
+  // a chosen file, 4 to 6 from the open database).
+  void Form_Load();
+
+  // The run of the ticked items (the button "Update", "Import" or "Export").
+  void cbUpdate_Click();
+  void cbCheckAll_Click();
+  void cbUncheckAll_Click();
+  void cbClearTVSeries_Click();
+  // "Error connecting to or downloading from" the url, under title.
+  void ErrorConnecting(const QString& title, const QString& url);
+
+  QTreeWidget* listSeries() const { return listSeries_; }
+  QLabel* labelInfo() const { return labelInfo_; }
+  QCheckBox* chkIncludeAllInfo() const { return chkIncludeAllInfo_; }
+  QPushButton* cbClearTVSeries() const { return cbClearTVSeries_; }
+  QPushButton* cbUpdate() const { return cbUpdate_; }
+  QPushButton* cbCancel() const { return cbCancel_; }
+  QPushButton* cbCheckAll() const { return cbCheckAll_; }
+  QPushButton* cbUncheckAll() const { return cbUncheckAll_; }
+
+  // What the run reads.
+  int mode() const { return Mode; }
+  // The loaded TV series collection file (mode 2), or a downloaded series file (mode 1).
+  std::optional<XmlDocument> SeriesDocument;
+  QString TVUpdateURL;    // the TV pool's base folder, with "/"
+  QString DataUpdateURL;  // the data pool's base folder, with "/"
+  QString ServerURL;      // the server folder chosen at load
+  qint64 Revision = 0;    // the stored revision while loading, the list's afterwards
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  // The list of the mode and what goes with it; raises what the database raises.
+  void loadList();
+  void setColumns(const QString& first, const QString& second);
+  void addItems(const std::vector<TVDataItem>& items);
+  void setAllTicks(bool ticked);
+  void listSeries_ItemCheck(QTreeWidgetItem* item);
+  void fitColumns();
+  // Enables the main window again (once).
+  void Form_Unload();
+
+  int Mode = 0;
+  bool settingTicks_ = false;  // the program sets ticks: no check event
+  bool unloaded_ = false;
+
+  QTreeWidget* listSeries_;
+  QLabel* labelInfo_;
+  QCheckBox* chkIncludeAllInfo_;
+  QPushButton *cbCheckAll_, *cbUncheckAll_, *cbClearTVSeries_, *cbUpdate_, *cbCancel_;
+};

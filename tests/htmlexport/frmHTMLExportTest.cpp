@@ -1,0 +1,182 @@
+// The export window through the controls a user touches.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "HTMLExportFixture.h"
+#include "htmlexport/frmHTMLExport.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+struct WindowFixture : HTMLExportCollection {
+  WindowFixture() {
+    skin("Series", "<html><TRV NAME=\"Episodes\"/></html>");
+    skin("Film", "<html><DP NAME=\"TITLE\"/></html>");
+    profile("Key_1", "A", "Owned", "DVD");
+    profile("Key_2", "B", "Ordered", "Blu-ray");
+    profile("Key_3", "C", "Wishlist", "DVD");
+  }
+};
+
+TEST(frmHTMLExport, ShowsTheOptionsAndKeepsOtherWindowsDisabledUntilExit) {
+  WindowFixture c;
+  c.store("HTML_Skin", "Film");
+  c.store("HTML_CoverSource", "2");
+  c.store("HTML_ColTypesOrder", "Owned|Wishlist");
+  c.store("HTML_ExcludedColTypes", "Ordered");
+  QWidget other;
+  other.show();
+  QPointer<frmHTMLExport> w = ShowHTMLExportWindow(&other);
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->windowTitle(), "HTML Collection Export");
+  EXPECT_FALSE(other.isEnabled());
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_EQ(ShowHTMLExportWindow(&other), w.data());  // one window at a time
+
+  EXPECT_EQ(w->comboSkin()->currentText(), "Film");
+  EXPECT_TRUE(w->opUseMyProfilerScans()->isChecked());
+  QStringList types;
+  for (int i = 0; i < w->listColTypes()->count(); ++i)
+    types << w->listColTypes()->item(i)->text() + (w->listColTypes()->item(i)->checkState() == Qt::Checked ? "+" : "-");
+  EXPECT_EQ(types, (QStringList{"Owned+", "Wishlist+", "Ordered-"}));
+  ASSERT_EQ(w->listMediaTypes()->topLevelItemCount(), 2);
+  EXPECT_EQ(w->listMediaTypes()->topLevelItem(0)->text(frmHTMLExport::MediumColumn), "Blu-ray");
+  EXPECT_EQ(w->listMediaTypes()->topLevelItem(0)->text(frmHTMLExport::SkinColumn), "<use default>");
+  EXPECT_EQ(w->listMediaTypes()->header()->visualIndex(frmHTMLExport::MediumColumn), 0);
+
+  QTest::mouseClick(w->cbCancel(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w);
+  EXPECT_TRUE(other.isEnabled());
+}
+
+TEST(frmHTMLExport, EpisodeControlsFollowTheSkinAndTheTick) {
+  WindowFixture c;
+  c.store("HTML_Skin", "Film");
+  frmHTMLExport w(LoadHTMLExportOptions());
+  w.show();
+  EXPECT_FALSE(w.checkGenerateEpisodes()->isEnabled());
+  EXPECT_FALSE(w.comboSkinEpisode()->isEnabled());
+  w.comboSkin()->setCurrentIndex(w.comboSkin()->findText("Series"));
+  EXPECT_TRUE(w.checkGenerateEpisodes()->isEnabled());
+  EXPECT_TRUE(w.comboSkinEpisode()->isEnabled());
+  QTest::mouseClick(w.checkGenerateEpisodes(), Qt::LeftButton);
+  EXPECT_FALSE(w.checkGenerateEpisodes()->isChecked());
+  EXPECT_FALSE(w.comboSkinEpisode()->isEnabled());
+  w.comboSkin()->setCurrentIndex(w.comboSkin()->findText("Film"));
+  EXPECT_FALSE(w.checkGenerateEpisodes()->isEnabled());
+}
+
+TEST(frmHTMLExport, UpAndDownMoveTheSelectedTypeWithItsTick) {
+  WindowFixture c;
+  c.store("HTML_ColTypesOrder", "Owned|Wishlist|Ordered");
+  c.store("HTML_ExcludedColTypes", "Wishlist");
+  frmHTMLExport w(LoadHTMLExportOptions());
+  w.show();
+  const auto order = [&] {
+    QStringList s;
+    for (int i = 0; i < w.listColTypes()->count(); ++i)
+      s << w.listColTypes()->item(i)->text() + (w.listColTypes()->item(i)->checkState() == Qt::Checked ? "+" : "-");
+    return s;
+  };
+  QTest::mouseClick(w.cbColTypeUp(), Qt::LeftButton);  // nothing selected
+  EXPECT_EQ(order(), (QStringList{"Owned+", "Wishlist-", "Ordered+"}));
+  w.listColTypes()->setCurrentRow(1);
+  QTest::mouseClick(w.cbColTypeUp(), Qt::LeftButton);
+  EXPECT_EQ(order(), (QStringList{"Wishlist-", "Owned+", "Ordered+"}));
+  EXPECT_EQ(w.listColTypes()->currentRow(), 0);
+  QTest::mouseClick(w.cbColTypeUp(), Qt::LeftButton);  // already first
+  EXPECT_EQ(order(), (QStringList{"Wishlist-", "Owned+", "Ordered+"}));
+  QTest::mouseClick(w.cbColTypeDown(), Qt::LeftButton);
+  QTest::mouseClick(w.cbColTypeDown(), Qt::LeftButton);
+  QTest::mouseClick(w.cbColTypeDown(), Qt::LeftButton);  // already last
+  EXPECT_EQ(order(), (QStringList{"Owned+", "Ordered+", "Wishlist-"}));
+  QTest::mouseClick(w.cbSaveSettings(), Qt::LeftButton);
+  EXPECT_EQ(c.stored("HTML_ColTypesOrder"), "Owned|Ordered|Wishlist");
+  EXPECT_EQ(c.stored("HTML_ExcludedColTypes"), "Wishlist");
+}
+
+TEST(frmHTMLExport, ClickingAMediumAsksForItsSkin) {
+  WindowFixture c;
+  c.store("HTML_MediaSkins", "DVD=Gone");
+  frmHTMLExport w(LoadHTMLExportOptions());
+  w.show();
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope(prompts);
+  prompts.cancel().answer("Film").answer("");
+  QTreeWidget* list = w.listMediaTypes();
+  QTreeWidgetItem* dvd = list->topLevelItem(1);
+  ASSERT_EQ(dvd->text(frmHTMLExport::MediumColumn), "DVD");
+  const auto click = [&](QTreeWidgetItem* row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+  };
+  click(dvd);  // Cancel
+  EXPECT_EQ(dvd->text(frmHTMLExport::SkinColumn), "Gone");
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].text, "Select Skin for media type DVD");
+  EXPECT_EQ(prompts.asked[0].title, "Skin Selection");
+  EXPECT_EQ(prompts.asked[0].choices, (QStringList{"<use default>", "Film", "Series"}));
+  EXPECT_EQ(prompts.asked[0].defaultValue, "Gone");
+  click(list->topLevelItem(0));
+  EXPECT_EQ(list->topLevelItem(0)->text(frmHTMLExport::SkinColumn), "Film");
+  click(dvd);
+  EXPECT_EQ(dvd->text(frmHTMLExport::SkinColumn), "<use default>");
+  QTest::mouseClick(w.cbSaveSettings(), Qt::LeftButton);
+  EXPECT_EQ(c.stored("HTML_MediaSkins"), "Blu-ray=Film");
+}
+
+TEST(frmHTMLExport, StartRefusesAMissingFolderAndDoesNothingWithoutASkin) {
+  WindowFixture c;
+  c.store("HTML_Skin", "Film");
+  frmHTMLExport w(LoadHTMLExportOptions());
+  w.show();
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope(prompts);
+  w.textExportPath()->setText(c.user.path() + "missing");
+  QTest::mouseClick(w.cbStart(), Qt::LeftButton);
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].text, "Export Path does not exist!");
+  EXPECT_EQ(prompts.asked[0].title, "");
+
+  // No skin chosen: nothing is written, nothing said.
+  w.textExportPath()->setText(c.exportFolder());
+  w.comboSkin()->setCurrentIndex(-1);
+  QTest::mouseClick(w.cbStart(), Qt::LeftButton);
+  EXPECT_EQ(prompts.asked.size(), 1u);
+  EXPECT_TRUE(QDir(c.exportFolder()).isEmpty());
+
+  // Start uses the controls as they stand (not saved): the pages are written.
+  w.comboSkin()->setCurrentIndex(w.comboSkin()->findText("Film"));
+  QTest::mouseClick(w.cbStart(), Qt::LeftButton);
+  EXPECT_EQ(ReadUTF8File(c.exportFolder() + "Profiles/1.html"), "<html>A</html>");
+  EXPECT_TRUE(w.isEnabled());
+  EXPECT_EQ(c.stored("HTML_ExportPath"), "<none>");
+}
+
+TEST(frmHTMLExport, BrowseReplacesThePathUnlessCancelled) {
+  WindowFixture c;
+  frmHTMLExport w(LoadHTMLExportOptions());
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope(prompts);
+  prompts.answer("/srv/www/").cancel();
+  w.textExportPath()->setText("/old/");
+  QTest::mouseClick(w.cbBrowseExportPath(), Qt::LeftButton);
+  EXPECT_EQ(w.textExportPath()->text(), "/srv/www/");
+  EXPECT_EQ(prompts.asked[0].text, "Browse for HTML Export folder");
+  EXPECT_EQ(prompts.asked[0].defaultValue, "/old/");
+  QTest::mouseClick(w.cbBrowseExportPath(), Qt::LeftButton);
+  EXPECT_EQ(w.textExportPath()->text(), "/srv/www/");
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// An open collection as CurrentDatabase, scripted prompts, a private user
+// data folder with its "Settings.ini", and a pool on an in-process HTTP
+// server for the TV data tests.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/INIFile.h"
+#include "database/Schema.h"
+#include "platform/Prompts.h"
+#include "support/TestHttpServer.h"
+#include "support/TestSupport.h"
+
+struct TVDataTest : ::testing::Test {
+  TempUserData user;
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope{prompts};
+  TestHttpServer server;
+
+  void SetUp() override {
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+  }
+  void TearDown() override { CurrentDatabase.reset(); }
+  Database& db() { return *CurrentDatabase; }
+  void sql(const QString& s, const DbParams& p = {}) { db().executeChecked(s, p); }
+  qlonglong count(const QString& table) {
+    return db().scalar("SELECT COUNT(*) FROM " + table, {}, 0).toLongLong();
+  }
+  // Aims a pool's setting ("URLTVUpdate", "URLDataUpdate") at a folder of the server.
+  void aimPool(const char* key, const QString& folder) {
+    WriteINIString("Main", QString::fromLatin1(key), server.url(folder), SettingsFile);
+  }
+  QStringList messages() const {
+    QStringList out;
+    for (const PromptRequest& r : prompts.asked)
+      if (r.kind == PromptRequest::Message) out << r.text;
+    return out;
+  }
+  QStringList paths() const {
+    QStringList out;
+    for (const QByteArray& p : server.requestedPaths()) out << QString::fromUtf8(p);
+    return out;
+  }
+  // Packs source into archive with the real 7-Zip program.
+  static bool pack(const QString& source, const QString& archive) {
+    QProcess p;
+    p.start(SevenZipProgram(), {"a", "-y", "--", archive, source});
+    p.waitForFinished();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+};
