@@ -50,7 +50,8 @@ void WebPaneController::EnableWebSkin(bool enable) {
   if (QAction* a = w_.menuItem(QStringLiteral("mSkinEnable"))) a->setChecked(enable);
   u.WebSkin->setVisible(enable);
   u.Split3->setVisible(!enable);
-  u.picMedium->setVisible(!enable);
+  // The media badge belongs to movies mode; TV mode shows the season list in its place.
+  u.picMedium->setVisible(!enable && moviesMode() && !u.picMedium->pixmap().isNull());
   if (moviesMode()) {
     if (enable) {
       const int position = u.Split1->Position();

@@ -240,6 +240,7 @@ TEST_F(MainWindowPanes, TVModeShowsTheSeasonListNotTheBadgeOrHistory) {
 
   window->menuItem("mTVShows")->trigger();
   ASSERT_TRUE(window->IsTVMode());
+  EXPECT_FALSE(u().picMedium->isVisible());
   clickRow(u().listSeries, seriesRow("Key_S"));
   window->resize(1300, 850);  // every pane is laid out again
   QApplication::processEvents();
