@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "commands/CommandFile.h"
+#include "commands/FileMenuCommands.h"
 #include "database/SchemaUpgrade.h"
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
   startupServices().runCommandFile = [](const QString& file) { RunCommandFile(file); };
   menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
   menuServices().importProfilerData = [] { ImportProfilerDataFromMenu(); };
-  menuServices().exportDatabaseTables = [] { ExportTablesFromMenu(); };
-  menuServices().importDatabaseTables = [] { ImportTablesFromMenu(); };
+  menuServices().exportDatabaseTables = [] { ExportDatabaseTablesCommand(); };
+  menuServices().importDatabaseTables = [] { ImportDatabaseTablesCommand(); };
   InstallTrovalanWindow();
   // Databases of an older schema are upgraded as they open.
   InstallSchemaUpgrade();

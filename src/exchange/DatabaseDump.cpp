@@ -578,19 +578,13 @@ void ImportTables(const QString& file) {
 
 // ------------------------------------------------------------------ File menu
 
-void ExportTablesFromMenu() {
+void ExportTablesToChosenFile(const QString& file) {
   if (!CurrentDatabase) {
     prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
     return;
   }
-  QWidget* owner = mainWindow().widget();
-  const QString filter = tr_(QStringLiteral("Compressed Database Export File")) + QStringLiteral(" (*.7z);;") +
-                         tr_(QStringLiteral("Database Export File")) + QStringLiteral(" (*.xml)");
-  QString file = prompts().saveFile(tr_(QStringLiteral("Please enter the name for the Database Export file for export")),
-                                    UserDataFolder + QStringLiteral("TRV_DatabaseTables.7z"), filter, owner);
   if (file.isEmpty()) return;
-  const QString suffix = QFileInfo(file).suffix().toLower();
-  if (suffix != QLatin1String("7z") && suffix != QLatin1String("xml")) file += QStringLiteral(".7z");
+  QWidget* owner = mainWindow().widget();
   const bool packed = QFileInfo(file).suffix().toLower() == QLatin1String("7z");
   QString xmlPath = file;
   // A packed dump is written into a folder of its own first, so no file of
@@ -626,18 +620,9 @@ void ExportTablesFromMenu() {
   }
 }
 
-void ImportTablesFromMenu() {
-  if (!CheckWritableDatabase()) return;
+void ImportTablesFromChosenFile(const QString& file) {
+  if (file.isEmpty() || !CheckWritableDatabase()) return;
   QWidget* owner = mainWindow().widget();
-  const MsgResult answer = prompts().message(tr_(QStringLiteral("The import will delete all existing data!")) +
-                                                 QStringLiteral("\r\n") + tr_(QStringLiteral("Continue?")),
-                                             MsgButtons::YesNoCancel, MsgIcon::Exclamation,
-                                             tr_(QStringLiteral("Warning")), std::nullopt, owner);
-  if (answer != MsgResult::Yes) return;
-  const QString file = prompts().openFile(tr_(QStringLiteral("Please select your Database Table File")), UserDataFolder,
-                                          tr_(QStringLiteral("Database Table File")) + QStringLiteral(" (*.xml *.7z)"),
-                                          owner);
-  if (file.isEmpty()) return;
   if (!QFileInfo(file).isFile()) {
     prompts().message(tr_(QStringLiteral("Entered file does not exist")), MsgButtons::OK, MsgIcon::Information,
                       tr_(QStringLiteral("Wrong Path")), std::nullopt, owner);

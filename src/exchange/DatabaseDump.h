@@ -46,9 +46,9 @@ bool ExportTables(const QString& file);
 // Restores a ".xml" or ".7z" dump; the caller has had the loss of data confirmed.
 void ImportTables(const QString& file);
 
-// The File menu's commands: Export > "Database Tables as XML..." (save dialog,
-// ".7z" packed through the temporary folder) and Import > "Database Tables
-// XML..." (the question "The import will delete all existing data!", then the
-// open dialog).
-void ExportTablesFromMenu();
-void ImportTablesFromMenu();
+// The File menu's commands once the file is chosen: Export > "Database Tables
+// as XML..." (a ".7z" name is packed through the temporary folder) and Import >
+// "Database Tables XML..." (a file that does not exist is refused with "Entered
+// file does not exist"). An empty name does nothing.
+void ExportTablesToChosenFile(const QString& file);
+void ImportTablesFromChosenFile(const QString& file);

@@ -38,7 +38,16 @@ QString ChooseExportFile(const QString& title, const QString& proposedName,
   for (const auto& [description, pattern] : filters) parts << description + QStringLiteral(" (") + pattern + u')';
   QString file = prompts().saveFile(title, proposedName, parts.join(QStringLiteral(";;")), mainWindow().widget());
   if (file.isEmpty()) return QString();
-  if (QFileInfo(file).suffix().isEmpty() && !defaultSuffix.isEmpty()) file += u'.' + defaultSuffix;
+  if (QFileInfo(file).suffix().isEmpty() && !defaultSuffix.isEmpty()) {
+    file += u'.' + defaultSuffix;
+    // The dialog asked about the name as typed; the completed name is asked about here.
+    if (QFileInfo::exists(file) &&
+        prompts().message(file + QStringLiteral("\r\n") +
+                              Translate(QStringLiteral("already exists. Do you want to replace it?")),
+                          MsgButtons::YesNo, MsgIcon::Exclamation, title, MsgResult::No,
+                          mainWindow().widget()) != MsgResult::Yes)
+      return QString();
+  }
   return file;
 }
 

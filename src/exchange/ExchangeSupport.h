@@ -27,7 +27,8 @@ QString LowerSuffix(const QString& path);
 
 // The save dialog of a File-menu export: filters are (description, pattern)
 // pairs, the first offered first; a chosen name without extension gets
-// defaultSuffix. "" after Cancel.
+// defaultSuffix (asking before it replaces a file of the completed name).
+// "" after Cancel.
 QString ChooseExportFile(const QString& title, const QString& proposedName,
                          const std::vector<std::pair<QString, QString>>& filters, const QString& defaultSuffix);
 

@@ -38,6 +38,8 @@
 #include "people/PeopleCommands.h"
 // ---- includes: TV data ----
 #include "tvdata/TVDataController.h"
+// ---- includes: commands ----
+#include "commands/MainCommands.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -55,27 +57,16 @@ TrovalanWindow::TrovalanWindow() {
   webPane_ = new WebPaneController(*this);
 
   // ---- construction: export ----
-  if (QAction* storeIt = menuItem(QStringLiteral("mExportStoreIt")))
-    connect(storeIt, &QAction::triggered, this, [this] {
-      const QString file = prompts().saveFile(Translate(QStringLiteral("Collection as StoreIt Text File...")),
-                                              QStringLiteral("TRVStoreIt.txt"),
-                                              QStringLiteral("Text files (*.txt)"), this);
-      if (!file.isEmpty()) ExportStoreIt(file);
+  // The DVD Profiler 3.x collection file: the target, then the collection
+  // types (an empty filter asks). The 2.x and StoreIt exports are File-menu
+  // commands (src/commands).
+  if (QAction* a = menuItem(QStringLiteral("mExportProfiler3Collection")))
+    connect(a, &QAction::triggered, this, [this] {
+      const QString file = prompts().saveFile(Translate(QStringLiteral("DVD Profiler 3.x Collection File...")),
+                                              QStringLiteral("Collection.xml"),
+                                              QStringLiteral("Collection files (*.xml *.7z)"), this);
+      if (!file.isEmpty()) ExportProfiler3Database(file, QString());
     });
-  // The DVD Profiler collection files: the target, then the collection types
-  // (an empty filter asks).
-  const auto profilerExport = [this](const char* item, const char* caption, bool v3) {
-    if (QAction* a = menuItem(QLatin1String(item)))
-      connect(a, &QAction::triggered, this, [this, caption, v3] {
-        const QString file = prompts().saveFile(Translate(QLatin1String(caption)), QStringLiteral("Collection.xml"),
-                                                QStringLiteral("Collection files (*.xml *.7z)"), this);
-        if (file.isEmpty()) return;
-        if (v3) ExportProfiler3Database(file, QString());
-        else ExportProfilerDatabase(file, QString());
-      });
-  };
-  profilerExport("mExportProfiler3Collection", "DVD Profiler 3.x Collection File...", true);
-  profilerExport("mExportProfilerCollection", "DVD Profiler 2.x Collection File...", false);
   // The audit trail's history: the profile of the selected collection-list
   // row (its key cut at the first "|"), or the whole database.
   if (QAction* profileLog = menuItem(QStringLiteral("mShowAuditTrail")))
@@ -99,6 +90,9 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: TV data ----
   tvData_ = std::make_unique<TVDataController>(this);
+
+  // ---- construction: commands ----
+  commands_ = new MainCommands(this);
 
   // ---- end of construction ----
 }
@@ -195,6 +189,9 @@ void TrovalanWindow::CopyRecordsetXMLToClipboard(const QStringList& columns, con
 
 // ---- forwards: TV data ----
 bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWindow(mode); }
+
+// ---- forwards: commands ----
+void TrovalanWindow::EnableExport(bool busy) { commands_->EnableExport(busy); }
 
 // ---- end of forwards ----
 

@@ -92,6 +92,11 @@ class TrovalanWindow : public frmMain {
   class TVDataController& tvData() { return *tvData_; }
   // ---- end of TV data ----
 
+  // ---- Main window commands (src/commands) ----
+  // Locks (busy) or unlocks the editing menus while an export runs.
+  void EnableExport(bool busy) override;
+  // ---- end of main window commands ----
+
  private:
   // ---- controllers: browser ----
   CollectionBrowser* browser_ = nullptr;  // child of the window
@@ -109,6 +114,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: TV data ----
   std::unique_ptr<class TVDataController> tvData_;
+
+  // ---- controllers: commands ----
+  class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
 
   // ---- end of controllers ----
 };

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
+#include "commands/FileMenuCommands.h"
 #include "core/Globals.h"
 #include "core/Progress.h"
 #include "database/DatabaseFiles.h"
@@ -139,8 +140,8 @@ TEST_F(ProgramWindowTest, FileMenuReachesTheDumpAndItsRestore) {
   ASSERT_TRUE(ImportProfilerDataCommand(collection(2), error));
   // As the program's main connects them; the start shows the two items
   // (they are hidden until then).
-  menuServices().exportDatabaseTables = [] { ExportTablesFromMenu(); };
-  menuServices().importDatabaseTables = [] { ImportTablesFromMenu(); };
+  menuServices().exportDatabaseTables = [] { ExportDatabaseTablesCommand(); };
+  menuServices().importDatabaseTables = [] { ImportDatabaseTablesCommand(); };
   window->menuItem(QStringLiteral("mExportDatabaseTables"))->setVisible(true);
   window->menuItem(QStringLiteral("mImportDatabaseTables"))->setVisible(true);
   const QString dump = user.file("backup.xml");
