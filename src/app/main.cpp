@@ -26,6 +26,7 @@
 // ---- end of includes: export ----
 
 int main(int argc, char** argv) {
+  PrepareWebEngineEnvironment();  // before the application object: the web engine reads it at start
   // An event handler that raises stops there, not the program.
   TrovalanApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trovalan"));

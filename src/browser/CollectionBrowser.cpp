@@ -88,7 +88,7 @@ bool isNavigationKey(int key) {
 CollectionBrowser::CollectionBrowser(frmMain& w) : QObject(&w), w_(w) {
   setObjectName(QStringLiteral("CollectionBrowser"));
   const auto& u = w_.ui();
-  u.listSeries->setSortingEnabled(false);
+  StopAutoSort(u.listSeries);
   u.listSeries->header()->setSectionsClickable(true);
   u.listSeries->header()->setSortIndicatorShown(false);
   connect(u.listSeries->header(), &QHeaderView::sectionClicked, this, [this](int c) {
@@ -478,8 +478,8 @@ void CollectionBrowser::ChangeMode(bool movies) {
 
   history_.clear();
   syncHistoryMenus();
-  u.MoveBack->setVisible(movies);
-  u.MoveForward->setVisible(movies);
+  w_.mainLayout().SetToolButtonVisible(u.MoveBack, movies);
+  w_.mainLayout().SetToolButtonVisible(u.MoveForward, movies);
 
   if (movies) {
     LoadTabs();
@@ -606,7 +606,7 @@ void CollectionBrowser::UpdateEpisodes(const QString& seriesId, const QString& s
 void CollectionBrowser::UpdateEpisodeList(Recordset& rs) {
   TraceLog(QStringLiteral("UpdateEpisodeList(RSTemp)"), TraceLevel::Enter);
   ReportList* list = w_.ui().listEpisodes;
-  list->setSortingEnabled(false);
+  StopAutoSort(list);
   list->clear();
   QList<QTreeWidgetItem*> items;
   for (; !rs.eof(); rs.moveNext()) {
@@ -718,10 +718,18 @@ void CollectionBrowser::ShowMovie(const QString& profileId, bool addToHistory) {
   const auto& u = w_.ui();
   ReportList* list = u.listSeries;
   list->clearSelection();
+  // History entries of grouped and filtered views carry the whole row key ("ID|n"): that
+  // row is taken when the list still holds it, else the first row of the ID.
+  const QString id = profileId.section(QLatin1Char('|'), 0, 0);
   QTreeWidgetItem* found = nullptr;
   for (int i = 0; i < list->topLevelItemCount() && !found; ++i)
-    if (keyOf(list->topLevelItem(i)).section(QLatin1Char('|'), 0, 0) == profileId) found = list->topLevelItem(i);
+    if (keyOf(list->topLevelItem(i)) == profileId) found = list->topLevelItem(i);
+  for (int i = 0; i < list->topLevelItemCount() && !found; ++i)
+    if (keyOf(list->topLevelItem(i)).section(QLatin1Char('|'), 0, 0) == id) found = list->topLevelItem(i);
   u.listEpisodes->clear();
+  // Emptied before the record is shown: showing a box set fills the appearances list with its children.
+  u.listAppearences->clear();
+  u.listSeasons->clear();
   if (found) {
     list->setCurrentItem(found);
     UpdateSeriesList(found);
@@ -736,8 +744,6 @@ void CollectionBrowser::ShowMovie(const QString& profileId, bool addToHistory) {
   } else {
     list->setCurrentItem(nullptr);
   }
-  u.listAppearences->clear();
-  u.listSeasons->clear();
 }
 
 void CollectionBrowser::AddHistoryBack(const QString& key, const QString& text, bool clearForward) {
@@ -783,8 +789,10 @@ void CollectionBrowser::syncHistoryMenus() {
     }
     button->setEnabled(enabled);
   };
-  fill(u.MoveBack, history_.back(), history_.backEnabled());
-  fill(u.MoveForward, history_.forward(), history_.forwardEnabled());
+  // The history buttons are hidden in TV mode and stay disabled there.
+  const bool movies = !tvMode();
+  fill(u.MoveBack, history_.back(), movies && history_.backEnabled());
+  fill(u.MoveForward, history_.forward(), movies && history_.forwardEnabled());
 }
 
 QString CollectionBrowser::CoverImageBaseAddress() { return QStringLiteral("http://www.invelos.com/mpimages/"); }

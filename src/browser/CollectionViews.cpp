@@ -67,7 +67,7 @@ QString CollectionBrowser::paneSelection(const QString& category) const {
 void CollectionBrowser::ShowViewRows(const std::vector<CollectionRow>& rows) {
   const auto& u = w_.ui();
   ReportList* list = u.listSeries;
-  list->setSortingEnabled(false);
+  StopAutoSort(list);
   list->clear();
   u.listAppearences->clear();
   AddRows(rows);

@@ -10,6 +10,7 @@
 #include "core/Translate.h"
 #include "database/DbInfo.h"
 #include "platform/Db.h"
+#include "shell/FolderPicker.h"
 #include "shell/ListFonts.h"
 #include "shell/frmMain.h"
 
@@ -117,10 +118,12 @@ void StoreSettings(const SettingsValues& v, frmMain* w) {
   if (w) w->ui().toolMain->setVisible(v.showToolbar);
   WriteDbInfo(QStringLiteral("ShowToolbar"), flagText(v.showToolbar));
   store("UseProfilerColTypes", UseProfilerColTypes, v.useProfilerColTypes);
-  HeadshotFolder = v.headshotFolder;
-  WriteDbInfo(QStringLiteral("HeadshotPath"), v.headshotFolder);
-  CoverFolder = v.coverFolder;
-  WriteDbInfo(QStringLiteral("CoverPath"), v.coverFolder);
+  // Folders are kept with their final "/": the picture paths are the folder followed by the file name.
+  auto folder = [](const QString& typed) { return typed.trimmed().isEmpty() ? QString() : WithTrailingSlash(typed); };
+  HeadshotFolder = folder(v.headshotFolder);
+  WriteDbInfo(QStringLiteral("HeadshotPath"), HeadshotFolder);
+  CoverFolder = folder(v.coverFolder);
+  WriteDbInfo(QStringLiteral("CoverPath"), CoverFolder);
   store("TraceStrings", TraceStrings, v.traceStrings);
   store("UseUserDefinedStrings", UseUserDefinedStrings, v.useUserDefinedStrings);
   mainWindow().TranslateMainWindow(UseUserDefinedStrings);
@@ -131,7 +134,7 @@ void StoreSettings(const SettingsValues& v, frmMain* w) {
   if (!sizeText.isEmpty() && sizeText == QLatin1String("8.25")) {
     size = 8.25;
     WriteDbInfo(QStringLiteral("FontSize"), sizeText);
-  } else if (parseUserNumber(sizeText, &size) && size > 0) {
+  } else if (parseUserNumber(sizeText, &size) && IsFontSizeInRange(size)) {
     WriteDbInfo(QStringLiteral("FontSize"), QString(sizeText).replace(DecimalSeparator, QStringLiteral(".")));
   } else {
     size = ParseFontSize(ReadDbInfo(QStringLiteral("FontSize"), QStringLiteral("8.25")));

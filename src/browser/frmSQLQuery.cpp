@@ -91,7 +91,8 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   labelQueries_->setObjectName(QStringLiteral("labelQueries"));
   listQueries_ = new QListWidget(this);
   listQueries_->setObjectName(QStringLiteral("listQueries"));
-  listQueries_->setSortingEnabled(true);
+  // Names come in the database's dictionary order, as in the filter box.
+  listQueries_->setSortingEnabled(false);
   listQueries_->setFont(QFont(QStringLiteral("Arial")));
   listQueries_->installEventFilter(this);
   textError_ = new QPlainTextEdit(this);
@@ -137,7 +138,7 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(cbSave_, &QPushButton::clicked, this, &frmSQLQuery::SaveQuery);
   connect(cbSaveResult_, &QPushButton::clicked, this, &frmSQLQuery::SaveResult);
   connect(listQueries_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { LoadQuery(i->text()); });
-  connect(listQueries_, &QListWidget::itemDoubleClicked, this, [this] { SendQuery(); });
+  connect(listQueries_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) { RunSavedQuery(i->text()); });
   connect(result_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { ResultClicked(row); });
   connect(result_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
     sortOrder_ = sortOrder_ ? 0 : 1;
@@ -155,6 +156,21 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   ListTables();
 }
 
+void frmSQLQuery::RunSavedQuery(const QString& name) {
+  // Saved queries may come from others' side files: one that writes runs only when the user
+  // agrees to the statement shown.
+  const QString statement = textQuery_->toPlainText();
+  if (!statement.trimmed().isEmpty() && !IsRowQuery(statement)) {
+    const MsgResult r = prompts().message(
+        Translate(QStringLiteral("The saved query")) + QStringLiteral(" '") + name + QStringLiteral("' ") +
+            Translate(QStringLiteral("changes the database:")) + QStringLiteral("\r\n\r\n") + statement +
+            QStringLiteral("\r\n\r\n") + Translate(QStringLiteral("Run it?")),
+        MsgButtons::YesNo, MsgIcon::Question, Translate(QStringLiteral("Run Query")), MsgResult::No, this);
+    if (r != MsgResult::Yes) return;
+  }
+  SendQuery();
+}
+
 void frmSQLQuery::UpdateQueryList() {
   listQueries_->clear();
   try {
@@ -167,7 +183,7 @@ void frmSQLQuery::UpdateQueryList() {
 void frmSQLQuery::ListTables() {
   result_->hide();
   ClearListView(result_);
-  result_->setSortingEnabled(false);
+  StopAutoSort(result_);
   int widest = 0;
   QList<QTreeWidgetItem*> rows;
   for (const TableListRow& t : TableList()) {
@@ -202,12 +218,15 @@ void frmSQLQuery::SendQuery() {
   try {
     if (!IsRowQuery(statement.sql)) {
       RunActionQuery(statement.sql, statement.params);
+      // The collection list shows what the statement changed.
+      if (mainWindow().IsTVMode()) mainWindow().UpdateSeriesNames();
+      else mainWindow().GetMovieNames();
       return;
     }
     const CopyTable t = RunRowQuery(statement.sql, statement.params);
     result_->hide();
     ClearListView(result_);
-    result_->setSortingEnabled(false);
+    StopAutoSort(result_);
     result_->setHeaderLabels(t.captions);
     const int columns = std::max<int>(1, int(t.captions.size()));
     for (int c = 0; c < t.captions.size(); ++c) {
@@ -246,7 +265,7 @@ void frmSQLQuery::SaveQuery() {
     }
     StoreQuery(*name, textQuery_->toPlainText());
     const QString shown = existing.isNull() ? *name : existing;
-    if (existing.isNull()) listQueries_->addItem(shown);
+    if (existing.isNull()) UpdateQueryList();
     const auto found = listQueries_->findItems(shown, Qt::MatchExactly);
     if (!found.isEmpty()) listQueries_->setCurrentItem(found.first());
   } catch (const DbError& e) {

@@ -22,6 +22,8 @@ class frmSQLQuery : public QWidget {
   void ListTables();
   void SendQuery();
   void UpdateQueryList();
+  // A double click on a saved query: runs it, one that writes after a question naming it.
+  void RunSavedQuery(const QString& name);
   void SaveQuery();
   void LoadQuery(const QString& name);
   void DeleteSelectedQuery();

@@ -110,6 +110,8 @@ void oneColumn(frmMain& w, int mode, const char* caption) {
     w.ClearAppearences(list);
     list->setHeaderLabels({Translate(QString::fromLatin1(caption))});
     list->setColumnWidth(0, PixelsFromTwips(0.9 * WidthTwips(list)));
+    // The one column takes the list's width whenever it is laid out.
+    list->header()->setStretchLastSection(true);
   }
   w.AppearancesListMode = mode;
   list->clear();
@@ -162,7 +164,7 @@ void Appearances::GetAppearances(const QString& name, const QString& birthYear, 
   if (!list) list = w_.ui().listAppearences;
   if (name.isEmpty() || (!IncludeTV && !IncludeMovies)) return;
   list->hide();
-  list->setSortingEnabled(false);
+  StopAutoSort(list);
   try {
     QHeaderView* header = list->header();
     if (inMainWindow && w_.AppearancesListMode == 1 && list->columnCount() == 5) {
@@ -217,6 +219,7 @@ void Appearances::GetAppearances(const QString& name, const QString& birthYear, 
   // Shown and sorted on every exit, also after a failure.
   list->sortItems(4, Qt::AscendingOrder);
   list->header()->setSortIndicator(4, Qt::AscendingOrder);
+  list->setProperty(kAppearancesOrder, int(Qt::AscendingOrder));
   list->show();
 }
 

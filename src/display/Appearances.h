@@ -1,4 +1,6 @@
 #pragma once
+// The property of an appearances list that holds the order of its last sort (a Qt::SortOrder).
+inline constexpr char kAppearancesOrder[] = "trvAppearancesOrder";
 // The main window's appearances list (listAppearences): a person's
 // appearances (every title crediting any form of the name), the disc profiles
 // that hold the shown episode, or the children of the shown box set.

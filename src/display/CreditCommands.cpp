@@ -1,5 +1,7 @@
 #include "display/CreditCommands.h"
 
+#include "display/Appearances.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -404,8 +406,11 @@ void CreditCommands::AppearancesHeaderClicked(int column) {
   else if (caption == T("Episode Title")) sortColumn = 2;
   else if (caption == T("Credited as")) sortColumn = 3;
   else if (caption == T("Boxset Childs")) sortColumn = 0;
-  const Qt::SortOrder order =
-      list->header()->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  // The header flips its own indicator before it reports the click: the order of the
+  // last sort is kept with the list.
+  const Qt::SortOrder order = list->property(kAppearancesOrder).toInt() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                               : Qt::AscendingOrder;
+  list->setProperty(kAppearancesOrder, int(order));
   list->sortItems(sortColumn, order);
   list->header()->setSortIndicatorShown(true);
   list->header()->setSortIndicator(sortColumn, order);

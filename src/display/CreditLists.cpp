@@ -167,7 +167,7 @@ void CreditLists::Fill(Recordset& rs, bool clearFirst, bool isTV) {
   for (QTreeWidget* c : {static_cast<QTreeWidget*>(cast), static_cast<QTreeWidget*>(crew), tree}) {
     c->hide();
     if (clearFirst) c->clear();
-    c->setSortingEnabled(false);
+    StopAutoSort(c);
     c->setSelectionMode(QAbstractItemView::SingleSelection);
   }
   // Tree start: the root categories, the section numbering going on after the sections present.

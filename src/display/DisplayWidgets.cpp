@@ -10,6 +10,7 @@
 
 #include "display/DisplayText.h"
 #include "platform/Prompts.h"
+#include "shell/Hyperlink.h"
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
@@ -28,25 +29,16 @@ void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
   e->accept();
 }
 
-LinkLabel::LinkLabel(QWidget* parent) : ClickLabel(parent) {
-  QPalette p = palette();
-  p.setColor(QPalette::WindowText, QColor(57, 107, 165));
-  setPalette(p);
-  setCursor(Qt::PointingHandCursor);
-}
+LinkLabel::LinkLabel(QWidget* parent) : ClickLabel(parent) { ::InitHyperlink(this, QString(), QString()); }
 
 void LinkLabel::InitHyperlink(const QString& caption, const QString& target) {
-  setText(caption);
+  // The link look and hover of the shell; the click stays with the pane, which decides what opens.
+  ::InitHyperlink(this, caption, QString());
   target_ = target;
   setToolTip(PlainToolTip(target));
 }
 
-bool OpenHyperlink(const QString& target) {
-  QString t = target.trimmed();
-  if (t.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) t.prepend(QStringLiteral("http://"));
-  if (!IsWebAddress(t)) return false;
-  return prompts().openUrl(t);
-}
+bool OpenHyperlink(const QString& target) { return OpenLink(target.trimmed()); }
 
 void DisplayCheckBox::mousePressEvent(QMouseEvent* e) { e->accept(); }
 void DisplayCheckBox::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }

@@ -25,6 +25,7 @@
 #include "display/ProfileAV.h"
 #include "display/ProfileDetails.h"
 #include "display/frmCover.h"
+#include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Twips.h"
 #include "shell/frmMain.h"
@@ -110,13 +111,14 @@ void ProfileDisplay::TabClicked(int index) {
 
 void ProfileDisplay::ClearAppearences(QTreeWidget* list) {
   if (!list) return;
-  list->setSortingEnabled(false);
+  StopAutoSort(list);
   QHeaderView* header = list->header();
   for (int i = 0; i < list->columnCount(); ++i) {
     list->setColumnHidden(i, false);
     header->moveSection(header->visualIndex(i), i);
   }
   list->clear();
+  list->header()->setStretchLastSection(false);
   list->setColumnCount(0);
   list->setHeaderLabels({});
   if (list == w_.ui().listAppearences) w_.AppearancesListMode = 0;

@@ -55,10 +55,6 @@ TrovalanWindow::TrovalanWindow() {
   if (QAction* settings = menuItem(QStringLiteral("mSettings")))
     connect(settings, &QAction::triggered, this, [this] { ShowSettings(this); });
   frmAbout::EncryptionPad() = [] { ShowEncryptionPad(QApplication::activeWindow()); };
-  // The UPC and IMDb labels of the details pane look like links from the start.
-  for (const char* name : {"UPC", "urlIMDB"})
-    if (auto* label = ui().Details->findChild<QLabel*>(QString::fromLatin1(name)))
-      InitHyperlink(label, label->text(), QString());
 
   // ---- construction: display ----
   display_ = new ProfileDisplay(*this);
@@ -199,6 +195,13 @@ void TrovalanWindow::GetEpisodeAwards(const QString& seriesTitle, const QString&
 }
 void TrovalanWindow::FindAwardsForActor(const QString& name, const QString& birthYear) {
   people_->awards().FindAwardsForActor(name, birthYear);
+}
+void TrovalanWindow::CopyRecordsetToClipboard(const QStringList& columns, const QList<QStringList>& rows) {
+  CopyTableToClipboard(TableOfTexts(columns, rows));
+}
+void TrovalanWindow::CopyRecordsetXMLToClipboard(const QStringList& columns, const QList<QStringList>& rows,
+                                                 const QString& rootName) {
+  CopyTableXMLToClipboard(TableOfTexts(columns, rows), rootName);
 }
 
 // ---- forwards: credit editor ----

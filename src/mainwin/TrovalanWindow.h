@@ -81,6 +81,9 @@ class TrovalanWindow : public frmMain {
   void GetAwards(const QString& title, const QString& year) override;
   void GetEpisodeAwards(const QString& seriesTitle, const QString& episodeTitle) override;
   void FindAwardsForActor(const QString& name, const QString& birthYear) override;
+  void CopyRecordsetToClipboard(const QStringList& columns, const QList<QStringList>& rows) override;
+  void CopyRecordsetXMLToClipboard(const QStringList& columns, const QList<QStringList>& rows,
+                                   const QString& rootName) override;
 
   // ---- end of people and awards ----
 

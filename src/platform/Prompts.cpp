@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
 #include <QUrl>
 #include <cstdio>
@@ -43,6 +44,11 @@ void report(const QString& what) {
   platformTrace(line, 16);
 }
 
+// The prompt quotes titles and names of the collection: shown as plain text.
+void plainLabels(QInputDialog& dlg) {
+  for (QLabel* l : dlg.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+}
+
 QString flat(const QString& s) { return QString(s).replace('\r', ' ').replace('\n', ' '); }
 
 InputTextDialog& textDialog() {
@@ -67,6 +73,7 @@ class QtPrompts : public Prompts {
   MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                     std::optional<MsgResult> def, QWidget* owner) override {
     QMessageBox box(owner ? owner : QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);  // messages quote titles and names of the collection
     box.setText(text);
     box.setWindowTitle(title.isEmpty() ? QStringLiteral("Trovalan") : title);
     switch (icon) {
@@ -104,6 +111,7 @@ class QtPrompts : public Prompts {
     QInputDialog dlg(owner ? owner : QApplication::activeWindow());
     dlg.setWindowTitle(title);
     dlg.setLabelText(prompt);
+    plainLabels(dlg);
     dlg.setTextValue(def);
     if (digits) dlg.setInputMode(QInputDialog::TextInput);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
@@ -117,6 +125,7 @@ class QtPrompts : public Prompts {
     QInputDialog dlg(owner ? owner : QApplication::activeWindow());
     dlg.setWindowTitle(title);
     dlg.setLabelText(prompt);
+    plainLabels(dlg);
     dlg.setComboBoxItems(choices);
     dlg.setComboBoxEditable(true);
     dlg.setTextValue(def);
@@ -141,6 +150,7 @@ class QtPrompts : public Prompts {
     QInputDialog dlg(owner ? owner : QApplication::activeWindow());
     dlg.setWindowTitle(title);
     dlg.setLabelText(prompt);
+    plainLabels(dlg);
     dlg.setTextEchoMode(QLineEdit::Password);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.textValue();

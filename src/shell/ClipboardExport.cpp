@@ -116,6 +116,15 @@ CopyTable TableOfRecordset(Recordset& rs, bool asStored) {
   return t;
 }
 
+CopyTable TableOfTexts(const QStringList& columns, const QList<QStringList>& rows) {
+  CopyTable t;
+  t.captions = columns;
+  t.types.assign(size_t(columns.size()), 0);
+  t.shown.assign(size_t(columns.size()), true);
+  t.rows.assign(rows.begin(), rows.end());
+  return t;
+}
+
 QString DividedText(const CopyTable& t, const QString& divider) {
   QString out = shownCells(t, t.captions).join(divider) + CRLF;
   for (const QStringList& row : t.rows) out += shownCells(t, row).join(divider) + CRLF;
@@ -193,10 +202,17 @@ void CopyListViewXMLToClipboard(const QTreeWidget* list) { putOnClipboard(ListVi
 
 void CopyRecordsetToClipboard(Recordset& rs) {
   if (rs.eof()) return;
+  CopyTableToClipboard(TableOfRecordset(rs));
+}
+
+void CopyTableToClipboard(const CopyTable& t) {
+  if (t.rows.empty()) return;
   const std::optional<QString> divider = AskColumnDivider();
   if (!divider) return;
-  putOnClipboard(CopyText(TableOfRecordset(rs), *divider, QStringLiteral("Data")));
+  putOnClipboard(CopyText(t, *divider, QStringLiteral("Data")));
 }
+
+void CopyTableXMLToClipboard(const CopyTable& t, const QString& rootName) { putOnClipboard(ListDataXML(t, rootName)); }
 
 void CopyRecordsetXMLToClipboard(Recordset& rs, const QString& rootName) {
   putOnClipboard(RecordsetToXML(rs, rootName));

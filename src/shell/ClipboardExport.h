@@ -26,6 +26,9 @@ CopyTable TableOfList(const QTreeWidget* list);
 // values' own text ("" for Null). rs ends after its last record.
 CopyTable TableOfRecordset(Recordset& rs, bool asStored = false);
 
+// Rows of texts under their column names, every column shown as text.
+CopyTable TableOfTexts(const QStringList& columns, const QList<QStringList>& rows);
+
 // The forms. Divided text, HTML and BBCode hold the shown columns only; the
 // XML form holds every column. HTML cells are escaped; the BBCode form is
 // built from the unescaped cells.
@@ -48,4 +51,6 @@ void CopyListViewToClipboard(const QTreeWidget* list);
 void CopyListViewXMLToClipboard(const QTreeWidget* list);
 // A result without records copies nothing and asks nothing.
 void CopyRecordsetToClipboard(Recordset& rs);
+void CopyTableToClipboard(const CopyTable& t);
+void CopyTableXMLToClipboard(const CopyTable& t, const QString& rootName);
 void CopyRecordsetXMLToClipboard(Recordset& rs, const QString& rootName);

@@ -43,5 +43,7 @@ double ParseFontSize(const QString& stored, double def) {
   text.replace(QLatin1Char(','), QLatin1Char('.'));
   bool ok = false;
   const double size = QLocale::c().toDouble(text, &ok);
-  return ok && size > 0 ? size : def;
+  return ok && IsFontSizeInRange(size) ? size : def;
 }
+
+bool IsFontSizeInRange(double size) { return size >= 6 && size <= 72; }

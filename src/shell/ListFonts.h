@@ -14,6 +14,8 @@ class QWidget;
 QList<QWidget*> FontControls(frmMain& w);
 // Applies the font to them, none bold, and redraws them.
 void SetFonts(frmMain& w, const QString& fontName, double fontSize);
+// The list font sizes the program accepts: 6 to 72 points.
+bool IsFontSizeInRange(double size);
 // A stored FontSize ("." as decimal point, also "," is read); def for a text
-// that is no size above 0.
+// that is no size in that range.
 double ParseFontSize(const QString& stored, double def = 8.25);

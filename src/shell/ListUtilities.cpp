@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -170,4 +171,9 @@ void WaitForActiveFormClose() {
     QApplication::processEvents(QEventLoop::AllEvents, 100);
     QThread::msleep(100);
   }
+}
+
+void StopAutoSort(QTreeWidget* list) {
+  list->setSortingEnabled(false);
+  list->header()->setSectionsClickable(true);
 }

@@ -23,6 +23,10 @@ inline QColor EvenRowColor() { return QColor(128, 128, 255); }
 // Odd rows in the window-text colour, even rows in EvenRowColor; with keepBold
 // a bold row keeps its own colours.
 void ColorListRows(QTreeWidget* list, bool keepBold);
+// Stops the list from sorting itself as rows are added, keeping its header
+// clickable (QTreeView::setSortingEnabled(false) makes it dead): the list's
+// own header handler sorts on a click.
+void StopAutoSort(QTreeWidget* list);
 // Removes every row and every column.
 void ClearListView(QTreeWidget* list);
 

@@ -147,6 +147,7 @@ MainWindowLayout::MainWindowLayout(QMainWindow* w) : QObject(w), window_(w) {
   // Collection pane
   u.Frame1_1 = frame(u.Split2, "Frame1_1");
   u.labelFilterCount = named<QLabel>(u.Frame1_1, "labelFilterCount");
+  u.labelFilterCount->setTextFormat(Qt::PlainText);
   u.labelFilterCount->resize(200, u.labelFilterCount->fontMetrics().height() + 2);
   u.tabColList = named<TabStrip>(u.Frame1_1, "tabColList");
   u.listSeries = reportList(u.Frame1_1, "listSeries", {QStringLiteral("Title")});
@@ -173,6 +174,7 @@ MainWindowLayout::MainWindowLayout(QMainWindow* w) : QObject(w), window_(w) {
   u.listAppearences = reportList(u.Split5, "listAppearences", {QString()});
   u.FrameAwards = frame(u.Split5, "FrameAwards");
   u.labelAwards = named<QLabel>(u.FrameAwards, "labelAwards");
+  u.labelAwards->setTextFormat(Qt::PlainText);  // it names titles and people of the collection
   u.labelAwards->resize(200, u.labelAwards->fontMetrics().height() + 2);
   u.treeAwards = named<QTreeWidget>(u.FrameAwards, "treeAwards");
   u.treeAwards->setHeaderHidden(true);
@@ -258,7 +260,8 @@ void MainWindowLayout::ResizeSeasonPane() {
   const QPixmap medium = u.picMedium->pixmap();
   if (!medium.isNull() && medium.width() > 0) {
     SetTwipsGeometry(u.picMedium, 10, 50, lw, lw * medium.height() / medium.width());
-    u.picMedium->show();
+    // TV mode shows the season list in the badge's place.
+    u.picMedium->setVisible(moviesMode());
   } else {
     SetTwipsGeometry(u.picMedium, 10, 50, lw, HeightTwips(u.picMedium));
   }
@@ -293,15 +296,23 @@ void MainWindowLayout::ResizeProfilePane() {
   u.Frame3_1->setGeometry(u.tabMain->clientArea());
   for (QWidget* pane : {u.AV, u.Details, static_cast<QWidget*>(u.Split4)})
     pane->setGeometry(0, 0, u.Frame3_1->width(), u.Frame3_1->height());
-  for (ReportList* l : {u.ListCast, u.ListCrew}) {
-    const int cw = PixelsFromTwips(0.46 * WidthTwips(l));
-    l->setColumnWidth(0, cw);
-    l->setColumnWidth(1, cw);
-  }
+  // A hidden pane has not laid its lists out yet: their columns are sized when it is shown.
+  if (u.Split4->isVisible()) SizeCreditColumns();
+  else creditColumnsPending_ = true;
   if (auto* studios = u.Details->findChild<QTreeWidget*>(QStringLiteral("listStudios"))) {
     const double w = WidthTwips(studios);
     studios->setColumnWidth(0, PixelsFromTwips(0.6 * w));
     studios->setColumnWidth(1, PixelsFromTwips(0.3 * w));
+  }
+}
+
+void MainWindowLayout::SizeCreditColumns() {
+  auto& u = ui_;
+  creditColumnsPending_ = false;
+  for (ReportList* l : {u.ListCast, u.ListCrew}) {
+    const int cw = PixelsFromTwips(0.46 * WidthTwips(l));
+    l->setColumnWidth(0, cw);
+    l->setColumnWidth(1, cw);
   }
 }
 
@@ -325,6 +336,10 @@ void MainWindowLayout::EnableTab(int index) {
   u.Split4->setVisible(index == 1);
   u.Details->setVisible(index == 2);
   u.AV->setVisible(index == 3);
+  if (index == 1 && creditColumnsPending_ && u.Split4->isVisible()) {
+    u.Split4->Layout();
+    SizeCreditColumns();
+  }
 }
 
 void MainWindowLayout::ReplaceDisplayPanes(QWidget* details, QWidget* av) {
@@ -338,4 +353,13 @@ void MainWindowLayout::ReplaceDisplayPanes(QWidget* details, QWidget* av) {
   av->setParent(u.Frame3_1);
   ResizeProfilePane();
   EnableTab(tab);
+}
+
+void MainWindowLayout::SetToolButtonVisible(QToolButton* button, bool visible) {
+  // The toolbar enables the button again when its action changes: the button keeps its own state.
+  const bool enabled = button->isEnabled();
+  for (QAction* a : ui_.toolMain->actions())
+    if (ui_.toolMain->widgetForAction(a) == button) a->setVisible(visible);
+  button->setVisible(visible);
+  button->setEnabled(enabled);
 }

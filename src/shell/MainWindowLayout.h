@@ -69,6 +69,11 @@ class MainWindowLayout : public QObject {
   void ResizeProfilePane();
   void ResizeCrewPane();
   void ResizeAwardsPane();
+  // Sizes the name and role columns of the cast and crew lists to their width.
+  void SizeCreditColumns();
+  // Shows or hides a button of the toolbar toolMain (a toolbar shows its
+  // widgets through their actions).
+  void SetToolButtonVisible(QToolButton* button, bool visible);
   // Shows the display pane of index (1 cast and crew, 2 Details, 3 Audio/Video).
   void EnableTab(int index);
   // Puts the profile display's panes in the places of the Details and AV
@@ -84,4 +89,5 @@ class MainWindowLayout : public QObject {
 
   QMainWindow* window_;
   MainWindowWidgets ui_;
+  bool creditColumnsPending_ = false;
 };

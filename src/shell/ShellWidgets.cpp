@@ -1,6 +1,7 @@
 #include "shell/ShellWidgets.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
 
@@ -11,6 +12,14 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   header()->setSectionsMovable(true);
   header()->setStretchLastSection(false);
+}
+
+void ReportList::keyPressEvent(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Copy)) {
+    e->accept();
+    return;
+  }
+  QTreeWidget::keyPressEvent(e);
 }
 
 void ReportList::setGridLines(bool on) {

@@ -15,6 +15,9 @@ class ReportList : public QTreeWidget {
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // Ctrl+C is the owner's: it copies on the key's release, after asking for the
+  // divider, so the view's own copy of the current cell on the press is left out.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   bool gridLines_ = false;

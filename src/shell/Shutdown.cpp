@@ -66,8 +66,12 @@ void WriteShutdownSettings(frmMain& w) {
   }
   if (state != 1) {
     const SplitPanel* panels[] = {u.Split1, u.Split2, u.Split3, u.Split4, u.Split5, u.Split6};
-    for (int n = 1; n <= 6; ++n)
-      write("Splitter", QStringLiteral("Splitter%1").arg(n), QString::number(panels[n - 1]->Position()));
+    // A panel hidden behind the web pane, or one with a pane shut, keeps its stored position.
+    for (int n = 1; n <= 6; ++n) {
+      const SplitPanel* p = panels[n - 1];
+      if (n > 1 && (!p->isVisible() || p->Collapses(p->Position()))) continue;
+      write("Splitter", QStringLiteral("Splitter%1").arg(n), QString::number(p->Position()));
+    }
   }
 }
 

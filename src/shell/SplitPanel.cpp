@@ -154,6 +154,10 @@ void SplitPanel::setSnapped(int value) {
 }
 
 double SplitPanel::extent() const { return horizontal_ ? HeightTwips(this) : WidthTwips(this); }
+bool SplitPanel::Collapses(double position) const {
+  return position < CollapsedTwips || extent() - position - splitterWidth_ < CollapsedTwips;
+}
+
 double SplitPanel::crossExtent() const { return horizontal_ ? WidthTwips(this) : HeightTwips(this); }
 
 void SplitPanel::Layout() {

@@ -64,6 +64,11 @@ class SplitPanel : public QWidget {
   // Inner extent along the split axis and across it, in twips.
   double extent() const;
   double crossExtent() const;
+  // True when position leaves either pane narrower than a usable minimum
+  // (CollapsedTwips) at the panel's present extent: such a position is neither
+  // stored nor taken from the settings.
+  bool Collapses(double position) const;
+  static constexpr int CollapsedTwips = 300;
 
  Q_SIGNALS:
   void LayoutChanged(int position);

@@ -291,3 +291,8 @@ int RunTrovalan(QApplication& app) {
   setMainWindow(nullptr);
   return rc;
 }
+
+void PrepareWebEngineEnvironment() {
+  if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+    qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+}

@@ -53,6 +53,11 @@ bool Form_Load(frmMain& w, const QString& commandLine);
 // Starts the program and runs it; returns the exit code.
 int RunTrovalan(QApplication& app);
 
+// Lets screen readers reach the rendered skin page: the web engine exposes it to
+// the accessibility tree when QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY is 1. A value
+// the user set stays.
+void PrepareWebEngineEnvironment();
+
 // The online data pool's folders when "Settings.ini" names none ([Main]
 // "URLTVUpdate" and "URLDataUpdate", without a trailing "/"); the TV data
 // window reads them at each opening and writes the value back.

@@ -118,12 +118,25 @@ void frmMain::ApplySplitterPositions() {
         GetINIString(QStringLiteral("Splitter"), QStringLiteral("Splitter%1").arg(n), QString(), SettingsFile).trimmed();
     bool ok = false;
     const double value = stored.toDouble(&ok);
-    // An empty or unreadable value takes the panel's default share.
+    // An empty or unreadable value takes the panel's default share, and so does one that
+    // would shut a pane of a shown panel (a hidden one is checked when it is shown).
+    if (ok && p->isVisibleTo(this) && p->Collapses(value)) ok = false;
     p->setPosition(ok ? NearestInt(value) : NearestInt(MainWindowLayout::DefaultShare(n) * extent));
   }
   SavedSplit1Position = u.Split1->Position();
   if (!IsTVMode() && checked("mSkinEnable")) u.Split1->setPosition(u.Split1->Position() - WidthTwips(u.Split6));
   splitApplied_ = true;
+}
+
+void frmMain::OpenCollapsedSplitters() {
+  const auto& u = ui();
+  SplitPanel* panels[] = {u.Split1, u.Split2, u.Split3, u.Split4, u.Split5, u.Split6};
+  for (int n = 1; n <= 6; ++n) {
+    SplitPanel* p = panels[n - 1];
+    if (!p->isVisible() || !p->Collapses(p->Position())) continue;
+    p->setPosition(NearestInt(MainWindowLayout::DefaultShare(n) * p->extent()));
+    p->Layout();
+  }
 }
 
 void frmMain::showEvent(QShowEvent* e) {

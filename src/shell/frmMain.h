@@ -59,6 +59,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // panels. Runs once, when the window is first shown; afterwards the bars
   // stay where the user drags them until the shutdown stores them.
   void ApplySplitterPositions();
+  // Gives every shown split panel whose position shuts one of its panes (it
+  // was placed while hidden) its default share again.
+  void OpenCollapsedSplitters();
   bool splitterPositionsApplied() const { return splitApplied_; }
   // Lets the shutdown run (and end the program) when the window closes; tests
   // that only look at a window switch it off.

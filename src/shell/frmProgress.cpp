@@ -28,6 +28,7 @@ frmProgress::frmProgress(QWidget* owner) : QDialog(owner) {
                  ~Qt::WindowMinMaxButtonsHint);
   setModal(false);
   labelProgress_ = new QLabel(this);
+  labelProgress_->setTextFormat(Qt::PlainText);
   labelProgress_->setObjectName(QStringLiteral("labelProgress"));
   labelProgress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   SetTwipsGeometry(labelProgress_, 3960, 0, 2535, 255);

@@ -26,6 +26,7 @@ frmSQLUserInput::frmSQLUserInput(QWidget* owner) : QDialog(owner) {
   setModal(true);
   setFixedSize(PixelsFromTwips(4350), PixelsFromTwips(1830));
   labelMessage_ = new QLabel(this);
+  labelMessage_->setTextFormat(Qt::PlainText);
   labelMessage_->setObjectName(QStringLiteral("labelMessage"));
   labelMessage_->setWordWrap(true);
   labelMessage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

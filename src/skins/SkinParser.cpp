@@ -166,6 +166,119 @@ QString ColumnText(const Recordset& record, const QString& column) {
 
 QString LineBreaksAsHtml(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("<br/>")); }
 
+namespace {
+bool isTagSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+
+// An attribute value as the browser takes it: character references decoded,
+// blanks and control characters (which browsers skip in a scheme) removed, lower case.
+QString schemeText(const QString& value) {
+  QString out;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    QChar c = value[i];
+    if (c == u'&') {
+      const qsizetype semi = value.indexOf(u';', i);
+      const QString ref = semi > i ? value.mid(i + 1, semi - i - 1).toLower() : QString();
+      bool ok = false;
+      uint code = 0;
+      if (ref.startsWith(u"#x")) code = ref.mid(2).toUInt(&ok, 16);
+      else if (ref.startsWith(u'#')) code = ref.mid(1).toUInt(&ok, 10);
+      else if (ref == QLatin1String("colon")) code = ':', ok = true;
+      else if (ref == QLatin1String("tab") || ref == QLatin1String("newline")) code = ' ', ok = true;
+      if (ok && code < 0x10000) {
+        c = QChar(char16_t(code));
+        i = semi;
+      }
+    }
+    if (c.unicode() > 0x20) out += c.toLower();
+  }
+  return out;
+}
+
+bool runsScript(const QString& name, const QString& value) {
+  if (name.startsWith(u"on")) return true;
+  const QString v = schemeText(value);
+  return v.startsWith(u"javascript:") || v.startsWith(u"vbscript:") || v.startsWith(u"livescript:");
+}
+}  // namespace
+
+QString WithoutScripts(const QString& html) {
+  QString out;
+  out.reserve(html.size());
+  const qsizetype n = html.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = html[i];
+    const bool opens = c == u'<' && i + 1 < n && html[i + 1].isLetter();
+    if (!opens) {
+      out += c;
+      ++i;
+      continue;
+    }
+    // The tag name, then attribute by attribute up to the closing ">".
+    qsizetype p = i + 1;
+    while (p < n && !isTagSpace(html[p]) && html[p] != u'/' && html[p] != u'>') ++p;
+    const QString name = html.mid(i + 1, p - i - 1);
+    QString tag = QLatin1Char('<') + name;
+    bool closed = false, dropped = false;
+    while (p < n) {
+      while (p < n && (isTagSpace(html[p]) || html[p] == u'/')) ++p;
+      if (p >= n) break;
+      if (html[p] == u'>') {
+        closed = true;
+        ++p;
+        break;
+      }
+      const qsizetype nameStart = p;
+      ++p;  // a first "=" belongs to the name
+      while (p < n && !isTagSpace(html[p]) && html[p] != u'/' && html[p] != u'>' && html[p] != u'=') ++p;
+      const QString attrName = html.mid(nameStart, p - nameStart);
+      qsizetype q = p;
+      while (q < n && isTagSpace(html[q])) ++q;
+      QString rawValue, value;
+      bool hasValue = false;
+      if (q < n && html[q] == u'=') {
+        hasValue = true;
+        ++q;
+        while (q < n && isTagSpace(html[q])) ++q;
+        const qsizetype valueStart = q;
+        if (q < n && (html[q] == u'"' || html[q] == u'\'')) {
+          const QChar quote = html[q];
+          const qsizetype end = html.indexOf(quote, q + 1);
+          q = end < 0 ? n : end + 1;
+          value = html.mid(valueStart + 1, (end < 0 ? n : end) - valueStart - 1);
+        } else {
+          while (q < n && !isTagSpace(html[q]) && html[q] != u'>') ++q;
+          value = html.mid(valueStart, q - valueStart);
+        }
+        rawValue = html.mid(valueStart, q - valueStart);
+        p = q;
+      }
+      if (runsScript(attrName.toLower(), value)) dropped = true;
+      else tag += QLatin1Char(' ') + attrName + (hasValue ? QLatin1Char('=') + rawValue : QString());
+    }
+    if (name.compare(u"script", Qt::CaseInsensitive) == 0) {
+      // The element goes with all it holds, up to "</script" (to the end when it is not closed).
+      static const QRegularExpression end(QStringLiteral("</script[\\s/>]"), QRegularExpression::CaseInsensitiveOption);
+      const QRegularExpressionMatch m = end.match(html, p);
+      if (!m.hasMatch()) break;
+      const qsizetype gt = html.indexOf(u'>', m.capturedStart());
+      i = gt < 0 ? n : gt + 1;
+      continue;
+    }
+    if (!dropped) {
+      out += html.mid(i, p - i);  // the tag as written
+    } else {
+      if (closed && p >= 2 && html[p - 2] == u'/') tag += QLatin1Char('/');
+      out += tag;
+      if (closed) out += QLatin1Char('>');
+    }
+    i = p;
+  }
+  // A closing tag alone runs nothing; "</script>" left over is dropped all the same.
+  static const QRegularExpression stray(QStringLiteral("</script[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+  return out.remove(stray);
+}
+
 QString CutDivider(const QString& list, const QString& divider) {
   if (list.isEmpty()) return list;
   return list.left(std::max<qsizetype>(0, list.size() - divider.size()));

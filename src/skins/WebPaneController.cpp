@@ -1,7 +1,9 @@
 #include "skins/WebPaneController.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/Globals.h"
@@ -17,6 +19,7 @@
 #include "skins/SkinWebView.h"
 
 WebPaneController::WebPaneController(frmMain& w) : QObject(&w), w_(w) {
+  w_.installEventFilter(this);
   if (QAction* a = w_.menuItem(QStringLiteral("mSkinEnable")))
     connect(a, &QAction::triggered, this, [this] { EnableSkinClicked(); });
   if (QAction* a = w_.menuItem(QStringLiteral("mEditSkin"))) connect(a, &QAction::triggered, this, [] { SelectSkin(); });
@@ -47,7 +50,8 @@ void WebPaneController::EnableWebSkin(bool enable) {
   if (QAction* a = w_.menuItem(QStringLiteral("mSkinEnable"))) a->setChecked(enable);
   u.WebSkin->setVisible(enable);
   u.Split3->setVisible(!enable);
-  u.picMedium->setVisible(!enable);
+  // The media badge belongs to movies mode; TV mode shows the season list in its place.
+  u.picMedium->setVisible(!enable && moviesMode() && !u.picMedium->pixmap().isNull());
   if (moviesMode()) {
     if (enable) {
       const int position = u.Split1->Position();
@@ -62,6 +66,8 @@ void WebPaneController::EnableWebSkin(bool enable) {
   u.picActor->setVisible(!enable);
   if (moviesMode()) u.picCover->setVisible(!enable);
   u.Split1->Layout();
+  // The display panes were laid out while the web pane stood in their place.
+  if (!enable) w_.OpenCollapsedSplitters();
 }
 
 SkinWebView* WebPaneController::ensureView() {
@@ -81,7 +87,29 @@ void WebPaneController::navigate(const QString& target) { ensureView()->navigate
 void WebPaneController::hideBrowser() { w_.ui().WebSkin->hide(); }
 
 bool WebPaneController::DisplaySkin(const QString& id, bool isEpisode, const QString& backId) {
+  if (IsLoading) {
+    // The start selects a record more than once; a skin's messages would come over the splash each time.
+    pending_ = PendingPage{id, backId, isEpisode};
+    CurrentID = id;
+    CurrentIDIsEpisode = isEpisode;
+    return true;
+  }
+  pending_.reset();
   return ::DisplaySkin(*this, CurrentSkin, id, isEpisode, backId);
+}
+
+bool WebPaneController::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == &w_ && e->type() == QEvent::Show && pending_)
+    QTimer::singleShot(0, this, [this] { renderPending(); });
+  return QObject::eventFilter(watched, e);
+}
+
+void WebPaneController::renderPending() {
+  if (!pending_ || IsLoading || !w_.isVisible()) return;
+  const PendingPage page = *pending_;
+  pending_.reset();
+  if (QAction* a = w_.menuItem(QStringLiteral("mSkinEnable")); a && a->isChecked())
+    ::DisplaySkin(*this, CurrentSkin, page.id, page.isEpisode, page.backId);
 }
 
 void WebPaneController::ShowSelectionAgain() {
@@ -97,7 +125,6 @@ void WebPaneController::ShowSelectionAgain() {
 void WebPaneController::EnableSkinClicked() {
   // The menu item has flipped its check mark already.
   QAction* a = w_.menuItem(QStringLiteral("mSkinEnable"));
-  const bool on = a && a->isChecked();
   if (view_) view_->navigate(QStringLiteral("about:blank"));
   if (moviesMode()) {
     const QString id = selectedKey(false);
@@ -106,7 +133,8 @@ void WebPaneController::EnableSkinClicked() {
     const QString id = selectedKey(true);
     if (!id.isEmpty()) DisplaySkin(id, true, QString());
   }
-  EnableWebSkin(on);
+  // Read after the rendering: a cancelled skin choice has switched the pane off.
+  EnableWebSkin(a && a->isChecked());
 }
 
 void WebPaneController::Act(const SkinLinkAction& action) {

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <algorithm>
 #include <QToolBar>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -386,4 +387,53 @@ TEST(TagFilter, WindowFillsTheList) {
   EXPECT_FALSE(f->opAND()->isEnabled());
   EXPECT_EQ(w.list()->topLevelItemCount(), 14);
   f->close();
+}
+
+TEST(SQLQueryWindow, SavedQueriesInDictionaryOrderAndWritesAskFirst) {
+  BrowserSettings s;
+  BrowserCollection c;
+  c.fill();
+  BrowserWindow w;
+  w.open();
+  w.show();
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  for (const char* name : {"zeta", "Ärger", "beta", "Alpha", "Arges"}) StoreQuery(name, "SELECT 1");
+  StoreQuery("Wipe", "DELETE FROM Profiles WHERE ProfileID = 'Key_14'");
+  frmSQLQuery q(&w);
+  q.show();
+  auto* names = q.findChild<QListWidget*>("listQueries");
+  ASSERT_TRUE(names);
+  QStringList shown;
+  for (int i = 0; i < names->count(); ++i) shown << names->item(i)->text();
+  EXPECT_EQ(shown, (QStringList{"Alpha", "Ärger", "Arges", "beta", "Wipe", "zeta"}));
+
+  // A typed statement that writes runs as typed, and the collection list follows it.
+  ASSERT_TRUE(w.row("Key_15"));
+  q.textQuery()->setPlainText("DELETE FROM Profiles WHERE ProfileID = 'Key_15'");
+  const size_t before = p.asked.size();
+  q.SendQuery();
+  EXPECT_EQ(p.asked.size(), before);
+  EXPECT_FALSE(w.row("Key_15"));
+
+  // A saved one that writes asks first, naming the statement; No runs nothing.
+  QListWidgetItem* wipe = names->findItems("Wipe", Qt::MatchExactly).value(0);
+  ASSERT_TRUE(wipe);
+  const QPoint at = names->visualItemRect(wipe).center();
+  p.button(MsgResult::No);
+  QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(names->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(p.asked.size(), before + 1);
+  EXPECT_TRUE(p.asked.back().text.contains("DELETE FROM Profiles WHERE ProfileID = 'Key_14'"));
+  EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM Profiles WHERE ProfileID = 'Key_14'").toInt(), 1);
+  p.button(MsgResult::Yes);
+  QTest::mouseDClick(names->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM Profiles WHERE ProfileID = 'Key_14'").toInt(), 0);
+  EXPECT_FALSE(w.row("Key_14"));
+  // A saved query that reads runs without a question.
+  QListWidgetItem* alpha = names->findItems("Alpha", Qt::MatchExactly).value(0);
+  const size_t asked = p.asked.size();
+  QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(alpha).center());
+  QTest::mouseDClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(alpha).center());
+  EXPECT_EQ(p.asked.size(), asked);
 }

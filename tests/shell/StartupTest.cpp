@@ -295,3 +295,18 @@ TEST(Startup, TraceMaskWithBit31StartsANewTraceLog) {
   RemoveTempDataFolder();
 }
 }  // namespace
+
+TEST(Startup, WebPaneIsExposedToScreenReadersUnlessTheUserChose) {
+  const QByteArray saved = qgetenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY");
+  const bool wasSet = qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY");
+  struct Case { const char* before; const char* after; };
+  for (const Case c : {Case{nullptr, "1"}, Case{"0", "0"}, Case{"1", "1"}}) {
+    SCOPED_TRACE(c.before ? c.before : "unset");
+    if (c.before) qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", c.before);
+    else qunsetenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY");
+    PrepareWebEngineEnvironment();
+    EXPECT_EQ(qgetenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"), QByteArray(c.after));
+  }
+  if (wasSet) qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", saved);
+  else qunsetenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY");
+}

@@ -128,3 +128,33 @@ TEST(SkinParser, DispatchTableNamesAreUpperCaseAndUnique) {
 }
 
 }  // namespace
+
+TEST(SkinParser, CollectionHtmlKeepsItsMarkupButRunsNothing) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {"An <i>overview</i> with <a href=\"https://x.org/\">a link</a>", "An <i>overview</i> with <a href=\"https://x.org/\">a link</a>"},
+      {"Try <DP NAME=\"TITLE\"/> here", "Try <DP NAME=\"TITLE\"/> here"},
+      {"a<script>alert(1)</script>b", "ab"},
+      {"a<SCRIPT type='text/javascript'>x='</b>'</ScRiPt >b", "ab"},
+      {"a<script src=x.js></script>b<script>never closed", "ab"},
+      {"a</script>b", "ab"},
+      {"<img src=x onerror=alert(1)>", "<img src=x>"},
+      {"<img alt=\">\" onerror='alert(1)' src=\"c.jpg\"/>", "<img alt=\">\" src=\"c.jpg\"/>"},
+      {"<img/onerror=alert(1)>", "<img>"},
+      {"<b ONMOUSEOVER=\"x()\">bold</b>", "<b>bold</b>"},
+      {"<a href=\"javascript:alert(1)\">x</a>", "<a>x</a>"},
+      {"<a href=\" JaVa&#x09;Script&colon;alert(1)\">x</a>", "<a>x</a>"},
+      {"<a href='&#106;avascript:alert(1)'>x</a>", "<a>x</a>"},
+      {"<iframe src=vbscript:msgbox(1)></iframe>", "<iframe></iframe>"},
+      {"3 < 4 and <3", "3 < 4 and <3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutScripts(c.in), QString(c.out)) << c.in;
+}
+
+TEST(SkinParser, ScriptsOfNotesOverviewAndEasterEggsAreLeftOutButTheSkinsRun) {
+  SkinCollection c;
+  c.exec("UPDATE Profiles SET Overview = 'O<script>o()</script><b onclick=\"x()\">bold</b>', "
+         "Notes = 'N<script>n()</script>', EasterEggs = 'E<a href=\"javascript:e()\">egg</a>' WHERE ProfileID = 'Key_1'");
+  EXPECT_EQ(c.render("<script>skin()</script><DP NAME=\"OVERVIEW\"/>|<DP NAME=\"NOTES\"/>|<DP NAME=\"EASTEREGGS\"/>"),
+            "<script>skin()</script>O<b>bold</b>|N|E<a>egg</a>");
+}
