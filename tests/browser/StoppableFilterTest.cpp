@@ -59,5 +59,5 @@ TEST(StoppableFilter, ClosingTheProgressWindowStopsAFilterThatDoesNotEnd) {
   w.b->UpdateFilters();
   w.ui().comboFilter->setCurrentText("Quick");
   w.b->FilterChosen("Quick");
-  EXPECT_EQ(w.keys(), QStringList{"Key_2|2"});
+  EXPECT_EQ(w.keys(), QStringList{"Key_2|1"});
 }

@@ -177,6 +177,14 @@ TEST(Files7z, LeftoverTempFoldersOfEndedRunsGoOthersStay) {
   QDir().mkpath(killed + "/unpack-x");
   writeBytes(killed + "/.owner.lock", "");
   writeBytes(killed + "/unpack-x/collection.xml", "<Collection/>");
+  // It was packing when it died: its hidden archive beside the target goes too;
+  // a listed name that is not such an archive is never touched.
+  const QString target = user.file("exports");
+  QDir().mkpath(target);
+  writeBytes(target + "/.trv-pack-0123abcd.7z", "7z half");
+  writeBytes(target + "/collection.7z", "the user's archive");
+  writeBytes(killed + "/pending-packs.txt",
+             QFile::encodeName(target + "/.trv-pack-0123abcd.7z\n" + target + "/collection.7z\n"));
   // A running one holds its lock.
   const QString running = parent + "/Trovalan-Live99";
   QDir().mkpath(running);
@@ -191,6 +199,8 @@ TEST(Files7z, LeftoverTempFoldersOfEndedRunsGoOthersStay) {
 
   EXPECT_EQ(RemoveLeftoverTempFolders(parent), 1);
   EXPECT_FALSE(QFileInfo::exists(killed));
+  EXPECT_FALSE(QFileInfo::exists(target + "/.trv-pack-0123abcd.7z"));
+  EXPECT_EQ(readBytes(target + "/collection.7z"), "the user's archive");
   EXPECT_TRUE(QFileInfo::exists(running));
   EXPECT_TRUE(QFileInfo::exists(parent + "/Trovalan-NoLock1"));
   EXPECT_TRUE(QFileInfo::exists(parent + "/Other-AbC123"));

@@ -2,6 +2,8 @@
 // Shared by the database-file and chooser tests: a user data folder with a
 // database folder, a recording main window, scripted prompts and a recording
 // audit hook.
+#include <gtest/gtest.h>
+
 #include <QDir>
 
 #include "core/Globals.h"

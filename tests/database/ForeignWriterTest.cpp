@@ -2,6 +2,8 @@
 // entries by SQLite's own NOCASE, not by the program's dictionary order. The
 // program notices on open that somebody else wrote the file since it last
 // closed it, and builds the indexes again once.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <sqlite3.h>
 

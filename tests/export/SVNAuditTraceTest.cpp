@@ -169,6 +169,20 @@ TEST_F(Audit, FailureIsTracedAndShownOnce) {
   EXPECT_TRUE(QFileInfo::exists(user.file("plain/Movies/0/1/2/3/4/0123.4.xml")));
 }
 
+TEST_F(Audit, ProfileIDWithoutFileNameIsTracedEachTimeShownOnce) {
+  makeRepository();
+  TempUserData traced;  // trace on
+  const int before = processes;
+  // "/" cannot be a folder level: no audit file, no svn run, one message per run.
+  AuditProfile("Key_12/4", "Add/modify");
+  WriteProfileAuditFile("Key_12/4");
+  AuditProfile("Key_12/4", "Add/modify");
+  EXPECT_EQ(processes, before);
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_TRUE(prompts.asked[0].text.contains("12/4\" cannot name an audit file")) << prompts.asked[0].text.toStdString();
+  EXPECT_EQ(traced.readTrace().count("cannot name an audit file"), 3) << traced.readTrace().toStdString();
+}
+
 TEST_F(Audit, EpisodeDatabaseFoldersAndLog) {
   makeRepository();
   AddDatabaseAuditFolder();
