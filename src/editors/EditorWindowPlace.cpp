@@ -13,11 +13,12 @@ void RestoreWindowPlace(QWidget* window, const QString& section) {
   const auto read = [&](const char* key, int pixels) {
     return PixelsFromTwips(GetINIInt(section, QLatin1String(key), TwipsFromPixels(pixels), SettingsFile));
   };
-  const int left = read("Left", window->x());
-  const int top = read("Top", window->y());
+  // Without a stored place the window keeps its own (centred on its owner).
+  if (!GetINIString(section, QStringLiteral("Left"), QString(), SettingsFile).isEmpty() ||
+      !GetINIString(section, QStringLiteral("Top"), QString(), SettingsFile).isEmpty())
+    window->move(read("Left", window->x()), read("Top", window->y()));
   const int width = read("Width", window->width());
   const int height = read("Height", window->height());
-  window->move(left, top);
   if (width > 0 && height > 0) window->resize(width, height);
 }
 
