@@ -68,7 +68,17 @@ bool XmlDocumentFile::open() {
   return true;
 }
 
-void XmlDocumentFile::comment(const QString& text) { writer_.writeComment(text); }
+void XmlDocumentFile::comment(const QString& text) {
+  // The writer puts a line break before every comment; a file without
+  // declaration begins with its first comment.
+  if (!declaration_ && !began_) {
+    began_ = true;
+    file_.write("<!--" + text.toUtf8() + "-->");
+    return;
+  }
+  began_ = true;
+  writer_.writeComment(text);
+}
 
 bool XmlDocumentFile::commit() {
   writer_.writeEndDocument();

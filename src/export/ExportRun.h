@@ -60,6 +60,7 @@ class XmlDocumentFile {
   QXmlStreamWriter writer_;
   QString error_;
   bool declaration_ = true;
+  bool began_ = false;  // something was written
 };
 
 // A whole-collection XML export: the document, one element per row of the
