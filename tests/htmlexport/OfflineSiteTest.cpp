@@ -29,6 +29,12 @@ struct StepProgress : ProgressReporter {
   void AddSubInfo(const QString& text) override { steps << "  " + text; }
 };
 
+// The main window's editing menus, locked while an export runs.
+struct LockingWindow : ViewMenuWindow {
+  int locked = 0;
+  void EnableExport(bool busy) override { locked += busy ? 1 : -1; }
+};
+
 // Ten profiles of three collection types on two media and none, a box set
 // holding a box set, credits under several forms of one name, a filter.
 struct SiteFixture : HTMLExportCollection {
@@ -36,10 +42,12 @@ struct SiteFixture : HTMLExportCollection {
   ScriptedPrompts prompts;
   ScriptedPrompts::Scope scope{prompts};
   StepProgress steps;
+  LockingWindow menus;
   QString oldProgram = ProgramFolder;
 
   SiteFixture() {
     ProgramFolder = FindProgramFolder();
+    setMainWindow(&menus);
     setProgress(&steps);
     skin("Plain", "<html><head><title><DP NAME=\"TITLE\"/></title></head>\r\n<body><DP NAME=\"TITLE\"/></body></html>");
     options.skin = "Plain";
@@ -62,6 +70,8 @@ struct SiteFixture : HTMLExportCollection {
          "'SELECT p.ProfileID FROM Profiles p WHERE p.Title <> ''Nomad'' AND p.Title <> ''Sibling''')");
   }
   ~SiteFixture() {
+    EXPECT_EQ(menus.locked, 0) << "a run left the main window locked";
+    setMainWindow(&window);
     setProgress(nullptr);
     ProgramFolder = oldProgram;
     ProgressAborted = false;
