@@ -305,3 +305,30 @@ TEST(HTMLOfflineSite, TheCommandFileKeywordUsesTheSavedOptionsAndTheCurrentSkin)
   EXPECT_EQ(c.messages(), QStringList{"No open database!"});
   EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "list.html"));
 }
+
+TEST(HTMLOfflineSite, FilesThatCannotBeWrittenAreReportedOnceAndTheRestStillWritten) {
+  {
+    // A fixed file and a list whose places are taken by folders.
+    SiteFixture c;
+    QDir().mkpath(c.exportFolder() + "index.html");
+    QDir().mkpath(c.exportFolder() + "list.html");
+    EXPECT_TRUE(c.run());
+    ASSERT_EQ(c.messages().size(), 2) << c.messages().join("\n").toStdString();
+    EXPECT_EQ(c.messages()[0], "Cannot write\r\n" + c.exportFolder() + "index.html");
+    EXPECT_EQ(c.messages()[1], "Cannot write\r\n" + c.exportFolder() + "list.html");
+    EXPECT_TRUE(QFileInfo::exists(c.exportFolder() + ".htaccess"));
+    for (const char* name : {"common/0.js", "common/1.js", "index2.html", "start.html", "iphone.html"})
+      EXPECT_TRUE(QFileInfo(c.exportFolder() + name).isFile()) << name;
+    EXPECT_TRUE(c.user.readTrace().contains("CreateOfflineHTML: cannot write " + c.exportFolder() + "list.html"));
+  }
+  {
+    // A folder of the site that cannot be made ends the run before any page.
+    SiteFixture c;
+    writeBytes(c.exportFolder() + "crosslink", "a file");
+    EXPECT_FALSE(c.run());
+    ASSERT_EQ(c.messages().size(), 1);
+    EXPECT_TRUE(c.messages()[0].endsWith("\r\n" + c.exportFolder() + "crosslink")) << c.messages()[0].toStdString();
+    EXPECT_TRUE(c.files("Profiles").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "index.html"));
+  }
+}
