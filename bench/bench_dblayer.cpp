@@ -1,9 +1,10 @@
 // The database layer on a large collection: 500,000 credit rows inserted
 // through the layer (cached prepared statement, one transaction per 1,000
 // rows, into a file on disk; each commit waits for the disk to sync the
-// rollback journal and the file), then credits looked up by name through the
-// NOCASE index. Names are a mix of plain ASCII and accented ones, so both
-// paths of the collation are measured.
+// rollback journal and the file), the same rows through a table recordset
+// (AddNew/Update), then credits looked up by name through the NOCASE index.
+// Names are a mix of plain ASCII and accented ones, so both paths of the
+// collation are measured.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -104,6 +105,47 @@ void BM_InsertCreditsInMemory(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_InsertCreditsInMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The generic record path the editors use: a table recordset, AddNew, the
+// fields set by name, Update; 500,000 credit rows into a file on disk, one
+// transaction per 10,000 rows.
+void BM_RecordsetAddNew(benchmark::State& state) {
+  const QStringList& n = names();
+  constexpr int kRecordBatch = 10 * kBatch;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString path = folder().path() + "/recordset.mdb";
+    QFile::remove(path);
+    auto db = Database::create(path);
+    db->execute(kCreate);
+    db->execute(kIndex);
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<int> pick(0, kNames - 1);
+    state.ResumeTiming();
+    Recordset rs = db->openTable(QStringLiteral("CastCrew"), QStringLiteral("0"));
+    for (int done = 0; done < kRows; done += kRecordBatch) {
+      Transaction tx(*db);
+      for (int r = done; r < done + kRecordBatch; ++r) {
+        const bool cast = r % 50 < 35;
+        rs.addNew();
+        rs.setValue(QStringLiteral("ProfileID"), QStringLiteral("Key_%1").arg(r / 50));
+        rs.setValue(QStringLiteral("Name"), n[pick(rng)]);
+        rs.setValue(QStringLiteral("Position"), cast ? QStringLiteral("Role %1").arg(r % 50) : QStringLiteral("Director"));
+        rs.setValue(QStringLiteral("IsCast"), cast ? 1 : 0);
+        rs.setValue(QStringLiteral("CreditOrder"), r % 50);
+        rs.update();
+      }
+      tx.commit();
+    }
+    state.PauseTiming();
+    rs = Recordset();
+    db.reset();
+    QFile::remove(path);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_RecordsetAddNew)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 Database& lookupDb() {
   static std::unique_ptr<Database> db = [] {

@@ -54,14 +54,22 @@ void ExportRun::finish() {
   progress().UnloadForm();
 }
 
-XmlDocumentFile::XmlDocumentFile(const QString& path, bool declaration) : file_(path), declaration_(declaration) {}
+XmlDocumentFile::XmlDocumentFile(const QString& path, bool declaration, Sync sync)
+    : file_(path), sync_(sync), buffer_(&bytes_), declaration_(declaration) {}
+
+QIODevice& XmlDocumentFile::device() {
+  if (sync_ == Sync::Deferred) return buffer_;
+  return file_;
+}
 
 bool XmlDocumentFile::open() {
-  if (!file_.open(QIODevice::WriteOnly)) {
+  if (sync_ == Sync::Deferred) {
+    buffer_.open(QIODevice::WriteOnly);
+  } else if (!file_.open(QIODevice::WriteOnly)) {
     error_ = file_.errorString();
     return false;
   }
-  writer_.setDevice(&file_);
+  writer_.setDevice(&device());
   writer_.setAutoFormatting(true);
   writer_.setAutoFormattingIndent(2);
   if (declaration_) writer_.writeStartDocument();
@@ -73,7 +81,7 @@ void XmlDocumentFile::comment(const QString& text) {
   // declaration begins with its first comment.
   if (!declaration_ && !began_) {
     began_ = true;
-    file_.write("<!--" + text.toUtf8() + "-->");
+    device().write("<!--" + text.toUtf8() + "-->");
     return;
   }
   began_ = true;
@@ -82,6 +90,10 @@ void XmlDocumentFile::comment(const QString& text) {
 
 bool XmlDocumentFile::commit() {
   writer_.writeEndDocument();
+  if (sync_ == Sync::Deferred) {
+    buffer_.close();
+    return WriteFileUnsynced(file_.fileName(), bytes_, &error_);
+  }
   if (writer_.hasError()) {
     error_ = file_.errorString();
     file_.cancelWriting();

@@ -3,6 +3,7 @@
 // the progress window, both undone on every path), the XML document writer
 // set-up on a file that is replaced only by a complete write, and the text
 // clean-up for characters XML cannot carry.
+#include <QBuffer>
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
@@ -41,10 +42,13 @@ class ExportRun {
 // written (unless declaration is false: the file then begins with what is
 // written first, a banner comment for instance). The file is written through
 // a QSaveFile, so the target is replaced only by commit(); without it (an
-// error, an exception) the old file stays.
+// error, an exception) the old file stays. With Sync::Deferred the document
+// is built in memory and replaces the target without waiting for the disk
+// (WriteFileUnsynced): bulk runs sync once at their end.
 class XmlDocumentFile {
  public:
-  explicit XmlDocumentFile(const QString& path, bool declaration = true);
+  enum class Sync { Now, Deferred };
+  explicit XmlDocumentFile(const QString& path, bool declaration = true, Sync sync = Sync::Now);
   // Opens the target; false with error() when it cannot be written.
   bool open();
   QXmlStreamWriter& writer() { return writer_; }
@@ -56,7 +60,11 @@ class XmlDocumentFile {
   QString path() const { return file_.fileName(); }
 
  private:
+  QIODevice& device();
   QSaveFile file_;
+  Sync sync_ = Sync::Now;
+  QByteArray bytes_;  // the document of a deferred file
+  QBuffer buffer_;
   QXmlStreamWriter writer_;
   QString error_;
   bool declaration_ = true;

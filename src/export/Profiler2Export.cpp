@@ -95,7 +95,10 @@ QString withoutKey(const QString& id) {
 
 class DvdWriter {
  public:
-  DvdWriter(ProfilerLineWriter& out, Database& db) : o_(out), db_(db) {}
+  // Without the run's look-ups the writer keeps its own.
+  DvdWriter(ProfilerLineWriter& out, Database& db, ExportLookups* lookups) : o_(out), db_(db), lookups_(lookups) {
+    if (!lookups_) lookups_ = &own_.emplace(db);
+  }
 
   void write(const Recordset& p, bool includeDiscLocation) {
     const QString id = p.text(QStringLiteral("ProfileID"));
@@ -281,10 +284,9 @@ class DvdWriter {
   };
   Currency currency(const QString& id) {
     Currency c;
-    Recordset rs = db_.openRecordset(QStringLiteral("SELECT * FROM Currencies WHERE CurrencyID = ?"), {id});
-    if (!rs.eof()) {
-      c.symbol = FixEuroSign(rs.text(QStringLiteral("CurrencySymbol")));
-      c.name = rs.text(QStringLiteral("CurrencyName"));
+    if (const QVariantList* row = lookups_->currencies.find(id)) {
+      c.symbol = FixEuroSign(LookupText(*row, 1));
+      c.name = LookupText(*row, 0);
     }
     return c;
   }
@@ -312,8 +314,7 @@ class DvdWriter {
       o_.close(QStringLiteral("PurchasePriceInfo"), 2);
     } else {
       const Currency c = currency(currencyId);
-      Recordset retailer = db_.openRecordset(QStringLiteral("SELECT * FROM Retailers WHERE Name = ?"),
-                                             {rs.text(QStringLiteral("PurchasePlace"))});
+      const QVariantList* retailer = lookups_->retailers.find(rs.text(QStringLiteral("PurchasePlace")));
       const QString amount = money(rs.value(QStringLiteral("Price")));
       if (!amount.isEmpty()) o_.WriteXMLElementLine(QStringLiteral("PurchasePrice"), c.symbol + amount, 3);
       o_.WriteFieldElementLine(rs, QStringLiteral("CurrencyID"), 3, QStringLiteral("PurchasePriceCurrencyID"));
@@ -321,11 +322,15 @@ class DvdWriter {
       o_.close(QStringLiteral("PurchasePriceInfo"), 2);
       o_.WriteFieldElementLine(rs, QStringLiteral("PurchaseDate"), 2);
       o_.WriteFieldElementLine(rs, QStringLiteral("PurchasePlace"), 2);
-      QString type = retailer.eof() ? QString() : retailer.text(QStringLiteral("Type"));
+      QString type = retailer ? LookupText(*retailer, 0) : QString();
       if (type == QLatin1String("Online")) type = QStringLiteral("O");
       else if (type == QLatin1String("Local")) type = QStringLiteral("L");
       if (!type.isEmpty()) o_.WriteXMLElementLine(QStringLiteral("PurchPlaceType"), type, 2);
-      o_.WriteFieldElementLine(retailer, QStringLiteral("Website"), 2, QStringLiteral("PurchPlaceWebsite"));
+      // As a field line: an empty element without a retailer, nothing for an empty website.
+      if (!retailer) o_.WriteXMLElementLine(QStringLiteral("PurchPlaceWebsite"), QString(), 2);
+      else if (const QVariant& website = retailer->at(1); !website.isNull())
+        if (const QString t = ProfilerFieldText(website, DaoType::dbText, QString(), false); !t.isEmpty())
+          o_.WriteXMLElementLine(QStringLiteral("PurchPlaceWebsite"), t, 2);
     }
     o_.close(QStringLiteral("PurchaseInfo"), 1);
   }
@@ -335,10 +340,9 @@ class DvdWriter {
     for (Recordset rs = query("SELECT * FROM Events WHERE ProfileID = ?", key); !rs.eof(); rs.moveNext()) {
       const QString user = rs.text(QStringLiteral("UserID"));
       QString phone, email;
-      Recordset u = db_.openRecordset(QStringLiteral("SELECT * FROM Users WHERE UserID = ?"), {user});
-      if (!u.eof()) {
-        phone = u.text(QStringLiteral("PhoneNumber"));
-        email = u.text(QStringLiteral("EmailAddress"));
+      if (const QVariantList* u = lookups_->users.find(user)) {
+        phone = LookupText(*u, 1);
+        email = LookupText(*u, 0);
       }
       o_.open(QStringLiteral("Event"), 2);
       o_.open(QStringLiteral("User"), 3);
@@ -368,6 +372,8 @@ class DvdWriter {
 
   ProfilerLineWriter& o_;
   Database& db_;
+  ExportLookups* lookups_;
+  std::optional<ExportLookups> own_;
 };
 
 }  // namespace
@@ -456,13 +462,20 @@ void ProfilerLineWriter::WriteNameElements(const QString& fullName, int level, b
 
 // ------------------------------------------------------------------ the export
 
-void ExportSingleProfilerData(const Recordset& profiles, ProfilerLineWriter& out, bool includeDiscLocation) {
+namespace {
+void exportProfilerRow(const Recordset& profiles, ProfilerLineWriter& out, bool includeDiscLocation,
+                       ExportLookups* lookups) {
   TraceLog(QStringLiteral("ExportSingleProfilerData(RSExport, oFile, ") + boolText(includeDiscLocation) +
                QLatin1Char(')'),
            2);
   if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
   progress().AddInfo(profiles.text(QStringLiteral("Title")), QString());
-  DvdWriter(out, *CurrentDatabase).write(profiles, includeDiscLocation);
+  DvdWriter(out, *CurrentDatabase, lookups).write(profiles, includeDiscLocation);
+}
+}  // namespace
+
+void ExportSingleProfilerData(const Recordset& profiles, ProfilerLineWriter& out, bool includeDiscLocation) {
+  exportProfilerRow(profiles, out, includeDiscLocation, nullptr);
 }
 
 bool ExportProfilerDatabase(const QString& file, const QString& filter) {
@@ -493,11 +506,12 @@ bool ExportProfilerDatabase(const QString& file, const QString& filter) {
            locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(" -->"));
   out.open(QStringLiteral("Collection"), 0);
   bool aborted = false;
+  ExportLookups lookups(*CurrentDatabase);
   for (Recordset rs = CurrentDatabase->openRecordset(
            QStringLiteral("SELECT * FROM Profiles ") + types.where + QStringLiteral(" ORDER BY ProfileID"),
            types.params);
        !rs.eof(); rs.moveNext()) {
-    ExportSingleProfilerData(rs, out, true);
+    exportProfilerRow(rs, out, true, &lookups);
     if (run.itemDone()) {
       aborted = true;
       break;

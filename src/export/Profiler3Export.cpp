@@ -84,7 +84,10 @@ bool isXmlName(const QString& s) {
 
 class Dvd3Writer {
  public:
-  Dvd3Writer(QXmlStreamWriter& w, Database& db) : w_(w), db_(db) {}
+  // Without the run's look-ups the writer keeps its own.
+  Dvd3Writer(QXmlStreamWriter& w, Database& db, ExportLookups* lookups) : w_(w), db_(db), lookups_(lookups) {
+    if (!lookups_) lookups_ = &own_.emplace(db);
+  }
 
   void write(const Recordset& p) {
     const QString id = p.text(QStringLiteral("ProfileID"));
@@ -297,10 +300,9 @@ class Dvd3Writer {
       attr("FormattedValue", QString());
     } else {
       QString name, symbol;
-      Recordset c = db_.openRecordset(QStringLiteral("SELECT * FROM Currencies WHERE CurrencyID = ?"), {currencyId});
-      if (!c.eof()) {
-        name = c.text(QStringLiteral("CurrencyName"));
-        symbol = FixEuroSign(c.text(QStringLiteral("CurrencySymbol")));
+      if (const QVariantList* c = lookups_->currencies.find(currencyId)) {
+        name = LookupText(*c, 0);
+        symbol = FixEuroSign(LookupText(*c, 1));
       }
       const QVariant v = rs.value(QLatin1String(column));
       QString local, plain;
@@ -380,10 +382,9 @@ class Dvd3Writer {
       price(rs, "PurchasePrice", "Price");
       const QString place = rs.text(QStringLiteral("PurchasePlace"));
       QString type, website;
-      Recordset r = db_.openRecordset(QStringLiteral("SELECT * FROM Retailers WHERE Name = ?"), {place});
-      if (!r.eof()) {
-        type = r.text(QStringLiteral("Type"));
-        website = r.text(QStringLiteral("Website"));
+      if (const QVariantList* r = lookups_->retailers.find(place)) {
+        type = LookupText(*r, 0);
+        website = LookupText(*r, 1);
       }
       if (type == QLatin1String("Online")) type = QStringLiteral("O");
       else if (type == QLatin1String("Local")) type = QStringLiteral("L");
@@ -427,10 +428,9 @@ class Dvd3Writer {
          !rs.eof(); rs.moveNext()) {
       const QString user = rs.text(QStringLiteral("UserID"));
       QString email, phone;
-      Recordset u = db_.openRecordset(QStringLiteral("SELECT * FROM Users WHERE UserID = ?"), {user});
-      if (!u.eof()) {
-        email = u.text(QStringLiteral("EmailAddress"));
-        phone = u.text(QStringLiteral("PhoneNumber"));
+      if (const QVariantList* u = lookups_->users.find(user)) {
+        email = LookupText(*u, 0);
+        phone = LookupText(*u, 1);
       }
       w_.writeStartElement(QStringLiteral("Event"));
       field(rs, "EventType", "EventType");
@@ -522,6 +522,8 @@ class Dvd3Writer {
 
   QXmlStreamWriter& w_;
   Database& db_;
+  ExportLookups* lookups_;
+  std::optional<ExportLookups> own_;
   DbParams key_;
   QHash<QString, QString> meta_;
   int stripped_ = 0;
@@ -532,8 +534,15 @@ class Dvd3Writer {
 void ExportSingleProfiler3Data(QXmlStreamWriter& writer, const Recordset& profiles) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
   progress().AddInfo(profiles.text(QStringLiteral("Title")), QString());
-  Dvd3Writer(writer, *CurrentDatabase).write(profiles);
+  Dvd3Writer(writer, *CurrentDatabase, nullptr).write(profiles);
 }
+
+namespace {
+void exportProfiler3Row(QXmlStreamWriter& writer, const Recordset& profiles, ExportLookups& lookups) {
+  progress().AddInfo(profiles.text(QStringLiteral("Title")), QString());
+  Dvd3Writer(writer, *CurrentDatabase, &lookups).write(profiles);
+}
+}  // namespace
 
 bool ExportProfiler3Database(const QString& file, const QString& filter) {
   TraceLog(QStringLiteral("ExportProfiler3Database(") + file + QStringLiteral(", ") + filter + QLatin1Char(')'), 2);
@@ -555,6 +564,7 @@ bool ExportProfiler3Database(const QString& file, const QString& filter) {
   job.countSql = QStringLiteral("SELECT Count(*) AS [Count] FROM Profiles") + types.where;
   job.rowsSql = QStringLiteral("SELECT * FROM Profiles ") + types.where + QStringLiteral(" ORDER BY ProfileID");
   job.params = types.params;
-  job.writeRow = [](QXmlStreamWriter& w, const Recordset& rs) { ExportSingleProfiler3Data(w, rs); };
+  auto lookups = std::make_shared<ExportLookups>(*CurrentDatabase);
+  job.writeRow = [lookups](QXmlStreamWriter& w, const Recordset& rs) { exportProfiler3Row(w, rs, *lookups); };
   return RunXmlCollectionExport(job);
 }

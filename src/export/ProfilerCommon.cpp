@@ -72,3 +72,28 @@ QStringList ColumnValues(Database& db, const QString& sql, const DbParams& param
   for (Recordset rs = db.openRecordset(sql, params); !rs.eof(); rs.moveNext()) out << rs.value(0).toString();
   return out;
 }
+
+LookupRows::LookupRows(Database& db, QString sql, QStringList columns)
+    : db_(db), sql_(std::move(sql)), columns_(std::move(columns)) {}
+
+const QVariantList* LookupRows::find(const QString& key) {
+  auto it = rows_.find(key);
+  if (it == rows_.end()) {
+    std::optional<QVariantList> row;
+    Recordset rs = db_.openRecordset(sql_, {key});
+    if (!rs.eof()) {
+      row.emplace();
+      for (const QString& c : columns_) row->append(rs.value(c));
+    }
+    it = rows_.insert(key, std::move(row));
+  }
+  return it->has_value() ? &**it : nullptr;
+}
+
+ExportLookups::ExportLookups(Database& db)
+    : currencies(db, QStringLiteral("SELECT * FROM Currencies WHERE CurrencyID = ?"),
+                 {QStringLiteral("CurrencyName"), QStringLiteral("CurrencySymbol")}),
+      retailers(db, QStringLiteral("SELECT * FROM Retailers WHERE Name = ?"),
+                {QStringLiteral("Type"), QStringLiteral("Website")}),
+      users(db, QStringLiteral("SELECT * FROM Users WHERE UserID = ?"),
+            {QStringLiteral("EmailAddress"), QStringLiteral("PhoneNumber")}) {}

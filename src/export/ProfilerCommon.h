@@ -1,8 +1,11 @@
 #pragma once
 // What the two DVD Profiler exports share: the choice of collection types and
 // the flag look-ups of locks and features.
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <optional>
 
 #include "platform/Db.h"
 
@@ -41,3 +44,35 @@ class ProfileLocks {
 
 // The first column of every row of the query, as text.
 QStringList ColumnValues(Database& db, const QString& sql, const DbParams& params);
+
+// The row of a small look-up table (currencies, retailers, users) that the
+// exports read for nearly every profile, kept per key once read: the columns
+// asked for as the query found them. Keys are kept as written, so a key in
+// another letter case is read once more, with the same result.
+class LookupRows {
+ public:
+  // sql selects the row of one key (one "?"); columns are read from it.
+  LookupRows(Database& db, QString sql, QStringList columns);
+  // The values, in the order of the columns; nullptr when no row has the key.
+  const QVariantList* find(const QString& key);
+
+ private:
+  Database& db_;
+  QString sql_;
+  QStringList columns_;
+  QHash<QString, std::optional<QVariantList>> rows_;
+};
+
+// A look-up value as text ("" for NULL), as Recordset::text gives it.
+inline QString LookupText(const QVariantList& row, int i) {
+  const QVariant& v = row.at(i);
+  return v.isNull() ? QString("") : v.toString();
+}
+
+// The look-ups of one export run.
+struct ExportLookups {
+  explicit ExportLookups(Database& db);
+  LookupRows currencies;  // CurrencyName, CurrencySymbol
+  LookupRows retailers;   // Type, Website
+  LookupRows users;       // EmailAddress, PhoneNumber
+};

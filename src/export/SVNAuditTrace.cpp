@@ -15,6 +15,7 @@
 #include "export/TrovalanCollection.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
+#include "platform/SafeFile.h"
 #include "shell/ListUtilities.h"
 #include "shell/frmListView.h"
 
@@ -128,8 +129,15 @@ void unnamedProfile(const QString& profileId) {
   ReportAuditFailure(text);
 }
 
+// Audit files written by a bulk run that wait for one sync of the working
+// copy before its closing commit.
+bool unsyncedFiles = false;
+
 // Writes the audit file; "" when the profile has no row or no valid file name.
-QString writeFile(const QString& profileId) {
+// A bulk run's files (syncNow false) replace the old ones without waiting for
+// the disk: the commit at its end syncs them all at once, and a crash before
+// that loses nothing the database cannot write again.
+QString writeFile(const QString& profileId, bool syncNow = true) {
   if (!CurrentDatabase) return QString();
   const auto file = auditFile(profileId);
   if (!file) {
@@ -142,7 +150,8 @@ QString writeFile(const QString& profileId) {
   if (!QDir().mkpath(QFileInfo(*file).absolutePath()))
     throw SvnFailure{QStringLiteral("cannot create the folder of ") + *file};
   QString error;
-  if (!ExportSingleTrovalanCollectionFile(rs, *file, false, &error))
+  if (!syncNow) unsyncedFiles = true;
+  if (!ExportSingleTrovalanCollectionFile(rs, *file, false, &error, syncNow))
     throw SvnFailure{QStringLiteral("cannot write ") + *file + QStringLiteral(": ") + error};
   return *file;
 }
@@ -211,7 +220,7 @@ void SvnAuditEpisodeProfiles(const QString& episodeId, const QString& comment) {
 
 void SvnWriteProfileAuditFile(const QString& profileId) {
   if (!SVNAuditEnabled) return;
-  serialized(QStringLiteral("WriteProfileAuditFile ") + profileId, [profileId] { writeFile(profileId); });
+  serialized(QStringLiteral("WriteProfileAuditFile ") + profileId, [profileId] { writeFile(profileId, false); });
 }
 
 void SvnCommitDatabaseAudit(const QString& comment) {
@@ -219,6 +228,12 @@ void SvnCommitDatabaseAudit(const QString& comment) {
   const auto folder = databaseFolder(DatabaseName);
   if (!folder || !QFileInfo(*folder).isDir()) return;
   serialized(QStringLiteral("CommitDatabaseAudit"), [folder = *folder, comment] {
+    if (unsyncedFiles) {
+      unsyncedFiles = false;
+      QString error;
+      if (!SyncFileSystem(folder, &error))
+        throw SvnFailure{QStringLiteral("cannot store the audit files of ") + folder + QStringLiteral(": ") + error};
+    }
     svn({QStringLiteral("add"), QStringLiteral("--non-interactive"), QStringLiteral("--force"),
          QStringLiteral("--parents"), QStringLiteral("--"), peg(folder)});
     svn({QStringLiteral("commit"), QStringLiteral("--non-interactive"), QStringLiteral("--force-log"),

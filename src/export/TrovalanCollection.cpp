@@ -398,11 +398,11 @@ void ExportSingleTrovalanCollection(QXmlStreamWriter& writer, const Recordset& p
 }
 
 bool ExportSingleTrovalanCollectionFile(const Recordset& profiles, const QString& file, bool showDetail,
-                                        QString* error) {
+                                        QString* error, bool syncNow) {
   TraceLog(QStringLiteral("ExportSingleTrovalanCollectionFile(RSExport, ") + file + QStringLiteral(", ") +
                boolText(showDetail) + QLatin1Char(')'),
            2);
-  XmlDocumentFile doc(file);
+  XmlDocumentFile doc(file, true, syncNow ? XmlDocumentFile::Sync::Now : XmlDocumentFile::Sync::Deferred);
   bool ok = doc.open();
   if (ok) {
     ExportSingleTrovalanCollection(doc.writer(), profiles, showDetail);

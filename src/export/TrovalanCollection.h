@@ -21,9 +21,11 @@ bool ExportTrovalanCollectionFiles(const QString& folder);
 
 // Writes the file of the profile on the current row of profiles (a recordset
 // of Profiles rows), with "Profile" as root. True when the file is complete
-// on disk; otherwise the reason goes to *error and the old file stays.
+// on disk; otherwise the reason goes to *error and the old file stays. With
+// syncNow false the file replaces the old one without waiting for the disk
+// (bulk runs sync once at their end, see SyncFileSystem).
 bool ExportSingleTrovalanCollectionFile(const Recordset& profiles, const QString& file, bool showDetail,
-                                        QString* error = nullptr);
+                                        QString* error = nullptr, bool syncNow = true);
 
 // Writes the "Profile" element of the current row of profiles onto writer.
 // With showDetail the profile's title becomes a progress step first.

@@ -24,7 +24,31 @@ const char* const kDbDateFormat = "yyyy-MM-dd HH:mm:ss";
 
 QString toDbDate(const QDateTime& dt) { return dt.isValid() ? dt.toString(kDbDateFormat) : QStringLiteral("1899-12-30 00:00:00"); }
 QString toDbDate(const QDate& d) { return toDbDate(QDateTime(d, QTime(0, 0))); }
+namespace {
+// The canonical form "yyyy-MM-dd HH:mm:ss" read digit by digit: the format
+// parser costs several time-zone look-ups per call, and exports and imports
+// read dates on every row. Anything else (or an invalid date) is left to it.
+QDateTime fromCanonicalDbDate(const QString& s) {
+  if (s.size() != 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':') return {};
+  bool ok = true;
+  auto number = [&](int from, int digits) {
+    int v = 0;
+    for (int k = from; k < from + digits; ++k) {
+      const char16_t c = s[k].unicode();
+      if (c < u'0' || c > u'9') ok = false;
+      v = v * 10 + int(c - u'0');
+    }
+    return v;
+  };
+  const QDate date(number(0, 4), number(5, 2), number(8, 2));
+  const QTime time(number(11, 2), number(14, 2), number(17, 2));
+  if (!ok || !date.isValid() || !time.isValid()) return {};
+  return QDateTime(date, time);
+}
+}  // namespace
+
 QDateTime fromDbDate(const QString& s) {
+  if (QDateTime fast = fromCanonicalDbDate(s); fast.isValid()) return fast;
   QDateTime dt = QDateTime::fromString(s, kDbDateFormat);
   if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
   return dt;
@@ -216,7 +240,9 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
     mode_ = o.mode_;
     pending_ = std::move(o.pending_);
     rowid_ = o.rowid_;
-    index_ = std::move(o.index_);
+    types_ = std::move(o.types_);
+    def_ = std::move(o.def_);
+    defSchema_ = o.defSchema_;
     pos_ = o.pos_;
     snapshot_ = o.snapshot_;
     rows_ = std::move(o.rows_);
@@ -401,15 +427,35 @@ QString Recordset::fieldName(int i) const {
   return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, i + hidden(table_))) : QString();
 }
 
+namespace {
+// A column name (UTF-8 from SQLite) against a field name, without case. ASCII
+// names, nearly all of them, compare in place; others as lower-case texts.
+bool sameFieldName(const char* column, const QString& name) {
+  const qsizetype n = name.size();
+  qsizetype i = 0;
+  for (; i < n; ++i) {
+    const char16_t u = name[i].unicode();
+    const unsigned char c = static_cast<unsigned char>(column[i]);
+    if (u >= 0x80 || c >= 0x80) return QString::fromUtf8(column).toLower() == name.toLower();
+    if (c == 0) return false;
+    const char16_t lu = (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+    const unsigned char lc = (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+    if (lu != lc) return false;
+  }
+  if (static_cast<unsigned char>(column[i]) >= 0x80) return QString::fromUtf8(column).toLower() == name.toLower();
+  return column[i] == 0;
+}
+}  // namespace
+
+// Looked up on every field read: a scan of the column names, which costs no
+// allocation (a name map would be built again for every query).
 int Recordset::fieldIndex(const QString& name) const {
   if (!stmt_) return -1;
-  if (!index_) {
-    auto m = std::make_shared<std::unordered_map<QString, int>>();
-    for (int i = 0; i < fieldCount(); ++i) m->emplace(fieldName(i).toLower(), i);
-    const_cast<Recordset*>(this)->index_ = m;
-  }
-  auto it = index_->find(name.toLower());
-  return it == index_->end() ? -1 : it->second;
+  const int h = hidden(table_);
+  const int n = fieldCount();
+  for (int i = 0; i < n; ++i)
+    if (sameFieldName(sqlite3_column_name(stmt_, i + h), name)) return i;
+  return -1;
 }
 
 QVariant Recordset::value(int i) const {
@@ -441,19 +487,26 @@ bool Recordset::boolean(const QString& name) const {
   return v.toLongLong() != 0;
 }
 
+// The type of a column that comes from a table (schema or declared type)
+// stays the same for every row and is kept; an expression's is read from the
+// current row each time.
 int Recordset::fieldType(int i) const {
   if (!stmt_ || i < 0 || i >= fieldCount()) return DaoType::dbText;
+  if (types_.empty()) types_.assign(static_cast<size_t>(fieldCount()), kTypeUnknown);
+  int& known = types_[static_cast<size_t>(i)];
+  if (known != kTypeUnknown) return known;
   const int c = i + hidden(table_);
   const char* tab = sqlite3_column_table_name(stmt_, c);
   const char* col = sqlite3_column_origin_name(stmt_, c);
   if (tab && col && resolver()) {
-    if (auto info = resolver()(QString::fromUtf8(tab), QString::fromUtf8(col))) return info->daoType;
+    if (auto info = resolver()(QString::fromUtf8(tab), QString::fromUtf8(col))) return known = info->daoType;
   }
   const char* decl = sqlite3_column_decltype(stmt_, c);
   const QString d = decl ? QString::fromUtf8(decl).toUpper() : QString();
-  if (d.startsWith("INT")) return DaoType::dbLong;
-  if (d.startsWith("REAL")) return DaoType::dbDouble;
-  if (d.startsWith("BLOB")) return DaoType::dbLongBinary;
+  if (d.startsWith("INT")) return known = DaoType::dbLong;
+  if (d.startsWith("REAL")) return known = DaoType::dbDouble;
+  if (d.startsWith("BLOB")) return known = DaoType::dbLongBinary;
+  if (!d.isEmpty()) return known = DaoType::dbText;
   if (d.isEmpty() && !eof_) {
     // An expression has no declared type: its value on the current row says.
     if (snapshot_) {
@@ -503,7 +556,14 @@ void Recordset::cancelUpdate() {
 void Recordset::update() {
   checkOpen();
   if (mode_ == Mode::None) throw DbError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
-  const TableDef def = db_->tableDef(table_);
+  // The table's definition is read once per recordset, and again only when
+  // the schema changed meanwhile (its version is one cached statement away).
+  const qlonglong schema = db_->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+  if (!def_ || schema != defSchema_) {
+    def_ = std::make_shared<const TableDef>(db_->tableDef(table_));
+    defSchema_ = schema;
+  }
+  const TableDef& def = *def_;
   QStringList cols;
   DbParams params;
   for (const auto& p : pending_) {

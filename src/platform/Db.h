@@ -70,6 +70,8 @@ class Database;
 // integers (also Booleans 0/1), double, QString (dates as stored text), null for NULL.
 // A recordset may outlive its database: every use after the database closed
 // raises DbError.
+struct TableDef;
+
 class Recordset {
  public:
   Recordset() = default;
@@ -141,7 +143,10 @@ class Recordset {
   enum class Mode { None, AddNew, Edit } mode_ = Mode::None;
   std::vector<std::pair<QString, QVariant>> pending_;
   qlonglong rowid_ = 0;
-  std::shared_ptr<std::unordered_map<QString, int>> index_;  // lower-case name -> column
+  static constexpr int kTypeUnknown = -1;
+  mutable std::vector<int> types_;  // fieldType() of the table columns, kTypeUnknown until asked
+  std::shared_ptr<const TableDef> def_;        // of a table recordset, for update()
+  qlonglong defSchema_ = 0;                  // the schema version def_ was read at
   int pos_ = -1;  // the current row's number (0 for the first)
   bool snapshot_ = false;
   std::vector<std::vector<QVariant>> rows_;  // the snapshot, hidden rowid included

@@ -591,3 +591,56 @@ TEST(DbLayer, ATransactionEndedBySQLiteOpensNoNewOneUntilItsScopesUnwind) {
   EXPECT_EQ(db->scalar("SELECT count(*) FROM t").toInt(), 2);
   EXPECT_EQ(db->scalar("PRAGMA quick_check").toString(), "ok");
 }
+
+// Dates in the stored form are read digit by digit; every result must be the
+// one Qt's format parser gives, also for times a zone skips or repeats.
+TEST(DbLayer, StoredDatesReadAsTheFormatParserReadsThem) {
+  const QByteArray oldTz = qgetenv("TZ");
+  const bool hadTz = qEnvironmentVariableIsSet("TZ");
+  const char* const texts[] = {
+      "2007-05-19 23:03:06", "1899-12-30 00:00:00", "2024-02-29 12:00:00", "2023-02-29 12:00:00",
+      "2007-03-25 02:30:00",  // skipped in Berlin
+      "2007-10-28 02:30:00",  // repeated in Berlin
+      "2007-03-11 02:30:00", "2007-11-04 01:30:00", "2007-05-19 24:00:00", "2007-13-01 00:00:00",
+      "0000-01-01 00:00:00", "2007-05-19T23:03:06", "2007-05-19 23:03", "2007-5-19 23:03:06",
+      "2007-05-19 23:03:0x", "２００７-05-19 23:03:06", "", "soon"};
+  for (const char* tz : {"UTC", "Europe/Berlin", "America/New_York"}) {
+    qputenv("TZ", tz);
+    for (const char* t : texts) {
+      const QString s = QString::fromUtf8(t);
+      QDateTime expected = QDateTime::fromString(s, kDbDateFormat);
+      if (!expected.isValid()) expected = QDateTime::fromString(s, Qt::ISODate);
+      const QDateTime got = fromDbDate(s);
+      EXPECT_EQ(got.isValid(), expected.isValid()) << tz << " " << t;
+      EXPECT_EQ(got, expected) << tz << " " << t;
+      EXPECT_EQ(got.toString(kDbDateFormat), expected.toString(kDbDateFormat)) << tz << " " << t;
+    }
+  }
+  if (hadTz) qputenv("TZ", oldTz);
+  else qunsetenv("TZ");
+}
+
+// Field names compare without case, non-ASCII ones too; a column whose value
+// is an expression takes its type from each row, table columns keep theirs.
+TEST(DbLayer, FieldNamesAndTypesPerRow) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (Name TEXT COLLATE NOCASE NOT NULL, n INTEGER NOT NULL) STRICT");
+  db->execute("INSERT INTO t VALUES ('a', 1), ('b', 2)");
+  Recordset rs = db->openRecordset(
+      "SELECT Name, n, CASE n WHEN 1 THEN 7 ELSE 'x' END AS \"Größe\", n AS NameX FROM t ORDER BY n");
+  struct Case {
+    const char* name;
+    int index;
+  };
+  for (const Case& c : {Case{"Name", 0}, Case{"NAME", 0}, Case{"name", 0}, Case{"N", 1}, Case{"GRÖßE", 2},
+                        Case{"größe", 2}, Case{"Grösse", -1}, Case{"NameX", 3}, Case{"Nam", -1}, Case{"NameXY", -1},
+                        Case{"", -1}})
+    EXPECT_EQ(rs.fieldIndex(QString::fromUtf8(c.name)), c.index) << c.name;
+  EXPECT_EQ(rs.fieldType(0), DaoType::dbText);
+  EXPECT_EQ(rs.fieldType(1), DaoType::dbLong);
+  EXPECT_EQ(rs.fieldType(2), DaoType::dbLong);
+  rs.moveNext();
+  EXPECT_EQ(rs.fieldType(1), DaoType::dbLong);
+  EXPECT_EQ(rs.fieldType(2), DaoType::dbText);
+  EXPECT_EQ(rs.text("größe"), "x");
+}
