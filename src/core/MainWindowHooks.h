@@ -10,6 +10,7 @@
 class QAction;
 class QLabel;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 class Recordset;
 
@@ -212,6 +213,19 @@ class MainWindowHooks {
   virtual void ProfileWindowEnableTags(bool /*enable*/) {}
   virtual void ProfileWindowUpdateUsers() {}
   // ---- end of windows opened on a record ----
+
+  // ---- Add, remove, lock and link commands (src/commands) ----
+  // Asks for a season name and adds it to the season list (nothing stored).
+  virtual void AddSeason() {}
+  // Removes the profile of a collection-list row after asking (none or a group header: nothing).
+  virtual void RemoveProfile(QTreeWidgetItem* /*item*/) {}
+  // Remove the selected episode, the current season or the selected series after asking.
+  virtual void RemoveEpisode() {}
+  virtual void RemoveSeason() {}
+  virtual void RemoveSeries() {}
+  // The lock captions "Lock Profiles..." offers, translated, joined by "|".
+  virtual QString GetLockNames() { return {}; }
+  // ---- end of add, remove, lock and link commands ----
 };
 
 MainWindowHooks& mainWindow();

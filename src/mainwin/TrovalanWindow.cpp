@@ -46,6 +46,8 @@
 // ---- includes: commands ----
 #include "commands/MainCommands.h"
 #include "commands/AddRemoveMenu.h"
+#include "commands/RecordCommands.h"
+#include "commands/RecordMenu.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -109,7 +111,8 @@ TrovalanWindow::TrovalanWindow() {
   commands_ = new MainCommands(this);
 
   // ---- construction: add and remove commands ----
-  new AddRemoveMenu(this);  // owned by the window (QObject parent)
+  addRemove_ = new AddRemoveMenu(this);
+  recordCommands_ = new RecordMenu(this);
 
   // ---- end of construction ----
 }
@@ -225,3 +228,13 @@ void TrovalanWindow::EnableExport(bool busy) { commands_->EnableExport(busy); }
 void InstallTrovalanWindow() {
   startupServices().makeMainWindow = [] { return std::unique_ptr<frmMain>(new TrovalanWindow); };
 }
+
+// ---- forwards: add, remove, lock and link commands ----
+void TrovalanWindow::AddSeason() { addRemove_->AddSeason(); }
+void TrovalanWindow::RemoveProfile(QTreeWidgetItem* item) { addRemove_->RemoveProfile(item); }
+void TrovalanWindow::RemoveEpisode() { addRemove_->RemoveEpisode(); }
+void TrovalanWindow::RemoveSeason() { addRemove_->RemoveSeason(); }
+void TrovalanWindow::RemoveSeries() { addRemove_->RemoveSeries(); }
+QString TrovalanWindow::GetLockNames() { return ::GetLockNames(); }
+bool TrovalanWindow::SetIMDbLink() { return recordCommands_->SetIMDbLink(); }
+// ---- end of forwards: add, remove, lock and link commands ----

@@ -106,6 +106,16 @@ class TrovalanWindow : public frmMain {
   void EnableExport(bool busy) override;
   // ---- end of main window commands ----
 
+  // ---- Add, remove, lock and link commands (src/commands) ----
+  void AddSeason() override;
+  void RemoveProfile(QTreeWidgetItem* item) override;
+  void RemoveEpisode() override;
+  void RemoveSeason() override;
+  void RemoveSeries() override;
+  QString GetLockNames() override;
+  bool SetIMDbLink() override;
+  // ---- end of add, remove, lock and link commands ----
+
  private:
   // ---- controllers: browser ----
   CollectionBrowser* browser_ = nullptr;  // child of the window
@@ -131,6 +141,8 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: commands ----
   class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
+  class AddRemoveMenu* addRemove_ = nullptr;  // owned by the window (QObject parent)
+  class RecordMenu* recordCommands_ = nullptr;  // owned by the window (QObject parent)
 
   // ---- end of controllers ----
 };
