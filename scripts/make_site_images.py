@@ -135,7 +135,7 @@ def main():
         os.path.join(images, "blank.png"): png(9, 5, lambda x, y: CLEAR),
         os.path.join(images, "TRVicon.ico"): icon(),
         os.path.join(common, "iPhoneArrow.png"): png(
-            10, 13, lambda x, y: (130, 130, 130, 255) if abs((x - 2) - abs(y - 6)) < 1.5 and x >= 1 else CLEAR),
+            10, 13, lambda x, y: (130, 130, 130, 255) if abs((7 - x) - abs(y - 6)) < 1.5 and x >= 1 else CLEAR),
         os.path.join(common, "iPhoneBackButton.png"): rounded(36, 30, blue_top, blue_bottom, (40, 60, 100, 255), 5,
                                                                arrow=10),
         os.path.join(common, "iPhoneButton.png"): rounded(30, 30, blue_top, blue_bottom, (40, 60, 100, 255), 5),

@@ -222,7 +222,7 @@ function TRV_personPanel(doc, name, pages, link) {
   if (!panel) {
     panel = doc.createElement('div');
     panel.id = 'crosslinkpanel';
-    panel.setAttribute('style', 'position: fixed; top: 8px; right: 8px; max-width: 40%; max-height: 80%; ' +
+    panel.setAttribute('style', 'position: fixed; top: 8px; right: 8px; min-width: 12em; max-width: 40%; max-height: 80%; ' +
                        'overflow: auto; background: #fff; color: #000; border: 1px solid #888; padding: 6px; ' +
                        'font: 12px sans-serif; z-index: 1000;');
     doc.body.appendChild(panel);

@@ -103,6 +103,7 @@ class frmEditProfile : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QObject* tableViewport_ = nullptr;  // listProfileTable's viewport, compared only
   friend class ProfileValueDelegate;
   void buildControls();
   void translateCaptions();

@@ -54,7 +54,7 @@ void ExportRun::finish() {
   progress().UnloadForm();
 }
 
-XmlDocumentFile::XmlDocumentFile(const QString& path) : file_(path) {}
+XmlDocumentFile::XmlDocumentFile(const QString& path, bool declaration) : file_(path), declaration_(declaration) {}
 
 bool XmlDocumentFile::open() {
   if (!file_.open(QIODevice::WriteOnly)) {
@@ -64,11 +64,21 @@ bool XmlDocumentFile::open() {
   writer_.setDevice(&file_);
   writer_.setAutoFormatting(true);
   writer_.setAutoFormattingIndent(2);
-  writer_.writeStartDocument();
+  if (declaration_) writer_.writeStartDocument();
   return true;
 }
 
-void XmlDocumentFile::comment(const QString& text) { writer_.writeComment(text); }
+void XmlDocumentFile::comment(const QString& text) {
+  // The writer puts a line break before every comment; a file without
+  // declaration begins with its first comment.
+  if (!declaration_ && !began_) {
+    began_ = true;
+    file_.write("<!--" + text.toUtf8() + "-->");
+    return;
+  }
+  began_ = true;
+  writer_.writeComment(text);
+}
 
 bool XmlDocumentFile::commit() {
   writer_.writeEndDocument();
@@ -207,8 +217,8 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
 
   ExportRun run(job.caption);
   const CommonNameCache commonNames;  // one read of the cross-link table for every credit
-  run.setTotal(CurrentDatabase->scalar(job.countSql, job.params, 0).toInt());
-  XmlDocumentFile doc(xmlPath);
+  run.setTotal(job.profileIds ? int(job.profileIds->size()) : CurrentDatabase->scalar(job.countSql, job.params, 0).toInt());
+  XmlDocumentFile doc(xmlPath, job.declaration);
   if (!doc.open()) {
     ReportExportFailure(job.operation, xmlPath, doc.error());
     return false;
@@ -218,11 +228,31 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
   w.writeStartElement(job.root);
   if (job.prologue) job.prologue(w);
   bool aborted = false;
-  for (Recordset rs = CurrentDatabase->openRecordset(job.rowsSql, job.params); !rs.eof(); rs.moveNext()) {
-    job.writeRow(w, rs);
-    if (run.itemDone()) {
-      aborted = true;
-      break;
+  if (job.profileIds) {
+    for (const QString& id : *job.profileIds) {
+      const Recordset rs =
+          CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Profiles WHERE ProfileID = ?"), {id});
+      if (rs.eof()) {
+        TraceLog(job.operation + QStringLiteral(": the profile '") + id +
+                     QStringLiteral("' is no longer in the database; skipped"),
+                 1);
+        progress().AddInfo(Translate(QStringLiteral("Skipped (no longer in the database):")) + QLatin1Char(' ') + id,
+                           QString());
+        continue;
+      }
+      job.writeRow(w, rs);
+      if (run.itemDone()) {
+        aborted = true;
+        break;
+      }
+    }
+  } else {
+    for (Recordset rs = CurrentDatabase->openRecordset(job.rowsSql, job.params); !rs.eof(); rs.moveNext()) {
+      job.writeRow(w, rs);
+      if (run.itemDone()) {
+        aborted = true;
+        break;
+      }
     }
   }
   if (!doc.commit()) {

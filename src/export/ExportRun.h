@@ -38,11 +38,13 @@ class ExportRun {
 };
 
 // The XML document writer on a target file: UTF-8, indented, the declaration
-// written. The file is written through a QSaveFile, so the target is replaced
-// only by commit(); without it (an error, an exception) the old file stays.
+// written (unless declaration is false: the file then begins with what is
+// written first, a banner comment for instance). The file is written through
+// a QSaveFile, so the target is replaced only by commit(); without it (an
+// error, an exception) the old file stays.
 class XmlDocumentFile {
  public:
-  explicit XmlDocumentFile(const QString& path);
+  explicit XmlDocumentFile(const QString& path, bool declaration = true);
   // Opens the target; false with error() when it cannot be written.
   bool open();
   QXmlStreamWriter& writer() { return writer_; }
@@ -57,6 +59,8 @@ class XmlDocumentFile {
   QSaveFile file_;
   QXmlStreamWriter writer_;
   QString error_;
+  bool declaration_ = true;
+  bool began_ = false;  // something was written
 };
 
 // A whole-collection XML export: the document, one element per row of the
@@ -76,6 +80,11 @@ struct XmlCollectionExport {
   QString countSql, rowsSql;          // the profile count and the profile rows
   DbParams params;                    // bound to both
   std::function<void(QXmlStreamWriter&, const Recordset&)> writeRow;
+  bool declaration = true;            // false: the file begins with the banner
+  // Instead of the two queries: these profiles, in this order. A profile no
+  // longer in the database is skipped, traced and named in the progress
+  // window; the count is the number of IDs.
+  std::optional<QStringList> profileIds;
 };
 // True when the whole file was written (and packed).
 bool RunXmlCollectionExport(const XmlCollectionExport& job);

@@ -1,6 +1,7 @@
 #include "htmlexport/HTMLExportRun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/Files.h"
@@ -47,6 +48,21 @@ void copyFolderMerged(const QString& source, const QString& target) {
       CopyFileChecked(entry.filePath(), to);
     }
   }
+}
+
+// Writes a file that is not there yet: the byte-order mark and the text as
+// UTF-8. False, with no file left, when it exists already or cannot be written.
+bool writeNewFile(const QString& path, const QString& text) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + StringToUTF8(text);
+  if (f.write(bytes) != bytes.size() || !f.flush()) {
+    f.close();
+    f.remove();
+    return false;
+  }
+  f.close();
+  return true;
 }
 
 }  // namespace
@@ -135,8 +151,15 @@ QString HTMLExportRun::skinTemplate(TemplateKind kind, const QString& medium) co
 bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, const QString& text) {
   const QString file = exportFolder_ + folder + pageName + QStringLiteral(".html");
   if (ReadUTF8File(file) == text) return false;
-  CreateFolderPath(exportFolder_ + folder);
-  if (!WriteUTF8File(text, file)) throw FileError(Translate(QStringLiteral("Cannot write")) + QLatin1Char(' ') + file);
+  if (!foldersMade_.contains(folder)) {
+    CreateFolderPath(exportFolder_ + folder);
+    foldersMade_.insert(folder);
+  }
+  // A changed page replaces the old one through a save file; a new page goes
+  // straight into place (there is nothing to keep, and a disk sync per page
+  // would cost a first export more than all its rendering).
+  const bool written = QFileInfo::exists(file) ? WriteUTF8File(text, file) : writeNewFile(file, text);
+  if (!written) throw FileError(Translate(QStringLiteral("Cannot write")) + QLatin1Char(' ') + file);
   return true;
 }
 

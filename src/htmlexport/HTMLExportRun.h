@@ -85,6 +85,7 @@ class HTMLExportRun {
   SkinExportOptions skinOptions_;
   QString profileTemplate_, episodeTemplate_;
   QHash<QString, QString> mediumTemplates_;
+  QSet<QString> foldersMade_;   // page folders made in this run
   QSet<QString> episodesDone_;  // episodes rendered in this run (held by several discs)
   ExportRun* progress_ = nullptr;
 };

@@ -67,19 +67,9 @@ TrovalanWindow::TrovalanWindow() {
   webPane_ = new WebPaneController(*this);
 
   // ---- construction: export ----
-  // The DVD Profiler 3.x collection file: the target, then the collection
-  // types (an empty filter asks). The 2.x and StoreIt exports are File-menu
-  // commands (src/commands).
-  if (QAction* a = menuItem(QStringLiteral("mExportProfiler3Collection")))
-    connect(a, &QAction::triggered, this, [this] {
-      const QString file = prompts().saveFile(Translate(QStringLiteral("DVD Profiler 3.x Collection File...")),
-                                              QStringLiteral("Collection.xml"),
-                                              QStringLiteral("Collection files (*.xml *.7z)"), this);
-      // A failure the export does not report itself (the database closed
-      // under it) stops the export; the old file stays.
-      if (!file.isEmpty())
-        RunGuarded(QStringLiteral("DVD Profiler 3.x Collection File..."), [&] { ExportProfiler3Database(file, QString()); });
-    });
+  // The DVD Profiler 3.x and Trovalan collection files go through the TV
+  // data window (its controller connects them); the 2.x and StoreIt exports
+  // are File-menu commands (src/commands).
   // The audit trail's history: the profile of the selected collection-list
   // row (its key cut at the first "|"), or the whole database.
   if (QAction* profileLog = menuItem(QStringLiteral("mShowAuditTrail")))

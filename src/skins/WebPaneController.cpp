@@ -17,12 +17,16 @@
 #include "shell/frmListView.h"
 #include "shell/frmMain.h"
 #include "skins/SkinWebView.h"
+#include "skins/frmEditSkin.h"
 
 WebPaneController::WebPaneController(frmMain& w) : QObject(&w), w_(w) {
   w_.installEventFilter(this);
   if (QAction* a = w_.menuItem(QStringLiteral("mSkinEnable")))
     connect(a, &QAction::triggered, this, [this] { EnableSkinClicked(); });
   if (QAction* a = w_.menuItem(QStringLiteral("mEditSkin"))) connect(a, &QAction::triggered, this, [] { SelectSkin(); });
+  // Edit > "Skins...": the skin editor, modal, owned by the main window.
+  if (QAction* a = w_.menuItem(QStringLiteral("mEditSkins")))
+    connect(a, &QAction::triggered, this, [this] { ShowSkinEditor(&w_); });
   listViewActions().showEpisode = [this](const QString& episodeId) {
     Act(SkinLinkAction{SkinLinkAction::Episode, QString(), QString(), episodeId, QString()});
   };

@@ -45,6 +45,8 @@ TVDataController::TVDataController(frmMain* window) {
   connectItem("mOnlineUpdateData", TVDataMode::OnlineData);
   connectItem("mImportTVCollection", TVDataMode::ImportTVFile);
   connectItem("mExportTVSeries", TVDataMode::ExportTVFile);
+  connectItem("mExportProfiler3Collection", TVDataMode::ExportProfiler3);
+  connectItem("mExportTrovalanCollection", TVDataMode::ExportTrovalan);
 }
 
 TVDataController::~TVDataController() { delete tvData_.data(); }

@@ -1,7 +1,8 @@
 #pragma once
 // Opening the TV data window from the main window: the File-menu commands
-// "TV Data...", "Other Data..." and both "TV Series Collection File..." items,
-// and the main window's operation ShowTVDataWindow.
+// "TV Data...", "Other Data...", both "TV Series Collection File..." items,
+// Export > "DVD Profiler 3.x Collection File..." and "Trovalan Collection
+// File...", and the main window's operation ShowTVDataWindow.
 #include <QObject>
 #include <QPointer>
 

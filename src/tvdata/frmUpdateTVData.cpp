@@ -6,12 +6,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "core/Globals.h"
+#include "core/GuardedOperation.h"
+#include "core/Progress.h"
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
@@ -20,6 +23,7 @@
 #include "shell/ShellWidgets.h"
 #include "shell/frmMain.h"
 #include "tvdata/TVDataLists.h"
+#include "tvdata/TVSeriesFile.h"
 
 namespace {
 QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
@@ -210,12 +214,90 @@ void frmUpdateTVData::listSeries_ItemCheck(QTreeWidgetItem* item) {
   settingTicks_ = false;
 }
 
+std::vector<TVRunItem> frmUpdateTVData::RunItems() const {
+  std::vector<TVRunItem> items;
+  items.reserve(size_t(listSeries_->topLevelItemCount()));
+  for (int i = 0; i < listSeries_->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = listSeries_->topLevelItem(i);
+    items.push_back({row->checkState(0) == Qt::Checked, row->data(0, KeyRole).toString(),
+                     row->data(0, TagRole).toString(), row->text(0)});
+  }
+  return items;
+}
+
 void frmUpdateTVData::cbUpdate_Click() {
-  // The run of the ticked items (download and import, import, export) is
-  // built on this window's lists and fields; until it is attached the button
-  // says so.
-  prompts().message(tr_("Running the selected items is not available yet."), MsgButtons::OK, MsgIcon::Information,
-                    windowTitle(), std::nullopt, this);
+  // Window events go on during a run: a second click waits for nothing.
+  if (running_) return;
+  TraceLog(QStringLiteral("frmUpdateTVData.cbUpdate_Click(%1)").arg(Mode), TraceLevel::Enter);
+  QPointer<frmUpdateTVData> self(this);
+  running_ = true;
+  const bool close = runMode(RunItems());
+  if (!self) return;
+  if (!close) {
+    running_ = false;
+    return;
+  }
+  WaitWhileProgressShown();
+  if (!self) return;
+  running_ = false;
+  this->close();
+}
+
+bool frmUpdateTVData::runMode(const std::vector<TVRunItem>& items) {
+  QPointer<frmUpdateTVData> self(this);
+  const auto enableAgain = [&self] {
+    if (self) self->setEnabled(true);
+  };
+  switch (Mode) {
+    case TVDataMode::OnlineTV:
+    case TVDataMode::ImportTVFile:
+    case TVDataMode::OnlineData: {
+      setEnabled(false);
+      TVRunEnd end = TVRunEnd::Completed;
+      const QString url = Mode == TVDataMode::OnlineTV ? TVUpdateURL : DataUpdateURL;
+      const int mode = Mode;
+      const std::optional<XmlDocument>& file = SeriesDocument;
+      const qint64 revision = Revision;
+      const bool ran = RunGuarded(windowTitle(), [&] {
+        if (mode == TVDataMode::OnlineTV) end = RunOnlineTVUpdate(items, url, revision);
+        else if (mode == TVDataMode::OnlineData) end = RunDataUpdate(items, url, revision);
+        else if (file) end = RunSeriesFileImport(items, *file->root);
+      });
+      if (!ran) progress().Close();
+      enableAgain();
+      // Two language files: the window stays for another choice.
+      return end != TVRunEnd::Refused;
+    }
+    case TVDataMode::ExportTVFile: {
+      const QString file = ChooseTVRunFile(Mode);
+      if (file.isEmpty()) return false;  // the window stays
+      QStringList ticked;
+      for (const TVRunItem& i : items)
+        if (i.ticked) ticked << i.tag;
+      const bool allInfo = chkIncludeAllInfo_->isChecked();
+      setEnabled(false);
+      RunGuarded(windowTitle(), [&] {
+        ExportTVSeries(file, allInfo, ticked);
+        WriteDbInfo(QStringLiteral("ExportTV_AllInfos"), allInfo ? QStringLiteral("1") : QStringLiteral("0"), QString());
+      });
+      enableAgain();
+      return true;
+    }
+    case TVDataMode::ExportProfiler3:
+    case TVDataMode::ExportTrovalan: {
+      const QString file = ChooseTVRunFile(Mode);
+      if (file.isEmpty()) return true;  // Cancel closes the window in these modes
+      const int mode = Mode;
+      const QString operation = mode == TVDataMode::ExportProfiler3 ? QStringLiteral("DVD Profiler 3.x Collection File...")
+                                                                    : QStringLiteral("Trovalan Collection File...");
+      setEnabled(false);
+      RunGuarded(operation, [&] { ExportChosenProfiles(file, items, mode); });
+      enableAgain();
+      return true;
+    }
+    default:
+      return true;
+  }
 }
 
 void frmUpdateTVData::cbClearTVSeries_Click() {

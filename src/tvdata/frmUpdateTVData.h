@@ -9,6 +9,7 @@
 
 #include "core/XMLBasic.h"
 #include "tvdata/DataPool.h"
+#include "tvdata/TVDataRun.h"
 
 class QCheckBox;
 class QLabel;
@@ -32,8 +33,13 @@ class frmUpdateTVData : public QWidget {
   // a chosen file, 4 to 6 from the open database).
   void Form_Load();
 
-  // The run of the ticked items (the button "Update", "Import" or "Export").
+  // The run of the ticked items (the button "Update", "Import" or "Export"):
+  // the work of the mode (TVDataRun), then, once the progress window is gone,
+  // the window closes. A refused run (two language files) and a cancelled
+  // save dialog of mode 4 leave it open.
   void cbUpdate_Click();
+  // The rows of listSeries as the run reads them, in list order.
+  std::vector<TVRunItem> RunItems() const;
   void cbCheckAll_Click();
   void cbUncheckAll_Click();
   void cbClearTVSeries_Click();
@@ -72,10 +78,13 @@ class frmUpdateTVData : public QWidget {
   void fitColumns();
   // Enables the main window again (once).
   void Form_Unload();
+  // The work of the mode; false when the window stays open.
+  bool runMode(const std::vector<TVRunItem>& items);
 
   int Mode = 0;
   bool settingTicks_ = false;  // the program sets ticks: no check event
   bool unloaded_ = false;
+  bool running_ = false;  // a run (or its final wait) is under way
 
   QTreeWidget* listSeries_;
   QLabel* labelInfo_;

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/INIFile.h"
+#include "platform/Db.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -142,4 +143,31 @@ TEST(ProgramRun, EndedBySignalItShutsDownAsFileExitDoes) {
     EXPECT_FALSE(QFileInfo::exists(r.path("x.ldb")));
     EXPECT_EQ(GetINIString("Main", "LastDatabase", "", r.userData + "Settings.ini"), QFileInfo(x).absoluteFilePath());
   }
+}
+
+TEST(ProgramRun, CommandFileWritesTheOfflineSite) {
+  ProgramRun r;
+  const QString x = r.path("x.mdb");
+  r.run({r.write("make.txt", "createdatabase " + x + "\r\nclose\r\n")});
+  ASSERT_TRUE(r.finished);
+  {
+    auto db = Database::open(x);
+    db->executeChecked("INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium) VALUES "
+                       "('Key_1', 'Alpha', 'Alpha', 'Owned', 'DVD'), ('Key_2', 'Beta', 'Beta', 'Owned', 'DVD')");
+    db->executeChecked("DELETE FROM DbInfo WHERE InfoName IN ('CurrentSkin', 'HTML_GenerateEpisodeHTML')");
+    db->executeChecked("INSERT INTO DbInfo (InfoName, InfoValue) VALUES ('CurrentSkin', 'Plain'), "
+                       "('HTML_GenerateEpisodeHTML', '0')");
+  }
+  QDir().mkpath(r.userData + "Skins/Plain");
+  writeBytes(r.userData + "Skins/Plain/Skin.html", "<html><head></head><body><DP NAME=\"TITLE\"/></body></html>");
+  const QString site = r.path("site") + "/";
+  QDir().mkpath(site);
+  r.run({r.write("site.txt", "opendatabase " + x + "\r\ncreatehtmlcollection " + site + "\r\nclose\r\n")});
+  ASSERT_TRUE(r.finished) << "the export waited for someone";
+  EXPECT_EQ(r.exitCode, 0) << r.standardError.toStdString();
+  EXPECT_FALSE(r.standardError.contains("does not exist")) << r.standardError.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(readBytes(site + "list.html")).contains(">Beta</a>"));
+  EXPECT_TRUE(QString::fromUtf8(readBytes(site + "Profiles/1.html")).contains("Alpha"));
+  for (const char* name : {"index.html", "iphone.html", "common/0.js", "common/1.js", "Images/blank.png"})
+    EXPECT_TRUE(QFileInfo::exists(site + name)) << name;
 }

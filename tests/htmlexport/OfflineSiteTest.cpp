@@ -29,6 +29,12 @@ struct StepProgress : ProgressReporter {
   void AddSubInfo(const QString& text) override { steps << "  " + text; }
 };
 
+// The main window's editing menus, locked while an export runs.
+struct LockingWindow : ViewMenuWindow {
+  int locked = 0;
+  void EnableExport(bool busy) override { locked += busy ? 1 : -1; }
+};
+
 // Ten profiles of three collection types on two media and none, a box set
 // holding a box set, credits under several forms of one name, a filter.
 struct SiteFixture : HTMLExportCollection {
@@ -36,10 +42,12 @@ struct SiteFixture : HTMLExportCollection {
   ScriptedPrompts prompts;
   ScriptedPrompts::Scope scope{prompts};
   StepProgress steps;
+  LockingWindow menus;
   QString oldProgram = ProgramFolder;
 
   SiteFixture() {
     ProgramFolder = FindProgramFolder();
+    setMainWindow(&menus);
     setProgress(&steps);
     skin("Plain", "<html><head><title><DP NAME=\"TITLE\"/></title></head>\r\n<body><DP NAME=\"TITLE\"/></body></html>");
     options.skin = "Plain";
@@ -62,6 +70,8 @@ struct SiteFixture : HTMLExportCollection {
          "'SELECT p.ProfileID FROM Profiles p WHERE p.Title <> ''Nomad'' AND p.Title <> ''Sibling''')");
   }
   ~SiteFixture() {
+    EXPECT_EQ(menus.locked, 0) << "a run left the main window locked";
+    setMainWindow(&window);
     setProgress(nullptr);
     ProgramFolder = oldProgram;
     ProgressAborted = false;
@@ -294,4 +304,31 @@ TEST(HTMLOfflineSite, TheCommandFileKeywordUsesTheSavedOptionsAndTheCurrentSkin)
   CurrentDatabase = std::move(db);
   EXPECT_EQ(c.messages(), QStringList{"No open database!"});
   EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "list.html"));
+}
+
+TEST(HTMLOfflineSite, FilesThatCannotBeWrittenAreReportedOnceAndTheRestStillWritten) {
+  {
+    // A fixed file and a list whose places are taken by folders.
+    SiteFixture c;
+    QDir().mkpath(c.exportFolder() + "index.html");
+    QDir().mkpath(c.exportFolder() + "list.html");
+    EXPECT_TRUE(c.run());
+    ASSERT_EQ(c.messages().size(), 2) << c.messages().join("\n").toStdString();
+    EXPECT_EQ(c.messages()[0], "Cannot write\r\n" + c.exportFolder() + "index.html");
+    EXPECT_EQ(c.messages()[1], "Cannot write\r\n" + c.exportFolder() + "list.html");
+    EXPECT_TRUE(QFileInfo::exists(c.exportFolder() + ".htaccess"));
+    for (const char* name : {"common/0.js", "common/1.js", "index2.html", "start.html", "iphone.html"})
+      EXPECT_TRUE(QFileInfo(c.exportFolder() + name).isFile()) << name;
+    EXPECT_TRUE(c.user.readTrace().contains("CreateOfflineHTML: cannot write " + c.exportFolder() + "list.html"));
+  }
+  {
+    // A folder of the site that cannot be made ends the run before any page.
+    SiteFixture c;
+    writeBytes(c.exportFolder() + "crosslink", "a file");
+    EXPECT_FALSE(c.run());
+    ASSERT_EQ(c.messages().size(), 1);
+    EXPECT_TRUE(c.messages()[0].endsWith("\r\n" + c.exportFolder() + "crosslink")) << c.messages()[0].toStdString();
+    EXPECT_TRUE(c.files("Profiles").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "index.html"));
+  }
 }

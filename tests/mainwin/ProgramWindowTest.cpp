@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPushButton>
 #include <QApplication>
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -21,6 +22,7 @@
 #include "platform/Prompts.h"
 #include "shell/Startup.h"
 #include "shell/frmProgress.h"
+#include "tvdata/frmUpdateTVData.h"
 #include "support/TestSupport.h"
 #include "core/Trace.h"
 
@@ -177,8 +179,18 @@ TEST_F(ProgramWindowTest, SwitchingTheDatabaseUnderAMenuExportStopsOnlyTheExport
   QObject::connect(shown->progress(), &QProgressBar::valueChanged, shown, [&](int done) {
     if (done == 3) window->menuItem(QStringLiteral("mSwitchDatabase"))->trigger();
   });
-  answers.answer(target).answer(QStringLiteral("All"));
-  window->menuItem(QStringLiteral("mExportProfiler3Collection"))->trigger();
+  // The export goes through the TV data window, every profile ticked.
+  const auto exportAll = [&] {
+    window->menuItem(QStringLiteral("mExportProfiler3Collection"))->trigger();
+    frmUpdateTVData* chooser = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* shownList = qobject_cast<frmUpdateTVData*>(top); shownList && shownList->isVisible()) chooser = shownList;
+    ASSERT_TRUE(chooser);
+    answers.answer(target);
+    chooser->cbUpdate()->click();
+    QApplication::processEvents();
+  };
+  exportAll();
 
   EXPECT_EQ(readBytes(target), "the old file");
   std::vector<PromptRequest> messages;
@@ -199,8 +211,9 @@ TEST_F(ProgramWindowTest, SwitchingTheDatabaseUnderAMenuExportStopsOnlyTheExport
   chooser->OpenSelectedDatabase();
   ASSERT_TRUE(CurrentDatabase);
   QObject::disconnect(shown->progress(), nullptr, shown, nullptr);
-  answers.answer(target).answer(QStringLiteral("All"));
-  window->menuItem(QStringLiteral("mExportProfiler3Collection"))->trigger();
+  // The finished export's progress window closes by itself, and with it the TV data window.
+  WriteDbInfo(QStringLiteral("ProgressWindowAutoClose"), QStringLiteral("1"));
+  exportAll();
   EXPECT_EQ(readBytes(target).count("</MediaTypes>"), 8);
 }
 

@@ -1,0 +1,252 @@
+// The exported offline site in a real web engine, opened from disk with
+// scripts barred from reading files, as stock browsers do: tabs, sorting,
+// profile pages, person cross-links and the small-screen list, without a
+// single script error.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "core/Globals.h"
+#include "core/UniFunctions.h"
+#include "database/Schema.h"
+#include "htmlexport/HTMLExportRun.h"
+#include "platform/Prompts.h"
+#include "shell/Startup.h"
+#include "support/TestSupport.h"
+
+extern bool SkinWebDisplayAvailable;
+
+namespace {
+
+// A page that keeps every script error and warning of the console.
+struct ConsolePage : QWebEnginePage {
+  QStringList errors;
+  using QWebEnginePage::QWebEnginePage;
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                const QString& source) override {
+    if (level != InfoMessageLevel) errors << QString("%1:%2: %3").arg(source).arg(line).arg(message);
+  }
+};
+
+// What a stock browser allows a page opened from disk: files as documents,
+// pictures, styles and scripts, but no file read by a script, and here
+// nothing from anywhere else. Every refused request is kept.
+struct StockBrowserRules : QWebEngineUrlRequestInterceptor {
+  QStringList refused;
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const bool scriptRead = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeXhr;
+    const QString scheme = info.requestUrl().scheme();
+    if (!scriptRead && (scheme == "file" || scheme == "data" || scheme == "about")) return;
+    refused << info.requestUrl().toString();
+    info.block(true);
+  }
+};
+
+struct Site {
+  TempUserData user;
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope{prompts};
+  std::unique_ptr<Database> old = std::move(CurrentDatabase);
+  QString oldProgram = ProgramFolder;
+  StockBrowserRules rules;
+  QWebEngineProfile profile;  // off the record
+  QWebEngineView view;
+  ConsolePage* page = new ConsolePage(&profile, &view);
+
+  Site() {
+    ProgramFolder = FindProgramFolder();
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    auto addProfile = [](const char* id, const char* title, const char* type, const QVariant& colNo) {
+      CurrentDatabase->executeChecked(
+          "INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium, ColNo) VALUES (?, ?, ?, ?, 'DVD', ?)",
+          {id, title, title, type, colNo});
+    };
+    addProfile("Key_1", "Bravo", "Owned", 10);
+    addProfile("Key_2", "alpha", "Owned", 9);
+    addProfile("Key_3", "Charlie", "Owned", {});
+    addProfile("Key_4", "Delta", "Ordered", 1);
+    addProfile("Key_5", "Box", "Owned", 2);
+    addProfile("Key_6", "Box Child", "Owned", {});
+    CurrentDatabase->executeChecked("INSERT INTO BoxSet (BoxSetID, ChildID) VALUES ('Key_5', 'Key_6')");
+    int position = 0;
+    for (const char* id : {"Key_1", "Key_4"})
+      CurrentDatabase->executeChecked(
+          "INSERT INTO CastCrew (Name, Role, ProfileID, Position, IsCast, BirthYear) VALUES ('Ann Lee', '', ?, ?, 1, 0)",
+          {id, ++position});
+    QDir().mkpath(user.path() + "Skins/Web");
+    QDir().mkpath(user.path() + "site");
+    // The person link sits in the page's top left corner, where a click finds it.
+    WriteUTF8File("<html><head><title><DP NAME=\"TITLE\"/></title></head>\r\n"
+                  "<body style='margin: 0'><div id='cast' style='position: absolute; left: 0; top: 0; "
+                  "font-size: 20px'><DP NAME=\"CAST\"/></div><h1 id='t' style='margin-top: 60px'><DP NAME=\"TITLE\"/>"
+                  "</h1></body></html>",
+                  user.path() + "Skins/Web/Skin.html");
+    HTMLExportOptions options;
+    options.generateEpisodeHTML = false;
+    options.generateCrosslinks = true;
+    options.coverSource = HTMLExportOptions::LinkLocalFiles;
+    options.colTypes = {{"Owned", true}, {"Ordered", true}};
+    EXPECT_TRUE(CreateOfflineHTML(folder(), "Web", options));
+
+    profile.setUrlRequestInterceptor(&rules);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    view.setPage(page);
+    view.resize(1000, 700);
+    view.show();
+  }
+  ~Site() {
+    CurrentDatabase = std::move(old);
+    ProgramFolder = oldProgram;
+  }
+  QString folder() const { return user.path() + "site/"; }
+  bool open(const QString& file, const QString& landsOn) {
+    QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+    page->load(QUrl::fromLocalFile(folder() + file));
+    return waitFor([&] {
+      return page->url().toLocalFile().endsWith(landsOn) && !loaded.isEmpty() && loaded.last().at(0).toBool();
+    });
+  }
+  QVariant run(const QString& script) {
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& v) {
+      result = v;
+      done = true;
+    });
+    waitFor([&] { return done; });
+    return result;
+  }
+  template <class F>
+  bool waitFor(F ready, int ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!ready() && t.elapsed() < ms) QTest::qWait(20);
+    return ready();
+  }
+  // Titles of the group table in their shown order.
+  QString titles(const QString& table) {
+    return run("Array.prototype.map.call(document.getElementById('" + table +
+               "').tBodies[0].rows, function (r) { return r.cells[0].querySelector('a').textContent; }).join('|')")
+        .toString();
+  }
+  // With TRV_SITE_SHOTS set to a folder, the view as a picture there.
+  void shot(const QString& name) {
+    const QString folder = qEnvironmentVariable("TRV_SITE_SHOTS");
+    if (folder.isEmpty()) return;
+    QTest::qWait(300);
+    view.grab().save(folder + "/" + name + ".png");
+  }
+};
+
+#define NEED_DISPLAY() \
+  if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display"
+
+}  // namespace
+
+TEST(OfflineSiteWeb, TheListSwitchesTabsSortsAndOpensProfilesAndPeople) {
+  NEED_DISPLAY();
+  Site s;
+  ASSERT_TRUE(s.open("index.html", "list.html"));
+  ASSERT_TRUE(s.waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn === 0").toBool(); }));
+  // The first tab is shown, sorted by title.
+  EXPECT_EQ(s.run("document.getElementById('ownedlist').style.display").toString(), "");
+  EXPECT_EQ(s.run("document.getElementById('orderedlist').style.display").toString(), "none");
+  EXPECT_EQ(s.titles("ownedlist"), "alpha|Box|Bravo|Charlie");
+  s.shot("list");
+
+  s.run("document.querySelectorAll('#collectiontypemenu li')[1].click()");
+  EXPECT_EQ(s.run("document.getElementById('ownedlist').style.display").toString(), "none");
+  EXPECT_EQ(s.run("document.getElementById('orderedlist').style.display").toString(), "");
+  s.run("document.querySelectorAll('#collectiontypemenu li')[0].click()");
+
+  // A click on a column head sorts by it; a second click turns the order round.
+  auto head = [&](int column) {
+    s.run(QString("document.getElementById('ownedlist').tHead.rows[0].cells[%1].click()").arg(column));
+  };
+  head(0);
+  EXPECT_EQ(s.titles("ownedlist"), "Charlie|Bravo|Box|alpha");
+  head(1);
+  EXPECT_EQ(s.titles("ownedlist"), "Charlie|Box|alpha|Bravo");  // no number first
+  EXPECT_EQ(s.run("document.getElementById('ownedlist').getElementsByTagName('img')[0].getAttribute('src')"),
+            "Images/blank.png");
+  head(1);
+  EXPECT_EQ(s.titles("ownedlist"), "Bravo|alpha|Box|Charlie");
+  // The group script sorts every table again the way it is sorted.
+  s.run("TRV_resortLists()");
+  EXPECT_EQ(s.titles("ownedlist"), "Bravo|alpha|Box|Charlie");
+  // A box set folds its children out.
+  s.run("document.querySelector('td.boxset').click()");
+  EXPECT_EQ(s.run("getComputedStyle(document.querySelector('td.boxset ul')).display").toString(), "block");
+
+  // A title opens its page beside the list; a click on a person there lists
+  // the person's titles in the list.
+  s.run("document.querySelector('#ownedlist a[href=\"./Profiles/1.html\"]').click()");
+  QTest::qWait(1500);
+  s.shot("profile");
+  const QPoint person(int(s.view.width() * 0.34) + 20, 31 + 12);
+  ASSERT_TRUE(s.view.focusProxy());
+  QTest::mouseClick(s.view.focusProxy(), Qt::LeftButton, {}, person);
+  ASSERT_TRUE(s.waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }))
+      << s.page->errors.join("\n").toStdString();
+  EXPECT_EQ(s.run("Array.prototype.map.call(document.querySelectorAll('#crosslinkpanel li a'), "
+                  "function (a) { return a.textContent + '>' + a.getAttribute('href'); }).join('|')")
+                .toString(),
+            "Bravo>./Profiles/1.html|Delta>./Profiles/4.html");
+  EXPECT_EQ(s.run("document.querySelector('.crosslinkname').textContent").toString(), "Ann Lee");
+  s.shot("person");
+  EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
+  EXPECT_TRUE(s.rules.refused.isEmpty()) << s.rules.refused.join("\n").toStdString();
+}
+
+TEST(OfflineSiteWeb, AProfilePageOpenedAloneListsAPersonsTitlesItself) {
+  NEED_DISPLAY();
+  Site s;
+  ASSERT_TRUE(s.open("Profiles/4.html", "Profiles/4.html"));
+  EXPECT_EQ(s.run("document.getElementById('t').textContent").toString(), "Delta");
+  s.run("document.querySelector('#cast a').click()");
+  ASSERT_TRUE(s.waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }));
+  EXPECT_EQ(s.run("Array.prototype.map.call(document.querySelectorAll('#crosslinkpanel li a'), "
+                  "function (a) { return a.getAttribute('href'); }).join('|')")
+                .toString(),
+            "../Profiles/1.html|../Profiles/4.html");
+  s.run("document.querySelector('#crosslinkpanel li a').click()");
+  ASSERT_TRUE(s.waitFor([&] { return s.page->url().toLocalFile().endsWith("Profiles/1.html"); }));
+  ASSERT_TRUE(s.waitFor([&] { return s.run("document.getElementById('t') && document.getElementById('t').textContent").toString() == "Bravo"; }));
+  EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
+  EXPECT_TRUE(s.rules.refused.isEmpty()) << s.rules.refused.join("\n").toStdString();
+}
+
+TEST(OfflineSiteWeb, TheSmallScreenListWalksDownAndBack) {
+  NEED_DISPLAY();
+  Site s;
+  ASSERT_TRUE(s.open("iphone.html", "iphone.html"));
+  auto shown = [&] { return s.run("document.querySelector('body > ul.current').id").toString(); };
+  auto title = [&] { return s.run("document.getElementById('pageTitle').textContent").toString(); };
+  EXPECT_EQ(shown(), "coltypes");
+  EXPECT_EQ(title(), "Collection Type");
+  s.run("document.querySelector('a[href=\"#Owned\"]').click()");
+  EXPECT_EQ(shown(), "Owned");
+  EXPECT_EQ(title(), "Owned");
+  s.run("document.querySelector('#Owned a[href=\"#5\"]').click()");
+  EXPECT_EQ(shown(), "5");
+  EXPECT_EQ(s.run("document.querySelector('#backButton').textContent").toString(), "Owned");
+  s.shot("iphone");
+  s.run("document.getElementById('backButton').click()");
+  EXPECT_EQ(shown(), "Owned");
+  s.run("document.getElementById('homeButton').click()");
+  EXPECT_EQ(shown(), "coltypes");
+  s.run("document.querySelector('a[href=\"#Owned\"]').click()");
+  s.run("document.querySelector('#Owned a[href=\"./Profiles/3.html\"]').click()");
+  ASSERT_TRUE(s.waitFor([&] { return s.page->url().toLocalFile().endsWith("Profiles/3.html"); }));
+  EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
+  EXPECT_TRUE(s.rules.refused.isEmpty()) << s.rules.refused.join("\n").toStdString();
+}

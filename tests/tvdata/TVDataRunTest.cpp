@@ -1,0 +1,511 @@
+// The TV data window's run button in its six modes, through the real main
+// window and progress window, against pools on the in-process HTTP server.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QXmlStreamReader>
+
+#include "TVDataFixture.h"
+#include "database/DbInfo.h"
+#include "mainwin/TrovalanWindow.h"
+#include "shell/frmProgress.h"
+#include "tvdata/TVDataController.h"
+#include "tvdata/TVDataLists.h"
+#include "tvdata/TVDataRun.h"
+#include "tvdata/frmUpdateTVData.h"
+
+namespace {
+
+struct TVDataRunTest : TVDataTest {
+  std::unique_ptr<TrovalanWindow> main;
+  void SetUp() override {
+    TVDataTest::SetUp();
+    main = std::make_unique<TrovalanWindow>();
+    main->shutdownOnClose = false;
+    main->show();
+    // The progress window closes by itself when a run is through.
+    WriteDbInfo("ProgressWindowAutoClose", "1");
+  }
+  void TearDown() override {
+    TVRunClock = nullptr;
+    UseUserDefinedStrings = false;
+    main.reset();
+    TVDataTest::TearDown();
+  }
+  frmProgress* shown() const { return main->progressWindow(); }
+  frmUpdateTVData* openByMenu(const char* item) {
+    QAction* a = main->menuItem(QLatin1String(item));
+    EXPECT_TRUE(a) << item;
+    if (!a) return nullptr;
+    a->trigger();
+    QApplication::processEvents();
+    return main->tvData().tvDataWindow();
+  }
+  // Clicks the run button as the user does; true when the window closed.
+  bool run(frmUpdateTVData* w) {
+    QPointer<frmUpdateTVData> alive(w);
+    QTest::mouseClick(w->cbUpdate(), Qt::LeftButton);
+    QApplication::processEvents();
+    return !alive || !alive->isVisible();
+  }
+  void tickOnly(frmUpdateTVData* w, const QStringList& texts) {
+    for (int i = 0; i < w->listSeries()->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* row = w->listSeries()->topLevelItem(i);
+      row->setCheckState(0, texts.contains(row->text(0)) ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+  std::vector<PromptRequest> messageRequests() const {
+    std::vector<PromptRequest> out;
+    for (const PromptRequest& r : prompts.asked)
+      if (r.kind == PromptRequest::Message) out.push_back(r);
+    return out;
+  }
+  // Every file below the temporary folder.
+  QStringList scratchFiles() const {
+    QStringList out;
+    QDirIterator it(TempDataFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next();
+    return out;
+  }
+  std::string value(const QString& sql) { return db().scalar(sql, {}, QString()).toString().toStdString(); }
+  QString packed(const QString& name, const QByteArray& content) {
+    const QString dir = user.file("src");
+    QDir().mkpath(dir);
+    writeBytes(dir + "/" + name + ".xml", content);
+    const QString archive = dir + "/" + name + ".7z";
+    EXPECT_TRUE(pack(dir + "/" + name + ".xml", archive));
+    return archive;
+  }
+};
+
+QByteArray collectionOf(const QByteArray& seriesElements) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TRVTVCollection>\r\n" + seriesElements + "</TRVTVCollection>\r\n";
+}
+QByteArray series(const char* id, const char* title) {
+  return QByteArray("<Series><SeriesID>") + id + "</SeriesID><OriginalTitle>" + title + "</OriginalTitle><Title>" +
+         title + "</Title><Seasons/></Series>\r\n";
+}
+
+}  // namespace
+
+TEST_F(TVDataRunTest, OnlineUpdateImportsEverySeriesFileAndGoesOnAfterFailures) {
+  if (SevenZipProgram().isEmpty()) GTEST_SKIP() << "7za is not installed";
+  LocalLanguage = "en-US";
+  server.set("/tv/_List.txt",
+             "Revision: 12\r\nabc|ABC|12\r\ndef.7z|DEF|12\r\nsingle|Single|12\r\nmissing|Missing|12\r\n"
+             "alias|Alias|12\r\n");
+  // "abc" holds a series without its ID, which is told and passed over.
+  server.set("/tv/abc.xml", collectionOf(series("A1", "Alpha") + "<Series><OriginalTitle>Broken</OriginalTitle></Series>\r\n"));
+  server.set("/tv/def.7z", readBytes(packed("def", collectionOf(series("D1", "Delta")))));
+  server.set("/tv/single.xml",
+             "<Series><SeriesID>77</SeriesID><OriginalTitle>Orig</OriginalTitle>"
+             "<LocalTitle><de-DE>Deutsch</de-DE><en-US>English</en-US></LocalTitle><Seasons/></Series>");
+  server.set("/tv/alias.xml", "<?xml version=\"1.0\"?>\r\n<Aliases/>\r\n");
+  aimPool("URLTVUpdate", "/tv");
+  WriteDbInfo("LastTVUpdate", "11");
+  WriteDbInfo("ProgressWindowAutoClose", "0");
+  frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->RunItems().size(), 5u);
+
+  // The window waits for the progress window, whose Close button the user presses.
+  QStringList steps;
+  bool waited = false;
+  QTimer close;
+  QObject::connect(&close, &QTimer::timeout, shown(), [&] {
+    // The run is through once the progress window offers its Close button.
+    if (!shown()->cbClose()->isVisible()) return;
+    close.stop();
+    waited = main->tvData().tvDataWindow() && main->tvData().tvDataWindow()->isVisible();
+    for (QTreeWidgetItemIterator it(shown()->treeDetails()); *it; ++it) steps << (*it)->text(0);
+    QTest::mouseClick(shown()->cbClose(), Qt::LeftButton);
+  });
+  close.start(20);
+  EXPECT_TRUE(run(w));
+  EXPECT_TRUE(waited);
+
+  // The single-series file takes the title of the user's language.
+  EXPECT_EQ(value("SELECT group_concat(SeriesID || '=' || Title || '/' || OriginalTitle, ';') FROM "
+                  "(SELECT * FROM TVSeries ORDER BY SeriesID)"),
+            "Key_77=English/Orig;Key_A1=/Alpha;Key_D1=/Delta");
+  const std::vector<PromptRequest> m = messageRequests();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].text, "Error connecting to or downloading from \r\n" + server.url("/tv/"));
+  EXPECT_EQ(m[0].title, "Error getting " + server.url("/tv/missing.xml"));
+  EXPECT_EQ(m[1].text, "The file " + server.url("/tv/alias.xml") + "\r\n is not valid!");
+  EXPECT_EQ(m[1].title, "Invalid Cast/Crew File");
+  EXPECT_TRUE(steps.contains("Downloading File def.7z")) << steps.join("|").toStdString();
+  EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const QString& s) {
+    return s.startsWith("Series not imported: Broken - ") && s.contains("SeriesID");
+  })) << steps.join("|").toStdString();
+  EXPECT_TRUE(steps.contains("Finished!"));
+  EXPECT_TRUE(user.readTrace().contains("ImportTVSeries: "));
+  EXPECT_TRUE(scratchFiles().isEmpty()) << scratchFiles().join(", ").toStdString();
+  EXPECT_EQ(ReadDbInfo("LastTVUpdate"), "12");
+  EXPECT_TRUE(main->isEnabled());
+  EXPECT_TRUE(main->IsTVMode());
+
+  // With "IgnoreEpisodeError" an invalid file says nothing.
+  WriteINIString("Settings", "IgnoreEpisodeError", "True", SettingsFile);
+  WriteDbInfo("ProgressWindowAutoClose", "1");
+  prompts.asked.clear();
+  w = openByMenu("mUpdateTVInternet");
+  ASSERT_TRUE(w);
+  tickOnly(w, {"Alias"});
+  EXPECT_TRUE(run(w));
+  EXPECT_TRUE(messageRequests().empty());
+}
+
+TEST_F(TVDataRunTest, ClosingTheProgressWindowStopsBeforeTheNextSeries) {
+  QByteArray list = "Revision: 20\r\n";
+  for (int i = 1; i <= 5; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    list += "s" + n + "|Series " + n + "|20\r\n";
+    server.set("/tv/s" + n + ".xml", collectionOf(series("S" + n, "Series " + n)));
+  }
+  server.set("/tv/_List.txt", list);
+  aimPool("URLTVUpdate", "/tv");
+  WriteDbInfo("LastTVUpdate", "3");
+  frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
+  ASSERT_TRUE(w);
+  // The user closes the progress window while series 2 downloads.
+  const int before = int(server.requests().size());
+  server.onRequest(before + 2, [&](const TestHttpServer::Request&) { shown()->close(); });
+  EXPECT_TRUE(run(w));
+  EXPECT_EQ(count("TVSeries"), 2);
+  EXPECT_EQ(ReadDbInfo("LastTVUpdate"), "3");
+  EXPECT_EQ(server.requests().size(), before + 2);
+  EXPECT_TRUE(main->isEnabled());
+  EXPECT_FALSE(shown()->isVisible());
+
+  // Nothing ticked: the run goes through and the revision is stored.
+  w = openByMenu("mUpdateTVInternet");
+  ASSERT_TRUE(w);
+  tickOnly(w, {});
+  EXPECT_TRUE(run(w));
+  EXPECT_EQ(ReadDbInfo("LastTVUpdate"), "20");
+  EXPECT_EQ(count("TVSeries"), 2);
+}
+
+TEST_F(TVDataRunTest, SeriesFileImportStoresItsTimeStamp) {
+  WriteDbInfo("LastTVUpdate", "7");
+  writeBytes(user.file("series.xml"), collectionOf(series("B", "Beta") + series("Z", "Zeta") + series("G", "Gamma")));
+  prompts.answer(user.file("series.xml"));
+  frmUpdateTVData* w = openByMenu("mImportTVCollection");
+  ASSERT_TRUE(w);
+  main->ChangeMode(true);
+  tickOnly(w, {"Beta", "Zeta"});
+  TVRunClock = [] { return QDateTime(QDate(2011, 3, 4), QTime(9, 5, 7)); };
+  EXPECT_TRUE(run(w));
+  EXPECT_EQ(value("SELECT group_concat(SeriesID, ';') FROM (SELECT * FROM TVSeries ORDER BY SeriesID)"), "Key_B;Key_Z");
+  EXPECT_EQ(ReadDbInfo("TVTimeStamp"), "2011-03-04 09:05:07");
+  EXPECT_EQ(ReadDbInfo("LastTVUpdate"), "7");
+  EXPECT_TRUE(main->IsTVMode());
+  EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(TVDataRunTest, DataUpdateHandsEachKindToItsReaderAndKeepsDownloadsSaved) {
+  sql("INSERT INTO Profiles (ProfileID, Title) VALUES ('Key_1', 'One')");
+  const QList<std::pair<QByteArray, QByteArray>> files = {
+      {"imdb.txt", "Key_1|tt0000002\r\n"},
+      {"alias.txt", "Bobby;Robert Smith;;0\r\n"},
+      {"lang.txt", "Cancel|Abbrechen\r\n"},
+      {"infos.xml", "<AdditionalInfos><AdditionalInfo Name=\"Home\"><Info ID=\"Key_1\">x</Info></AdditionalInfo>"
+                    "</AdditionalInfos>"},
+      {"award.xml", "<Awards><Award Name=\"Oscar\" Year=\"2005\"><Category Name=\"Best Film\"><Movie Name=\"Munich\"/>"
+                    "</Category></Award></Awards>"},
+      {"sql.xml", "<SQLQueries><SQLQuery><SQLName>Mine</SQLName><SQLStatement>SELECT 1</SQLStatement></SQLQuery>"
+                  "</SQLQueries>"},
+      {"new.zip", "program"},
+      {"tool.exe", "new tool"},
+      {"skin.zip", "skin"},
+      {"other.bin", "other"},
+      {"Settings.ini", "[Main]\r\nURLDataUpdate=http://elsewhere.example/\r\n"},
+  };
+  for (const auto& [name, body] : files) server.set("/data/" + name, body);
+  server.set("/data/_List.txt",
+             "Revision: 9\r\nimdb.txt|IMDb|Links|9\r\nalias.txt|Alias|Aliases|9\r\nlang.txt|Language|German|9\r\n"
+             "infos.xml|Infos|Infos|9\r\naward.xml|Award|Oscars|9\r\nsql.xml|SQL Queries|Queries|9\r\n"
+             "new.zip|Program|Version 2.8.1\r\ntool.exe|Tool|My tool|9\r\nskin.zip|Skin|A skin|9\r\n"
+             "other.bin|Other|Something|9\r\nSettings.ini|Tool|Overwrite|9\r\nmissing.txt|Alias|Gone|9\r\n");
+  aimPool("URLDataUpdate", "/data");
+  writeBytes(user.file("tool.exe"), "old tool");
+  frmUpdateTVData* w = openByMenu("mOnlineUpdateData");
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->RunItems().size(), 12u);
+  const QByteArray settingsBefore = readBytes(SettingsFile);
+  prompts.asked.clear();
+  prompts.button(MsgResult::Yes);  // the IMDb link import's question: only records of the database
+  EXPECT_TRUE(run(w));
+
+  EXPECT_EQ(value("SELECT InfoValue FROM AdditionalInfo WHERE ProfileID = 'Key_1' AND InfoName = 'IMDb'"), "tt0000002");
+  EXPECT_EQ(value("SELECT AliasName || '>' || CommonName FROM Alias"), "Bobby>Robert Smith");
+  EXPECT_EQ(value("SELECT UserString FROM Translation WHERE OriginalString = 'Cancel'"), "Abbrechen");
+  EXPECT_EQ(value("SELECT InfoValue FROM AdditionalInfo WHERE InfoName = 'Home'"), "x");
+  EXPECT_GE(count("Awards"), 1);
+  EXPECT_EQ(value("SELECT SQLStatement FROM SQLQueries WHERE Name = 'Mine'"), "SELECT 1");
+  // Program updates, tools and skins are saved, nothing else reaches the user data folder.
+  EXPECT_EQ(readBytes(user.file("Trovalan_2.8.1.zip")), "program");
+  EXPECT_EQ(readBytes(user.file("tool.exe")), "new tool");
+  EXPECT_EQ(readBytes(user.file("skin.zip")), "skin");
+  EXPECT_FALSE(QFileInfo::exists(user.file("other.bin")));
+  EXPECT_EQ(readBytes(SettingsFile), settingsBefore);
+  EXPECT_TRUE(paths().contains("/data/other.bin"));
+  EXPECT_TRUE(scratchFiles().isEmpty()) << scratchFiles().join(", ").toStdString();
+
+  QStringList said;
+  for (const PromptRequest& r : messageRequests()) said << r.title + ": " + r.text;
+  const QStringList expected = {
+      "Import IMDb Links: " + prompts.asked[0].text,
+      "Program Update: New program version has been downloaded. To use it, unzip the archive\r\n" +
+          user.file("Trovalan_2.8.1.zip"),
+      "Download completed: Tool: My tool downloaded to\r\n" + user.file("tool.exe"),
+      "Download completed: Skin: A skin downloaded to\r\n" + user.file("skin.zip") +
+          "\r\nUnzip skin in folder .\\Skins",
+      "Download completed: The file cannot be saved under this name: Settings.ini",
+      "Error getting " + server.url("/data/missing.txt") + ": Error connecting to or downloading from \r\n" +
+          server.url("/data/"),
+      "Language file updated: You have downloaded a new language file. Enable translation now?",
+  };
+  EXPECT_EQ(said, expected) << said.join("\n").toStdString();
+  // The translation was switched on by the answer Yes, and the revision stored.
+  EXPECT_TRUE(UseUserDefinedStrings);
+  EXPECT_EQ(ReadDbInfo("UseUserDefinedStrings"), "1");
+  EXPECT_EQ(ReadDbInfo("LastDataUpdate"), "9");
+  EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(TVDataRunTest, TwoLanguageFilesAreRefusedBeforeAnyDownload) {
+  server.set("/data/_List.txt", "Revision: 4\r\nde.txt|Language|German|4\r\nfr.txt|Language|French|4\r\n"
+                                "alias.txt|Alias|Aliases|4\r\n");
+  aimPool("URLDataUpdate", "/data");
+  frmUpdateTVData* w = openByMenu("mOnlineUpdateData");
+  ASSERT_TRUE(w);
+  const qsizetype requests = server.requests().size();
+  EXPECT_FALSE(run(w));
+  ASSERT_EQ(messageRequests().size(), 1u);
+  EXPECT_EQ(messageRequests()[0].text, "You have selected more than one language file!\r\nYou can only use one at a time.");
+  EXPECT_EQ(messageRequests()[0].title, "Multiple language files selected");
+  EXPECT_EQ(server.requests().size(), requests);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_FALSE(shown()->isVisible());
+  EXPECT_EQ(ReadDbInfo("LastDataUpdate", "none"), "none");
+  // One language file and the other item run.
+  server.set("/data/de.txt", "Cancel|Abbrechen\r\n");
+  server.set("/data/alias.txt", "Bobby;Robert Smith;;0\r\n");
+  tickOnly(w, {"Language: German", "Alias: Aliases"});
+  prompts.button(MsgResult::No);  // translation stays off
+  EXPECT_TRUE(run(w));
+  EXPECT_EQ(count("Alias"), 1);
+  EXPECT_EQ(count("Translation"), 1);
+  EXPECT_FALSE(UseUserDefinedStrings);
+  EXPECT_EQ(ReadDbInfo("UseUserDefinedStrings"), "0");
+}
+
+TEST(TVDataRunNames, DownloadedFilesKeepSafeNamesInTheUserDataFolder) {
+  const std::vector<std::pair<QString, std::optional<QString>>> tools = {
+      {"http://h/pool/tool.exe", QString("tool.exe")},
+      {"http://h/pool/a%2F..%2Fb.exe", QString("b.exe")},
+      {"http://h/pool/..", std::nullopt},
+      {"http://h/pool/", std::nullopt},
+      {"http://h/pool/settings.INI", std::nullopt},
+      {"http://h/pool/Debug.log", std::nullopt},
+      {"http://h/pool/DownloadedHeadshots.log", std::nullopt},
+      {"http://h/pool/Skins", std::nullopt},
+      {"http://h/pool/images", std::nullopt},
+      {"http://h/pool/my%3Atool.exe", QString("my -tool.exe")},
+  };
+  for (const auto& [url, name] : tools) EXPECT_EQ(UserDataFileName(url), name) << url.toStdString();
+  const std::vector<std::pair<QString, std::optional<QString>>> programs = {
+      {"Program: Version 2.8.1", QString("Trovalan_2.8.1.zip")},
+      {"Program: Version 10.20.300", QString("Trovalan_10.20.300.zip")},
+      {"Program: Version 2.8", std::nullopt},
+      {"Program: Version 2.8.1.4", std::nullopt},
+      {"Program: Version 2.8.1/../../x", std::nullopt},
+      {"Program: Version 2.8.x", std::nullopt},
+  };
+  for (const auto& [text, name] : programs) EXPECT_EQ(ProgramUpdateFileName(text), name) << text.toStdString();
+}
+
+TEST_F(TVDataRunTest, SeriesExportStoresTheAllInfoChoice) {
+  sql("INSERT INTO TVSeries (SeriesID, Title, OriginalTitle) VALUES ('Key_S1', 'One', 'One'), ('Key_S2', 'Two', 'Two')");
+  frmUpdateTVData* w = openByMenu("mExportTVSeries");
+  ASSERT_TRUE(w);
+  tickOnly(w, {"Two"});
+  prompts.cancel();
+  EXPECT_FALSE(run(w));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(prompts.asked.back().text, "Please enter the name for the TV Series Collection File");
+  EXPECT_EQ(prompts.asked.back().defaultValue, "TRVTVCollection");
+
+  w->chkIncludeAllInfo()->setChecked(true);
+  prompts.answer(user.file("series.xml"));
+  EXPECT_TRUE(run(w));
+  EXPECT_EQ(ReadDbInfo("ExportTV_AllInfos"), "1");
+  const QByteArray written = readBytes(user.file("series.xml"));
+  EXPECT_TRUE(written.contains("Key_S2") || written.contains(">S2<")) << written.constData();
+  EXPECT_FALSE(written.contains("Key_S1")) << written.constData();
+  EXPECT_TRUE(main->isEnabled());
+}
+
+namespace {
+// The profiles the export writes (the elements below the root), as their
+// first child's text (the ID), in file order.
+QStringList idsIn(const QByteArray& xml, const char* element) {
+  QStringList out;
+  QXmlStreamReader r(xml);
+  if (!r.readNextStartElement()) return out;  // the root
+  while (r.readNextStartElement()) {
+    if (r.name() != QLatin1String(element)) {
+      r.skipCurrentElement();
+      continue;
+    }
+    const QLatin1String id(qstrcmp(element, "DVD") == 0 ? "ID" : "ProfileID");
+    while (r.readNextStartElement()) {
+      if (r.name() == id) out << r.readElementText();
+      else r.skipCurrentElement();
+    }
+  }
+  return out;
+}
+bool wellFormed(const QByteArray& xml) {
+  QXmlStreamReader r(xml);
+  while (!r.atEnd()) r.readNext();
+  return !r.hasError();
+}
+}  // namespace
+
+struct ProfileExportTest : TVDataRunTest {
+  void SetUp() override {
+    TVDataRunTest::SetUp();
+    sql("INSERT INTO Profiles (ProfileID, Title, SortTitle, ProdYear) VALUES ('P1', 'Cherry', 'Cherry', 2001), "
+        "('P2', 'Apple', 'Apple', 2002), ('P3', 'Banana', 'Banana', 2003)");
+  }
+};
+
+TEST_F(ProfileExportTest, EveryRowTickedWritesTheWholeCollectionWithoutAsking) {
+  frmUpdateTVData* w = openByMenu("mExportProfiler3Collection");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle(), "Export Selected Profiles");
+  prompts.answer(user.file("all.xml"));
+  EXPECT_TRUE(run(w));
+  for (const PromptRequest& r : prompts.asked) EXPECT_NE(r.kind, PromptRequest::InputCombo) << r.text.toStdString();
+  EXPECT_EQ(prompts.asked.back().text, "Please enter the name for the DVD Profile Collection File");
+  const QByteArray xml = readBytes(user.file("all.xml"));
+  EXPECT_TRUE(xml.startsWith("<?xml")) << xml.left(80).constData();
+  EXPECT_EQ(idsIn(xml, "DVD").size(), 3);
+  EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(ProfileExportTest, TickedRowsGoInListOrderIntoAFileWithoutDeclaration) {
+  struct Case {
+    const char* item;
+    const char* banner;
+    const char* root;
+    const char* element;
+  };
+  for (const Case& c : {Case{"mExportProfiler3Collection", "DVD Profiler Collection Export", "Collection", "DVD"},
+                        Case{"mExportTrovalanCollection", "Trovalan Collection Export", "TRVCollection", "Profile"}}) {
+    SCOPED_TRACE(c.item);
+    frmUpdateTVData* w = openByMenu(c.item);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->listSeries()->topLevelItemCount(), 3);
+    tickOnly(w, {"Apple (2002)", "Cherry (2001)"});
+    prompts.answer(user.file("chosen.xml"));
+    EXPECT_TRUE(run(w));
+    const QByteArray xml = readBytes(user.file("chosen.xml"));
+    EXPECT_TRUE(xml.startsWith("<!-- Trovalan Version " + AppVersion.toUtf8() + " " + c.banner + " -->\n<!-- Exported: "))
+        << xml.left(120).constData();
+    EXPECT_TRUE(xml.contains(QByteArray("-->\n<") + c.root + ">")) << xml.left(200).constData();
+    EXPECT_FALSE(xml.contains("<Version>"));
+    EXPECT_EQ(idsIn(xml, c.element), (QStringList{"P2", "P1"}));
+    EXPECT_TRUE(wellFormed(xml));
+    EXPECT_EQ(shown()->labelProgress()->text(), "Profile 2 of 2");
+    EXPECT_TRUE(main->isEnabled());
+  }
+}
+
+TEST_F(ProfileExportTest, PackedTargetStopsAndCancel) {
+  if (SevenZipProgram().isEmpty()) GTEST_SKIP() << "7za is not installed";
+  // "Selection.7Z": packed in spite of the capitals; the XML goes.
+  frmUpdateTVData* w = openByMenu("mExportTrovalanCollection");
+  ASSERT_TRUE(w);
+  tickOnly(w, {"Banana (2003)"});
+  prompts.answer(user.file("Selection.7Z"));
+  EXPECT_TRUE(run(w));
+  ASSERT_TRUE(QFileInfo::exists(user.file("Selection.7Z")));
+  EXPECT_TRUE(scratchFiles().isEmpty()) << scratchFiles().join(", ").toStdString();
+  QDir().mkpath(user.file("out"));
+  QProcess unpack;
+  unpack.start(SevenZipProgram(), {"x", "-y", "-o" + user.file("out"), "--", user.file("Selection.7Z")});
+  unpack.waitForFinished();
+  EXPECT_EQ(idsIn(readBytes(user.file("out/Selection.xml")), "Profile"), QStringList{"P3"});
+
+  // Closing the progress window after the first profile: a well-formed file of it, the menus unlocked.
+  w = openByMenu("mExportTrovalanCollection");
+  ASSERT_TRUE(w);
+  tickOnly(w, {"Apple (2002)", "Banana (2003)"});
+  QObject::connect(shown()->progress(), &QProgressBar::valueChanged, shown(), [&](int done) {
+    if (done == 1) shown()->close();
+  });
+  const auto lockable = [&] {
+    QList<bool> states;
+    for (const char* item : {"mFile", "mEditSeries", "mAddSeries"}) states << main->menuItem(item)->isEnabled();
+    return states;
+  };
+  prompts.answer(user.file("stopped.xml"));
+  EXPECT_TRUE(run(w));
+  QObject::disconnect(shown()->progress(), nullptr, shown(), nullptr);
+  const QByteArray xml = readBytes(user.file("stopped.xml"));
+  EXPECT_EQ(idsIn(xml, "Profile"), QStringList{"P2"});
+  EXPECT_TRUE(wellFormed(xml));
+  EXPECT_TRUE(main->isEnabled());
+  EXPECT_EQ(lockable(), (QList<bool>{true, true, true}));
+
+  // Cancel in the save dialog closes the window in this mode.
+  w = openByMenu("mExportTrovalanCollection");
+  ASSERT_TRUE(w);
+  prompts.cancel();
+  EXPECT_TRUE(run(w));
+  EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(ProfileExportTest, SingleProfilesSayWhatFailed) {
+  // A target that cannot be written is said before any profile is written.
+  QStringList steps;
+  QObject::connect(shown()->progress(), &QProgressBar::valueChanged, shown(),
+                   [&] { steps << shown()->labelProgress()->text(); });
+  EXPECT_FALSE(ExportSingleProfiles(user.file("missing/x.xml"), {"P1"}, TVDataMode::ExportProfiler3));
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith("The file cannot be written: " + user.file("missing/x.xml")))
+      << messages()[0].toStdString();
+  EXPECT_FALSE(steps.contains("Profile 1 of 1"));
+  EXPECT_FALSE(shown()->isVisible());
+
+  // A profile deleted meanwhile is passed over and named.
+  prompts.asked.clear();
+  EXPECT_TRUE(ExportSingleProfiles(user.file("two.xml"), {"P3", "GONE", "P1"}, TVDataMode::ExportTrovalan));
+  EXPECT_EQ(idsIn(readBytes(user.file("two.xml")), "Profile"), (QStringList{"P3", "P1"}));
+  EXPECT_TRUE(user.readTrace().contains("the profile 'GONE' is no longer in the database"));
+
+  // A failed pack keeps the XML beside the target and says so.
+  SevenZipProgramOverride = "/bin/false";
+  const bool packed = ExportSingleProfiles(user.file("pack.7z"), {"P1"}, TVDataMode::ExportTrovalan);
+  SevenZipProgramOverride.clear();
+  EXPECT_FALSE(packed);
+  EXPECT_FALSE(QFileInfo::exists(user.file("pack.7z")));
+  EXPECT_EQ(idsIn(readBytes(user.file("pack.xml")), "Profile"), QStringList{"P1"});
+  EXPECT_TRUE(messages().last().startsWith("The archive could not be made; the XML file was kept: " + user.file("pack.xml")))
+      << messages().last().toStdString();
+}
