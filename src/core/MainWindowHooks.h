@@ -204,6 +204,14 @@ class MainWindowHooks {
   // The series editor ("" for a new series) and the episode assignment window.
   virtual bool ShowSeriesEditor(const QString& /*seriesId*/) { return false; }
   virtual bool ShowAssignEpisodes(const QString& /*profileId*/, QWidget* /*owner*/, bool /*modal*/) { return false; }
+  // ---- series editor (src/tvdata) ----
+  // After a save: selects the collection list's row whose key is seriesId
+  // (exact), scrolls it into view, makes it CurrentSeriesID and lists its
+  // seasons; returns that row's tool tip, a null text when no row has the key.
+  virtual QString SelectSeriesRow(const QString& /*seriesId*/) { return {}; }
+  // Empties the headshot picture (picActor).
+  virtual void ClearHeadshot() {}
+  // ---- end of series editor ----
   // The TV data window in one of its six modes.
   virtual bool ShowTVDataWindow(int /*mode*/) { return false; }
   // Imports one IMDb list file (plain or ".gz").

@@ -45,6 +45,8 @@
 #include "editors/RecordEditorsController.h"
 // ---- includes: TV data ----
 #include "tvdata/TVDataController.h"
+// ---- includes: series editor and episode assignment ----
+#include "tvdata/SeriesController.h"
 // ---- includes: commands ----
 #include "commands/MainCommands.h"
 #include "commands/AddRemoveMenu.h"
@@ -100,6 +102,9 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: TV data ----
   tvData_ = std::make_unique<TVDataController>(this);
+
+  // ---- construction: series editor and episode assignment ----
+  series_ = new SeriesController(this);
 
   // ---- construction: commands ----
   commands_ = new MainCommands(this);
@@ -223,6 +228,14 @@ bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWind
 
 // ---- forwards: commands ----
 void TrovalanWindow::EnableExport(bool busy) { commands_->EnableExport(busy); }
+
+// ---- forwards: series editor and episode assignment ----
+bool TrovalanWindow::ShowSeriesEditor(const QString& seriesId) { return series_->ShowSeriesEditor(seriesId); }
+bool TrovalanWindow::ShowAssignEpisodes(const QString& profileId, QWidget* owner, bool modal) {
+  return series_->ShowAssignEpisodes(profileId, owner, modal);
+}
+QString TrovalanWindow::SelectSeriesRow(const QString& seriesId) { return browser_->SelectSeriesRow(seriesId); }
+void TrovalanWindow::ClearHeadshot() { browser_->ClearHeadshot(); }
 
 // ---- end of forwards ----
 

@@ -107,6 +107,14 @@ class TrovalanWindow : public frmMain {
   class TVDataController& tvData() { return *tvData_; }
   // ---- end of TV data ----
 
+  // ---- Series editor and episode assignment (src/tvdata) ----
+  bool ShowSeriesEditor(const QString& seriesId) override;
+  bool ShowAssignEpisodes(const QString& profileId, QWidget* owner, bool modal) override;
+  QString SelectSeriesRow(const QString& seriesId) override;
+  void ClearHeadshot() override;
+  class SeriesController& seriesWindows() { return *series_; }
+  // ---- end of series editor and episode assignment ----
+
   // ---- Main window commands (src/commands) ----
   // Locks (busy) or unlocks the editing menus while an export runs.
   void EnableExport(bool busy) override;
@@ -146,6 +154,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: TV data ----
   std::unique_ptr<class TVDataController> tvData_;
+
+  // ---- controllers: series editor and episode assignment ----
+  class SeriesController* series_ = nullptr;  // child of the window
 
   // ---- controllers: commands ----
   class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
