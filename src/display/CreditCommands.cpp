@@ -151,6 +151,17 @@ CreditCommands::CreditCommands(frmMain& w) : QObject(&w), w_(w) {
     list->viewport()->installEventFilter(this);
     list->viewport()->setMouseTracking(true);
   }
+  // While the main window is torn down its lists go first: the filter must
+  // not reach them (or the window) any more.
+  connect(&w_, &frmMain::tearingDown, this, [this] {
+    detached_ = true;
+    const auto& ui = w_.ui();
+    for (QTreeWidget* list : {static_cast<QTreeWidget*>(ui.ListCast), static_cast<QTreeWidget*>(ui.ListCrew),
+                              ui.treeCrew, static_cast<QTreeWidget*>(ui.listAppearences)}) {
+      list->removeEventFilter(this);
+      list->viewport()->removeEventFilter(this);
+    }
+  });
   for (ReportList* list : {u.ListCast, u.ListCrew}) {
     list->header()->setSectionsClickable(true);
     connect(list->header(), &QHeaderView::sectionClicked, this, [this, list](int c) { ListColumnClicked(list, c); });
@@ -493,6 +504,7 @@ void CreditCommands::AppearancesPopup(const QPoint& globalPos) {
 }
 
 bool CreditCommands::eventFilter(QObject* o, QEvent* e) {
+  if (detached_) return false;
   const auto& u = w_.ui();
   QTreeWidget* control = nullptr;
   for (QTreeWidget* c : {static_cast<QTreeWidget*>(u.ListCast), static_cast<QTreeWidget*>(u.ListCrew), u.treeCrew,

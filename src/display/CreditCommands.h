@@ -72,6 +72,7 @@ class CreditCommands : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  bool detached_ = false;  // the main window is being torn down
   void CopyList(bool cast);
   void Paste(bool cast);
   void CopySeason(bool cast, bool separated);

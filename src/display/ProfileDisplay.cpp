@@ -81,6 +81,12 @@ ProfileDisplay::ProfileDisplay(frmMain& w) : QObject(&w), w_(w) {
   av_ = new ProfileAV;
   w_.mainLayout().ReplaceDisplayPanes(details_, av_);
   w_.ui().picCover->installEventFilter(this);
+  // While the main window is torn down its panes go first: the filter must not
+  // reach them (or the window) any more.
+  connect(&w_, &frmMain::tearingDown, this, [this] {
+    detached_ = true;
+    w_.ui().picCover->removeEventFilter(this);
+  });
   connect(w_.ui().tabMain->bar(), &QTabBar::currentChanged, this, [this](int i) { TabClicked(i + 1); });
   if (QAction* lock = w_.menuItem(QStringLiteral("mLock")))
     connect(lock, &QAction::triggered, this, [this, lock](bool checkedNow) {
@@ -454,6 +460,7 @@ void ProfileDisplay::ToggleLockItem(QAction* item) {
 }
 
 bool ProfileDisplay::eventFilter(QObject* o, QEvent* e) {
+  if (detached_) return false;
   if (o == w_.ui().picCover && e->type() == QEvent::MouseButtonPress) {
     CoverPressed(static_cast<QMouseEvent*>(e)->button());
     return true;

@@ -57,6 +57,7 @@ class ProfileDisplay : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  bool detached_ = false;  // the main window is being torn down
   void FillDetailsFirstHalf(const QString& id);
   void FillAudioVideo(const QString& id);
   void FillDetailsSecondHalf(const QString& id, bool isEpisode, const class Recordset& record);

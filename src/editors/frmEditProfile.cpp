@@ -181,7 +181,8 @@ void frmEditProfile::buildControls() {
   c_.listProfileTable->setColumnCount(2);
   c_.listProfileTable->setItemDelegateForColumn(0, new ProfileValueDelegate(this, c_.listProfileTable));
   c_.listProfileTable->installEventFilter(this);
-  c_.listProfileTable->viewport()->installEventFilter(this);
+  tableViewport_ = c_.listProfileTable->viewport();
+  tableViewport_->installEventFilter(this);
   left->addWidget(c_.listProfileTable, 1);
 
   auto* lower = new QHBoxLayout;
@@ -767,7 +768,9 @@ bool frmEditProfile::eventFilter(QObject* watched, QEvent* event) {
     if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) EditProfileValue();
     return false;
   }
-  if (watched == c_.listProfileTable->viewport() && event->type() == QEvent::MouseButtonRelease) {
+  // The viewport is known from the start: while the table is torn down it
+  // cannot be asked for it.
+  if (watched == tableViewport_ && event->type() == QEvent::MouseButtonRelease) {
     auto* e = static_cast<QMouseEvent*>(event);
     if (e->button() != Qt::LeftButton) return false;
     const int x = int(e->position().x());

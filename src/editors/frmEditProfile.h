@@ -118,6 +118,7 @@ class frmEditProfile : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  QObject* tableViewport_ = nullptr;  // listProfileTable's viewport, compared only
   friend class ProfileValueDelegate;
   void buildControls();
   void translateCaptions();

@@ -201,5 +201,11 @@ SkinLinkAction RouteSkinLink(const QUrl& url, bool userClick) {
   }
   if ((action.kind == SkinLinkAction::Profile || action.kind == SkinLinkAction::Episode) && action.id.isEmpty())
     action.kind = SkinLinkAction::Cancel;
+  // Like web links, program links act only on the user's own click.
+  if (!userClick && (action.kind == SkinLinkAction::Actor || action.kind == SkinLinkAction::Profile ||
+                     action.kind == SkinLinkAction::Episode)) {
+    TraceLog(QStringLiteral("Web pane: a program link without a click is ignored: ") + url.toString(), TraceLevel::Info);
+    action.kind = SkinLinkAction::Cancel;
+  }
   return action;
 }

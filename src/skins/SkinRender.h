@@ -73,5 +73,5 @@ struct SkinLinkAction {
 // ahead, web addresses never load in the pane. A user's click on a web link
 // reaches the router as "openurl=<token>|<url>" from the pane's click script
 // (which alone knows SkinLinkToken) and opens in the default browser; a
-// script's navigation is refused.
+// script's navigation is refused. Program links act only when userClick.
 SkinLinkAction RouteSkinLink(const QUrl& url, bool userClick);

@@ -1,6 +1,7 @@
 #include "skins/SkinWebView.h"
 
 #include <QDir>
+#include <QChildEvent>
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -46,8 +47,14 @@ SkinWebPage::SkinWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEngi
   qRegisterMetaType<SkinLinkAction>();
 }
 
+bool SkinWebPage::userActedRecently() const {
+  // The navigation of a click follows it within a few milliseconds; a second
+  // leaves room for a busy machine, not for a page that waits for its chance.
+  return lastInput_.isValid() && lastInput_.elapsed() < 1000;
+}
+
 bool SkinWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool) {
-  const SkinLinkAction action = RouteSkinLink(url, type == NavigationTypeLinkClicked);
+  const SkinLinkAction action = RouteSkinLink(url, type == NavigationTypeLinkClicked && userActedRecently());
   if (action.kind == SkinLinkAction::Proceed) return SkinUrlAllowed(url);
   if (action.kind != SkinLinkAction::Cancel)
     QTimer::singleShot(0, this, [this, action] { Q_EMIT linkAction(action); });
@@ -90,6 +97,29 @@ SkinWebView::~SkinWebView() {
   setPage(nullptr);
   delete page_;
   page_ = nullptr;
+}
+
+bool SkinWebView::event(QEvent* e) {
+  // The engine draws into a child widget of its own, which gets the input.
+  if (e->type() == QEvent::ChildAdded) {
+    QObject* child = static_cast<QChildEvent*>(e)->child();
+    if (child->isWidgetType()) child->installEventFilter(this);
+  }
+  return QWebEngineView::event(e);
+}
+
+bool SkinWebView::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+      // Only the window system (or a test driving it) sends these: page scripts cannot.
+      if (page_) page_->noteUserInput();
+      break;
+    default:
+      break;
+  }
+  return QWebEngineView::eventFilter(watched, e);
 }
 
 void SkinWebView::navigate(const QString& target) {

@@ -2,7 +2,10 @@
 // The web pane: a browser of its own (an off-the-record profile, no remote
 // loads, file access only inside the program's own folders, no new windows)
 // whose navigations go through RouteSkinLink. Program links are cancelled
-// and reported after the navigation handler returned (linkAction).
+// and reported after the navigation handler returned (linkAction); they act
+// only right after the user clicked or pressed a key in the pane, so a page
+// script cannot fire them by itself.
+#include <QElapsedTimer>
 #include <QWebEnginePage>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -27,6 +30,9 @@ class SkinWebPage : public QWebEnginePage {
   Q_OBJECT
  public:
   explicit SkinWebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+  // A real mouse click or key press reached the pane.
+  void noteUserInput() { lastInput_.start(); }
+  bool userActedRecently() const;
 
  Q_SIGNALS:
   // Queued: raised after the navigation handler has returned.
@@ -35,6 +41,9 @@ class SkinWebPage : public QWebEnginePage {
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
   QWebEnginePage* createWindow(WebWindowType type) override;
+
+ private:
+  QElapsedTimer lastInput_;
 };
 
 class SkinWebView : public QWebEngineView, public SkinBrowser {
@@ -45,6 +54,10 @@ class SkinWebView : public QWebEngineView, public SkinBrowser {
   void navigate(const QString& target) override;
   void hideBrowser() override { hide(); }
   SkinWebPage* skinPage() const { return page_; }
+
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   QWebEngineProfile* profile_ = nullptr;

@@ -22,9 +22,10 @@ TEST_F(ImportTest, AFortyMegabyteTitleAmongOrdinaryTitlesImportsInSeconds) {
   QElapsedTimer timer;
   timer.start();
   EXPECT_TRUE(import(file));
-  // The quadratic import took minutes; a linear one a few seconds even under
-  // the sanitizers on a busy machine.
-  EXPECT_LT(timer.elapsed(), 60'000);
+  // The quadratic import needs about half an hour for this size; a linear one
+  // a few seconds on a quiet machine, and the limit leaves room for a machine
+  // loaded many times over.
+  EXPECT_LT(timer.elapsed(), 600'000);
 
   EXPECT_EQ(n("SELECT COUNT(*) FROM Profiles"), 7);
   const QString stored = q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_4'");

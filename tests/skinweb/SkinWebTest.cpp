@@ -75,6 +75,18 @@ struct Fixture {
     waitFor([&] { return done; });
     return result;
   }
+  // A real mouse click on the element the selector finds, as the user makes it.
+  void click(const QString& selector) {
+    const QVariantList r = run("(function(){ var e = document.querySelector(\"" + selector +
+                               "\"); var b = e.getBoundingClientRect(); return [b.left + b.width / 2, b.top + b.height / 2]; })()")
+                               .toList();
+    ASSERT_EQ(r.size(), 2);
+    QWidget* target = pane.ensureView()->focusProxy();
+    ASSERT_TRUE(target);
+    const QPoint at(qRound(r[0].toDouble()), qRound(r[1].toDouble()));
+    QTest::mouseMove(target, at);
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+  }
   template <class F>
   bool waitFor(F ready, int ms = 15000) {
     QElapsedTimer t;
@@ -91,7 +103,12 @@ TEST(SkinWeb, PersonLinkOpensTheAppearances) {
   NEED_DISPLAY();
   Fixture f;
   ASSERT_TRUE(f.load("<a id='p' href=\"" + ActorLink("Ann Lee", "1962") + "\">Ann</a>"));
-  f.run("document.getElementById('p').click()");
+  // A page script cannot follow the link by itself, at once or with a script's click.
+  f.run("document.getElementById('p').click(); location.href = document.getElementById('p').href;");
+  QTest::qWait(1200);
+  EXPECT_TRUE(f.w.calls.isEmpty());
+  EXPECT_FALSE(ListViewWindow(false) && ListViewWindow(false)->isVisible());
+  f.click("#p");
   ASSERT_TRUE(f.waitFor([&] { return ListViewWindow(false) && ListViewWindow(false)->isVisible(); }));
   EXPECT_EQ(f.w.calls, QStringList{"GetAppearances(Ann Lee,1962)"});
   EXPECT_EQ(ListViewWindow(false)->windowTitle(), "Ann Lee (2 entries)");
@@ -106,11 +123,11 @@ TEST(SkinWeb, EpisodeLinkAndItsBackButton) {
   writeBytes(SkinsFolder() + "x/Skin.html", "<p id='t'><DP NAME=\"TITLE\"/></p>");
   CurrentID = "Key_1";
   ASSERT_TRUE(f.load("<a id='e' href=\"blank.html?episodeid=E1\">Pilot</a>"));
-  f.run("document.getElementById('e').click()");
+  f.click("#e");
   ASSERT_TRUE(f.waitFor([&] { return f.w.calls.contains("GetEpisodeInfo(E1)"); }));
   ASSERT_TRUE(f.waitFor([&] { return f.run("document.getElementById('t') ? document.getElementById('t').textContent : ''") == "Pilot"; }));
   EXPECT_EQ(CurrentID, "E1");
-  f.run("document.querySelector('input[type=button]').click()");
+  f.click("input[type=button]");
   ASSERT_TRUE(f.waitFor([&] { return f.w.calls.contains("ShowMovie(Key_1,1)"); }))
       << f.w.calls.join(";").toStdString() << f.run("document.body.innerHTML").toString().toStdString();
 }
