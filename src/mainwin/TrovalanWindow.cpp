@@ -43,6 +43,8 @@
 #include "editors/ProfileEditorController.h"
 // ---- includes: TV data ----
 #include "tvdata/TVDataController.h"
+// ---- includes: profile window ----
+#include "profilewin/ProfileWindowController.h"
 // ---- includes: commands ----
 #include "commands/MainCommands.h"
 #include "commands/AddRemoveMenu.h"
@@ -104,6 +106,9 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: TV data ----
   tvData_ = std::make_unique<TVDataController>(this);
+
+  // ---- construction: profile window ----
+  profileWindow_ = new ProfileWindowController(*this);
 
   // ---- construction: commands ----
   commands_ = new MainCommands(this);
@@ -220,8 +225,18 @@ bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWind
 // ---- forwards: commands ----
 void TrovalanWindow::EnableExport(bool busy) { commands_->EnableExport(busy); }
 
+// ---- forwards: profile window ----
+void TrovalanWindow::ShowProfileInfo() { profileWindow_->ShowProfileInfo(); }
+void TrovalanWindow::UnloadProfileInfo() { profileWindow_->UnloadProfileInfo(); }
+void TrovalanWindow::ProfileWindowFollow(const QString& id, bool isEpisode) { profileWindow_->Follow(id, isEpisode); }
+void TrovalanWindow::ProfileWindowClear() { profileWindow_->Clear(); }
+void TrovalanWindow::GetEpisodeInfo(const QString& episodeId) { profileWindow_->GetEpisodeInfo(episodeId); }
+void TrovalanWindow::ProfileWindowUpdateUsers() { profileWindow_->UpdateUsers(); }
+void TrovalanWindow::ProfileWindowEnableTags(bool enable) { profileWindow_->EnableTags(enable); }
+
 // ---- end of forwards ----
 
 void InstallTrovalanWindow() {
   startupServices().makeMainWindow = [] { return std::unique_ptr<frmMain>(new TrovalanWindow); };
 }
+

@@ -101,6 +101,17 @@ class TrovalanWindow : public frmMain {
   class TVDataController& tvData() { return *tvData_; }
   // ---- end of TV data ----
 
+  // ---- Profile window (src/profilewin) ----
+  class ProfileWindowController& profileWindow() { return *profileWindow_; }
+  void ShowProfileInfo() override;
+  void UnloadProfileInfo() override;
+  void ProfileWindowFollow(const QString& id, bool isEpisode) override;
+  void ProfileWindowClear() override;
+  void GetEpisodeInfo(const QString& episodeId) override;
+  void ProfileWindowUpdateUsers() override;
+  void ProfileWindowEnableTags(bool enable) override;
+  // ---- end of profile window ----
+
   // ---- Main window commands (src/commands) ----
   // Locks (busy) or unlocks the editing menus while an export runs.
   void EnableExport(bool busy) override;
@@ -128,6 +139,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: TV data ----
   std::unique_ptr<class TVDataController> tvData_;
+
+  // ---- controllers: profile window ----
+  class ProfileWindowController* profileWindow_ = nullptr;  // child of the window
 
   // ---- controllers: commands ----
   class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
