@@ -157,6 +157,7 @@ frmProfile::frmProfile(frmMain* main) : QWidget(main, Qt::Window), main_(main) {
     listEvents->sortItems(column, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
   });
 
+  connectCommands();
   resize(PixelsFromTwips(ProfileWindowDesignWidth), PixelsFromTwips(ProfileWindowDesignHeight));
   Form_Load();
 }
@@ -329,9 +330,7 @@ void frmProfile::ShowTextHTML(PagePane* pane, const QString& text, const QString
 
 void frmProfile::SetBarColor(QProgressBar* bar) {
   const QColor c = ReviewBarColor(bar->value());
-  QPalette p = bar->palette();
-  p.setColor(QPalette::Highlight, c);
-  bar->setPalette(p);
+  bar->setProperty("barColor", c);
   bar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(c.name()));
 }
 
@@ -456,5 +455,3 @@ void frmProfile::skinClicked() {
   if (!item || !shown_) return;
   DisplaySkin(*WebSkin, item->text(0), ShownID, ShownIsEpisode);
 }
-
-bool frmProfile::eventFilter(QObject* watched, QEvent* e) { return QWidget::eventFilter(watched, e); }

@@ -48,6 +48,10 @@ class frmProfile : public QWidget {
   void UpdateUserList();
   // The tag tree takes input (false while an export runs).
   void EnableTags(bool enable);
+  // Writes the four bars as the shown record's review marks.
+  void UpdateDbReview();
+  // Opens the one-digit box on a review bar.
+  void ShowSetReview(QProgressBar* bar);
 
   // What is shown.
   bool recordShown() const { return shown_; }
@@ -110,6 +114,21 @@ class frmProfile : public QWidget {
   void tabClicked(int index);
   void skinClicked();
   QWidget* control(const QString& name) const;
+  // ---- commands of the tabs (frmProfileCommands.cpp) ----
+  void connectCommands();
+  template <typename F>
+  void guarded(const char* where, F f);
+  void AddUpdateEvent(bool isUpdate);
+  void removeEvent();
+  void addUser();
+  void eventTypeChosen(int index);
+  void eventClicked(QTreeWidgetItem* row);
+  void tickUsersOnly(const QString& userId);
+  void reviewKey(class QKeyEvent* k);
+  void commitReview();
+  void tagChecked(QTreeWidgetItem* node);
+  void addTag(bool child);
+  void removeTag();
 
   frmMain* main_;
   int CurrentTab = 0;
@@ -121,4 +140,6 @@ class frmProfile : public QWidget {
   bool unloaded_ = false;
   bool sortDescending_ = true;  // the next column click sorts ascending
   bool settingTicks_ = false;   // ticks the program sets reach no handler
+  QProgressBar* reviewBar_ = nullptr;  // the bar the review box edits
+  bool reviewOpen_ = false;            // the review box waits for its digit
 };

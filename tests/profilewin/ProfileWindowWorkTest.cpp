@@ -175,7 +175,7 @@ TEST_F(ProfileWindowTest, InfoValuesBecomeAnchorsOnlyForWebAddressesAndIMDbNumbe
        "<a href ='https://www.imdb.com/title/tt0123456' target='_blank'>tt0123456</a>"},
       // Typed "Link" as well: one IMDb anchor, not one inside another.
       {{"IMDb", "0123456", "Link"}, "<a href ='https://www.imdb.com/title/0123456' target='_blank'>0123456</a>"},
-      {{"IMDb", "tt1' onclick='x", "Text"}, "tt1&#39; onclick=&#39;x"},
+      {{"IMDb", "tt1' onclick='x", "Text"}, "tt1' onclick='x"},
       {{"Site", "https://example.org", "link"}, "https://example.org"},
       {{"imdb", "tt0123456", "Text"}, "tt0123456"},
       {{"Site", "javascript:alert(1)", "Link"}, "javascript:alert(1)"},

@@ -166,13 +166,13 @@ TEST_F(ProfileWindowTest, AnIdWithoutARowShowsTheEmptyWindow) {
   ASSERT_NE(f, nullptr);
   f->GetProfileInfo("Key_12");
   EXPECT_EQ(f->ReviewFilm->value(), 9);
-  EXPECT_EQ(f->ReviewFilm->palette().color(QPalette::Highlight), QColor(0, 150, 0));
+  EXPECT_EQ(f->ReviewFilm->property("barColor").value<QColor>(), QColor(0, 150, 0));
   f->GetProfileInfo("Gone");
   EXPECT_FALSE(f->recordShown());
   EXPECT_EQ(f->windowTitle(), "Profile Information");
   EXPECT_TRUE(tickedTags(f->treeTags).isEmpty());
   EXPECT_EQ(f->ReviewFilm->value(), 0);
-  EXPECT_EQ(f->ReviewFilm->palette().color(QPalette::Highlight), QColor(200, 0, 0));
+  EXPECT_EQ(f->ReviewFilm->property("barColor").value<QColor>(), QColor(200, 0, 0));
 }
 
 TEST_F(ProfileWindowTest, ClosingStoresTabAndUsersAndThePlaceOnlyInTheNormalState) {
