@@ -20,6 +20,8 @@
 #include "database/Schema.h"
 #include "editors/CastCrewEditing.h"
 #include "editors/frmEditCastCrew.h"
+#include "editors/frmEditBoxSet.h"
+#include "editors/frmEditMultiUse.h"
 #include "mainwin/TrovalanWindow.h"
 #include "shell/frmListView.h"
 
@@ -131,6 +133,53 @@ void BM_CreditEditorSeriesCredits(benchmark::State& state) {
   closeEditor();
 }
 BENCHMARK(BM_CreditEditorSeriesCredits)->Unit(benchmark::kMillisecond);
+// ---- sub-editors: box set and generic record editor ----
+//  - BM_BoxSetEditorOpen: the box-set editor on a box set among the 10,000
+//    profiles, both lists filled and sorted.
+//  - BM_TranslationFirstFieldEdit: the first field of a record edited in a
+//    Translation table of 5,000 rows, the records listed again.
+void buildRecordEditorData() {
+  static bool built = false;
+  buildCredits();
+  if (built) return;
+  built = true;
+  Database& db = *CurrentDatabase;
+  Transaction t(db);
+  for (int i = 0; i < 5000; ++i)
+    db.execute("INSERT INTO Translation (OriginalString, UserString) VALUES (?, ?)",
+               {QStringLiteral("Text %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Text %1").arg(i)});
+  for (int i = 1; i < 20; ++i)
+    db.execute("INSERT INTO BoxSet (BoxSetID, ChildID) VALUES ('Key_0', ?)", {QStringLiteral("Key_%1").arg(i)});
+  t.commit();
+}
+
+void BM_BoxSetEditorOpen(benchmark::State& state) {
+  buildRecordEditorData();
+  int offered = 0;
+  for (auto _ : state) {
+    frmEditBoxSet dialog("Key_0", QString(), window);
+    offered = dialog.listProfiles()->topLevelItemCount();
+  }
+  state.counters["offered"] = offered;
+}
+BENCHMARK(BM_BoxSetEditorOpen)->Unit(benchmark::kMillisecond);
+
+void BM_TranslationFirstFieldEdit(benchmark::State& state) {
+  buildRecordEditorData();
+  frmEditMultiUse dialog("SELECT * FROM Translation ORDER BY OriginalString", {}, QString(), "Edit Translation",
+                         false, window);
+  dialog.show();
+  dialog.listAll()->setCurrentItem(dialog.listAll()->topLevelItem(2500));
+  static int n = 0;  // names stay unique over the benchmark's repeated runs
+  for (auto _ : state) {
+    // The in-place editor commits its text into the Value cell of the first field.
+    dialog.listCurrent()->topLevelItem(0)->setText(0, QStringLiteral("Edited %1").arg(n++));
+    QApplication::sendPostedEvents();
+  }
+  state.counters["records"] = dialog.listAll()->topLevelItemCount();
+}
+BENCHMARK(BM_TranslationFirstFieldEdit)->Unit(benchmark::kMillisecond);
+// ---- end of sub-editors ----
 }  // namespace
 
 int main(int argc, char** argv) {

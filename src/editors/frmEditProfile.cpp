@@ -23,6 +23,8 @@
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
 #include "display/DisplayWidgets.h"
+#include "editors/frmEditBoxSet.h"
+#include "editors/frmEditDiscs.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
 
@@ -143,6 +145,12 @@ frmEditProfile::frmEditProfile(QWidget* owner, const QString& id, bool isEpisode
   c_.comboHDDetails->addItems({"720p", "1080i", "1080p", "1080/24p"});
   c_.cbOK->setEnabled(false);
   connect(qApp, &QApplication::focusChanged, this, &frmEditProfile::focusChanged);
+  // Sub-editors that store their own rows under the profile's key at once.
+  connect(c_.cbEditBoxSet, &QPushButton::clicked, this, [this] {
+    // The collection type as the field table holds it now.
+    OpenBoxSetEditor(id_, row_.value(QStringLiteral("ColType")).toString(), this);
+  });
+  connect(c_.cbEditDiscs, &QPushButton::clicked, this, [this] { OpenDiscEditor(id_, this); });
 }
 
 frmEditProfile::~frmEditProfile() {

@@ -41,6 +41,8 @@
 #include "editors/CastCrewEditorController.h"
 // ---- includes: editors ----
 #include "editors/ProfileEditorController.h"
+// ---- includes: sub-editors ----
+#include "editors/RecordEditorsController.h"
 // ---- includes: TV data ----
 #include "tvdata/TVDataController.h"
 // ---- includes: profile window ----
@@ -103,6 +105,8 @@ TrovalanWindow::TrovalanWindow() {
   castCrewEditor_ = new CastCrewEditorController(this);
   // ---- construction: editors ----
   profileEditor_ = new ProfileEditorController(*this);
+  // ---- construction: sub-editors ----
+  recordEditors_ = new RecordEditorsController(*this);
 
   // ---- construction: TV data ----
   tvData_ = std::make_unique<TVDataController>(this);
@@ -218,6 +222,13 @@ bool TrovalanWindow::ShowProfileEditor(const QString& id, bool isEpisode) {
   return profileEditor_->ShowProfileEditor(id, isEpisode);
 }
 ProfileEditorFacts TrovalanWindow::ProfileEditorContext() { return profileEditor_->ProfileEditorContext(); }
+// ---- forwards: sub-editors ----
+bool TrovalanWindow::ShowRecordEditor(const QString& query, const QVariantList& values, const QString& recordId,
+                                      const QString& caption, QWidget* owner, bool isEpisode) {
+  return recordEditors_->ShowRecordEditor(query, values, recordId, caption, owner, isEpisode);
+}
+bool TrovalanWindow::ShowCrewMappingEditor() { return recordEditors_->ShowCrewMappingEditor(); }
+void TrovalanWindow::EditAudioTrack(QTreeWidget* audioList) { recordEditors_->EditAudioTrack(audioList); }
 
 // ---- forwards: TV data ----
 bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWindow(mode); }

@@ -95,6 +95,12 @@ class TrovalanWindow : public frmMain {
   bool ShowProfileEditor(const QString& id, bool isEpisode) override;
   ProfileEditorFacts ProfileEditorContext() override;
   // ---- end of record editors ----
+  // ---- Sub-editors: generic record, crew mapping, audio track (src/editors) ----
+  bool ShowRecordEditor(const QString& query, const QVariantList& values, const QString& recordId,
+                        const QString& caption, QWidget* owner, bool isEpisode) override;
+  bool ShowCrewMappingEditor() override;
+  void EditAudioTrack(QTreeWidget* audioList) override;
+  // ---- end of sub-editors ----
 
   // ---- TV data (src/tvdata) ----
   bool ShowTVDataWindow(int mode) override;
@@ -136,6 +142,8 @@ class TrovalanWindow : public frmMain {
   class CastCrewEditorController* castCrewEditor_ = nullptr;  // child of the window
   // ---- controllers: editors ----
   class ProfileEditorController* profileEditor_ = nullptr;  // child of the window
+  // ---- controllers: sub-editors ----
+  class RecordEditorsController* recordEditors_ = nullptr;  // child of the window
 
   // ---- controllers: TV data ----
   std::unique_ptr<class TVDataController> tvData_;

@@ -1,0 +1,173 @@
+#include "editors/frmEditBoxSet.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "editors/BoxSetEditing.h"
+#include "editors/EditorWindowPlace.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+#include "shell/ListUtilities.h"
+#include "shell/ShellWidgets.h"
+
+namespace {
+QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
+
+constexpr int kSortColumn = 2;
+
+QTreeWidget* makeList(QWidget* parent, const char* name, const char* caption) {
+  auto* list = new ReportList(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setFont(QFont(QStringLiteral("Arial")));
+  list->setHeaderLabels({tr_(caption), tr_("Year"), tr_("SortTitle")});
+  list->header()->setSectionsClickable(false);
+  return list;
+}
+
+QTreeWidgetItem* rowOf(const BoxSetEntry& e) {
+  auto* item = new QTreeWidgetItem({e.title, e.year, e.sortTitle});
+  item->setData(0, NodeTagRole, e.id);
+  return item;
+}
+
+void fillList(QTreeWidget* list, const std::vector<BoxSetEntry>& entries) {
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(int(entries.size()));
+  for (const BoxSetEntry& e : entries) rows << rowOf(e);
+  list->addTopLevelItems(rows);
+  list->sortItems(kSortColumn, Qt::AscendingOrder);
+}
+
+QTreeWidgetItem* selectedRow(QTreeWidget* list) {
+  const QList<QTreeWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+}  // namespace
+
+frmEditBoxSet::frmEditBoxSet(const QString& boxSetId, const QString& colType, QWidget* owner)
+    : QDialog(owner), boxSetId_(boxSetId), colType_(colType) {
+  setObjectName(QStringLiteral("frmEditBoxSet"));
+  setWindowTitle(tr_("Assign Boxset Childs"));
+  resize(760, 420);
+  listProfiles_ = makeList(this, "listProfiles", "Available Profiles");
+  listChilds_ = makeList(this, "listChilds", "Assigned Childs");
+  cbAssignChild_ = new QPushButton(tr_("Assign") + QStringLiteral(" >>"), this);
+  cbAssignChild_->setObjectName(QStringLiteral("cbAssignChild"));
+  cbRemoveChild_ = new QPushButton(QStringLiteral("<< ") + tr_("Remove"), this);
+  cbRemoveChild_->setObjectName(QStringLiteral("cbRemoveChild"));
+  cbOK_ = new QPushButton(tr_("Save"), this);
+  cbOK_->setObjectName(QStringLiteral("cbOK"));
+  cbCancel_ = new QPushButton(tr_("Cancel"), this);
+  cbCancel_->setObjectName(QStringLiteral("cbCancel"));
+
+  auto* middle = new QVBoxLayout;
+  middle->addStretch();
+  middle->addWidget(cbAssignChild_);
+  middle->addWidget(cbRemoveChild_);
+  middle->addStretch();
+  auto* lists = new QHBoxLayout;
+  lists->addWidget(listProfiles_, 1);
+  lists->addLayout(middle);
+  lists->addWidget(listChilds_, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cbCancel_);
+  buttons->addWidget(cbOK_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(lists, 1);
+  layout->addLayout(buttons);
+
+  connect(cbAssignChild_, &QPushButton::clicked, this, &frmEditBoxSet::AssignSelected);
+  connect(cbRemoveChild_, &QPushButton::clicked, this, &frmEditBoxSet::RemoveSelected);
+  connect(listProfiles_, &QTreeWidget::itemDoubleClicked, this, [this] { AssignSelected(); });
+  connect(listChilds_, &QTreeWidget::itemDoubleClicked, this, [this] { RemoveSelected(); });
+  connect(cbOK_, &QPushButton::clicked, this, [this] {
+    if (Save()) accept();
+  });
+  connect(cbCancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+  const BoxSetLists lists_ = LoadBoxSetLists(boxSetId_, colType_);
+  fillList(listChilds_, lists_.children);
+  fillList(listProfiles_, lists_.available);
+  if (ColorListTicked()) {
+    ColorListRows(listChilds_, true);
+    ColorListRows(listProfiles_, true);
+  }
+  setColumnWidths();
+}
+
+void frmEditBoxSet::setColumnWidths() {
+  for (QTreeWidget* list : {listProfiles_, listChilds_}) {
+    const int w = list->viewport()->width();
+    list->setColumnWidth(0, int(0.7 * w));
+    list->setColumnWidth(1, int(0.2 * w));
+    list->setColumnWidth(kSortColumn, 0);
+    list->setColumnHidden(kSortColumn, true);
+  }
+}
+
+void frmEditBoxSet::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  setColumnWidths();
+}
+
+void frmEditBoxSet::moveRow(QTreeWidget* from, QTreeWidget* to, QTreeWidgetItem* row) {
+  from->takeTopLevelItem(from->indexOfTopLevelItem(row));
+  to->addTopLevelItem(row);
+  to->sortItems(kSortColumn, Qt::AscendingOrder);
+  to->clearSelection();
+  to->setCurrentItem(row);
+  to->scrollToItem(row);
+  colour();
+}
+
+void frmEditBoxSet::colour() {
+  if (!ColorListTicked()) return;
+  ColorListRows(listChilds_, true);
+  ColorListRows(listProfiles_, true);
+}
+
+void frmEditBoxSet::AssignSelected() {
+  QTreeWidgetItem* row = selectedRow(listProfiles_);
+  if (!row) return;
+  if (!CanAssignToBoxSet(boxSetId_, row->data(0, NodeTagRole).toString())) {
+    prompts().message(tr_("Unable to assign boxset content"), MsgButtons::OK, MsgIcon::Information,
+                      tr_("Unable to assign boxset content"), std::nullopt, this);
+    return;
+  }
+  moveRow(listProfiles_, listChilds_, row);
+}
+
+void frmEditBoxSet::RemoveSelected() {
+  QTreeWidgetItem* row = selectedRow(listChilds_);
+  if (!row) return;
+  moveRow(listChilds_, listProfiles_, row);
+}
+
+bool frmEditBoxSet::Save() {
+  QStringList children;
+  for (int i = 0; i < listChilds_->topLevelItemCount(); ++i)
+    children << listChilds_->topLevelItem(i)->data(0, NodeTagRole).toString();
+  try {
+    SaveBoxSetChildren(boxSetId_, children);
+  } catch (const DbError& e) {
+    TraceLog(QStringLiteral("frmEditBoxSet.cbOK_Click(): ") + e.message(), TraceLevel::Error);
+    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
+    return false;
+  }
+  return true;
+}
+
+void OpenBoxSetEditor(const QString& boxSetId, const QString& colType, QWidget* owner) {
+  frmEditBoxSet dialog(boxSetId, colType, owner);
+  dialog.exec();
+}

@@ -1,0 +1,113 @@
+// The box-set editor: what it offers and lists, the refusal of a child that
+// would make the box set contain itself, and its save.
+#include "RecordEditorFixture.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "editors/BoxSetEditing.h"
+#include "editors/frmEditBoxSet.h"
+#include "shell/ListUtilities.h"
+
+namespace {
+QStringList ids(const std::vector<BoxSetEntry>& entries) {
+  QStringList out;
+  for (const BoxSetEntry& e : entries) out << e.id;
+  return out;
+}
+QStringList ids(QTreeWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->data(0, NodeTagRole).toString();
+  return out;
+}
+QTreeWidgetItem* rowOf(QTreeWidget* list, const QString& id) {
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->data(0, NodeTagRole).toString() == id) return list->topLevelItem(i);
+  return nullptr;
+}
+}  // namespace
+
+struct BoxSetTest : RecordEditorTest {
+  void SetUp() override {
+    RecordEditorTest::SetUp();
+    // E is the edited box set; A holds B, and E is a child of B.
+    addProfile("E", "Edited Set");
+    addProfile("A", "Alpha Set");
+    addProfile("B", "Beta Set");
+    addProfile("C1", "Charlie");
+    addProfile("C2", "Delta", "Wish");
+    addProfile("OLD", "Old Child", "Wish");
+    addProfile("X", "Xray");
+    sql("INSERT INTO BoxSet (BoxSetID, ChildID) VALUES ('A', 'B'), ('B', 'E'), ('E', 'OLD')");
+  }
+};
+
+TEST_F(BoxSetTest, OffersProfilesOfNoBoxSetAndListsEveryPresentChild) {
+  BoxSetLists all = LoadBoxSetLists("E", "");
+  EXPECT_EQ(ids(all.children), QStringList({"OLD"}));
+  // Not E itself, not B or E (children of a box set), sorted by sort title.
+  EXPECT_EQ(ids(all.available), QStringList({"A", "C1", "C2", "X"}));
+  EXPECT_EQ(all.available[0].year, "2001");
+
+  BoxSetLists owned = LoadBoxSetLists("E", "Owned");
+  EXPECT_EQ(ids(owned.available), QStringList({"A", "C1", "X"}));
+  EXPECT_EQ(ids(owned.children), QStringList({"OLD"}));  // a child of another type stays listed
+}
+
+TEST_F(BoxSetTest, RefusesAProfileThatHoldsTheBoxSetAndEndsOnStoredCycles) {
+  EXPECT_FALSE(CanAssignToBoxSet("E", "A"));  // A > B > E
+  EXPECT_FALSE(CanAssignToBoxSet("E", "B"));
+  EXPECT_TRUE(CanAssignToBoxSet("E", "C1"));
+  // A cycle among other profiles (P > Q > P) is walked once and ends.
+  addProfile("P", "P");
+  addProfile("Q", "Q");
+  sql("INSERT INTO BoxSet (BoxSetID, ChildID) VALUES ('P', 'Q'), ('Q', 'P')");
+  EXPECT_TRUE(CanAssignToBoxSet("E", "P"));
+
+  frmEditBoxSet w("E", "", nullptr);
+  rowOf(w.listProfiles(), "A")->setSelected(true);
+  QTest::mouseClick(w.cbAssignChild(), Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList({"Unable to assign boxset content"}));
+  EXPECT_EQ(prompts.asked.back().title, "Unable to assign boxset content");
+  EXPECT_EQ(ids(w.listChilds()), QStringList({"OLD"}));
+  EXPECT_NE(rowOf(w.listProfiles(), "A"), nullptr);
+}
+
+TEST_F(BoxSetTest, SaveReplacesTheRowsClearsMD5AndAudits) {
+  CurrentIDIsEpisode = true;  // whatever the main window shows
+  frmEditBoxSet w("E", "", nullptr);
+  // Double clicks move like the buttons; a profile moved back returns to its sorted place.
+  QTreeWidgetItem* old = rowOf(w.listChilds(), "OLD");
+  old->setSelected(true);
+  QTest::mouseClick(w.cbRemoveChild(), Qt::LeftButton);
+  EXPECT_EQ(ids(w.listProfiles()), QStringList({"A", "C1", "C2", "OLD", "X"}));
+  for (const char* id : {"C2", "C1"}) {
+    w.listProfiles()->clearSelection();
+    rowOf(w.listProfiles(), id)->setSelected(true);
+    emit w.listProfiles()->itemDoubleClicked(rowOf(w.listProfiles(), id), 0);
+  }
+  EXPECT_EQ(ids(w.listChilds()), QStringList({"C1", "C2"}));
+  EXPECT_TRUE(w.Save());
+  EXPECT_EQ(rows("SELECT BoxSetID, ChildID FROM BoxSet WHERE BoxSetID = 'E' ORDER BY ChildID"),
+            QStringList({"E,C1", "E,C2"}));
+  EXPECT_EQ(rows("SELECT MD5, LastEdited FROM Profiles WHERE ProfileID = 'E'"),
+            QStringList({",2001-02-03 04:05:06"}));
+  EXPECT_EQ(rows("SELECT MD5 FROM Profiles WHERE ProfileID = 'C1'"), QStringList({"abc"}));
+  EXPECT_EQ(audit, QStringList({"AuditProfile E Edit Boxset Info"}));
+}
+
+TEST_F(BoxSetTest, AFailedSaveSaysWhyAndKeepsTheStoredRows) {
+  frmEditBoxSet w("E", "", nullptr);
+  w.show();
+  rowOf(w.listProfiles(), "C1")->setSelected(true);
+  w.AssignSelected();
+  failWritesOf("Profiles");
+  QTest::mouseClick(w.cbOK(), Qt::LeftButton);
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].title, "Error updating");
+  EXPECT_TRUE(prompts.asked[0].text.contains("disk refused"));
+  EXPECT_EQ(rows("SELECT ChildID FROM BoxSet WHERE BoxSetID = 'E'"), QStringList({"OLD"}));
+  EXPECT_TRUE(audit.isEmpty());
+}

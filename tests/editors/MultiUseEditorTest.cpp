@@ -1,0 +1,175 @@
+// The generic record editor over the lookup tables and a record's additional
+// infos: Add and Remove, editing fields, refused writes, and the audit entry.
+#include "RecordEditorFixture.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "editors/MultiUseRecords.h"
+#include "editors/frmEditMultiUse.h"
+
+namespace {
+QStringList texts(QTreeWidget* list, int column = 0) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
+  return out;
+}
+QStringList tags(QTreeWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    out << list->topLevelItem(i)->data(0, Qt::UserRole).toString();
+  return out;
+}
+QTreeWidgetItem* field(frmEditMultiUse& w, const QString& name) {
+  for (int i = 0; i < w.listCurrent()->topLevelItemCount(); ++i)
+    if (w.listCurrent()->topLevelItem(i)->text(1) == name) return w.listCurrent()->topLevelItem(i);
+  return nullptr;
+}
+QString selectedText(QTreeWidget* list) {
+  const auto s = list->selectedItems();
+  return s.isEmpty() ? "<none>" : s.first()->text(0);
+}
+// Types text into the in-place editor of the Value cell and presses Enter.
+void typeValue(frmEditMultiUse& w, const QString& name, const QString& text) {
+  w.EditField(field(w, name));
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* e : w.listCurrent()->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) editor = e;
+  ASSERT_NE(editor, nullptr) << name.toStdString();
+  editor->setText(text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+}
+}  // namespace
+
+TEST_F(RecordEditorTest, AddNamesTheFirstFreeEntryAndFillsTheTablesOwnFields) {
+  struct Case {
+    const char* query;
+    const char* existing;  // SQL run first, "" for none
+    const char* expectName;
+    const char* check;     // the added row
+    const char* expectRow;
+  } cases[] = {
+      {"SELECT * FROM Currencies", "", "Entry 1", "SELECT CurrencyID, CurrencyName FROM Currencies", "Entry 1,<null>"},
+      {"SELECT * FROM Retailers",
+       "INSERT INTO Retailers (Name) VALUES ('Entry 1'), ('Entry 3')", "Entry 2",
+       "SELECT Name FROM Retailers WHERE Name = 'Entry 2'", "Entry 2"},
+      {"SELECT * FROM Translation ORDER BY OriginalString", "", "Entry 1",
+       "SELECT OriginalString, UserString FROM Translation", "Entry 1,Entry 1"},
+      {"SELECT * FROM Users", "", "Entry 1", "SELECT UserID, IsActive FROM Users", "Entry 1,1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    if (*c.existing) sql(c.existing);
+    frmEditMultiUse w(c.query, {}, "", "Edit", false, nullptr);
+    w.show();
+    QTest::mouseClick(w.cbAdd(), Qt::LeftButton);
+    EXPECT_EQ(selectedText(w.listAll()), c.expectName);
+    EXPECT_EQ(w.listCurrent()->topLevelItem(0)->text(0), c.expectName);
+    EXPECT_EQ(rows(c.check).value(0), c.expectRow);
+  }
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(RecordEditorTest, RemoveLowersTheLaterPositionsAndShowsTheNextRecord) {
+  sql("INSERT INTO Currencies (CurrencyID) VALUES ('A'), ('B'), ('C'), ('D'), ('E')");
+  frmEditMultiUse w("SELECT * FROM Currencies", {}, "", "Edit Currencies", false, nullptr);
+  w.show();
+  EXPECT_EQ(selectedText(w.listAll()), "A");
+  w.listAll()->setCurrentItem(w.listAll()->topLevelItem(2));
+  QTest::mouseClick(w.cbRemove(), Qt::LeftButton);
+  EXPECT_EQ(texts(w.listAll()), QStringList({"A", "B", "D", "E"}));
+  EXPECT_EQ(tags(w.listAll()), QStringList({"0", "1", "2", "3"}));
+  EXPECT_EQ(selectedText(w.listAll()), "D");  // the one that moved up
+  EXPECT_EQ(w.listCurrent()->topLevelItem(0)->text(0), "D");
+  w.listAll()->setCurrentItem(w.listAll()->topLevelItem(3));
+  QTest::mouseClick(w.cbRemove(), Qt::LeftButton);
+  EXPECT_EQ(selectedText(w.listAll()), "D");  // the last removed: the new last
+  EXPECT_EQ(rows("SELECT CurrencyID FROM Currencies ORDER BY 1"), QStringList({"A", "B", "D"}));
+}
+
+TEST_F(RecordEditorTest, FieldsEditInPlaceExceptTheIDAndARefusedWriteKeepsTheRecord) {
+  sql("INSERT INTO Currencies (CurrencyID, CurrencyName) VALUES ('USD', 'Dollar'), ('EUR', 'Euro')");
+  sql("INSERT INTO Profiles (ProfileID, Title) VALUES ('P', 'Heat')");
+  sql("INSERT INTO SRPInfo (ProfileID, SRPValue, CurrencyID) VALUES ('P', 9.5, 'USD')");
+  frmEditMultiUse w("SELECT * FROM Currencies", {}, "", "Edit Currencies", false, nullptr);
+  w.show();
+  EXPECT_EQ(w.listCurrent()->header()->visualIndex(1), 0);  // Name shown left of Value
+  typeValue(w, "CurrencyName", "US Dollar");
+  EXPECT_EQ(rows("SELECT CurrencyName FROM Currencies WHERE CurrencyID = 'USD'"), QStringList({"US Dollar"}));
+  // The first field relists the records and selects the edited one.
+  w.listAll()->setCurrentItem(w.listAll()->topLevelItem(1));
+  typeValue(w, "CurrencyID", "GBP");
+  EXPECT_EQ(texts(w.listAll()), QStringList({"USD", "GBP"}));
+  EXPECT_EQ(selectedText(w.listAll()), "GBP");
+  EXPECT_EQ(field(w, "CurrencyName")->text(0), "Euro");
+  // A key already taken is refused, and a currency a price uses is kept.
+  typeValue(w, "CurrencyID", "USD");
+  w.listAll()->setCurrentItem(w.listAll()->topLevelItem(0));
+  QTest::mouseClick(w.cbRemove(), Qt::LeftButton);
+  ASSERT_EQ(messages().size(), 2);
+  for (const PromptRequest& r : prompts.asked) EXPECT_EQ(r.title, "Error updating");
+  EXPECT_EQ(rows("SELECT CurrencyID FROM Currencies ORDER BY 1"), QStringList({"GBP", "USD"}));
+  EXPECT_EQ(texts(w.listAll()), QStringList({"USD", "GBP"}));
+
+  // The ProfileID row of additional infos never edits.
+  sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) VALUES ('P', 'Rating', 'good')");
+  frmEditMultiUse infos(
+      "SELECT InfoName, InfoValue, InfoType, ProfileID FROM AdditionalInfo WHERE ProfileID = ?", {"P"}, "P",
+      "Edit Additional Info", false, nullptr);
+  infos.show();
+  infos.EditField(field(infos, "ProfileID"));
+  for (QLineEdit* e : infos.listCurrent()->viewport()->findChildren<QLineEdit*>()) EXPECT_FALSE(e->isVisible());
+  EXPECT_FALSE(infos.textMultiLine()->isVisible());
+}
+
+TEST_F(RecordEditorTest, AdditionalInfosOfferMissingNamesRefuseListedOnesAndAuditOnceOnClose) {
+  sql("INSERT INTO Profiles (ProfileID, Title) VALUES ('P', 'Heat'), ('Q', 'Ronin')");
+  sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) VALUES ('P', 'Rating', 'good'), "
+      "('Q', 'Rating', 'fine'), ('Q', 'Shelf', '3')");
+  const QString query = "SELECT InfoName, InfoValue, InfoType, ProfileID FROM AdditionalInfo WHERE ProfileID = ?";
+  {
+    frmEditMultiUse w(query, {"P"}, "P", "Edit Additional Info", false, nullptr);
+    w.show();
+    ASSERT_TRUE(w.additionalInfoMode());
+    prompts.answer("Rating");
+    QTest::mouseClick(w.cbAdd(), Qt::LeftButton);
+    EXPECT_EQ(prompts.asked[0].choices, QStringList({"Shelf"}));  // names P lacks
+    EXPECT_EQ(prompts.asked[0].defaultValue, "Entry 1");
+    EXPECT_EQ(prompts.asked[1].text, "Additional Info with name Rating already exists!");
+    prompts.answer("Shelf");
+    QTest::mouseClick(w.cbAdd(), Qt::LeftButton);
+    EXPECT_TRUE(w.textMultiLine()->isVisible());  // straight into the value
+    EXPECT_FALSE(w.cbAdd()->isEnabled());
+    w.textMultiLine()->setPlainText("top\nleft");
+    QTest::mouseClick(w.cbOKMultiLine(), Qt::LeftButton);
+    EXPECT_EQ(rows("SELECT InfoName, InfoValue FROM AdditionalInfo WHERE ProfileID = 'P' ORDER BY 1"),
+              QStringList({"Rating,good", "Shelf,top\nleft"}));
+    EXPECT_TRUE(audit.isEmpty());
+    QTest::mouseClick(w.cbExit(), Qt::LeftButton);
+    EXPECT_EQ(audit, QStringList({"AuditProfile P Edit Additional Infos"}));
+  }
+  audit.clear();
+  {  // No change, no entry.
+    frmEditMultiUse w(query, {"Q"}, "Q", "Edit Additional Info", true, nullptr);
+    w.show();
+    w.close();
+    EXPECT_TRUE(audit.isEmpty());
+  }
+  {  // An episode's: the opener says so, whatever the main window shows.
+    CurrentIDIsEpisode = false;
+    frmEditMultiUse w(query, {"Q"}, "Q", "Edit Additional Info", true, nullptr);
+    w.show();
+    prompts.answer("Comedy");
+    w.EditField(field(w, "InfoType"));
+    EXPECT_EQ(prompts.asked.back().kind, PromptRequest::InputCombo);
+    EXPECT_EQ(rows("SELECT InfoType FROM AdditionalInfo WHERE ProfileID = 'Q' AND InfoName = 'Rating'"),
+              QStringList({"Comedy"}));
+    w.close();
+    EXPECT_EQ(audit, QStringList({"AuditEpisodeProfiles Q Edit Episode Additional Infos"}));
+  }
+}
