@@ -47,6 +47,8 @@
 #include "tvdata/TVDataController.h"
 // ---- includes: series editor and episode assignment ----
 #include "tvdata/SeriesController.h"
+// ---- includes: profile window ----
+#include "profilewin/ProfileWindowController.h"
 // ---- includes: commands ----
 #include "commands/MainCommands.h"
 #include "commands/AddRemoveMenu.h"
@@ -105,6 +107,8 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: series editor and episode assignment ----
   series_ = new SeriesController(this);
+  // ---- construction: profile window ----
+  profileWindow_ = new ProfileWindowController(*this);
 
   // ---- construction: commands ----
   commands_ = new MainCommands(this);
@@ -236,6 +240,14 @@ bool TrovalanWindow::ShowAssignEpisodes(const QString& profileId, QWidget* owner
 }
 QString TrovalanWindow::SelectSeriesRow(const QString& seriesId) { return browser_->SelectSeriesRow(seriesId); }
 void TrovalanWindow::ClearHeadshot() { browser_->ClearHeadshot(); }
+// ---- forwards: profile window ----
+void TrovalanWindow::ShowProfileInfo() { profileWindow_->ShowProfileInfo(); }
+void TrovalanWindow::UnloadProfileInfo() { profileWindow_->UnloadProfileInfo(); }
+void TrovalanWindow::ProfileWindowFollow(const QString& id, bool isEpisode) { profileWindow_->Follow(id, isEpisode); }
+void TrovalanWindow::ProfileWindowClear() { profileWindow_->Clear(); }
+void TrovalanWindow::GetEpisodeInfo(const QString& episodeId) { profileWindow_->GetEpisodeInfo(episodeId); }
+void TrovalanWindow::ProfileWindowUpdateUsers() { profileWindow_->UpdateUsers(); }
+void TrovalanWindow::ProfileWindowEnableTags(bool enable) { profileWindow_->EnableTags(enable); }
 
 // ---- end of forwards ----
 

@@ -115,6 +115,17 @@ class TrovalanWindow : public frmMain {
   class SeriesController& seriesWindows() { return *series_; }
   // ---- end of series editor and episode assignment ----
 
+  // ---- Profile window (src/profilewin) ----
+  class ProfileWindowController& profileWindow() { return *profileWindow_; }
+  void ShowProfileInfo() override;
+  void UnloadProfileInfo() override;
+  void ProfileWindowFollow(const QString& id, bool isEpisode) override;
+  void ProfileWindowClear() override;
+  void GetEpisodeInfo(const QString& episodeId) override;
+  void ProfileWindowUpdateUsers() override;
+  void ProfileWindowEnableTags(bool enable) override;
+  // ---- end of profile window ----
+
   // ---- Main window commands (src/commands) ----
   // Locks (busy) or unlocks the editing menus while an export runs.
   void EnableExport(bool busy) override;
@@ -157,6 +168,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: series editor and episode assignment ----
   class SeriesController* series_ = nullptr;  // child of the window
+
+  // ---- controllers: profile window ----
+  class ProfileWindowController* profileWindow_ = nullptr;  // child of the window
 
   // ---- controllers: commands ----
   class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
