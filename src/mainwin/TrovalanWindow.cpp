@@ -46,6 +46,8 @@
 // ---- includes: commands ----
 #include "commands/MainCommands.h"
 #include "commands/AddRemoveMenu.h"
+// ---- includes: headshots ----
+#include "headshots/HeadshotCommands.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -110,6 +112,9 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: add and remove commands ----
   new AddRemoveMenu(this);  // owned by the window (QObject parent)
+
+  // ---- construction: headshots ----
+  headshots_ = new HeadshotController(this);
 
   // ---- end of construction ----
 }
@@ -178,6 +183,7 @@ void TrovalanWindow::GetEpisodeProfiles(const QString& episodeId) {
 void TrovalanWindow::GetBoxsetProfiles(const QString& boxSetId) { display_->AppearancesList().GetBoxsetProfiles(boxSetId); }
 QLabel* TrovalanWindow::CoverWindowPicture() { return display_->CoverWindowPicture(); }
 void TrovalanWindow::AddAlias(const QString& name, int birthYear) { display_->Commands().AddAlias(name, birthYear); }
+QString TrovalanWindow::GetCreditNameFromActiveList() { return display_->Commands().GetCreditNameFromActiveList(); }
 
 // ---- forwards: skins ----
 void TrovalanWindow::EnableWebSkin(bool enable) { webPane_->EnableWebSkin(enable); }

@@ -64,6 +64,7 @@ class TrovalanWindow : public frmMain {
   void GetBoxsetProfiles(const QString& boxSetId) override;
   QLabel* CoverWindowPicture() override;
   void AddAlias(const QString& name, int birthYear) override;
+  QString GetCreditNameFromActiveList() override;
   // ---- end of profile display ----
 
   // ---- Skins and the web pane (src/skins) ----
@@ -131,6 +132,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: commands ----
   class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
+
+  // ---- controllers: headshots ----
+  class HeadshotController* headshots_ = nullptr;  // owned by the window (QObject parent)
 
   // ---- end of controllers ----
 };
