@@ -24,6 +24,9 @@
 #include "export/StoreItExport.h"
 #include "export/TrovalanCollection.h"
 // ---- end of includes: export ----
+// ---- includes: html export ----
+#include "htmlexport/HTMLExportRun.h"
+// ---- end of includes: html export ----
 
 int main(int argc, char** argv) {
   PrepareWebEngineEnvironment();  // before the application object: the web engine reads it at start
@@ -85,6 +88,12 @@ int main(int argc, char** argv) {
                   [](const QString& file, QString& error) { return ExportAdditionalInfos(file, QString(), &error); });
   RegisterCommand(QStringLiteral("importadditionalinfos"),
                   [](const QString& file, QString& error) { return ImportAdditionalInfos(file, &error); });
+  // ---- registrations: html export ----
+  // The offline web site with the saved options; it reports its own failures.
+  RegisterCommand(QStringLiteral("createhtmlcollection"), [](const QString& folder, QString&) {
+    CreateHTMLCollectionCommand(folder);
+    return true;
+  });
   // ---- registrations: skins ----
   // ---- registrations: browser and display ----
   // The list window's Ctrl+C and "Copy to clipboard".

@@ -94,10 +94,16 @@ class HTMLExportRun {
 // and "$" becomes "_", and a leading digit gets "_" before it.
 QString MakeJSIdentifier(const QString& text);
 
-// The export of the collection into exportFolder through skinName with the
-// options: the entry of Start and of command files. For now it prepares the
-// templates and writes the pages of the exported collection types in the
-// progress window (the collection lists, the fixed files and the person
-// cross-links are not written yet). Reports its own failures; false when it
-// stopped before the end.
+// The export of the collection into exportFolder (an existing folder) through
+// skinName with the options: the entry of Start and of command files. Writes
+// the folders, the person cross-link data, the fixed files of the program's
+// "html" folder, the page of every exported profile (the filter's and the
+// ticked collection types', with their box sets' children) and the
+// collection lists, in the progress window, which can stop it. Reports its
+// own failures; false when it stopped before the end.
 bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options);
+
+// The command-file keyword "createhtmlcollection": the export into folder
+// through CurrentSkin with the options saved for the open database, without
+// the window; "No open database!" without one. Reports its own failures.
+bool CreateHTMLCollectionCommand(const QString& folder);

@@ -1,0 +1,355 @@
+#include "htmlexport/HTMLExportSite.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <map>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Name.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "core/UniFunctions.h"
+#include "htmlexport/HTMLExportRun.h"
+#include "platform/Db.h"
+#include "skins/SkinFiles.h"
+#include "skins/SkinPeople.h"
+
+namespace {
+
+const QString kCrlf = QStringLiteral("\r\n");
+
+// Text made safe in HTML text and in attributes between single or double quotes.
+QString htmlSafe(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")); }
+
+// The address of a profile's page from a page of the site's top folder.
+QString profileLink(const QString& profileId) {
+  return QStringLiteral("./Profiles/") + htmlSafe(ExportLinkFileName(ExportPageName(profileId))) +
+         QStringLiteral(".html");
+}
+
+// Names the site's scripts and the browser's window already use: a group
+// identifier must not take their place.
+bool reservedIdentifier(const QString& id) {
+  static const QSet<QString> names = {
+      // words of the language
+      "await", "break", "case", "catch", "class", "const", "continue", "debugger", "default", "delete", "do",
+      "else", "enum", "export", "extends", "false", "finally", "for", "function", "if", "implements", "import",
+      "in", "instanceof", "interface", "let", "new", "null", "package", "private", "protected", "public",
+      "return", "static", "super", "switch", "this", "throw", "true", "try", "typeof", "var", "void", "while",
+      "with", "yield", "undefined", "NaN", "Infinity", "eval", "arguments",
+      // the window's own names
+      "window", "document", "location", "top", "parent", "self", "name", "status", "frames", "history",
+      "navigator", "opener", "closed", "length", "event", "screen", "origin", "external", "close", "open",
+      "print", "stop", "focus", "blur", "find", "alert", "confirm", "prompt", "frameElement", "customElements",
+      "Object", "Array", "String", "Number", "Math", "JSON", "Date", "RegExp", "Error",
+      // the site's scripts
+      "SortableTable", "colourTables", "changetab", "jslink", "displayCrossLink"};
+  return names.contains(id) || id.startsWith(QLatin1String("TRV_"));
+}
+
+void traceError(const QString& text) { TraceLog(text, TraceLevel::Error); }
+
+// The template with every placeholder replaced by its value, in one pass over
+// the template: text that a value brings in is never taken for a placeholder.
+QString fillTemplate(const QString& text, const std::vector<std::pair<QString, QString>>& values) {
+  if (values.empty()) return text;
+  QString result;
+  result.reserve(text.size());
+  qsizetype at = 0;
+  while (at < text.size()) {
+    qsizetype next = -1;
+    const std::pair<QString, QString>* found = nullptr;
+    for (const auto& pair : values) {
+      const qsizetype i = text.indexOf(pair.first, at);
+      if (i >= 0 && (next < 0 || i < next)) {
+        next = i;
+        found = &pair;
+      }
+    }
+    if (!found) break;
+    result += QStringView(text).mid(at, next - at);
+    result += found->second;
+    at = next + found->first.size();
+  }
+  result += QStringView(text).mid(at);
+  return result;
+}
+
+}  // namespace
+
+// ---- fixed files ----
+
+QString HTMLProgramFolder() {
+  QString folder = ProgramFolder;
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder + QStringLiteral("html/");
+}
+
+const std::vector<HTMLFixedFile>& HTMLFixedFiles() {
+  static const std::vector<HTMLFixedFile> files = [] {
+    std::vector<HTMLFixedFile> f;
+    auto same = [&](const QString& name) { f.push_back({name, name}); };
+    same(QStringLiteral("index.html"));
+    same(QStringLiteral(".htaccess"));
+    same(QStringLiteral("common/0.css"));
+    for (const char* name : {"reset.png", "twisty-clsd.png", "twisty-open.png", "boxchild.png", "boxchild2.png",
+                             "TRVicon.ico", "downsimple.png", "upsimple.png"})
+      f.push_back({QStringLiteral("images/") + QLatin1String(name), QStringLiteral("Images/") + QLatin1String(name)});
+    for (const char* name : {"iphonenav.css", "iphonenav.js", "iPhoneArrow.png", "iPhoneBackButton.png",
+                             "iPhoneButton.png", "iPhoneGoButton.png", "iPhoneToolbar.png", "pinstripes.png"})
+      same(QStringLiteral("common/") + QLatin1String(name));
+    QStringList barcode = {QStringLiteral("S"), QStringLiteral("E"), QStringLiteral("M")};
+    for (const char* set : {"G", "R", "L", "B"})
+      for (int d = 0; d <= 9; ++d) barcode << QLatin1String(set) + QString::number(d);
+    barcode << QStringLiteral("B");
+    for (const QString& name : barcode)
+      f.push_back({QStringLiteral("images/") + name + QStringLiteral(".png"),
+                   QStringLiteral("common/") + name + QStringLiteral(".png")});
+    f.push_back({QStringLiteral("images/blank.png"), QStringLiteral("Images/blank.png")});
+    return f;
+  }();
+  return files;
+}
+
+QStringList CopyHTMLFixedFiles(const QString& htmlFolder, const QString& exportFolder) {
+  QStringList failed;
+  for (const HTMLFixedFile& file : HTMLFixedFiles()) {
+    const QString target = exportFolder + file.target;
+    try {
+      CopyFileChecked(htmlFolder + file.source, target);
+    } catch (const FileError& e) {
+      traceError(QStringLiteral("CreateOfflineHTML: ") + e.message());
+      failed << target;
+    }
+  }
+  return failed;
+}
+
+QStringList DeleteStaleCrosslinkFiles(const QString& folder) {
+  QStringList failed;
+  const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& file : files) {
+    if (!file.fileName().endsWith(QLatin1String(".js"), Qt::CaseSensitive)) continue;
+    // A link is removed itself; what it points to stays.
+    if (!QFile::remove(file.filePath()) && QFileInfo::exists(file.filePath())) failed << file.filePath();
+  }
+  return failed;
+}
+
+// ---- person cross-links ----
+
+bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progress) {
+  Database& db = CurrentDb();
+  // Divider rows ("[Div...]" roles) and empty names are not people.
+  const QString where =
+      QStringLiteral(" FROM CastCrew WHERE IFNULL(Role, '') NOT LIKE '_Div%' AND Name <> ''");
+  const int total = int(db.scalar(QStringLiteral("SELECT COUNT(*)") + where, {}, 0).toLongLong());
+  if (progress.started) progress.started(total);
+
+  struct Person {
+    QStringList refs;
+  };
+  QHash<QString, Person> people;
+  const CommonNameCache aliases;
+  QHash<QString, QString> keys;  // credited name and year -> key
+  int done = 0;
+  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT Name, BirthYear, ProfileID") + where); !rs.eof();
+       rs.moveNext()) {
+    const QString name = rs.text(QStringLiteral("Name"));
+    const int year = int(rs.integer(QStringLiteral("BirthYear")));
+    const QString nameKey = name + QLatin1Char('\n') + QString::number(year);
+    auto k = keys.constFind(nameKey);
+    if (k == keys.constEnd()) k = keys.insert(nameKey, GetCrosslinkKey(GetCommonName(name, year)));
+    people[*k].refs << ExportPageName(rs.text(QStringLiteral("ProfileID")));
+    ++done;
+    if (progress.row) progress.row(done);
+    if (progress.aborted && progress.aborted()) return false;
+  }
+
+  // Each file's entries in key order, each file written once.
+  std::map<QString, std::vector<QString>> files;
+  for (auto it = people.cbegin(); it != people.cend(); ++it)
+    files[GetCrosslinkFileName(it.key())].push_back(it.key());
+  for (auto& [file, fileKeys] : files) {
+    std::sort(fileKeys.begin(), fileKeys.end());
+    const std::optional<QString> name = CleanFileNameChecked(file);
+    if (!name) continue;
+    if (progress.file) progress.file(*name);
+    QString text = QStringLiteral("TRV_crosslinkData([{");
+    bool firstEntry = true;
+    for (const QString& key : fileKeys) {
+      if (!firstEntry) text += QStringLiteral(", ");
+      firstEntry = false;
+      text += QLatin1Char('\'') + EscapeJavaScript(key) + QStringLiteral("':[");
+      bool firstRef = true;
+      for (const QString& ref : people.value(key).refs) {
+        if (!firstRef) text += QStringLiteral(", ");
+        firstRef = false;
+        text += QLatin1Char('"') + EscapeJavaScript(ref) + QLatin1Char('"');
+      }
+      text += QLatin1Char(']');
+    }
+    text += QStringLiteral("}]);");
+    const QString path = folder + *name;
+    if (!WriteUTF8File(text, path)) throw FileError(Translate(QStringLiteral("Cannot write")) + QLatin1Char(' ') + path);
+  }
+  return true;
+}
+
+// ---- collection lists ----
+
+QString HTMLSortExpression(bool useCustomTitle, bool useOriginalTitle) {
+  QString s = QStringLiteral(" CASE");
+  if (useCustomTitle) s += QStringLiteral(" WHEN p.CustomTitle <> '' THEN p.CustomTitle");
+  if (useOriginalTitle)
+    s += QStringLiteral(" WHEN p.OriginalSortTitle <> '' THEN p.OriginalSortTitle"
+                        " WHEN p.OriginalTitle <> '' THEN p.OriginalTitle");
+  s += QStringLiteral(" WHEN p.SortTitle <> '' THEN p.SortTitle WHEN p.Title <> '' THEN p.Title END AS RealSort ");
+  return s;
+}
+
+QString HTMLOrderClause(bool sortBySortTitle) {
+  if (sortBySortTitle) return QStringLiteral("RealSort COLLATE NOCASE");
+  return QStringLiteral("substr('0000000000' || IFNULL(p.ColNo, ''), -10) DESC, RealSort COLLATE NOCASE");
+}
+
+HTMLCollectionLists::HTMLCollectionLists(bool byMedium, const std::vector<std::pair<QString, QString>>& groups)
+    : byMedium_(byMedium) {
+  QSet<QString> ids, panels;
+  for (const auto& [value, shown] : groups) {
+    HTMLListGroup g;
+    g.id = MakeJSIdentifier(value.toLower());
+    g.value = value;
+    g.shown = shown;
+    if (g.id.isEmpty()) {
+      g.id = QStringLiteral("unsorted");
+      g.shown = Translate(QStringLiteral("Unsorted"));
+    }
+    QString base = g.id;
+    for (int n = 2; ids.contains(g.id) || reservedIdentifier(g.id); ++n) g.id = base + QStringLiteral("_") + QString::number(n);
+    ids.insert(g.id);
+    QString panel = value.isEmpty() ? QStringLiteral("Unsorted") : QString(value).remove(QLatin1Char(' '));
+    base = panel;
+    for (int n = 2; panels.contains(panel) || panel == QLatin1String("coltypes"); ++n)
+      panel = base + QStringLiteral("_") + QString::number(n);
+    panels.insert(panel);
+    g.panel = panel;
+    groups_.push_back(g);
+  }
+  const QString caption = Translate(byMedium_ ? QStringLiteral("Media Type") : QStringLiteral("Collection Type"));
+  smallList_ = QStringLiteral("<a id='homeButton' class='button' href='#coltypes'>") + htmlSafe(caption) +
+               QStringLiteral("</a>") + kCrlf + QStringLiteral("<ul id='coltypes' title='") + htmlSafe(caption) +
+               QStringLiteral("' selected='true'>") + kCrlf;
+  for (const HTMLListGroup& g : groups_)
+    smallList_ += QStringLiteral("<li><a href='#") + htmlSafe(g.panel) + QStringLiteral("'>") + htmlSafe(g.shown) +
+                  QStringLiteral("</a></li>") + kCrlf;
+  smallList_ += QStringLiteral("</ul>") + kCrlf;
+}
+
+void HTMLCollectionLists::beginGroup(int index) {
+  const HTMLListGroup& g = groups_.at(size_t(index));
+  const QString& id = g.id;  // letters, digits, "_" and "$" only
+  tableScript_ += id + QStringLiteral(" = new SortableTable(document.getElementById('") + id +
+                  QStringLiteral("list'),['CaseInsensitiveString','Number','CaseInsensitiveString']);") + kCrlf + id +
+                  QStringLiteral(".onsort = colourTables;") + kCrlf;
+  groupScript_ += QStringLiteral("        if (window.parent.document.getElementById('") + id +
+                  QStringLiteral("list').getElementsByTagName('img')[1].getAttribute('src').indexOf('Images/blank.png') "
+                                 "> -1) {") +
+                  kCrlf;
+  for (int i = 0; i < 2; ++i) groupScript_ += QStringLiteral("          window.parent.") + id + QStringLiteral(".sort(0);") + kCrlf;
+  groupScript_ += QStringLiteral("        }") + kCrlf + QStringLiteral("        else {") + kCrlf;
+  for (int i = 0; i < 2; ++i) groupScript_ += QStringLiteral("          window.parent.") + id + QStringLiteral(".sort(1);") + kCrlf;
+  groupScript_ += QStringLiteral("        }") + kCrlf;
+  variables_ += QStringLiteral("var ") + id + QLatin1Char(';') + kCrlf;
+  tableSetup_ += QStringLiteral("      ") + id + QStringLiteral(" = new SortableTable(document.getElementById('") + id +
+                 QStringLiteral("list'), ['CaseInsensitiveString', 'Number', 'CaseInsensitiveString']);") + kCrlf;
+  tabMenu_ += QStringLiteral("<li onclick='changetab(") + QString::number(index) + QStringLiteral(")'>") +
+              htmlSafe(g.value.isEmpty() ? g.shown : Translate(g.value)) + QStringLiteral("</li>");
+  sorting_ += id + QStringLiteral(".sort(0,null,'CaseInsensitiveString');") + kCrlf;
+  listing_ += QStringLiteral("<table id='") + id + QStringLiteral("list' style='display: none;'>") + kCrlf +
+              QStringLiteral("<thead>") + kCrlf + QStringLiteral("<tr><th>") + htmlSafe(Translate(QStringLiteral("Title"))) +
+              QStringLiteral("</th><th><abbr title='") + htmlSafe(Translate(QStringLiteral("Collection Number"))) +
+              QStringLiteral("' style='border: none;'>Coll&nbsp;#</abbr></th></tr></thead>") + kCrlf +
+              QStringLiteral("<tbody>") + kCrlf;
+  const QString title = g.value.isEmpty() ? QStringLiteral("Unsorted") : g.value;
+  smallList_ += QStringLiteral("<ul id='") + htmlSafe(g.panel) + QStringLiteral("' title='") + htmlSafe(title) +
+                QStringLiteral("'>") + kCrlf;
+}
+
+void HTMLCollectionLists::addProfile(
+    const QString& profileId, const QString& title, const QString& colNo, const QString& sortKey,
+    const std::function<bool(QString& nested, QString& smallList, QString& panels)>& children) {
+  const QString link = profileLink(profileId);
+  const QString cells = QStringLiteral("</td><td>") + htmlSafe(colNo) + QStringLiteral("</td><td class='hide'>") +
+                        htmlSafe(sortKey) + QStringLiteral("</td></tr>") + kCrlf;
+  QString nested;
+  if (children && children(nested, smallList_, panels_)) {
+    listing_ += QStringLiteral("<tr><td class='boxset'><a href='") + link +
+                QStringLiteral("' target='profiles' onclick='return jslink(this);'>") + htmlSafe(title) +
+                QStringLiteral("</a>") + kCrlf + nested + cells;
+  } else {
+    listing_ += QStringLiteral("<tr><td><a href='") + link +
+                QStringLiteral("' target='profiles' onclick='return jslink(this);'>") + htmlSafe(title) +
+                QStringLiteral("</a>") + cells;
+    smallList_ += QStringLiteral("<li><a href='") + link + QStringLiteral("'>") + htmlSafe(title) +
+                  QStringLiteral("</a></li>") + kCrlf;
+  }
+}
+
+void HTMLCollectionLists::endGroup() {
+  listing_ += QStringLiteral("</tbody>") + kCrlf + QStringLiteral("</table>");
+  smallList_ += QStringLiteral("</ul>") + kCrlf;
+}
+
+QStringList HTMLCollectionLists::write(const QString& htmlFolder, const QString& exportFolder) const {
+  QStringList failed;
+  // template, output, UTF-8 (else "ANSI" text), replacements in order
+  struct Output {
+    QString source, target;
+    bool utf8;
+    std::vector<std::pair<QString, QString>> replace;
+  };
+  const int count = int(groups_.size());
+  const std::vector<Output> outputs = {
+      {QStringLiteral("list.html"), QStringLiteral("list.html"), true,
+       {{QStringLiteral("%CollectionListing%"), listing_},
+        {QStringLiteral("%CollectionTypeMenu%"), tabMenu_},
+        {QStringLiteral("%CollectionTypeSorting%"), sorting_}}},
+      {QStringLiteral("common/0.js"), QStringLiteral("common/0.js"), false,
+       {{QStringLiteral("%CollectionTypes%"), groupScript_},
+        {QStringLiteral("%CollectionTypeNumer%"), QString::number(count)}}},
+      {QString(), QStringLiteral("common/1.js"), false, {}},
+      {QStringLiteral("index2.html"), QStringLiteral("index2.html"), true,
+       {{QStringLiteral("%CollectionTypeVariables%"), variables_},
+        {QStringLiteral("%CollectionTypeTable%"), tableSetup_},
+        {QStringLiteral("%LastCollectionTypeIndex%"), QString::number(count - 1)}}},
+      {QStringLiteral("start.html"), QStringLiteral("start.html"), true,
+       {{QStringLiteral("%LastUpdateString%"),
+         htmlSafe(Translate(QStringLiteral("Last Update")) + QStringLiteral(": ") +
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))}}},
+      {QStringLiteral("iPhone.html"), QStringLiteral("iphone.html"), true,
+       {{QStringLiteral("%iPhoneListing%"), smallList_ + kCrlf + panels_}}},
+  };
+  for (const Output& out : outputs) {
+    QString text;
+    if (out.source.isEmpty()) {
+      text = tableScript_;
+    } else {
+      const QString source = htmlFolder + out.source;
+      if (!CheckFileExists(source)) continue;
+      text = out.utf8 ? ReadUTF8File(source) : ReadTextFile(source);
+      text = fillTemplate(text, out.replace);
+    }
+    const QString target = exportFolder + out.target;
+    const bool written = out.utf8 ? WriteUTF8File(text, target) : WriteTextFile(target, text);
+    if (!written) {
+      traceError(QStringLiteral("CreateOfflineHTML: cannot write ") + target);
+      failed << target;
+    }
+  }
+  return failed;
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The parts of the offline web site that do not come from the skins: the
+// fixed files of the program's "html" folder, the collection lists built from
+// its templates, and the person cross-link data files.
+//
+// The site's scripts (html/common/0.js) define what the generated text calls:
+// SortableTable, colourTables, changetab, jslink, displayCrossLink and
+// TRV_crosslinkData, which every cross-link data file calls with its data.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "htmlexport/HTMLExportOptions.h"
+
+class HTMLExportRun;
+class Recordset;
+
+// ---- fixed files ----
+
+// The program's "html" folder (ProgramFolder + "html/").
+QString HTMLProgramFolder();
+
+// One file copied unchanged from the "html" folder into the site.
+struct HTMLFixedFile {
+  QString source;  // below the "html" folder
+  QString target;  // below the export folder
+};
+// The fixed files in the order they are copied: "index.html", ".htaccess",
+// "common/0.css", the list's pictures into "Images/", the small-screen files
+// and pictures and the barcode strip into "common/", and last the placeholder
+// picture of the sort arrows, "Images/blank.png", which the list scripts
+// look for by name.
+const std::vector<HTMLFixedFile>& HTMLFixedFiles();
+
+// Copies the fixed files from htmlFolder into exportFolder (both ending in
+// "/"), replacing older copies. A missing source is reported by
+// CheckFileExists and skipped; a copy that fails is traced and the next file
+// tried. Returns the targets that could not be written.
+QStringList CopyHTMLFixedFiles(const QString& htmlFolder, const QString& exportFolder);
+
+// Deletes the files whose name ends in ".js" (exactly, lower case) directly
+// in folder; every other file and every subfolder stays. Returns the files
+// that could not be deleted.
+QStringList DeleteStaleCrosslinkFiles(const QString& folder);
+
+// ---- person cross-links ----
+
+// What the cross-link pass reports as it goes; aborted() is asked after each
+// credit row and ends the pass at once.
+struct CrosslinkProgress {
+  std::function<void(int total)> started;        // the number of credit rows
+  std::function<void(int done)> row;             // after each credit row
+  std::function<void(const QString& file)> file; // before a data file is written
+  std::function<bool()> aborted;
+};
+
+// Writes the person cross-link data of every credit of every profile (divider
+// rows and empty names left out) into folder (ending in "/"). A person is the
+// credit's common name (as the pages link it: GetCommonName of the credited
+// name and birth year); people whose names give the same key are one entry,
+// their references (the page names of the profiles, once per credit, in
+// credit order) joined. The entries are grouped in memory and each data file,
+// GetCrosslinkFileName of the key, is written once (UTF-8 with a byte-order
+// mark) as one call of the site script: TRV_crosslinkData([{'key':["page",
+// ...], ...}]); keys and references pass through EscapeJavaScript. Returns
+// false when aborted (nothing written); raises DbError or FileError on a
+// failure.
+bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progress = {});
+
+// ---- collection lists ----
+
+// The SQL of the list order: the select-list text that defines the column
+// RealSort (the first non-empty of the custom title, when asked, and the
+// original or plain sort title and title) and the ORDER BY text (by
+// RealSort, or by collection number, highest first and none last, then by
+// RealSort).
+QString HTMLSortExpression(bool useCustomTitle, bool useOriginalTitle);
+QString HTMLOrderClause(bool sortBySortTitle);
+
+// One group of the lists: a collection type or a medium.
+struct HTMLListGroup {
+  QString value;    // as stored; "" for profiles without one
+  QString shown;    // the tab's text
+  QString id;       // the script identifier; tables are id + "list"
+  QString panel;    // the small-screen panel's id
+};
+
+// The groups' texts of one run, built group by group in memory and written
+// once at the end from the templates of the "html" folder.
+class HTMLCollectionLists {
+ public:
+  // groups: (value, shown text) in list order. A value whose identifier is
+  // empty is shown as "Unsorted"; an identifier taken by an earlier group (or
+  // a name the page's scripts use) gets "_2", "_3", ...
+  HTMLCollectionLists(bool byMedium, const std::vector<std::pair<QString, QString>>& groups);
+
+  const std::vector<HTMLListGroup>& groups() const { return groups_; }
+
+  // Appends the group's table head, tab and scripts; then rows follow.
+  void beginGroup(int index);
+  // Appends one top-level profile of the current group (title and values as
+  // plain text). children, when given, appends the box set's nested child
+  // list to its first argument and its entries to the small-screen list and
+  // panels (HTMLExportRun::GetBoxsetChildList), returning whether it had any.
+  void addProfile(const QString& profileId, const QString& title, const QString& colNo, const QString& sortKey,
+                  const std::function<bool(QString& nested, QString& smallList, QString& panels)>& children);
+  void endGroup();
+
+  // Writes "list.html", "common/0.js", "common/1.js", "index2.html",
+  // "start.html" and "iphone.html" into exportFolder from the templates in
+  // htmlFolder. A missing template is reported by CheckFileExists and its
+  // file skipped; a file that cannot be written is traced and the next one
+  // tried. Returns the files that could not be written.
+  QStringList write(const QString& htmlFolder, const QString& exportFolder) const;
+
+  // The generated texts (for tests).
+  QString listing() const { return listing_; }
+  QString tableScript() const { return tableScript_; }
+
+ private:
+  bool byMedium_;
+  std::vector<HTMLListGroup> groups_;
+  QString listing_, tabMenu_, sorting_, groupScript_, tableScript_, variables_, tableSetup_, smallList_, panels_;
+};

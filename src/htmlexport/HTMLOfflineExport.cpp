@@ -1,0 +1,310 @@
+// The whole offline export: the run in its steps, from the filter and the
+// templates over the cross-link data, the fixed files and the pages of every
+// group to the collection lists.
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTime>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Progress.h"
+#include "core/SQLHelpers.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "database/TitleRules.h"
+#include "export/ExportRun.h"
+#include "htmlexport/HTMLExportRun.h"
+#include "htmlexport/HTMLExportSite.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+#include "skins/SkinFiles.h"
+#include "skins/SkinParser.h"
+#include "skins/SkinRender.h"
+
+namespace {
+
+const QString kCrlf = QStringLiteral("\r\n");
+
+QString tr_(const char* text) { return Translate(QString::fromUtf8(text)); }
+
+void exclamation(const QString& text, const QString& title = QString()) {
+  prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, title);
+}
+
+// A failure outside the page loop: traced, told once with the paths it concerns.
+void reportFailure(const QString& what, const QStringList& paths) {
+  const QString text = what + kCrlf + paths.join(kCrlf);
+  TraceLog(QStringLiteral("CreateOfflineHTML: ") + text, TraceLevel::Error);
+  exclamation(text, QStringLiteral("CreateOfflineHTML"));
+}
+
+double secondsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+
+// The profile IDs the saved query selects, or nullopt when the run ends (the
+// query is empty, a prompt was cancelled, or it failed: "Error in Filter").
+std::optional<QSet<QString>> readFilter(const QString& name) {
+  Recordset saved = CurrentDb().openRecordset(QStringLiteral("SELECT SQLStatement FROM SQLQueries WHERE Name = ?"),
+                                              {name});
+  const QString statement = saved.eof() ? QString() : saved.text(QStringLiteral("SQLStatement"));
+  if (statement.trimmed().isEmpty()) return std::nullopt;
+  try {
+    const BoundSQL bound = ReplaceSQLVariables(NormalizeSQLBooleans(statement));
+    if (bound.cancelled || bound.sql.trimmed().isEmpty()) return std::nullopt;
+    // A saved query runs read-only: one that writes is refused.
+    Recordset rows = CurrentDb().openReadOnly(bound.sql, bound.params);
+    const int column = rows.fieldIndex(QStringLiteral("ProfileID"));
+    if (column < 0) throw DbError(QStringLiteral("The filter has no column ProfileID."));
+    QSet<QString> ids;
+    for (; !rows.eof(); rows.moveNext()) ids.insert(rows.value(column).toString());
+    return ids;
+  } catch (const std::exception& e) {
+    TraceLog(QStringLiteral("CreateOfflineHTML: Error in Filter: ") + FailureDescription(e), TraceLevel::Error);
+    exclamation(tr_("Error in Filter"));
+    return std::nullopt;
+  }
+}
+
+bool skinFileExists(const QString& skinName) {
+  const QString folder = SkinFolder(skinName);
+  return !folder.isEmpty() && QFileInfo(folder + QStringLiteral("Skin.html")).isFile();
+}
+
+void setProfileLabel(int value, int max) {
+  progress().SetLabel(tr_("Profile") + QLatin1Char(' ') + QString::number(value) + QLatin1Char(' ') + tr_("of") +
+                      QLatin1Char(' ') + QString::number(max));
+}
+
+}  // namespace
+
+bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options) {
+  TraceLog(QStringLiteral("CreateOfflineHTML(") + exportFolder + QStringLiteral(", ") + skinName + QLatin1Char(')'),
+           TraceLevel::Enter);
+  if (exportFolder.isEmpty() || !QFileInfo(exportFolder).isDir()) {
+    reportFailure(tr_("Export Path does not exist!"), {exportFolder});
+    return false;
+  }
+  // 1. The filter: the IDs of the saved query's rows.
+  std::optional<QSet<QString>> filter;
+  if (!options.filter.isEmpty()) {
+    try {
+      filter = readFilter(options.filter);
+    } catch (const std::exception& e) {
+      reportFailure(FailureDescription(e), {});
+      return false;
+    }
+    if (!filter) return false;
+  }
+  // 2. The default skin.
+  if (!skinFileExists(skinName)) {
+    exclamation(tr_("Skin") + QLatin1Char(' ') + skinName + QLatin1Char(' ') + tr_("does not exist!"),
+                tr_("Skin.html missing"));
+    return false;
+  }
+  // 3.-5. The run, the progress window.
+  TraceLog(QStringLiteral("Start CreateOfflineHTML"), TraceLevel::Enter);
+  HTMLExportRun run(exportFolder, skinName, options);
+  const QString folder = run.ExportFolder();
+  ExportRun progressRun(tr_("Creating HTML Export..."));
+  run.setProgress(&progressRun);
+  progress().AddInfo(tr_("Preparing HTML Export"));
+
+  const QString htmlFolder = HTMLProgramFolder();
+  const QString sortExpr = HTMLSortExpression(options.useCustomTitle, !options.useTitle);
+  const QString orderBy = HTMLOrderClause(options.sortBySortTitle);
+  int max = 0;
+  try {
+    // 6.-8. The templates.
+    TraceLog(QStringLiteral("Before AddSkinTemplate"), TraceLevel::Info);
+    run.AddSkinTemplate(HTMLExportRun::TemplateKind::Profiles, skinName);
+    if (options.generateEpisodeHTML) {
+      if (options.skinEpisode.isEmpty()) {
+        exclamation(tr_("No episode skin given!"), tr_("No Episode Skin"));
+        return false;
+      }
+      if (!skinFileExists(options.skinEpisode)) {
+        exclamation(tr_("Episode Skin") + QLatin1Char(' ') + options.skinEpisode + QLatin1Char(' ') +
+                        tr_("does not exist!"),
+                    tr_("Skin.html missing"));
+        return false;
+      }
+      run.AddSkinTemplate(HTMLExportRun::TemplateKind::Episodes, options.skinEpisode);
+    }
+    TraceLog(QStringLiteral("After AddSkinTemplate"), TraceLevel::Info);
+    for (const HTMLExportOptions::MediumSkin& m : options.media)
+      if (!m.skin.isEmpty()) run.AddSkinTemplate(HTMLExportRun::TemplateKind::Medium, m.skin, m.medium);
+
+    // 10. The collection types.
+    const QStringList types = options.includedColTypes();
+    if (types.isEmpty()) return false;
+    QStringList marks;
+    DbParams typeParams;
+    for (const QString& type : types) {
+      marks << QStringLiteral("?");
+      typeParams.push_back(type);
+    }
+    const QString typeClause = QStringLiteral(" IFNULL(p.ColType, '') IN (") + marks.join(QLatin1Char(',')) +
+                               QStringLiteral(") ");
+
+    // 11.-12. The folders.
+    const double start = secondsSinceMidnight();
+    TraceLog(QStringLiteral("Start CreateOfflineHTML at ") + QString::number(qint64(start)), TraceLevel::Enter);
+    QStringList folders = {QStringLiteral("Images"), QStringLiteral("Profiles"), QStringLiteral("Covers")};
+    if (run.episodePages()) folders << QStringLiteral("Episodes");
+    folders << QStringLiteral("common") << QStringLiteral("Headshots") << QStringLiteral("crosslink");
+    for (const QString& sub : folders) {
+      try {
+        CreateFolderPath(folder + sub);
+      } catch (const FileError& e) {
+        reportFailure(e.message(), {folder + sub});
+        return false;
+      }
+    }
+
+    // 13. Cross-link data of an earlier export.
+    const QString crosslinks = folder + QStringLiteral("crosslink/");
+    if (!QDir(crosslinks).isEmpty(QDir::Files | QDir::Hidden | QDir::System)) {
+      progress().AddInfo(tr_("Delete old Crosslink Files"));
+      const QStringList kept = DeleteStaleCrosslinkFiles(crosslinks);
+      if (!kept.isEmpty()) reportFailure(tr_("Cannot delete"), kept);
+    }
+
+    // 14. Cross-links.
+    if (options.generateCrosslinks) {
+      progress().AddInfo(tr_("Create Crosslink Files"));
+      progress().SetCaption(tr_("Creating Crosslink Files..."));
+      int people = 0;
+      CrosslinkProgress report;
+      report.started = [&](int total) {
+        people = total;
+        if (total > 0) progress().SetMax(total);
+        progress().SetValue(0);
+        progress().SetLabel(tr_("Person") + QStringLiteral(" 0 ") + tr_("of") + QLatin1Char(' ') + QString::number(total));
+        progress().Pump();
+      };
+      report.row = [&](int done) {
+        // The bar and label every few rows: a label per row costs more than the row.
+        if (done % 64 != 0 && done != people) return;
+        progress().SetValue(done);
+        progress().SetLabel(tr_("Person") + QLatin1Char(' ') + QString::number(done) + QLatin1Char(' ') + tr_("of") +
+                            QLatin1Char(' ') + QString::number(people));
+        progress().Pump();
+      };
+      report.file = [](const QString& file) { progress().AddSubInfo(file); };
+      report.aborted = [] { return ProgressAborted; };
+      try {
+        if (!WriteCrosslinkFiles(crosslinks, report)) return false;
+      } catch (const std::exception& e) {
+        reportFailure(FailureDescription(e), {crosslinks});
+        return false;
+      }
+    }
+
+    // 15. The fixed files.
+    progress().AddInfo(tr_("Copy General Files"));
+    const QStringList notCopied = CopyHTMLFixedFiles(htmlFolder, folder);
+    if (!notCopied.isEmpty()) reportFailure(tr_("Cannot write"), notCopied);
+
+    // 16. The groups and their pages.
+    std::vector<std::pair<QString, QString>> groupList;
+    const QString notChild =
+        QStringLiteral(" p.ProfileID NOT IN (SELECT b.ChildID FROM BoxSet b INNER JOIN Profiles c ON c.ProfileID = "
+                       "b.ChildID) ");
+    if (options.useCollectionType) {
+      for (const QString& type : types) groupList.emplace_back(type, Translate(type));
+    } else {
+      Recordset media = CurrentDb().openRecordset(
+          QStringLiteral("SELECT DISTINCT IFNULL(p.Medium, '') AS Medium FROM Profiles p WHERE") + typeClause +
+              QStringLiteral("AND") + notChild + QStringLiteral("ORDER BY 1"),
+          typeParams);
+      for (; !media.eof(); media.moveNext())
+        groupList.emplace_back(media.text(QStringLiteral("Medium")), media.text(QStringLiteral("Medium")));
+    }
+    HTMLCollectionLists lists(!options.useCollectionType, groupList);
+
+    max = int(CurrentDb()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM Profiles p WHERE") + typeClause, typeParams, 0)
+                  .toLongLong());
+    progressRun.setTotal(max);
+    progress().SetValue(0);
+    setProfileLabel(0, max);
+    progress().Pump();
+
+    for (int n = 0; n < int(lists.groups().size()); ++n) {
+      if (ProgressAborted) return false;
+      const HTMLListGroup& group = lists.groups()[size_t(n)];
+      lists.beginGroup(n);
+      QString sql = QStringLiteral("SELECT ") + sortExpr + QStringLiteral(", p.* FROM Profiles p WHERE") + notChild;
+      DbParams params{group.value};
+      if (options.useCollectionType) {
+        sql += QStringLiteral("AND IFNULL(p.ColType, '') = ? ");
+      } else {
+        sql += QStringLiteral("AND IFNULL(p.Medium, '') = ? AND") + typeClause;
+        params.insert(params.end(), typeParams.begin(), typeParams.end());
+      }
+      sql += QStringLiteral("ORDER BY ") + orderBy;
+      Recordset rs = CurrentDb().openRecordset(sql, params);
+      for (; !rs.eof(); rs.moveNext()) {
+        const QString id = rs.text(QStringLiteral("ProfileID"));
+        if (filter && !filter->contains(id)) continue;
+        try {
+          progress().AddInfo(GetProfileTitle(rs, false, false));
+          run.CreateHTMLProfile(rs, options.coverSource, false);
+          if (ProgressAborted) return false;
+          const QString title =
+              FormatProfileTitle(rs, !options.useTitle, options.useCustomTitle, options.appendEdition);
+          lists.addProfile(id, title, rs.text(QStringLiteral("ColNo")),
+                           rs.text(QStringLiteral("RealSort")).toLower(),
+                           [&](QString& nested, QString& smallList, QString& panels) {
+                             return run.GetBoxsetChildList(nested, id, sortExpr, options.coverSource, orderBy,
+                                                           smallList, panels, title);
+                           });
+        } catch (const std::exception& e) {
+          const QString text = FailureDescription(e);
+          TraceLog(QStringLiteral("CreateOfflineHTML: ") + text, TraceLevel::Error);
+          exclamation(tr_("There has been a problem generating the HTML file for profile") + QLatin1Char(' ') +
+                          rs.text(QStringLiteral("Title")) + kCrlf + text,
+                      QStringLiteral("CreateOfflineHTML"));
+        }
+        if (ProgressAborted) return false;
+      }
+      lists.endGroup();
+    }
+
+    // 17. Profiles the filter left out still count as done.
+    if (filter && progress().Value() < max) {
+      progress().SetValue(max);
+      setProfileLabel(max, max);
+      progress().Pump();
+    }
+
+    // 18. The lists.
+    progress().AddInfo(tr_("Generate list"));
+    const QStringList notWritten = lists.write(htmlFolder, folder);
+    if (!notWritten.isEmpty()) reportFailure(tr_("Cannot write"), notWritten);
+
+    // 19.-20.
+    TraceLog(QStringLiteral("End CreateOfflineHTML"), TraceLevel::Exit);
+    TraceLog(QStringLiteral("Elapsed time ") + QString::number(secondsSinceMidnight() - start), TraceLevel::Time);
+  } catch (const std::exception& e) {
+    reportFailure(FailureDescription(e), {folder});
+    return false;
+  }
+  progressRun.finish();
+  return true;
+}
+
+bool CreateHTMLCollectionCommand(const QString& folder) {
+  if (!CurrentDatabase) {
+    exclamation(tr_("No open database!"));
+    return false;
+  }
+  HTMLExportOptions options;
+  try {
+    options = LoadHTMLExportOptions();
+  } catch (const std::exception& e) {
+    reportFailure(FailureDescription(e), {});
+    return false;
+  }
+  return CreateOfflineHTML(folder, CurrentSkin, options);
+}

@@ -1,0 +1,297 @@
+// The whole offline export: the site's tree and fixed files, the group lists
+// (golden files), filters, the ways a run ends early, the person cross-link
+// data and the command-file keyword.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "HTMLExportFixture.h"
+#include "core/Files.h"
+#include "core/Progress.h"
+#include "htmlexport/HTMLExportRun.h"
+#include "htmlexport/HTMLExportSite.h"
+#include "platform/Prompts.h"
+#include "shell/Startup.h"
+
+namespace {
+
+// Reports the steps and stops the run once the step named stopAt begins.
+struct StepProgress : ProgressReporter {
+  QStringList steps;
+  QString stopAt;
+  void AddInfo(const QString& text, const QString&) override {
+    steps << text;
+    if (!stopAt.isEmpty() && text == stopAt) ProgressAborted = true;
+  }
+  void AddSubInfo(const QString& text) override { steps << "  " + text; }
+};
+
+// Ten profiles of three collection types on two media and none, a box set
+// holding a box set, credits under several forms of one name, a filter.
+struct SiteFixture : HTMLExportCollection {
+  HTMLExportOptions options;
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope{prompts};
+  StepProgress steps;
+  QString oldProgram = ProgramFolder;
+
+  SiteFixture() {
+    ProgramFolder = FindProgramFolder();
+    setProgress(&steps);
+    skin("Plain", "<html><head><title><DP NAME=\"TITLE\"/></title></head>\r\n<body><DP NAME=\"TITLE\"/></body></html>");
+    options.skin = "Plain";
+    options.generateEpisodeHTML = false;
+    options.generateCrosslinks = true;
+    options.coverSource = HTMLExportOptions::LinkLocalFiles;
+    options.colTypes = {{"Owned", true}, {"Ordered", true}, {"Wishlist", true}, {"Borrowed", false}};
+    row("Key_1", "Alpha", "Owned", "DVD", 3);
+    row("Key_2", "Cat & Mouse <2>", "Owned", "HD DVD", 1);
+    row("Key_3", "O'Hara", "Ordered", "DVD", {});
+    row("Key_4", "Box Set", "Owned", "DVD", 5);
+    row("Key_5", "Inner Box", "Wishlist", "HD DVD", {});
+    row("Key_6", "Deep Child", "Borrowed", {}, {});
+    row("Key_7", "Sibling", "Owned", "DVD", 7);
+    row("Key_8", "Zulu", "Wishlist", "HD DVD", 2);
+    row("Key_9", "Nomad", "Ordered", {}, 9);
+    row("Key_10", "Echo", "Owned", "DVD", 10);
+    exec("INSERT INTO BoxSet (BoxSetID, ChildID) VALUES ('Key_4', 'Key_5'), ('Key_5', 'Key_6'), ('Key_4', 'Key_7')");
+    exec("INSERT INTO SQLQueries (Name, SQLStatement) VALUES ('Not Nomad', "
+         "'SELECT p.ProfileID FROM Profiles p WHERE p.Title <> ''Nomad'' AND p.Title <> ''Sibling''')");
+  }
+  ~SiteFixture() {
+    setProgress(nullptr);
+    ProgramFolder = oldProgram;
+    ProgressAborted = false;
+  }
+  void row(const QString& id, const QString& title, const QVariant& type, const QVariant& medium,
+           const QVariant& colNo) {
+    exec("INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium, ColNo) VALUES (?, ?, ?, ?, ?, ?)",
+         {id, title, title, type, medium, colNo});
+  }
+  void credit(const QString& id, const QString& name, int position, bool cast = true, const QString& role = "") {
+    exec("INSERT INTO CastCrew (Name, Role, ProfileID, Position, IsCast, BirthYear) VALUES (?, ?, ?, ?, ?, 0)",
+         {name, role, id, position, cast ? 1 : 0});
+  }
+  bool run() { return CreateOfflineHTML(exportFolder(), "Plain", options); }
+  QString site(const QString& name) { return ReadUTF8File(exportFolder() + name); }
+  QString ansi(const QString& name) { return ReadTextFile(exportFolder() + name); }
+  QStringList files(const QString& folder) {
+    return QDir(exportFolder() + folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  }
+  QStringList messages() const {
+    QStringList m;
+    for (const PromptRequest& r : prompts.asked) m << r.text;
+    return m;
+  }
+};
+
+// A golden text of tests/fixtures/htmlexport; with TRV_WRITE_GOLDEN set the
+// text made now replaces it (look at the difference before committing).
+QString golden(const QString& name, const QString& made) {
+  const QString path = fixturePath("htmlexport/" + name);
+  if (qEnvironmentVariableIsSet("TRV_WRITE_GOLDEN")) WriteTextFile(path, made);
+  return ReadTextFile(path);
+}
+
+}  // namespace
+
+TEST(HTMLOfflineSite, AnEmptyFolderGetsTheWholeSite) {
+  SiteFixture c;
+  c.options.filter = "Not Nomad";
+  ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
+
+  for (const char* folder : {"Images", "Profiles", "Covers", "common", "Headshots", "crosslink"})
+    EXPECT_TRUE(QFileInfo(c.exportFolder() + folder).isDir()) << folder;
+  EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "Episodes"));
+  // The fixed files, unchanged: the 63 of the site and the sort arrows' blank picture.
+  ASSERT_EQ(HTMLFixedFiles().size(), 64u);
+  for (const HTMLFixedFile& f : HTMLFixedFiles()) {
+    const QByteArray source = readBytes(HTMLProgramFolder() + f.source);
+    EXPECT_FALSE(source.isEmpty()) << f.source.toStdString();
+    EXPECT_EQ(readBytes(c.exportFolder() + f.target), source) << f.target.toStdString();
+  }
+  // The generated files: no placeholder left, the golden texts.
+  const QRegularExpression placeholder("%[A-Za-z]+%");
+  for (const char* name : {"list.html", "index2.html", "start.html", "iphone.html"}) {
+    EXPECT_TRUE(readBytes(c.exportFolder() + name).startsWith("\xEF\xBB\xBF")) << name;
+    EXPECT_FALSE(c.site(name).contains(placeholder)) << name;
+  }
+  for (const char* name : {"common/0.js", "common/1.js"}) {
+    EXPECT_FALSE(readBytes(c.exportFolder() + name).startsWith("\xEF\xBB\xBF")) << name;
+    EXPECT_FALSE(c.ansi(name).contains(placeholder)) << name;
+  }
+  EXPECT_EQ(c.site("list.html"), golden("list.html", c.site("list.html")));
+  EXPECT_EQ(c.ansi("common/0.js"), golden("0.js", c.ansi("common/0.js")));
+  EXPECT_EQ(c.ansi("common/1.js"), golden("1.js", c.ansi("common/1.js")));
+  EXPECT_EQ(c.site("index2.html"), golden("index2.html", c.site("index2.html")));
+  EXPECT_EQ(c.site("iphone.html"), golden("iphone.html", c.site("iphone.html")));
+  EXPECT_TRUE(c.site("start.html").contains(QRegularExpression("Last Update: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d<")));
+
+  // Pages: the filter leaves out Nomad; Sibling, a box set's child outside
+  // the filter, and Deep Child, of a type not exported, get theirs.
+  EXPECT_EQ(c.files("Profiles"), QStringList({"1.html", "10.html", "2.html", "3.html", "4.html", "5.html", "6.html",
+                                              "7.html", "8.html"}));
+  // The steps the progress window shows.
+  EXPECT_EQ(c.steps.steps.mid(0, 3),
+            QStringList({"Preparing HTML Export", "Create Crosslink Files", "Copy General Files"}));
+  EXPECT_TRUE(c.steps.steps.contains("  Deep Child"));
+  EXPECT_EQ(c.steps.steps.last(), "Generate list");
+}
+
+TEST(HTMLOfflineSite, GroupsFollowTheTypeListOrTheDatabasesMedia) {
+  SiteFixture c;
+  c.options.colTypes = {{"Wishlist", true}, {"Owned", true}, {"Ordered", false}};
+  ASSERT_TRUE(c.run());
+  const QString byType = c.site("list.html");
+  EXPECT_TRUE(byType.contains("<li onclick='changetab(0)'>Wishlist</li><li onclick='changetab(1)'>Owned</li></ul>"));
+  EXPECT_FALSE(byType.contains("O&#39;Hara"));  // Ordered is not exported
+
+  c.options.useCollectionType = false;
+  c.options.colTypes = {{"Owned", true}, {"Ordered", true}, {"Wishlist", true}};
+  ASSERT_TRUE(c.run());
+  const QString list = c.site("list.html");
+  // Media in the database's order, NULL first; "HD DVD" keeps its case only in the panel's id.
+  EXPECT_TRUE(list.contains("<li onclick='changetab(0)'>Unsorted</li><li onclick='changetab(1)'>DVD</li>"
+                            "<li onclick='changetab(2)'>HD DVD</li>"));
+  EXPECT_TRUE(list.contains("<table id='hddvdlist' style='display: none;'>"));
+  EXPECT_TRUE(c.ansi("common/1.js").contains("hddvd = new SortableTable(document.getElementById('hddvdlist')"));
+  const QString small = c.site("iphone.html");
+  EXPECT_TRUE(small.contains("<li><a href='#HDDVD'>HD DVD</a></li>"));
+  EXPECT_TRUE(small.contains("<ul id='HDDVD' title='HD DVD'>"));
+  // Profiles without a medium: a panel that the menu reaches.
+  EXPECT_TRUE(small.contains("<li><a href='#Unsorted'>Unsorted</a></li>"));
+  EXPECT_TRUE(small.contains("<ul id='Unsorted' title='Unsorted'>\r\n<li><a href='./Profiles/9.html'>Nomad</a></li>"));
+  EXPECT_TRUE(list.contains("<table id='unsortedlist'"));
+}
+
+TEST(HTMLOfflineSite, GroupIdentifiersStayUniqueAndClearOfTheScriptsNames) {
+  HTMLCollectionLists lists(true, {{"Blu-ray", "Blu-ray"}, {"Bluray", "Bluray"}, {"location", "location"}, {"", ""}});
+  ASSERT_EQ(lists.groups().size(), 4u);
+  EXPECT_EQ(lists.groups()[0].id, "bluray");
+  EXPECT_EQ(lists.groups()[1].id, "bluray_2");
+  EXPECT_EQ(lists.groups()[2].id, "location_2");
+  EXPECT_EQ(lists.groups()[3].id, "unsorted");
+  EXPECT_EQ(lists.groups()[3].panel, "Unsorted");
+}
+
+TEST(HTMLOfflineSite, FiltersDecideThePagesAndBadOnesEndTheRun) {
+  struct Case {
+    const char* sql;
+    bool completes;
+    QStringList pages;
+  };
+  const Case cases[] = {
+      {"SELECT ProfileID FROM Profiles WHERE Title = 'nobody'", true, {}},
+      {"SELECT Title FROM Profiles", false, {}},
+      {"DELETE FROM Profiles", false, {}},
+      {"SELECT ProfileID FROM Profiles WHERE ProfileID = 'Key_4'", true,
+       {"4.html", "5.html", "6.html", "7.html"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sql);
+    SiteFixture c;
+    c.exec("INSERT INTO SQLQueries (Name, SQLStatement) VALUES ('F', ?)", {QString(k.sql)});
+    c.options.filter = "F";
+    EXPECT_EQ(c.run(), k.completes);
+    EXPECT_EQ(c.files("Profiles"), k.pages);
+    EXPECT_EQ(QFileInfo::exists(c.exportFolder() + "list.html"), k.completes);
+    EXPECT_EQ(c.messages(), k.completes ? QStringList() : QStringList{"Error in Filter"});
+    EXPECT_EQ(c.stored("HTML_Filter"), "<none>");
+    Recordset n = CurrentDatabase->openRecordset("SELECT COUNT(*) AS n FROM Profiles");
+    EXPECT_EQ(n.integer("n"), 10);
+    if (k.completes) {
+      // The groups and their empty tables are still there.
+      EXPECT_TRUE(c.site("list.html").contains("<table id='orderedlist' style='display: none;'>"));
+    }
+  }
+}
+
+TEST(HTMLOfflineSite, RunsEndingEarlyLeaveTheFolderAsItWas) {
+  {
+    SiteFixture c;
+    EXPECT_FALSE(CreateOfflineHTML(c.exportFolder(), "Gone", c.options));
+    EXPECT_EQ(c.messages(), QStringList{"Skin Gone does not exist!"});
+    EXPECT_TRUE(QDir(c.exportFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+  }
+  {
+    SiteFixture c;
+    c.options.generateEpisodeHTML = true;
+    c.skin("Episodes", "<DP NAME=\"EPISODES\"/>");
+    EXPECT_FALSE(CreateOfflineHTML(c.exportFolder(), "Episodes", c.options));
+    EXPECT_EQ(c.messages(), QStringList{"No episode skin given!"});
+  }
+  {
+    // Stopped while the cross-links are written: no lists, and of an earlier
+    // export's cross-link data only the lower-case ".js" files are gone.
+    SiteFixture c;
+    c.credit("Key_1", "Ann Lee", 1);
+    QDir().mkpath(c.exportFolder() + "crosslink/sub.js");
+    for (const char* name : {"a.js", "b.JS", "c.txt"}) writeBytes(c.exportFolder() + "crosslink/" + name, "old");
+    c.steps.stopAt = "Create Crosslink Files";
+    EXPECT_FALSE(c.run());
+    EXPECT_EQ(c.files("crosslink"), QStringList({"b.JS", "c.txt"}));
+    EXPECT_TRUE(QFileInfo(c.exportFolder() + "crosslink/sub.js").isDir());
+    EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "list.html"));
+    EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "index.html"));
+    EXPECT_TRUE(c.files("Profiles").isEmpty());
+  }
+}
+
+TEST(HTMLOfflineSite, CrossLinksListEveryPersonOnceUnderTheKeyThePagesUse) {
+  SiteFixture c;
+  c.exec("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES ('Bob Smith', 'Robert Smith', 0)");
+  c.credit("Key_1", "Bob Smith", 1);
+  c.credit("Key_2", "Robert Smith", 1);
+  c.credit("Key_3", "Ann Lee", 1);
+  c.credit("Key_8", "ann lee", 1);
+  c.credit("Key_9", "O'Brien", 1);          // Nomad: outside the filter
+  c.credit("Key_10", "Dan Dir", 1);
+  c.credit("Key_10", "Dan Dir", 2, false, "Director");
+  c.credit("Key_10", "Group", 3, true, "[DivGroup]");
+  c.options.filter = "Not Nomad";
+  ASSERT_TRUE(c.run());
+  EXPECT_EQ(c.files("crosslink"), QStringList({"people-an.js", "people-da.js", "people-ob.js", "people-ro.js"}));
+  EXPECT_EQ(c.site("crosslink/people-ro.js"), "TRV_crosslinkData([{'robert_smith':[\"1\", \"2\"]}]);");
+  EXPECT_EQ(c.site("crosslink/people-an.js"), "TRV_crosslinkData([{'ann_lee':[\"3\", \"8\"]}]);");
+  EXPECT_EQ(c.site("crosslink/people-ob.js"), "TRV_crosslinkData([{'obrien':[\"9\"]}]);");
+  EXPECT_EQ(c.site("crosslink/people-da.js"), "TRV_crosslinkData([{'dan_dir':[\"10\", \"10\"]}]);");
+  EXPECT_TRUE(readBytes(c.exportFolder() + "crosslink/people-ro.js").startsWith("\xEF\xBB\xBF"));
+
+  // Off: a second run leaves no data file behind.
+  c.options.generateCrosslinks = false;
+  ASSERT_TRUE(c.run());
+  EXPECT_TRUE(c.files("crosslink").isEmpty());
+}
+
+TEST(HTMLOfflineSite, ValuesAreEscapedInTheLists) {
+  SiteFixture c;
+  c.exec("UPDATE Profiles SET ColNo = '<b>' WHERE ProfileID = 'Key_3'");
+  ASSERT_TRUE(c.run());
+  const QString list = c.site("list.html");
+  EXPECT_TRUE(list.contains(">Cat &amp; Mouse &lt;2&gt;</a>"));
+  EXPECT_TRUE(list.contains(">O&#39;Hara</a></td><td>&lt;b&gt;</td><td class='hide'>o&#39;hara</td>"));
+  EXPECT_FALSE(list.contains("<b>"));
+  EXPECT_TRUE(c.site("iphone.html").contains("<a href='./Profiles/3.html'>O&#39;Hara</a>"));
+}
+
+TEST(HTMLOfflineSite, TheCommandFileKeywordUsesTheSavedOptionsAndTheCurrentSkin) {
+  SiteFixture c;
+  CurrentSkin = "Plain";
+  c.store("HTML_GenerateEpisodeHTML", "0");
+  c.store("HTML_ExcludedColTypes", "Ordered|Wishlist|Borrowed");
+  EXPECT_TRUE(CreateHTMLCollectionCommand(c.exportFolder()));
+  EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
+  EXPECT_TRUE(c.site("list.html").contains("<table id='ownedlist'"));
+  EXPECT_FALSE(c.site("list.html").contains("orderedlist"));
+
+  auto db = std::move(CurrentDatabase);
+  QFile::remove(c.exportFolder() + "list.html");
+  EXPECT_FALSE(CreateHTMLCollectionCommand(c.exportFolder()));
+  CurrentDatabase = std::move(db);
+  EXPECT_EQ(c.messages(), QStringList{"No open database!"});
+  EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "list.html"));
+}
