@@ -18,6 +18,8 @@
 #include "display/Headshots.h"
 #include "headshots/HeadshotStore.h"
 #include "headshots/HeadshotUpdate.h"
+#include "headshots/frmCompare.h"
+#include "headshots/frmManageHeadshots.h"
 #include "platform/Prompts.h"
 #include "shell/frmMain.h"
 
@@ -84,7 +86,12 @@ void SetHeadshotAsPrimary(bool pictureShown) {
 
 QString DroppedImageSource(const QMimeData* data) {
   if (!data) return QString();
-  if (data->hasText() && !data->text().trimmed().isEmpty()) return data->text().trimmed();
+  if (data->hasText() && !data->text().trimmed().isEmpty()) {
+    // A file manager's text is the file's URL: the file itself is meant.
+    const QString text = data->text().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    const QUrl u(text);
+    return u.isLocalFile() ? u.toLocalFile() : text;
+  }
   if (data->hasUrls())
     for (const QUrl& u : data->urls())
       if (u.isLocalFile()) return u.toLocalFile();
@@ -114,6 +121,8 @@ HeadshotController::HeadshotController(frmMain* window) : QObject(window), windo
   on("mSearchForHeadshot", [] { SearchHeadshotOnWeb(); });
   on("mDownloadHeadshotFromURL", [] { DownloadHeadshotFromURL(); });
   on("mSetHeadshotAsPrimary", [this] { SetHeadshotAsPrimary(pictureShown()); });
+  on("mHeadshotImport", [this] { ShowHeadshotWizard(window_); });
+  on("mManageHeadshots", [this] { ShowManageHeadshots(window_); });
   QLabel* picture = window_->ui().picActor;
   picture->setAcceptDrops(true);
   picture->installEventFilter(this);
