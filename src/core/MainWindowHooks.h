@@ -112,6 +112,10 @@ class MainWindowHooks {
                                const QString& /*episodeTitle*/, const QString& /*episodeId*/) {}
   // The person's headshot in picActor; reset starts at the primary file.
   virtual void LoadHeadShot(const QString& /*name*/, bool /*reset*/, const QString& /*birthYear*/) {}
+  // The person selected in the active credit control (the cast list after a
+  // cast credit was chosen, else the crew tree or the crew list): the name,
+  // "|" and the birth year; either part may be empty.
+  virtual QString GetCreditNameFromActiveList() { return QStringLiteral("|"); }
   // Every title crediting any form of the person's name. birthYear "0" for
   // none. list: listAppearences (inMainWindow, nullptr means it too) or the
   // list window's MultiList.

@@ -54,6 +54,8 @@
 #include "commands/AddRemoveMenu.h"
 #include "commands/RecordCommands.h"
 #include "commands/RecordMenu.h"
+// ---- includes: headshots ----
+#include "headshots/HeadshotCommands.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -116,6 +118,9 @@ TrovalanWindow::TrovalanWindow() {
   // ---- construction: add and remove commands ----
   addRemove_ = new AddRemoveMenu(this);
   recordCommands_ = new RecordMenu(this);
+
+  // ---- construction: headshots ----
+  headshots_ = new HeadshotController(this);
 
   // ---- end of construction ----
 }
@@ -184,6 +189,7 @@ void TrovalanWindow::GetEpisodeProfiles(const QString& episodeId) {
 void TrovalanWindow::GetBoxsetProfiles(const QString& boxSetId) { display_->AppearancesList().GetBoxsetProfiles(boxSetId); }
 QLabel* TrovalanWindow::CoverWindowPicture() { return display_->CoverWindowPicture(); }
 void TrovalanWindow::AddAlias(const QString& name, int birthYear) { display_->Commands().AddAlias(name, birthYear); }
+QString TrovalanWindow::GetCreditNameFromActiveList() { return display_->Commands().GetCreditNameFromActiveList(); }
 
 // ---- forwards: skins ----
 void TrovalanWindow::EnableWebSkin(bool enable) { webPane_->EnableWebSkin(enable); }

@@ -64,6 +64,7 @@ class TrovalanWindow : public frmMain {
   void GetBoxsetProfiles(const QString& boxSetId) override;
   QLabel* CoverWindowPicture() override;
   void AddAlias(const QString& name, int birthYear) override;
+  QString GetCreditNameFromActiveList() override;
   // ---- end of profile display ----
 
   // ---- Skins and the web pane (src/skins) ----
@@ -176,6 +177,9 @@ class TrovalanWindow : public frmMain {
   class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
   class AddRemoveMenu* addRemove_ = nullptr;  // owned by the window (QObject parent)
   class RecordMenu* recordCommands_ = nullptr;  // owned by the window (QObject parent)
+
+  // ---- controllers: headshots ----
+  class HeadshotController* headshots_ = nullptr;  // owned by the window (QObject parent)
 
   // ---- end of controllers ----
 };
