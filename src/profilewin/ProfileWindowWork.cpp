@@ -62,8 +62,8 @@ QStringList EventTypeChoices(const QString& storedTypes) {
   return out;
 }
 
-std::vector<TagNode> BuildTagNodes(const QStringList& paths) {
-  std::vector<TagNode> nodes;
+std::vector<TagTreeNode> BuildTagNodes(const QStringList& paths) {
+  std::vector<TagTreeNode> nodes;
   QSet<QString> known;
   for (QString path : paths) {
     if (path.endsWith(QLatin1Char(' '))) path.chop(1);
@@ -180,7 +180,7 @@ ShownRecord LoadShownRecord(const QString& rawId, bool isEpisode) {
     Recordset discs = db.openRecordset(QStringLiteral("SELECT * FROM Discs WHERE ProfileID = ? ORDER BY DiscNo"), id);
     for (; !discs.eof(); discs.moveNext()) {
       auto t = [&](const char* c) { return discs.text(QString::fromLatin1(c)); };
-      DiscRow d;
+      ShownDiscRow d;
       d.cells = {numberText(discs.value(QStringLiteral("DiscNo"))),
                  Translate(t("Description")),
                  Translate(t("DescriptionSideB")),

@@ -36,7 +36,7 @@ QStringList EventTypeChoices(const QString& storedTypes);
 
 // One node of the tag tree: its key ("t" + path), shown name, path (its tag)
 // and the key of its parent ("" at the top level).
-struct TagNode {
+struct TagTreeNode {
   QString key;
   QString text;
   QString path;
@@ -45,7 +45,7 @@ struct TagNode {
 // The nodes for the stored tag paths (in the order given, each parent before
 // its children): a trailing blank of a path is dropped, paths sharing leading
 // names share their nodes, a parent without a row of its own is still made.
-std::vector<TagNode> BuildTagNodes(const QStringList& paths);
+std::vector<TagTreeNode> BuildTagNodes(const QStringList& paths);
 // The distinct stored tag paths of CurrentDatabase in path order.
 QStringList StoredTagPaths();
 
@@ -71,7 +71,7 @@ int ReviewMark(const QVariant& stored);
 // The bar colour of a mark.
 QColor ReviewBarColor(int mark);
 
-struct DiscRow {
+struct ShownDiscRow {
   QStringList cells;  // "#", "Description A", "Description B", "A", "B", "DS", "DLA", "DLB", "F", "Location", "Slot"
   QString tipA, tipB;
 };
@@ -96,7 +96,7 @@ struct ShownRecord {
   QString easterEggs, overview, notes;
   QStringList tags;    // the paths to tick
   QStringList locks;   // translated
-  std::vector<DiscRow> discs;
+  std::vector<ShownDiscRow> discs;
   QString srp, purchasePlace, purchaseDate, purchasePrice;  // caption and value
   std::vector<EventRow> events;  // oldest first
   std::array<int, 4> reviews{0, 0, 0, 0};  // film, video, audio, extras

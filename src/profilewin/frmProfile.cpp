@@ -226,7 +226,7 @@ void frmProfile::buildTagTree() {
   if (!CurrentDatabase) return;
   QHash<QString, QTreeWidgetItem*> byKey;
   const QSignalBlocker block(treeTags);
-  for (const TagNode& n : BuildTagNodes(StoredTagPaths())) {
+  for (const TagTreeNode& n : BuildTagNodes(StoredTagPaths())) {
     QTreeWidgetItem* parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
     auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(treeTags);
     node->setText(0, n.text);
@@ -403,7 +403,7 @@ void frmProfile::showRecord(const ShownRecord& r) {
   ShowTextHTML(Notes, r.notes, QStringLiteral("Notes"));
   for (const QString& path : r.tags) CheckTag(path);
   listLocks->addItems(r.locks);
-  for (const DiscRow& d : r.discs) {
+  for (const ShownDiscRow& d : r.discs) {
     auto* row = new QTreeWidgetItem(listDiscs, d.cells);
     row->setToolTip(3, d.tipA);
     row->setToolTip(4, d.tipB);

@@ -45,7 +45,7 @@ TEST_F(ProfileWindowTest, TagNodesShareTheirParentsAndDropOneTrailingBlank) {
       "('P1', 'Horror', 'Genre/Horror'), ('P1', 'Comedy', 'Genre/Comedy '), ('P2', 'Mood', 'Mood'), "
       "('P2', 'Horror', 'Genre/Horror')");
   QStringList shown;
-  for (const TagNode& n : BuildTagNodes(StoredTagPaths())) shown << n.key + "|" + n.text + "|" + n.path + "|" + n.parentKey;
+  for (const TagTreeNode& n : BuildTagNodes(StoredTagPaths())) shown << n.key + "|" + n.text + "|" + n.path + "|" + n.parentKey;
   EXPECT_EQ(shown, QStringList({"tGenre|Genre|Genre|", "tGenre/Comedy|Comedy|Genre/Comedy|tGenre",
                                 "tGenre/Horror|Horror|Genre/Horror|tGenre", "tMood|Mood|Mood|"}));
 }

@@ -55,10 +55,28 @@ struct ProfileWeb {
     while (!ready() && t.elapsed() < ms) QTest::qWait(20);
     return ready();
   }
-  bool loaded(PagePane* pane, const QString& file) {
-    return waitFor([&] {
-      return pane->view() && pane->view()->url().toLocalFile().endsWith(file) && !pane->view()->page()->isLoading();
+  // The page's text once the file has been loaded and shows something: the
+  // view takes the new address before the load begins, so the address alone
+  // does not say the page is there.
+  QString loaded(PagePane* pane, const QString& file) {
+    QString text;
+    bool asked = false;
+    waitFor([&] {
+      if (!pane->view() || !pane->view()->url().toLocalFile().endsWith(file) || pane->view()->page()->isLoading())
+        return false;
+      if (!text.isEmpty()) return true;
+      if (!asked) {
+        asked = true;
+        pane->view()->page()->toPlainText([&text, &asked](const QString& t) {
+          text = t;
+          asked = false;
+        });
+      }
+      return false;
     });
+    // Let a last pending answer arrive before the captured locals go.
+    waitFor([&] { return !asked; }, 2000);
+    return text;
   }
 };
 
@@ -70,7 +88,7 @@ TEST(ProfileWindowWeb, TextPagesRunNoScriptAndOpenWebLinksOutside) {
   ProfileWeb w;
   w.f->Tabs->bar()->setCurrentIndex(1);
   w.f->GetProfileInfo("Key_1");
-  ASSERT_TRUE(w.loaded(w.f->Overview, "HTMLTempOverview.html"));
+  ASSERT_TRUE(w.loaded(w.f->Overview, "HTMLTempOverview.html").contains("site"));
   QTest::qWait(300);
   QWebEngineView* view = w.f->Overview->view();
   EXPECT_NE(view->page()->title(), "ran");
@@ -89,11 +107,7 @@ TEST(ProfileWindowWeb, PreviewRendersTheShownRecordThroughTheChosenSkin) {
   ProfileWeb w;
   w.f->Tabs->bar()->setCurrentIndex(6);
   w.f->GetProfileInfo("Key_1");
-  ASSERT_TRUE(w.loaded(w.f->WebSkin, "Temp.html"));
-  QString text;
-  w.f->WebSkin->view()->page()->toPlainText([&](const QString& t) { text = t; });
-  ASSERT_TRUE(w.waitFor([&] { return !text.isEmpty(); }));
-  EXPECT_TRUE(text.contains("Contempt"));
+  EXPECT_TRUE(w.loaded(w.f->WebSkin, "Temp.html").contains("Contempt"));
   EXPECT_EQ(CurrentID, "Key_1");
   if (!qEnvironmentVariableIsEmpty("TRV_SHOT")) {
     w.f->grab().save(qEnvironmentVariable("TRV_SHOT") + "/profile-skins.png");
