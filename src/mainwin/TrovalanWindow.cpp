@@ -45,6 +45,7 @@
 #include "editors/RecordEditorsController.h"
 // ---- includes: TV data ----
 #include "tvdata/TVDataController.h"
+#include "exchange/IMDbImportController.h"
 // ---- includes: commands ----
 #include "commands/MainCommands.h"
 #include "commands/AddRemoveMenu.h"
@@ -98,6 +99,9 @@ TrovalanWindow::TrovalanWindow() {
 
   // ---- construction: TV data ----
   tvData_ = std::make_unique<TVDataController>(this);
+
+  // ---- construction: IMDb list import ----
+  imdbImport_ = std::make_unique<IMDbImportController>();
 
   // ---- construction: commands ----
   commands_ = new MainCommands(this);
@@ -217,6 +221,9 @@ void TrovalanWindow::EditAudioTrack(QTreeWidget* audioList) { recordEditors_->Ed
 
 // ---- forwards: TV data ----
 bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWindow(mode); }
+
+// ---- forwards: IMDb list import ----
+bool TrovalanWindow::ImportIMDbData(const QString& file) { return imdbImport_->ImportIMDbData(file); }
 
 // ---- forwards: commands ----
 void TrovalanWindow::EnableExport(bool busy) { commands_->EnableExport(busy); }

@@ -107,6 +107,10 @@ class TrovalanWindow : public frmMain {
   class TVDataController& tvData() { return *tvData_; }
   // ---- end of TV data ----
 
+  // ---- IMDb list import (src/exchange) ----
+  bool ImportIMDbData(const QString& file) override;
+  // ---- end of IMDb list import ----
+
   // ---- Main window commands (src/commands) ----
   // Locks (busy) or unlocks the editing menus while an export runs.
   void EnableExport(bool busy) override;
@@ -136,6 +140,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: TV data ----
   std::unique_ptr<class TVDataController> tvData_;
+
+  // ---- controllers: IMDb list import ----
+  std::unique_ptr<class IMDbImportController> imdbImport_;
 
   // ---- controllers: commands ----
   class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
