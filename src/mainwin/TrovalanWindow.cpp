@@ -49,6 +49,7 @@
 #include "tvdata/SeriesController.h"
 // ---- includes: profile window ----
 #include "profilewin/ProfileWindowController.h"
+#include "exchange/IMDbImportController.h"
 // ---- includes: commands ----
 #include "commands/MainCommands.h"
 #include "commands/AddRemoveMenu.h"
@@ -111,6 +112,8 @@ TrovalanWindow::TrovalanWindow() {
   series_ = new SeriesController(this);
   // ---- construction: profile window ----
   profileWindow_ = new ProfileWindowController(*this);
+  // ---- construction: IMDb list import ----
+  imdbImport_ = std::make_unique<IMDbImportController>();
 
   // ---- construction: commands ----
   commands_ = new MainCommands(this);
@@ -235,6 +238,9 @@ void TrovalanWindow::EditAudioTrack(QTreeWidget* audioList) { recordEditors_->Ed
 
 // ---- forwards: TV data ----
 bool TrovalanWindow::ShowTVDataWindow(int mode) { return tvData_->ShowTVDataWindow(mode); }
+
+// ---- forwards: IMDb list import ----
+bool TrovalanWindow::ImportIMDbData(const QString& file) { return imdbImport_->ImportIMDbData(file); }
 
 // ---- forwards: commands ----
 void TrovalanWindow::EnableExport(bool busy) { commands_->EnableExport(busy); }

@@ -127,6 +127,10 @@ class TrovalanWindow : public frmMain {
   void ProfileWindowEnableTags(bool enable) override;
   // ---- end of profile window ----
 
+  // ---- IMDb list import (src/exchange) ----
+  bool ImportIMDbData(const QString& file) override;
+  // ---- end of IMDb list import ----
+
   // ---- Main window commands (src/commands) ----
   // Locks (busy) or unlocks the editing menus while an export runs.
   void EnableExport(bool busy) override;
@@ -172,6 +176,9 @@ class TrovalanWindow : public frmMain {
 
   // ---- controllers: profile window ----
   class ProfileWindowController* profileWindow_ = nullptr;  // child of the window
+
+  // ---- controllers: IMDb list import ----
+  std::unique_ptr<class IMDbImportController> imdbImport_;
 
   // ---- controllers: commands ----
   class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
