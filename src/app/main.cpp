@@ -27,6 +27,9 @@
 // ---- includes: html export ----
 #include "htmlexport/HTMLExportRun.h"
 // ---- end of includes: html export ----
+// ---- includes: season credit files ----
+#include "tvdata/SeasonCreditFiles.h"
+// ---- end of includes: season credit files ----
 
 int main(int argc, char** argv) {
   PrepareWebEngineEnvironment();  // before the application object: the web engine reads it at start
@@ -92,6 +95,16 @@ int main(int argc, char** argv) {
   // The offline web site with the saved options; it reports its own failures.
   RegisterCommand(QStringLiteral("createhtmlcollection"), [](const QString& folder, QString&) {
     CreateHTMLCollectionCommand(folder);
+    return true;
+  });
+  // ---- registrations: season credit files ----
+  // The export tells the user of its own failures (a message titled with its name).
+  RegisterCommand(QStringLiteral("exporttvasprofiler3data"), [](const QString& folder, QString&) {
+    ExportTVasProfiler3Data(folder, false);
+    return true;
+  });
+  RegisterCommand(QStringLiteral("exporttvasprofiler3dataseparated"), [](const QString& folder, QString&) {
+    ExportTVasProfiler3Data(folder, true);
     return true;
   });
   // ---- registrations: skins ----

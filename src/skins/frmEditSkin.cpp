@@ -416,6 +416,10 @@ void frmEditSkin::InsertImage(QListWidgetItem* item) {
 void frmEditSkin::PreviewSkin(int page) {
   if (page != PreviewPage) return;  // the tab widget shows the text box itself
   if (!webSkin_) {
+    // The browser makes Qt create the window anew for OpenGL; a window whose
+    // place Qt chose itself (centred on the owner) would then jump to the
+    // screen's corner. Fixing the place keeps it where the user sees it.
+    move(pos());
     webSkin_ = new SkinWebView(previewPage_);
     webSkin_->setObjectName(QStringLiteral("WebSkin"));
     previewPage_->layout()->addWidget(webSkin_);

@@ -171,3 +171,28 @@ TEST(ProgramRun, CommandFileWritesTheOfflineSite) {
   for (const char* name : {"index.html", "iphone.html", "common/0.js", "common/1.js", "Images/blank.png"})
     EXPECT_TRUE(QFileInfo::exists(site + name)) << name;
 }
+
+TEST(ProgramRun, CommandFileWritesTheSeasonCreditFiles) {
+  ProgramRun r;
+  const QString x = r.path("x.mdb");
+  r.run({r.write("make.txt", "createdatabase " + x + "\r\nclose\r\n")});
+  ASSERT_TRUE(r.finished);
+  {
+    auto db = Database::open(x);
+    db->executeChecked("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_Inn', 'Inn', 'Inn')");
+    db->executeChecked("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES "
+                       "('E1', 'Key_Inn', '1', '1', 'Pilot')");
+    db->executeChecked("INSERT INTO TVCastCrew (Name, Role, Position, EpisodeID, IsCast, IsRegular) VALUES "
+                       "('Jane Doe', 'Host', 1, 'E1', 1, 1)");
+  }
+  const QString plain = r.path("plain") + "/", separated = r.path("separated") + "/";
+  r.run({r.write("seasons.txt", "opendatabase " + x + "\r\nexporttvasprofiler3data " + plain +
+                                    "\r\nexportTVasProfiler3DataSeparated " + separated + "\r\nclose\r\n")});
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, 0) << r.standardError.toStdString();
+  EXPECT_FALSE(r.standardError.contains("not available")) << r.standardError.toStdString();
+  const QString cast = QString::fromUtf8(readBytes(plain + "Inn/1_Cast.xml"));
+  EXPECT_TRUE(cast.contains("Doe") && !cast.contains("Main Cast")) << cast.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(readBytes(separated + "Inn/1_Cast.xml")).contains("Main Cast"));
+  EXPECT_TRUE(QFileInfo::exists(separated + "Inn/1_Crew.xml"));
+}

@@ -1,0 +1,95 @@
+#include "tvdata/SeasonCreditFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Progress.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "core/UniFunctions.h"
+#include "core/XMLBasic.h"
+#include "database/CastCrewXML.h"
+#include "export/ExportRun.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+
+namespace {
+const QString kOperation = QStringLiteral("ExportTVasProfiler3Data");
+
+void showSeason(int written, int total) {
+  progress().SetValue(written);
+  progress().SetLabel(Translate(QStringLiteral("TV Season")) + u' ' + QString::number(written) + u' ' +
+                      Translate(QStringLiteral("of")) + u' ' + QString::number(total));
+  progress().Pump();
+}
+
+// The series' folder below base: its ID without "Key_", cleaned; refused
+// when that leaves no name of a folder inside base.
+QString seriesFolder(const QString& base, const QString& seriesId) {
+  const std::optional<QString> name = CleanFileNameChecked(QString(seriesId).remove(QStringLiteral("Key_")));
+  if (!name)
+    throw std::runtime_error(
+        QStringLiteral("The series \"%1\" gives no usable folder name.").arg(seriesId).toStdString());
+  return base + *name;
+}
+
+void writeSeasonFile(const QString& folder, const QString& seriesId, const QString& season, bool isCast,
+                     bool separated, bool keepCreditedNames) {
+  QString reason;
+  const std::optional<QString> path = SeasonCreditsFilePath(folder, season, isCast, &reason);
+  if (!path) throw std::runtime_error(reason.toStdString());
+  XmlDocument doc;
+  doc.root = GetSeasonCreditsXML(seriesId, season, true, isCast, separated, keepCreditedNames);
+  if (!WriteFileBytes(*path, XMLSerialize(doc).toUtf8()))
+    throw std::runtime_error(WriteFailureText(*path, Translate(QStringLiteral("The file could not be written:")) +
+                                                         u' ' + *path)
+                                 .toStdString());
+}
+}  // namespace
+
+bool ExportTVasProfiler3Data(const QString& folder, bool separated) {
+  TraceLog(kOperation + u'(' + folder + u')', TraceLevel::Enter);
+  if (!CurrentDatabase) {
+    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
+  try {
+    if (folder.trimmed().isEmpty()) throw std::runtime_error(Translate(QStringLiteral("No folder was given.")).toStdString());
+    const QString base = QDir::fromNativeSeparators(folder).endsWith(u'/') ? QDir::fromNativeSeparators(folder)
+                                                                           : QDir::fromNativeSeparators(folder) + u'/';
+    CreateFolderPath(base);
+    ExportRun run(Translate(QStringLiteral("Exporting TV data for DVD Profiler 3...")));
+    Database& db = *CurrentDatabase;
+    const int total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT SeriesID, Season FROM Episodes)"),
+                                {}, 0)
+                          .toInt();
+    run.setTotal(total);
+    showSeason(0, total);
+    // Read once: pressing Ctrl later changes nothing in this run.
+    const bool keepCreditedNames = prompts().ctrlHeld();
+    Recordset seasons =
+        db.openRecordset(QStringLiteral("SELECT SeriesID, Season FROM Episodes GROUP BY SeriesID, Season"));
+    int written = 0;
+    for (; !seasons.eof(); seasons.moveNext()) {
+      const QString seriesId = seasons.text(QStringLiteral("SeriesID"));
+      const QString season = seasons.text(QStringLiteral("Season"));
+      const QString target = CreateFolderPath(seriesFolder(base, seriesId));
+      writeSeasonFile(target, seriesId, season, true, separated, keepCreditedNames);
+      writeSeasonFile(target, seriesId, season, false, separated, keepCreditedNames);
+      showSeason(++written, total);
+      if (ProgressAborted) return false;
+    }
+    return true;
+  } catch (const DbError& e) {
+    TraceLog(kOperation + QStringLiteral(": ") + e.message(), TraceLevel::Error);
+    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, kOperation);
+  } catch (const std::exception& e) {
+    const QString why = QString::fromUtf8(e.what());
+    TraceLog(kOperation + QStringLiteral(": ") + why, TraceLevel::Error);
+    prompts().message(why, MsgButtons::OK, MsgIcon::Exclamation, kOperation);
+  }
+  return false;
+}
