@@ -49,6 +49,9 @@ frmEditSeries::frmEditSeries(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   listSeriesTable_->header()->setSectionsClickable(false);
   listSeriesTable_->header()->setStretchLastSection(false);
   connect(listSeriesTable_, &QTreeWidget::itemChanged, this, &frmEditSeries::valueEdited);
+  // The columns follow the list's own width, which its layout sets after the
+  // window's resize has been handled.
+  listSeriesTable_->viewport()->installEventFilter(this);
 
   checkLockTitle_ = new QCheckBox(tr_("Lock Titles"), this);
   checkLockTitle_->setObjectName(QStringLiteral("checkLockTitle"));
@@ -179,6 +182,11 @@ void frmEditSeries::fitColumns() {
 void frmEditSeries::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   fitColumns();
+}
+
+bool frmEditSeries::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == listSeriesTable_->viewport() && e->type() == QEvent::Resize) fitColumns();
+  return QWidget::eventFilter(watched, e);
 }
 
 frmEditSeries* OpenSeriesEditor(const QString& seriesId) {

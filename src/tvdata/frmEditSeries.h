@@ -36,6 +36,7 @@ class frmEditSeries : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void FillSeriesTable();

@@ -100,6 +100,11 @@ TEST_F(EditorTest, AddSeriesSavesTheNewSeriesAndTheMainWindowShowsIt) {
   ASSERT_TRUE(editor);
   EXPECT_TRUE(editor->isVisible());
   EXPECT_EQ(editor->windowModality(), Qt::WindowModal);
+  // The shown columns share the list's width: the names are readable.
+  QApplication::processEvents();
+  const int shownWidth = editor->listSeriesTable()->viewport()->width();
+  EXPECT_GE(editor->listSeriesTable()->columnWidth(1), shownWidth / 4);  // "Name"
+  EXPECT_GE(editor->listSeriesTable()->columnWidth(0), shownWidth / 2);  // "Value"
   EXPECT_TRUE(CurrentSeriesID.isEmpty());
   // The ID row is never edited, also not on a new series.
   EXPECT_FALSE(rowOf(editor, "SeriesID")->flags() & Qt::ItemIsEditable);
