@@ -59,7 +59,7 @@ TEST_F(WholeRun, Profiler3ElementsAsWrittenAlone) {
   }
   const QByteArray whole = between(readBytes(file), "<Collection>", "</Collection>");
   EXPECT_EQ(whole.toStdString(), between(alone, "<Collection>", "</Collection>").toStdString());
-  EXPECT_EQ(whole.count("<DVD>"), 6);
+  EXPECT_EQ(whole.count("<ID>"), 6);  // "<DVD>" also names a media type here
   EXPECT_TRUE(whole.contains("cy@x"));
 }
 
