@@ -22,6 +22,7 @@
 #include "editors/frmEditCastCrew.h"
 #include "editors/frmEditBoxSet.h"
 #include "editors/frmEditMultiUse.h"
+#include "editors/ProfileEditorSave.h"
 #include "mainwin/TrovalanWindow.h"
 #include "shell/frmListView.h"
 
@@ -180,6 +181,55 @@ void BM_TranslationFirstFieldEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslationFirstFieldEdit)->Unit(benchmark::kMillisecond);
 // ---- end of sub-editors ----
+// ---- profile editor save ----
+//  - BM_ProfileEditorSaveWrites: the save of a profile with full lists (16
+//    audio tracks, subtitles, genres, features, studios, locks, regions,
+//    price and purchase) among the 10,000 profiles: the writes alone.
+//  - BM_ProfileEditorSaveShown: the same until the main window shows it
+//    (collection-type tabs, collection list, the profile selected).
+ProfileEditorValues fullValues() {
+  ProfileEditorValues v;
+  for (int n = 0; n < 16; ++n) v.audio[size_t(n)] = {QStringLiteral("Language %1").arg(n), "DTS", "5.1"};
+  for (int i = 0; i < 20; ++i) {
+    v.subtitles << QStringLiteral("Subtitle %1").arg(i);
+    v.genres << QStringLiteral("Genre %1").arg(i);
+    v.features << QStringLiteral("Feature %1").arg(i);
+    v.studios.push_back({QStringLiteral("Studio %1").arg(i), "Studio"});
+  }
+  v.aspectRatio = "2.35";
+  v.standard = ProfileEditorValues::Standard::PAL;
+  v.offeredLocks = {"Title", "Overview", "AudioTracks"};
+  v.checkedLocks = {"Title", "Overview"};
+  v.regions[2] = true;
+  v.price = "9.5";
+  v.purchaseDate = "2024-05-06";
+  return v;
+}
+
+void BM_ProfileEditorSaveWrites(benchmark::State& state) {
+  buildRecordEditorData();
+  const ProfileEditorValues v = fullValues();
+  EditedRow row = EditedRow::Open(*CurrentDatabase, "Profiles", "Key_5");
+  for (auto _ : state) {
+    const ProfileSaveResult r = SaveProfileEditor(row, false, "Key_5", v);
+    if (!r.ok) state.SkipWithError(r.message.toUtf8().constData());
+  }
+}
+BENCHMARK(BM_ProfileEditorSaveWrites)->Unit(benchmark::kMillisecond);
+
+void BM_ProfileEditorSaveShown(benchmark::State& state) {
+  buildRecordEditorData();
+  const ProfileEditorValues v = fullValues();
+  EditedRow row = EditedRow::Open(*CurrentDatabase, "Profiles", "Key_5");
+  for (auto _ : state) {
+    const ProfileSaveResult r = SaveProfileEditor(row, false, "Key_5", v);
+    if (!r.ok) state.SkipWithError(r.message.toUtf8().constData());
+    ShowSavedRecord(r, false);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ProfileEditorSaveShown)->Unit(benchmark::kMillisecond);
+// ---- end of profile editor save ----
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -560,6 +560,24 @@ void CollectionBrowser::UpdateSeriesNames() {
   }
 }
 
+QString CollectionBrowser::SelectSeriesRow(const QString& seriesId) {
+  ReportList* list = w_.ui().listSeries;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    if (keyOf(row) != seriesId) continue;
+    list->setCurrentItem(row);
+    row->setSelected(true);
+    list->scrollToItem(row);
+    CurrentSeriesID = keyOf(row);
+    UpdateSeasons(CurrentSeriesID);
+    const QString tip = row->toolTip(0);
+    return tip.isNull() ? QStringLiteral("") : tip;
+  }
+  return {};
+}
+
+void CollectionBrowser::ClearHeadshot() { clearPicture("picActor"); }
+
 void CollectionBrowser::UpdateSeasons(const QString& seriesId) {
   TraceLog(QStringLiteral("UpdateSeasons(%1)").arg(seriesId), TraceLevel::Enter);
   const auto& u = w_.ui();

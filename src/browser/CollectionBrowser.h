@@ -49,6 +49,10 @@ class CollectionBrowser : public QObject {
   // TV navigation.
   void UpdateSeriesNames();
   void UpdateSeasons(const QString& seriesId);
+  // The series editor's refresh: selects the series row by key (exact) and
+  // lists its seasons; its tool tip, a null text without such a row.
+  QString SelectSeriesRow(const QString& seriesId);
+  void ClearHeadshot();
   void UpdateEpisodes(const QString& seriesId, const QString& season);
   void UpdateEpisodeList(Recordset& rs);
   void LoadEpisode(const QString& episodeId);

@@ -34,7 +34,8 @@ const QStringList& OpenerItems() {
   static const QStringList items = {
       "mEditProfile",    "mEditProfileContext", "mEditTVEpisode", "mEditEpisode",   "mEditSeriesMain",
       "mEditSeries",     "mEditCastTool",       "mEditCrewTool",  "mEditCrewMapping", "mEditCurrencies",
-      "mEditRetailers",  "mEditTranslation",    "mEditUsers",     "mAssignEpisodes", "mAssignEps"};
+      "mEditRetailers",  "mEditTranslation",    "mEditUsers",     "mAssignEpisodes", "mAssignEps",
+      "mAddNewSeries",   "mAddSeries"};
   return items;
 }
 
@@ -88,6 +89,11 @@ bool openWindow(frmMain& w, const QString& item, const OpenerStep& step) {
   }
   if (item == QLatin1String("mEditSeriesMain") || item == QLatin1String("mEditSeries"))
     return w.ShowSeriesEditor(step.id);
+  if (item == QLatin1String("mAddNewSeries") || item == QLatin1String("mAddSeries")) {
+    // A new series: no series is the current one while it is made.
+    CurrentSeriesID.clear();
+    return w.ShowSeriesEditor(QString());
+  }
   if (item == QLatin1String("mEditCastTool") || item == QLatin1String("mEditCrewTool"))
     return w.ShowCastCrewEditor(step.id, CurrentIDIsEpisode, item == QLatin1String("mEditCastTool"));
   if (item == QLatin1String("mEditCrewMapping")) return w.ShowCrewMappingEditor();

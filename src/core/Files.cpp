@@ -234,6 +234,20 @@ std::optional<QString> CleanFileNameChecked(const QString& text) {
   return s;
 }
 
+std::optional<QString> CoverBaseName(const QString& key) {
+  QString id = key.section(QLatin1Char('|'), 0, 0);
+  id.remove(QStringLiteral("Key_"));
+  return id.isEmpty() ? std::nullopt : CleanFileNameChecked(id);
+}
+
+QString FindFileNoCase(const QString& folder, const QString& name) {
+  const QDir dir(folder);
+  if (QFileInfo(dir.filePath(name)).isFile()) return dir.filePath(name);
+  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return QString();
+}
+
 QString PathToFileURL(const QString& path) {
   QString p = path;
   p.replace(QLatin1Char('%'), QLatin1String("%25"));

@@ -26,6 +26,15 @@ QString CleanFileName(const QString& text);
 // for file names built from data, which must name a file inside their folder.
 std::optional<QString> CleanFileNameChecked(const QString& text);
 
+// The base name of a profile's cover files ("Key_123|4" -> "123", whose
+// covers are "123f.jpg", "123b.jpg", "123s.jpg"): the key cut before its
+// first "|", every "Key_" removed, made file-safe; nullopt when no file name
+// is left.
+std::optional<QString> CoverBaseName(const QString& key);
+// The path of the file in folder named name, the exact name first, else one
+// that differs only in letter case ("123F.JPG"); "" when there is none.
+QString FindFileNoCase(const QString& folder, const QString& name);
+
 // A "file:///" URL of path: blanks become "%20", "\" becomes "/", "'" becomes
 // "%27"; "%", "#" and "?" are encoded too, so that they stay part of the path.
 QString PathToFileURL(const QString& path);

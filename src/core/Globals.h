@@ -34,6 +34,9 @@ inline QString CurrentColType;
 inline QString CurrentSkin;
 
 inline bool ProgressAborted = false;
+// True while the profile window is loaded; the main window and the list
+// window ask it to follow their selection only then.
+inline bool ProfileWindowOpen = false;
 // The signal (SIGTERM, SIGHUP, SIGINT) that asked the program to end; 0 while
 // none has. Long operations stop at their next record, as when the progress
 // window is closed, and no further command-file line runs.

@@ -10,6 +10,7 @@
 class QAction;
 class QLabel;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 class Recordset;
 
@@ -111,6 +112,10 @@ class MainWindowHooks {
                                const QString& /*episodeTitle*/, const QString& /*episodeId*/) {}
   // The person's headshot in picActor; reset starts at the primary file.
   virtual void LoadHeadShot(const QString& /*name*/, bool /*reset*/, const QString& /*birthYear*/) {}
+  // The person selected in the active credit control (the cast list after a
+  // cast credit was chosen, else the crew tree or the crew list): the name,
+  // "|" and the birth year; either part may be empty.
+  virtual QString GetCreditNameFromActiveList() { return QStringLiteral("|"); }
   // Every title crediting any form of the person's name. birthYear "0" for
   // none. list: listAppearences (inMainWindow, nullptr means it too) or the
   // list window's MultiList.
@@ -203,6 +208,14 @@ class MainWindowHooks {
   // The series editor ("" for a new series) and the episode assignment window.
   virtual bool ShowSeriesEditor(const QString& /*seriesId*/) { return false; }
   virtual bool ShowAssignEpisodes(const QString& /*profileId*/, QWidget* /*owner*/, bool /*modal*/) { return false; }
+  // ---- series editor (src/tvdata) ----
+  // After a save: selects the collection list's row whose key is seriesId
+  // (exact), scrolls it into view, makes it CurrentSeriesID and lists its
+  // seasons; returns that row's tool tip, a null text when no row has the key.
+  virtual QString SelectSeriesRow(const QString& /*seriesId*/) { return {}; }
+  // Empties the headshot picture (picActor).
+  virtual void ClearHeadshot() {}
+  // ---- end of series editor ----
   // The TV data window in one of its six modes.
   virtual bool ShowTVDataWindow(int /*mode*/) { return false; }
   // Imports one IMDb list file (plain or ".gz").
@@ -212,6 +225,19 @@ class MainWindowHooks {
   virtual void ProfileWindowEnableTags(bool /*enable*/) {}
   virtual void ProfileWindowUpdateUsers() {}
   // ---- end of windows opened on a record ----
+
+  // ---- Add, remove, lock and link commands (src/commands) ----
+  // Asks for a season name and adds it to the season list (nothing stored).
+  virtual void AddSeason() {}
+  // Removes the profile of a collection-list row after asking (none or a group header: nothing).
+  virtual void RemoveProfile(QTreeWidgetItem* /*item*/) {}
+  // Remove the selected episode, the current season or the selected series after asking.
+  virtual void RemoveEpisode() {}
+  virtual void RemoveSeason() {}
+  virtual void RemoveSeries() {}
+  // The lock captions "Lock Profiles..." offers, translated, joined by "|".
+  virtual QString GetLockNames() { return {}; }
+  // ---- end of add, remove, lock and link commands ----
 };
 
 MainWindowHooks& mainWindow();

@@ -152,20 +152,21 @@ void DeleteProfile(const QString& profileId, bool askForImages) {
     tx.commit();
   }
 
-  // Cover files carry the stored ID unchanged; an ID that is no plain file name touches no file.
-  const auto front = CleanFileNameChecked(profileId + QStringLiteral("f.jpg"));
-  const auto back = CleanFileNameChecked(profileId + QStringLiteral("b.jpg"));
-  if (front && back && *front == profileId + QStringLiteral("f.jpg") && !CoverFolder.isEmpty()) {
-    const QString frontPath = CoverFolder + *front;
-    const QString backPath = CoverFolder + *back;
-    if (QFile::exists(frontPath) || QFile::exists(backPath)) {
+  // The covers as the cover display names them: "Key_123" has "123f.jpg" and
+  // "123b.jpg" (also in other letter case); an ID that leaves no file name
+  // touches no file.
+  const std::optional<QString> base = CoverBaseName(profileId);
+  if (base && !CoverFolder.isEmpty()) {
+    const QString frontPath = FindFileNoCase(CoverFolder, *base + QStringLiteral("f.jpg"));
+    const QString backPath = FindFileNoCase(CoverFolder, *base + QStringLiteral("b.jpg"));
+    if (!frontPath.isEmpty() || !backPath.isEmpty()) {
       bool yes = true;
       if (askForImages)
         yes = prompts().message(tr_(QStringLiteral("Delete images from cover path?")), MsgButtons::YesNo,
                                 MsgIcon::Question, tr_(QStringLiteral("Delete images?"))) == MsgResult::Yes;
       if (yes) {
-        DeleteFile(frontPath);
-        DeleteFile(backPath);
+        if (!frontPath.isEmpty()) DeleteFile(frontPath);
+        if (!backPath.isEmpty()) DeleteFile(backPath);
       }
     }
   }
@@ -309,7 +310,7 @@ const QStringList& ProfileLockCaptions() {
       "Tags", "IMDb Data", "Additional Info", "Discs", "BoxSet", "SRP Info", "Purchase Info", "Easter Eggs",
       "Loan Info", "Medium", "Data Source", "Collection Number", "Description", "Collection Type", "UPC",
       "Production Year", "Release Date", "Original Sort Title", "Sort Title", "Case Type", "Wish List Priority",
-      "Locality", "Regions", "Loan Info", "Covers"};
+      "Locality", "Regions", "Covers"};
   return captions;
 }
 

@@ -232,6 +232,33 @@ void CreditCommands::AddAlias(const QString& name, int birthYear) {
   }
 }
 
+QString CreditCommands::GetCreditNameFromActiveList() const {
+  TraceLog(QStringLiteral("GetCreditNameFromActiveList()"), TraceLevel::Enter);
+  QString name, birthYear;
+  const auto fromList = [&](const QTreeWidget* list) {
+    const QList<QTreeWidgetItem*> rows = list ? list->selectedItems() : QList<QTreeWidgetItem*>();
+    if (rows.isEmpty()) return;
+    name = rows.first()->data(0, NodeTagRole).toString();
+    birthYear = rows.first()->data(1, NodeTagRole).toString();
+  };
+  const QAction* treeView = w_.menuItem(QStringLiteral("mCrewTreeView"));
+  if (CastListActive) {
+    fromList(w_.ui().ListCast);
+  } else if (treeView && treeView->isChecked()) {
+    const QList<QTreeWidgetItem*> nodes = w_.ui().treeCrew ? w_.ui().treeCrew->selectedItems() : QList<QTreeWidgetItem*>();
+    const QString tag = nodes.isEmpty() ? QString() : nodes.first()->data(0, NodeTagRole).toString();
+    if (!tag.isEmpty()) {
+      name = tag.section(QLatin1Char('|'), 0, 0);
+      birthYear = tag.section(QLatin1Char('|'), 1);
+    }
+  } else {
+    fromList(w_.ui().ListCrew);
+  }
+  const QString result = name + QLatin1Char('|') + birthYear;
+  TraceLog(QStringLiteral("GetCreditNameFromActiveList(): ") + result, TraceLevel::Exit);
+  return result;
+}
+
 void CreditCommands::UpdateCastInfo(const QString& name, bool isCast, const QString& birthYear) {
   TraceLog(QStringLiteral("UpdateCastInfo(%1, %2, %3)").arg(name, isCast ? QStringLiteral("True") : QStringLiteral("False"), birthYear),
            TraceLevel::Enter);

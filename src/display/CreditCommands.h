@@ -42,6 +42,8 @@ class CreditCommands : public QObject {
 
   // Last person chosen in the cast list (true) or in the crew list or tree.
   bool CastListActive = false;
+  // The person selected in the active credit control, "name|birth year".
+  QString GetCreditNameFromActiveList() const;
 
   void AddAlias(const QString& name, int birthYear);
   void UpdateCastInfo(const QString& name, bool isCast, const QString& birthYear);

@@ -151,6 +151,7 @@ frmEditProfile::frmEditProfile(QWidget* owner, const QString& id, bool isEpisode
     OpenBoxSetEditor(id_, row_.value(QStringLiteral("ColType")).toString(), this);
   });
   connect(c_.cbEditDiscs, &QPushButton::clicked, this, [this] { OpenDiscEditor(id_, this); });
+  connectCommands();
 }
 
 frmEditProfile::~frmEditProfile() {

@@ -11,6 +11,7 @@
 #include "core/MainWindowHooks.h"
 #include "editors/EditedRow.h"
 #include "editors/ProfileEditorLoad.h"
+#include "editors/ProfileEditorSave.h"
 
 class QCheckBox;
 class QComboBox;
@@ -95,12 +96,26 @@ class frmEditProfile : public QWidget {
   // The field a row of the field table shows.
   static QString FieldOfRow(const QTreeWidgetItem* row);
 
+  // ---- lists, covers, clipboard, sub-editors, Save and Cancel ----
+  // The record's own lists and controls as the save takes them.
+  ProfileEditorValues CurrentValues() const;
+  // Stores the record and closes the window; false (the window and the
+  // edited row stay for another Save) when nothing was stored.
+  bool Save();
+  // Copies a chosen image to the record's front (0), back (1) or spine (2) image.
+  void AddCover(int kind);
+  // Replaces the record's cast or crew by the list on the clipboard.
+  void PasteCastCrew();
+
  signals:
   // Save was pressed (after any open combo edit was written).
   void saveRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Every way of closing but Save is Cancel.
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QObject* tableViewport_ = nullptr;  // listProfileTable's viewport, compared only
@@ -115,6 +130,13 @@ class frmEditProfile : public QWidget {
   void sayTooLong(const QString& field);
   void fillControls(const ProfileEditorData& d);
   void focusChanged(QWidget* old, QWidget* now);
+  // ---- lists, covers, clipboard, sub-editors (frmEditProfileCommands.cpp) ----
+  void connectCommands();
+  void addListEntry(QComboBox* box, QListWidget* list);
+  QTreeWidgetItem* selectedStudio() const;
+  void addStudioToList();
+  void refillCurrencies();
+  void copyCredits(bool cast);
 
   EditProfileControls c_;
   QString id_;
@@ -127,4 +149,7 @@ class frmEditProfile : public QWidget {
   bool openingPopup_ = false;
   QString comboField_;      // the field of the open value combo, "" while none is open
   QString multiLineField_;  // the field of the open multi-line box
+  bool saved_ = false;      // Save stored the record: closing removes nothing
+  bool cleanedUp_ = false;  // a new profile's rows are removed once
+  int regionRule_ = 0;      // > 0 while the region rule clears entries
 };

@@ -45,10 +45,18 @@
 #include "editors/RecordEditorsController.h"
 // ---- includes: TV data ----
 #include "tvdata/TVDataController.h"
+// ---- includes: series editor and episode assignment ----
+#include "tvdata/SeriesController.h"
+// ---- includes: profile window ----
+#include "profilewin/ProfileWindowController.h"
 #include "exchange/IMDbImportController.h"
 // ---- includes: commands ----
 #include "commands/MainCommands.h"
 #include "commands/AddRemoveMenu.h"
+#include "commands/RecordCommands.h"
+#include "commands/RecordMenu.h"
+// ---- includes: headshots ----
+#include "headshots/HeadshotCommands.h"
 // ---- end of includes ----
 
 TrovalanWindow::TrovalanWindow() {
@@ -100,6 +108,10 @@ TrovalanWindow::TrovalanWindow() {
   // ---- construction: TV data ----
   tvData_ = std::make_unique<TVDataController>(this);
 
+  // ---- construction: series editor and episode assignment ----
+  series_ = new SeriesController(this);
+  // ---- construction: profile window ----
+  profileWindow_ = new ProfileWindowController(*this);
   // ---- construction: IMDb list import ----
   imdbImport_ = std::make_unique<IMDbImportController>();
 
@@ -107,7 +119,11 @@ TrovalanWindow::TrovalanWindow() {
   commands_ = new MainCommands(this);
 
   // ---- construction: add and remove commands ----
-  new AddRemoveMenu(this);  // owned by the window (QObject parent)
+  addRemove_ = new AddRemoveMenu(this);
+  recordCommands_ = new RecordMenu(this);
+
+  // ---- construction: headshots ----
+  headshots_ = new HeadshotController(this);
 
   // ---- end of construction ----
 }
@@ -176,6 +192,7 @@ void TrovalanWindow::GetEpisodeProfiles(const QString& episodeId) {
 void TrovalanWindow::GetBoxsetProfiles(const QString& boxSetId) { display_->AppearancesList().GetBoxsetProfiles(boxSetId); }
 QLabel* TrovalanWindow::CoverWindowPicture() { return display_->CoverWindowPicture(); }
 void TrovalanWindow::AddAlias(const QString& name, int birthYear) { display_->Commands().AddAlias(name, birthYear); }
+QString TrovalanWindow::GetCreditNameFromActiveList() { return display_->Commands().GetCreditNameFromActiveList(); }
 
 // ---- forwards: skins ----
 void TrovalanWindow::EnableWebSkin(bool enable) { webPane_->EnableWebSkin(enable); }
@@ -228,8 +245,34 @@ bool TrovalanWindow::ImportIMDbData(const QString& file) { return imdbImport_->I
 // ---- forwards: commands ----
 void TrovalanWindow::EnableExport(bool busy) { commands_->EnableExport(busy); }
 
+// ---- forwards: series editor and episode assignment ----
+bool TrovalanWindow::ShowSeriesEditor(const QString& seriesId) { return series_->ShowSeriesEditor(seriesId); }
+bool TrovalanWindow::ShowAssignEpisodes(const QString& profileId, QWidget* owner, bool modal) {
+  return series_->ShowAssignEpisodes(profileId, owner, modal);
+}
+QString TrovalanWindow::SelectSeriesRow(const QString& seriesId) { return browser_->SelectSeriesRow(seriesId); }
+void TrovalanWindow::ClearHeadshot() { browser_->ClearHeadshot(); }
+// ---- forwards: profile window ----
+void TrovalanWindow::ShowProfileInfo() { profileWindow_->ShowProfileInfo(); }
+void TrovalanWindow::UnloadProfileInfo() { profileWindow_->UnloadProfileInfo(); }
+void TrovalanWindow::ProfileWindowFollow(const QString& id, bool isEpisode) { profileWindow_->Follow(id, isEpisode); }
+void TrovalanWindow::ProfileWindowClear() { profileWindow_->Clear(); }
+void TrovalanWindow::GetEpisodeInfo(const QString& episodeId) { profileWindow_->GetEpisodeInfo(episodeId); }
+void TrovalanWindow::ProfileWindowUpdateUsers() { profileWindow_->UpdateUsers(); }
+void TrovalanWindow::ProfileWindowEnableTags(bool enable) { profileWindow_->EnableTags(enable); }
+
 // ---- end of forwards ----
 
 void InstallTrovalanWindow() {
   startupServices().makeMainWindow = [] { return std::unique_ptr<frmMain>(new TrovalanWindow); };
 }
+
+// ---- forwards: add, remove, lock and link commands ----
+void TrovalanWindow::AddSeason() { addRemove_->AddSeason(); }
+void TrovalanWindow::RemoveProfile(QTreeWidgetItem* item) { addRemove_->RemoveProfile(item); }
+void TrovalanWindow::RemoveEpisode() { addRemove_->RemoveEpisode(); }
+void TrovalanWindow::RemoveSeason() { addRemove_->RemoveSeason(); }
+void TrovalanWindow::RemoveSeries() { addRemove_->RemoveSeries(); }
+QString TrovalanWindow::GetLockNames() { return ::GetLockNames(); }
+bool TrovalanWindow::SetIMDbLink() { return recordCommands_->SetIMDbLink(); }
+// ---- end of forwards: add, remove, lock and link commands ----

@@ -64,6 +64,7 @@ class TrovalanWindow : public frmMain {
   void GetBoxsetProfiles(const QString& boxSetId) override;
   QLabel* CoverWindowPicture() override;
   void AddAlias(const QString& name, int birthYear) override;
+  QString GetCreditNameFromActiveList() override;
   // ---- end of profile display ----
 
   // ---- Skins and the web pane (src/skins) ----
@@ -107,6 +108,25 @@ class TrovalanWindow : public frmMain {
   class TVDataController& tvData() { return *tvData_; }
   // ---- end of TV data ----
 
+  // ---- Series editor and episode assignment (src/tvdata) ----
+  bool ShowSeriesEditor(const QString& seriesId) override;
+  bool ShowAssignEpisodes(const QString& profileId, QWidget* owner, bool modal) override;
+  QString SelectSeriesRow(const QString& seriesId) override;
+  void ClearHeadshot() override;
+  class SeriesController& seriesWindows() { return *series_; }
+  // ---- end of series editor and episode assignment ----
+
+  // ---- Profile window (src/profilewin) ----
+  class ProfileWindowController& profileWindow() { return *profileWindow_; }
+  void ShowProfileInfo() override;
+  void UnloadProfileInfo() override;
+  void ProfileWindowFollow(const QString& id, bool isEpisode) override;
+  void ProfileWindowClear() override;
+  void GetEpisodeInfo(const QString& episodeId) override;
+  void ProfileWindowUpdateUsers() override;
+  void ProfileWindowEnableTags(bool enable) override;
+  // ---- end of profile window ----
+
   // ---- IMDb list import (src/exchange) ----
   bool ImportIMDbData(const QString& file) override;
   // ---- end of IMDb list import ----
@@ -115,6 +135,16 @@ class TrovalanWindow : public frmMain {
   // Locks (busy) or unlocks the editing menus while an export runs.
   void EnableExport(bool busy) override;
   // ---- end of main window commands ----
+
+  // ---- Add, remove, lock and link commands (src/commands) ----
+  void AddSeason() override;
+  void RemoveProfile(QTreeWidgetItem* item) override;
+  void RemoveEpisode() override;
+  void RemoveSeason() override;
+  void RemoveSeries() override;
+  QString GetLockNames() override;
+  bool SetIMDbLink() override;
+  // ---- end of add, remove, lock and link commands ----
 
  private:
   // ---- controllers: browser ----
@@ -141,11 +171,22 @@ class TrovalanWindow : public frmMain {
   // ---- controllers: TV data ----
   std::unique_ptr<class TVDataController> tvData_;
 
+  // ---- controllers: series editor and episode assignment ----
+  class SeriesController* series_ = nullptr;  // child of the window
+
+  // ---- controllers: profile window ----
+  class ProfileWindowController* profileWindow_ = nullptr;  // child of the window
+
   // ---- controllers: IMDb list import ----
   std::unique_ptr<class IMDbImportController> imdbImport_;
 
   // ---- controllers: commands ----
   class MainCommands* commands_ = nullptr;  // owned by the window (QObject parent)
+  class AddRemoveMenu* addRemove_ = nullptr;  // owned by the window (QObject parent)
+  class RecordMenu* recordCommands_ = nullptr;  // owned by the window (QObject parent)
+
+  // ---- controllers: headshots ----
+  class HeadshotController* headshots_ = nullptr;  // owned by the window (QObject parent)
 
   // ---- end of controllers ----
 };

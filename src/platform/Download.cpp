@@ -13,10 +13,12 @@
 
 bool DownloadFile(const QString& url, const QString& file, qint64 maxBytes) {
   if (maxBytes < 0) maxBytes = DownloadMaxBytes;
-  platformTrace(QStringLiteral("DownloadFile(%1, %2)").arg(url, file), 2);
+  const QUrl u = QUrl::fromUserInput(url);
+  // Traces never show a user name or password given in the address.
+  const QString shown = u.isValid() ? u.toDisplayString(QUrl::RemoveUserInfo) : QStringLiteral("(invalid address)");
+  platformTrace(QStringLiteral("DownloadFile(%1, %2)").arg(shown, file), 2);
   if (!QCoreApplication::instance()) return false;
 
-  const QUrl u = QUrl::fromUserInput(url);
   if (!u.isValid() || file.isEmpty()) return false;
   const bool isHttp = u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https");
 
@@ -70,10 +72,14 @@ bool DownloadFile(const QString& url, const QString& file, qint64 maxBytes) {
     ok = status >= 200 && status < 300;
   }
   if (!ok) {
-    const QString reason = tooLarge ? QStringLiteral("larger than %1 bytes").arg(maxBytes)
+    QString reason = tooLarge ? QStringLiteral("larger than %1 bytes").arg(maxBytes)
                            : writeFailed ? out.errorString()
                                          : reply->errorString();
-    platformTrace(QStringLiteral("DownloadFile: %1 failed: %2").arg(url, reason), 1);
+    if (!u.userInfo().isEmpty()) {
+      reason.replace(u.toString(), shown);
+      reason.replace(QString::fromLatin1(u.toEncoded()), shown);
+    }
+    platformTrace(QStringLiteral("DownloadFile: %1 failed: %2").arg(shown, reason), 1);
     out.cancelWriting();
   }
   if (!reply->isFinished()) reply->abort();

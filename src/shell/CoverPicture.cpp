@@ -33,24 +33,15 @@ QString& CoverBasePath() {
 
 QString CoverFileFor(const QString& basePath, bool front) {
   const QFileInfo base(basePath);
-  const QString folder = base.path();
-  const QString name = base.fileName() + (front ? QStringLiteral("f.jpg") : QStringLiteral("b.jpg"));
-  const QString exact = folder + QLatin1Char('/') + name;
-  if (QFileInfo(exact).isFile()) return exact;
   // Covers copied from other systems may carry upper-case names ("123F.JPG").
-  const QDir dir(folder);
-  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
-  return QString();
+  return FindFileNoCase(base.path(), base.fileName() + (front ? QStringLiteral("f.jpg") : QStringLiteral("b.jpg")));
 }
 
 void ShowCover(const QString& key, QLabel* box, bool newProfile) {
   if (!box) return;
   if (newProfile) {
-    QString id = key.section(QLatin1Char('|'), 0, 0);
-    id.remove(QStringLiteral("Key_"));
     // The ID comes from data: it must name a plain file inside the cover folder.
-    const std::optional<QString> safe = id.isEmpty() ? std::nullopt : CleanFileNameChecked(id);
+    const std::optional<QString> safe = CoverBaseName(key);
     CoverBasePath() = safe ? CoverFolder + *safe : QString();
   }
   const QString file = CoverBasePath().isEmpty() || CoverFolder.isEmpty() ? QString()

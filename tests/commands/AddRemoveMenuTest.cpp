@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QTabBar>
@@ -8,6 +11,7 @@
 
 #include "commands/AddRemoveMenu.h"
 #include "core/Globals.h"
+#include "core/MainWindowHooks.h"
 #include "database/DatabaseFiles.h"
 #include "mainwin/TrovalanWindow.h"
 #include "platform/Prompts.h"
@@ -173,6 +177,58 @@ TEST_F(AddRemoveMenuTest, RemoveCollectionTypeOnlyOnAnEmptyTabOfItsOwn) {
   const int before = tabs->count();
   trigger("mRemoveColType");
   EXPECT_EQ(tabs->count(), before - 1);
+}
+
+TEST_F(AddRemoveMenuTest, PublicOperationsReachTheCommands) {
+  // The cover folder holds the removed profile's covers (named without "Key_")
+  // and the neighbour's front cover, which is shown after the removal.
+  const QString oldCovers = CoverFolder;
+  CoverFolder = user.file("Covers/");
+  QDir().mkpath(CoverFolder);
+  QImage image(40, 60, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  for (const char* name : {"12f.jpg", "12b.jpg", "13f.jpg"}) ASSERT_TRUE(image.save(CoverFolder + name, "JPG"));
+  profile("Key_12", "Night Train");
+  profile("Key_13", "Dawn");
+  QTreeWidget* list = window->ui().listSeries;
+  row(list, "Key_12|3", {"Night Train"}, true);
+  row(list, "Key_13|3", {"Dawn"}, false);
+  answers.button(MsgResult::Yes).button(MsgResult::Yes);
+  mainWindow().RemoveProfile(list->currentItem());
+  EXPECT_EQ(messages(), (QStringList{"Delete Profile?: Removing profile 'Night Train' will delete all associated "
+                                     "data!\nDelete Profile?",
+                                     "Delete images?: Delete images from cover path?"}));
+  EXPECT_FALSE(QFile::exists(CoverFolder + "12f.jpg") || QFile::exists(CoverFolder + "12b.jpg"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles"), 1);
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_FALSE(window->ui().picCover->pixmap().isNull());
+  CoverFolder = oldCovers;
+
+  answers.answer("Season 1");
+  mainWindow().AddSeason();
+  ASSERT_EQ(window->ui().listSeasons->count(), 1);
+
+  // Season, episode and series go through the same questions.
+  CurrentDatabase->executeChecked("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('S', 'Show', 'Show')");
+  CurrentDatabase->executeChecked("INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID, EpisodeTitle) VALUES "
+                                  "('SSeason 101', '01', 'Season 1', 'S', 'Pilot'), ('S202', '02', '2', 'S', 'Two')");
+  CurrentSeriesID = "S";
+  row(window->ui().listEpisodes, "S202", {" 02", "Two"}, true);
+  answers.asked.clear();
+  answers.button(MsgResult::Yes).button(MsgResult::Yes);
+  mainWindow().RemoveSeason();
+  row(window->ui().listEpisodes, "S202", {" 02", "Two"}, true);  // the season change listed the episodes anew
+  mainWindow().RemoveEpisode();
+  EXPECT_EQ(messages(), (QStringList{"Delete Season?: Removing season will delete all associated episodes!\n"
+                                     "Delete Season?",
+                                     "Delete Episode?: Remove Episode 'Two'?"}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Episodes"), 0);
+  list->clear();
+  row(list, "S", {"Show"}, true);
+  answers.button(MsgResult::Yes);
+  mainWindow().RemoveSeries();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TVSeries"), 0);
+  EXPECT_EQ(list->topLevelItemCount(), 0);
 }
 
 }  // namespace

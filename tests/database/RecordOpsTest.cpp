@@ -357,10 +357,14 @@ TEST_F(Deletion, CoverFilesAskOnceForBoth) {
   EXPECT_EQ(prompts.asked.size(), 2u);
   EXPECT_FALSE(has("TRV3b.jpg"));
 
-  make("4f.jpg");  // imported profiles' covers drop "Key_": not these files
+  // Imported profiles' covers drop "Key_", as the cover display names them;
+  // a name in other letter case is found too.
+  make("4f.jpg"); make("4B.JPG"); make("4s.jpg"); make("Key_4f.jpg");
+  prompts.button(MsgResult::Yes);
   DeleteProfile("Key_4", true);
-  EXPECT_EQ(prompts.asked.size(), 2u);
-  EXPECT_TRUE(has("4f.jpg"));
+  EXPECT_EQ(prompts.asked.size(), 3u);
+  EXPECT_FALSE(has("4f.jpg") || has("4B.JPG"));
+  EXPECT_TRUE(has("4s.jpg") && has("Key_4f.jpg"));
   CoverFolder = oldCover;
 }
 

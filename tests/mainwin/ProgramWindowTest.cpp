@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QApplication>
 #include <QProgressBar>
@@ -241,6 +243,33 @@ TEST(ProgramSafetyNet, AnEventHandlerThatRaisesStopsOnlyItself) {
   ASSERT_EQ(answers.asked.size(), 2u);
   EXPECT_EQ(answers.asked[0].text, "The operation stopped: Films\r\nThe database of this recordset is closed");
   EXPECT_TRUE(user.readTrace().contains("Films: stopped: The database of this recordset is closed"));
+}
+
+}  // namespace
+
+namespace {
+
+// Lets the test ask an action whether anything listens to it.
+struct ListenedAction : QAction {
+  using QObject::isSignalConnected;
+};
+
+// Every command of the menu bar and the popups does something when clicked:
+// an item nobody connected would look built and do nothing.
+TEST_F(ProgramWindowTest, EveryMenuCommandIsConnected) {
+  const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);
+  const QMetaMethod toggled = QMetaMethod::fromSignal(&QAction::toggled);
+  QStringList silent, seen;
+  for (QAction* a : window->findChildren<QAction*>()) {
+    if (a->isSeparator() || a->menu() || !a->objectName().startsWith(u'm')) continue;
+    seen << a->objectName();
+    const auto* listened = static_cast<ListenedAction*>(a);
+    if (!listened->isSignalConnected(triggered) && !listened->isSignalConnected(toggled)) silent << a->objectName();
+  }
+  silent.sort();
+  EXPECT_EQ(silent, QStringList{});
+  // The walk reached the menus themselves.
+  EXPECT_TRUE(seen.contains("mEditProfile") && seen.contains("mAddSeason") && seen.contains("mImportIMDbData"));
 }
 
 }  // namespace

@@ -84,3 +84,18 @@ TEST(Download, RefusesResourcesAboveTheLimit) {
     EXPECT_EQ(readBytes(file), body) << path;
   }
 }
+
+// A user name and password in the address never reach the trace log, neither
+// on the way in nor in the reason of a failure.
+TEST(Download, TracesAddressesWithoutUserOrPassword) {
+  TempUserData user;
+  TestHttpServer server;
+  server.set("/ok.txt", "ok");
+  const QString base = QStringLiteral("http://ann:s3cret@127.0.0.1:%1").arg(server.port());
+  EXPECT_TRUE(DownloadFile(base + "/ok.txt", user.file("ok.txt")));
+  EXPECT_FALSE(DownloadFile(base + "/missing.txt", user.file("missing.txt")));
+  const QString trace = user.readTrace();
+  EXPECT_TRUE(trace.contains(server.url("/missing.txt"))) << trace.toStdString();
+  EXPECT_FALSE(trace.contains("s3cret")) << trace.toStdString();
+  EXPECT_FALSE(trace.contains("ann@")) << trace.toStdString();
+}

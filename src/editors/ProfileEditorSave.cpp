@@ -1,0 +1,195 @@
+#include "editors/ProfileEditorSave.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include "core/Globals.h"
+#include "core/MainWindowHooks.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "database/AuditHooks.h"
+#include "database/FieldText.h"
+
+namespace {
+QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
+
+ProfileSaveResult refuse(const QString& message, const QString& title = tr_("Error updating")) {
+  ProfileSaveResult r;
+  r.message = message;
+  r.title = title;
+  return r;
+}
+
+// A purchase date as the editor shows it (the short date with a four-digit
+// year) or as the user may type it; "" when it is no date.
+QString storedPurchaseDate(const QString& typed) {
+  const QString stored = StoredDateFromText(typed);
+  if (!stored.isEmpty()) return stored;
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  const QDate d = QLocale().toDate(typed.trimmed(), format);
+  return d.isValid() ? toDbDate(d) : QString();
+}
+
+// An empty text as Null: the currency and place columns reference other tables.
+QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+void writeRow(Database& db, const EditedRow& row, const QString& originalId) {
+  QStringList columns, marks, sets;
+  DbParams params;
+  for (int i = 0; i < row.count(); ++i) {
+    // Column names come from the table's definition, never from outside text.
+    columns << QLatin1Char('"') + row.field(i).name + QLatin1Char('"');
+    marks << QStringLiteral("?");
+    sets << QLatin1Char('"') + row.field(i).name + QStringLiteral("\" = ?");
+    params.push_back(row.value(i));
+  }
+  if (row.isNew()) {
+    db.executeChecked(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(row.table(), columns.join(','), marks.join(',')), params);
+    return;
+  }
+  params.push_back(originalId);
+  if (db.executeChecked(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(row.table(), sets.join(','), row.keyColumn()),
+                        params) != 1)
+    throw DbError(Translate(QStringLiteral("The record is no longer in the database.")));
+}
+
+void replaceList(Database& db, const char* table, const char* column, const QString& id, const QStringList& values) {
+  db.executeChecked(QStringLiteral("DELETE FROM %1 WHERE ProfileID = ?").arg(QLatin1String(table)), {id});
+  for (const QString& v : values)
+    db.execute(QStringLiteral("INSERT INTO %1 (ProfileID, %2) VALUES (?, ?)").arg(QLatin1String(table), QLatin1String(column)),
+               {id, ReverseTranslate(v)});
+}
+}  // namespace
+
+ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QString& originalId,
+                                    const ProfileEditorValues& v) {
+  Database& db = *CurrentDatabase;
+  EditedRow edited = row;
+  QString id;
+  ProfileSaveResult result;
+  if (isEpisode) {
+    if (edited.isNew() || edited.value(QStringLiteral("EpisodeID")).isNull()) {
+      const QString number = edited.value(QStringLiteral("EpisodeNo")).toString();
+      if (number.isEmpty()) return refuse(tr_("A unique episode number for this season is needed!"), QString());
+      edited.setValue(QStringLiteral("EpisodeID"), edited.value(QStringLiteral("SeriesID")).toString() +
+                                                       edited.value(QStringLiteral("Season")).toString() + number);
+    }
+    id = edited.value(QStringLiteral("EpisodeID")).toString();
+    result.seriesId = edited.value(QStringLiteral("SeriesID")).toString();
+    result.season = edited.value(QStringLiteral("Season")).toString();
+  } else {
+    id = edited.value(QStringLiteral("ProfileID")).toString();
+    edited.setValue(QStringLiteral("LastEdited"), toDbDate(QDateTime::currentDateTime()));
+    edited.setValue(QStringLiteral("MD5"), QString());
+  }
+
+  // What the columns cannot take is named before anything is written.
+  const bool hasVideo = !v.aspectRatio.isEmpty() || v.letterBox || v.panScan || v.fullFrame || v.anamorphic ||
+                        v.standard == ProfileEditorValues::Standard::PAL ||
+                        (v.standard == ProfileEditorValues::Standard::HD && !v.hdDetail.isEmpty());
+  if (hasVideo && v.aspectRatio.size() > 4)
+    return refuse(tr_("The aspect ratio may have 4 characters at most:") + u' ' + v.aspectRatio);
+  QVariant srp, price, date = QStringLiteral("1899-12-30 00:00:00");
+  if (!isEpisode) {
+    if (!v.srpValue.isEmpty()) {
+      const std::optional<QVariant> n = StoredValueFromText(DaoType::dbCurrency, v.srpValue);
+      if (!n) return refuse(tr_("The suggested retail price is not a number:") + u' ' + v.srpValue);
+      srp = *n;
+    }
+    if (!v.price.isEmpty()) {
+      const std::optional<QVariant> n = StoredValueFromText(DaoType::dbCurrency, v.price);
+      if (!n) return refuse(tr_("The price is not a number:") + u' ' + v.price);
+      price = *n;
+      if (!v.purchaseDate.trimmed().isEmpty()) {
+        const QString stored = storedPurchaseDate(v.purchaseDate);
+        if (stored.isEmpty()) return refuse(tr_("The purchase date is not a date:") + u' ' + v.purchaseDate);
+        date = stored;
+      }
+    }
+  }
+
+  try {
+    Transaction tx(db);
+    writeRow(db, edited, originalId);
+    db.executeChecked(QStringLiteral("DELETE FROM AudioFormats WHERE ProfileID = ? AND OrderPos BETWEEN 1 AND 16"), {id});
+    for (int n = 0; n < 16; ++n) {
+      const EditorAudioRow& a = v.audio[size_t(n)];
+      if (a.content.isEmpty()) continue;
+      db.execute(QStringLiteral("INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) "
+                                "VALUES (?, ?, ?, ?, ?)"),
+                 {id, n + 1, ReverseTranslate(a.content), ReverseTranslate(a.encoding), ReverseTranslate(a.channels)});
+    }
+    replaceList(db, "Subtitles", "Subtitle", id, v.subtitles);
+    db.executeChecked(QStringLiteral("DELETE FROM Studios WHERE ProfileID = ?"), {id});
+    for (const EditorStudioRow& s : v.studios)
+      if (!s.studio.isEmpty())
+        db.execute(QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, ?)"),
+                   {id, s.studio, ReverseTranslate(s.type)});
+    replaceList(db, "Genres", "Genre", id, v.genres);
+    replaceList(db, "Features", "Feature", id, v.features);
+    db.executeChecked(QStringLiteral("DELETE FROM VideoFormat WHERE ProfileID = ?"), {id});
+    if (hasVideo) {
+      QString standard = v.hdDetail;
+      if (v.standard == ProfileEditorValues::Standard::PAL) standard = QStringLiteral("PAL");
+      else if (v.standard == ProfileEditorValues::Standard::NTSC) standard = QStringLiteral("NTSC");
+      db.executeChecked(QStringLiteral("INSERT INTO VideoFormat (ProfileID, AspectRatio, LetterBox, PanAndScan, "
+                                       "FullFrame, F16X9, VideoStandard) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                        {id, v.aspectRatio, v.letterBox, v.panScan, v.fullFrame, v.anamorphic, standard});
+    }
+    // Only the locks the editor lists: others (set by other windows) stay.
+    QStringList offered;
+    for (const QString& name : v.offeredLocks) offered << LockKey(name);
+    QStringList stored;
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT LockName FROM Locks WHERE ProfileID = ?"), {id});
+         !rs.eof(); rs.moveNext())
+      stored << rs.text(QStringLiteral("LockName"));
+    for (const QString& name : stored)
+      if (offered.contains(LockKey(name)))
+        db.executeChecked(QStringLiteral("DELETE FROM Locks WHERE ProfileID = ? AND LockName = ?"), {id, name});
+    for (const QString& caption : v.checkedLocks) {
+      QString name = ReverseTranslate(caption);
+      name.remove(QLatin1Char(' '));
+      db.execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)"), {id, name});
+    }
+    if (!isEpisode) {
+      db.executeChecked(QStringLiteral("DELETE FROM Regions WHERE ProfileID = ? AND Region BETWEEN 0 AND 8"), {id});
+      for (int r = 0; r < 9; ++r)
+        if (v.regions[size_t(r)])
+          db.execute(QStringLiteral("INSERT INTO Regions (ProfileID, Region) VALUES (?, ?)"), {id, r});
+      db.executeChecked(QStringLiteral("DELETE FROM SRPInfo WHERE ProfileID = ?"), {id});
+      if (!srp.isNull())
+        db.executeChecked(QStringLiteral("INSERT INTO SRPInfo (ProfileID, SRPValue, CurrencyID) VALUES (?, ?, ?)"),
+                          {id, srp, textOrNull(v.srpCurrency)});
+      db.executeChecked(QStringLiteral("DELETE FROM PurchaseInfo WHERE ProfileID = ?"), {id});
+      if (!price.isNull())
+        db.executeChecked(QStringLiteral("INSERT INTO PurchaseInfo (ProfileID, Price, PurchaseDate, CurrencyID, "
+                                         "PurchasePlace) VALUES (?, ?, ?, ?, ?)"),
+                          {id, price, date, textOrNull(v.priceCurrency), textOrNull(v.purchasePlace)});
+    }
+    tx.commit();
+  } catch (const DbError& e) {
+    TraceLog(QStringLiteral("cbOK_Click(): ") + e.message(), TraceLevel::Error);
+    return refuse(e.message());
+  }
+  row = EditedRow::Open(db, edited.table(), id);
+  result.ok = true;
+  result.id = id;
+  return result;
+}
+
+void ShowSavedRecord(const ProfileSaveResult& saved, bool isEpisode) {
+  if (!saved.ok) return;
+  MainWindowHooks& w = mainWindow();
+  if (isEpisode) {
+    w.UpdateEpisodes(saved.seriesId, saved.season);
+    w.SelectEpisodeByKey(saved.id);
+    AuditEpisodeProfiles(saved.id, QStringLiteral("Edit Episode"));
+    return;
+  }
+  w.ReloadColTypeTabs();
+  w.GetMovieNames();
+  w.ShowMovie(saved.id, true);
+  AuditProfile(saved.id, QStringLiteral("Add/modify"));
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The headshot store: putting one image into a folder under a person's name
+// (as the primary file or the first free alternative), and exchanging the
+// contents of a primary headshot and one of its alternatives.
+#include <QString>
+
+// Whether the file loads as a picture (any format the image readers know,
+// whatever its name says).
+bool IsPictureFile(const QString& path);
+
+// Whether a source may be fetched into the store: an http or https address
+// with a host, a "file:" URL or a local absolute path.
+bool IsImageSource(const QString& source);
+
+// The smallest n from 1 up for which folder + base + "_n.jpg" does not exist
+// (a gap in the numbering is filled first). folder ends with "/".
+int FirstFreeAlternative(const QString& folder, const QString& base);
+
+// Fetches source (an address or a local file) into folder under the
+// file-safe name, as name + ".jpg" or its first free alternative, and keeps
+// it only when it loads as a picture. Storing into HeadshotFolder sets
+// AlternateHeadshotIndex to the number written (0 for the primary) and shows
+// the image in the main window. Returns the stored file's path, "" when
+// nothing was stored (an empty or unusable name or source, a failed fetch, no
+// picture, or a fetch already waiting: one runs at a time).
+QString StoreImageFile(const QString& source, const QString& name, const QString& folder);
+
+// Exchanges the contents of two files by renaming them through
+// "TemporaryImage.tmp" in the primary file's folder. A missing file changes
+// nothing; a step that fails undoes the steps before it. True when the two
+// files have exchanged their contents.
+bool SwapHeadshotFiles(const QString& primaryFile, const QString& alternativeFile);
+
+// The primary file of alternative index: the path with "_" + index removed
+// just before ".jpg" ("" when the name does not end that way).
+QString PrimaryHeadshotOf(const QString& alternativeFile, int index);
+
+// One image fetch or headshot update at a time: the fetches wait in local
+// event loops, in which a second drop or command could start another.
+class HeadshotFetchGuard {
+ public:
+  HeadshotFetchGuard();
+  ~HeadshotFetchGuard();
+  HeadshotFetchGuard(const HeadshotFetchGuard&) = delete;
+  HeadshotFetchGuard& operator=(const HeadshotFetchGuard&) = delete;
+  // false when another fetch was running already (this guard then holds nothing).
+  bool acquired() const { return acquired_; }
+  static bool busy();
+
+ private:
+  bool acquired_ = false;
+};

@@ -1,0 +1,339 @@
+#include "headshots/HeadshotTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+#include <vector>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Progress.h"
+#include "core/Trace.h"
+#include "core/Translate.h"
+#include "core/ValueHelpers.h"
+#include "headshots/HeadshotStore.h"
+#include "headshots/WizardWork.h"
+#include "platform/Db.h"
+#include "platform/Prompts.h"
+
+namespace {
+QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
+
+const QString kJpg = QStringLiteral(".jpg");
+
+bool isJpg(const QString& name) { return name.endsWith(kJpg, Qt::CaseInsensitive); }
+
+// Every file of the folder in the order the file system lists them.
+QStringList folderFiles(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+}
+
+QString withSlash(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString alternativePath(const QString& dir, const QString& base, int n) {
+  return dir + base + QLatin1Char('_') + QString::number(n) + kJpg;
+}
+
+// The progress window of a batch run: caption, maximum, one step per file.
+class BatchProgress {
+ public:
+  BatchProgress(const QString& caption, int count) : p_(progress()) {
+    ProgressAborted = false;
+    p_.Show(caption, false);
+    if (count > 0) p_.SetMax(count);
+    max_ = count;
+    p_.Pump();
+  }
+  void step() {
+    ++value_;
+    p_.SetValue(std::min(value_, std::max(max_, 1)));
+    p_.SetLabel(QString::number(value_) + QLatin1Char('/') + QString::number(max_));
+    p_.Pump();
+  }
+  void close() {
+    if (p_.IsVisible()) p_.Close();
+  }
+
+ private:
+  ProgressReporter& p_;
+  int value_ = 0, max_ = 0;
+};
+
+bool removeFile(const QString& path, RenameResult& r) {
+  if (DeleteFile(path)) {
+    ++r.deleted;
+    return true;
+  }
+  ++r.failed;
+  return false;
+}
+
+bool renameFile(const QString& from, const QString& to, RenameResult& r) {
+  if (QFile::rename(from, to)) {
+    ++r.renamed;
+    return true;
+  }
+  TraceLog(QStringLiteral("Rename: cannot rename %1 to %2").arg(from, to), TraceLevel::Error);
+  ++r.failed;
+  return false;
+}
+
+// Places the file under base name n: the primary when free (unless
+// alternativeOnly), deleted when identical to the primary or any alternative
+// up to the first gap, else the first free alternative.
+void placeFile(const QString& dir, const QString& file, const QString& n, bool alternativeOnly, RenameResult& r) {
+  const QString path = dir + file;
+  const QString primary = dir + n + kJpg;
+  if (!alternativeOnly) {
+    if (!QFileInfo::exists(primary)) {
+      renameFile(path, primary, r);
+      return;
+    }
+    if (SameImageFile(path, primary)) {
+      removeFile(path, r);
+      return;
+    }
+  }
+  bool identical = false;
+  int k = 1;
+  for (; QFileInfo::exists(alternativePath(dir, n, k)); ++k)
+    if (!identical && SameImageFile(path, alternativePath(dir, n, k))) identical = true;
+  if (identical)
+    removeFile(path, r);
+  else
+    renameFile(path, alternativePath(dir, n, k), r);
+}
+
+template <typename Rule>
+RenameResult runRenameTool(const QString& folder, const char* caption, Rule rule) {
+  RenameResult r;
+  const QString dir = withSlash(folder);
+  const QStringList files = folderFiles(dir);
+  BatchProgress bar(tr_(caption), int(files.size()));
+  for (const QString& file : files) {
+    if (ProgressAborted) {
+      r.stopped = true;
+      return r;
+    }
+    // A file renamed or deleted earlier in the walk is passed over.
+    if (isJpg(file) && QFileInfo::exists(dir + file)) rule(dir, file, r);
+    bar.step();
+  }
+  bar.close();
+  return r;
+}
+
+std::optional<QString> checkedBase(const QString& name) {
+  std::optional<QString> clean = CleanFileNameChecked(name);
+  if (!clean || *clean != name) return std::nullopt;
+  return clean;
+}
+}  // namespace
+
+bool SameImageFile(const QString& file1, const QString& file2, qint64* contentReads) {
+  const QFileInfo a(file1), b(file2);
+  if (!a.isFile() || !b.isFile() || a.size() != b.size()) return false;
+  if (contentReads) ++*contentReads;
+  QFile f1(file1), f2(file2);
+  if (!f1.open(QIODevice::ReadOnly) || !f2.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 kChunk = 64 * 1024;
+  while (!f1.atEnd() || !f2.atEnd()) {
+    const QByteArray x = f1.read(kChunk), y = f2.read(kChunk);
+    if (x != y) return false;
+    if (x.isEmpty()) break;
+  }
+  return true;
+}
+
+std::optional<QString> TrimmedBaseName(const QString& base) {
+  const auto trimBlanks = [](QString s) {
+    while (s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+  };
+  QString n = trimBlanks(base), suffix;
+  const qsizetype last = n.lastIndexOf(QLatin1Char('_'));
+  if (last >= 0) {
+    suffix = n.mid(last);
+    if (IsNumericText(suffix.mid(1)))
+      n = n.left(last);
+    else
+      suffix.clear();
+    n.replace(QStringLiteral("__"), QStringLiteral(" "));
+    n.replace(QLatin1Char('_'), QLatin1Char(' '));
+    n = trimBlanks(n);
+  }
+  if (n + suffix == base || n.isEmpty()) return std::nullopt;
+  return n;
+}
+
+std::optional<QString> AlternativeBaseName(const QString& base) {
+  if (base.contains(QLatin1Char('_')) || base.isEmpty() || !base.back().isDigit() || base.back() > QLatin1Char('9'))
+    return std::nullopt;
+  QString n = base;
+  while (!n.isEmpty() && n.back() >= QLatin1Char('0') && n.back() <= QLatin1Char('9')) n.chop(1);
+  while (n.endsWith(QLatin1Char(' '))) n.chop(1);
+  if (n.isEmpty()) return std::nullopt;
+  return n;
+}
+
+std::optional<QString> AliasBaseName(const QString& base) {
+  if (!CurrentDatabase) return std::nullopt;
+  QString a = base;
+  const qsizetype last = a.lastIndexOf(QLatin1Char('_'));
+  if (last >= 0 && IsNumericText(a.mid(last + 1))) a = a.left(last);
+  QString doubleQuoted = a;
+  doubleQuoted.replace(QLatin1Char('\''), QLatin1Char('"'));
+  QStringList common;
+  Recordset rs = CurrentDatabase->openRecordset(
+      QStringLiteral("SELECT DISTINCT CommonName FROM Alias WHERE AliasName = ? OR AliasName = ?"), {a, doubleQuoted});
+  while (!rs.eof()) {
+    common << rs.value(0).toString();
+    rs.moveNext();
+  }
+  if (common.size() != 1) return std::nullopt;
+  const std::optional<QString> n = CleanFileNameChecked(common.first());
+  if (!n || n->compare(a, Qt::CaseInsensitive) == 0) return std::nullopt;
+  return n;
+}
+
+RenameResult RemoveTrailingSpaces(const QString& folder) {
+  return runRenameTool(folder, "Removing Trailing Spaces...", [](const QString& dir, const QString& file, RenameResult& r) {
+    if (const std::optional<QString> n = TrimmedBaseName(file.chopped(4)))
+      if (checkedBase(*n)) placeFile(dir, file, *n, false, r);
+  });
+}
+
+RenameResult RenameAlias(const QString& folder) {
+  return runRenameTool(folder, "Renaming AliasNames...", [](const QString& dir, const QString& file, RenameResult& r) {
+    try {
+      if (const std::optional<QString> n = AliasBaseName(file.chopped(4))) placeFile(dir, file, *n, false, r);
+    } catch (const DbError& e) {
+      TraceLog(QStringLiteral("RenameAlias: ") + e.message(), TraceLevel::Error);
+      ++r.failed;
+    }
+  });
+}
+
+RenameResult RenameAlternatives(const QString& folder) {
+  return runRenameTool(folder, "Renaming Alternatives...", [](const QString& dir, const QString& file, RenameResult& r) {
+    if (file.size() <= 4) return;
+    if (const std::optional<QString> n = AlternativeBaseName(file.chopped(4)))
+      if (checkedBase(*n)) placeFile(dir, file, *n, true, r);
+  });
+}
+
+void ReportRenameFailures(const RenameResult& result, QWidget* owner) {
+  if (result.failed == 0) return;
+  prompts().message(QString::number(result.failed) + QLatin1Char(' ') +
+                        tr_("files could not be renamed or deleted and keep their names; see the trace log."),
+                    MsgButtons::OK, MsgIcon::Exclamation, QString(), std::nullopt, owner);
+}
+
+DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
+  DuplicateResult result;
+  const QString dir = withSlash(folder);
+  const QStringList files = folderFiles(dir);
+  if (files.isEmpty()) return result;
+  BatchProgress bar(tr_("Removing Duplicates.."), int(files.size()));
+  for (const QString& file : files) {
+    if (ProgressAborted) {
+      result.stopped = true;
+      return result;
+    }
+    if (isJpg(file) && !file.contains(QLatin1Char('_')) && QFileInfo::exists(dir + file)) {
+      const QString primary = dir + file;
+      const QString base = file.chopped(4);
+      std::vector<int> deleted;
+      std::vector<bool> gone{false};  // by number, 0 unused
+      int n = 0;
+      while (QFileInfo::exists(alternativePath(dir, base, n + 1))) {
+        ++n;
+        gone.push_back(false);
+        const QString alt = alternativePath(dir, base, n);
+        bool same = SameImageFile(alt, primary, &result.contentReads);
+        for (int i = 1; i < n && !same; ++i)
+          if (!gone[i]) same = SameImageFile(alternativePath(dir, base, i), alt, &result.contentReads);
+        if (same && DeleteFile(alt)) {
+          gone[n] = true;
+          deleted.push_back(n);
+          ++result.deleted;
+        }
+      }
+      if (!deleted.empty() && int(deleted.size()) < n) {
+        for (int d : deleted) {
+          int m = n;
+          while (m > 0 && !QFileInfo::exists(alternativePath(dir, base, m))) --m;
+          if (m > d && QFile::rename(alternativePath(dir, base, m), alternativePath(dir, base, d))) ++result.renamed;
+        }
+      }
+    }
+    bar.step();
+  }
+  bar.close();
+  return result;
+}
+
+IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QStringList& entries) {
+  IdenticalResult result;
+  const QString dir = withSlash(sourceFolder);
+  BatchProgress bar(tr_("Removing Identicals..."), int(folderFiles(dir).size()));
+  // Deletes the source file when the headshot folder holds it identically
+  // under name (the primary or an alternative up to the first gap).
+  const auto compare = [&](const QString& name, bool& deleted, const QString& source) {
+    if (deleted) return;
+    const QString primary = HeadshotFolder + name + kJpg;
+    if (SameImageFile(primary, source)) {
+      deleted = DeleteFile(source);
+      if (deleted) return;
+    }
+    for (int k = 1; !deleted && QFileInfo::exists(alternativePath(HeadshotFolder, name, k)); ++k)
+      if (SameImageFile(alternativePath(HeadshotFolder, name, k), source)) deleted = DeleteFile(source);
+  };
+  for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+    if (ProgressAborted) {
+      result.stopped = true;
+      return result;
+    }
+    const QString& entry = entries.at(i);
+    QString person = entry.chopped(std::min<qsizetype>(4, entry.size()));
+    if (entry.contains(QLatin1Char('_'))) person = person.section(QLatin1Char('_'), 0, 0);
+    const QString source = dir + entry;
+    bool deleted = false;
+    compare(person, deleted, source);
+    try {
+      if (!deleted && CurrentDatabase) {
+        Recordset rs = CurrentDatabase->openRecordset(
+            QStringLiteral("SELECT DISTINCT CommonName FROM Alias WHERE AliasName = ?"), {person});
+        for (; !rs.eof() && !deleted; rs.moveNext())
+          if (const std::optional<QString> common = CleanFileNameChecked(rs.value(0).toString()))
+            compare(*common, deleted, source);
+      }
+    } catch (const DbError& e) {
+      TraceLog(QStringLiteral("RemoveIdenticalImages: ") + e.message(), TraceLevel::Error);
+    }
+    if (deleted) ++result.deleted;
+    bar.step();
+  }
+  bar.close();
+  return result;
+}
+
+void CopyAllImages(const QStringList& entries, bool onlyWhereNone,
+                   const std::function<int(const QString& target, const QString& entry)>& copy, QWidget* owner) {
+  for (const QString& entry : entries) {
+    const QString target = HeadshotNameOfSource(entry);
+    if (onlyWhereNone && QFileInfo::exists(HeadshotFolder + target)) continue;
+    try {
+      copy(target, entry);
+    } catch (const std::exception& e) {
+      TraceLog(QStringLiteral("CopyAll: ") + QString::fromStdString(e.what()), TraceLevel::Error);
+      prompts().message(tr_("Error copying image") + QLatin1Char(' ') + target, MsgButtons::OK, MsgIcon::Exclamation,
+                        QStringLiteral("CopyAll"), std::nullopt, owner);
+    }
+  }
+  prompts().message(tr_("Finished copying images"), MsgButtons::OK, MsgIcon::None, tr_("Done"), std::nullopt, owner);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Batch tools over a folder of headshot images (the wizard's source folder or
+// the headshot folder): the three renaming tools that bring names into
+// headshot form, the removal of duplicate alternatives, the removal of source
+// images that the headshot folder already holds, and copying every source
+// image across. Images are "identical" only when their bytes are.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// Whether two files both exist and hold the same bytes. The sizes are
+// compared first; contents are read only for equal sizes, and each such
+// read adds one to *contentReads when it is given.
+bool SameImageFile(const QString& file1, const QString& file2, qint64* contentReads = nullptr);
+
+// The new base name of each renaming rule for an image's base name (its file
+// name without ".jpg"); nullopt when the file keeps its name.
+// RemoveTrailingSpaces: blanks trimmed, a number suffix "_n" dropped, other
+// underscores ("__" first) turned into blanks.
+std::optional<QString> TrimmedBaseName(const QString& base);
+// RenameAlternatives: a base without "_" that ends in digits loses them (and
+// the blanks before them); a base of digits only stays.
+std::optional<QString> AlternativeBaseName(const QString& base);
+// RenameAlias: the common name (file-safe) of the alias the base names (a
+// number suffix dropped), looked up as written and with "'" read as '"';
+// nullopt when there is no alias, several common names, or the common name
+// equals the base but for letter case.
+std::optional<QString> AliasBaseName(const QString& base);
+
+// What a run did and could not do.
+struct RenameResult {
+  int renamed = 0;
+  int deleted = 0;
+  int failed = 0;    // renames or deletes the file system refused
+  bool stopped = false;
+};
+
+// The three renaming tools on every ".jpg" file (any case) of folder, in the
+// order the file system lists them, with the progress window (closing it
+// stops before the next file). A refused rename is traced and counted; the
+// caller tells the user how many files were left.
+RenameResult RemoveTrailingSpaces(const QString& folder);
+RenameResult RenameAlias(const QString& folder);
+RenameResult RenameAlternatives(const QString& folder);
+// Tells the user how many files a run could not rename or delete (nothing when none).
+void ReportRenameFailures(const RenameResult& result, QWidget* owner);
+
+// Remove Duplicates over the headshot folder: per primary, alternatives
+// identical to the primary or to a lower alternative are deleted and the gaps
+// closed by moving the highest alternatives down. Progress window; closing it
+// stops before the next file.
+struct DuplicateResult {
+  int deleted = 0;
+  int renamed = 0;
+  qint64 contentReads = 0;  // pairs of equal size whose bytes were compared
+  bool stopped = false;
+};
+DuplicateResult RemoveDuplicateHeadshots(const QString& folder);
+
+// Remove Identical Images: every listed source image (walked from the last)
+// that the headshot folder holds identically, under the image's person name
+// or any common name that the alias table gives it, is deleted from the
+// source folder. The headshot folder never changes. Progress window.
+struct IdenticalResult {
+  int deleted = 0;
+  bool stopped = false;
+};
+IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QStringList& entries);
+
+// Copy All: each entry's headshot name (HeadshotNameOfSource), copied by copy
+// (the wizard's CopyAlternative) unless onlyWhereNone and the headshot folder
+// has a file of that name. A failing copy is told ("Error copying image",
+// title "CopyAll") and the rest goes on; then "Finished copying images".
+void CopyAllImages(const QStringList& entries, bool onlyWhereNone,
+                   const std::function<int(const QString& target, const QString& entry)>& copy, QWidget* owner);

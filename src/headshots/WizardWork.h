@@ -1,0 +1,59 @@
+#pragma once
+// The work of the headshot import wizard without its window: which headshot
+// a source image belongs to, the size text of a shown picture, copying a
+// source image into the headshot folder as the primary or the next free
+// alternative (with the optional second copy), and the drop box's name
+// suggestion.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// The headshot name of a source image (a file name or a path): the file name
+// cut before its first "_" when it holds one, with ".jpg" in lower case in
+// place of its extension ("Ride Varo_2.JPG", "Ride Varo.JPG" -> "Ride Varo.jpg").
+// Only ".jpg" files are listed, so every name ends in ".jpg" in some case.
+QString HeadshotNameOfSource(const QString& sourceImage);
+
+// The base of a headshot name (without ".jpg") and its alternative k.
+QString HeadshotBase(const QString& headshotName);
+QString HeadshotAlternative(const QString& headshotName, int k);
+
+// "W x H / K kBytes": the pixel size and the file length in kilobytes with one
+// decimal (decimal sign as given), none when whole ("1 kBytes", "1.1 kBytes").
+QString ImageSizeText(const QSize& pixels, qint64 bytes, const QString& decimalSign);
+// The same for an image file; "" when it cannot be read as a picture.
+QString ImageFileSizeText(const QString& path);
+
+// The ".jpg" files of a folder (in any letter case), sorted by name without
+// regard to case.
+QStringList SourceImages(const QString& folder);
+
+// Where the wizard copies to: the source folder and the optional second copy.
+struct WizardFolders {
+  QString source;          // without a trailing "/"
+  QString additional;      // the "also copy to..." folder
+  bool alsoCopy = false;   // "also copy to..." ticked
+};
+
+// Copies folders.source + "/" + sourceFile over target (a full path in the
+// headshot folder), then the additional copy under the same file name when
+// alsoCopy is set and the additional folder exists. Raises FileError when a
+// copy fails (an existing target then stays as it was).
+void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, const QString& target);
+
+// Copies the source image as targetName (a headshot name) into the headshot
+// folder when no file of that name is there (result 0), otherwise as its
+// alternative with the first free number n (result n). Raises FileError.
+int CopyAlternative(const WizardFolders& folders, const QString& targetName, const QString& sourceFile);
+
+// Puts image into a picture box as FitPicture (shell/CoverPicture.h) expects
+// it: kept whole in the box, shown at its own size until fitted. A null image
+// empties the box.
+class QLabel;
+class QImage;
+void PutPicture(QLabel* box, const QImage& image);
+
+// The drop box's suggested name for a dropped address or file: when it holds
+// ".jpg" in any case, the source without every ".jpg" and ".JPG", "\" read
+// as "/", after the last "/"; otherwise "".
+QString DropNameSuggestion(const QString& source);

@@ -1,0 +1,112 @@
+#include "tvdata/EpisodeAssignment.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Globals.h"
+#include "core/MainWindowHooks.h"
+#include "database/TitleRules.h"
+#include "platform/Collation.h"
+#include "platform/Db.h"
+
+namespace {
+Database& db() {
+  if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
+  return *CurrentDatabase;
+}
+bool lessText(const QString& a, const QString& b) { return compareNoCase(a, b) < 0; }
+}  // namespace
+
+std::vector<SeriesTreeNode> SeriesTree() {
+  Database& d = db();
+  const QString order = mainWindow().UseOriginalTitle()
+                            ? QStringLiteral("OriginalSortTitle, OriginalTitle, SortTitle, Title")
+                            : QStringLiteral("SortTitle, Title");
+  std::vector<SeriesTreeNode> nodes;
+  for (Recordset rs = d.openRecordset(QStringLiteral("SELECT * FROM TVSeries ORDER BY ") + order); !rs.eof();
+       rs.moveNext()) {
+    SeriesTreeNode node{rs.text(QStringLiteral("SeriesID")), GetProfileTitle(rs, true, false), {}};
+    for (Recordset s = d.openRecordset(
+             QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ? ORDER BY Season"), {node.seriesId});
+         !s.eof(); s.moveNext())
+      node.seasons << s.text(QStringLiteral("Season"));
+    nodes.push_back(std::move(node));
+  }
+  return nodes;
+}
+
+QString EpisodeNumberColumn(const QString& episodeNo) { return (QStringLiteral("   ") + episodeNo).right(3); }
+
+std::vector<EpisodeListRow> AssignedEpisodes(const QString& profileId) {
+  std::vector<EpisodeListRow> rows;
+  Recordset rs = db().openRecordset(
+      QStringLiteral("SELECT p.EpisodeID, e.EpisodeNo, s.Title, e.EpisodeTitle, e.Season, s.OriginalTitle, "
+                     "e.EpisodeOriginalTitle FROM Profile2Episodes p, Episodes e, TVSeries s "
+                     "WHERE p.ProfileID = ? AND e.SeriesID = s.SeriesID AND p.EpisodeID = e.EpisodeID "
+                     "ORDER BY e.Season, e.EpisodeNo, p.EpisodeID"),
+      {profileId});
+  for (; !rs.eof(); rs.moveNext())
+    rows.push_back({rs.text(QStringLiteral("EpisodeID")), GetProfileTitle(rs, true, false),
+                    rs.text(QStringLiteral("Season")), rs.text(QStringLiteral("EpisodeNo")), GetEpisodeTitle(rs)});
+  std::stable_sort(rows.begin(), rows.end(), [](const EpisodeListRow& a, const EpisodeListRow& b) {
+    if (const int c = compareNoCase(a.series, b.series)) return c < 0;
+    if (const int c = compareNoCase(a.season, b.season)) return c < 0;
+    return lessText(a.number, b.number);
+  });
+  return rows;
+}
+
+std::vector<EpisodeListRow> AvailableEpisodes(const QString& seriesId, const QString& season,
+                                              const QSet<QString>& assigned) {
+  std::vector<EpisodeListRow> rows;
+  Recordset rs = db().openRecordset(
+      QStringLiteral("SELECT EpisodeID, EpisodeNo, EpisodeTitle, EpisodeOriginalTitle FROM Episodes "
+                     "WHERE SeriesID = ? AND Season = ?"),
+      {seriesId, season});
+  for (; !rs.eof(); rs.moveNext()) {
+    const QString id = rs.text(QStringLiteral("EpisodeID"));
+    if (assigned.contains(id)) continue;
+    rows.push_back({id, {}, {}, EpisodeNumberColumn(rs.text(QStringLiteral("EpisodeNo"))), GetEpisodeTitle(rs)});
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const EpisodeListRow& a, const EpisodeListRow& b) { return lessText(a.number, b.number); });
+  return rows;
+}
+
+void AssignEpisode(const QString& profileId, const QString& episodeId) {
+  db().execute(QStringLiteral("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES (?, ?)"),
+               {profileId, episodeId});
+}
+
+void UnassignEpisode(const QString& profileId, const QString& episodeId) {
+  db().execute(QStringLiteral("DELETE FROM Profile2Episodes WHERE ProfileID = ? AND EpisodeID = ?"),
+               {profileId, episodeId});
+}
+
+AssignFrameLayout ComputeAssignFrameLayout(int frameWidth, int frameHeight, int innerHeight, QSize button,
+                                           QSize doneButton, QSize label) {
+  AssignFrameLayout l;
+  const int width = std::max(0, frameWidth);
+  l.labelEpisodes = QRect(0, 50, label.width(), label.height());
+  l.listEpisodes = QRect(0, 250, width, std::max(0, frameHeight / 2));
+  const int buttonsTop = l.listEpisodes.top() + l.listEpisodes.height();
+  l.cbAdd = QRect(l.labelEpisodes.left() + 2000, buttonsTop, button.width(), button.height());
+  l.cbRemove = QRect(l.labelEpisodes.left() + 5000, buttonsTop, button.width(), button.height());
+  l.cbDone = QRect(width - doneButton.width() - 100, buttonsTop, doneButton.width(), doneButton.height());
+  const int assignedLabelTop = buttonsTop + 200;
+  l.labelAssigned = QRect(l.listEpisodes.left(), assignedLabelTop, label.width(), label.height());
+  const int assignedTop = assignedLabelTop + 200;
+  l.listAssigned = QRect(l.listEpisodes.left(), assignedTop, width, std::max(0, innerHeight - assignedTop));
+  return l;
+}
+
+namespace {
+std::vector<int> shares(int listWidth, std::initializer_list<double> parts) {
+  std::vector<int> widths;
+  for (double part : parts) widths.push_back(static_cast<int>(std::lround(std::max(0, listWidth) * part)));
+  return widths;
+}
+}  // namespace
+
+std::vector<int> AvailableColumnWidths(int listWidth) { return shares(listWidth, {0.15, 0.8}); }
+std::vector<int> AssignedColumnWidths(int listWidth) { return shares(listWidth, {0.25, 0.15, 0.1, 0.4}); }

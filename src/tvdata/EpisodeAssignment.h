@@ -1,0 +1,58 @@
+#pragma once
+// The episode assignment window's work without its window: which episodes a
+// disc profile holds (Profile2Episodes), the series tree with its seasons,
+// the two episode lists in their order and the layout of the right frame.
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// A series with its seasons in text order ("1", "10", "2").
+struct SeriesTreeNode {
+  QString seriesId;
+  QString title;  // the display title, as the collection list shows it
+  QStringList seasons;
+};
+// Every series ordered by its sort titles (the original ones first when the
+// main window shows original titles), series without episodes included.
+std::vector<SeriesTreeNode> SeriesTree();
+
+// The "#" column of the available list: the number right-aligned in three
+// characters; a longer number keeps its last three ("1001" -> "001").
+QString EpisodeNumberColumn(const QString& episodeNo);
+
+struct EpisodeListRow {
+  QString episodeId;
+  QString series;  // display title of the series (assigned list only)
+  QString season;  // (assigned list only)
+  QString number;  // "#" as the list shows it
+  QString title;   // GetEpisodeTitle
+};
+// The episodes the profile holds, ordered by series, season and "#" as text;
+// rows that compare equal keep the order season, number. An assignment whose
+// episode or series is gone gives no row.
+std::vector<EpisodeListRow> AssignedEpisodes(const QString& profileId);
+// The episodes of one season that are not among assigned (IDs compared
+// exactly), ordered by their "#" column.
+std::vector<EpisodeListRow> AvailableEpisodes(const QString& seriesId, const QString& season,
+                                              const QSet<QString>& assigned);
+
+// Writes or removes one assignment; a pair already there (or not there) is
+// passed over silently.
+void AssignEpisode(const QString& profileId, const QString& episodeId);
+void UnassignEpisode(const QString& profileId, const QString& episodeId);
+
+// The right frame of the window, in twips: both lists across the frame's
+// width, the available one half the frame's height tall, the buttons on a
+// row below it, the assigned list down to the window's inner height. No
+// height comes out negative.
+struct AssignFrameLayout {
+  QRect labelEpisodes, listEpisodes, cbAdd, cbRemove, cbDone, labelAssigned, listAssigned;
+};
+AssignFrameLayout ComputeAssignFrameLayout(int frameWidth, int frameHeight, int innerHeight, QSize button,
+                                           QSize doneButton, QSize label);
+// Column widths of the two lists for their widths ("#", "Episode Title";
+// "Series", "Season", "#", "Episode Title").
+std::vector<int> AvailableColumnWidths(int listWidth);
+std::vector<int> AssignedColumnWidths(int listWidth);

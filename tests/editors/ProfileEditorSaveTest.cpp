@@ -1,0 +1,212 @@
+// The profile editor's save as a plain function: the key of a new episode,
+// every child table, what it leaves alone, and failures that store nothing.
+#include "RecordEditorFixture.h"
+
+#include "core/MainWindowHooks.h"
+#include "editors/ProfileEditorSave.h"
+
+namespace {
+struct RecordingMain : MainWindowHooks {
+  QStringList calls;
+  void UpdateEpisodes(const QString& s, const QString& season) override { calls << "UpdateEpisodes " + s + " " + season; }
+  void SelectEpisodeByKey(const QString& id) override { calls << "SelectEpisodeByKey " + id; }
+  void ReloadColTypeTabs() override { calls << "ReloadColTypeTabs"; }
+  void GetMovieNames() override { calls << "GetMovieNames"; }
+  void ShowMovie(const QString& id, bool history) override { calls << QString("ShowMovie %1 %2").arg(id).arg(history); }
+};
+
+ProfileEditorValues none() {
+  ProfileEditorValues v;
+  v.offeredLocks = {"Title", "OriginalTitle", "AudioTracks", "Medium"};
+  return v;
+}
+}  // namespace
+
+struct ProfileSaveTest : RecordEditorTest {
+  RecordingMain main;
+  void SetUp() override {
+    RecordEditorTest::SetUp();
+    setMainWindow(&main);
+    sql("INSERT INTO Currencies (CurrencyID) VALUES ('EUR')");
+    sql("INSERT INTO Retailers (Name) VALUES ('Shop')");
+  }
+  void TearDown() override {
+    setMainWindow(nullptr);
+    RecordEditorTest::TearDown();
+  }
+  EditedRow newEpisode(const QString& number) {
+    sql("INSERT OR IGNORE INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_X', 'X', 'X')");
+    EditedRow row = EditedRow::Blank(db(), "Episodes");
+    row.setValue("SeriesID", "Key_X");
+    row.setValue("Season", "1");
+    row.setValue("EpisodeNo", number);
+    row.setValue("EpisodeTitle", "Pilot");
+    return row;
+  }
+};
+
+TEST_F(ProfileSaveTest, ANewEpisodeIsKeyedBySeriesSeasonAndNumberItIsStoredWith) {
+  EditedRow empty = newEpisode("");
+  ProfileSaveResult r = SaveProfileEditor(empty, true, "", none());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "A unique episode number for this season is needed!");
+  EXPECT_EQ(r.title, "");
+
+  ProfileEditorValues v = none();
+  v.genres = {"Drama"};
+  v.audio[0] = {"English", "DTS", "5.1"};
+  v.regions[1] = true;  // ignored for an episode
+  v.price = "9";
+  EditedRow row = newEpisode("03");
+  r = SaveProfileEditor(row, true, "", v);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(r.id, "Key_X103");
+  EXPECT_EQ(rows("SELECT Genre FROM Genres WHERE ProfileID = 'Key_X103'"), QStringList({"Drama"}));
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM AudioFormats WHERE ProfileID = 'Key_X103'"), QStringList({"1"}));
+  EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM Regions) + (SELECT COUNT(*) FROM PurchaseInfo)"), QStringList({"0"}));
+  EXPECT_FALSE(row.isNew());
+  ShowSavedRecord(r, true);
+  EXPECT_EQ(main.calls, QStringList({"UpdateEpisodes Key_X 1", "SelectEpisodeByKey Key_X103"}));
+  EXPECT_EQ(audit, QStringList({"AuditEpisodeProfiles Key_X103 Edit Episode"}));
+
+  // A number already used: nothing is written; another number then stores it once.
+  const QStringList before = DumpAllRows(db());
+  EditedRow again = newEpisode("03");
+  r = SaveProfileEditor(again, true, "", v);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.title, "Error updating");
+  EXPECT_EQ(DumpAllRows(db()), before);
+  again.setValue("EpisodeNo", "04");
+  r = SaveProfileEditor(again, true, "", v);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.id, "Key_X104");
+  EXPECT_EQ(rows("SELECT EpisodeID FROM Episodes ORDER BY 1"), QStringList({"Key_X103", "Key_X104"}));
+}
+
+TEST_F(ProfileSaveTest, ChildRowsAreStoredAsTheirTablesHoldThem) {
+  sql("INSERT INTO Translation (OriginalString, UserString) VALUES ('Media Company', 'Medienfirma')");
+  UseUserDefinedStrings = true;
+  using S = ProfileEditorValues::Standard;
+  struct Case {
+    const char* what;
+    std::function<void(ProfileEditorValues&)> set;
+    const char* query;
+    QStringList expect;
+  } cases[] = {
+      {"audio rows 1 and 3", [](auto& v) { v.audio[0] = {"English", "", ""}; v.audio[2] = {"German", "DTS", "2.0"};
+                                           v.audio[1] = {"", "DTS", "5.1"}; },
+       "SELECT OrderPos, Language FROM AudioFormats WHERE ProfileID = 'P' AND OrderPos <= 16 ORDER BY 1",
+       {"1,English", "3,German"}},
+      {"studio type untranslated", [](auto& v) { v.studios = {{"Acme", "Medienfirma"}, {"", "Studio"}}; },
+       "SELECT Studio, Type FROM Studios WHERE ProfileID = 'P'", {"Acme,Media Company"}},
+      {"NTSC alone", [](auto& v) { v.standard = S::NTSC; },
+       "SELECT COUNT(*) FROM VideoFormat WHERE ProfileID = 'P'", {"0"}},
+      {"HD alone", [](auto& v) { v.standard = S::HD; v.hdDetail = "1080i"; },
+       "SELECT VideoStandard, LetterBox, PanAndScan, FullFrame, F16X9 FROM VideoFormat", {"1080i,0,0,0,0"}},
+      {"lock caption", [](auto& v) { v.checkedLocks = {"Original Title", "Audio Tracks"}; },
+       "SELECT LockName FROM Locks WHERE ProfileID = 'P' ORDER BY 1", {"AudioTracks", "OriginalTitle", "Special"}},
+      {"regions", [](auto& v) { v.regions[1] = true; v.regions[0] = true; },
+       "SELECT Region FROM Regions WHERE ProfileID = 'P' ORDER BY 1", {"0", "1", "12"}},
+      {"no SRP", [](auto& v) { v.srpCurrency = "EUR"; },
+       "SELECT COUNT(*) FROM SRPInfo WHERE ProfileID = 'P'", {"0"}},
+      {"price without date, currency or place", [](auto& v) { v.price = "9.5"; },
+       "SELECT Price, PurchaseDate, CurrencyID, PurchasePlace FROM PurchaseInfo", {"9.5,1899-12-30 00:00:00,<null>,<null>"}},
+      {"price with all", [](auto& v) { v.price = "3"; v.purchaseDate = "2024-05-06"; v.priceCurrency = "EUR";
+                                       v.purchasePlace = "Shop"; v.srpValue = "12"; },
+       "SELECT Price, PurchaseDate, CurrencyID, PurchasePlace FROM PurchaseInfo", {"3,2024-05-06 00:00:00,EUR,Shop"}},
+      {"a genre twice", [](auto& v) { v.genres = {"Drama", "Drama"}; },
+       "SELECT Genre FROM Genres WHERE ProfileID = 'P'", {"Drama"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sql("DELETE FROM Profiles");
+    for (const char* t : {"AudioFormats", "Studios", "VideoFormat", "Locks", "Regions", "SRPInfo", "PurchaseInfo", "Genres"})
+      sql(QString("DELETE FROM %1").arg(t));
+    sql("INSERT INTO Profiles (ProfileID, Title, MD5, LastEdited) VALUES ('P', 'Heat', 'abc', '2001-01-01 00:00:00')");
+    // Stored rows the editor does not show stay: audio slot 17, region 12, a lock it does not list.
+    sql("INSERT INTO AudioFormats (ProfileID, OrderPos, Language) VALUES ('P', 17, 'Hidden'), ('P', 2, 'Old')");
+    sql("INSERT INTO Regions (ProfileID, Region) VALUES ('P', 12), ('P', 5)");
+    sql("INSERT INTO Locks (ProfileID, LockName) VALUES ('P', 'Special'), ('P', 'AudioFormats'), ('P', 'Title')");
+    sql("INSERT INTO VideoFormat (ProfileID, AspectRatio, VideoStandard) VALUES ('P', '1.85', 'PAL')");
+    ProfileEditorValues v = none();
+    c.set(v);
+    EditedRow row = EditedRow::Open(db(), "Profiles", "P");
+    const ProfileSaveResult r = SaveProfileEditor(row, false, "P", v);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(rows(c.query), c.expect);
+    EXPECT_EQ(rows("SELECT Language FROM AudioFormats WHERE OrderPos = 17"), QStringList({"Hidden"}));
+    EXPECT_EQ(rows("SELECT MD5, LastEdited > '2020' FROM Profiles"), QStringList({",1"}));
+  }
+}
+
+TEST_F(ProfileSaveTest, AnEpisodeLeavesRegionsAndPricesAndAProfileIsShownAndAudited) {
+  addEpisode("Key_S101");
+  for (const char* t : {"Regions (ProfileID, Region) VALUES ('Key_S101', 1)",
+                        "SRPInfo (ProfileID, SRPValue) VALUES ('Key_S101', 5)",
+                        "PurchaseInfo (ProfileID, Price) VALUES ('Key_S101', 4)"})
+    sql(QString("INSERT INTO ") + t);
+  EditedRow episode = EditedRow::Open(db(), "Episodes", "Key_S101");
+  episode.setValue("EpisodeNo", "07");  // an existing episode keeps its key
+  ProfileSaveResult r = SaveProfileEditor(episode, true, "Key_S101", none());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.id, "Key_S101");
+  EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM Regions) || (SELECT COUNT(*) FROM SRPInfo) || "
+                 "(SELECT COUNT(*) FROM PurchaseInfo)"),
+            QStringList({"111"}));
+  EXPECT_EQ(rows("SELECT EpisodeNo FROM Episodes WHERE EpisodeID = 'Key_S101'"), QStringList({"07"}));
+
+  EditedRow profile = EditedRow::Blank(db(), "Profiles");
+  profile.setValue("ProfileID", "Key_N");
+  profile.setValue("Title", "New");
+  r = SaveProfileEditor(profile, false, "Key_N", none());
+  ASSERT_TRUE(r.ok);
+  ShowSavedRecord(r, false);
+  EXPECT_EQ(main.calls, QStringList({"ReloadColTypeTabs", "GetMovieNames", "ShowMovie Key_N 1"}));
+  EXPECT_EQ(audit, QStringList({"AuditProfile Key_N Add/modify"}));
+}
+
+TEST_F(ProfileSaveTest, BadInputIsNamedAndAFailedWriteStoresNothingAndCanBeSavedAgain) {
+  sql("DELETE FROM Currencies");  // the full profile brings its own
+  sql("DELETE FROM Retailers");
+  addFullProfile("P");
+  const QStringList before = DumpAllRows(db());
+  struct Case {
+    std::function<void(ProfileEditorValues&)> set;
+    const char* says;
+  } cases[] = {
+      {[](auto& v) { v.aspectRatio = "2.35:1"; }, "2.35:1"},
+      {[](auto& v) { v.price = "cheap"; }, "cheap"},
+      {[](auto& v) { v.srpValue = "1,2,3"; }, "1,2,3"},
+      {[](auto& v) { v.price = "3"; v.purchaseDate = "someday"; }, "someday"},
+  };
+  for (const Case& c : cases) {
+    ProfileEditorValues v = none();
+    v.genres = {"Western"};
+    c.set(v);
+    EditedRow row = EditedRow::Open(db(), "Profiles", "P");
+    const ProfileSaveResult r = SaveProfileEditor(row, false, "P", v);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(c.says)) << r.message.toStdString();
+    EXPECT_EQ(r.title, "Error updating");
+  }
+  EXPECT_EQ(DumpAllRows(db()), before);
+
+  // A write refused half-way (here the locks) rolls back the row and every list.
+  failWritesOf("Locks");
+  ProfileEditorValues v = none();
+  v.genres = {"Western"};
+  v.aspectRatio = "2.35";
+  EditedRow row = EditedRow::Open(db(), "Profiles", "P");
+  row.setValue("Title", "Heat 2");
+  ProfileSaveResult r = SaveProfileEditor(row, false, "P", v);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains("disk refused"));
+  EXPECT_EQ(DumpAllRows(db()), before);
+  EXPECT_EQ(row.value("Title").toString(), "Heat 2");  // kept for another Save
+  for (const char* op : {"INSERT", "UPDATE", "DELETE"}) sql(QString("DROP TRIGGER fail_Locks_%1").arg(op));
+  r = SaveProfileEditor(row, false, "P", v);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(rows("SELECT Title FROM Profiles WHERE ProfileID = 'P'"), QStringList({"Heat 2"}));
+  EXPECT_EQ(rows("SELECT Genre FROM Genres WHERE ProfileID = 'P'"), QStringList({"Western"}));
+  EXPECT_TRUE(audit.isEmpty());  // the caller audits after showing the record
+}

@@ -1,0 +1,224 @@
+// The profile editor around its field table, through the controls a user
+// touches: the lists, covers, cast and crew through the clipboard, the
+// currency editor, Save and Cancel.
+#include "RecordEditorFixture.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "core/DateText.h"
+#include "core/MainWindowHooks.h"
+#include "editors/frmEditMultiUse.h"
+#include "editors/frmEditProfile.h"
+#include "support/TestSupport.h"
+
+namespace {
+struct Editor {
+  QPointer<frmEditProfile> w;
+  Editor(const QString& id, bool isEpisode, const ProfileEditorFacts& facts = {}) {
+    w = new frmEditProfile(nullptr, id, isEpisode, facts);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    w->Fill();
+    QApplication::processEvents();
+  }
+  ~Editor() {
+    if (w) w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  const EditProfileControls& ui() const { return w->ui(); }
+  static QStringList texts(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+  }
+  static QStringList checked(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+    return out;
+  }
+};
+}  // namespace
+
+TEST_F(RecordEditorTest, ListsTakeTheBoxesTextsAndRegionsExcludeEachOther) {
+  addFullProfile("P");
+  Editor e("P", false);
+  const auto& u = e.ui();
+  for (int i = 0; i < 2; ++i) {
+    u.comboGenres->setEditText("Drama");
+    QTest::mouseClick(u.cbAddGenre, Qt::LeftButton);
+  }
+  EXPECT_EQ(Editor::texts(u.listGenres), QStringList({"Crime", "Drama", "Drama", "Drama"}));
+  EXPECT_EQ(u.comboGenres->currentText(), "");
+  QTest::mouseClick(u.cbAddGenre, Qt::LeftButton);  // empty: nothing
+  EXPECT_EQ(u.listGenres->count(), 4);
+  u.comboSubtitles->setEditText("French");
+  QTest::keyClick(u.comboSubtitles->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(Editor::texts(u.listSubtitles), QStringList({"French", "German"}));
+  u.listFeatures->clearSelection();
+  QTest::mouseClick(u.cbRemoveFeature, Qt::LeftButton);  // none selected: nothing
+  EXPECT_EQ(u.listFeatures->count(), 1);
+
+  u.listStudios->clearSelection();
+  u.listStudios->setCurrentItem(nullptr);
+  u.comboStudioType->setEditText("Media Company");
+  QTest::mouseClick(u.cbAddStudio, Qt::LeftButton);
+  QTest::keyClicks(u.comboStudios->lineEdit(), "Acme");
+  QTreeWidgetItem* last = u.listStudios->topLevelItem(u.listStudios->topLevelItemCount() - 1);
+  EXPECT_EQ(last->text(0), "Acme");
+  EXPECT_EQ(last->text(1), "Media Company");
+
+  // Regions: 0 clears the others, another clears 0.
+  EXPECT_EQ(Editor::checked(u.listRegions), QStringList({"0", "1/A"}));
+  u.listRegions->item(3)->setCheckState(Qt::Checked);
+  EXPECT_EQ(Editor::checked(u.listRegions), QStringList({"1/A", "3/C"}));
+  u.listRegions->item(0)->setCheckState(Qt::Checked);
+  EXPECT_EQ(Editor::checked(u.listRegions), QStringList({"0"}));
+
+  // A purchase type offers its retailers; Ctrl+period gives today.
+  u.comboPurchaseType->setCurrentIndex(u.comboPurchaseType->findText("Online"));
+  emit u.comboPurchaseType->activated(u.comboPurchaseType->currentIndex());
+  QStringList places;
+  for (int i = 0; i < u.comboPurchasePlace->count(); ++i) places << u.comboPurchasePlace->itemText(i);
+  EXPECT_EQ(places, QStringList({"Shop A", "Shop B"}));
+  u.textPurchaseDate->setText("x");
+  QTest::keyClick(u.textPurchaseDate, Qt::Key_Period, Qt::ControlModifier);
+  EXPECT_EQ(u.textPurchaseDate->text(), GeneralDateText(QDateTime(QDate::currentDate(), QTime(0, 0))));
+  QTest::keyClick(u.textPurchaseDate, Qt::Key_Period);
+  EXPECT_TRUE(u.textPurchaseDate->text().endsWith("."));
+}
+
+TEST_F(RecordEditorTest, CoversAreCopiedUnderTheRecordsNameInsideTheCoverFolder) {
+  CoverFolder = dir.path() + "/covers/";
+  QDir().mkpath(CoverFolder);
+  const QString image = dir.path() + "/picked.jpg";
+  writeBytes(image, "new image");
+  struct Case {
+    const char* id;
+    QPushButton* EditProfileControls::*button;
+    const char* file;
+  } cases[] = {{"Key_12345", &EditProfileControls::cbAddFrontCover, "12345f.jpg"},
+               {"TRV77", &EditProfileControls::cbAddSpine, "TRV77s.jpg"}};
+  for (const Case& c : cases) {
+    addProfile(c.id, "Film");
+    Editor e(c.id, false);
+    prompts.answer(image);
+    QTest::mouseClick(e.ui().*c.button, Qt::LeftButton);
+    EXPECT_EQ(readBytes(CoverFolder + c.file), "new image") << c.file;
+  }
+  // An existing image and No: unchanged.
+  writeBytes(CoverFolder + "12345b.jpg", "old");
+  Editor e("Key_12345", false);
+  prompts.answer(image).button(MsgResult::No);
+  QTest::mouseClick(e.ui().cbAddBackCover, Qt::LeftButton);
+  EXPECT_EQ(readBytes(CoverFolder + "12345b.jpg"), "old");
+  EXPECT_EQ(prompts.asked.back().text, "Overwrite existing image?");
+  EXPECT_EQ(QDir(CoverFolder).entryList(QDir::Files).size(), 3);  // no temporary file left
+  CoverFolder.clear();
+}
+
+TEST_F(RecordEditorTest, PasteTakesOwnAndOutsideCastAndRefusesWhatIsNoList) {
+  addProfile("P", "Heat");
+  sql("INSERT INTO CastCrew (ProfileID, Name, Role, Position, IsCast) VALUES ('P', 'Old Actor', 'Cop', 1, 1)");
+  Editor e("P", false);
+  QClipboard* clip = QApplication::clipboard();
+  const auto paste = [&](const QString& text) {
+    clip->setText(text);
+    QTest::mouseClick(e.ui().cbPasteCastCrew, Qt::LeftButton);
+  };
+  const QString cast = "SELECT Name, Role FROM CastCrew WHERE ProfileID = 'P' AND IsCast = 1 ORDER BY Position";
+  for (const char* bad : {"plain words", "<CastInformation><Title>x</Title></CastInformation>",
+                          "<!DOCTYPE CastInformation [<!ENTITY a 'b'>]><CastInformation><Actors/></CastInformation>"})
+    paste(bad);
+  EXPECT_EQ(messages(), QStringList(3, "Clipboard content is not a valid cast or crew data!"));
+  EXPECT_EQ(rows(cast), QStringList({"Old Actor,Cop"}));
+  EXPECT_TRUE(audit.isEmpty());
+
+  paste("<CastInformation><TRVCast><CastMember><Name>Al Pacino</Name><Role>Hanna</Role></CastMember></TRVCast>"
+        "</CastInformation>");
+  EXPECT_EQ(rows(cast), QStringList({"Al Pacino,Hanna"}));
+  // The outside form, as DVD Profiler writes it.
+  paste("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<CastInformation><Title>Hulk</Title><Actors>"
+        "<Actor FirstName=\"Bill\" MiddleName=\"\" LastName=\"Bixby\" BirthYear=\"1934\" Role=\"Banner\" "
+        "CreditedAs=\"\" Voice=\"false\" Uncredited=\"false\"/></Actors></CastInformation>");
+  EXPECT_EQ(rows(cast), QStringList({"Bill Bixby,Banner"}));
+  EXPECT_EQ(audit, QStringList({"AuditProfile P Paste Cast", "AuditProfile P Paste Cast"}));
+  EXPECT_EQ(prompts.asked.back().text, "Cast successfully imported");
+
+  // A new episode has no key to paste under.
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_S', 'Show', 'Show')");
+  ProfileEditorFacts facts;
+  facts.listRowSelected = true;
+  facts.listKey = "Key_S";
+  facts.season = "1";
+  Editor n("", true, facts);
+  n.w->PasteCastCrew();
+  EXPECT_EQ(prompts.asked.back().text, "No EpisodeID available! Pasting not possible yet");
+}
+
+TEST_F(RecordEditorTest, ACurrencyAddedInItsEditorIsOfferedAndTheChosenOnesStay) {
+  addFullProfile("P");
+  Editor e("P", false);
+  EXPECT_EQ(e.ui().comboSRP->currentText(), "USD");
+  EXPECT_EQ(e.ui().comboPriceCur->currentText(), "EUR");
+  OnNextModal([](QWidget* w) {
+    auto* editor = qobject_cast<frmEditMultiUse*>(w);
+    ASSERT_NE(editor, nullptr);
+    editor->Add();
+    editor->close();
+  });
+  QTest::mouseClick(e.ui().cbEditCurrencies, Qt::LeftButton);
+  QStringList offered;
+  for (int i = 0; i < e.ui().comboSRP->count(); ++i) offered << e.ui().comboSRP->itemText(i);
+  EXPECT_EQ(offered, QStringList({"Entry 1", "EUR", "USD"}));
+  EXPECT_EQ(e.ui().comboSRP->currentText(), "USD");
+  EXPECT_EQ(e.ui().comboPriceCur->currentText(), "EUR");
+}
+
+TEST_F(RecordEditorTest, CancelOrTheCloseBoxRemoveWhatANewProfileStoredAndSaveKeepsIt) {
+  CoverFolder = dir.path() + "/";
+  const auto storeDisc = [&](const QString& id) {
+    sql("INSERT INTO Discs (ProfileID, DiscNo) VALUES (?, 1)", {id});
+    writeBytes(CoverFolder + QString(id).remove("Key_") + "s.jpg", "spine");
+  };
+  for (int way = 0; way < 3; ++way) {
+    const QString id = QString("Key_N%1").arg(way);
+    Editor e(id, false);
+    ASSERT_TRUE(e.w->IsNewRecord());
+    storeDisc(id);  // as the disc editor and the spine command would
+    if (way == 0) QTest::mouseClick(e.ui().cbCancel, Qt::LeftButton);
+    if (way == 1) e.w->close();
+    if (way == 2) QTest::keyClick(e.w, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(e.w, nullptr);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Discs WHERE ProfileID = ?", {id}), QStringList({"0"})) << way;
+    EXPECT_FALSE(QFile::exists(CoverFolder + QString(id).remove("Key_") + "s.jpg"));
+  }
+  addProfile("Key_Old", "Old");
+  {
+    Editor e("Key_Old", false);
+    storeDisc("Key_Old");
+    QTest::mouseClick(e.ui().cbCancel, Qt::LeftButton);
+  }
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Discs WHERE ProfileID = 'Key_Old'"), QStringList({"1"}));
+  // A new profile saved keeps its discs when its window closes.
+  {
+    Editor e("Key_Saved", false);
+    storeDisc("Key_Saved");
+    e.w->Row().setValue("Title", "Saved");
+    QTest::mouseClick(e.ui().cbOK, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(e.w, nullptr);
+  }
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Discs WHERE ProfileID = 'Key_Saved'"), QStringList({"1"}));
+  EXPECT_EQ(rows("SELECT Title FROM Profiles WHERE ProfileID = 'Key_Saved'"), QStringList({"Saved"}));
+  CoverFolder.clear();
+}

@@ -1,0 +1,324 @@
+// The renaming tools, Remove Duplicates, the removal of identical images and
+// Copy All, on small files of chosen sizes and bytes.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "HeadshotFixture.h"
+#include "core/INIFile.h"
+#include "core/Progress.h"
+#include "headshots/HeadshotTools.h"
+#include "headshots/WizardWork.h"
+#include "headshots/frmCompare.h"
+#include "headshots/frmComparerTools.h"
+#include "headshots/frmManageHeadshots.h"
+#include "mainwin/TrovalanWindow.h"
+#include <QAction>
+
+namespace {
+
+// Bytes of a given size; files with the same fill and size are identical.
+QByteArray bytes(int size, char fill = 'a') { return QByteArray(size, fill); }
+
+struct Tools : HeadshotTest {
+  QString dir;  // the folder the tools walk, with "/"
+  void SetUp() override {
+    HeadshotTest::SetUp();
+    dir = user.path() + "walk/";
+    QDir().mkpath(dir);
+  }
+  void file(const QString& name, int size, char fill = 'a') { writeBytes(dir + name, bytes(size, fill)); }
+  QStringList names() const { return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+  void clear() {
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+  }
+};
+
+TEST_F(Tools, RenamingRulesAsATable) {
+  alias("Ann Vuzu", "Ride Varo");
+  alias("RIDE VARO", "Ride Varo");
+  alias("Ann \"Red\" Vuzu", "Red Vuzu");
+  struct Case {
+    const char* tool;
+    QStringList before;  // the first file is F; the others differ in size from it
+    QStringList after;
+  } cases[] = {
+      {"trim", {"Ride Varo .jpg"}, {"Ride Varo.jpg"}},
+      {"trim", {"Zozo_Vuzu.jpg"}, {"Zozo Vuzu.jpg"}},
+      {"trim", {"Ride Varo_2.jpg"}, {"Ride Varo_2.jpg"}},
+      {"trim", {"Ride Varo _2.jpg"}, {"Ride Varo.jpg"}},
+      {"trim", {"Zozo__Vuzu_2.jpg", "Zozo Vuzu.jpg"}, {"Zozo Vuzu.jpg", "Zozo Vuzu_1.jpg"}},
+      {"trim", {"Ride Varo_x.jpg"}, {"Ride Varo x.jpg"}},
+      {"trim", {"Ride Varo_.jpg"}, {"Ride Varo.jpg"}},
+      {"trim", {".jpg", "123.jpg", "a b_.png", "c_d.txt"}, {".jpg", "123.jpg", "a b_.png", "c_d.txt"}},
+      {"alias", {"Ann Vuzu_3.jpg", "Ride Varo.jpg", "Ride Varo_1.jpg"}, {"Ride Varo.jpg", "Ride Varo_1.jpg", "Ride Varo_2.jpg"}},
+      {"alias", {"RIDE VARO.jpg"}, {"RIDE VARO.jpg"}},
+      {"alias", {"Ann 'Red' Vuzu.jpg"}, {"Red Vuzu.jpg"}},
+      {"alias", {"Nobody.jpg"}, {"Nobody.jpg"}},
+      {"alt", {"Ride Varo2.jpg", "Ride Varo.jpg", "Ride Varo_1.jpg"}, {"Ride Varo.jpg", "Ride Varo_1.jpg", "Ride Varo_2.jpg"}},
+      {"alt", {"Ride Varo 12.jpg"}, {"Ride Varo_1.jpg"}},
+      {"alt", {"Ride Varo_1.jpg"}, {"Ride Varo_1.jpg"}},
+      {"alt", {"123.jpg", "7.jpg"}, {"123.jpg", "7.jpg"}},
+  };
+  for (const Case& c : cases) {
+    clear();
+    for (int i = 0; i < c.before.size(); ++i) file(c.before[i], 100 + i);
+    const QString tool = c.tool;
+    const auto run = [&] {
+      return tool == "trim" ? RemoveTrailingSpaces(dir) : tool == "alias" ? RenameAlias(dir) : RenameAlternatives(dir);
+    };
+    const RenameResult first = run();
+    QStringList expected = c.after;
+    expected.sort();
+    EXPECT_EQ(names(), expected) << c.tool << " " << c.before.join(", ").toStdString();
+    EXPECT_EQ(first.failed, 0);
+    // A second run changes nothing.
+    const RenameResult second = run();
+    EXPECT_EQ(names(), expected) << "second run: " << c.tool << " " << c.before.join(", ").toStdString();
+    EXPECT_EQ(second.renamed + second.deleted, 0);
+  }
+}
+
+TEST_F(Tools, TwoFilesMeetingAtOneName) {
+  // Equal bytes: the second is deleted; equal size only: it becomes "_1".
+  for (const bool sameBytes : {true, false}) {
+    clear();
+    file("Zozo_Vuzu.jpg", 50, 'x');
+    file("Zozo Vuzu .jpg", 50, sameBytes ? 'x' : 'y');
+    RemoveTrailingSpaces(dir);
+    if (sameBytes)
+      EXPECT_EQ(names(), QStringList({"Zozo Vuzu.jpg"}));
+    else
+      EXPECT_EQ(names(), QStringList({"Zozo Vuzu.jpg", "Zozo Vuzu_1.jpg"}));
+  }
+}
+
+TEST_F(Tools, RenamesAreCountedOnTheProgressWindowAndTheRestGoesOn) {
+  struct Recording : ProgressReporter {
+    QStringList labels;
+    void SetLabel(const QString& t) override { labels << t; }
+  } reporter;
+  setProgress(&reporter);
+  file("a_x.jpg", 10);
+  file("note.txt", 11);
+  file("pic.png", 12);
+  RemoveTrailingSpaces(dir);
+  EXPECT_EQ(reporter.labels.last(), "3/3");
+  EXPECT_EQ(names(), QStringList({"a x.jpg", "note.txt", "pic.png"}));
+
+  // Closing the progress window stops before the next file; what is done stays.
+  clear();
+  for (const char* n : {"a_x.jpg", "b_x.jpg", "c_x.jpg"}) file(n, 10);
+  struct Closing : ProgressReporter {
+    int steps = 0;
+    void SetLabel(const QString&) override {
+      if (++steps == 1) ProgressAborted = true;
+    }
+  } closing;
+  setProgress(&closing);
+  const RenameResult r = RemoveTrailingSpaces(dir);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.renamed, 1);
+  setProgress(nullptr);
+  ProgressAborted = false;
+}
+
+TEST_F(Tools, ARefusedRenameIsCountedAndTheWalkGoesOn) {
+  file("a_x.jpg", 10);
+  file("b_x.jpg", 11);
+  // A dangling link holds the new name of a_x.jpg: the file system refuses to rename over it.
+  ASSERT_TRUE(QFile::link(dir + "nowhere/none.jpg", dir + "a x.jpg"));
+  const RenameResult r = RemoveTrailingSpaces(dir);
+  EXPECT_EQ(r.renamed, 1);
+  EXPECT_EQ(r.failed, 1);
+  EXPECT_TRUE(QFileInfo::exists(dir + "b x.jpg"));
+  EXPECT_TRUE(QFileInfo::exists(dir + "a_x.jpg"));
+  ReportRenameFailures(r, nullptr);
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith("1 "));
+}
+
+TEST_F(Tools, SeveralCommonNamesLeaveTheFile) {
+  alias("Ann Vuzu", "Ride Varo", 1950);
+  alias("Ann Vuzu", "Ann Other", 1980);
+  file("Ann Vuzu.jpg", 10);
+  RenameAlias(dir);
+  EXPECT_EQ(names(), QStringList({"Ann Vuzu.jpg"}));
+}
+
+TEST_F(Tools, RemoveDuplicatesClosesTheGaps) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, char>> alternatives;  // size and fill of _1, _2, ... (0: missing)
+    QStringList after;
+    QList<char> fills;  // fill of _1, _2, ... afterwards
+  } cases[] = {
+      {"2 and 4 equal the primary", {{20, 'b'}, {10, 'p'}, {30, 'c'}, {10, 'p'}, {40, 'e'}},
+       {"R.jpg", "R_1.jpg", "R_2.jpg", "R_3.jpg"}, {'b', 'e', 'c'}},
+      {"1 and 2 equal", {{10, 'p'}, {10, 'p'}}, {"R.jpg"}, {}},
+      {"a gap ends the scan", {{10, 'p'}, {10, 'p'}, {0, 0}, {10, 'p'}}, {"R.jpg", "R_4.jpg"}, {}},
+      {"3 equals 1", {{20, 'b'}, {30, 'c'}, {20, 'b'}}, {"R.jpg", "R_1.jpg", "R_2.jpg"}, {'b', 'c'}},
+      {"same size, other bytes", {{10, 'q'}, {10, 'r'}}, {"R.jpg", "R_1.jpg", "R_2.jpg"}, {'q', 'r'}},
+  };
+  for (const Case& c : cases) {
+    clear();
+    file("R.jpg", 10, 'p');
+    file("R_x.jpg", 10, 'p');  // "_" in the name: never a primary
+    for (size_t i = 0; i < c.alternatives.size(); ++i)
+      if (c.alternatives[i].first) file(QStringLiteral("R_%1.jpg").arg(i + 1), c.alternatives[i].first, c.alternatives[i].second);
+    RemoveDuplicateHeadshots(dir);
+    QStringList expected = c.after;
+    expected << "R_x.jpg";
+    expected.sort();
+    EXPECT_EQ(names(), expected) << c.what;
+    for (int i = 0; i < c.fills.size(); ++i)
+      EXPECT_EQ(readBytes(dir + QStringLiteral("R_%1.jpg").arg(i + 1)).at(0), c.fills[i]) << c.what << " _" << i + 1;
+  }
+}
+
+TEST_F(Tools, RemoveDuplicatesHasNoLimitOfDeletions) {
+  file("R.jpg", 10, 'p');
+  for (int i = 1; i <= 120; ++i) file(QStringLiteral("R_%1.jpg").arg(i), i % 2 ? 10 : 100 + i, i % 2 ? 'p' : 'z');
+  const DuplicateResult r = RemoveDuplicateHeadshots(dir);
+  EXPECT_EQ(r.deleted, 60);
+  EXPECT_EQ(names().size(), 61);
+  for (int i = 1; i <= 60; ++i) EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("R_%1.jpg").arg(i))) << i;
+}
+
+TEST_F(Tools, RemoveIdenticalImagesComparesTheNameAndItsCommonNames) {
+  alias("Ann Vuzu", "Ride Varo");
+  writeBytes(folder + "Ride Varo.jpg", bytes(30, 'r'));
+  writeBytes(folder + "Ride Varo_1.jpg", bytes(40, 's'));
+  writeBytes(folder + "Bo.jpg", bytes(50, 'b'));
+  file("Ann Vuzu.jpg", 40, 's');    // equals the alias's alternative 1
+  file("Ann Vuzu_2.jpg", 30, 'q');  // equal size only
+  file("Bo_new.jpg", 50, 'b');
+  file("Cy.jpg", 50, 'b');
+  const QStringList headshotsBefore = QDir(folder).entryList(QDir::Files);
+  const IdenticalResult r = RemoveIdenticalImages(dir, SourceImages(dir));
+  EXPECT_EQ(r.deleted, 2);
+  EXPECT_EQ(names(), QStringList({"Ann Vuzu_2.jpg", "Cy.jpg"}));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), headshotsBefore);
+}
+
+TEST_F(Tools, CopyAllAndCopyWhereNoneExists) {
+  file("Ride Varo.jpg", 10, 'a');
+  file("Ride Varo_2.jpg", 11, 'b');
+  WizardFolders f{dir.chopped(1), QString(), false};
+  const auto copy = [&](const QString& target, const QString& entry) { return CopyAlternative(f, target, entry); };
+  CopyAllImages(SourceImages(dir), true, copy, nullptr);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Ride Varo.jpg"}));
+  EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), bytes(10, 'a'));
+  EXPECT_EQ(messages(), QStringList({"Finished copying images"}));
+
+  QFile::remove(folder + "Ride Varo.jpg");
+  prompts.asked.clear();
+  CopyAllImages(SourceImages(dir), false, copy, nullptr);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Ride Varo.jpg", "Ride Varo_1.jpg"}));
+  EXPECT_EQ(readBytes(folder + "Ride Varo_1.jpg"), bytes(11, 'b'));
+
+  // A failing copy is told and the rest goes on.
+  prompts.asked.clear();
+  CopyAllImages({"Gone.jpg", "Ride Varo.jpg"}, false, copy, nullptr);
+  EXPECT_EQ(messages(), QStringList({"Error copying image Gone.jpg", "Finished copying images"}));
+  EXPECT_EQ(prompts.asked[0].title, "CopyAll");
+  EXPECT_TRUE(QFileInfo::exists(folder + "Ride Varo_2.jpg"));
+}
+
+// The folder manager: letters, filters, count, Make Primary.
+TEST_F(Tools, ManagerListsByLetterAndFilter) {
+  int seed = 0;
+  for (const char* n : {"ride.JPG", "Ride.jpg", "Ride_x.jpg", "Zozo Varo.jpg", "Ann.jpg", "note.txt"})
+    writeBytes(folder + n, pictureBytes(++seed));
+  frmManageHeadshots w;
+  EXPECT_EQ(w.labelImageCount()->text(), "5 Images");
+  QListWidget* letters = w.listAlphabeth();
+  const QListWidgetItem* r = letters->findItems("R", Qt::MatchExactly).first();
+  QTest::mouseClick(letters->viewport(), Qt::LeftButton, {}, letters->visualItemRect(r).center());
+  QStringList shown;
+  for (int i = 0; i < w.FileListImages()->count(); ++i) shown << w.FileListImages()->item(i)->text();
+  shown.sort();
+  EXPECT_EQ(shown, QStringList({"Ride.jpg", "Ride_x.jpg", "ride.JPG"}));
+  EXPECT_EQ(w.labelImageCount()->text(), "3 Images");
+  w.checkFilterSubstring()->setChecked(true);
+  QTest::keyClicks(w.textFilter(), "Varo");
+  EXPECT_EQ(w.FileListImages()->count(), 1);
+  w.checkFilterSubstring()->setChecked(false);
+  w.textFilter()->clear();
+  QTest::keyClicks(w.textFilter(), "Varo");
+  EXPECT_EQ(w.FileListImages()->count(), 0);
+
+  // Make Primary is offered for "Ride_x.jpg" and swaps.
+  w.textFilter()->clear();
+  QListWidget* list = w.FileListImages();
+  const QListWidgetItem* alt = list->findItems("Ride_x.jpg", Qt::MatchExactly).first();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(alt).center());
+  EXPECT_TRUE(w.cbMakePrimary()->isEnabled());
+  EXPECT_TRUE(w.labelImageSizeExisting()->text().startsWith("8 x 6 / "));
+  const QByteArray primary = readBytes(folder + "Ride.jpg"), alternative = readBytes(folder + "Ride_x.jpg");
+  QTest::mouseClick(w.cbMakePrimary(), Qt::LeftButton);
+  EXPECT_EQ(readBytes(folder + "Ride.jpg"), alternative);
+  EXPECT_EQ(readBytes(folder + "Ride_x.jpg"), primary);
+  const QListWidgetItem* ann = list->findItems("Ann.jpg", Qt::MatchExactly).first();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(ann).center());
+  EXPECT_FALSE(w.cbMakePrimary()->isEnabled());
+}
+
+TEST_F(Tools, ManagerMakePrimaryWithoutAPrimaryChangesNothing) {
+  writeBytes(folder + "Lone_2.jpg", pictureBytes(3));
+  frmManageHeadshots w;
+  QListWidget* list = w.FileListImages();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  QTest::mouseClick(w.cbMakePrimary(), Qt::LeftButton);
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Lone_2.jpg"}));
+}
+
+}  // namespace
+
+namespace {
+
+// "More" in the wizard and Tools > "Manage Headshots..." in the assembled main window.
+TEST_F(Tools, TheWindowsOpenFromTheWizardAndTheMenu) {
+  TrovalanWindow window;
+  window.shutdownOnClose = false;
+  window.show();
+  WriteINIString("HeadhotWizard", "LastFolder", dir.chopped(1), SettingsFile);
+  file("Zozo_Vuzu.jpg", 10);
+  window.menuItem("mHeadshotImport")->trigger();
+  frmCompare* wizard = CompareWindow();
+  ASSERT_NE(wizard, nullptr);
+  QTest::mouseClick(wizard->cbMore(), Qt::LeftButton);
+  frmComparerTools* tools = ComparerToolsWindow();
+  ASSERT_NE(tools, nullptr);
+  EXPECT_TRUE(tools->isVisible());
+  EXPECT_EQ(tools->SourcePath(), dir.chopped(1));
+  QTest::mouseClick(tools->cbRemoveTrailingSpaces(), Qt::LeftButton);
+  EXPECT_EQ(names(), QStringList({"Zozo Vuzu.jpg"}));
+  EXPECT_EQ(wizard->FileListImages()->item(0)->text(), "Zozo Vuzu.jpg");
+  EXPECT_TRUE(tools->isEnabled());
+  // Closing the wizard leaves the tools open.
+  wizard->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(ComparerToolsWindow(), tools);
+  EXPECT_TRUE(tools->isVisible());
+  tools->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  window.menuItem("mManageHeadshots")->trigger();
+  frmManageHeadshots* manager = ManageHeadshotsWindow();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->isVisible());
+  EXPECT_EQ(manager->parentWidget(), &window);
+  window.menuItem("mManageHeadshots")->trigger();
+  EXPECT_EQ(ManageHeadshotsWindow(), manager);
+  manager->close();
+}
+
+}  // namespace

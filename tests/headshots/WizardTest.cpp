@@ -1,0 +1,379 @@
+// The headshot import wizard: the image pair, browsing the alternatives, the
+// copy commands, deleting, the settings, the editor; and the drop box.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "HeadshotFixture.h"
+#include "core/Files.h"
+#include "core/INIFile.h"
+#include "headshots/WizardWork.h"
+#include "headshots/frmCompare.h"
+#include "headshots/frmDropBox.h"
+#include "mainwin/TrovalanWindow.h"
+
+namespace {
+
+struct Wizard : HeadshotTest {
+  QString source;  // the source folder, without "/"
+  frmCompare* w = nullptr;
+  void SetUp() override {
+    HeadshotTest::SetUp();
+    source = user.path() + "new";
+    QDir().mkpath(source);
+  }
+  void TearDown() override {
+    if (CompareWindow()) delete CompareWindow();
+    HeadshotTest::TearDown();
+  }
+  void ini(const char* key, const QString& value) { WriteINIString("HeadhotWizard", key, value, SettingsFile); }
+  QString ini(const char* key) { return GetINIString("HeadhotWizard", key, "<none>", SettingsFile); }
+  void open() {
+    ini("LastFolder", source);
+    w = ShowHeadshotWizard(nullptr);
+  }
+  QString newImage(const QString& name, int seed = 5) {
+    writeBytes(source + "/" + name, pictureBytes(seed));
+    return source + "/" + name;
+  }
+  // Clicks the list entry as a user does.
+  void click(const QString& name) {
+    QListWidget* list = w->FileListImages();
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+  }
+  void clickLeft() { QTest::mouseClick(w->picExisting(), Qt::LeftButton, {}, QPoint(3, 3)); }
+  QString leftSize() { return w->labelImageSizeExisting()->text(); }
+};
+
+TEST(WizardNames, HeadshotNamesAndSizeTexts) {
+  struct {
+    const char* source;
+    const char* headshot;
+  } names[] = {{"Ride Varo.jpg", "Ride Varo.jpg"},   {"Ride Varo_2.jpg", "Ride Varo.jpg"},
+               {"Ride Varo_new.jpg", "Ride Varo.jpg"}, {"/a/b/Ride Varo.JPG", "Ride Varo.jpg"},
+               {"Ride Varo_2.JPG", "Ride Varo.jpg"},  {"x.Jpg", "x.jpg"}};
+  for (const auto& n : names) EXPECT_EQ(HeadshotNameOfSource(n.source), n.headshot) << n.source;
+
+  struct {
+    QSize size;
+    qint64 bytes;
+    const char* sign;
+    const char* text;
+  } sizes[] = {{{100, 50}, 1024, ".", "100 x 50 / 1 kBytes"},
+               {{100, 50}, 1075, ".", "100 x 50 / 1 kBytes"},
+               {{100, 50}, 1076, ".", "100 x 50 / 1.1 kBytes"},
+               {{100, 50}, 1076, ",", "100 x 50 / 1,1 kBytes"},
+               {{640, 480}, 36352, ".", "640 x 480 / 35.5 kBytes"},
+               {{1, 1}, 0, ".", "1 x 1 / 0 kBytes"}};
+  for (const auto& s : sizes) EXPECT_EQ(ImageSizeText(s.size, s.bytes, s.sign), s.text) << s.text;
+  // The pixel size of a real file, not one less.
+  TempUserData user;
+  writeBytes(user.file("big.jpg"), pictureBytes(1, "JPG", 640, 480));
+  EXPECT_TRUE(ImageFileSizeText(user.file("big.jpg")).startsWith("640 x 480 / "));
+
+  struct {
+    const char* source;
+    const char* suggestion;
+  } drops[] = {{"http://img.test/pics/Ride Varo.jpg", "Ride Varo"},
+               {"C:\\pics\\Ride Varo.JPG", "Ride Varo"},
+               {"/home/u/pics/Ride Varo.JPG", "Ride Varo"},
+               {"/home/u/photo.Jpg", "photo.Jpg"},
+               {"http://img.test/Zozo%20Vuzu.jpg", "Zozo%20Vuzu"},
+               {"http://img.test/face.png", ""},
+               {"", ""}};
+  for (const auto& d : drops) EXPECT_EQ(DropNameSuggestion(d.source), d.suggestion) << d.source;
+}
+
+TEST_F(Wizard, EachSourceImageShowsItsHeadshot) {
+  put("Ride Varo.jpg", 1);
+  for (const char* n : {"Ride Varo.jpg", "Ride Varo_2.jpg", "Ride Varo_new.jpg", "Ann Lee.jpg"}) newImage(n);
+  open();
+  EXPECT_EQ(w->labelImageCount()->text(), "4 Images");
+  EXPECT_FALSE(w->cbCopyAlternative()->isEnabled());
+  EXPECT_FALSE(w->cbMakePrimary()->isEnabled());
+  for (const char* n : {"Ride Varo.jpg", "Ride Varo_2.jpg", "Ride Varo_new.jpg"}) {
+    click(n);
+    EXPECT_EQ(w->HeadshotName(), "Ride Varo.jpg") << n;
+    EXPECT_FALSE(w->picExisting()->pixmap().isNull()) << n;
+    EXPECT_EQ(w->cbCopyImage()->text(), "<< Replace Image");
+    EXPECT_TRUE(w->cbCopyAlternative()->isEnabled());
+    EXPECT_TRUE(leftSize().startsWith("8 x 6 / ")) << leftSize().toStdString();
+  }
+  click("Ann Lee.jpg");
+  EXPECT_TRUE(w->picExisting()->pixmap().isNull());
+  EXPECT_EQ(w->cbCopyImage()->text(), "<< Copy Image");
+  EXPECT_FALSE(w->cbCopyAlternative()->isEnabled());
+  EXPECT_EQ(leftSize(), "");
+  EXPECT_FALSE(w->picNew()->pixmap().isNull());
+
+  // An entry whose file vanished re-reads the list.
+  QFile::remove(source + "/Ride Varo_new.jpg");
+  click("Ride Varo_new.jpg");
+  EXPECT_EQ(w->labelImageCount()->text(), "3 Images");
+}
+
+TEST_F(Wizard, LeftClicksBrowseTheAlternatives) {
+  put("Ride Varo.jpg", 1);
+  writeBytes(folder + "Ride Varo_1.jpg", pictureBytes(2, "JPG", 10, 10));
+  writeBytes(folder + "Ride Varo_3.jpg", pictureBytes(3, "JPG", 12, 10));
+  newImage("Ride Varo.jpg");
+  open();
+  clickLeft();  // nothing shown yet: nothing happens
+  EXPECT_EQ(w->NextAlternative(), 1);
+  click("Ride Varo.jpg");
+  QStringList seen;
+  QList<bool> primaryOn;
+  for (int i = 0; i < 3; ++i) {
+    clickLeft();
+    seen << leftSize().section(" / ", 0, 0);
+    primaryOn << w->cbMakePrimary()->isEnabled();
+  }
+  EXPECT_EQ(seen, QStringList({"10 x 10", "8 x 6", "10 x 10"}));  // _1, the primary, _1: _3 lies past the gap
+  EXPECT_EQ(primaryOn, QList<bool>({true, false, true}));
+}
+
+// The copy commands as the user gives them; "also copy to..." on.
+TEST_F(Wizard, CopyCommands) {
+  const QString extra = user.path() + "upload";
+  QDir().mkpath(extra);
+  writeBytes(extra + "/Ride Varo_2.jpg", "old");
+  ini("AdditionalCopyFolder", extra);
+  ini("CheckAlsoCopy", "1");
+  put("Ride Varo.jpg", 1);
+  put("Ride Varo_1.jpg", 2);
+  put("Ride Varo_3.jpg", 3);
+  newImage("Ride Varo_x.jpg", 7);
+  newImage("Bo.JPG", 8);
+  open();
+  EXPECT_TRUE(w->checkAlsoCopyTo()->isChecked());
+
+  // Copy as Alternative fills the gap, shows it, offers Make Primary.
+  click("Ride Varo_x.jpg");
+  QTest::mouseClick(w->cbCopyAlternative(), Qt::LeftButton);
+  EXPECT_EQ(readBytes(folder + "Ride Varo_2.jpg"), pictureBytes(7));
+  EXPECT_EQ(readBytes(extra + "/Ride Varo_2.jpg"), pictureBytes(7));
+  EXPECT_TRUE(w->cbMakePrimary()->isEnabled());
+  EXPECT_EQ(w->NextAlternative(), 3);
+  // Make Primary on "_2" swaps contents.
+  QTest::mouseClick(w->cbMakePrimary(), Qt::LeftButton);
+  EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), pictureBytes(7));
+  EXPECT_EQ(readBytes(folder + "Ride Varo_2.jpg"), pictureBytes(1));
+  EXPECT_FALSE(w->cbMakePrimary()->isEnabled());
+  // The copy button on the shown "_2" overwrites "_2" only.
+  click("Bo.JPG");
+  click("Ride Varo_x.jpg");
+  clickLeft();
+  clickLeft();
+  ASSERT_EQ(w->NextAlternative(), 3);
+  newImage("Ride Varo_x.jpg", 9);
+  QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+  EXPECT_EQ(readBytes(folder + "Ride Varo_2.jpg"), pictureBytes(9));
+  EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), pictureBytes(7));
+  EXPECT_EQ(readBytes(folder + "Ride Varo_1.jpg"), pictureBytes(2));
+  // Ctrl+Left in the list on a new name creates its primary, named ".jpg" in lower case.
+  click("Bo.JPG");
+  QTest::keyClick(w->FileListImages(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(readBytes(folder + "Bo.jpg"), pictureBytes(8));
+  EXPECT_FALSE(QFileInfo::exists(folder + "Bo.JPG"));
+  EXPECT_EQ(w->cbCopyImage()->text(), "<< Copy Image");
+  EXPECT_TRUE(messages().isEmpty());
+
+  // A missing extra folder is skipped; a source gone behind the window's back is told.
+  QDir(extra).removeRecursively();
+  QFile::remove(source + "/Bo.JPG");
+  QTest::keyClick(w->FileListImages(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_EQ(readBytes(folder + "Bo.jpg"), pictureBytes(8));
+  EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(Wizard, CopyAlternativeNumbers) {
+  WizardFolders f{source, QString(), false};
+  newImage("Ride Varo.jpg", 4);
+  EXPECT_EQ(CopyAlternative(f, "Ride Varo.jpg", "Ride Varo.jpg"), 0);
+  put("Ride Varo_1.jpg", 2);
+  put("Ride Varo_2.jpg", 3);
+  EXPECT_EQ(CopyAlternative(f, "Ride Varo.jpg", "Ride Varo.jpg"), 3);
+  EXPECT_EQ(readBytes(folder + "Ride Varo_3.jpg"), pictureBytes(4));
+  EXPECT_THROW(CopyAlternative(f, "Bo.jpg", "Bo.jpg"), FileError);
+  EXPECT_FALSE(QFileInfo::exists(folder + "Bo.jpg"));
+}
+
+TEST_F(Wizard, DeleteSelectsTheEntryAtTheFirstDeletedPosition) {
+  for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) newImage(n);
+  ini("AskOnDelete", "0");
+  open();
+  QListWidget* list = w->FileListImages();
+  click("b.jpg");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(2)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(4)).center());
+  ASSERT_EQ(list->selectedItems().size(), 3);
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_TRUE(prompts.asked.empty());
+  EXPECT_EQ(SourceImages(source), QStringList({"a.jpg", "d.jpg"}));
+  EXPECT_EQ(list->currentItem()->text(), "d.jpg");
+  EXPECT_TRUE(list->currentItem()->isSelected());
+  EXPECT_EQ(w->labelImageCount()->text(), "2 Images");
+}
+
+TEST_F(Wizard, SettingsAtOpeningAndClosing) {
+  w = ShowHeadshotWizard(nullptr);
+  EXPECT_EQ(ini("AskOnDelete"), "-1");
+  EXPECT_FALSE(w->cbCopyImage()->isEnabled());  // no source folder yet
+  EXPECT_TRUE(w->cbSetSourcePath()->isEnabled());
+  prompts.answer(source);
+  QTest::mouseClick(w->cbSetSourcePath(), Qt::LeftButton);
+  EXPECT_TRUE(w->cbCopyImage()->isEnabled());
+  EXPECT_EQ(w->labelImageCount()->text(), "0 Images");
+  w->checkNoResizeLeft()->setChecked(false);
+  QTest::mouseClick(w->cbExit(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(CompareWindow(), nullptr);
+  EXPECT_EQ(ini("NoResizeImageLeft"), "0");
+  EXPECT_EQ(ini("NoResizeImageRight"), "1");
+  EXPECT_EQ(ini("LastFolder"), source);
+  EXPECT_EQ(ini("CheckAlsoCopy"), "0");
+
+  // A stored tick whose folder is gone opens the folder picker; Cancel unticks.
+  ini("CheckAlsoCopy", "1");
+  ini("AdditionalCopyFolder", user.path() + "gone");
+  prompts.asked.clear();
+  prompts.cancel();
+  w = ShowHeadshotWizard(nullptr);
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].kind, PromptRequest::ChooseFolder);
+  EXPECT_EQ(prompts.asked[0].text, "Also copy images to following folder");
+  EXPECT_TRUE(w->checkAlsoCopyTo()->isChecked());  // a set but missing folder keeps the tick
+}
+
+TEST_F(Wizard, TheEditorGetsThePathAsItsOneArgument) {
+  const QString script = user.path() + "editor.sh";
+  const QString record = user.path() + "args.txt";
+  writeBytes(script, ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n").toUtf8());
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  newImage("Ride \"Red\" Varo.jpg");
+  open();
+  click("Ride \"Red\" Varo.jpg");
+  prompts.cancel().cancel();
+  QTest::mouseClick(w->cbEditImage(), Qt::LeftButton);
+  QTest::mouseClick(w->cbEditImage(), Qt::LeftButton);
+  EXPECT_EQ(prompts.asked.size(), 2u);
+  EXPECT_EQ(prompts.asked[0].kind, PromptRequest::OpenFile);
+  EXPECT_EQ(prompts.asked[0].choices, QStringList({"Applications (*)"}));
+  EXPECT_EQ(ini("ImageEditor"), "");
+
+  prompts.answer(script);
+  QTest::mouseClick(w->cbEditImage(), Qt::LeftButton);
+  EXPECT_EQ(w->labelEditorName()->text(), "editor.sh");
+  EXPECT_EQ(ini("ImageEditor"), script);
+  for (int i = 0; i < 100 && !QFileInfo::exists(record); ++i) QTest::qWait(20);
+  QTest::qWait(50);
+  EXPECT_EQ(QString::fromUtf8(readBytes(record)), source + "/Ride \"Red\" Varo.jpg\n");
+
+  QTest::mouseClick(w->cbOpenImage(), Qt::LeftButton);
+  ASSERT_EQ(prompts.opened.size(), 1u);
+  EXPECT_EQ(prompts.opened[0], source + "/Ride \"Red\" Varo.jpg");
+}
+
+struct DropBox : Wizard {
+  void drop(frmDropBox* box, QMimeData* data) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &event);
+    QCoreApplication::processEvents();
+    delete data;
+  }
+  QMimeData* text(const QString& t) {
+    auto* d = new QMimeData;
+    d->setText(t);
+    return d;
+  }
+};
+
+TEST_F(DropBox, DropsLandInTheSourceFolderUnderTheCommonName) {
+  alias("Ride Varo", "Zozo M. Vuzu");
+  server.set("/pics/Ride%20Varo.jpg", pictureBytes(3));
+  open();
+  QTest::mouseClick(w->cbDropBox(), Qt::LeftButton);
+  frmDropBox* box = w->dropBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+
+  prompts.answer("Ride Varo");
+  drop(box, text(server.url("/pics/Ride Varo.jpg")));
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].text, "Please enter name of person");
+  EXPECT_EQ(prompts.asked[0].title, "CreditName");
+  EXPECT_EQ(prompts.asked[0].defaultValue, "Ride Varo");
+  EXPECT_EQ(SourceImages(source), QStringList({"Zozo M. Vuzu.jpg"}));
+  EXPECT_EQ(w->labelImageCount()->text(), "1 Images");
+
+  // A file: its copy as the first free alternative.
+  const QString local = user.path() + "Ride Varo.JPG";
+  writeBytes(local, pictureBytes(4));
+  auto* files = new QMimeData;
+  files->setUrls({QUrl::fromLocalFile(local)});
+  prompts.answer("Ride Varo");
+  drop(box, files);
+  EXPECT_EQ(prompts.asked.back().defaultValue, "Ride Varo");
+  EXPECT_EQ(SourceImages(source), QStringList({"Zozo M. Vuzu.jpg", "Zozo M. Vuzu_1.jpg"}));
+  EXPECT_EQ(w->labelImageCount()->text(), "2 Images");
+
+  // A 404 adds nothing.
+  prompts.answer("Bo");
+  drop(box, text(server.url("/pics/none.jpg")));
+  EXPECT_EQ(w->labelImageCount()->text(), "2 Images");
+
+  // Closing the wizard closes the drop box.
+  QTest::mouseClick(w->cbExit(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(CompareWindow(), nullptr);
+  for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<frmDropBox*>(top) && top->isVisible());
+}
+
+TEST_F(DropBox, WithoutASourceFolderNothingIsStored) {
+  server.set("/pics/a.jpg", pictureBytes(3));
+  w = ShowHeadshotWizard(nullptr);
+  frmDropBox box;
+  prompts.answer("Ride Varo");
+  drop(&box, text(server.url("/pics/a.jpg")));
+  EXPECT_EQ(messages(), QStringList({"Please set source path to download the headshot into"}));
+  // Another drop type drops nothing.
+  box.setDropType(1);
+  prompts.asked.clear();
+  drop(&box, text(server.url("/pics/a.jpg")));
+  EXPECT_TRUE(prompts.asked.empty());
+}
+
+// Tools > "Headshot Import Wizard..." in the assembled main window: one
+// wizard, owned by the main window, brought to the front when open.
+TEST_F(Wizard, TheToolsMenuOpensOneWizard) {
+  TrovalanWindow window;
+  window.shutdownOnClose = false;
+  window.show();
+  window.menuItem("mHeadshotImport")->trigger();
+  frmCompare* first = CompareWindow();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->parentWidget(), &window);
+  EXPECT_TRUE(window.isEnabled());
+  window.menuItem("mHeadshotImport")->trigger();
+  EXPECT_EQ(CompareWindow(), first);
+  first->close();
+}
+
+}  // namespace
