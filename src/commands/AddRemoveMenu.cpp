@@ -15,25 +15,15 @@
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
 #include "shell/frmMain.h"
+#include "commands/MenuSelection.h"
 
 namespace {
 
 QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
-QTreeWidgetItem* selectedItem(QTreeWidget* list) {
-  if (!list) return nullptr;
-  QTreeWidgetItem* item = list->currentItem();
-  if (item && item->isSelected()) return item;
-  const QList<QTreeWidgetItem*> selected = list->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.first();
-}
-
-QString keyOf(const QTreeWidgetItem* item) { return item->data(0, NodeKeyRole).toString(); }
-
-QString seasonText(const QListWidget* seasons) {
-  const QListWidgetItem* item = seasons ? seasons->currentItem() : nullptr;
-  return item ? item->text() : QString();
-}
+using menusel::keyOf;
+using menusel::seasonText;
+using menusel::selectedItem;
 
 bool yes(const QString& text, const QString& title) {
   return prompts().message(text, MsgButtons::YesNo, MsgIcon::Exclamation, title) == MsgResult::Yes;

@@ -20,31 +20,21 @@
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
 #include "shell/frmMain.h"
+#include "commands/MenuSelection.h"
 
 namespace {
 
 QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
-QTreeWidgetItem* selectedItem(QTreeWidget* list) {
-  if (!list) return nullptr;
-  QTreeWidgetItem* item = list->currentItem();
-  if (item && item->isSelected()) return item;
-  const QList<QTreeWidgetItem*> selected = list->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.first();
-}
-
-QString keyOf(const QTreeWidgetItem* item) { return item->data(0, NodeKeyRole).toString(); }
+using menusel::keyOf;
+using menusel::seasonText;
+using menusel::selectedItem;
 bool isHeader(const QTreeWidgetItem* item) {
   return item->data(0, NodeTagRole).toString() == QLatin1String("OrderCategory");
 }
 // The profile of a collection-list row: its key cut before the first "|"; "" for a group header.
 QString profileIdOf(const QTreeWidgetItem* item) {
   return item && !isHeader(item) ? keyOf(item).section(u'|', 0, 0) : QString();
-}
-
-QString seasonText(const QListWidget* seasons) {
-  const QListWidgetItem* item = seasons ? seasons->currentItem() : nullptr;
-  return item ? item->text() : QString();
 }
 
 // The profile IDs of the list's rows, first to last (only the selected ones when onlySelected).

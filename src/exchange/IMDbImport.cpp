@@ -301,6 +301,7 @@ class IMDbImporter {
       else entry();
     }
     finishBatch(false);
+    tick(true);
   }
 
   // Commits what was written (a stop, an error, the end); rolls back only
@@ -396,9 +397,10 @@ class IMDbImporter {
     }
   }
 
-  // About every 100 ms: the share read, pending window events, the stop.
-  void tick() {
-    if (timer_.isValid() && timer_.elapsed() < 100) return;
+  // About every 100 ms (and at the end): the share read, pending window
+  // events, the stop.
+  void tick(bool now = false) {
+    if (!now && timer_.isValid() && timer_.elapsed() < 100) return;
     timer_.start();
     const qint64 size = reader.size();
     const qint64 done = reader.position();
@@ -407,7 +409,7 @@ class IMDbImporter {
     const int percent = size > 0 ? static_cast<int>((done * 100 + size / 2) / size) : 0;
     progress().SetLabel(tr_("Percentage") + u' ' + (percent > 0 ? QString::number(percent) : QString()) + u'%');
     progress().Pump();
-    if (ProgressAborted) throw Stopped{};
+    if (ProgressAborted && !now) throw Stopped{};
   }
 
   static constexpr int kBatch = 500;

@@ -123,18 +123,21 @@ HeadshotController::HeadshotController(frmMain* window) : QObject(window), windo
   on("mSetHeadshotAsPrimary", [this] { SetHeadshotAsPrimary(pictureShown()); });
   on("mHeadshotImport", [this] { ShowHeadshotWizard(window_); });
   on("mManageHeadshots", [this] { ShowManageHeadshots(window_); });
-  QLabel* picture = window_->ui().picActor;
-  picture->setAcceptDrops(true);
-  picture->installEventFilter(this);
+  picture_ = window_->ui().picActor;
+  picture_->setAcceptDrops(true);
+  picture_->installEventFilter(this);
+  // The picture goes with the window's children, after the window's own
+  // members: stop watching it before then.
+  connect(window_, &frmMain::tearingDown, this, [this] {
+    if (picture_) picture_->removeEventFilter(this);
+    picture_ = nullptr;
+  });
 }
 
-bool HeadshotController::pictureShown() const {
-  const QLabel* picture = window_->ui().picActor;
-  return picture && !picture->pixmap().isNull();
-}
+bool HeadshotController::pictureShown() const { return picture_ && !picture_->pixmap().isNull(); }
 
 bool HeadshotController::eventFilter(QObject* watched, QEvent* e) {
-  if (watched != window_->ui().picActor) return QObject::eventFilter(watched, e);
+  if (!picture_ || watched != picture_) return QObject::eventFilter(watched, e);
   switch (e->type()) {
     case QEvent::MouseButtonPress:
       if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) AlternateHeadshot();

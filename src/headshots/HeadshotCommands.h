@@ -5,6 +5,7 @@
 // alternative the primary), its drops (an address or a file stored for the
 // selected person), and Tools > "Search for new headshots".
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class frmMain;
@@ -49,4 +50,6 @@ class HeadshotController : public QObject {
  private:
   bool pictureShown() const;
   frmMain* window_;
+  // The main window's headshot picture; let go of when the window tears down.
+  QPointer<class QLabel> picture_;
 };

@@ -95,6 +95,8 @@ QString StoreImageFile(const QString& source, const QString& name, const QString
   return target;
 }
 
+std::function<bool(const QString& from, const QString& to)> SwapRenameOverride;
+
 bool SwapHeadshotFiles(const QString& primaryFile, const QString& alternativeFile) {
   TraceLog(QStringLiteral("SwapHeadshotFiles(%1, %2)").arg(primaryFile, alternativeFile), TraceLevel::Enter);
   if (!QFileInfo(primaryFile).isFile() || !QFileInfo(alternativeFile).isFile() ||
@@ -109,14 +111,17 @@ bool SwapHeadshotFiles(const QString& primaryFile, const QString& alternativeFil
     TraceLog(QStringLiteral("SwapHeadshotFiles: cannot rename ") + what, TraceLevel::Error);
     return false;
   };
-  if (!QFile::rename(primaryFile, scratch)) return fail(primaryFile);
-  if (!QFile::rename(alternativeFile, primaryFile)) {
-    QFile::rename(scratch, primaryFile);
+  const auto rename = [](const QString& from, const QString& to) {
+    return SwapRenameOverride ? SwapRenameOverride(from, to) : QFile::rename(from, to);
+  };
+  if (!rename(primaryFile, scratch)) return fail(primaryFile);
+  if (!rename(alternativeFile, primaryFile)) {
+    rename(scratch, primaryFile);
     return fail(alternativeFile);
   }
-  if (!QFile::rename(scratch, alternativeFile)) {
-    QFile::rename(primaryFile, alternativeFile);
-    QFile::rename(scratch, primaryFile);
+  if (!rename(scratch, alternativeFile)) {
+    rename(primaryFile, alternativeFile);
+    rename(scratch, primaryFile);
     return fail(scratch);
   }
   return true;

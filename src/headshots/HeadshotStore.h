@@ -3,6 +3,7 @@
 // (as the primary file or the first free alternative), and exchanging the
 // contents of a primary headshot and one of its alternatives.
 #include <QString>
+#include <functional>
 
 // Whether the file loads as a picture (any format the image readers know,
 // whatever its name says).
@@ -30,6 +31,9 @@ QString StoreImageFile(const QString& source, const QString& name, const QString
 // nothing; a step that fails undoes the steps before it. True when the two
 // files have exchanged their contents.
 bool SwapHeadshotFiles(const QString& primaryFile, const QString& alternativeFile);
+// The rename the swap uses (QFile::rename when empty); tests put in one that
+// refuses a chosen step.
+extern std::function<bool(const QString& from, const QString& to)> SwapRenameOverride;
 
 // The primary file of alternative index: the path with "_" + index removed
 // just before ".jpg" ("" when the name does not end that way).

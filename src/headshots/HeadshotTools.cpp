@@ -1,6 +1,8 @@
 #include "headshots/HeadshotTools.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <map>
@@ -107,6 +109,20 @@ void placeFile(const QString& dir, const QString& file, const QString& n, bool a
     renameFile(path, alternativePath(dir, n, k), r);
 }
 
+// Whether two files of equal size hold the same bytes (false when either
+// cannot be read).
+bool sameBytes(const QString& file1, const QString& file2) {
+  QFile f1(file1), f2(file2);
+  if (!f1.open(QIODevice::ReadOnly) || !f2.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 kChunk = 64 * 1024;
+  while (!f1.atEnd() || !f2.atEnd()) {
+    const QByteArray x = f1.read(kChunk), y = f2.read(kChunk);
+    if (x != y) return false;
+    if (x.isEmpty()) break;
+  }
+  return true;
+}
+
 template <typename Rule>
 RenameResult runRenameTool(const QString& folder, const char* caption, Rule rule) {
   RenameResult r;
@@ -137,15 +153,7 @@ bool SameImageFile(const QString& file1, const QString& file2, qint64* contentRe
   const QFileInfo a(file1), b(file2);
   if (!a.isFile() || !b.isFile() || a.size() != b.size()) return false;
   if (contentReads) ++*contentReads;
-  QFile f1(file1), f2(file2);
-  if (!f1.open(QIODevice::ReadOnly) || !f2.open(QIODevice::ReadOnly)) return false;
-  constexpr qint64 kChunk = 64 * 1024;
-  while (!f1.atEnd() || !f2.atEnd()) {
-    const QByteArray x = f1.read(kChunk), y = f2.read(kChunk);
-    if (x != y) return false;
-    if (x.isEmpty()) break;
-  }
-  return true;
+  return sameBytes(file1, file2);
 }
 
 std::optional<QString> TrimmedBaseName(const QString& base) {
@@ -236,7 +244,17 @@ void ReportRenameFailures(const RenameResult& result, QWidget* owner) {
 DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
   DuplicateResult result;
   const QString dir = withSlash(folder);
-  const QStringList files = folderFiles(dir);
+  // One listing gives every file with its size; the walk looks names and
+  // sizes up here instead of asking the file system again, and reads bytes
+  // only of files whose sizes are equal.
+  QStringList files;
+  QHash<QString, qint64> sizes;
+  for (QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
+    it.next();
+    const QFileInfo info = it.fileInfo();
+    files << info.fileName();
+    sizes.insert(info.fileName(), info.size());
+  }
   if (files.isEmpty()) return result;
   BatchProgress bar(tr_("Removing Duplicates.."), int(files.size()));
   for (const QString& file : files) {
@@ -244,30 +262,39 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
       result.stopped = true;
       return result;
     }
-    if (isJpg(file) && !file.contains(QLatin1Char('_')) && QFileInfo::exists(dir + file)) {
-      const QString primary = dir + file;
+    if (isJpg(file) && !file.contains(QLatin1Char('_'))) {
       const QString base = file.chopped(4);
+      const auto name = [&](int k) { return base + QLatin1Char('_') + QString::number(k) + kJpg; };
+      const auto same = [&](const QString& x, const QString& y) {
+        if (sizes.value(x, -1) != sizes.value(y, -2)) return false;
+        ++result.contentReads;
+        return sameBytes(dir + x, dir + y);
+      };
       std::vector<int> deleted;
       std::vector<bool> gone{false};  // by number, 0 unused
       int n = 0;
-      while (QFileInfo::exists(alternativePath(dir, base, n + 1))) {
+      while (sizes.contains(name(n + 1))) {
         ++n;
         gone.push_back(false);
-        const QString alt = alternativePath(dir, base, n);
-        bool same = SameImageFile(alt, primary, &result.contentReads);
-        for (int i = 1; i < n && !same; ++i)
-          if (!gone[i]) same = SameImageFile(alternativePath(dir, base, i), alt, &result.contentReads);
-        if (same && DeleteFile(alt)) {
+        const QString alt = name(n);
+        bool identical = same(alt, file);
+        for (int i = 1; i < n && !identical; ++i)
+          if (!gone[i]) identical = same(name(i), alt);
+        if (identical && DeleteFile(dir + alt)) {
           gone[n] = true;
           deleted.push_back(n);
+          sizes.remove(alt);
           ++result.deleted;
         }
       }
       if (!deleted.empty() && int(deleted.size()) < n) {
         for (int d : deleted) {
           int m = n;
-          while (m > 0 && !QFileInfo::exists(alternativePath(dir, base, m))) --m;
-          if (m > d && QFile::rename(alternativePath(dir, base, m), alternativePath(dir, base, d))) ++result.renamed;
+          while (m > 0 && !sizes.contains(name(m))) --m;
+          if (m > d && QFile::rename(dir + name(m), dir + name(d))) {
+            sizes.insert(name(d), sizes.take(name(m)));
+            ++result.renamed;
+          }
         }
       }
     }

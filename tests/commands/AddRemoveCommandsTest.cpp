@@ -104,6 +104,7 @@ TEST_F(AddRemove, BlankEpisodeRowAndRefusedDuplicate) {
   EXPECT_EQ(AddBlankEpisodeRow(db(), "Key_7", "2", "01"), std::nullopt);
   ASSERT_EQ(p.asked.size(), 1u);
   EXPECT_EQ(p.asked[0].title, "Error updating");
+  EXPECT_TRUE(p.asked[0].text.contains("UNIQUE")) << p.asked[0].text.toStdString();  // the database's own words
   EXPECT_EQ(count("SELECT COUNT(*) FROM Episodes"), 1);
 }
 

@@ -13,6 +13,7 @@
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
 #include "database/DatabaseFiles.h"
+#include "database/Schema.h"
 #include "mainwin/TrovalanWindow.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
@@ -117,11 +118,38 @@ TEST_F(AddRemoveMenuTest, BlankEpisodeNeedsASeriesAndTakesTheNextNumber) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Episodes WHERE EpisodeID = 'Key_7201' AND Season = '2' "
                   "AND Airdate = '1899-12-30 00:00:00'"),
             1);
+  QTreeWidgetItem* added = window->ui().listEpisodes->currentItem();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->data(0, NodeKeyRole).toString(), "Key_7201");
 }
 
 TEST_F(AddRemoveMenuTest, RemoveProfileAsksAndShowsTheNeighbour) {
   profile("P1", "Night Train");
   profile("P2", "Dawn");
+  // One row of P1 in each of its tables, with values of the columns' types.
+  CurrentDatabase->executeChecked("INSERT INTO Users (UserID) VALUES ('U')");
+  CurrentDatabase->executeChecked("INSERT INTO Currencies (CurrencyID) VALUES ('EUR')");
+  CurrentDatabase->executeChecked("INSERT INTO Retailers (Name) VALUES ('Shop')");
+  int serial = 0;
+  for (const QString& table : ProfileTables()) {
+    if (table == "Profiles" || table == "Genres" || !SchemaColumns(table).contains("ProfileID")) continue;
+    QStringList marks;
+    DbParams values;
+    for (const QString& col : SchemaColumns(table)) {
+      marks << "?";
+      const int type = ColumnType(table, col)->daoType;
+      if (col == "ProfileID") values.push_back("P1");
+      else if (col == "UserID") values.push_back("U");
+      else if (col == "CurrencyID") values.push_back("EUR");
+      else if (col == "PurchasePlace") values.push_back("Shop");
+      else if (type == DaoType::dbDate) values.push_back("2001-02-03 04:05:06");
+      else if (type == DaoType::dbText || type == DaoType::dbMemo) values.push_back(QString("v%1").arg(++serial).left(2));
+      else values.push_back(++serial % 2);
+    }
+    CurrentDatabase->executeChecked("INSERT INTO " + table + " (" + SchemaColumns(table).join(", ") + ") VALUES (" +
+                                        marks.join(", ") + ")",
+                                    values);
+  }
   QTreeWidget* list = window->ui().listSeries;
   row(list, "", {"Group"}, false, "OrderCategory");
   row(list, "P1|3", {"  Night Train"}, true);
@@ -134,6 +162,11 @@ TEST_F(AddRemoveMenuTest, RemoveProfileAsksAndShowsTheNeighbour) {
   EXPECT_EQ(answers.asked[0].text, "Removing profile 'Night Train' will delete all associated data!\nDelete Profile?");
   EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ProfileID = 'P1'"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM Genres WHERE ProfileID = 'P1'"), 0);
+  for (const QString& table : ProfileTables()) {
+    if (SchemaColumns(table).contains("ProfileID")) {
+      EXPECT_EQ(count("SELECT COUNT(*) FROM " + table + " WHERE ProfileID = 'P1'"), 0) << table.toStdString();
+    }
+  }
   EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ProfileID = 'P2'"), 1);
   EXPECT_EQ(list->topLevelItemCount(), 2);
 

@@ -212,7 +212,11 @@ TEST_F(RecordMenuTest, DuplicateEpisodeAddsTheNextNumberAndCancelStoresNothing) 
   ASSERT_EQ(episodes()->topLevelItemCount(), 5);
   episodes()->setCurrentItem(episodes()->topLevelItem(2));
   episodes()->topLevelItem(2)->setSelected(true);
+  db().executeChecked("INSERT INTO Users (UserID) VALUES ('Ann')");
+  db().executeChecked("INSERT INTO Events (EventID, ProfileID, UserID, EventType, EventTimeStamp) "
+                      "VALUES (1, 'S1103', 'Ann', 'Watched', '2024-03-05 00:00:00')");
   trigger("mDuplicateEpisode");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Events WHERE ProfileID = 'S1106'"), 0);  // the events stay behind
   EXPECT_EQ(text("SELECT Runtime FROM Episodes WHERE EpisodeID = 'S1106'"), "30");
   EXPECT_EQ(episodes()->topLevelItemCount(), 6);
   ASSERT_TRUE(episodes()->currentItem());

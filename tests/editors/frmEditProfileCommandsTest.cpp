@@ -222,3 +222,18 @@ TEST_F(RecordEditorTest, CancelOrTheCloseBoxRemoveWhatANewProfileStoredAndSaveKe
   EXPECT_EQ(rows("SELECT Title FROM Profiles WHERE ProfileID = 'Key_Saved'"), QStringList({"Saved"}));
   CoverFolder.clear();
 }
+
+TEST_F(RecordEditorTest, TickingRegionOneAndSavingStoresOne) {
+  addProfile("Key_R", "Heat");
+  {
+    Editor e("Key_R", false);
+    QListWidget* regions = e.ui().listRegions;
+    const QList<QListWidgetItem*> one = regions->findItems("1/A", Qt::MatchExactly);
+    ASSERT_EQ(one.size(), 1);
+    one[0]->setCheckState(Qt::Checked);
+    QTest::mouseClick(e.ui().cbOK, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
+  }
+  EXPECT_EQ(rows("SELECT Region FROM Regions WHERE ProfileID = 'Key_R'"), QStringList({"1"}));
+}

@@ -110,6 +110,25 @@ TEST_F(HeadshotStore, SwapExchangesContentsAndAFailureChangesNothing) {
   EXPECT_EQ(readBytes(alternative), pictureBytes(1));
 }
 
+// A rename of the swap that fails undoes the renames before it: both files
+// keep their contents and no scratch file is left.
+TEST_F(HeadshotStore, AFailedRenameInTheSwapIsUndone) {
+  const QString primary = put("Ann Lee.jpg", 1), alternative = put("Ann Lee_2.jpg", 2);
+  struct Reset {
+    ~Reset() { SwapRenameOverride = nullptr; }
+  } reset;
+  for (const int failing : {1, 2, 3}) {
+    int call = 0;
+    SwapRenameOverride = [&](const QString& from, const QString& to) {
+      return ++call != failing && QFile::rename(from, to);
+    };
+    EXPECT_FALSE(SwapHeadshotFiles(primary, alternative)) << failing;
+    EXPECT_EQ(readBytes(primary), pictureBytes(1)) << failing;
+    EXPECT_EQ(readBytes(alternative), pictureBytes(2)) << failing;
+    EXPECT_EQ(files(), QStringList({"Ann Lee.jpg", "Ann Lee_2.jpg"})) << failing;
+  }
+}
+
 TEST(HeadshotNames, PrimaryOfAnAlternative) {
   EXPECT_EQ(PrimaryHeadshotOf("/h/Ann Lee_2.jpg", 2), "/h/Ann Lee.jpg");
   EXPECT_EQ(PrimaryHeadshotOf("/h/Ann_Lee(1970)_12.jpg", 12), "/h/Ann_Lee(1970).jpg");

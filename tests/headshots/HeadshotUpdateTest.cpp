@@ -8,6 +8,7 @@
 #include "HeadshotFixture.h"
 #include "core/INIFile.h"
 #include "core/Progress.h"
+#include "headshots/HeadshotStore.h"
 #include "headshots/HeadshotUpdate.h"
 #include "mainwin/TrovalanWindow.h"
 #include "shell/frmProgress.h"
@@ -224,6 +225,40 @@ TEST_F(HeadshotUpdate, UnsafeOrUselessListedFilesLeaveNothing) {
   EXPECT_FALSE(QFileInfo::exists(user.path() + "evil.jpg"));
   EXPECT_EQ(logLines().mid(1), QStringList({"Ann Lee", "", ""}));
   for (const QString& p : paths()) EXPECT_FALSE(p.contains("evil")) << p.toStdString();
+}
+
+// The fetches wait in event loops of their own: an update or an image fetch
+// started meanwhile does nothing, and the running one ends as it would alone.
+TEST_F(HeadshotUpdate, AnotherUpdateOrFetchWhileOneWaitsDoesNothing) {
+  server.set("/pool/_List.txt", "A.jpg\nB.jpg\n");
+  server.set("/pool/A.jpg", pictureBytes(1));
+  server.set("/pool/B.jpg", pictureBytes(2));
+  const QString local = user.path() + "C.jpg";
+  writeBytes(local, pictureBytes(3));
+  qsizetype requestsMeanwhile = -1;
+  QString storedMeanwhile = "unset";
+  // Requests: _server.txt, _LastUpdate.txt, _List.txt, A.jpg.
+  server.onRequest(4, [&](const TestHttpServer::Request&) {
+    const qsizetype before = server.requests().size();
+    CheckForNewHeadshots();
+    storedMeanwhile = StoreImageFile(local, "C", folder);
+    requestsMeanwhile = server.requests().size() - before;
+  });
+  CheckForNewHeadshots();
+  EXPECT_EQ(requestsMeanwhile, 0);
+  EXPECT_TRUE(storedMeanwhile.isEmpty());
+  EXPECT_EQ(files(), QStringList({"A.jpg", "B.jpg"}));
+  EXPECT_EQ(reporter.calls.count("Show Getting Headshot List..."), 1);
+  EXPECT_EQ(messages(), QStringList({"Update finished. For downloaded headshots see\r\n" + HeadshotLogFile()}));
+  EXPECT_EQ(logLines().mid(1), QStringList({"A", "B", "", ""}));
+
+  // And the other way round: an update asked for while an image fetch waits.
+  server.clearLog();
+  server.set("/pics/D.jpg", pictureBytes(4));
+  server.onRequest(1, [&](const TestHttpServer::Request&) { CheckForNewHeadshots(); });
+  EXPECT_EQ(StoreImageFile(server.url("/pics/D.jpg"), "D", folder), folder + "D.jpg");
+  EXPECT_EQ(paths(), QStringList({"/pics/D.jpg"}));
+  EXPECT_EQ(messages().size(), 1);
 }
 
 // The menu item of the assembled main window: the real progress window,

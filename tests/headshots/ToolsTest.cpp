@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include "headshots/frmComparerTools.h"
 #include "headshots/frmManageHeadshots.h"
 #include "mainwin/TrovalanWindow.h"
+#include "shell/frmProgress.h"
 #include <QAction>
 
 namespace {
@@ -183,12 +185,61 @@ TEST_F(Tools, RemoveDuplicatesClosesTheGaps) {
 }
 
 TEST_F(Tools, RemoveDuplicatesHasNoLimitOfDeletions) {
+  // 150 alternatives, 120 of them copies of the primary: far more deletions
+  // for one primary than the hundred a run was once limited to.
   file("R.jpg", 10, 'p');
-  for (int i = 1; i <= 120; ++i) file(QStringLiteral("R_%1.jpg").arg(i), i % 2 ? 10 : 100 + i, i % 2 ? 'p' : 'z');
+  for (int i = 1; i <= 150; ++i) file(QStringLiteral("R_%1.jpg").arg(i), i % 5 ? 10 : 100 + i, i % 5 ? 'p' : 'z');
   const DuplicateResult r = RemoveDuplicateHeadshots(dir);
-  EXPECT_EQ(r.deleted, 60);
-  EXPECT_EQ(names().size(), 61);
-  for (int i = 1; i <= 60; ++i) EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("R_%1.jpg").arg(i))) << i;
+  EXPECT_EQ(r.deleted, 120);
+  EXPECT_EQ(names().size(), 31);
+  // The 30 others close the gaps as _1 to _30.
+  QList<qint64> sizes, expected;
+  for (int i = 1; i <= 30; ++i) {
+    sizes << QFileInfo(dir + QStringLiteral("R_%1.jpg").arg(i)).size();
+    expected << 100 + 5 * i;
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, expected);
+}
+
+// Closing the real progress window stops Remove Duplicates and Remove
+// Identical Images before the next file; what was done stays.
+TEST_F(Tools, ClosingTheProgressWindowStopsTheRemovals) {
+  TrovalanWindow window;
+  window.shutdownOnClose = false;
+  window.show();
+  frmProgress* shown = window.progressWindow();
+  ASSERT_EQ(&progress(), static_cast<ProgressReporter*>(shown));
+  // The user closes the window as soon as the first file is done.
+  QObject::connect(shown->progress(), &QProgressBar::valueChanged, shown, [shown](int value) {
+    if (value == 1) shown->close();
+  });
+
+  // Remove Duplicates: three primaries, each with a byte copy as "_1".
+  for (const QString p : {"A", "B", "C"}) {
+    file(p + ".jpg", 10, p[0].toLatin1());
+    file(p + "_1.jpg", 10, p[0].toLatin1());
+  }
+  // The walk takes the files in the file system's order.
+  const QString first = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted).first();
+  const int done = first.contains('_') ? 0 : 1;
+  const DuplicateResult d = RemoveDuplicateHeadshots(dir);
+  EXPECT_TRUE(d.stopped);
+  EXPECT_EQ(d.deleted, done);
+  EXPECT_EQ(names().size(), 6 - done);
+  EXPECT_FALSE(shown->isVisible());
+
+  // Remove Identical Images walks the list from its end: "C" goes, "A" and "B" stay.
+  clear();
+  for (const QString p : {"A", "B", "C"}) {
+    writeBytes(folder + p + ".jpg", bytes(20, p[0].toLatin1()));
+    file(p + ".jpg", 20, p[0].toLatin1());
+  }
+  const IdenticalResult i = RemoveIdenticalImages(dir, SourceImages(dir));
+  EXPECT_TRUE(i.stopped);
+  EXPECT_EQ(i.deleted, 1);
+  EXPECT_EQ(names(), QStringList({"A.jpg", "B.jpg"}));
+  EXPECT_FALSE(shown->isVisible());
 }
 
 TEST_F(Tools, RemoveIdenticalImagesComparesTheNameAndItsCommonNames) {

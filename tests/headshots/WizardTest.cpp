@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "HeadshotFixture.h"
 #include "core/Files.h"
@@ -210,6 +212,30 @@ TEST_F(Wizard, CopyAlternativeNumbers) {
   EXPECT_FALSE(QFileInfo::exists(folder + "Bo.jpg"));
 }
 
+// A copy that fails while writing (here at the process's file size limit)
+// leaves the headshot it was to replace as it was, and no partial file.
+TEST_F(Wizard, AFailedCopyKeepsTheExistingHeadshot) {
+  put("Ride Varo.jpg", 1);
+  writeBytes(source + "/Big.jpg", QByteArray(256 * 1024, 'b'));
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  try {
+    CopyIntoHeadshots({source, QString(), false}, "Big.jpg", folder + "Ride Varo.jpg");
+  } catch (const FileError&) {
+    threw = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), pictureBytes(1));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"Ride Varo.jpg"}));
+}
+
 TEST_F(Wizard, DeleteSelectsTheEntryAtTheFirstDeletedPosition) {
   for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) newImage(n);
   ini("AskOnDelete", "0");
@@ -343,6 +369,26 @@ TEST_F(DropBox, DropsLandInTheSourceFolderUnderTheCommonName) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(CompareWindow(), nullptr);
   for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<frmDropBox*>(top) && top->isVisible());
+}
+
+// A drop while the first drop's fetch waits asks nothing and fetches nothing;
+// the first lands as it would alone, and the box then takes the next drop.
+TEST_F(DropBox, ASecondDropWhileAFetchWaitsIsRefused) {
+  server.set("/pics/Ann.jpg", pictureBytes(3));
+  server.set("/pics/Bo.jpg", pictureBytes(4));
+  open();
+  QTest::mouseClick(w->cbDropBox(), Qt::LeftButton);
+  frmDropBox* box = w->dropBox();
+  ASSERT_NE(box, nullptr);
+  prompts.answer("Ann");
+  prompts.answer("Bo");
+  server.onRequest(1, [&](const TestHttpServer::Request&) { drop(box, text(server.url("/pics/Bo.jpg"))); });
+  drop(box, text(server.url("/pics/Ann.jpg")));
+  EXPECT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(paths(), QStringList({"/pics/Ann.jpg"}));
+  EXPECT_EQ(SourceImages(source), QStringList({"Ann.jpg"}));
+  drop(box, text(server.url("/pics/Bo.jpg")));
+  EXPECT_EQ(SourceImages(source), QStringList({"Ann.jpg", "Bo.jpg"}));
 }
 
 TEST_F(DropBox, WithoutASourceFolderNothingIsStored) {

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -21,6 +22,7 @@
 #include "profilewin/frmProfile.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
+#include "shell/frmListView.h"
 
 namespace {
 
@@ -134,9 +136,12 @@ TEST_F(ProfileWindowTest, AddWithoutUsersStillFinishesAndAnEmptyTypeWritesNothin
   audits.clear();
   m.tickUsers({"Ann"});
   m.f->comboEventType->setEditText("");
+  QApplication::setActiveWindow(m.f);
+  m.f->textEventComment->setFocus();
   m.click(m.f->cbAddEvent);
   EXPECT_EQ(count("SELECT COUNT(*) FROM Events"), 0);
   EXPECT_TRUE(audits.isEmpty());
+  EXPECT_TRUE(m.f->comboEventType->hasFocus());
 
   // Enter in the type box adds; a translated type is stored untranslated.
   sql("INSERT INTO Translation (OriginalString, UserString) VALUES ('Watched', 'Gesehen')");
@@ -179,6 +184,7 @@ TEST_F(ProfileWindowTest, ReviewBoxTakesOneDigitAndWritesOnce) {
   QLineEdit* box = m.f->textReview;
   ASSERT_TRUE(box->isVisible());
   EXPECT_EQ(box->text(), "3");
+  if (!qEnvironmentVariableIsEmpty("TRV_SHOT")) m.f->grab().save(qEnvironmentVariable("TRV_SHOT") + "/events-review.png");
   QTest::keyClicks(box, "a ");
   QTest::keyClick(box, Qt::Key_Backspace);
   EXPECT_EQ(box->text(), "3");
@@ -265,6 +271,19 @@ TEST_F(ProfileWindowTest, TagPopupAddsAndRemovesTags) {
   sql("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('P2', 'Genre', 'Genre'), "
       "('P2', 'Horror', 'Genre/Horror'), ('P2', 'Mood', 'Mood'), ('P1', 'Mood', 'Mood')");
   Window m("P1");
+  if (!qEnvironmentVariableIsEmpty("TRV_SHOT")) {
+    // The popup as a right click opens it, over the window.
+    m.tab(1);
+    QApplication::setActiveWindow(m.f);
+    m.f->treeTags->setCurrentItem(m.node("Mood"));
+    const QRect node = m.f->treeTags->visualItemRect(m.node("Mood"));
+    emit m.f->treeTags->customContextMenuRequested(node.center());
+    QTest::qWait(300);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("TRV_SHOT") + "/tag-popup.png");
+    popup->close();
+  }
   prompts.answer("Genre");
   m.f->mAddTag->trigger();
   EXPECT_EQ(messages(), QStringList({"Tag exists: Tag does already exist!"}));
@@ -317,4 +336,48 @@ TEST_F(ProfileWindowTest, DoubleClickingATagFiltersTheCollectionListByThatPath) 
   emit m.f->treeTags->itemDoubleClicked(genre, 0);
   setMainWindow(m.w.get());
   EXPECT_EQ(recorder.calls, QStringList({"Genre single"}));
+}
+
+TEST_F(ProfileWindowTest, ABorrowingTwentyDaysAgoIsListedSixDaysOverdueByShowLoanDue) {
+  addProfile("P1", "Heat");
+  addUsers();
+  Window m("P1");
+  m.tab(5);
+  m.tickUsers({"Ann"});
+  m.f->comboEventType->setEditText("Borrowed");
+  m.f->dateEvent->setDate(QDate::currentDate().addDays(-20));
+  m.click(m.f->cbAddEvent);
+  ASSERT_EQ(count("SELECT COUNT(*) FROM LoanInfo WHERE ProfileID = 'P1' AND UserID = 'Ann'"), 1);
+
+  m.w->menuItem("mShowLoanDue")->trigger();  // View > "Show Loan Due"
+  frmListView* loans = ListViewWindow(false);
+  ASSERT_NE(loans, nullptr);
+  EXPECT_TRUE(loans->isVisible());
+  EXPECT_EQ(loans->windowTitle(), "Titles due to be returned");
+  ASSERT_EQ(loans->MultiList()->topLevelItemCount(), 1);
+  const QTreeWidgetItem* row = loans->MultiList()->topLevelItem(0);
+  EXPECT_EQ(row->text(0), "Heat");
+  EXPECT_EQ(row->text(2), "Ann");
+  EXPECT_EQ(row->text(3), "006");
+}
+
+TEST_F(ProfileWindowTest, DoubleClickingGenreListsOnlyTheTitlesTaggedExactlyGenre) {
+  addProfile("P1", "Heat");
+  addProfile("P2", "Ronin");
+  addProfile("P3", "Alien");
+  sql("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('P1', 'Genre', 'Genre'), "
+      "('P2', 'Horror', 'Genre/Horror'), ('P3', 'Genre', 'Genre'), ('P3', 'Horror', 'Genre/Horror')");
+  Window m("P1");
+  QTreeWidgetItem* genre = m.node("Genre");
+  ASSERT_NE(genre, nullptr);
+  QTreeWidget* tree = m.f->treeTags;
+  QApplication::setActiveWindow(m.f);
+  tree->setCurrentItem(genre);
+  emit tree->itemDoubleClicked(genre, 0);
+  QStringList listed;
+  QTreeWidget* list = m.w->ui().listSeries;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    listed << list->topLevelItem(i)->data(0, NodeKeyRole).toString().section('|', 0, 0);
+  EXPECT_EQ(listed, QStringList({"P1", "P3"}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Tags"), 4);  // a double click ticks nothing
 }

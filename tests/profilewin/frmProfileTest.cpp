@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
@@ -25,6 +26,7 @@
 #include "profilewin/frmProfile.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
+#include "skins/SkinWebView.h"
 
 namespace {
 
@@ -223,8 +225,11 @@ TEST_F(ProfileWindowTest, ClosingStoresTabAndUsersAndThePlaceOnlyInTheNormalStat
   f->showNormal();
   f->move(30, 40);
   f->resize(500, 400);
+  f->listUsers->item(0)->setCheckState(Qt::Checked);
+  f->listUsers->item(1)->setCheckState(Qt::Checked);
   QApplication::processEvents();
   m.closeWindow();
+  EXPECT_EQ(ReadDbInfo("SelectedUsers"), "Ann|Bob");
   EXPECT_EQ(GetINIString("ProfileInfo", "Width", "", SettingsFile), "7500");
   EXPECT_EQ(GetINIString("ProfileInfo", "Height", "", SettingsFile), "6000");
   m.run("mProfileInformation");
@@ -305,4 +310,53 @@ TEST_F(ProfileWindowTest, InfosShowTheFirstValueAtOnceAndAClickedOne) {
   QTest::mouseClick(f->listInfoNames->viewport(), Qt::LeftButton, {}, f->listInfoNames->visualItemRect(second).center());
   EXPECT_TRUE(QString::fromUtf8(readBytes(page)).contains(second->text(0) == "A" ? "first value" : "second value"));
   EXPECT_EQ(f->Overview->target(), TempDataFolder + "HTMLTempOverview.html");
+}
+
+TEST_F(ProfileWindowTest, EventsComeOldestFirstAlsoAfterAColumnSort) {
+  addProfile("Key_12", "Heat");
+  addUsers();
+  sql("INSERT INTO Events (EventID, ProfileID, UserID, EventType, EventTimeStamp) VALUES "
+      "(1, 'Key_12', 'Ann', 'Watched', '2024-03-05 00:00:00'), (2, 'Key_12', 'Bob', 'Borrowed', '2024-06-01 00:00:00'), "
+      "(3, 'Key_12', 'Ann', 'Returned', '2023-01-02 00:00:00')");
+  Main m;
+  m.run("mProfileInformation");
+  frmProfile* f = m.window();
+  ASSERT_NE(f, nullptr);
+  f->Tabs->bar()->setCurrentIndex(4);
+  const auto types = [f] {
+    QStringList out;
+    for (int i = 0; i < f->listEvents->topLevelItemCount(); ++i) out << f->listEvents->topLevelItem(i)->text(1);
+    return out;
+  };
+  f->GetProfileInfo("Key_12");
+  const QStringList oldestFirst{"Returned", "Watched", "Borrowed"};
+  EXPECT_EQ(types(), oldestFirst);
+  QHeaderView* header = f->listEvents->header();
+  emit header->sectionClicked(1);  // a click on "Type"
+  EXPECT_EQ(types(), QStringList({"Borrowed", "Returned", "Watched"}));
+  // Shown again, also after the main window moved on and came back, the order is by time.
+  f->GetProfileInfo("Key_12");
+  EXPECT_EQ(types(), oldestFirst);
+  m.w->ProfileWindowFollow("Key_12", false);
+  EXPECT_EQ(types(), oldestFirst);
+}
+
+TEST_F(ProfileWindowTest, ASkinClickWithARecordShownRendersInThePreviewOnly) {
+  addProfile("Key_12", "Heat");
+  addSkin("Alpha", "Skin.html", "<html>Alpha $DPTITLE</html>");
+  addSkin("Beta", "Skin.html", "<html>Beta $DPTITLE</html>");
+  Main m;
+  m.run("mProfileInformation");
+  frmProfile* f = m.window();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->ListSkins->topLevelItemCount(), 2);
+  f->Tabs->bar()->setCurrentIndex(6);
+  f->GetProfileInfo("Key_12");
+  QTreeWidgetItem* beta = f->ListSkins->topLevelItem(1);
+  QTest::mouseClick(f->ListSkins->viewport(), Qt::LeftButton, {}, f->ListSkins->visualItemRect(beta).center());
+  EXPECT_EQ(f->WebSkin->target(), TempDataFolder + "Temp.html");
+  EXPECT_TRUE(QString::fromUtf8(readBytes(TempDataFolder + "Temp.html")).contains("Beta"));
+  EXPECT_EQ(CurrentID, "Key_12");
+  // The main window's own pane was never made, let alone rendered into.
+  EXPECT_TRUE(m.w->ui().WebSkin->findChildren<SkinWebView*>().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -87,6 +88,7 @@ TEST_F(EditorTest, ATakenIdAsksForATraitThatAlwaysJoinsTheBaseId) {
 TEST_F(EditorTest, AddSeriesSavesTheNewSeriesAndTheMainWindowShowsIt) {
   series("Key_Zebra", "Zebra");
   series("Key_TheHillTopInnSeasonsEnd", "Other Inn");
+  for (int i = 0; i < 80; ++i) series(QString("Key_A%1").arg(i), QString("Aaa %1").arg(i, 2, 10, QChar('0')));
   episode("E1", "Key_TheHillTopInnSeasonsEnd(2004)", "1", "1", "Pilot");
   episode("E2", "Key_TheHillTopInnSeasonsEnd(2004)", "2", "1", "Return");
   sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won) VALUES ('Emmy', 2005, 'Drama', 'Hill-Top Inn', 1)");
@@ -129,6 +131,8 @@ TEST_F(EditorTest, AddSeriesSavesTheNewSeriesAndTheMainWindowShowsIt) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->data(0, NodeKeyRole).toString(), id);
   EXPECT_TRUE(row->isSelected());
+  QApplication::processEvents();
+  EXPECT_GT(list->verticalScrollBar()->value(), 0);  // below eighty others
   EXPECT_EQ(CurrentSeriesID, id);
   QStringList seasons;
   for (int i = 0; i < window->ui().listSeasons->count(); ++i) seasons << window->ui().listSeasons->item(i)->text();
