@@ -72,6 +72,18 @@ void BM_ImportWithoutAudit(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportWithoutAudit)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The repository's newest revision number (-1 when svnlook fails).
+int youngestRevision(const QString& repo) {
+  ProcessOptions o;
+  o.captureOutput = true;
+  o.pumpEvents = false;
+  const ProcessResult r = RunAndWait("svnlook", {"youngest", "--", repo}, o);
+  return r.succeeded() ? r.output.trimmed().toInt() : -1;
+}
+
+// The import's own time (up to its final commit) is import_s: the wall time
+// without the two svn processes, which svn_*_s report; revisions counts the
+// repository's new revisions (one for the whole import).
 void BM_ImportWithAudit(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -90,9 +102,16 @@ void BM_ImportWithAudit(benchmark::State& state) {
     SVNAuditEnabled = true;
     AddDatabaseAuditFolder();
     svnTimes() = {};
+    const int before = youngestRevision(repo);
+    QElapsedTimer timer;
+    timer.start();
     state.ResumeTiming();
     if (!ImportProfilerData(collectionPath())) state.SkipWithError("import failed");
     state.PauseTiming();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const SvnTimes& t = svnTimes();
+    state.counters["import_s"] = seconds - t.seconds.value("add") - t.seconds.value("commit");
+    state.counters["revisions"] = youngestRevision(repo) - before;
     int files = 0;
     for (QDirIterator it(wc + "/audited", {"*.xml"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
       ++files;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include <QFileInfo>
-#include <QSet>
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
 
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
@@ -15,22 +17,55 @@
 
 namespace {
 
+// A text in lower case, as QString::toLower() gives it; ASCII texts (nearly
+// every name) are lowered in place, without an allocation.
+class LowerText {
+ public:
+  explicit LowerText(QStringView text) {
+    bool ascii = text.size() <= kMax;
+    for (qsizetype i = 0; ascii && i < text.size(); ++i) ascii = text[i].unicode() < 0x80;
+    if (ascii) {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        buf_[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+      }
+      view_ = QStringView(buf_, text.size());
+    } else {
+      heap_ = text.toString().toLower();
+      view_ = heap_;
+    }
+  }
+  QStringView view() const { return view_; }
+
+ private:
+  static constexpr qsizetype kMax = 64;
+  char16_t buf_[kMax];
+  QString heap_;
+  QStringView view_;
+};
+
+bool isOneOf(QStringView lower, std::initializer_list<QLatin1StringView> words) {
+  for (const QLatin1StringView w : words)
+    if (lower == w) return true;
+  return false;
+}
+
 bool isTitleWord(const QString& w) {
-  static const QSet<QString> titles = {
-      "sir",      "lady",     "madame",   "de",       "capt.",     "lt.",       "captain",
-      "mr.",      "miss",     "mrs.",     "ms.",      "dr.",       "ssgt.",     "dr",
-      "corporal", "constable", "sergeant", "reverend", "professor", "prof.",    "dame",
-      "inspector", "senator", "sen.",     "queen",    "king",      "prince",    "princess"};
-  return titles.contains(w.toLower());
+  return isOneOf(LowerText(w).view(),
+                 {"sir"_L1, "lady"_L1, "madame"_L1, "de"_L1, "capt."_L1, "lt."_L1, "captain"_L1,
+                  "mr."_L1, "miss"_L1, "mrs."_L1, "ms."_L1, "dr."_L1, "ssgt."_L1, "dr"_L1,
+                  "corporal"_L1, "constable"_L1, "sergeant"_L1, "reverend"_L1, "professor"_L1, "prof."_L1, "dame"_L1,
+                  "inspector"_L1, "senator"_L1, "sen."_L1, "queen"_L1, "king"_L1, "prince"_L1, "princess"_L1});
 }
 
 bool isSuffixWord(const QString& w) {
-  static const QSet<QString> suffixes = {"jr.", "sr.", "sr", "jr", "junior", "senior", "ii", "iii"};
-  return w.contains(QLatin1Char('(')) || suffixes.contains(w.toLower());
+  return w.contains(QLatin1Char('(')) ||
+         isOneOf(LowerText(w).view(), {"jr."_L1, "sr."_L1, "sr"_L1, "jr"_L1, "junior"_L1, "senior"_L1, "ii"_L1, "iii"_L1});
 }
 
 bool isParticle(const QString& w) {
-  const QString l = w.toLower();
+  const LowerText lower(w);
+  const QStringView l = lower.view();
   if (l == QLatin1String("lee")) return false;
   if (l.size() < 2 || l.size() > 3) return false;
   if (l == QLatin1String("el")) return true;
@@ -48,9 +83,9 @@ struct Parts {
 };
 
 Parts parseParts(const QString& fullName) {
-  const QString lower = fullName.toLower();
-  if (fullName.startsWith(QLatin1String("The ")) || lower.contains(QLatin1String(" the ")) ||
-      lower.contains(QLatin1String("==")))
+  const LowerText lower(fullName);
+  if (fullName.startsWith(QLatin1String("The ")) || lower.view().contains(QLatin1String(" the ")) ||
+      lower.view().contains(QLatin1String("==")))
     return {fullName, {}, {}};
   if (fullName.isEmpty()) return {};
   const QStringList w = fullName.split(QLatin1Char(' '));
@@ -79,7 +114,7 @@ Parts parseParts(const QString& fullName) {
   for (int i = mEnd; i >= mStart; --i) {
     const QString& word = w[i];
     const bool initial = word.contains(QLatin1Char('.')) && word != QLatin1String("v.") &&
-                         word.toLower() != QLatin1String("st.");
+                         LowerText(word).view() != QLatin1String("st.");
     if (inMiddle || (!word.endsWith(QLatin1Char(',')) && !isParticle(word)) || initial) {
       inMiddle = true;
       middle = word + QLatin1Char(' ') + middle;
@@ -159,6 +194,18 @@ std::unique_ptr<AliasTable>& aliasCache() {
 }
 
 QString foldedKey(const QString& text) {
+  // ASCII letters fold to lower case.
+  {
+    QString key(text.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+      const char16_t c = text[i].unicode();
+      if (c >= 0x80) break;
+      out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    }
+    if (i == text.size()) return key;
+  }
   QString key;
   key.reserve(text.size());
   for (const char32_t cp : text.toUcs4()) {

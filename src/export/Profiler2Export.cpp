@@ -138,7 +138,7 @@ class DvdWriter {
     o_.WriteFieldElementLine(p, QStringLiteral("ColNo"), 1, QStringLiteral("CollectionNumber"));
     const ProfileLocks locks(ColumnValues(db_, QStringLiteral("SELECT LockName FROM Locks WHERE ProfileID = ?"), key));
     o_.open(QStringLiteral("Locks"), 1);
-    for (const auto& l : kLockFlags) o_.raw(QLatin1String(l[0]), locks.flag(QLatin1String(l[1]), false), 2);
+    for (const auto& l : kLockFlags) o_.raw(LiteralText(l[0]), locks.flag(LiteralText(l[1]), false), 2);
     o_.close(QStringLiteral("Locks"), 1);
     o_.WriteFieldElementLine(p, QStringLiteral("WishListPriority"), 1, QStringLiteral("WishPriority"));
     field(p, "Rating");
@@ -164,7 +164,7 @@ class DvdWriter {
       o_.WriteFieldElementLine(rs, QStringLiteral("F16X9"), 2, QStringLiteral("Format16X9"), {},
                                QStringLiteral("False"));
       for (const char* f : {"FormatDualSided", "FormatDualLayered", "FormatFlipper"})
-        o_.raw(QLatin1String(f), QStringLiteral("False"), 2);
+        o_.raw(LiteralText(f), QStringLiteral("False"), 2);
       o_.close(QStringLiteral("Format"), 1);
     }
 
@@ -173,7 +173,7 @@ class DvdWriter {
     o_.open(QStringLiteral("Features"), 1);
     for (const auto& f : kFeatureFlags) {
       if (f[0]) {
-        o_.raw(QLatin1String(f[0]), HasRecordValue(features, QLatin1String(f[1]), false), 2);
+        o_.raw(LiteralText(f[0]), HasRecordValue(features, LiteralText(f[1]), false), 2);
       } else if (!features.isEmpty()) {
         const QString other = GetOtherFeatures(features, false);
         if (!other.isEmpty()) o_.WriteXMLElementLine(QStringLiteral("FeatureOther"), other, 2);
@@ -208,13 +208,16 @@ class DvdWriter {
     list("SELECT * FROM Subtitles WHERE ProfileID = ?", key, "Subtitles", "Subtitle", "Subtitle");
 
     o_.open(QStringLiteral("Actors"), 1);
-    for (Recordset rs = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 1 ORDER BY Position", key);
-         !rs.eof(); rs.moveNext()) {
+    Recordset actors = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 1 ORDER BY Position", key);
+    const int iName = actors.requireField(QStringLiteral("Name")), iRole = actors.requireField(QStringLiteral("Role")),
+              iUncredited = actors.requireField(QStringLiteral("IsUncredited")),
+              iVoice = actors.requireField(QStringLiteral("IsVoice"));
+    for (Recordset& rs = actors; !rs.eof(); rs.moveNext()) {
       o_.open(QStringLiteral("Actor"), 2);
-      o_.WriteNameElements(rs.text(QStringLiteral("Name")), 3, true);
-      QString role = rs.text(QStringLiteral("Role"));
-      if (rs.boolean(QStringLiteral("IsUncredited"))) role += QStringLiteral(" (uncredited)");
-      if (rs.boolean(QStringLiteral("IsVoice"))) role += QStringLiteral(" (voice)");
+      o_.WriteNameElements(rs.text(iName), 3, true);
+      QString role = rs.text(iRole);
+      if (rs.boolean(iUncredited)) role += QStringLiteral(" (uncredited)");
+      if (rs.boolean(iVoice)) role += QStringLiteral(" (voice)");
       role = role.left(40);
       if (!role.isEmpty()) o_.WriteXMLElementLine(QStringLiteral("Role"), role, 3);
       o_.close(QStringLiteral("Actor"), 2);
@@ -223,12 +226,14 @@ class DvdWriter {
 
     if (DefaultCrewCategories.isEmpty()) LoadCrewMapping();
     o_.open(QStringLiteral("Credits"), 1);
-    for (Recordset rs = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 0 ORDER BY Position", key);
-         !rs.eof(); rs.moveNext()) {
-      const QString role = rs.text(QStringLiteral("Role"));
+    Recordset credits = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 0 ORDER BY Position", key);
+    const int iCrewName = credits.requireField(QStringLiteral("Name")),
+              iCrewRole = credits.requireField(QStringLiteral("Role"));
+    for (Recordset& rs = credits; !rs.eof(); rs.moveNext()) {
+      const QString role = rs.text(iCrewRole);
       if (!DefaultCrewCategories.contains(role)) continue;
       o_.open(QStringLiteral("Credit"), 2);
-      o_.WriteNameElements(rs.text(QStringLiteral("Name")), 3, true);
+      o_.WriteNameElements(rs.text(iCrewName), 3, true);
       o_.raw(QStringLiteral("CreditType"), DefaultCrewCategories.value(role), 3);
       o_.WriteFieldElementLine(rs, QStringLiteral("Role"), 3, QStringLiteral("CreditSubtype"));
       o_.close(QStringLiteral("Credit"), 2);
@@ -266,17 +271,16 @@ class DvdWriter {
   }
 
  private:
-  Recordset query(const char* sql, const DbParams& params) { return db_.openRecordset(QLatin1String(sql), params); }
+  Recordset query(const char* sql, const DbParams& params) { return db_.openRecordset(LiteralText(sql), params); }
   void field(const Recordset& rs, const char* name, int level = 1, const char* def = nullptr) {
-    o_.WriteFieldElementLine(rs, QLatin1String(name), level, QString(), QString(),
-                             def ? QLatin1String(def) : QString());
+    o_.WriteFieldElementLine(rs, LiteralText(name), level, QString(), QString(), def ? LiteralText(def) : QString());
   }
   // A list element with one element per row from one column.
   void list(const char* sql, const DbParams& key, const char* listName, const char* rowName, const char* column) {
-    o_.open(QLatin1String(listName), 1);
+    o_.open(LiteralText(listName), 1);
     for (Recordset rs = query(sql, key); !rs.eof(); rs.moveNext())
-      o_.WriteFieldElementLine(rs, QLatin1String(column), 2, QLatin1String(rowName));
-    o_.close(QLatin1String(listName), 1);
+      o_.WriteFieldElementLine(rs, LiteralText(column), 2, LiteralText(rowName));
+    o_.close(LiteralText(listName), 1);
   }
 
   struct Currency {

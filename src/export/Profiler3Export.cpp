@@ -175,18 +175,20 @@ class Dvd3Writer {
   }
 
  private:
-  Recordset query(const char* sql) { return db_.openRecordset(QLatin1String(sql), key_); }
+  Recordset query(const char* sql) { return db_.openRecordset(LiteralText(sql), key_); }
+  static const QString& name(const char* literal) { return LiteralText(literal); }
+
   void field(const Recordset& rs, const char* element, const char* column, bool optional = false) {
-    WriteXmlField(w_, QLatin1String(element), rs, QLatin1String(column), optional, &stripped_);
+    WriteXmlField(w_, name(element), rs, name(column), optional, &stripped_);
   }
   void text(const char* element, const QString& value, bool optional = false) {
-    WriteXmlText(w_, QLatin1String(element), value, optional, &stripped_);
+    WriteXmlText(w_, name(element), value, optional, &stripped_);
   }
   void attr(const char* name, const QString& value) {
-    w_.writeAttribute(QLatin1String(name), XmlCleanText(value, &stripped_));
+    w_.writeAttribute(Dvd3Writer::name(name), XmlCleanText(value, &stripped_));
   }
   void list(const char* sql, const char* listName, const char* rowName, const char* column) {
-    w_.writeStartElement(QLatin1String(listName));
+    w_.writeStartElement(name(listName));
     for (Recordset rs = query(sql); !rs.eof(); rs.moveNext()) field(rs, rowName, column);
     w_.writeEndElement();
   }
@@ -292,7 +294,7 @@ class Dvd3Writer {
   // "SRP" or "PurchasePrice": the currency as attributes, the amount with "."
   // as text ("0" for nothing to pay).
   void price(const Recordset& rs, const char* element, const char* column) {
-    w_.writeStartElement(QLatin1String(element));
+    w_.writeStartElement(name(element));
     const QString currencyId = rs.eof() ? QString() : rs.text(QStringLiteral("CurrencyID"));
     if (currencyId.isEmpty()) {
       attr("DenominationType", QString());
@@ -304,7 +306,7 @@ class Dvd3Writer {
         name = LookupText(*c, 0);
         symbol = FixEuroSign(LookupText(*c, 1));
       }
-      const QVariant v = rs.value(QLatin1String(column));
+      const QVariant v = rs.value(Dvd3Writer::name(column));
       QString local, plain;
       bool ok = false;
       const double amount = v.toDouble(&ok);
@@ -326,32 +328,38 @@ class Dvd3Writer {
   void cast() {
     w_.writeStartElement(QStringLiteral("Actors"));
     QString group;
-    for (Recordset rs = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 1 ORDER BY Position");
-         !rs.eof(); rs.moveNext()) {
-      QString role = rs.text(QStringLiteral("Role"));
-      if (role == QLatin1String("[DivGroup]")) group = rs.text(QStringLiteral("Name"));
+    Recordset rs = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 1 ORDER BY Position");
+    const int iRole = rs.requireField(QStringLiteral("Role")), iName = rs.requireField(QStringLiteral("Name")),
+              iCreditOnly = rs.requireField(QStringLiteral("IsCreditOnly")),
+              iBirthYear = rs.requireField(QStringLiteral("BirthYear")),
+              iUncredited = rs.requireField(QStringLiteral("IsUncredited")),
+              iVoice = rs.requireField(QStringLiteral("IsVoice"));
+    for (; !rs.eof(); rs.moveNext()) {
+      QString role = rs.text(iRole);
+      if (role == QLatin1String("[DivGroup]")) group = rs.text(iName);
       else if (role == QLatin1String("[Divider]") || role == QLatin1String("[DivEnd]") ||
                role == QLatin1String("[DivEpisode]"))
         group.clear();
       if (!group.isEmpty() && role == group) role.clear();
-      if (rs.boolean(QStringLiteral("IsCreditOnly"))) {
+      if (rs.boolean(iCreditOnly)) {
         if (!role.isEmpty()) role += QLatin1Char(' ');
         role += QStringLiteral("(credit only)");
       }
-      WriteCreditSAXNode(w_, XmlCleanText(rs.text(QStringLiteral("Name")), &stripped_), XmlCleanText(role, &stripped_),
-                         rs.text(QStringLiteral("BirthYear")), true, rs.boolean(QStringLiteral("IsUncredited")),
-                         rs.boolean(QStringLiteral("IsVoice")), false);
+      WriteCreditSAXNode(w_, XmlCleanText(rs.text(iName), &stripped_), XmlCleanText(role, &stripped_),
+                         rs.text(iBirthYear), true, rs.boolean(iUncredited), rs.boolean(iVoice), false);
     }
     w_.writeEndElement();
   }
 
   void crew() {
     w_.writeStartElement(QStringLiteral("Credits"));
-    for (Recordset rs = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 0 ORDER BY Position");
-         !rs.eof(); rs.moveNext())
-      WriteCreditSAXNode(w_, XmlCleanText(rs.text(QStringLiteral("Name")), &stripped_),
-                         XmlCleanText(rs.text(QStringLiteral("Role")), &stripped_), rs.text(QStringLiteral("BirthYear")),
-                         false, rs.boolean(QStringLiteral("IsUncredited")), false, false);
+    Recordset rs = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 0 ORDER BY Position");
+    const int iName = rs.requireField(QStringLiteral("Name")), iRole = rs.requireField(QStringLiteral("Role")),
+              iBirthYear = rs.requireField(QStringLiteral("BirthYear")),
+              iUncredited = rs.requireField(QStringLiteral("IsUncredited"));
+    for (; !rs.eof(); rs.moveNext())
+      WriteCreditSAXNode(w_, XmlCleanText(rs.text(iName), &stripped_), XmlCleanText(rs.text(iRole), &stripped_),
+                         rs.text(iBirthYear), false, rs.boolean(iUncredited), false, false);
     w_.writeEndElement();
   }
 

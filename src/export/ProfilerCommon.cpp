@@ -1,5 +1,7 @@
 #include "export/ProfilerCommon.h"
 
+#include <unordered_map>
+
 #include "core/MainWindowHooks.h"
 #include "core/Translate.h"
 #include "shell/frmSQLUserInput.h"
@@ -97,3 +99,10 @@ ExportLookups::ExportLookups(Database& db)
                 {QStringLiteral("Type"), QStringLiteral("Website")}),
       users(db, QStringLiteral("SELECT * FROM Users WHERE UserID = ?"),
             {QStringLiteral("EmailAddress"), QStringLiteral("PhoneNumber")}) {}
+
+const QString& LiteralText(const char* literal) {
+  static thread_local std::unordered_map<const char*, QString> texts;
+  auto it = texts.find(literal);
+  if (it == texts.end()) it = texts.emplace(literal, QString::fromLatin1(literal)).first;
+  return it->second;
+}

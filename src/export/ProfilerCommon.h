@@ -76,3 +76,8 @@ struct ExportLookups {
   LookupRows retailers;   // Type, Website
   LookupRows users;       // EmailAddress, PhoneNumber
 };
+
+// A string literal as text, made once per thread: a literal keeps its
+// address, so the names and queries an export uses for every profile are
+// converted once per run, not once per use.
+const QString& LiteralText(const char* literal);

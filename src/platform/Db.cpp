@@ -240,7 +240,8 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
     mode_ = o.mode_;
     pending_ = std::move(o.pending_);
     rowid_ = o.rowid_;
-    types_ = std::move(o.types_);
+    columns_ = std::move(o.columns_);
+    sql_ = std::move(o.sql_);
     def_ = std::move(o.def_);
     defSchema_ = o.defSchema_;
     pos_ = o.pos_;
@@ -262,9 +263,9 @@ void Recordset::releaseStatement() noexcept {
     try {
       sqlite3_reset(st);
       sqlite3_clear_bindings(st);
+      const QString key = sql_.isEmpty() ? QString::fromUtf8(sqlite3_sql(st)) : sql_;
       if (db_->cache_.size() < Database::kStatementCacheSize &&
-          db_->cache_.try_emplace(QString::fromUtf8(sqlite3_sql(st)), Database::CachedStatement{st, ++db_->useCounter_})
-              .second)
+          db_->cache_.try_emplace(key, Database::CachedStatement{st, ++db_->useCounter_, std::move(columns_)}).second)
         return;
     } catch (...) {
     }
@@ -452,10 +453,28 @@ bool sameFieldName(const char* column, const QString& name) {
 int Recordset::fieldIndex(const QString& name) const {
   if (!stmt_) return -1;
   const int h = hidden(table_);
-  const int n = fieldCount();
+  const std::vector<QByteArray>& names = columns().names;
+  const int n = static_cast<int>(names.size()) - h;
   for (int i = 0; i < n; ++i)
-    if (sameFieldName(sqlite3_column_name(stmt_, i + h), name)) return i;
+    if (sameFieldName(names[static_cast<size_t>(i + h)].constData(), name)) return i;
   return -1;
+}
+
+const StatementColumns& Recordset::columns() const {
+  const int reprepares = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (!columns_ || columns_->reprepares != reprepares) {
+    auto c = std::make_unique<StatementColumns>();
+    c->reprepares = reprepares;
+    const int n = sqlite3_column_count(stmt_);
+    c->names.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const char* name = sqlite3_column_name(stmt_, i);
+      c->names.emplace_back(name ? name : "");
+    }
+    c->types.assign(static_cast<size_t>(n), StatementColumns::kTypeUnknown);
+    columns_ = std::move(c);
+  }
+  return *columns_;
 }
 
 QVariant Recordset::value(int i) const {
@@ -465,21 +484,27 @@ QVariant Recordset::value(int i) const {
   return columnValue(stmt_, i + hidden(table_));
 }
 
-QVariant Recordset::value(const QString& name) const {
-  int i = fieldIndex(name);
+int Recordset::requireField(const QString& name) const {
+  const int i = fieldIndex(name);
   if (i < 0) throw DbError(QStringLiteral("Item not found in this collection: %1").arg(name));
-  return value(i);
+  return i;
 }
 
-QString Recordset::text(const QString& name) const {
-  QVariant v = value(name);
+QVariant Recordset::value(const QString& name) const { return value(requireField(name)); }
+
+QString Recordset::text(const QString& name) const { return text(requireField(name)); }
+
+QString Recordset::text(int i) const {
+  QVariant v = value(i);
   return v.isNull() ? QString("") : v.toString();
 }
 
 qlonglong Recordset::integer(const QString& name) const { return value(name).toLongLong(); }
 
-bool Recordset::boolean(const QString& name) const {
-  QVariant v = value(name);
+bool Recordset::boolean(const QString& name) const { return boolean(requireField(name)); }
+
+bool Recordset::boolean(int i) const {
+  QVariant v = value(i);
   if (v.typeId() == QMetaType::QString) {
     const QString s = v.toString().trimmed().toLower();
     return s == "true" || s == "yes" || s == "-1" || s == "1";
@@ -492,10 +517,10 @@ bool Recordset::boolean(const QString& name) const {
 // current row each time.
 int Recordset::fieldType(int i) const {
   if (!stmt_ || i < 0 || i >= fieldCount()) return DaoType::dbText;
-  if (types_.empty()) types_.assign(static_cast<size_t>(fieldCount()), kTypeUnknown);
-  int& known = types_[static_cast<size_t>(i)];
-  if (known != kTypeUnknown) return known;
   const int c = i + hidden(table_);
+  columns();
+  int& known = columns_->types[static_cast<size_t>(c)];
+  if (known != StatementColumns::kTypeUnknown) return known;
   const char* tab = sqlite3_column_table_name(stmt_, c);
   const char* col = sqlite3_column_origin_name(stmt_, c);
   if (tab && col && resolver()) {
@@ -853,7 +878,7 @@ sqlite3_stmt* Database::prepareCached(const QString& sql) {
       cache_.erase(victim);
     }
   }
-  cache_.emplace(sql, CachedStatement{st, ++useCounter_});
+  cache_.emplace(sql, CachedStatement{st, ++useCounter_, nullptr});
   return st;
 }
 
@@ -968,6 +993,7 @@ Recordset Database::openRecordset(const QString& sql, const DbParams& params) {
   // back when the recordset ends.
   if (auto it = cache_.find(sql); it != cache_.end()) {
     rs.stmt_ = it->second.stmt;
+    rs.columns_ = std::move(it->second.columns);
     cache_.erase(it);
   } else {
     QByteArray u = sql.toUtf8();
@@ -976,6 +1002,7 @@ Recordset Database::openRecordset(const QString& sql, const DbParams& params) {
     if (!rs.stmt_) throw DbError(QStringLiteral("The query is empty."), 0, sql);
   }
   rs.ownsStmt_ = false;
+  rs.sql_ = sql;
   bindAll(rs.stmt_, params, sql);
   rs.step();
   return rs;

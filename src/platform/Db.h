@@ -72,6 +72,17 @@ class Database;
 // raises DbError.
 struct TableDef;
 
+// A prepared statement's columns: their names as SQLite gives them and the DAO
+// types found so far. Kept with the statement in the cache, so a query run
+// once per profile reads them once; read again when SQLite prepared the
+// statement anew for a changed schema.
+struct StatementColumns {
+  int reprepares = 0;  // SQLite's count of new preparations when these were read
+  std::vector<QByteArray> names;
+  std::vector<int> types;  // kTypeUnknown until asked
+  static constexpr int kTypeUnknown = -1;
+};
+
 class Recordset {
  public:
   Recordset() = default;
@@ -108,8 +119,13 @@ class Recordset {
   QVariant value(int i) const;
   QVariant value(const QString& name) const;  // throws DbError for an unknown field
   QString text(const QString& name) const;    // value as text, "" for NULL
+  QString text(int i) const;
   qlonglong integer(const QString& name) const;
   bool boolean(const QString& name) const;
+  bool boolean(int i) const;
+  // The index of a field, found once for a loop over the rows; throws
+  // DbError for an unknown field.
+  int requireField(const QString& name) const;
   // DAO type code of a column, from the schema of the table it comes from;
   // dbText for expressions.
   int fieldType(int i) const;
@@ -143,8 +159,9 @@ class Recordset {
   enum class Mode { None, AddNew, Edit } mode_ = Mode::None;
   std::vector<std::pair<QString, QVariant>> pending_;
   qlonglong rowid_ = 0;
-  static constexpr int kTypeUnknown = -1;
-  mutable std::vector<int> types_;  // fieldType() of the table columns, kTypeUnknown until asked
+  const StatementColumns& columns() const;
+  mutable std::unique_ptr<StatementColumns> columns_;  // of stmt_, read on first use
+  QString sql_;  // the text the statement was taken from the cache by
   std::shared_ptr<const TableDef> def_;        // of a table recordset, for update()
   qlonglong defSchema_ = 0;                  // the schema version def_ was read at
   int pos_ = -1;  // the current row's number (0 for the first)
@@ -286,6 +303,7 @@ class Database {
   struct CachedStatement {
     sqlite3_stmt* stmt = nullptr;
     quint64 lastUse = 0;
+    std::unique_ptr<StatementColumns> columns;
   };
   std::unordered_map<QString, CachedStatement> cache_;
   std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <optional>
 
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
@@ -48,6 +49,14 @@ TEST(Name, ParserTable) {
       // a title first and a suffix last with one word between: it stays with the title
       {"Sir Alan Jr.", "Sir Alan", "", "Jr."},
       {"Lady Marla (voice)", "Lady Marla", "", "(voice)"},
+      // words compare without case, also in capitals and beyond ASCII
+      {"EARTH AND THE FIRE", "EARTH AND THE FIRE", "", ""},
+      {"SIR ALAN BLACKWOOD", "SIR ALAN", "", "BLACKWOOD"},
+      {"Anna Maria VAN DYKE JR.", "Anna", "Maria", "VAN DYKE JR."},
+      {"Émile De La Roche", "Émile", "", "De La Roche"},
+      {"Jan Ŝo Novak", "Jan", "Ŝo", "Novak"},
+      {"Alexander Maximilian Theodore Bartholomew Fitzgerald Worthington The Third",
+       "Alexander Maximilian Theodore Bartholomew Fitzgerald Worthington The Third", "", ""},
   };
   for (const auto& c : cases) {
     Name n;
@@ -132,6 +141,15 @@ TEST(Name, GetCommonName) {
   EXPECT_EQ(GetCommonName("J. Smith", 0), "Jack Smith");      // first row whatever the year
   EXPECT_EQ(GetCommonName("O'Hara", 0), "Maureen O'Hara");
   EXPECT_EQ(GetCommonName("Nobody", 0), "Nobody");
+  db.link("ÉMILE ROCHE", "Émile Roche-Martin", 0);
+  // The same answers from the database and from the table an export reads once.
+  for (const bool cached : {false, true}) {
+    std::optional<CommonNameCache> cache;
+    if (cached) cache.emplace();
+    EXPECT_EQ(GetCommonName("j. SMITH", 1950), "John Smith") << cached;
+    EXPECT_EQ(GetCommonName("émile roche", 0), "Émile Roche-Martin") << cached;
+    EXPECT_EQ(GetCommonName("Emile Roche", 0), "Emile Roche") << cached;  // accents count
+  }
 }
 
 TEST(Name, GetCommonNameNeedsADatabase) {

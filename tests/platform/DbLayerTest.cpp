@@ -644,3 +644,40 @@ TEST(DbLayer, FieldNamesAndTypesPerRow) {
   EXPECT_EQ(rs.fieldType(2), DaoType::dbText);
   EXPECT_EQ(rs.text("größe"), "x");
 }
+
+// A query run again takes its statement, with the column names and types read
+// before, from the cache; a changed table gives the new ones.
+TEST(DbLayer, AQueryRunAgainSeesTheTableAsItIsNow) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (a INTEGER, b TEXT)");
+  db->execute("INSERT INTO t VALUES (1, 'x')");
+  const QString sql = "SELECT * FROM t";
+  {
+    Recordset rs = db->openRecordset(sql);
+    EXPECT_EQ(rs.fieldIndex("B"), 1);
+    EXPECT_EQ(rs.fieldIndex("c"), -1);
+    EXPECT_EQ(rs.fieldType(0), DaoType::dbLong);
+  }
+  {
+    Recordset rs = db->openRecordset(sql);  // the cached statement, names and types kept
+    EXPECT_EQ(rs.requireField("b"), 1);
+    EXPECT_EQ(rs.text(1), "x");
+    EXPECT_THROW(rs.requireField("c"), DbError);
+  }
+  db->execute("ALTER TABLE t ADD COLUMN c REAL");
+  db->execute("UPDATE t SET c = 2.5");
+  {
+    Recordset rs = db->openRecordset(sql);
+    EXPECT_EQ(rs.fieldIndex("C"), 2);
+    EXPECT_EQ(rs.fieldType(2), DaoType::dbDouble);
+    EXPECT_EQ(rs.value("c").toDouble(), 2.5);
+  }
+  db->execute("DROP TABLE t");
+  db->execute("CREATE TABLE t (b REAL, a TEXT)");
+  db->execute("INSERT INTO t VALUES (1.5, 'y')");
+  Recordset rs = db->openRecordset(sql);
+  EXPECT_EQ(rs.fieldIndex("a"), 1);
+  EXPECT_EQ(rs.fieldType(0), DaoType::dbDouble);
+  EXPECT_EQ(rs.fieldType(1), DaoType::dbText);
+  EXPECT_EQ(rs.text("a"), "y");
+}
