@@ -16,15 +16,9 @@
 
 namespace {
 
-struct ExportFailures : ::testing::Test {
-  TempUserData user{0};
-  ExportCollection c;
-  RecordingProgress progress;
-  ExportWindow window;
-  ScriptedPrompts prompts;
-  ScriptedPrompts::Scope scope{prompts};
+struct ExportFailures : ExportTest {
   void SetUp() override {
-    c.fill();
+    ExportTest::SetUp();
     LoadCrewMapping();
   }
 };

@@ -3,6 +3,8 @@
 // record fields, every per-profile table, credits with groups, awards and the
 // episodes of two series; plus a progress window and a main window that
 // record what they were asked.
+#include <gtest/gtest.h>
+
 #include <QDomDocument>
 #include <QStringList>
 #include <ostream>
@@ -163,6 +165,19 @@ struct ExportWindow : MainWindowHooks {
   ExportWindow() { setMainWindow(this); }
   ~ExportWindow() override { setMainWindow(nullptr); }
   void EnableExport(bool b) override { calls << (b ? "EnableExport(true)" : "EnableExport(false)"); }
+};
+
+// The test collection filled, with what an export run reaches around it: a
+// user folder, the recording progress and main windows, scripted answers.
+struct ExportTest : ::testing::Test {
+  TempUserData user{0};
+  ExportCollection c;
+  RecordingProgress progress;
+  ExportWindow window;
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope{prompts};
+
+  void SetUp() override { c.fill(); }
 };
 
 // Element names and texts of an XML text, whitespace between elements left

@@ -15,16 +15,9 @@
 
 namespace {
 
-struct Profiler2 : ::testing::Test {
-  TempUserData user{0};
-  ExportCollection c;
-  RecordingProgress progress;
-  ExportWindow window;
-  ScriptedPrompts prompts;
-  ScriptedPrompts::Scope scope{prompts};
-
+struct Profiler2 : ExportTest {
   void SetUp() override {
-    c.fill();
+    ExportTest::SetUp();
     LoadCrewMapping();
   }
   // The lines of one profile's "DVD" element.

@@ -18,18 +18,12 @@
 
 namespace {
 
-struct Profiler3 : ::testing::Test {
-  TempUserData user{0};
-  ExportCollection c;
-  RecordingProgress progress;
-  ExportWindow window;
-  ScriptedPrompts prompts;
-  ScriptedPrompts::Scope scope{prompts};
+struct Profiler3 : ExportTest {
   bool oldInfos = AdditionalInfosInProfilerExport, oldAwards = AwardsInProfilerExport;
   QString oldSeparator = DecimalSeparator;
 
   void SetUp() override {
-    c.fill();
+    ExportTest::SetUp();
     LoadCrewMapping();
   }
   void TearDown() override {

@@ -9,16 +9,10 @@
 
 namespace {
 
-struct StoreIt : ::testing::Test {
-  TempUserData user{0};
-  ExportCollection c;
-  RecordingProgress progress;
-  ExportWindow window;
-  ScriptedPrompts prompts;
-  ScriptedPrompts::Scope scope{prompts};
+struct StoreIt : ExportTest {
   QString oldLong = LongDateFormat, oldSep = DecimalSeparator;
   void SetUp() override {
-    c.fill();
+    ExportTest::SetUp();
     LongDateFormat = "dddd, d MMMM yyyy";
     DecimalSeparator = ".";
   }

@@ -17,16 +17,7 @@
 
 namespace {
 
-struct TrovalanExport : ::testing::Test {
-  TempUserData user{0};
-  ExportCollection c;
-  RecordingProgress progress;
-  ExportWindow window;
-  ScriptedPrompts prompts;
-  ScriptedPrompts::Scope scope{prompts};
-
-  void SetUp() override { c.fill(); }
-
+struct TrovalanExport : ExportTest {
   // The "Profile" element of one profile, written on its own.
   QDomElement profile(const QString& id) {
     Recordset rs = c.db().openRecordset("SELECT * FROM Profiles WHERE ProfileID = ?", {id});

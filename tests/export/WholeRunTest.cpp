@@ -13,16 +13,9 @@
 
 namespace {
 
-struct WholeRun : ::testing::Test {
-  TempUserData user{0};
-  ExportCollection c;
-  RecordingProgress progress;
-  ExportWindow window;
-  ScriptedPrompts prompts;
-  ScriptedPrompts::Scope scope{prompts};
-
+struct WholeRun : ExportTest {
   void SetUp() override {
-    c.fill();
+    ExportTest::SetUp();
     LoadCrewMapping();
     // Look-up keys in other letter cases, shared by several profiles, and a
     // retailer without a row of its own data.
