@@ -249,9 +249,13 @@ TEST(ProgramSafetyNet, AnEventHandlerThatRaisesStopsOnlyItself) {
 
 namespace {
 
-// Lets the test ask an action whether anything listens to it.
-struct ListenedAction : QAction {
-  using QObject::isSignalConnected;
+// Whether anything listens to a signal of an object. QObject keeps the
+// question protected; a member pointer taken in a class of its own reaches it
+// on any object.
+struct SignalProbe : QObject {
+  static bool connected(const QObject* o, const QMetaMethod& signal) {
+    return (o->*(&SignalProbe::isSignalConnected))(signal);
+  }
 };
 
 // Every command of the menu bar and the popups does something when clicked:
@@ -263,8 +267,7 @@ TEST_F(ProgramWindowTest, EveryMenuCommandIsConnected) {
   for (QAction* a : window->findChildren<QAction*>()) {
     if (a->isSeparator() || a->menu() || !a->objectName().startsWith(u'm')) continue;
     seen << a->objectName();
-    const auto* listened = static_cast<ListenedAction*>(a);
-    if (!listened->isSignalConnected(triggered) && !listened->isSignalConnected(toggled)) silent << a->objectName();
+    if (!SignalProbe::connected(a, triggered) && !SignalProbe::connected(a, toggled)) silent << a->objectName();
   }
   silent.sort();
   EXPECT_EQ(silent, QStringList{});
