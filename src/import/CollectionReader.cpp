@@ -245,9 +245,10 @@ bool IsXmlName(QStringView name) {
   bool first = true;
   for (qsizetype i = 0; i < name.size(); ++i) {
     char32_t c = name[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
-      c = QChar::surrogateToUcs4(name[i].unicode(), name[++i].unicode());
-    else if (QChar::isSurrogate(c))
+    if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(name[i].unicode(), name[i + 1].unicode());
+      ++i;
+    } else if (QChar::isSurrogate(c))
       return false;
     if (!(first ? isStart(c) : isName(c))) return false;
     first = false;

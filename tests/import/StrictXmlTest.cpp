@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include "ImportFixture.h"
+#include "import/CollectionReader.h"
 #include "support/SchemaFixture.h"
 
 namespace {
@@ -130,4 +131,21 @@ TEST_F(StrictXmlTest, TheImportReadsOnlyTheBytesItChecked) {
   EXPECT_TRUE(import(file));
   EXPECT_TRUE(rewritten);
   EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_2'"), "Beta new");
+}
+
+// Attribute names are checked as XML names, characters beyond the 16-bit
+// range (a pair of surrogates) included.
+TEST(XmlNames, NamesAsTheXmlRulesHaveThem) {
+  struct Case {
+    QString name;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"FirstName", true},   {"_x", true},          {"ns:Role", true},  {"a-1.b", true},
+      {"", false},           {"1st", false},        {"-a", false},      {"First Name", false},
+      {"First$Name", false}, {u"\U00010000x"_qs, true},              {u"x\U00010000"_qs, true},
+      {u"\U000F0000"_qs, false},                 {QString(QChar(0xD800)) + "x", false},
+      {"x" + QString(QChar(0xDC00)), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsXmlName(c.name), c.valid) << c.name.toStdString();
 }
