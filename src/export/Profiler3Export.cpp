@@ -176,19 +176,17 @@ class Dvd3Writer {
 
  private:
   Recordset query(const char* sql) { return db_.openRecordset(LiteralText(sql), key_); }
-  static const QString& name(const char* literal) { return LiteralText(literal); }
-
   void field(const Recordset& rs, const char* element, const char* column, bool optional = false) {
-    WriteXmlField(w_, name(element), rs, name(column), optional, &stripped_);
+    WriteXmlField(w_, LiteralText(element), rs, LiteralText(column), optional, &stripped_);
   }
   void text(const char* element, const QString& value, bool optional = false) {
-    WriteXmlText(w_, name(element), value, optional, &stripped_);
+    WriteXmlText(w_, LiteralText(element), value, optional, &stripped_);
   }
   void attr(const char* name, const QString& value) {
-    w_.writeAttribute(Dvd3Writer::name(name), XmlCleanText(value, &stripped_));
+    w_.writeAttribute(LiteralText(name), XmlCleanText(value, &stripped_));
   }
   void list(const char* sql, const char* listName, const char* rowName, const char* column) {
-    w_.writeStartElement(name(listName));
+    w_.writeStartElement(LiteralText(listName));
     for (Recordset rs = query(sql); !rs.eof(); rs.moveNext()) field(rs, rowName, column);
     w_.writeEndElement();
   }
@@ -294,7 +292,7 @@ class Dvd3Writer {
   // "SRP" or "PurchasePrice": the currency as attributes, the amount with "."
   // as text ("0" for nothing to pay).
   void price(const Recordset& rs, const char* element, const char* column) {
-    w_.writeStartElement(name(element));
+    w_.writeStartElement(LiteralText(element));
     const QString currencyId = rs.eof() ? QString() : rs.text(QStringLiteral("CurrencyID"));
     if (currencyId.isEmpty()) {
       attr("DenominationType", QString());
@@ -306,7 +304,7 @@ class Dvd3Writer {
         name = LookupText(*c, 0);
         symbol = FixEuroSign(LookupText(*c, 1));
       }
-      const QVariant v = rs.value(Dvd3Writer::name(column));
+      const QVariant v = rs.value(LiteralText(column));
       QString local, plain;
       bool ok = false;
       const double amount = v.toDouble(&ok);
@@ -539,18 +537,18 @@ class Dvd3Writer {
 
 }  // namespace
 
-void ExportSingleProfiler3Data(QXmlStreamWriter& writer, const Recordset& profiles) {
+namespace {
+// One profile; without the run's look-ups (a single profile) the writer reads its own.
+void exportProfiler3Row(QXmlStreamWriter& writer, const Recordset& profiles, ExportLookups* lookups) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
   progress().AddInfo(profiles.text(QStringLiteral("Title")), QString());
-  Dvd3Writer(writer, *CurrentDatabase, nullptr).write(profiles);
-}
-
-namespace {
-void exportProfiler3Row(QXmlStreamWriter& writer, const Recordset& profiles, ExportLookups& lookups) {
-  progress().AddInfo(profiles.text(QStringLiteral("Title")), QString());
-  Dvd3Writer(writer, *CurrentDatabase, &lookups).write(profiles);
+  Dvd3Writer(writer, *CurrentDatabase, lookups).write(profiles);
 }
 }  // namespace
+
+void ExportSingleProfiler3Data(QXmlStreamWriter& writer, const Recordset& profiles) {
+  exportProfiler3Row(writer, profiles, nullptr);
+}
 
 bool ExportProfiler3Database(const QString& file, const QString& filter) {
   TraceLog(QStringLiteral("ExportProfiler3Database(") + file + QStringLiteral(", ") + filter + QLatin1Char(')'), 2);
@@ -573,6 +571,6 @@ bool ExportProfiler3Database(const QString& file, const QString& filter) {
   job.rowsSql = QStringLiteral("SELECT * FROM Profiles ") + types.where + QStringLiteral(" ORDER BY ProfileID");
   job.params = types.params;
   auto lookups = std::make_shared<ExportLookups>(*CurrentDatabase);
-  job.writeRow = [lookups](QXmlStreamWriter& w, const Recordset& rs) { exportProfiler3Row(w, rs, *lookups); };
+  job.writeRow = [lookups](QXmlStreamWriter& w, const Recordset& rs) { exportProfiler3Row(w, rs, lookups.get()); };
   return RunXmlCollectionExport(job);
 }

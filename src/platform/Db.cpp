@@ -263,9 +263,8 @@ void Recordset::releaseStatement() noexcept {
     try {
       sqlite3_reset(st);
       sqlite3_clear_bindings(st);
-      const QString key = sql_.isEmpty() ? QString::fromUtf8(sqlite3_sql(st)) : sql_;
       if (db_->cache_.size() < Database::kStatementCacheSize &&
-          db_->cache_.try_emplace(key, Database::CachedStatement{st, ++db_->useCounter_, std::move(columns_)}).second)
+          db_->cache_.try_emplace(sql_, Database::CachedStatement{st, ++db_->useCounter_, std::move(columns_)}).second)
         return;
     } catch (...) {
     }
@@ -448,8 +447,8 @@ bool sameFieldName(const char* column, const QString& name) {
 }
 }  // namespace
 
-// Looked up on every field read: a scan of the column names, which costs no
-// allocation (a name map would be built again for every query).
+// Looked up on every field read by name: a scan of the names the statement
+// keeps with it, without an allocation.
 int Recordset::fieldIndex(const QString& name) const {
   if (!stmt_) return -1;
   const int h = hidden(table_);
@@ -460,7 +459,7 @@ int Recordset::fieldIndex(const QString& name) const {
   return -1;
 }
 
-const StatementColumns& Recordset::columns() const {
+StatementColumns& Recordset::columns() const {
   const int reprepares = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
   if (!columns_ || columns_->reprepares != reprepares) {
     auto c = std::make_unique<StatementColumns>();
@@ -518,8 +517,7 @@ bool Recordset::boolean(int i) const {
 int Recordset::fieldType(int i) const {
   if (!stmt_ || i < 0 || i >= fieldCount()) return DaoType::dbText;
   const int c = i + hidden(table_);
-  columns();
-  int& known = columns_->types[static_cast<size_t>(c)];
+  int& known = columns().types[static_cast<size_t>(c)];
   if (known != StatementColumns::kTypeUnknown) return known;
   const char* tab = sqlite3_column_table_name(stmt_, c);
   const char* col = sqlite3_column_origin_name(stmt_, c);
@@ -532,7 +530,7 @@ int Recordset::fieldType(int i) const {
   if (d.startsWith("REAL")) return known = DaoType::dbDouble;
   if (d.startsWith("BLOB")) return known = DaoType::dbLongBinary;
   if (!d.isEmpty()) return known = DaoType::dbText;
-  if (d.isEmpty() && !eof_) {
+  if (!eof_) {
     // An expression has no declared type: its value on the current row says.
     if (snapshot_) {
       const QVariant& v = rows_[static_cast<size_t>(pos_)][static_cast<size_t>(c)];

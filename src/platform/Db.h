@@ -159,9 +159,9 @@ class Recordset {
   enum class Mode { None, AddNew, Edit } mode_ = Mode::None;
   std::vector<std::pair<QString, QVariant>> pending_;
   qlonglong rowid_ = 0;
-  const StatementColumns& columns() const;
-  mutable std::unique_ptr<StatementColumns> columns_;  // of stmt_, read on first use
-  QString sql_;  // the text the statement was taken from the cache by
+  StatementColumns& columns() const;  // of stmt_, read again after SQLite prepared it anew
+  mutable std::unique_ptr<StatementColumns> columns_;
+  QString sql_;  // the text the statement is cached by (a recordset of openRecordset)
   std::shared_ptr<const TableDef> def_;        // of a table recordset, for update()
   qlonglong defSchema_ = 0;                  // the schema version def_ was read at
   int pos_ = -1;  // the current row's number (0 for the first)
