@@ -6,6 +6,10 @@
 // export, and the DVD Profiler 2.x export against its own baseline: the same
 // lines held in memory written by the same line writer.
 //
+// The exports render their profiles on worker threads ("workers" says how
+// many; none under `taskset -c N` with one core): the time is wall time, and
+// the exporting thread's own CPU time is what the CPU column shows.
+//
 // With TRV_BENCH_DIR set the files are written to that folder and kept, so
 // the outputs of two builds can be compared byte for byte.
 #include <benchmark/benchmark.h>
@@ -25,6 +29,7 @@
 #include "core/XMLEntities.h"
 #include "database/CrewMapping.h"
 #include "database/Schema.h"
+#include "export/ParallelExport.h"
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
 #include "export/StoreItExport.h"
@@ -78,6 +83,7 @@ void BM_Profiler3Export(benchmark::State& state) {
   state.counters["profiles"] = double(CurrentDatabase->scalar("SELECT COUNT(*) FROM Profiles").toLongLong());
   state.counters["credits"] = double(CurrentDatabase->scalar("SELECT COUNT(*) FROM CastCrew").toLongLong());
   state.counters["file_MB"] = double(QFileInfo(path("profiler3.xml")).size()) / 1e6;
+  state.counters["workers"] = ExportWorkerCount(*CurrentDatabase, 10000);
 }
 BENCHMARK(BM_Profiler3Export)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -148,6 +154,7 @@ void BM_Profiler2Export(benchmark::State& state) {
   for (auto _ : state)
     if (!ExportProfilerDatabase(path("profiler2.xml"), QStringLiteral("All"))) state.SkipWithError("export failed");
   state.counters["file_MB"] = double(QFileInfo(path("profiler2.xml")).size()) / 1e6;
+  state.counters["workers"] = ExportWorkerCount(*CurrentDatabase, 10000);
 }
 BENCHMARK(BM_Profiler2Export)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -17,9 +17,13 @@ inline QString CoverFolder;
 
 // The one open database; owned by the database subsystem.
 inline std::unique_ptr<Database> CurrentDatabase;
+// A worker thread's own read connection to the open database: while set,
+// CurrentDb() on that thread answers with it (see ParallelExport).
+inline thread_local Database* ThreadDatabase = nullptr;
 // The open database; raises DbError "No open database!" when none is open, so
 // an operation started without one says so instead of using a null database.
 inline Database& CurrentDb() {
+  if (ThreadDatabase) return *ThreadDatabase;
   if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
   return *CurrentDatabase;
 }

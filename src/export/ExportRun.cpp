@@ -14,6 +14,7 @@
 #include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "core/Trace.h"
+#include "export/ParallelExport.h"
 #include "platform/Prompts.h"
 #include "platform/SafeFile.h"
 
@@ -88,13 +89,22 @@ void XmlDocumentFile::comment(const QString& text) {
   writer_.writeComment(text);
 }
 
+void XmlDocumentFile::writeRaw(QByteArrayView bytes) {
+  if (rawFailed_ || bytes.isEmpty()) return;
+  rawFailed_ = device().write(bytes.data(), bytes.size()) != bytes.size();
+}
+
 bool XmlDocumentFile::commit() {
   writer_.writeEndDocument();
   if (sync_ == Sync::Deferred) {
     buffer_.close();
+    if (rawFailed_) {
+      error_ = buffer_.errorString();
+      return false;
+    }
     return WriteFileUnsynced(file_.fileName(), bytes_, &error_);
   }
-  if (writer_.hasError()) {
+  if (writer_.hasError() || rawFailed_) {
     error_ = file_.errorString();
     file_.cancelWriting();
     return false;
@@ -209,6 +219,42 @@ QString keepUnpackedXml(const QString& xmlPath, const QFileInfo& target) {
 }
 }  // namespace
 
+namespace {
+// The rows of a whole run on workers (see ParallelExport); true when the
+// user stopped it. The first profile goes through the document writer
+// itself: after it the writer stands where every rendered profile begins.
+bool writeRowsInParallel(const XmlCollectionExport& job, XmlDocumentFile& doc, ExportRun& run, int workers) {
+  QStringList ids = ProfileIdsOf(*CurrentDatabase, job.idsSql, job.params);
+  bool wrote = false;
+  while (!wrote && !ids.isEmpty())
+    ForEachProfileRow(*CurrentDatabase, {ids.takeFirst()}, [&](const Recordset& first) {
+      job.writeRow(doc.writer(), first);
+      wrote = true;
+    });
+  if (wrote && run.itemDone()) return true;
+  if (ids.isEmpty()) return false;
+  const auto makeRow = job.workerRow;
+  ParallelProfileRenderer renderer(
+      CurrentDatabase->path(), ids,
+      [makeRow](Database& db) -> ChunkRenderer {
+        auto row = makeRow(db);
+        return [row](Database& d, const QStringList& chunk, RenderedChunk& out) { RenderXmlChunk(d, chunk, out, row); };
+      },
+      workers);
+  while (std::optional<RenderedChunk> chunk = renderer.next()) {
+    qsizetype at = 0;
+    for (const RenderedChunk::Profile& p : chunk->profiles) {
+      progress().AddInfo(p.title, QString());
+      doc.writeRaw(QByteArrayView(chunk->bytes).sliced(at, p.end - at));
+      at = p.end;
+      if (run.itemDone()) return true;
+    }
+    if (chunk->error) std::rethrow_exception(chunk->error);
+  }
+  return false;
+}
+}  // namespace
+
 bool RunXmlCollectionExport(const XmlCollectionExport& job) {
   const QFileInfo target(job.file);
   const bool packed = target.suffix().compare(QLatin1String("7z"), Qt::CaseInsensitive) == 0;
@@ -258,6 +304,9 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
         break;
       }
     }
+  } else if (const int workers = job.workerRow && !job.prologue ? ExportWorkerCount(*CurrentDatabase, run.total()) : 0;
+             workers > 0) {
+    aborted = writeRowsInParallel(job, doc, run, workers);
   } else {
     for (Recordset rs = CurrentDatabase->openRecordset(job.rowsSql, job.params); !rs.eof(); rs.moveNext()) {
       job.writeRow(w, rs);

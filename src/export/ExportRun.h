@@ -30,6 +30,7 @@ class ExportRun {
   // when the user closed the progress window (stop between two items).
   bool itemDone();
   int done() const { return done_; }
+  int total() const { return total_; }
   void finish();
 
  private:
@@ -54,6 +55,9 @@ class XmlDocumentFile {
   QXmlStreamWriter& writer() { return writer_; }
   // A comment line of the banner ("<!--" text "-->").
   void comment(const QString& text);
+  // Bytes the writer would have written itself, rendered elsewhere with the
+  // writer's settings (see ParallelExport): written as they stand.
+  void writeRaw(QByteArrayView bytes);
   // Closes every open element, ends the document and replaces the target.
   bool commit();
   QString error() const { return error_; }
@@ -69,6 +73,7 @@ class XmlDocumentFile {
   QString error_;
   bool declaration_ = true;
   bool began_ = false;  // something was written
+  bool rawFailed_ = false;
 };
 
 // A whole-collection XML export: the document, one element per row of the
@@ -88,6 +93,12 @@ struct XmlCollectionExport {
   QString countSql, rowsSql;          // the profile count and the profile rows
   DbParams params;                    // bound to both
   std::function<void(QXmlStreamWriter&, const Recordset&)> writeRow;
+  // When set (with idsSql, the IDs in the order of rowsSql), the rows may be
+  // rendered on worker threads: made once on each worker with its own read
+  // connection, it writes one row as writeRow does (the progress window is
+  // kept by the exporting thread).
+  std::function<std::function<void(QXmlStreamWriter&, const Recordset&)>(Database&)> workerRow;
+  QString idsSql;
   bool declaration = true;            // false: the file begins with the banner
   // Instead of the two queries: these profiles, in this order. A profile no
   // longer in the database is skipped, traced and named in the progress

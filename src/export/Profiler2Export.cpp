@@ -1,6 +1,7 @@
 #include "export/Profiler2Export.h"
 
 #include <QDateTime>
+#include <QBuffer>
 #include <QIODevice>
 #include <QLocale>
 
@@ -15,6 +16,7 @@
 #include "database/Loans.h"
 #include "database/RecordOps.h"
 #include "export/ExportRun.h"
+#include "export/ParallelExport.h"
 #include "export/ProfilerCommon.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -396,6 +398,11 @@ bool ProfilerLineWriter::flush() {
   return !failed_;
 }
 
+void ProfilerLineWriter::bytes(QByteArrayView ascii) {
+  buffer_ += ascii;
+  if (buffer_.size() >= 1 << 16) flush();
+}
+
 void ProfilerLineWriter::open(const QString& name, int level) { line(XMLOpenTag(name, level, false)); }
 void ProfilerLineWriter::close(const QString& name, int level) { line(XMLCloseTag(name, level, false)); }
 void ProfilerLineWriter::raw(const QString& name, const QString& value, int level) {
@@ -467,11 +474,15 @@ void ProfilerLineWriter::WriteNameElements(const QString& fullName, int level, b
 // ------------------------------------------------------------------ the export
 
 namespace {
-void exportProfilerRow(const Recordset& profiles, ProfilerLineWriter& out, bool includeDiscLocation,
-                       ExportLookups* lookups) {
+void traceProfilerRow(bool includeDiscLocation) {
   TraceLog(QStringLiteral("ExportSingleProfilerData(RSExport, oFile, ") + boolText(includeDiscLocation) +
                QLatin1Char(')'),
            2);
+}
+
+void exportProfilerRow(const Recordset& profiles, ProfilerLineWriter& out, bool includeDiscLocation,
+                       ExportLookups* lookups) {
+  traceProfilerRow(includeDiscLocation);
   if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
   progress().AddInfo(profiles.text(QStringLiteral("Title")), QString());
   DvdWriter(out, *CurrentDatabase, lookups).write(profiles, includeDiscLocation);
@@ -511,14 +522,49 @@ bool ExportProfilerDatabase(const QString& file, const QString& filter) {
   out.open(QStringLiteral("Collection"), 0);
   bool aborted = false;
   ExportLookups lookups(*CurrentDatabase);
-  for (Recordset rs = CurrentDatabase->openRecordset(
-           QStringLiteral("SELECT * FROM Profiles ") + types.where + QStringLiteral(" ORDER BY ProfileID"),
-           types.params);
-       !rs.eof(); rs.moveNext()) {
-    exportProfilerRow(rs, out, true, &lookups);
-    if (run.itemDone()) {
-      aborted = true;
-      break;
+  const QString order = types.where + QStringLiteral(" ORDER BY ProfileID");
+  if (const int workers = ExportWorkerCount(*CurrentDatabase, run.total()); workers > 0) {
+    // The profiles rendered on workers, each line as the loop below writes it.
+    ParallelProfileRenderer renderer(
+        CurrentDatabase->path(), ProfileIdsOf(*CurrentDatabase, QStringLiteral("SELECT ProfileID FROM Profiles ") + order, types.params),
+        [](Database& db) -> ChunkRenderer {
+          auto own = std::make_shared<ExportLookups>(db);
+          return [own](Database& d, const QStringList& ids, RenderedChunk& chunk) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            ProfilerLineWriter lines(buffer);
+            RenderProfiles(d, ids, chunk, bytes, 0, [&](const Recordset& rs) {
+              traceProfilerRow(true);
+              DvdWriter(lines, d, own.get()).write(rs, true);
+              lines.flush();
+            });
+          };
+        },
+        workers);
+    while (!aborted) {
+      const std::optional<RenderedChunk> chunk = renderer.next();
+      if (!chunk) break;
+      qsizetype at = 0;
+      for (const RenderedChunk::Profile& p : chunk->profiles) {
+        progress().AddInfo(p.title, QString());
+        out.bytes(QByteArrayView(chunk->bytes).sliced(at, p.end - at));
+        at = p.end;
+        if (run.itemDone()) {
+          aborted = true;
+          break;
+        }
+      }
+      if (!aborted && chunk->error) std::rethrow_exception(chunk->error);
+    }
+  } else {
+    for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Profiles ") + order, types.params);
+         !rs.eof(); rs.moveNext()) {
+      exportProfilerRow(rs, out, true, &lookups);
+      if (run.itemDone()) {
+        aborted = true;
+        break;
+      }
     }
   }
   out.close(QStringLiteral("Collection"), 0);

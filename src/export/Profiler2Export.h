@@ -23,6 +23,8 @@ class ProfilerLineWriter {
   ~ProfilerLineWriter() { flush(); }
   // One line as it stands (made ASCII).
   void line(const QString& text);
+  // Lines rendered elsewhere by another line writer, as they stand.
+  void bytes(QByteArrayView ascii);
   void open(const QString& name, int level);
   void close(const QString& name, int level);
   // An element line whose value is written unescaped (flags, fixed texts).

@@ -572,5 +572,10 @@ bool ExportProfiler3Database(const QString& file, const QString& filter) {
   job.params = types.params;
   auto lookups = std::make_shared<ExportLookups>(*CurrentDatabase);
   job.writeRow = [lookups](QXmlStreamWriter& w, const Recordset& rs) { exportProfiler3Row(w, rs, lookups.get()); };
+  job.idsSql = QStringLiteral("SELECT ProfileID FROM Profiles ") + types.where + QStringLiteral(" ORDER BY ProfileID");
+  job.workerRow = [](Database& db) {
+    auto own = std::make_shared<ExportLookups>(db);
+    return [&db, own](QXmlStreamWriter& w, const Recordset& rs) { Dvd3Writer(w, db, own.get()).write(rs); };
+  };
   return RunXmlCollectionExport(job);
 }

@@ -672,6 +672,21 @@ std::unique_ptr<Database> Database::open(const QString& path, Lock lock) {
   return d;
 }
 
+std::unique_ptr<Database> Database::openReader(const QString& path) {
+  configureLibraryOnce();
+  std::unique_ptr<Database> d(new Database);
+  d->path_ = QFileInfo(path).absoluteFilePath();
+  d->readOnly_ = true;
+  int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                           vfsName());
+  if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not open '%1': %2").arg(path, errText(d->db_)), rc);
+  sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
+  d->configure();
+  return d;
+}
+
+bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
 std::unique_ptr<Database> Database::create(const QString& path) {
   QFileInfo fi(path);
   if (fi.exists()) throw DbError(QStringLiteral("Database already exists."));

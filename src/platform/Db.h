@@ -213,6 +213,10 @@ class Database {
   // that another instance holds exclusively (compacting it). A file the user
   // may not write (or in a folder the user may not write) opens read-only.
   static std::unique_ptr<Database> open(const QString& path, Lock lock = Lock::Shared);
+  // A second, read-only connection to the file of an open database, for a
+  // worker thread that reads beside the program's own connection (which
+  // holds the lock file). Throws DbError as open() does.
+  static std::unique_ptr<Database> openReader(const QString& path);
   // Creates a new empty database file; refuses an existing file.
   static std::unique_ptr<Database> create(const QString& path);
   // A private in-memory database (tests, scratch work).
@@ -226,6 +230,8 @@ class Database {
   // How long a writer waits for another instance's write to end.
   static constexpr int kBusyTimeoutMs = 5000;
   sqlite3* handle() const { return db_; }
+  // True while a transaction is open on this connection.
+  bool inTransaction() const;
 
   // Runs one statement (or several separated by ";") as Jet's Execute does.
   // Returns the number of rows changed.
