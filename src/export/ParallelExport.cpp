@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QThread>
 #include <algorithm>
+#include <system_error>
 
 #include "core/Globals.h"
 
@@ -28,7 +29,16 @@ ParallelProfileRenderer::ParallelProfileRenderer(const QString& databaseFile, QS
   else chunkSize_ = kChunkProfiles;
   chunks_ = int((ids_.size() + chunkSize_ - 1) / chunkSize_);
   workerCount_ = std::max(1, workers);
-  for (int i = 0; i < workerCount_; ++i) workers_.emplace_back([this] { work(); });
+  for (int i = 0; i < workerCount_; ++i) {
+    // A thread the system refuses leaves the run to those that started.
+    try {
+      workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error& e) {
+      if (workers_.empty())
+        throw DbError(QStringLiteral("The export could not start its threads: ") + QString::fromLocal8Bit(e.what()));
+      break;
+    }
+  }
 }
 
 ParallelProfileRenderer::~ParallelProfileRenderer() { stop(); }
