@@ -19,7 +19,8 @@ int ExportWorkerCount(const Database& db, int profiles) {
   if (ExportWorkersOverride > 0) return ExportWorkersOverride;
   if (profiles < 2 * kChunkProfiles) return 0;
   const int cores = QThread::idealThreadCount();  // the cores this process may use
-  return std::clamp(cores - 1, 0, kMaxWorkers);
+  // The exporting thread mostly waits for the workers: one for each core.
+  return cores < 2 ? 0 : std::min(cores, kMaxWorkers);
 }
 
 ParallelProfileRenderer::ParallelProfileRenderer(const QString& databaseFile, QStringList ids,

@@ -41,7 +41,7 @@ using ChunkRendererFactory = std::function<ChunkRenderer(Database& db)>;
 // How many workers an export of `profiles` rows from db uses: none (render
 // on the exporting thread) for a database without a file, with an open
 // transaction (its rows are not yet visible to other connections), or for a
-// run too small to share. Otherwise one per core but one, at most four.
+// run too small to share, or on one core. Otherwise one per core, at most four.
 int ExportWorkerCount(const Database& db, int profiles);
 // For tests: the workers and the run length to use (0: the computed ones).
 inline int ExportWorkersOverride = 0;
