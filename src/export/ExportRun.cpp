@@ -55,6 +55,11 @@ void ExportRun::finish() {
   progress().UnloadForm();
 }
 
+void SetUpDocumentWriter(QXmlStreamWriter& w) {
+  w.setAutoFormatting(true);
+  w.setAutoFormattingIndent(2);
+}
+
 XmlDocumentFile::XmlDocumentFile(const QString& path, bool declaration, Sync sync)
     : file_(path), sync_(sync), buffer_(&bytes_), declaration_(declaration) {}
 
@@ -71,8 +76,7 @@ bool XmlDocumentFile::open() {
     return false;
   }
   writer_.setDevice(&device());
-  writer_.setAutoFormatting(true);
-  writer_.setAutoFormattingIndent(2);
+  SetUpDocumentWriter(writer_);
   if (declaration_) writer_.writeStartDocument();
   return true;
 }
@@ -241,17 +245,7 @@ bool writeRowsInParallel(const XmlCollectionExport& job, XmlDocumentFile& doc, E
         return [row](Database& d, const QStringList& chunk, RenderedChunk& out) { RenderXmlChunk(d, chunk, out, row); };
       },
       workers);
-  while (std::optional<RenderedChunk> chunk = renderer.next()) {
-    qsizetype at = 0;
-    for (const RenderedChunk::Profile& p : chunk->profiles) {
-      progress().AddInfo(p.title, QString());
-      doc.writeRaw(QByteArrayView(chunk->bytes).sliced(at, p.end - at));
-      at = p.end;
-      if (run.itemDone()) return true;
-    }
-    if (chunk->error) std::rethrow_exception(chunk->error);
-  }
-  return false;
+  return WriteRenderedRuns(renderer, run, [&doc](QByteArrayView bytes) { doc.writeRaw(bytes); });
 }
 }  // namespace
 

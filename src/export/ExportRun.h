@@ -39,6 +39,9 @@ class ExportRun {
   bool finished_ = false;
 };
 
+// The export documents' writer settings: indented by two spaces.
+void SetUpDocumentWriter(QXmlStreamWriter& w);
+
 // The XML document writer on a target file: UTF-8, indented, the declaration
 // written (unless declaration is false: the file then begins with what is
 // written first, a banner comment for instance). The file is written through

@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "core/Globals.h"
+#include "core/Progress.h"
+#include "export/ExportRun.h"
 
 namespace {
 constexpr int kChunkProfiles = 32;
@@ -137,14 +139,28 @@ void RenderXmlChunk(Database& db, const QStringList& ids, RenderedChunk& out,
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QXmlStreamWriter w(&buffer);
-  w.setAutoFormatting(true);
-  w.setAutoFormattingIndent(2);
+  SetUpDocumentWriter(w);
   // Inside a root, after a closed element: where the document writer is
   // after a profile. Only what follows is kept.
   w.writeStartElement(QStringLiteral("_"));
   w.writeStartElement(QStringLiteral("_"));
   w.writeEndElement();
   RenderProfiles(db, ids, out, bytes, bytes.size(), [&](const Recordset& rs) { writeRow(w, rs); });
+}
+
+bool WriteRenderedRuns(ParallelProfileRenderer& renderer, ExportRun& run,
+                       const std::function<void(QByteArrayView)>& write) {
+  while (std::optional<RenderedChunk> chunk = renderer.next()) {
+    qsizetype at = 0;
+    for (const RenderedChunk::Profile& p : chunk->profiles) {
+      progress().AddInfo(p.title, QString());
+      write(QByteArrayView(chunk->bytes).sliced(at, p.end - at));
+      at = p.end;
+      if (run.itemDone()) return true;
+    }
+    if (chunk->error) std::rethrow_exception(chunk->error);
+  }
+  return false;
 }
 
 QStringList ProfileIdsOf(Database& db, const QString& sql, const DbParams& params) {

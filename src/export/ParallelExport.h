@@ -92,5 +92,11 @@ void RenderProfiles(Database& db, const QStringList& ids, RenderedChunk& out, co
 // writer would write for it after another profile.
 void RenderXmlChunk(Database& db, const QStringList& ids, RenderedChunk& out,
                     const std::function<void(QXmlStreamWriter&, const Recordset&)>& writeRow);
+// Writes the runs in order, profile by profile: its title named in the
+// progress window, its bytes given to write, the run's item done. True when
+// the user stopped the run; a worker's error is raised where its profile
+// comes.
+bool WriteRenderedRuns(ParallelProfileRenderer& renderer, class ExportRun& run,
+                       const std::function<void(QByteArrayView)>& write);
 // The IDs of the profiles the query selects, in its order (its first column).
 QStringList ProfileIdsOf(Database& db, const QString& sql, const DbParams& params);

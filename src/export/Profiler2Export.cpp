@@ -521,12 +521,14 @@ bool ExportProfilerDatabase(const QString& file, const QString& filter) {
            locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(" -->"));
   out.open(QStringLiteral("Collection"), 0);
   bool aborted = false;
-  ExportLookups lookups(*CurrentDatabase);
   const QString order = types.where + QStringLiteral(" ORDER BY ProfileID");
   if (const int workers = ExportWorkerCount(*CurrentDatabase, run.total()); workers > 0) {
-    // The profiles rendered on workers, each line as the loop below writes it.
+    // The profiles rendered on workers, each line as the loop below writes it;
+    // the crew mapping they share is read here, before they start.
+    if (DefaultCrewCategories.isEmpty()) LoadCrewMapping();
     ParallelProfileRenderer renderer(
-        CurrentDatabase->path(), ProfileIdsOf(*CurrentDatabase, QStringLiteral("SELECT ProfileID FROM Profiles ") + order, types.params),
+        CurrentDatabase->path(),
+        ProfileIdsOf(*CurrentDatabase, QStringLiteral("SELECT ProfileID FROM Profiles ") + order, types.params),
         [](Database& db) -> ChunkRenderer {
           auto own = std::make_shared<ExportLookups>(db);
           return [own](Database& d, const QStringList& ids, RenderedChunk& chunk) {
@@ -542,22 +544,9 @@ bool ExportProfilerDatabase(const QString& file, const QString& filter) {
           };
         },
         workers);
-    while (!aborted) {
-      const std::optional<RenderedChunk> chunk = renderer.next();
-      if (!chunk) break;
-      qsizetype at = 0;
-      for (const RenderedChunk::Profile& p : chunk->profiles) {
-        progress().AddInfo(p.title, QString());
-        out.bytes(QByteArrayView(chunk->bytes).sliced(at, p.end - at));
-        at = p.end;
-        if (run.itemDone()) {
-          aborted = true;
-          break;
-        }
-      }
-      if (!aborted && chunk->error) std::rethrow_exception(chunk->error);
-    }
+    aborted = WriteRenderedRuns(renderer, run, [&out](QByteArrayView bytes) { out.bytes(bytes); });
   } else {
+    ExportLookups lookups(*CurrentDatabase);
     for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Profiles ") + order, types.params);
          !rs.eof(); rs.moveNext()) {
       exportProfilerRow(rs, out, true, &lookups);

@@ -644,7 +644,9 @@ bool mayWrite(const QFileInfo& fi) {
 }
 }  // namespace
 
-std::unique_ptr<Database> Database::open(const QString& path, Lock lock) {
+std::unique_ptr<Database> Database::open(const QString& path, Lock lock) { return openFile(path, lock, false); }
+
+std::unique_ptr<Database> Database::openFile(const QString& path, Lock lock, bool readOnly) {
   QFileInfo fi(path);
   if (!fi.exists() || !fi.isFile())
     throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
@@ -659,7 +661,7 @@ std::unique_ptr<Database> Database::open(const QString& path, Lock lock) {
                         .arg(path),
                     SQLITE_BUSY);
   }
-  d->readOnly_ = !mayWrite(fi);
+  d->readOnly_ = readOnly || !mayWrite(fi);
   const int flags = (d->readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_, flags, vfsName());
   if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not open '%1': %2").arg(path, errText(d->db_)), rc);
@@ -672,18 +674,7 @@ std::unique_ptr<Database> Database::open(const QString& path, Lock lock) {
   return d;
 }
 
-std::unique_ptr<Database> Database::openReader(const QString& path) {
-  configureLibraryOnce();
-  std::unique_ptr<Database> d(new Database);
-  d->path_ = QFileInfo(path).absoluteFilePath();
-  d->readOnly_ = true;
-  int rc = sqlite3_open_v2(d->path_.toUtf8().constData(), &d->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                           vfsName());
-  if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not open '%1': %2").arg(path, errText(d->db_)), rc);
-  sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
-  d->configure();
-  return d;
-}
+std::unique_ptr<Database> Database::openReader(const QString& path) { return openFile(path, Lock::None, true); }
 
 bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 

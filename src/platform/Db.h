@@ -289,6 +289,7 @@ class Database {
   void setInterruptCheck(std::function<bool()> shouldStop);
 
  private:
+  static std::unique_ptr<Database> openFile(const QString& path, Lock lock, bool readOnly);
   Database() = default;
   void configure();
   void bindAll(sqlite3_stmt* st, const DbParams& params, const QString& sql);
