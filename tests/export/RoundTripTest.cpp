@@ -14,6 +14,7 @@
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
 #include "import/ImportExport.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ const char* const kCurrentForm = R"(<?xml version="1.0" encoding="utf-8"?>
 
 QString samplesFolder() {
   const QString env = qEnvironmentVariable("TRV_SAMPLES_DIR");
-  const QString folder = env.isEmpty() ? QStringLiteral(TRV_SOURCE_DIR "/../shared/samples") : env;
+  const QString folder = env.isEmpty() ? sourcePath(QStringLiteral("../shared/samples")) : env;
   return QDir(folder).absoluteFilePath(QStringLiteral("dvdprofiler"));
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 QString samplesFolder() {
   const QString env = qEnvironmentVariable("TRV_SAMPLES_DIR");
-  const QString folder = env.isEmpty() ? QStringLiteral(TRV_SOURCE_DIR "/../shared/samples") : env;
+  const QString folder = env.isEmpty() ? sourcePath(QStringLiteral("../shared/samples")) : env;
   return QDir(folder).absoluteFilePath(QStringLiteral("dvdprofiler"));
 }
 

@@ -18,7 +18,7 @@ struct Script {
 };
 
 inline void expectGolden(const QString& text, const QString& name) {
-  const QString path = QString(TRV_SOURCE_DIR) + "/tests/skins/golden/" + name;
+  const QString path = sourcePath("tests/skins/golden/" + name);
   if (qEnvironmentVariableIsSet("TRV_UPDATE_GOLDEN")) writeBytes(path, text.toUtf8());
   const QByteArray golden = readBytes(path);
   ASSERT_FALSE(golden.isEmpty()) << path.toStdString();

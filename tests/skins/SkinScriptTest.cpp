@@ -264,7 +264,7 @@ TEST(SkinBarcode, Strips) {
   EXPECT_TRUE(GetBarcode("<DP NAME=\"BARCODE\" HEIGHT=\"80\">", "96385074", true).endsWith("B.png' HEIGHT=80/>"));
   // The images are in the program's html/images.
   for (const QString& name : BarcodeImageNames())
-    EXPECT_TRUE(QFile::exists(QString(TRV_SOURCE_DIR) + "/html/images/" + name + ".png")) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(sourcePath("html/images/") + name + ".png")) << name.toStdString();
   EXPECT_EQ(BarcodeImageNames().size(), 44);
 }
 

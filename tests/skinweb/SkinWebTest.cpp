@@ -156,7 +156,7 @@ namespace {
 TEST(SkinWeb, FixtureProfileInThePane) {
   NEED_DISPLAY();
   Fixture f;
-  ProgramFolder = QString(TRV_SOURCE_DIR) + "/";
+  ProgramFolder = sourcePath(QString());
   CurrentDatabase->executeChecked(
       "UPDATE Profiles SET Description = 'Special Edition', Runtime = 103, Rating = 'PG-13', "
       "UPC = '4006381333931', Overview = 'A screenwriter, a producer and a director on Capri.' WHERE ProfileID = 'Key_1'");

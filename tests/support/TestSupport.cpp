@@ -39,8 +39,12 @@ QString fixturePath(const QString& name) {
   // CTest may not pass TRV_TEST_FIXTURES on (a list in ENVIRONMENT is split);
   // the source tree's folder is the same one.
   QString folder = QString::fromLocal8Bit(qgetenv("TRV_TEST_FIXTURES"));
-  if (folder.isEmpty()) folder = QStringLiteral(TRV_SOURCE_DIR "/tests/fixtures");
+  if (folder.isEmpty()) folder = sourcePath(QStringLiteral("tests/fixtures"));
   return folder + "/" + name;
+}
+
+QString sourcePath(const QString& relative) {
+  return QStringLiteral(TRV_SOURCE_DIR "/") + relative;
 }
 
 int RunUnprivileged(const std::function<int()>& check) {

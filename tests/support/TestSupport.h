@@ -26,6 +26,8 @@ QByteArray readBytes(const QString& path);
 bool writeBytes(const QString& path, const QByteArray& bytes);
 // The folder of shared test fixtures (tests/fixtures).
 QString fixturePath(const QString& name);
+// A path inside the source tree ("tests/skins/golden/x.html" and the like).
+QString sourcePath(const QString& relative);
 
 // Runs check as a user who is not root (root may write every file, so a
 // read-only file is only read-only for others): in a child process that takes
