@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QListWidget>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
