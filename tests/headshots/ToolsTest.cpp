@@ -142,8 +142,7 @@ TEST_F(Tools, ARefusedRenameIsCountedAndTheWalkGoesOn) {
   EXPECT_TRUE(QFileInfo::exists(dir + "b x.jpg"));
   EXPECT_TRUE(QFileInfo::exists(dir + "a_x.jpg"));
   ReportRenameFailures(r, nullptr);
-  EXPECT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages()[0].startsWith("1 "));
+  EXPECT_EQ(messages(), QStringList({"1 file could not be renamed or deleted and keeps its name; see the trace log."}));
 }
 
 TEST_F(Tools, SeveralCommonNamesLeaveTheFile) {
@@ -319,6 +318,26 @@ TEST_F(Tools, ManagerListsByLetterAndFilter) {
   const QListWidgetItem* ann = list->findItems("Ann.jpg", Qt::MatchExactly).first();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(ann).center());
   EXPECT_FALSE(w.cbMakePrimary()->isEnabled());
+}
+
+// On a folder that refuses changes, the manager's Delete and Remove
+// Duplicates tell what they could not do.
+TEST_F(Tools, ManagerTellsWhatTheFolderRefused) {
+  writeBytes(folder + "Ann.jpg", pictureBytes(1));
+  writeBytes(folder + "Ann_1.jpg", pictureBytes(1));  // the primary's duplicate
+  WriteINIString("HeadhotWizard", "AskOnDelete", "0", SettingsFile);
+  frmManageHeadshots w;
+  ReadOnlyFolder locked(folder);
+  if (!locked.ok) GTEST_SKIP() << "the folder cannot be made read-only here";
+  QListWidget* list = w.FileListImages();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(messages(), QStringList({"These images could not be deleted:\r\nAnn.jpg"}));
+  prompts.asked.clear();
+  QTest::mouseClick(w.cbRemoveDuplicates(), Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList({"1 file could not be renamed or deleted and keeps its name; see the trace log."}));
+  EXPECT_EQ(files(), QStringList({"Ann.jpg", "Ann_1.jpg"}));
+  EXPECT_TRUE(w.isEnabled());
 }
 
 TEST_F(Tools, ManagerMakePrimaryWithoutAPrimaryChangesNothing) {
