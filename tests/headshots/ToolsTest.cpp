@@ -258,20 +258,20 @@ TEST_F(Tools, RemoveIdenticalImagesComparesTheNameAndItsCommonNames) {
 }
 
 TEST_F(Tools, CopyAllAndCopyWhereNoneExists) {
-  file("Ride Varo.jpg", 10, 'a');
-  file("Ride Varo_2.jpg", 11, 'b');
+  writeBytes(dir + "Ride Varo.jpg", pictureBytes(1));
+  writeBytes(dir + "Ride Varo_2.jpg", pictureBytes(2));
   WizardFolders f{dir.chopped(1), QString(), false};
   const auto copy = [&](const QString& target, const QString& entry) { return CopyAlternative(f, target, entry); };
   CopyAllImages(SourceImages(dir), true, copy, nullptr);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Ride Varo.jpg"}));
-  EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), bytes(10, 'a'));
+  EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), pictureBytes(1));
   EXPECT_EQ(messages(), QStringList({"Finished copying images"}));
 
   QFile::remove(folder + "Ride Varo.jpg");
   prompts.asked.clear();
   CopyAllImages(SourceImages(dir), false, copy, nullptr);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Ride Varo.jpg", "Ride Varo_1.jpg"}));
-  EXPECT_EQ(readBytes(folder + "Ride Varo_1.jpg"), bytes(11, 'b'));
+  EXPECT_EQ(readBytes(folder + "Ride Varo_1.jpg"), pictureBytes(2));
 
   // A failing copy is told and the rest goes on.
   prompts.asked.clear();
