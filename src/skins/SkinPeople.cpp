@@ -158,6 +158,10 @@ SkinScriptCredit ScriptCreditOf(const Recordset& rs) {
 
 QString ExportLinkFileName(const QString& fileName) { return QString::fromLatin1(QUrl::toPercentEncoding(fileName)); }
 
+QString ExportProfileLink(const QString& profileId) {
+  return QStringLiteral("../Profiles/") + ExportLinkFileName(ExportPageName(profileId)) + QStringLiteral(".html");
+}
+
 QString GetHeadshotImageTag(const QString& name, const QString& width, int birthYear, bool exportMode,
                             const SkinExportOptions& options) {
   // The person's file as the credits pane finds it: with the birth year, then

@@ -68,3 +68,6 @@ QString GetDPCrew(const QString& category, const QString& tagText, const QString
 // A file name for a link of an exported page: every character other than
 // letters, digits, "-", ".", "_" and "~" percent-encoded (UTF-8).
 QString ExportLinkFileName(const QString& fileName);
+// The address of a profile's exported page from any page of the site's page
+// folders ("Profiles", "Episodes"): "../Profiles/<page>.html".
+QString ExportProfileLink(const QString& profileId);
