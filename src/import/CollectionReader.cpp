@@ -113,9 +113,12 @@ bool CollectionText::readInto(QString& buffer) {
   const qint64 chunkAt = file_.pos();
   const QByteArray bytes = file_.read(kChunk);
   if (bytes.isEmpty()) {
+    // The decoder keeps a sequence cut off by the end of the file to itself.
+    if (enc_ == Enc::Utf8 && endsInsideSequence(tail_)) findInvalidUtf8();
     file_.close();
     return false;
   }
+  if (enc_ == Enc::Utf8) tail_ = bytes.right(3);
   const QString text = decode(bytes);
   if (badAt_ >= 0) {
     reportBadByte(chunkAt + badAt_);
@@ -132,6 +135,18 @@ bool CollectionText::readInto(QString& buffer) {
   }
   buffer += text;
   return true;
+}
+
+// True when the bytes end with the start of a UTF-8 sequence that lacks
+// some of its continuation bytes.
+bool CollectionText::endsInsideSequence(const QByteArray& tail) {
+  for (qsizetype i = tail.size() - 1, following = 0; i >= 0; --i, ++following) {
+    const unsigned char c = static_cast<unsigned char>(tail[i]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+    const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return following < length - 1;
+  }
+  return false;
 }
 
 // Reads the file again from its start, line by line (no UTF-8 sequence spans
@@ -244,29 +259,29 @@ void CollectionReader::fail(const QString& reason) {
 }
 
 // What follows the root's end tag may only be blanks, comments and
-// processing instructions, as for any conforming parser.
+// processing instructions, as for any conforming parser. The parser ends the
+// document as soon as it runs out of text after the root, so it is given the
+// rest of the file first.
 void CollectionReader::readAfterRoot() {
+  while (readMore()) {
+  }
+  if (source_.hasError()) {
+    error_ = source_.errorString();
+    errorLine_ = source_.errorLine();
+    errorSource_ = source_.errorSource();
+    return;
+  }
   for (;;) {
     xml_.readNext();
-    if (!xml_.hasError()) {
-      if (xml_.tokenType() == QXmlStreamReader::DTD) {
-        fail(kMisplacedDtd);
-        return;
-      }
-      if (xml_.atEnd()) return;
-      continue;
-    }
-    if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-      if (readMore()) continue;
-      if (source_.hasError()) {
-        error_ = source_.errorString();
-        errorLine_ = source_.errorLine();
-        errorSource_ = source_.errorSource();
-      }
+    if (xml_.hasError()) {
+      fail(xml_.errorString());
       return;
     }
-    fail(xml_.errorString());
-    return;
+    if (xml_.tokenType() == QXmlStreamReader::DTD) {
+      fail(kMisplacedDtd);
+      return;
+    }
+    if (xml_.atEnd()) return;
   }
 }
 

@@ -43,12 +43,14 @@ class CollectionText {
   QString decode(const QByteArray& bytes);
   void findInvalidUtf8();
   void reportBadByte(qint64 offset);
+  static bool endsInsideSequence(const QByteArray& tail);
 
   QFile file_;
   Enc enc_ = Enc::Utf8;
   Strict strict_ = Strict::None;
   QString declared_;
   qsizetype badAt_ = -1;  // index in the chunk decoded last of a refused byte
+  QByteArray tail_;       // the last bytes of the chunk read last (UTF-8)
   std::unique_ptr<QStringDecoder> decoder_;
   QString error_;
   qint64 errorLine_ = 0;

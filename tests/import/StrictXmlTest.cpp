@@ -280,6 +280,8 @@ TEST_F(ImportTest, EveryRefusalNamesItsReasonAndLine) {
        "<?xml version=\"1.0\" encoding=\"us-ascii\"?>\r\n<Collection>\r\n<DVD><ID>1</ID><UPC>1</UPC><Title>Caf\xE9</Title>"
        "</DVD>\r\n</Collection>\r\n",
        "The file is declared us-ascii but holds the byte 0xE9", 3},
+      {"a file cut inside a UTF-8 sequence",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Collection>\r\n</Collection>\r\n\xE2\x82", "not valid UTF-8", 4},
       {"no root at all", "<?xml version=\"1.0\"?>\r\n<!-- nothing -->\r\n", "Premature end of document", 3},
   };
   for (const Case& c : cases) {
@@ -292,7 +294,7 @@ TEST_F(ImportTest, EveryRefusalNamesItsReasonAndLine) {
     const QStringList parts = prompts.asked[0].text.split('\n');
     ASSERT_GE(parts.size(), 4) << prompts.asked[0].text.toStdString();
     EXPECT_EQ(parts[0], "Invalid collection file!");
-    EXPECT_TRUE(parts[1].startsWith(c.reason)) << parts[1].toStdString();
+    EXPECT_TRUE(parts[1].contains(QLatin1String(c.reason))) << parts[1].toStdString();
     EXPECT_EQ(parts.last(), QString("Line %1").arg(c.line));
     EXPECT_EQ(n("SELECT COUNT(*) FROM Profiles"), 0);
   }
