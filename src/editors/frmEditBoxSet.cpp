@@ -10,6 +10,7 @@
 #include "core/Translate.h"
 #include "editors/BoxSetEditing.h"
 #include "editors/EditorWindowPlace.h"
+#include "editors/RecordChecks.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
@@ -160,8 +161,7 @@ bool frmEditBoxSet::Save() {
   try {
     SaveBoxSetChildren(boxSetId_, children);
   } catch (const DbError& e) {
-    TraceLog(QStringLiteral("frmEditBoxSet.cbOK_Click(): ") + e.message(), TraceLevel::Error);
-    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
+    prompts().message(RefusalMessage(e, QStringLiteral("frmEditBoxSet.cbOK_Click(): ")), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
     return false;
   }
   return true;

@@ -11,6 +11,7 @@
 #include "core/Translate.h"
 #include "database/DbInfo.h"
 #include "editors/EditorWindowPlace.h"
+#include "editors/RecordChecks.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
@@ -269,8 +270,7 @@ void frmEditCrewCats::done(int result) {
         try {
           SaveCrewMappingTree(tree_);
         } catch (const DbError& e) {
-          TraceLog(QStringLiteral("frmEditCrewCats.Form_Unload: ") + e.message(), TraceLevel::Error);
-          prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"),
+          prompts().message(RefusalMessage(e, QStringLiteral("frmEditCrewCats.Form_Unload: ")), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"),
                             std::nullopt, this);
           return;
         }

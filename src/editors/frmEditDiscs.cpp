@@ -15,6 +15,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "editors/EditorWindowPlace.h"
+#include "editors/RecordChecks.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
@@ -312,8 +313,7 @@ bool frmEditDiscs::Save() {
   try {
     SaveDiscs(profileId_, rows_);
   } catch (const DbError& e) {
-    TraceLog(QStringLiteral("frmEditDiscs.cbOK_Click(): ") + e.message(), TraceLevel::Error);
-    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
+    prompts().message(RefusalMessage(e, QStringLiteral("frmEditDiscs.cbOK_Click(): ")), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
     return false;
   }
   return true;
