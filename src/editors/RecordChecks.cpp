@@ -118,5 +118,6 @@ QString RefusalMessage(const DbError& e, const QString& where) {
       return tr_("This field cannot hold the value:") + u' ' + fieldWord(c.captured(1));
     return tr_("A value does not fit its field.");
   }
-  return tr_("A value does not fit its field.");
+  // Any other refusal (a trigger's) carries its own words.
+  return raw;
 }

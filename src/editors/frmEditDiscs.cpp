@@ -34,6 +34,7 @@ frmEditDiscs::frmEditDiscs(const QString& profileId, QWidget* owner) : QDialog(o
   setWindowFlag(Qt::Tool);
   buildControls();
   rows_ = LoadDiscs(profileId_);
+  loaded_ = rows_;
   fillList();
   if (ColorListTicked()) ColorListRows(listDiscs_, false);
   if (!rows_.empty()) select(0);
@@ -317,6 +318,20 @@ bool frmEditDiscs::Save() {
     return false;
   }
   return true;
+}
+
+void frmEditDiscs::reject() {
+  if (rows_ != loaded_) {
+    switch (prompts().message(tr_("There are unsaved changes! Save now?"), MsgButtons::YesNoCancel,
+                              MsgIcon::Question, tr_("Save Changes?"), std::nullopt, this)) {
+      case MsgResult::Yes:
+        if (Save()) accept();
+        return;
+      case MsgResult::No: break;
+      default: return;
+    }
+  }
+  QDialog::reject();
 }
 
 void OpenDiscEditor(const QString& profileId, QWidget* owner) {

@@ -350,7 +350,7 @@ TEST_F(EditorTest, EscLeavesTheFieldBeingEditedAndClosingAsksAboutUnsavedChanges
   EXPECT_FALSE(again.w->isVisible());
   EXPECT_EQ(db().scalar("SELECT Notes FROM Profiles").toString(), "old notes!");
   Editor unchanged("Key_0123.4", false);
-  const qsizetype asked = prompts.asked.size();
+  const size_t asked = prompts.asked.size();
   QTest::keyClick(unchanged.table(), Qt::Key_Escape);
   EXPECT_FALSE(unchanged.w->isVisible());
   EXPECT_EQ(prompts.asked.size(), asked);
@@ -370,7 +370,7 @@ TEST_F(EditorTest, AValueTheFieldCannotHoldIsNamedAndStaysInTheReopenedCell) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
     const QVariant before = e.w->Row().value(c.field);
-    const qsizetype asked = prompts.asked.size();
+    const size_t asked = prompts.asked.size();
     e.typeInPlace(c.field, c.typed);
     EXPECT_EQ(e.w->Row().value(c.field), before);
     ASSERT_EQ(prompts.asked.size(), asked + 1);
