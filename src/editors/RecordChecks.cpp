@@ -1,6 +1,7 @@
 #include "editors/RecordChecks.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/Trace.h"
 #include "core/Translate.h"
@@ -40,7 +41,9 @@ QString CheckFieldValue(Database& db, const QString& table, const QString& field
   const FieldDef* f = def.field(field);
   if (!f) return QString();
   const QString name = fieldWord(f->name);
-  bool unique = f->primaryKey;
+  // Unique on its own: the whole key, or the one field of a unique index.
+  const auto keyFields = std::count_if(def.fields.begin(), def.fields.end(), [](const FieldDef& k) { return k.primaryKey; });
+  bool unique = f->primaryKey && keyFields == 1;
   for (const IndexDef& index : def.indexes)
     if ((index.unique || index.primary) && index.fields.size() == 1 &&
         index.fields.front().compare(f->name, Qt::CaseInsensitive) == 0)

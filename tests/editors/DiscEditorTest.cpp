@@ -129,10 +129,12 @@ TEST_F(DiscTest, CancelWritesNothingAndAFailedSaveKeepsTheStoredDiscs) {
     frmEditDiscs w("P", nullptr);
     w.show();
     QTest::mouseClick(w.cbAddDisc(), Qt::LeftButton);
+    prompts.button(MsgResult::No);  // asked about the added disc: dropped
     QTest::mouseClick(w.cbCancel(), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
   }
   EXPECT_EQ(DumpAllRows(db()), stored);
+  prompts.asked.clear();
   frmEditDiscs w("P", nullptr);
   w.show();
   QTest::mouseClick(w.cbRemoveDisc(), Qt::LeftButton);

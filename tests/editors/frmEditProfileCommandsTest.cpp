@@ -180,7 +180,7 @@ TEST_F(RecordEditorTest, ACurrencyAddedInItsEditorIsOfferedAndTheChosenOnesStay)
   QTest::mouseClick(e.ui().cbEditCurrencies, Qt::LeftButton);
   QStringList offered;
   for (int i = 0; i < e.ui().comboSRP->count(); ++i) offered << e.ui().comboSRP->itemText(i);
-  EXPECT_EQ(offered, QStringList({"EUR", "Entr1", "USD"}));
+  EXPECT_EQ(offered, QStringList({"Entr1", "EUR", "USD"}));
   EXPECT_EQ(e.ui().comboSRP->currentText(), "USD");
   EXPECT_EQ(e.ui().comboPriceCur->currentText(), "EUR");
 }

@@ -166,7 +166,12 @@ TEST_F(EditorTest, InPlaceEditsPadEpisodeNumbersCheckUPCsAndRefuseBadDates) {
     e.typeInPlace("Airdate", "someday");
     EXPECT_EQ(e.w->Row().value("Airdate"), aired);
     EXPECT_NE(e.shown("Airdate"), "someday");
+    ASSERT_EQ(messages().size(), 1);  // said why, the cell open again
+    EXPECT_TRUE(messages()[0].contains("Airdate")) << messages()[0].toStdString();
+    ASSERT_NE(e.inPlaceEditor(), nullptr);
+    QTest::keyClick(e.inPlaceEditor(), Qt::Key_Escape);
   }
+  prompts.asked.clear();
   Editor e("Key_0123.4", false);
   e.typeInPlace("UPC", "0-36000-29145-2");
   EXPECT_TRUE(messages().isEmpty());
