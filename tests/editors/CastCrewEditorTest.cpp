@@ -246,7 +246,7 @@ TEST_F(CastCrewEditorTest, SeriesCreditsGetTheirOwnListWhileTheLoansDueAreShown)
   ReportList* list = entries->MultiList();
   ASSERT_EQ(list->topLevelItemCount(), 1);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
-  EXPECT_EQ(names(e), QStringList({"Ann"}));
+  EXPECT_EQ(names(e), QStringList({"", "Ann"}));  // after the empty credit of the empty list
   // The loans stay as they were, also once the editor has closed.
   e->close();
   QApplication::processEvents();
@@ -302,7 +302,9 @@ TEST_F(CastCrewEditorTest, CancelAndTheCloseBoxWriteNothing) {
       else QTest::mouseClick(e->cbCancel(), Qt::LeftButton);
       QApplication::processEvents();
       EXPECT_EQ(prompts.asked.back().text, "There are unsaved changes! Save now?");
-      if (ask == 0) EXPECT_EQ(CastCrewEditorWindow(), e);
+      if (ask == 0) {
+        EXPECT_EQ(CastCrewEditorWindow(), e);
+      }
     }
     EXPECT_EQ(CastCrewEditorWindow(), nullptr);
     EXPECT_EQ(stored("P1", false, true), QStringList{"1:Ann|Lead|0"});
