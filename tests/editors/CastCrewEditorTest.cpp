@@ -296,11 +296,13 @@ TEST_F(CastCrewEditorTest, CancelAndTheCloseBoxWriteNothing) {
     frmEditCastCrew* e = open("P1", false, true);
     QTest::keyClicks(e->textName(), "Changed");
     // Closing asks about the change; Cancel keeps the editor, No drops it.
+    prompts.asked.clear();
     prompts.button(MsgResult::Cancel).button(MsgResult::No);
     for (int ask = 0; ask < 2; ++ask) {
       if (closeBox) e->close();
       else QTest::mouseClick(e->cbCancel(), Qt::LeftButton);
       QApplication::processEvents();
+      ASSERT_EQ(prompts.asked.size(), size_t(ask + 1));
       EXPECT_EQ(prompts.asked.back().text, "There are unsaved changes! Save now?");
       if (ask == 0) {
         EXPECT_EQ(CastCrewEditorWindow(), e);
