@@ -50,7 +50,8 @@ SkinScriptCredit ScriptCreditOf(const Recordset& rs);
 QString GetPersonLink(const QString& name, bool colorNames, bool showHeadshot, const QString& headshotWidth,
                       bool headshotRight, const QString& birthYear, bool exportMode, bool showBirthYears,
                       const SkinExportOptions& options = SkinExportOptions());
-// The person's headshot element, "" when the person has no headshot file. In
+// The person's headshot element, "" when the person has no headshot file
+// (looked for as the credits pane does, HeadshotSearchOrder). In
 // export mode (unless local files are linked) the image points below
 // "../Headshots/" and the file is copied into the export folder's
 // "Headshots", once per export run. A failing copy raises FileError.

@@ -6,8 +6,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QListWidget>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
