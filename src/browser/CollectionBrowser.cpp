@@ -89,6 +89,8 @@ CollectionBrowser::CollectionBrowser(frmMain& w) : QObject(&w), w_(w) {
   setObjectName(QStringLiteral("CollectionBrowser"));
   const auto& u = w_.ui();
   StopAutoSort(u.listSeries);
+  // Ctrl and Shift clicks select several rows for the commands on the selected profiles.
+  u.listSeries->setSelectionMode(QAbstractItemView::ExtendedSelection);
   u.listSeries->header()->setSectionsClickable(true);
   u.listSeries->header()->setSortIndicatorShown(false);
   connect(u.listSeries->header(), &QHeaderView::sectionClicked, this, [this](int c) {
@@ -247,12 +249,20 @@ void CollectionBrowser::GetMovieNames() {
   TraceLog(QStringLiteral("GetMovieNames()"), TraceLevel::Enter);
   const auto& u = w_.ui();
   ReportList* list = u.listSeries;
+  QTabBar* tabs = u.tabColList->bar();
+  const int tab = tabs->currentIndex();
+  const QString listed = tab < 0 ? QString() : tabs->tabText(tab);
+  // A refresh of the plain list of the same tab keeps the rows the user had selected.
+  QStringList keptKeys;
+  QString keptCurrent;
+  if (!w_.GroupedViewActive && !listedTab_.isNull() && listedTab_ == listed) {
+    for (QTreeWidgetItem* row : list->selectedItems()) keptKeys << keyOf(row);
+    if (QTreeWidgetItem* row = list->currentItem(); row && row->isSelected()) keptCurrent = keyOf(row);
+  }
   {
     RebuildScope scope(list);
     list->clear();
     u.listAppearences->clear();
-    QTabBar* tabs = u.tabColList->bar();
-    const int tab = tabs->currentIndex();
     MovieListRequest request;
     request.allTab = tab <= 0;
     if (!request.allTab) {
@@ -280,10 +290,26 @@ void CollectionBrowser::GetMovieNames() {
       ReOrderSeriesList(key, order);
     }
   }
-  if (QTreeWidgetItem* first = list->topLevelItem(0)) {
-    list->setCurrentItem(first);
-    UpdateSeriesList(first);
+  listedTab_ = listed.isNull() ? QStringLiteral("") : listed;
+  QTreeWidgetItem* shown = nullptr;
+  if (!keptKeys.isEmpty()) {
+    QTreeWidgetItem* firstKept = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* row = list->topLevelItem(i);
+      const QString key = keyOf(row);
+      if (!keptKeys.contains(key)) continue;
+      row->setSelected(true);
+      if (!firstKept) firstKept = row;
+      if (key == keptCurrent) shown = row;
+    }
+    if (!shown) shown = firstKept;
+    if (shown) {
+      list->setCurrentItem(shown, 0, QItemSelectionModel::NoUpdate);
+      list->scrollToItem(shown);
+    }
   }
+  if (!shown && (shown = list->topLevelItem(0))) list->setCurrentItem(shown);
+  if (shown) UpdateSeriesList(shown);
 }
 
 void CollectionBrowser::ListTitle(const Recordset& rs, int& group, int indent) {
@@ -542,6 +568,7 @@ void CollectionBrowser::UpdateSeriesNames() {
   {
     RebuildScope scope(list);
     list->clear();
+    listedTab_ = QString();
     const std::vector<CollectionRow> rows = BuildSeriesRows();
     AddRows(rows);
     first = list->topLevelItem(0);
@@ -862,7 +889,10 @@ void CollectionBrowser::episodeReleased(bool rightButton) {
 void CollectionBrowser::TabReleased(bool leftButton) {
   QTabBar* tabs = w_.ui().tabColList->bar();
   if (!leftButton) {
-    if (!tvMode()) popup("mColTabTools");
+    if (tvMode()) return;
+    // "All" is no collection type: it cannot be renamed.
+    if (QAction* rename = item("mRenameCollectionType")) rename->setVisible(tabs->currentIndex() > 0);
+    popup("mColTabTools");
     return;
   }
   if (isChecked("mBoxsetView")) w_.BoxsetNestingActive = true;

@@ -130,4 +130,7 @@ class CollectionBrowser : public QObject {
   bool fillingSeasons_ = false;
   bool detached_ = false;  // the window is being torn down
   quint64 selectionSerial_ = 0;
+  // The tab caption whose plain list the collection list shows; null while it
+  // shows anything else (series, a grouped or filtered view).
+  QString listedTab_;
 };

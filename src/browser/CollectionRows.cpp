@@ -112,8 +112,7 @@ QString ListDateText(const QString& stored, bool noDateEmpty) {
 }
 
 QString EpisodeNumberText(const QString& episodeNo) {
-  const QString number = episodeNo.section(QLatin1Char('+'), 0, 0);
-  return QString(QStringLiteral("   ") + number).right(3);
+  return episodeNo.section(QLatin1Char('+'), 0, 0).rightJustified(3, QLatin1Char(' '));
 }
 
 QStringList CollectionTypeTabs(bool useProfilerColTypes) {
@@ -239,9 +238,17 @@ EpisodeRow EpisodeRowOf(const Recordset& rs) {
   return e;
 }
 
+namespace {
+// EpisodeNo is text: as text "100" would sort before "99". Numbers first by
+// their value (a double episode "12+13" by its first number), then the rest.
+const char* const kEpisodeOrder =
+    " ORDER BY CASE WHEN TRIM(EpisodeNo) GLOB '[0-9]*' THEN 0 ELSE 1 END, CAST(TRIM(EpisodeNo) AS INTEGER), "
+    "EpisodeNo, EpisodeID";
+}  // namespace
+
 Recordset OpenSeasonEpisodes(const QString& seriesId, const QString& season) {
-  // EpisodeNo is text and sorts as text (10 before 2).
   return CurrentDatabase->openRecordset(
-      QStringLiteral("SELECT DISTINCT * FROM Episodes WHERE SeriesID = ? AND Season = ? ORDER BY EpisodeNo"),
+      QStringLiteral("SELECT DISTINCT * FROM Episodes WHERE SeriesID = ? AND Season = ?") +
+          QLatin1String(kEpisodeOrder),
       {seriesId, season});
 }

@@ -27,7 +27,7 @@ QString ColNoText(const QString& colNo, bool plain);
 // 1899-12-30 gives "". A text that is no date stays as it is.
 QString ListDateText(const QString& stored, bool noDateEmpty);
 // Column 1 of an episode row: the number up to its first "+", right-aligned
-// in 3 characters and cut to the last 3 ("12+13" -> " 12", "1001" -> "001").
+// in 3 characters; a longer number is shown whole ("12+13" -> " 12", "1001" -> "1001").
 QString EpisodeNumberText(const QString& episodeNo);
 
 // The collection types that get tabs after "All", in order, untranslated:
@@ -65,5 +65,6 @@ struct EpisodeRow {
   QString season;  // the tag of the title cell
 };
 EpisodeRow EpisodeRowOf(const Recordset& rs);
-// The episodes of one season ordered by EpisodeNo as text.
+// The episodes of one season in the order of their numbers: those starting
+// with a number by its value ("7", "12+13", "100"), the others after them by text.
 Recordset OpenSeasonEpisodes(const QString& seriesId, const QString& season);

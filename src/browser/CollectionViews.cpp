@@ -69,6 +69,7 @@ void CollectionBrowser::ShowViewRows(const std::vector<CollectionRow>& rows) {
   ReportList* list = u.listSeries;
   StopAutoSort(list);
   list->clear();
+  listedTab_ = QString();
   u.listAppearences->clear();
   AddRows(rows);
   w_.SetFilterCountText(Translate(QStringLiteral("Filtered:")) + QLatin1Char(' ') +

@@ -23,16 +23,32 @@ QString GotoProfileTitleExpression(bool useCustom, bool useOriginal) {
   return expr;
 }
 
-QString FindProfileByTitle(const QString& title, bool useCustom, bool useOriginal) {
-  if (!CurrentDatabase) return QString();
+std::vector<TitleMatch> ProfilesByTitle(const QString& title, bool useCustom, bool useOriginal) {
+  std::vector<TitleMatch> matches;
+  if (!CurrentDatabase) return matches;
   Recordset rs = CurrentDatabase->openRecordset(
       QStringLiteral("SELECT ") + GotoProfileTitleExpression(useCustom, useOriginal) +
-          QStringLiteral(" AS ProfileTitle, ProfileID FROM Profiles p "
-                         "WHERE CustomTitle = ?1 OR OriginalTitle = ?1 OR Title = ?1"),
+          QStringLiteral(" AS ProfileTitle, ProfileID, ProdYear FROM Profiles p "
+                         "WHERE CustomTitle = ?1 OR OriginalTitle = ?1 OR Title = ?1 ORDER BY ProdYear, ProfileID"),
       {title});
-  for (; !rs.eof(); rs.moveNext())
-    if (rs.text(QStringLiteral("ProfileTitle")) == title) return rs.text(QStringLiteral("ProfileID"));
-  return QString();
+  for (; !rs.eof(); rs.moveNext()) {
+    if (rs.text(QStringLiteral("ProfileTitle")) != title) continue;
+    const QString year = rs.text(QStringLiteral("ProdYear"));
+    const bool hasYear = !year.isEmpty() && year != QLatin1String("0");
+    matches.push_back({rs.text(QStringLiteral("ProfileID")),
+                       hasYear ? title + QStringLiteral(" (") + year + QLatin1Char(')') : title});
+  }
+  // Titles of one name and year are told apart by their IDs.
+  QStringList texts;
+  for (const TitleMatch& m : matches) texts << m.choice;
+  for (TitleMatch& m : matches)
+    if (texts.count(m.choice) > 1) m.choice += QStringLiteral(" [") + m.id + QLatin1Char(']');
+  return matches;
+}
+
+QString FindProfileByTitle(const QString& title, bool useCustom, bool useOriginal) {
+  const std::vector<TitleMatch> matches = ProfilesByTitle(title, useCustom, useOriginal);
+  return matches.empty() ? QString() : matches.front().id;
 }
 
 int DescFormatOfChoice(const QString& choice) {
@@ -133,7 +149,18 @@ void ViewMenuOptions::GotoProfile() {
                                           QStringLiteral("SELECT ") + expr + QStringLiteral(" FROM PROFILES p ORDER BY 1 COLLATE NOCASE"),
                                           nullptr, QString());
     if (title.isNull()) return;
-    const QString id = FindProfileByTitle(title, custom, original);
+    const std::vector<TitleMatch> matches = ProfilesByTitle(title, custom, original);
+    QString id = matches.empty() ? QString() : matches.front().id;
+    if (matches.size() > 1) {
+      // Several profiles carry this title: the user chooses one by its year.
+      QStringList choices;
+      for (const TitleMatch& m : matches) choices << m.choice;
+      const auto chosen =
+          prompts().inputCombo(Translate(QStringLiteral("Several profiles have this title. Please choose one:")),
+                               Translate(QStringLiteral("Search Title")), choices, choices.front(), &w_);
+      const qsizetype at = chosen ? choices.indexOf(*chosen) : -1;
+      id = at < 0 ? QString() : matches[size_t(at)].id;
+    }
     if (!id.isEmpty()) mainWindow().ShowMovie(id, true);
   } catch (const DbError& e) {
     prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("mGotoProfile_Click"),

@@ -6,14 +6,24 @@
 // the menu items of the main window.
 #include <QObject>
 #include <QString>
+#include <vector>
 
 class frmMain;
 
 // The title expression of "Go to Profile...": the custom title when allowed
 // and not empty, else the original title when chosen and not empty, else the title.
 QString GotoProfileTitleExpression(bool useCustom, bool useOriginal);
-// The ProfileID whose shown title equals title exactly (letter case counts);
-// "" when none. The title is a bound parameter.
+// A profile whose shown title equals a searched title, with the text that
+// tells it apart in a choice: "Title (Year)", and its ID besides where two
+// share title and year.
+struct TitleMatch {
+  QString id;
+  QString choice;
+};
+// The profiles whose shown title equals title exactly (letter case counts),
+// by production year. The title is a bound parameter.
+std::vector<TitleMatch> ProfilesByTitle(const QString& title, bool useCustom, bool useOriginal);
+// The first of them; "" when none.
 QString FindProfileByTitle(const QString& title, bool useCustom, bool useOriginal);
 // 1, 2 or 3 for the untranslated choice texts of the description format; 0 for any other.
 int DescFormatOfChoice(const QString& choice);

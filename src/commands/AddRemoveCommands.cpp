@@ -24,8 +24,6 @@ std::optional<qint64> wholeNumber(const QString& text) {
 
 QString padded(qint64 value) { return QString::number(value).rightJustified(2, u'0'); }
 
-QString rowForm(const QString& number) { return number.rightJustified(3, u' ').right(3); }
-
 // Deletes the episodes the query lists, then runs the extra statements; one transaction.
 bool removeEpisodes(const QString& where, const DbParams& params, const QStringList& extra,
                     const QString& traceName) {
@@ -49,24 +47,40 @@ bool removeEpisodes(const QString& where, const DbParams& params, const QStringL
 
 }  // namespace
 
-std::optional<QString> NextEpisodeNumber(const QStringList& rowTexts, QWidget* owner) {
-  if (rowTexts.isEmpty()) return QStringLiteral("01");
-  const QString last = rowTexts.last();
-  if (auto v = wholeNumber(last); v && *v < 2147483647) return padded(*v + 1);
+std::optional<QString> NextEpisodeNumber(const QStringList& numbers, QWidget* owner) {
+  if (numbers.isEmpty()) return QStringLiteral("01");
+  // The highest number stored, compared as a number; every part of a double
+  // episode ("12+13") counts.
+  std::optional<qint64> highest;
+  for (const QString& stored : numbers)
+    for (const QString& part : stored.split(u'+'))
+      if (auto v = wholeNumber(part); v && (!highest || *v > *highest)) highest = v;
+  if (highest && *highest < 2147483647) return padded(*highest + 1);
+  const QString last = numbers.last().trimmed();
   const auto answer = prompts().inputText(
       tr_("Cannot assign an episode number!") + u'\n' + tr_("Please enter an episode number"),
-      tr_("Enter episode number"), last.trimmed(), false, owner);
+      tr_("Enter episode number"), last, false, owner);
   if (!answer || answer->isEmpty()) return std::nullopt;
   QString number = *answer;
   if (auto v = wholeNumber(number)) number = padded(*v);
-  const QString shown = rowForm(number);
-  for (const QString& row : rowTexts)
-    if (row == shown) {
+  for (const QString& stored : numbers)
+    if (stored.trimmed() == number.trimmed()) {
       prompts().message(tr_("Episode number already exists!"), MsgButtons::OK, MsgIcon::Exclamation,
                         tr_("Invalid Episode Number"), std::nullopt, owner);
       return std::nullopt;
     }
   return number;
+}
+
+QStringList SeasonEpisodeNumbers(const QString& seriesId, const QString& season) {
+  QStringList numbers;
+  for (Recordset rs = CurrentDb().openRecordset(
+           QStringLiteral("SELECT EpisodeNo FROM Episodes WHERE SeriesID = ? AND Season = ? ORDER BY "
+                          "CASE WHEN TRIM(EpisodeNo) GLOB '[0-9]*' THEN 0 ELSE 1 END, EpisodeNo, EpisodeID"),
+           {seriesId, season});
+       !rs.eof(); rs.moveNext())
+    numbers << rs.text(QStringLiteral("EpisodeNo"));
+  return numbers;
 }
 
 QString DrawProfileId(Database& db, QRandomGenerator& random) {

@@ -11,13 +11,17 @@ class Database;
 class QRandomGenerator;
 class QWidget;
 
-// The number for a new episode after the rows of the episode list (their
-// texts, right-aligned in three characters). No rows: "01". A numeric last row:
-// value + 1, at least two digits ("09" -> "10", "99" -> "100"). Otherwise the
-// user is asked (default the last row's text); a numeric answer is written the
-// same way, another answer as typed. nullopt ends the command: Cancel, an
-// empty answer, or an answer that one of the rows shows already (told).
-std::optional<QString> NextEpisodeNumber(const QStringList& rowTexts, QWidget* owner = nullptr);
+// The number for a new episode of a season whose episodes carry the stored
+// numbers (EpisodeNo, in the order the episode list shows them). None: "01".
+// Otherwise the highest of them compared as numbers (each part of "12+13"
+// counts) + 1, at least two digits ("09" -> "10", "99" -> "100"). When none
+// is a number the user is asked (default the last one); a numeric answer is
+// written the same way, another answer as typed. nullopt ends the command:
+// Cancel, an empty answer, or an answer that an episode carries already (told).
+std::optional<QString> NextEpisodeNumber(const QStringList& numbers, QWidget* owner = nullptr);
+// The stored EpisodeNo of every episode of the season; those that are no
+// number come last, in text order.
+QStringList SeasonEpisodeNumbers(const QString& seriesId, const QString& season);
 
 // "TRV" and a number below 2^31 that no profile carries yet.
 QString DrawProfileId(Database& db, QRandomGenerator& random);

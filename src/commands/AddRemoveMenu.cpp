@@ -89,12 +89,10 @@ void AddRemoveMenu::AddBlankEpisode() {
                       window_);
     return;
   }
-  QStringList rows;
-  for (int i = 0; i < ui.listEpisodes->topLevelItemCount(); ++i) rows << ui.listEpisodes->topLevelItem(i)->text(0);
-  const auto number = NextEpisodeNumber(rows, window_);
-  if (!number) return;
   const QString seriesId = keyOf(series);
   const QString season = seasonText(ui.listSeasons);
+  const auto number = NextEpisodeNumber(SeasonEpisodeNumbers(seriesId, season), window_);
+  if (!number) return;
   const auto id = AddBlankEpisodeRow(CurrentDb(), seriesId, season, *number);
   if (!id) return;
   window_->UpdateEpisodes(seriesId, season);
@@ -123,9 +121,21 @@ void AddRemoveMenu::RemoveProfile(QTreeWidgetItem* item) {
     return;
   DeleteProfile(id, true);
   QTreeWidget* list = item->treeWidget();
+  // With no other row selected, the row below (at the end the one above) becomes the selected one.
+  QTreeWidgetItem* neighbour = nullptr;
+  if (list) {
+    const int at = list->indexOfTopLevelItem(item);
+    neighbour = list->topLevelItem(at + 1);
+    if (!neighbour && at > 0) neighbour = list->topLevelItem(at - 1);
+  }
   delete item;
   const MainWindowWidgets& ui = window_->ui();
-  if (QTreeWidgetItem* next = selectedItem(list)) {
+  QTreeWidgetItem* next = selectedItem(list);
+  if (!next && neighbour) {
+    list->setCurrentItem(neighbour);
+    next = neighbour;
+  }
+  if (next) {
     const QString key = keyOf(next);
     window_->GetProfileInfos(key, false, true);
     window_->ShowCover(key, ui.picCover, true);
@@ -151,9 +161,13 @@ void AddRemoveMenu::RemoveSelected() {
   if (prompts().message(tr_("Do you really want to delete selected profiles?"), MsgButtons::YesNo,
                         MsgIcon::Question, tr_("Delete Profiles"), std::nullopt, window_) != MsgResult::Yes)
     return;
+  // The rows chosen before the first removal: a neighbour that a removal
+  // selects is not one of them.
   QTreeWidget* list = window_->ui().listSeries;
+  QList<QTreeWidgetItem*> chosen;
   for (int i = list->topLevelItemCount() - 1; i >= 0; --i)
-    if (QTreeWidgetItem* item = list->topLevelItem(i); item && item->isSelected()) RemoveProfile(item);
+    if (QTreeWidgetItem* item = list->topLevelItem(i); item && item->isSelected()) chosen << item;
+  for (QTreeWidgetItem* item : chosen) RemoveProfile(item);
 }
 
 void AddRemoveMenu::RemoveEpisode() {

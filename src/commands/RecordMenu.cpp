@@ -103,14 +103,23 @@ void RecordMenu::MoveSelected() {
 void RecordMenu::RenameCollectionType() {
   if (!CurrentDatabase) return;
   QTabBar* tabs = window_->ui().tabColList->bar();
+  // "All" is no collection type; the first tab is always "All".
+  if (tabs->currentIndex() <= 0) return;
   const auto answer = prompts().inputText(tr_("Enter new collection type name:"), tr_("Collection Type"),
                                           tabs->tabText(tabs->currentIndex()), false, window_);
   const QString name = answer ? ReverseTranslate(*answer) : QString();
   if (name.isEmpty()) return;
-  // Every profile the list shows, selected or not, whichever tab is selected.
-  if (!SetCollectionType(profileIds(window_->ui().listSeries, false), name,
-                         QStringLiteral("mRenameCollectionType_Click()")))
+  // Every profile the list shows, selected or not; the user learns how many first.
+  QStringList ids = profileIds(window_->ui().listSeries, false);
+  ids.removeDuplicates();
+  if (!ids.isEmpty() &&
+      prompts().message(tr_("The collection type of %1 profiles will be set to '%2'.")
+                                .arg(QString::number(ids.size()), *answer) +
+                            u'\n' + tr_("Continue?"),
+                        MsgButtons::YesNo, MsgIcon::Question, tr_("Collection Type"), MsgResult::No,
+                        window_) != MsgResult::Yes)
     return;
+  if (!SetCollectionType(ids, name, QStringLiteral("mRenameCollectionType_Click()"))) return;
   window_->ReloadColTypeTabs();
   const QString caption = Translate(name);
   for (int i = 0; i < tabs->count(); ++i)
@@ -154,9 +163,7 @@ void RecordMenu::DuplicateEpisode() {
                       window_);
     return;
   }
-  QStringList rows;
-  for (int i = 0; i < ui.listEpisodes->topLevelItemCount(); ++i) rows << ui.listEpisodes->topLevelItem(i)->text(0);
-  const auto number = NextEpisodeNumber(rows, window_);
+  const auto number = NextEpisodeNumber(SeasonEpisodeNumbers(keyOf(series), seasonText(ui.listSeasons)), window_);
   if (!number) return;
   const auto newId = DuplicateEpisodeRows(CurrentDb(), oldId, *number);
   if (!newId) return;

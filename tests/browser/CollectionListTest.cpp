@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST(CollectionRows, TabsFollowTheData) {
 
 TEST(CollectionRows, EpisodeAndColumnTexts) {
   struct Case { QString in, out; };
-  for (const Case& k : {Case{"12+13", " 12"}, Case{"7", "  7"}, Case{"1001", "001"}, Case{"05+06", " 05"}})
+  for (const Case& k : {Case{"12+13", " 12"}, Case{"7", "  7"}, Case{"1001", "1001"}, Case{"05+06", " 05"}})
     EXPECT_EQ(EpisodeNumberText(k.in), k.out) << k.in.toStdString();
   EXPECT_EQ(ColNoText("7", true), "    7");
   EXPECT_EQ(ColNoText("123456", true), "123456");
@@ -340,6 +341,56 @@ TEST(CollectionBrowser, ShowMovieAndLastSelection) {
   EXPECT_TRUE(w.calls.contains("GetProfileInfos Key_10 0"));
 }
 
+TEST(CollectionBrowser, CtrlAndShiftClicksSelectSeveralRowsThatARefreshKeeps) {
+  BrowserSettings s;
+  BrowserCollection c;
+  c.fill();
+  BrowserWindow w;
+  w.open();
+  w.show();
+  w.BoxsetNestingActive = false;  // flat, by title
+  w.selectTab("Owned");
+  w.b->GetMovieNames();
+  auto click = [&](const QString& key, Qt::KeyboardModifiers modifiers) {
+    QTreeWidgetItem* r = w.row(key);
+    ASSERT_TRUE(r) << key.toStdString();
+    w.list()->scrollToItem(r);
+    const QRect at = w.list()->visualItemRect(r);  // wider than the pane: the title's start
+    QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, modifiers, QPoint(at.left() + 8, at.center().y()));
+  };
+  auto selected = [&] {
+    QStringList keys;
+    for (const QString& key : w.keys())
+      if (w.row(key)->isSelected()) keys << key;
+    return keys;
+  };
+  ASSERT_EQ(w.keys(), (QStringList{"Key_1", "Key_2", "Key_10", "Key_5", "Key_14", "Key_4"}));
+  click("Key_1", Qt::NoModifier);
+  click("Key_10", Qt::ShiftModifier);
+  EXPECT_EQ(selected(), (QStringList{"Key_1", "Key_2", "Key_10"}));
+  click("Key_14", Qt::ControlModifier);
+  EXPECT_EQ(selected(), (QStringList{"Key_1", "Key_2", "Key_10", "Key_14"}));
+  EXPECT_TRUE(w.calls.contains("GetProfileInfos Key_14 0"));
+
+  // A refresh of the tab keeps the rows that remain selected; the current one stays shown.
+  c.db().executeChecked("UPDATE Profiles SET ColType = 'Ordered' WHERE ProfileID = 'Key_2'");
+  w.calls.clear();
+  w.b->GetMovieNames();
+  EXPECT_EQ(selected(), (QStringList{"Key_1", "Key_10", "Key_14"}));
+  ASSERT_TRUE(w.list()->currentItem());
+  EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_14");
+  EXPECT_TRUE(w.calls.contains("GetProfileInfos Key_14 0"));
+  // Without the current row the first of the kept ones is shown.
+  c.db().executeChecked("UPDATE Profiles SET ColType = 'Ordered' WHERE ProfileID = 'Key_14'");
+  w.b->GetMovieNames();
+  EXPECT_EQ(selected(), (QStringList{"Key_1", "Key_10"}));
+  EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_1");
+  // Another tab starts at its first row.
+  w.selectTab("WishList");
+  w.b->GetMovieNames();
+  EXPECT_EQ(selected(), QStringList{w.keys().first()});
+}
+
 TEST(CollectionBrowser, TwentyFiveSelectionsInTheMenus) {
   BrowserSettings s;
   BrowserCollection c;
@@ -376,12 +427,12 @@ TEST(CollectionBrowser, TVNavigation) {
   EXPECT_EQ(w.ui().listSeasons->count(), 2);
   auto* eps = w.ui().listEpisodes;
   ASSERT_EQ(eps->topLevelItemCount(), 3);
-  // Text order of EpisodeNo: "1001", "12+13", "7".
-  EXPECT_EQ(eps->topLevelItem(0)->text(0), "001");
+  // Numeric order of EpisodeNo: "7", "12+13", "1001" (as text "1001" would come first).
+  EXPECT_EQ(eps->topLevelItem(0)->text(0), "  7");
   EXPECT_EQ(eps->topLevelItem(1)->text(0), " 12");
-  EXPECT_EQ(eps->topLevelItem(2)->text(0), "  7");
+  EXPECT_EQ(eps->topLevelItem(2)->text(0), "1001");
   EXPECT_EQ(eps->topLevelItem(1)->data(1, Qt::UserRole + 1).toString(), "1");
-  EXPECT_TRUE(w.calls.contains("UpdateTVCredits Key_S111001"));
+  EXPECT_TRUE(w.calls.contains("UpdateTVCredits Key_S117"));
   EXPECT_TRUE(w.calls.contains("GetAwards Show One"));
   EXPECT_EQ(w.windowTitle(), "Show One");
   // Season 2: the title known only in its original form.

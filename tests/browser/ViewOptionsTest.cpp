@@ -98,6 +98,37 @@ TEST(ViewOptions, GotoProfile) {
   EXPECT_EQ(FindProfileByTitle("x' OR '1'='1", false, false), "");
 }
 
+TEST(ViewOptions, GotoProfileLetsTheUserChooseAmongTitlesOfOneName) {
+  BrowserSettings s;
+  BrowserCollection c;
+  c.fill();
+  c.profile("Key_54", "Sabrina", "Owned", "20", 1954);
+  c.profile("Key_95", "Sabrina", "Owned", "21", 1995);
+  BrowserWindow w;
+  w.open();
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  p.answer("Sabrina").answer("Sabrina (1995)");
+  w.trigger("mGotoProfile");
+  ASSERT_EQ(p.asked.size(), 2u);
+  EXPECT_EQ(p.asked[1].kind, PromptRequest::InputCombo);
+  EXPECT_EQ(p.asked[1].choices, (QStringList{"Sabrina (1954)", "Sabrina (1995)"}));
+  ASSERT_TRUE(w.list()->currentItem());
+  EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_95");
+  p.answer("Sabrina").answer("Sabrina (1954)");
+  w.trigger("mGotoProfile");
+  EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_54");
+  // Cancel at the choice goes nowhere; a title of its own goes straight to its profile.
+  p.answer("Sabrina").cancel();
+  w.trigger("mGotoProfile");
+  EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_54");
+  p.asked.clear();
+  p.answer("Beta");
+  w.trigger("mGotoProfile");
+  EXPECT_EQ(p.asked.size(), 1u);
+  EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_2");
+}
+
 TEST(ViewOptions, CreditsFilterAndAppearances) {
   BrowserSettings s;
   BrowserCollection c;

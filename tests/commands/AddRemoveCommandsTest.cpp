@@ -16,13 +16,16 @@ struct NumberCase {
   const char* expected;
 };
 
-TEST(NextEpisodeNumber, NumericLastRowCountsOnPastTwoDigits) {
+TEST(NextEpisodeNumber, HighestStoredNumberCountsOnAsANumber) {
   const NumberCase cases[] = {
       {{}, "01"},
       {{" 07"}, "08"},
       {{" 01", "  9"}, "10"},
       {{" 99"}, "100"},
       {{"123"}, "124"},
+      {{"100", "98", "99"}, "101"},  // as text "100" would come first
+      {{"7", "12+13"}, "14"},        // every part of a double episode counts
+      {{"05", "Pilot"}, "06"},       // a name after the numbers does not stop the count
   };
   for (const NumberCase& c : cases) {
     ScriptedPrompts p;
@@ -32,7 +35,7 @@ TEST(NextEpisodeNumber, NumericLastRowCountsOnPastTwoDigits) {
   }
 }
 
-TEST(NextEpisodeNumber, NonNumericLastRowAsksAndChecksTheList) {
+TEST(NextEpisodeNumber, NoNumberStoredAsksAndChecksTheSeason) {
   struct Case {
     QStringList rows;
     std::optional<QString> answer;  // nullopt: Cancel
@@ -40,7 +43,7 @@ TEST(NextEpisodeNumber, NonNumericLastRowAsksAndChecksTheList) {
   };
   const Case cases[] = {
       {{"Pilot"}, "3", "03"},
-      {{" 03", "Pilot"}, "3", std::nullopt},  // already shown
+      {{"Pilot"}, "Pilot", std::nullopt},  // carried already
       {{"Pilot"}, "Special", "Special"},
       {{"Pilot"}, "123", "123"},
       {{"Pilot"}, std::nullopt, std::nullopt},
@@ -57,7 +60,7 @@ TEST(NextEpisodeNumber, NonNumericLastRowAsksAndChecksTheList) {
     EXPECT_EQ(NextEpisodeNumber(c.rows), c.expected);
     ASSERT_FALSE(p.asked.empty());
     EXPECT_EQ(p.asked.front().defaultValue, "Pilot");
-    const bool refused = c.answer == QString("3") && !c.expected;
+    const bool refused = c.answer == QString("Pilot");
     EXPECT_EQ(p.asked.size(), refused ? 2u : 1u);
     if (refused) {
       EXPECT_EQ(p.asked.back().text, "Episode number already exists!");

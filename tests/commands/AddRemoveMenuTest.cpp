@@ -123,6 +123,32 @@ TEST_F(AddRemoveMenuTest, BlankEpisodeNeedsASeriesAndTakesTheNextNumber) {
   EXPECT_EQ(added->data(0, NodeKeyRole).toString(), "Key_7201");
 }
 
+TEST_F(AddRemoveMenuTest, EpisodeNumbersPastNinetyNineCountOnAsNumbersAndShowInOrder) {
+  for (const char* no : {"98", "99"})
+    CurrentDatabase->executeChecked("INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES (?, ?, '1', 'Key_7')",
+                                    {QString("Key_71") + no, QString(no)});
+  row(window->ui().listSeries, "Key_7", {"Show"}, true);
+  CurrentSeriesID = "Key_7";
+  window->UpdateSeasons("Key_7");
+  QTreeWidget* episodes = window->ui().listEpisodes;
+  ASSERT_EQ(episodes->topLevelItemCount(), 2);
+  trigger("mAddBlankEpisode");
+  trigger("mAddBlankEpisode");
+  episodes->setCurrentItem(episodes->topLevelItem(0));
+  trigger("mDuplicateEpisode");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  QStringList stored;
+  for (Recordset rs = CurrentDatabase->openRecordset("SELECT EpisodeNo FROM Episodes ORDER BY EpisodeID"); !rs.eof();
+       rs.moveNext())
+    stored << rs.text("EpisodeNo");
+  EXPECT_EQ(stored, (QStringList{"100", "101", "102", "98", "99"}));
+  QStringList shown;
+  for (int i = 0; i < episodes->topLevelItemCount(); ++i) shown << episodes->topLevelItem(i)->text(0);
+  EXPECT_EQ(shown, (QStringList{" 98", " 99", "100", "101", "102"}));
+  ASSERT_TRUE(episodes->currentItem());
+  EXPECT_EQ(episodes->currentItem()->data(0, NodeKeyRole).toString(), "Key_71102");
+}
+
 TEST_F(AddRemoveMenuTest, RemoveProfileAsksAndShowsTheNeighbour) {
   profile("P1", "Night Train");
   profile("P2", "Dawn");
@@ -169,6 +195,10 @@ TEST_F(AddRemoveMenuTest, RemoveProfileAsksAndShowsTheNeighbour) {
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ProfileID = 'P2'"), 1);
   EXPECT_EQ(list->topLevelItemCount(), 2);
+  // The neighbour is the selected row now.
+  ASSERT_TRUE(list->currentItem());
+  EXPECT_EQ(list->currentItem()->data(0, NodeKeyRole).toString(), "P2");
+  EXPECT_TRUE(list->currentItem()->isSelected());
 
   // While an episode is shown the Edit menu refuses.
   answers.asked.clear();
@@ -179,7 +209,6 @@ TEST_F(AddRemoveMenuTest, RemoveProfileAsksAndShowsTheNeighbour) {
 
 TEST_F(AddRemoveMenuTest, RemoveSelectedAsksForEveryProfileAndSkipsHeaders) {
   QTreeWidget* list = window->ui().listSeries;
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   for (const char* id : {"A", "B", "C"}) {
     profile(id, id);
     row(list, id, {id}, false)->setSelected(true);

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "core/Globals.h"
@@ -76,6 +78,20 @@ class RecordMenuTest : public ::testing::Test {
     tabs()->setCurrentIndex(0);
     window->GetMovieNames();
   }
+  // A click on a row of the shown collection list, as the user makes it (Ctrl held adds the row).
+  void click(QTreeWidgetItem* r, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    series()->scrollToItem(r);
+    const QRect at = series()->visualItemRect(r);  // wider than the pane: the title's start
+    QTest::mouseClick(series()->viewport(), Qt::LeftButton, modifiers, QPoint(at.left() + 8, at.center().y()));
+  }
+  // The window at a size where the collection list shows its rows.
+  void showWindow() {
+    window->resize(1200, 800);
+    window->show();
+  }
+  void clickTab(int index, Qt::MouseButton button) {
+    QTest::mouseClick(tabs(), button, Qt::NoModifier, tabs()->tabRect(index).center());
+  }
   QTreeWidgetItem* listed(const QString& key) {
     for (int i = 0; i < series()->topLevelItemCount(); ++i)
       if (series()->topLevelItem(i)->data(0, NodeKeyRole).toString() == key) return series()->topLevelItem(i);
@@ -90,10 +106,10 @@ class RecordMenuTest : public ::testing::Test {
 
 TEST_F(RecordMenuTest, MoveToOffersTheTypeTabsAndMovesTheSelectedProfiles) {
   collection();
-  series()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  showWindow();
   ASSERT_TRUE(listed("A") && listed("C"));
-  listed("A")->setSelected(true);
-  listed("C")->setSelected(true);
+  click(listed("A"));
+  click(listed("C"), Qt::ControlModifier);
   answers.answer("Wishlist");
   trigger("mMoveSelected");
   ASSERT_EQ(answers.asked.size(), 1u);
@@ -125,7 +141,6 @@ TEST_F(RecordMenuTest, MoveToOffersTheTypeTabsAndMovesTheSelectedProfiles) {
 TEST_F(RecordMenuTest, MoveToCutsGroupedKeysAndSkipsHeaders) {
   collection();
   series()->clear();
-  series()->setSelectionMode(QAbstractItemView::ExtendedSelection);
   row(series(), "", {"Drama"}, false, "OrderCategory")->setSelected(true);
   row(series(), "A|1", {"  Alpha"}, false)->setSelected(true);
   row(series(), "C|2", {"  Gamma"}, false)->setSelected(true);
@@ -134,16 +149,40 @@ TEST_F(RecordMenuTest, MoveToCutsGroupedKeysAndSkipsHeaders) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Owned'"), 3);
 }
 
-TEST_F(RecordMenuTest, RenameCollectionTypeRetypesTheListedProfilesAndSelectsTheTab) {
+TEST_F(RecordMenuTest, RenameCollectionTypeLeavesAllAloneAndSaysHowManyItRetypes) {
   collection();
-  // On the "All" tab every listed profile gets the new type.
-  answers.answer("Archive");
+  showWindow();
+  QMenu* popup = window->menu("mColTabTools");
+  ASSERT_TRUE(popup);
+  // "All" is no collection type: its popup leaves the command out, and the command does nothing there.
+  clickTab(0, Qt::RightButton);
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_FALSE(item("mRenameCollectionType")->isVisible());
+  popup->close();
   trigger("mRenameCollectionType");
-  EXPECT_EQ(answers.asked[0].defaultValue, "All");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Archive'"), 4);
-  EXPECT_EQ(tabCaptions(), (QStringList{"All", "Owned", "Ordered", "WishList", "Archive"}));
+  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Owned'"), 2);
+
+  // A type's tab offers it; the listed profiles are counted before they are retyped.
+  clickTab(tabCaptions().indexOf("Owned"), Qt::LeftButton);
+  ASSERT_EQ(series()->topLevelItemCount(), 2);
+  clickTab(tabs()->currentIndex(), Qt::RightButton);
+  EXPECT_TRUE(item("mRenameCollectionType")->isVisible());
+  popup->close();
+  answers.answer("Archive").button(MsgResult::No);
+  trigger("mRenameCollectionType");
+  ASSERT_EQ(answers.asked.size(), 2u);
+  EXPECT_EQ(answers.asked[0].defaultValue, "Owned");
+  EXPECT_EQ(answers.asked[1].text, "The collection type of 2 profiles will be set to 'Archive'.\nContinue?");
+  EXPECT_EQ(answers.asked[1].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Archive'"), 0);
+  answers.answer("Archive").button(MsgResult::Yes);
+  trigger("mRenameCollectionType");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Archive'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Ordered'"), 1);  // other types untouched
+  EXPECT_TRUE(tabCaptions().contains("Archive"));
   EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()), "Archive");
-  EXPECT_EQ(series()->topLevelItemCount(), 4);
+  EXPECT_EQ(series()->topLevelItemCount(), 2);
 
   // Renaming into another type merges them; the old tab goes.
   db().executeChecked("UPDATE Profiles SET ColType = 'Boxes' WHERE ProfileID IN ('A', 'B')");
@@ -151,17 +190,19 @@ TEST_F(RecordMenuTest, RenameCollectionTypeRetypesTheListedProfilesAndSelectsThe
   tabs()->setCurrentIndex(tabCaptions().indexOf("Boxes"));
   window->GetMovieNames();
   ASSERT_EQ(series()->topLevelItemCount(), 2);
-  answers.answer("Archive");
+  answers.answer("Ordered").button(MsgResult::Yes);
   trigger("mRenameCollectionType");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Archive'"), 4);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Ordered'"), 3);
   EXPECT_FALSE(tabCaptions().contains("Boxes"));
-  EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()), "Archive");
+  EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()), "Ordered");
 
-  // Cancel and an empty answer change nothing.
+  // Cancel and an empty answer change nothing, and ask nothing more.
+  answers.asked.clear();
   answers.cancel().answer("");
   trigger("mRenameCollectionType");
   trigger("mRenameCollectionType");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Archive'"), 4);
+  EXPECT_EQ(answers.asked.size(), 2u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Ordered'"), 3);
 }
 
 TEST_F(RecordMenuTest, RenameSeasonAsksBeforeAMergeAndKeepsTheEpisodeIds) {
@@ -222,9 +263,12 @@ TEST_F(RecordMenuTest, DuplicateEpisodeAddsTheNextNumberAndCancelStoresNothing) 
   ASSERT_TRUE(episodes()->currentItem());
   EXPECT_EQ(episodes()->currentItem()->data(0, NodeKeyRole).toString(), "S1106");
 
-  // A last row that is no number asks; Cancel stores nothing.
-  db().executeChecked("INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES ('S1Pilot', 'Pilot', '1', 'S1')");
-  window->UpdateEpisodes("S1", "1");
+  // A season whose episodes carry no number asks; Cancel stores nothing.
+  db().executeChecked("INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES ('S1Pilot', 'Pilot', 'Extras', 'S1')");
+  window->UpdateSeasons("S1");
+  ASSERT_EQ(seasons()->count(), 2);
+  seasons()->setCurrentRow(seasons()->item(0)->text() == "Extras" ? 0 : 1);
+  ASSERT_EQ(episodes()->topLevelItemCount(), 1);
   episodes()->setCurrentItem(episodes()->topLevelItem(0));
   episodes()->topLevelItem(0)->setSelected(true);
   answers.cancel();
@@ -278,7 +322,6 @@ TEST_F(RecordMenuTest, SeasonNameLocksEveryEpisodeOnce) {
 }
 
 TEST_F(RecordMenuTest, LockProfilesStoresTheChosenLockOfEverySelectedRow) {
-  series()->setSelectionMode(QAbstractItemView::ExtendedSelection);
   row(series(), "A|1", {"Alpha"}, false)->setSelected(true);
   row(series(), "B", {"Beta"}, false)->setSelected(true);
   row(series(), "A|2", {"Alpha"}, false)->setSelected(true);
