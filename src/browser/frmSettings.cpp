@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QToolBar>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

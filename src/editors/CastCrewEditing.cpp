@@ -9,6 +9,7 @@
 #include "database/AuditHooks.h"
 #include "database/CrewMapping.h"
 #include "database/CrossLinks.h"
+#include "editors/RecordChecks.h"
 
 namespace {
 
@@ -229,8 +230,7 @@ bool SaveCreditRows(const QString& id, bool isEpisode, bool isCast, const std::v
                         {toDbDate(QDateTime::currentDateTime()), id});
     t.commit();
   } catch (const DbError& e) {
-    error = e.message();
-    TraceLog(QStringLiteral("SaveCreditRows: ") + e.message(), 1);
+    error = RefusalMessage(e, QStringLiteral("SaveCreditRows: "));
     return false;
   }
   if (isEpisode) AuditEpisodeProfiles(id, QStringLiteral("Edit Episode Credits"));

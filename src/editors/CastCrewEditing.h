@@ -21,6 +21,7 @@ struct CreditRow {
   QString creditOnly;
 
   bool isDivider() const { return role.startsWith(QLatin1String("[Div")); }
+  bool operator==(const CreditRow&) const = default;
 };
 
 // The "Pos" text of a position: right-aligned in five characters.

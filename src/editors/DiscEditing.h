@@ -10,6 +10,7 @@ struct DiscRow {
   QString discIdA, labelA, discIdB, labelB;
   bool dualSided = false, dualLayeredA = false, dualLayeredB = false, flipper = false;
   QString location, slot;
+  bool operator==(const DiscRow&) const = default;
 };
 
 // The profile's discs in DiscNo order, descriptions translated.

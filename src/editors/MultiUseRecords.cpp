@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "database/DbInfo.h"
+#include "editors/RecordChecks.h"
 
 void MultiUseRecords::open(Database& db, const QString& query, const DbParams& values) {
   db_ = &db;
@@ -87,15 +88,25 @@ QVariant typedValue(int daoType, const QString& text) {
 
 void MultiUseRecords::setText(int pos, int field, const QString& text) {
   Row& row = rows_[size_t(pos)];
+  const QVariant value = typedValue(fields_[size_t(field)].daoType, text);
+  // What the column would refuse is named before anything is written.
+  if (const QString why = CheckFieldValue(*db_, table_, fieldName(field), value, row.rowid); !why.isEmpty())
+    throw DbError(why);
   Recordset rs = db_->openTable(table_, QStringLiteral("rowid = ?"), {row.rowid});
   if (rs.eof()) throw DbError(QStringLiteral("The record is no longer there."));
   rs.edit();
-  rs.setValue(fieldName(field), typedValue(fields_[size_t(field)].daoType, text));
+  rs.setValue(fieldName(field), value);
   rs.update();
   row = readRow(row.rowid);
 }
 
+int MultiUseRecords::textLimit(int field) const {
+  return db_ ? FieldTextLimit(*db_, table_, fieldName(field)) : 0;
+}
+
 int MultiUseRecords::add(const std::vector<std::pair<QString, QVariant>>& values) {
+  for (const auto& [name, v] : values)
+    if (const QString why = CheckFieldValue(*db_, table_, name, v); !why.isEmpty()) throw DbError(why);
   Recordset rs = db_->openTable(table_, QStringLiteral("0"));
   rs.addNew();
   for (const auto& [name, v] : values) rs.setValue(name, v);

@@ -25,9 +25,12 @@ class MultiUseRecords {
   QString text(int pos, int field) const;
 
   // Writes one field of the record at pos from the typed text (a number or
-  // yes/no column reads it as one). Raises DbError and keeps the held value
-  // when the database refuses it.
+  // yes/no column reads it as one). Raises DbError naming the field and keeps
+  // the held value when the column cannot take it or the database refuses it.
   void setText(int pos, int field, const QString& text);
+  // The most characters a text field may hold (also for the columns that
+  // refer to it); 0 for no limit.
+  int textLimit(int field) const;
   // Adds a record with the values given by field name; returns its position
   // (the end). Raises DbError with nothing added when the write fails.
   int add(const std::vector<std::pair<QString, QVariant>>& values);

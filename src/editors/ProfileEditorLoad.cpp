@@ -184,11 +184,11 @@ ProfileEditorData LoadProfileEditorData(const QString& id, bool isEpisode, const
       const QVariant place = rs.value(QStringLiteral("PurchasePlace"));
       if (!place.isNull()) {
         const QString type = db.scalar(QStringLiteral("SELECT Type FROM Retailers WHERE Name = ?"), {place}).toString();
-        if (!type.isEmpty()) {
-          d.purchaseType = type;
-          d.purchasePlaces = PurchasePlacesOfType(type);
-          d.purchasePlace = place.toString();
-        }
+        // A place without a type (or unknown to the retailers) is shown on
+        // its own, so a save keeps it.
+        d.purchaseType = type;
+        d.purchasePlaces = type.isEmpty() ? QStringList{place.toString()} : PurchasePlacesOfType(type);
+        d.purchasePlace = place.toString();
       }
     }
   }

@@ -15,11 +15,13 @@
 struct EditorAudioRow {
   QString content, encoding, channels;  // Language, Compression, Channels, translated
   bool empty() const { return content.isEmpty() && encoding.isEmpty() && channels.isEmpty(); }
+  bool operator==(const EditorAudioRow&) const = default;
 };
 
 struct EditorStudioRow {
   QString studio;  // translated
   QString type;    // as stored
+  bool operator==(const EditorStudioRow&) const = default;
 };
 
 struct EditorLock {

@@ -9,6 +9,7 @@
 #include "core/Translate.h"
 #include "database/AuditHooks.h"
 #include "database/FieldText.h"
+#include "editors/RecordChecks.h"
 
 namespace {
 QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
@@ -88,6 +89,7 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
   // What the columns cannot take is named before anything is written.
   const bool hasVideo = !v.aspectRatio.isEmpty() || v.letterBox || v.panScan || v.fullFrame || v.anamorphic ||
                         v.standard == ProfileEditorValues::Standard::PAL ||
+                        v.standard == ProfileEditorValues::Standard::NTSC ||
                         (v.standard == ProfileEditorValues::Standard::HD && !v.hdDetail.isEmpty());
   if (hasVideo && v.aspectRatio.size() > 4)
     return refuse(tr_("The aspect ratio may have 4 characters at most:") + u' ' + v.aspectRatio);
@@ -170,8 +172,7 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
     }
     tx.commit();
   } catch (const DbError& e) {
-    TraceLog(QStringLiteral("cbOK_Click(): ") + e.message(), TraceLevel::Error);
-    return refuse(e.message());
+    return refuse(RefusalMessage(e, QStringLiteral("cbOK_Click(): ")));
   }
   row = EditedRow::Open(db, edited.table(), id);
   result.ok = true;

@@ -24,6 +24,7 @@ struct ProfileEditorValues {
   std::array<bool, 9> regions{};
   QString srpValue, srpCurrency;
   QString price, priceCurrency, purchaseDate, purchasePlace;  // as typed
+  bool operator==(const ProfileEditorValues&) const = default;
 };
 
 struct ProfileSaveResult {

@@ -5,11 +5,14 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "display/DisplayWidgets.h"
 #include "editors/BoxSetEditing.h"
 #include "editors/EditorWindowPlace.h"
+#include "editors/RecordChecks.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
@@ -36,6 +39,7 @@ QTreeWidget* makeList(QWidget* parent, const char* name, const char* caption) {
 QTreeWidgetItem* rowOf(const BoxSetEntry& e) {
   auto* item = new QTreeWidgetItem({e.title, e.year, e.sortTitle});
   item->setData(0, NodeTagRole, e.id);
+  item->setToolTip(0, PlainToolTip(e.title));
   return item;
 }
 
@@ -98,6 +102,7 @@ frmEditBoxSet::frmEditBoxSet(const QString& boxSetId, const QString& colType, QW
   const BoxSetLists lists_ = LoadBoxSetLists(boxSetId_, colType_);
   fillList(listChilds_, lists_.children);
   fillList(listProfiles_, lists_.available);
+  loaded_ = childIds();
   if (ColorListTicked()) {
     ColorListRows(listChilds_, true);
     ColorListRows(listProfiles_, true);
@@ -107,11 +112,15 @@ frmEditBoxSet::frmEditBoxSet(const QString& boxSetId, const QString& colType, QW
 
 void frmEditBoxSet::setColumnWidths() {
   for (QTreeWidget* list : {listProfiles_, listChilds_}) {
+    // Whole titles, so that the discs of a series can be told apart: the
+    // title column is as wide as its longest title (the list scrolls for the
+    // rest), and at least its share of the list.
     const int w = list->viewport()->width();
-    list->setColumnWidth(0, int(0.7 * w));
-    list->setColumnWidth(1, int(0.2 * w));
-    list->setColumnWidth(kSortColumn, 0);
     list->setColumnHidden(kSortColumn, true);
+    list->resizeColumnToContents(1);
+    list->setColumnWidth(1, std::max(list->columnWidth(1), int(0.2 * w)));
+    list->resizeColumnToContents(0);
+    list->setColumnWidth(0, std::max(list->columnWidth(0), w - list->columnWidth(1)));
   }
 }
 
@@ -127,6 +136,7 @@ void frmEditBoxSet::moveRow(QTreeWidget* from, QTreeWidget* to, QTreeWidgetItem*
   to->clearSelection();
   to->setCurrentItem(row);
   to->scrollToItem(row);
+  setColumnWidths();
   colour();
 }
 
@@ -153,15 +163,33 @@ void frmEditBoxSet::RemoveSelected() {
   moveRow(listChilds_, listProfiles_, row);
 }
 
-bool frmEditBoxSet::Save() {
+QStringList frmEditBoxSet::childIds() const {
   QStringList children;
   for (int i = 0; i < listChilds_->topLevelItemCount(); ++i)
     children << listChilds_->topLevelItem(i)->data(0, NodeTagRole).toString();
+  return children;
+}
+
+void frmEditBoxSet::reject() {
+  if (childIds() != loaded_) {
+    switch (prompts().message(tr_("There are unsaved changes! Save now?"), MsgButtons::YesNoCancel,
+                              MsgIcon::Question, tr_("Save Changes?"), std::nullopt, this)) {
+      case MsgResult::Yes:
+        if (Save()) accept();
+        return;
+      case MsgResult::No: break;
+      default: return;
+    }
+  }
+  QDialog::reject();
+}
+
+bool frmEditBoxSet::Save() {
+  const QStringList children = childIds();
   try {
     SaveBoxSetChildren(boxSetId_, children);
   } catch (const DbError& e) {
-    TraceLog(QStringLiteral("frmEditBoxSet.cbOK_Click(): ") + e.message(), TraceLevel::Error);
-    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
+    prompts().message(RefusalMessage(e, QStringLiteral("frmEditBoxSet.cbOK_Click(): ")), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
     return false;
   }
   return true;

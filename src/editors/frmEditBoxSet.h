@@ -4,6 +4,7 @@
 // across, a profile that holds the box set is refused, and Save replaces the
 // box set's rows.
 #include <QDialog>
+#include <QStringList>
 
 class QPushButton;
 class QTreeWidget;
@@ -28,15 +29,19 @@ class frmEditBoxSet : public QDialog {
   bool Save();
 
  protected:
+  // Esc, Cancel and the close box: asks first when the children were changed.
+  void reject() override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
   void moveRow(QTreeWidget* from, QTreeWidget* to, QTreeWidgetItem* row);
   void colour();
   void setColumnWidths();
+  QStringList childIds() const;
 
   QString boxSetId_;
   QString colType_;
+  QStringList loaded_;  // the children as they were read
   QTreeWidget *listProfiles_, *listChilds_;
   QPushButton *cbAssignChild_, *cbRemoveChild_, *cbOK_, *cbCancel_;
 };

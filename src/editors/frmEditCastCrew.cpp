@@ -1,5 +1,7 @@
 #include "editors/frmEditCastCrew.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -165,7 +167,11 @@ void frmEditCastCrew::buildControls() {
   listchars_->setObjectName(QStringLiteral("listchars"));
   listchars_->setFont(arial);
   listchars_->setFocusPolicy(Qt::NoFocus);
-  for (const QString& ch : CharToEntity().keys()) listchars_->addItem(ch);
+  // Printable characters only: a control or blank character would go into a
+  // name unseen.
+  for (const QString& ch : CharToEntity().keys())
+    if (!ch.isEmpty() && std::all_of(ch.begin(), ch.end(), [](QChar c) { return c.isPrint() && !c.isSpace(); }))
+      listchars_->addItem(ch);
   connect(listchars_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { InsertSpecialCharacter(item->text()); });
 
@@ -269,6 +275,7 @@ void frmEditCastCrew::Open() {
   } else {
     AddNewCredit();
   }
+  loaded_ = list_.rows();  // what closing compares with
   // The opener waits until the editor closes.
   if (fromMainWindow_) {
     mainWindow().SetEnabled(false);
@@ -454,9 +461,13 @@ void frmEditCastCrew::InsertSpecialCharacter(const QString& ch) {
 void frmEditCastCrew::ListSeriesCredits() {
   const QString series = SeriesOfEpisode(id_);
   const auto credits = SeriesCredits(series, isCast_);
-  frmListView* window = ListViewWindow();
-  // The list window belongs to the editor while the editor's opener is blocked.
-  if (window->parentWidget() != this) window->setParent(this, window->windowFlags() | Qt::Window);
+  // A list window of the editor's own: it takes input while the editor's
+  // opener is blocked, and closes with the editor.
+  if (!entries_) {
+    entries_ = new frmListView(this);
+    entries_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  frmListView* window = entries_;
   ReportList* list = window->MultiList();
   ClearListView(list);
   list->setColumnCount(2);
@@ -474,6 +485,8 @@ void frmEditCastCrew::ListSeriesCredits() {
 }
 
 void frmEditCastCrew::Save() {
+  // A second press while the first Save runs stores nothing again.
+  if (saved_ || finished_) return;
   QString error;
   if (!SaveCreditRows(id_, isEpisode_, isCast_, list_.rows(), error)) {
     prompts().message(error, MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
@@ -545,11 +558,29 @@ bool frmEditCastCrew::eventFilter(QObject* watched, QEvent* e) {
 void frmEditCastCrew::closeEvent(QCloseEvent* e) {
   e->accept();
   if (finished_) return;
+  // Changed credits are stored, dropped or kept open as the user says.
+  if (!saved_ && opened_ && list_.rows() != loaded_) {
+    switch (prompts().message(tr_("There are unsaved changes! Save now?"), MsgButtons::YesNoCancel,
+                              MsgIcon::Question, tr_("Save Changes?"), std::nullopt, this)) {
+      case MsgResult::Yes: {
+        QString error;
+        if (!SaveCreditRows(id_, isEpisode_, isCast_, list_.rows(), error)) {
+          prompts().message(error, MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
+          e->ignore();
+          return;
+        }
+        saved_ = true;
+        break;
+      }
+      case MsgResult::No: break;
+      default: e->ignore(); return;
+    }
+  }
   finished_ = true;
   if (openEditor() == this) openEditor() = nullptr;
   listViewActions().addCredit = nullptr;
   // The list window of the existing entries closes with the editor.
-  if (frmListView* entries = ListViewWindow(false); entries && entries->parentWidget() == this) entries->close();
+  if (entries_) entries_->close();
   if (!opened_) return;
   if (fromMainWindow_) {
     mainWindow().SetEnabled(true);

@@ -11,6 +11,7 @@
 #include "editors/CastCrewEditing.h"
 
 class QCheckBox;
+class frmListView;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -101,10 +102,14 @@ class frmEditCastCrew : public QWidget {
   bool isEpisode_;
   bool isCast_;
   QPointer<QWidget> opener_;
+  // The editor's own list of the credits already used in the series: the
+  // shared list window may be showing something else (the loans due).
+  QPointer<frmListView> entries_;
   bool fromMainWindow_;
   bool saved_ = false;
   bool opened_ = false;
   bool finished_ = false;
+  std::vector<CreditRow> loaded_;  // the credits as they were read
   bool roleBoxFocus_ = false;  // the role box had the focus last (not the name or birth year)
   int showing_ = 0;            // > 0 while boxes are filled from a row or the list is rebuilt
   CreditList list_;

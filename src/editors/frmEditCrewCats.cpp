@@ -11,6 +11,7 @@
 #include "core/Translate.h"
 #include "database/DbInfo.h"
 #include "editors/EditorWindowPlace.h"
+#include "editors/RecordChecks.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
@@ -248,7 +249,21 @@ void frmEditCrewCats::renamed(QTreeWidgetItem* item) {
   QString& stored = r.isRole() ? tree_[size_t(r.category)].roles[r.role] : tree_[size_t(r.category)].name;
   const QString text = item->text(0);
   if (text == stored) return;
-  if (text.isEmpty() || refuseName(text)) {
+  // A second category or crew type of the same name would merge with the
+  // first when the mapping is stored.
+  bool taken = false;
+  for (size_t c = 0; c < tree_.size(); ++c) {
+    if (!r.isRole() && int(c) != r.category && tree_[c].name.compare(text, Qt::CaseInsensitive) == 0) taken = true;
+    if (r.isRole())
+      for (int i = 0; i < tree_[c].roles.size(); ++i)
+        if ((int(c) != r.category || i != r.role) && tree_[c].roles[i].compare(text, Qt::CaseInsensitive) == 0)
+          taken = true;
+  }
+  if (taken)
+    prompts().message(r.isRole() ? tr_("Crew type does already exist!") : tr_("Category does already exist!"),
+                      MsgButtons::OK, MsgIcon::Information, r.isRole() ? tr_("Crew type exists") : tr_("Category exists"),
+                      std::nullopt, this);
+  if (taken || text.isEmpty() || refuseName(text)) {
     ++filling_;
     item->setText(0, stored);
     --filling_;
@@ -269,8 +284,7 @@ void frmEditCrewCats::done(int result) {
         try {
           SaveCrewMappingTree(tree_);
         } catch (const DbError& e) {
-          TraceLog(QStringLiteral("frmEditCrewCats.Form_Unload: ") + e.message(), TraceLevel::Error);
-          prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"),
+          prompts().message(RefusalMessage(e, QStringLiteral("frmEditCrewCats.Form_Unload: ")), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"),
                             std::nullopt, this);
           return;
         }

@@ -15,6 +15,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "editors/EditorWindowPlace.h"
+#include "editors/RecordChecks.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
@@ -33,6 +34,7 @@ frmEditDiscs::frmEditDiscs(const QString& profileId, QWidget* owner) : QDialog(o
   setWindowFlag(Qt::Tool);
   buildControls();
   rows_ = LoadDiscs(profileId_);
+  loaded_ = rows_;
   fillList();
   if (ColorListTicked()) ColorListRows(listDiscs_, false);
   if (!rows_.empty()) select(0);
@@ -312,11 +314,24 @@ bool frmEditDiscs::Save() {
   try {
     SaveDiscs(profileId_, rows_);
   } catch (const DbError& e) {
-    TraceLog(QStringLiteral("frmEditDiscs.cbOK_Click(): ") + e.message(), TraceLevel::Error);
-    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
+    prompts().message(RefusalMessage(e, QStringLiteral("frmEditDiscs.cbOK_Click(): ")), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
     return false;
   }
   return true;
+}
+
+void frmEditDiscs::reject() {
+  if (rows_ != loaded_) {
+    switch (prompts().message(tr_("There are unsaved changes! Save now?"), MsgButtons::YesNoCancel,
+                              MsgIcon::Question, tr_("Save Changes?"), std::nullopt, this)) {
+      case MsgResult::Yes:
+        if (Save()) accept();
+        return;
+      case MsgResult::No: break;
+      default: return;
+    }
+  }
+  QDialog::reject();
 }
 
 void OpenDiscEditor(const QString& profileId, QWidget* owner) {

@@ -44,6 +44,10 @@ class frmEditDiscs : public QDialog {
   // Stores the discs; false (the dialog stays) when the database refused.
   bool Save();
 
+ protected:
+  // Esc, Cancel and the close box: asks first when the discs were changed.
+  void reject() override;
+
  private:
   void buildControls();
   void fillList();
@@ -58,6 +62,7 @@ class frmEditDiscs : public QDialog {
 
   QString profileId_;
   std::vector<DiscRow> rows_;
+  std::vector<DiscRow> loaded_;  // the discs as they were read
   int showing_ = 0;
 
   QTreeWidget* listDiscs_;

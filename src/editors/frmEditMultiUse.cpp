@@ -13,6 +13,7 @@
 #include "core/Translate.h"
 #include "database/AuditHooks.h"
 #include "editors/EditorWindowPlace.h"
+#include "editors/RecordChecks.h"
 #include "platform/Prompts.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Twips.h"
@@ -192,8 +193,8 @@ void frmEditMultiUse::ShowRecord() {
 }
 
 void frmEditMultiUse::sayFailed(const char* handler, const DbError& e) {
-  TraceLog(QString::fromLatin1(handler) + e.message(), TraceLevel::Error);
-  prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt, this);
+  prompts().message(RefusalMessage(e, QString::fromLatin1(handler)), MsgButtons::OK, MsgIcon::Exclamation,
+                    tr_("Error updating"), std::nullopt, this);
 }
 
 void frmEditMultiUse::EditField(QTreeWidgetItem* row) {
@@ -314,9 +315,17 @@ void frmEditMultiUse::Add() {
       if (listAll_->topLevelItem(i)->text(0) == text) return true;
     return false;
   };
+  // The proposed name fits the field (a short key such as a currency's too).
+  const int limit = records_.textLimit(0);
+  const auto proposal = [&](int n) {
+    const QString number = QString::number(n);
+    const QString full = word + u' ' + number;
+    if (limit <= 0 || full.size() <= limit) return full;
+    return word.left(std::max(0, limit - int(number.size()))) + number;
+  };
   int n = 1;
-  while (taken(word + u' ' + QString::number(n))) ++n;
-  QString name = word + u' ' + QString::number(n);
+  while (taken(proposal(n))) ++n;
+  QString name = proposal(n);
   std::vector<std::pair<QString, QVariant>> values;
   if (infoMode_) {
     const std::optional<QString> answer = prompts().inputCombo(

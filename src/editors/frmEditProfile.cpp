@@ -126,6 +126,19 @@ class ProfileValueDelegate : public QStyledItemDelegate {
     QTreeWidgetItem* row = list_->topLevelItem(index.row());
     if (row) form_->takeLabelEdit(row, edit->text());
   }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    QTreeWidgetItem* row = list_->topLevelItem(index.row());
+    // A refused text comes back into the reopened editor as it was typed.
+    if (edit && row && !form_->retypeField_.isEmpty() && frmEditProfile::FieldOfRow(row) == form_->retypeField_) {
+      edit->setText(form_->retypeText_);
+      edit->setModified(true);
+      form_->retypeField_.clear();
+      form_->retypeText_.clear();
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
 
  private:
   frmEditProfile* form_;
@@ -483,6 +496,8 @@ void frmEditProfile::Fill() {
   row_ = std::move(d.row);
   FillProfileTable();
   fillControls(d);
+  loadedRow_ = row_.values();
+  loadedValues_ = CurrentValues();
   filled_ = true;
   c_.cbOK->setEnabled(true);
 }
@@ -559,7 +574,7 @@ void frmEditProfile::fillControls(const ProfileEditorData& d) {
     if (!d.priceCurrency.isEmpty())
       c_.comboPriceCur->setCurrentIndex(c_.comboPriceCur->findText(d.priceCurrency, Qt::MatchFixedString));
     c_.textPurchaseDate->setText(d.purchaseDate);
-    if (!d.purchaseType.isEmpty()) {
+    if (!d.purchasePlace.isEmpty()) {
       c_.comboPurchaseType->setCurrentIndex(c_.comboPurchaseType->findText(d.purchaseType, Qt::MatchFixedString));
       c_.comboPurchasePlace->addItems(d.purchasePlaces);
       c_.comboPurchasePlace->setCurrentIndex(c_.comboPurchasePlace->findText(d.purchasePlace, Qt::MatchFixedString));
@@ -600,8 +615,31 @@ bool frmEditProfile::takeLabelEdit(QTreeWidgetItem* row, const QString& typed) {
   if (field.compare(QLatin1String("EpisodeNo"), Qt::CaseInsensitive) == 0 && text.size() < 2 && IsNumericText(text))
     text = (QStringLiteral("00") + text).right(2);
   const bool badUPC = field.compare(QLatin1String("UPC"), Qt::CaseInsensitive) == 0 && !IsValidUPC(text);
-  // Any value the column cannot hold ends the edit silently; the field keeps its value.
-  if (row_.setText(field, text) != EditedRow::SetResult::Stored) return false;
+  // A value the column cannot hold is named, and the cell opens again with
+  // the typed text so it can be mended; the field keeps its value meanwhile.
+  if (const EditedRow::SetResult r = row_.setText(field, text); r != EditedRow::SetResult::Stored) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, field, text, r] {
+          if (r == EditedRow::SetResult::TooLong) sayTooLong(field);
+          else sayInvalid(field, text);
+          QTreeWidget* list = c_.listProfileTable;
+          if (!list) return;
+          for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* again = list->topLevelItem(i);
+            if (FieldOfRow(again) != field) continue;
+            list->setCurrentItem(again);
+            retypeField_ = field;
+            retypeText_ = text;
+            list->editItem(again, 0);
+            retypeField_.clear();
+            retypeText_.clear();
+            return;
+          }
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
   row->setText(0, row_.displayText(field));
   c_.listProfileTable->setCurrentItem(row);
   c_.listProfileTable->scrollToItem(row);
@@ -636,6 +674,26 @@ void frmEditProfile::sayTooLong(const QString& field) {
   prompts().message(tr_(QStringLiteral("The text is too long for this field:")) + QLatin1Char(' ') + tr_(field) +
                         QStringLiteral(" (%1 ").arg(size) + tr_(QStringLiteral("characters at most")) +
                         QLatin1Char(')'),
+                    MsgButtons::OK, MsgIcon::Exclamation, tr_(QStringLiteral("Invalid Input!")), std::nullopt, this);
+}
+
+void frmEditProfile::sayInvalid(const QString& field, const QString& text) {
+  const int i = row_.indexOf(field);
+  QString kind = tr_(QStringLiteral("a text"));
+  switch (i < 0 ? int(DaoType::dbText) : row_.field(i).daoType) {
+    case DaoType::dbDate: kind = tr_(QStringLiteral("a date")); break;
+    case DaoType::dbBoolean: kind = tr_(QStringLiteral("True or False")); break;
+    case DaoType::dbByte:
+    case DaoType::dbInteger:
+    case DaoType::dbLong: kind = tr_(QStringLiteral("a whole number")); break;
+    case DaoType::dbCurrency:
+    case DaoType::dbSingle:
+    case DaoType::dbDouble: kind = tr_(QStringLiteral("a number")); break;
+    default: break;
+  }
+  prompts().message(tr_(QStringLiteral("This field cannot hold the value:")) + QLatin1Char(' ') + tr_(field) +
+                        QStringLiteral(" = \"") + text + QStringLiteral("\" (") +
+                        tr_(QStringLiteral("expected:")) + QLatin1Char(' ') + kind + QLatin1Char(')'),
                     MsgButtons::OK, MsgIcon::Exclamation, tr_(QStringLiteral("Invalid Input!")), std::nullopt, this);
 }
 

@@ -102,6 +102,9 @@ class frmEditProfile : public QWidget {
   // Stores the record and closes the window; false (the window and the
   // edited row stay for another Save) when nothing was stored.
   bool Save();
+  // True when the window holds an edit that Save has not stored: a changed
+  // field, list or control, or text typed into an open field editor.
+  bool HasUnsavedChanges() const;
   // Copies a chosen image to the record's front (0), back (1) or spine (2) image.
   void AddCover(int kind);
   // Replaces the record's cast or crew by the list on the clipboard.
@@ -128,6 +131,7 @@ class frmEditProfile : public QWidget {
   void openMultiLine(const QString& field);
   void closeMultiLine(bool apply);
   void sayTooLong(const QString& field);
+  void sayInvalid(const QString& field, const QString& text);
   void fillControls(const ProfileEditorData& d);
   void focusChanged(QWidget* old, QWidget* now);
   // ---- lists, covers, clipboard, sub-editors (frmEditProfileCommands.cpp) ----
@@ -137,6 +141,11 @@ class frmEditProfile : public QWidget {
   void addStudioToList();
   void refillCurrencies();
   void copyCredits(bool cast);
+  // Save without closing the window: true once the record is stored.
+  bool storeRecord();
+  // Esc: leaves the field being edited, or closes the window (asking first
+  // about unsaved changes).
+  void escape();
 
   EditProfileControls c_;
   QString id_;
@@ -149,7 +158,11 @@ class frmEditProfile : public QWidget {
   bool openingPopup_ = false;
   QString comboField_;      // the field of the open value combo, "" while none is open
   QString multiLineField_;  // the field of the open multi-line box
+  QString retypeField_, retypeText_;  // a refused in-place text, put back into the reopened editor
   bool saved_ = false;      // Save stored the record: closing removes nothing
+  bool saving_ = false;     // Save is running: a second press does nothing
+  std::vector<QVariant> loadedRow_;    // the edited row as the fill left it
+  ProfileEditorValues loadedValues_;   // the lists and controls as the fill left them
   bool cleanedUp_ = false;  // a new profile's rows are removed once
   int regionRule_ = 0;      // > 0 while the region rule clears entries
 };

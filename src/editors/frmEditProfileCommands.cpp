@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -236,22 +238,49 @@ ProfileEditorValues frmEditProfile::CurrentValues() const {
 }
 
 bool frmEditProfile::Save() {
-  if (!filled_ || !CurrentDatabase) return false;
+  QPointer<frmEditProfile> self(this);
+  if (!storeRecord()) return false;
+  // The main window's refresh runs pending events, which may have closed and
+  // deleted this window; it is touched afterwards only while it still exists.
+  if (self) close();
+  return true;
+}
+
+bool frmEditProfile::storeRecord() {
+  // A second press while the first Save runs (its message, the main window's
+  // refresh) does nothing: the record is stored once.
+  if (!filled_ || !CurrentDatabase || saving_ || saved_) return false;
   // A value still open in the value combo is part of the record.
   if (!comboField_.isEmpty()) ApplyValueCombo(true);
   if (!multiLineField_.isEmpty()) return false;
+  saving_ = true;
+  c_.cbOK->setEnabled(false);
   const ProfileSaveResult saved = SaveProfileEditor(row_, isEpisode_, id_, CurrentValues());
   if (!saved.ok) {
+    QPointer<frmEditProfile> self(this);
     prompts().message(saved.message, MsgButtons::OK, saved.title.isEmpty() ? MsgIcon::None : MsgIcon::Exclamation,
                       saved.title, std::nullopt, this);
+    if (!self) return false;
+    saving_ = false;
+    c_.cbOK->setEnabled(true);
     return false;
   }
   id_ = saved.id;
   isNew_ = false;
   saved_ = true;
   ShowSavedRecord(saved, isEpisode_);
-  close();
   return true;
+}
+
+bool frmEditProfile::HasUnsavedChanges() const {
+  if (!filled_ || saved_) return false;
+  if (row_.values() != loadedRow_ || !(CurrentValues() == loadedValues_)) return true;
+  if (!multiLineField_.isEmpty() && c_.textMultiLineEdit->toPlainText() != row_.value(multiLineField_).toString())
+    return true;
+  if (!comboField_.isEmpty()) return true;
+  for (const QLineEdit* e : c_.listProfileTable->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible() && e->isModified()) return true;
+  return false;
 }
 
 void frmEditProfile::AddCover(int kind) {
@@ -273,15 +302,9 @@ void frmEditProfile::AddCover(int kind) {
         prompts().message(tr_("Overwrite existing image?"), MsgButtons::YesNo, MsgIcon::Question, tr_("Image exists"),
                           std::nullopt, this) != MsgResult::Yes)
       return;
-    // Copied under a temporary name first, so a failed copy leaves the old image.
-    const QString temporary = target + QStringLiteral(".part");
-    QFile::remove(temporary);
-    if (!CopyFileChecked(file, temporary)) return;
-    QFile::remove(target);
-    if (!QFile::rename(temporary, target)) {
-      QFile::remove(temporary);
-      throw FileError(tr_("The image could not be written:") + u' ' + target);
-    }
+    // The copy is written beside the old image and takes its name only when
+    // complete, so any failure on the way leaves the old image as it was.
+    if (!CopyFileChecked(file, target)) return;
   } catch (const std::exception& e) {
     const QString why = QString::fromUtf8(e.what());
     TraceLog(QStringLiteral("AddCover: ") + why, TraceLevel::Error);
@@ -343,13 +366,44 @@ void frmEditProfile::PasteCastCrew() {
 
 void frmEditProfile::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    close();
+    escape();
     return;
   }
   QWidget::keyPressEvent(e);
 }
 
+void frmEditProfile::escape() {
+  // In the multi-line box Esc leaves the box; what was typed stays in the
+  // record (nothing is stored before Save).
+  if (!multiLineField_.isEmpty()) {
+    closeMultiLine(true);
+    return;
+  }
+  // In a box or text field Esc leaves that field for the field table.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus != c_.listProfileTable && isAncestorOf(focus) &&
+      (qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus))) {
+    c_.listProfileTable->setFocus();
+    return;
+  }
+  close();
+}
+
 void frmEditProfile::closeEvent(QCloseEvent* e) {
+  // Unsaved changes are stored, dropped or kept open as the user says.
+  if (HasUnsavedChanges()) {
+    switch (prompts().message(tr_("There are unsaved changes! Save now?"), MsgButtons::YesNoCancel,
+                              MsgIcon::Question, tr_("Save Changes?"), std::nullopt, this)) {
+      case MsgResult::Yes:
+        if (!storeRecord()) {
+          e->ignore();
+          return;
+        }
+        break;
+      case MsgResult::No: break;
+      default: e->ignore(); return;
+    }
+  }
   // Every way out but Save is Cancel: a new profile leaves nothing behind.
   if (!saved_ && !cleanedUp_ && isNew_ && !isEpisode_ && !id_.isEmpty() && CurrentDatabase) {
     cleanedUp_ = true;

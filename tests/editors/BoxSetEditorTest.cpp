@@ -111,3 +111,43 @@ TEST_F(BoxSetTest, AFailedSaveSaysWhyAndKeepsTheStoredRows) {
   EXPECT_EQ(rows("SELECT ChildID FROM BoxSet WHERE BoxSetID = 'E'"), QStringList({"OLD"}));
   EXPECT_TRUE(audit.isEmpty());
 }
+
+TEST_F(BoxSetTest, WholeTitlesAreShownSoTheDiscsOfASeriesCanBeToldApart) {
+  const QString title = "Stargate SG-1: The Complete Series, Season 10, Disc %1";
+  addProfile("D1", title.arg(1));
+  addProfile("D2", title.arg(2));
+  sql("INSERT INTO BoxSet (BoxSetID, ChildID) VALUES ('E', 'D2')");
+  frmEditBoxSet w("E", "", nullptr);
+  w.show();
+  QApplication::processEvents();
+  for (QTreeWidget* list : {w.listProfiles(), w.listChilds()}) {
+    for (const char* id : {"D1", "D2"}) {
+      QTreeWidgetItem* row = rowOf(list, id);
+      if (!row) continue;
+      SCOPED_TRACE(id);
+      const int needed = list->fontMetrics().horizontalAdvance(row->text(0));
+      EXPECT_GE(list->columnWidth(0), needed);
+      EXPECT_EQ(row->toolTip(0), row->text(0));
+    }
+  }
+  // A row moved over is shown whole in its new list too.
+  rowOf(w.listProfiles(), "D1")->setSelected(true);
+  QTest::mouseClick(w.cbAssignChild(), Qt::LeftButton);
+  EXPECT_GE(w.listChilds()->columnWidth(0), w.listChilds()->fontMetrics().horizontalAdvance(title.arg(1)));
+}
+
+TEST_F(BoxSetTest, EscWithChangedChildrenAsksAndYesStoresThem) {
+  frmEditBoxSet w("E", "", nullptr);
+  w.show();
+  rowOf(w.listProfiles(), "C1")->setSelected(true);
+  QTest::mouseClick(w.cbAssignChild(), Qt::LeftButton);
+  prompts.button(MsgResult::Cancel);
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_EQ(messages(), QStringList({"There are unsaved changes! Save now?"}));
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(rows("SELECT ChildID FROM BoxSet WHERE BoxSetID = 'E'"), QStringList({"OLD"}));
+  prompts.button(MsgResult::Yes);
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(rows("SELECT ChildID FROM BoxSet WHERE BoxSetID = 'E' ORDER BY 1"), QStringList({"C1", "OLD"}));
+}

@@ -167,7 +167,13 @@ TEST_F(CastCrewEditorTest, SpecialCharactersGoToTheBoxThatHadTheFocus) {
     QTest::mouseClick(e->listchars()->viewport(), Qt::LeftButton, {},
                       e->listchars()->visualItemRect(found.first()).center());
   };
-  EXPECT_EQ(e->listchars()->count(), 128);
+  // Only characters that show: none inserts something unseen into a name.
+  ASSERT_GT(e->listchars()->count(), 100);
+  for (int i = 0; i < e->listchars()->count(); ++i) {
+    const QString ch = e->listchars()->item(i)->text();
+    ASSERT_FALSE(ch.isEmpty());
+    for (QChar c : ch) EXPECT_TRUE(c.isPrint() && !c.isSpace()) << "U+" << QString::number(c.unicode(), 16).toStdString();
+  }
   e->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(e));
   e->comboRole()->setFocus();
@@ -198,7 +204,7 @@ TEST_F(CastCrewEditorTest, ExistingEntriesOfTheEditedEpisodesSeries) {
   CurrentSeriesID = "S2";  // the main window's series is another one
   frmEditCastCrew* e = open("E1", true, true);
   QTest::mouseClick(e->cbPreviousCredits(), Qt::LeftButton);
-  frmListView* lv = ListViewWindow(false);
+  QPointer<frmListView> lv = e->findChild<frmListView*>();
   ASSERT_NE(lv, nullptr);
   EXPECT_TRUE(lv->isVisible());
   EXPECT_TRUE(lv->isEnabled());  // usable while the main window waits
@@ -217,8 +223,39 @@ TEST_F(CastCrewEditorTest, ExistingEntriesOfTheEditedEpisodesSeries) {
   // Closing the editor closes its list window.
   e->close();
   QApplication::processEvents();
-  EXPECT_EQ(ListViewWindow(false), nullptr);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(lv, nullptr);
   EXPECT_FALSE(listViewActions().addCredit);
+}
+
+TEST_F(CastCrewEditorTest, SeriesCreditsGetTheirOwnListWhileTheLoansDueAreShown) {
+  tvCredit("E2", "Ann", "Cop", 1);
+  frmListView* loans = ListViewWindow();
+  loans->MultiList()->setColumnCount(1);
+  loans->MultiList()->addTopLevelItem(new QTreeWidgetItem(QStringList{"Heat"}));
+  loans->Present("Loans due");
+  frmEditCastCrew* e = open("E1", true, true);
+  QTest::mouseClick(e->cbPreviousCredits(), Qt::LeftButton);
+  frmListView* entries = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* lv = qobject_cast<frmListView*>(w); lv && lv->isVisible() && lv->windowTitle() == "Existing Entries")
+      entries = lv;
+  ASSERT_NE(entries, nullptr);
+  EXPECT_NE(entries, loans);
+  EXPECT_TRUE(entries->isEnabled());
+  ReportList* list = entries->MultiList();
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+  EXPECT_EQ(names(e), QStringList({"", "Ann"}));  // after the empty credit of the empty list
+  // The loans stay as they were, also once the editor has closed.
+  e->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(ListViewWindow(false), loans);
+  EXPECT_TRUE(loans->isVisible());
+  EXPECT_EQ(loans->windowTitle(), "Loans due");
+  EXPECT_EQ(loans->MultiList()->topLevelItem(0)->text(0), "Heat");
+  loans->close();
 }
 
 TEST_F(CastCrewEditorTest, SaveStoresClosesAndRefreshesTheMainWindow) {
@@ -258,9 +295,19 @@ TEST_F(CastCrewEditorTest, CancelAndTheCloseBoxWriteNothing) {
   for (bool closeBox : {false, true}) {
     frmEditCastCrew* e = open("P1", false, true);
     QTest::keyClicks(e->textName(), "Changed");
-    if (closeBox) e->close();
-    else QTest::mouseClick(e->cbCancel(), Qt::LeftButton);
-    QApplication::processEvents();
+    // Closing asks about the change; Cancel keeps the editor, No drops it.
+    prompts.asked.clear();
+    prompts.button(MsgResult::Cancel).button(MsgResult::No);
+    for (int ask = 0; ask < 2; ++ask) {
+      if (closeBox) e->close();
+      else QTest::mouseClick(e->cbCancel(), Qt::LeftButton);
+      QApplication::processEvents();
+      ASSERT_EQ(prompts.asked.size(), size_t(ask + 1));
+      EXPECT_EQ(prompts.asked.back().text, "There are unsaved changes! Save now?");
+      if (ask == 0) {
+        EXPECT_EQ(CastCrewEditorWindow(), e);
+      }
+    }
     EXPECT_EQ(CastCrewEditorWindow(), nullptr);
     EXPECT_EQ(stored("P1", false, true), QStringList{"1:Ann|Lead|0"});
     EXPECT_TRUE(win->calls.isEmpty());

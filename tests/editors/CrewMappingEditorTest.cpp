@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "database/CrewMapping.h"
@@ -168,4 +170,51 @@ TEST_F(CrewMappingTest, ClosingWithChangesAsksAndYesStoresAndAppliesTheMapping) 
   EXPECT_EQ(prompts.asked.back().text, "Changes have been made. Save the changes?");
   EXPECT_EQ(ReadDbInfo("CrewMapping"), "A=X|C=X|Gaffer=Y|B=Y");
   EXPECT_EQ(CrewCategories.value("Gaffer"), "Y");
+}
+
+namespace {
+// F2 on the selected node, the text typed, Enter.
+void renameWithF2(QTreeWidget* tree, const QString& text) {
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_F2);
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* e : tree->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) editor = e;
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+}
+}  // namespace
+
+TEST_F(CrewMappingTest, F2RenamesInTheTreeAndRefusesANameTheMappingCannotHold) {
+  frmEditCrewCats w(nullptr);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QTreeWidget* t = w.treeCats();
+  w.DropNode(t->topLevelItem(1), t->topLevelItem(0)->child(0));  // Y(B) before X(A,C)
+  ASSERT_EQ(shown(t), QStringList({"Y(B)", "X(A,C)"}));
+  // F2 renames; a name the mapping cannot hold, or one already used, is refused.
+  select(t, 1, 0);
+  renameWithF2(t, "Gaffer");
+  EXPECT_EQ(shown(t), QStringList({"Y(B)", "X(Gaffer,C)"}));
+  const struct {
+    int category, role;
+    const char* typed;
+    const char* said;
+  } refused[] = {{0, -1, "X", "Category does already exist!"},
+                 {0, 0, "C", "Crew type does already exist!"},
+                 {1, 1, "C=D", "A name may not contain \"=\" or \"|\"."}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.typed);
+    select(t, r.category, r.role);
+    renameWithF2(t, r.typed);
+    EXPECT_EQ(shown(t), QStringList({"Y(B)", "X(Gaffer,C)"}));
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages().back(), r.said);
+  }
+  prompts.button(MsgResult::Yes);
+  w.close();
+  EXPECT_EQ(ReadDbInfo("CrewMapping"), "B=Y|Gaffer=X|C=X");
 }

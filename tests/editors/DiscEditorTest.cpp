@@ -129,10 +129,12 @@ TEST_F(DiscTest, CancelWritesNothingAndAFailedSaveKeepsTheStoredDiscs) {
     frmEditDiscs w("P", nullptr);
     w.show();
     QTest::mouseClick(w.cbAddDisc(), Qt::LeftButton);
+    prompts.button(MsgResult::No);  // asked about the added disc: dropped
     QTest::mouseClick(w.cbCancel(), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
   }
   EXPECT_EQ(DumpAllRows(db()), stored);
+  prompts.asked.clear();
   frmEditDiscs w("P", nullptr);
   w.show();
   QTest::mouseClick(w.cbRemoveDisc(), Qt::LeftButton);
@@ -143,4 +145,26 @@ TEST_F(DiscTest, CancelWritesNothingAndAFailedSaveKeepsTheStoredDiscs) {
   EXPECT_EQ(prompts.asked[0].title, "Error updating");
   EXPECT_EQ(rows("SELECT Description FROM Discs WHERE ProfileID = 'P'"), QStringList({"One"}));
   EXPECT_TRUE(audit.isEmpty());
+}
+
+TEST_F(DiscTest, EscWithChangedDiscsAsksAndOnlyNoDropsThem) {
+  addDisc(1, "One", "Shelf 1");
+  frmEditDiscs w("P", nullptr);
+  w.show();
+  QTest::keyClick(&w, Qt::Key_Escape);  // nothing changed: closes without a question
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(messages().isEmpty());
+  w.show();
+  w.listDiscs()->setCurrentItem(w.listDiscs()->topLevelItem(0));
+  w.textLocation()->setFocus();
+  w.textLocation()->selectAll();
+  QTest::keyClicks(w.textLocation(), "Box 2");
+  prompts.button(MsgResult::Cancel);
+  QTest::keyClick(w.textLocation(), Qt::Key_Escape);
+  EXPECT_EQ(messages(), QStringList({"There are unsaved changes! Save now?"}));
+  EXPECT_TRUE(w.isVisible());
+  prompts.button(MsgResult::No);
+  QTest::mouseClick(w.cbCancel(), Qt::LeftButton);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(rows("SELECT Location FROM Discs WHERE ProfileID = 'P'"), QStringList({"Shelf 1"}));
 }

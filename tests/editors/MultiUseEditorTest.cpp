@@ -54,7 +54,8 @@ TEST_F(RecordEditorTest, AddNamesTheFirstFreeEntryAndFillsTheTablesOwnFields) {
     const char* check;     // the added row
     const char* expectRow;
   } cases[] = {
-      {"SELECT * FROM Currencies", "", "Entry 1", "SELECT CurrencyID, CurrencyName FROM Currencies", "Entry 1,<null>"},
+      // A currency's key is held in prices of 5 characters: the name fits them.
+      {"SELECT * FROM Currencies", "", "Entr1", "SELECT CurrencyID, CurrencyName FROM Currencies", "Entr1,<null>"},
       {"SELECT * FROM Retailers",
        "INSERT INTO Retailers (Name) VALUES ('Entry 1'), ('Entry 3')", "Entry 2",
        "SELECT Name FROM Retailers WHERE Name = 'Entry 2'", "Entry 2"},
@@ -172,4 +173,34 @@ TEST_F(RecordEditorTest, AdditionalInfosOfferMissingNamesRefuseListedOnesAndAudi
     w.close();
     EXPECT_EQ(audit, QStringList({"AuditEpisodeProfiles Q Edit Episode Additional Infos"}));
   }
+}
+
+TEST_F(RecordEditorTest, AFieldIsCheckedAgainstItsColumnAndRefusalsNameItInPlainWords) {
+  sql("INSERT INTO Currencies (CurrencyID, CurrencyName) VALUES ('USD', 'Dollar'), ('EUR', 'Euro')");
+  sql("INSERT INTO Profiles (ProfileID, Title) VALUES ('P', 'Heat')");
+  sql("INSERT INTO SRPInfo (ProfileID, SRPValue, CurrencyID) VALUES ('P', 9.5, 'USD')");
+  frmEditMultiUse w("SELECT * FROM Currencies", {}, "", "Edit Currencies", false, nullptr);
+  w.show();
+  const QStringList before = rows("SELECT CurrencyID, CurrencyName FROM Currencies ORDER BY 1");
+  const struct {
+    const char* typed;
+    const char* said;
+  } cases[] = {{"EURO12", "The text is too long for this field: CurrencyID (5 characters at most)"},
+               {"USD", "Another record already has this value: CurrencyID"},
+               {"", "This field needs a value: CurrencyID"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    w.listAll()->setCurrentItem(w.listAll()->topLevelItem(1));  // EUR
+    typeValue(w, "CurrencyID", c.typed);
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().back().startsWith(c.said)) << messages().back().toStdString();
+    EXPECT_EQ(rows("SELECT CurrencyID, CurrencyName FROM Currencies ORDER BY 1"), before);
+  }
+  // A currency a price uses stays, and the user reads why in the program's words.
+  w.listAll()->setCurrentItem(w.listAll()->topLevelItem(0));  // USD
+  QTest::mouseClick(w.cbRemove(), Qt::LeftButton);
+  EXPECT_EQ(rows("SELECT CurrencyID, CurrencyName FROM Currencies ORDER BY 1"), before);
+  ASSERT_EQ(messages().size(), 4);
+  EXPECT_TRUE(messages().back().contains("other records still use this entry")) << messages().back().toStdString();
+  for (const QString& m : messages()) EXPECT_FALSE(m.contains("constraint", Qt::CaseInsensitive)) << m.toStdString();
 }

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -178,7 +180,7 @@ TEST_F(RecordEditorTest, ACurrencyAddedInItsEditorIsOfferedAndTheChosenOnesStay)
   QTest::mouseClick(e.ui().cbEditCurrencies, Qt::LeftButton);
   QStringList offered;
   for (int i = 0; i < e.ui().comboSRP->count(); ++i) offered << e.ui().comboSRP->itemText(i);
-  EXPECT_EQ(offered, QStringList({"Entry 1", "EUR", "USD"}));
+  EXPECT_EQ(offered, QStringList({"Entr1", "EUR", "USD"}));
   EXPECT_EQ(e.ui().comboSRP->currentText(), "USD");
   EXPECT_EQ(e.ui().comboPriceCur->currentText(), "EUR");
 }
@@ -236,4 +238,75 @@ TEST_F(RecordEditorTest, TickingRegionOneAndSavingStoresOne) {
     EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
   }
   EXPECT_EQ(rows("SELECT Region FROM Regions WHERE ProfileID = 'Key_R'"), QStringList({"1"}));
+}
+
+namespace {
+// The main window's refresh runs pending events, as the real one does while
+// it shows the saved record.
+struct RefreshingMain : MainWindowHooks {
+  QStringList shown;
+  void ShowMovie(const QString& id, bool) override {
+    shown << id;
+    QApplication::processEvents();
+  }
+};
+}  // namespace
+
+TEST_F(RecordEditorTest, ADoubleClickOnSaveStoresOnceAndTheWindowGoesQuietly) {
+  addProfile("Key_D", "Heat");
+  RefreshingMain main;
+  setMainWindow(&main);
+  {
+    Editor e("Key_D", false);
+    QPushButton* ok = e.ui().cbOK;
+    const QPointF at = QPointF(ok->rect().center());
+    const auto post = [&](QEvent::Type type, Qt::MouseButtons held) {
+      QCoreApplication::postEvent(
+          ok, new QMouseEvent(type, at, ok->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier));
+    };
+    post(QEvent::MouseButtonPress, Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, Qt::NoButton);
+    post(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, Qt::NoButton);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(e.w, nullptr);
+  }
+  setMainWindow(nullptr);
+  EXPECT_EQ(main.shown, QStringList({"Key_D"}));
+  EXPECT_EQ(audit, QStringList({"AuditProfile Key_D Add/modify"}));
+}
+
+TEST_F(RecordEditorTest, AnUnchangedSaveKeepsAPlaceWithoutTypeAndAnNTSCOnlyVideoFormat) {
+  addFullProfile("P");
+  sql("UPDATE PurchaseInfo SET PurchasePlace = 'Corner' WHERE ProfileID = 'P'");
+  sql("UPDATE VideoFormat SET AspectRatio = '', VideoStandard = 'NTSC', LetterBox = 0, F16X9 = 0 WHERE ProfileID = 'P'");
+  const QString purchase = "SELECT Price, CurrencyID, PurchasePlace FROM PurchaseInfo WHERE ProfileID = 'P'";
+  const QString video = "SELECT AspectRatio, VideoStandard, LetterBox, PanAndScan, FullFrame, F16X9 FROM VideoFormat";
+  const QStringList purchaseBefore = rows(purchase), videoBefore = rows(video);
+  {
+    Editor e("P", false);
+    EXPECT_EQ(e.ui().comboPurchasePlace->currentText(), "Corner");
+    EXPECT_TRUE(e.ui().oNTSC->isChecked());
+    QTest::mouseClick(e.ui().cbOK, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
+  }
+  EXPECT_EQ(rows(purchase), purchaseBefore);
+  EXPECT_EQ(rows(video), videoBefore);
+}
+
+TEST_F(RecordEditorTest, ASaveTheDatabaseRefusesIsNamedInThePlainWordsOfItsField) {
+  addFullProfile("P");
+  // A currency key longer than a price can hold, as an older file may have it.
+  sql("INSERT INTO Currencies (CurrencyID) VALUES ('Entry 1')");
+  Editor e("P", false);
+  QComboBox* currency = e.ui().comboPriceCur;
+  currency->setCurrentIndex(currency->findText("Entry 1"));
+  ASSERT_EQ(currency->currentText(), "Entry 1");
+  QTest::mouseClick(e.ui().cbOK, Qt::LeftButton);
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_EQ(messages().back(), "The text is too long for this field: CurrencyID (5 characters at most)");
+  EXPECT_TRUE(e.w->isVisible());
+  EXPECT_EQ(rows("SELECT CurrencyID FROM PurchaseInfo WHERE ProfileID = 'P'"), QStringList({"EUR"}));
 }

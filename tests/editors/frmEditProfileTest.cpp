@@ -166,7 +166,12 @@ TEST_F(EditorTest, InPlaceEditsPadEpisodeNumbersCheckUPCsAndRefuseBadDates) {
     e.typeInPlace("Airdate", "someday");
     EXPECT_EQ(e.w->Row().value("Airdate"), aired);
     EXPECT_NE(e.shown("Airdate"), "someday");
+    ASSERT_EQ(messages().size(), 1);  // said why, the cell open again
+    EXPECT_TRUE(messages()[0].contains("Airdate")) << messages()[0].toStdString();
+    ASSERT_NE(e.inPlaceEditor(), nullptr);
+    QTest::keyClick(e.inPlaceEditor(), Qt::Key_Escape);
   }
+  prompts.asked.clear();
   Editor e("Key_0123.4", false);
   e.typeInPlace("UPC", "0-36000-29145-2");
   EXPECT_TRUE(messages().isEmpty());
@@ -175,8 +180,10 @@ TEST_F(EditorTest, InPlaceEditsPadEpisodeNumbersCheckUPCsAndRefuseBadDates) {
   EXPECT_EQ(prompts.asked.back().title, "Invalid UPC");
   EXPECT_EQ(e.w->Row().value("UPC").toString(), "036000291453");  // kept all the same
   e.typeInPlace("Runtime", "abc");
-  EXPECT_EQ(messages().size(), 1);  // refused without a word
+  EXPECT_EQ(messages().size(), 2);  // refused, and said why
   EXPECT_TRUE(e.w->Row().value("Runtime").isNull());
+  ASSERT_NE(e.inPlaceEditor(), nullptr);
+  QTest::keyClick(e.inPlaceEditor(), Qt::Key_Escape);
   e.typeInPlace("Runtime", "171");
   EXPECT_EQ(e.shown("Runtime"), "171");
   // Nothing reaches the database before the save.
@@ -292,4 +299,94 @@ TEST_F(EditorTest, TranslatedCaptionsNamesAndLocksStillFindTheirFields) {
   e.typeInPlace("Runtime", "95");
   EXPECT_EQ(e.w->Row().value("Runtime").toLongLong(), 95);
   EXPECT_EQ(e.ui().comboRatio->itemText(0), "2.35");
+}
+
+TEST_F(EditorTest, EscLeavesTheFieldBeingEditedAndClosingAsksAboutUnsavedChanges) {
+  addFullProfile();
+  sql("UPDATE Profiles SET Notes = 'old notes'");
+  Editor e("Key_0123.4", false);
+  // Esc in the in-place editor leaves the field as it was.
+  e.select("Title");
+  QTest::keyClick(e.table(), Qt::Key_F2);
+  QLineEdit* inPlace = e.inPlaceEditor();
+  ASSERT_NE(inPlace, nullptr);
+  QTest::keyClicks(inPlace, "X");
+  QTest::keyClick(inPlace, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(e.w->isVisible());
+  EXPECT_EQ(e.w->Row().value("Title").toString(), "Heat");
+  // Esc in the Notes box leaves the box; the typed text stays in the record.
+  QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell("Notes", 0));
+  QPlainTextEdit* notes = e.ui().textMultiLineEdit;
+  ASSERT_TRUE(notes->isVisible());
+  QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(notes, " and new");
+  QTest::keyClick(notes, Qt::Key_Escape);
+  EXPECT_TRUE(e.w->isVisible());
+  EXPECT_FALSE(notes->isVisible());
+  EXPECT_EQ(e.w->Row().value("Notes").toString(), "old notes and new");
+  // Esc in a list's box leaves the box with its text.
+  QLineEdit* genre = e.ui().comboGenres->lineEdit();
+  genre->setFocus();
+  QTest::keyClicks(genre, "Thriller");
+  QTest::keyClick(genre, Qt::Key_Escape);
+  EXPECT_TRUE(e.w->isVisible());
+  EXPECT_EQ(genre->text(), "Thriller");
+  EXPECT_TRUE(messages().isEmpty());
+
+  // Esc on the window asks; Cancel keeps it open, No closes without storing.
+  prompts.button(MsgResult::Cancel);
+  QTest::keyClick(e.table(), Qt::Key_Escape);
+  EXPECT_EQ(messages(), QStringList({"There are unsaved changes! Save now?"}));
+  EXPECT_TRUE(e.w->isVisible());
+  prompts.button(MsgResult::No);
+  QTest::keyClick(e.table(), Qt::Key_Escape);
+  EXPECT_FALSE(e.w->isVisible());
+  EXPECT_EQ(db().scalar("SELECT Notes FROM Profiles").toString(), "old notes");
+
+  // Yes stores the changes; an unchanged window closes without a question.
+  Editor again("Key_0123.4", false);
+  QTest::mouseClick(again.table()->viewport(), Qt::LeftButton, {}, again.cell("Notes", 0));
+  QTest::keyClick(again.ui().textMultiLineEdit, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(again.ui().textMultiLineEdit, "!");
+  QTest::mouseClick(again.ui().cbOKMultiLine, Qt::LeftButton);
+  prompts.button(MsgResult::Yes);
+  QTest::mouseClick(again.ui().cbCancel, Qt::LeftButton);
+  EXPECT_FALSE(again.w->isVisible());
+  EXPECT_EQ(db().scalar("SELECT Notes FROM Profiles").toString(), "old notes!");
+  Editor unchanged("Key_0123.4", false);
+  const size_t asked = prompts.asked.size();
+  QTest::keyClick(unchanged.table(), Qt::Key_Escape);
+  EXPECT_FALSE(unchanged.w->isVisible());
+  EXPECT_EQ(prompts.asked.size(), asked);
+}
+
+TEST_F(EditorTest, AValueTheFieldCannotHoldIsNamedAndStaysInTheReopenedCell) {
+  addFullProfile();
+  sql("UPDATE Profiles SET ProdYear = 1995, Released = '1995-12-15 00:00:00'");
+  Editor e("Key_0123.4", false);
+  const struct {
+    const char* field;
+    QString typed;
+    const char* said;
+  } cases[] = {{"Title", QString(266, 't'), "characters at most"},
+               {"Released", "31.02.2012", "a date"},
+               {"ProdYear", "abc", "a whole number"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const QVariant before = e.w->Row().value(c.field);
+    const size_t asked = prompts.asked.size();
+    e.typeInPlace(c.field, c.typed);
+    EXPECT_EQ(e.w->Row().value(c.field), before);
+    ASSERT_EQ(prompts.asked.size(), asked + 1);
+    EXPECT_TRUE(prompts.asked.back().text.contains(c.field)) << prompts.asked.back().text.toStdString();
+    EXPECT_TRUE(prompts.asked.back().text.contains(c.said)) << prompts.asked.back().text.toStdString();
+    QLineEdit* again = e.inPlaceEditor();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), c.typed);
+    EXPECT_EQ(frmEditProfile::FieldOfRow(e.table()->currentItem()), c.field);
+    QTest::keyClick(again, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(e.inPlaceEditor(), nullptr);
+  }
 }
