@@ -100,8 +100,12 @@ ProfileAV::ProfileAV(QWidget* parent) : QFrame(parent) {
     mainWindow().ToggleLockItem(mLock);
   });
 
-  mlistAudio->viewport()->installEventFilter(
-      new PressFilter(this, [this](QMouseEvent* e) { AudioRightPressed(e->globalPosition().toPoint()); }));
+  // The filter takes the right press from the list, so the list would not select the row
+  // under the pointer: it is selected here, and the popup's Edit acts on that row.
+  mlistAudio->viewport()->installEventFilter(new PressFilter(this, [this](QMouseEvent* e) {
+    if (QTreeWidgetItem* row = mlistAudio->itemAt(e->position().toPoint())) mlistAudio->setCurrentItem(row);
+    AudioRightPressed(e->globalPosition().toPoint());
+  }));
   mListSubtitles->viewport()->installEventFilter(new PressFilter(this, [this](QMouseEvent*) { LockPressed(mListSubtitles); }));
   mframeAudio->installEventFilter(new PressFilter(this, [this](QMouseEvent*) { LockPressed(mframeAudio); }));
   mframeSubtitles->installEventFilter(new PressFilter(this, [this](QMouseEvent*) { LockPressed(mframeSubtitles); }));

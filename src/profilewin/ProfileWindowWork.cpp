@@ -15,6 +15,7 @@
 #include "core/ValueHelpers.h"
 #include "database/TitleRules.h"
 #include "display/DisplayText.h"
+#include "skins/CollectionMarkup.h"
 #include "skins/SkinFiles.h"
 
 namespace {
@@ -244,7 +245,8 @@ ShownRecord LoadShownRecord(const QString& rawId, bool isEpisode) {
 // ---- text pages ----
 
 QString TextPageHtml(const QString& textIn, const QString& tempFolder) {
-  QString text = textIn;
+  // The collection's text keeps its formatting only; the page frame below is the program's own.
+  QString text = AllowedMarkup(textIn);
   if (text.contains(QLatin1String("<br"))) {
     QString folder = tempFolder;
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');

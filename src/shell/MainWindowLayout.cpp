@@ -336,6 +336,11 @@ void MainWindowLayout::EnableTab(int index) {
   u.Split4->setVisible(index == 1);
   u.Details->setVisible(index == 2);
   u.AV->setVisible(index == 3);
+  // The cast and crew panel was hidden when the stored positions were checked at start.
+  if (index == 1 && u.Split4->isVisible() && u.Split4->Collapses(u.Split4->Position())) {
+    u.Split4->setPosition(NearestInt(DefaultShare(4) * u.Split4->extent()));
+    u.Split4->Layout();
+  }
   if (index == 1 && creditColumnsPending_ && u.Split4->isVisible()) {
     u.Split4->Layout();
     SizeCreditColumns();

@@ -66,10 +66,11 @@ void WriteShutdownSettings(frmMain& w) {
   }
   if (state != 1) {
     const SplitPanel* panels[] = {u.Split1, u.Split2, u.Split3, u.Split4, u.Split5, u.Split6};
-    // A panel hidden behind the web pane, or one with a pane shut, keeps its stored position.
+    // A panel hidden behind the web pane, or one that leaves a pane too small to use,
+    // keeps its stored position: the next start would show that pane squashed.
     for (int n = 1; n <= 6; ++n) {
       const SplitPanel* p = panels[n - 1];
-      if (n > 1 && (!p->isVisible() || p->Collapses(p->Position()))) continue;
+      if (!p->isVisible() || p->Collapses(p->Position())) continue;
       write("Splitter", QStringLiteral("Splitter%1").arg(n), QString::number(p->Position()));
     }
   }

@@ -155,7 +155,7 @@ void SplitPanel::setSnapped(int value) {
 
 double SplitPanel::extent() const { return horizontal_ ? HeightTwips(this) : WidthTwips(this); }
 bool SplitPanel::Collapses(double position) const {
-  return position < CollapsedTwips || extent() - position - splitterWidth_ < CollapsedTwips;
+  return position < MinimumPaneTwips || extent() - position - splitterWidth_ < MinimumPaneTwips;
 }
 
 double SplitPanel::crossExtent() const { return horizontal_ ? WidthTwips(this) : HeightTwips(this); }

@@ -65,10 +65,10 @@ class SplitPanel : public QWidget {
   double extent() const;
   double crossExtent() const;
   // True when position leaves either pane narrower than a usable minimum
-  // (CollapsedTwips) at the panel's present extent: such a position is neither
-  // stored nor taken from the settings.
+  // (MinimumPaneTwips, about four list rows) at the panel's present extent:
+  // such a position is neither stored nor taken from the settings.
   bool Collapses(double position) const;
-  static constexpr int CollapsedTwips = 300;
+  static constexpr int MinimumPaneTwips = 1000;
 
  Q_SIGNALS:
   void LayoutChanged(int position);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/GuardedOperation.h"
+#include "shell/Accessibility.h"
 
 namespace {
 // The window the event was for, as the user knows it.
@@ -15,7 +16,7 @@ QString describe(QObject* receiver) {
 }
 }  // namespace
 
-TrovalanApplication::TrovalanApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TrovalanApplication::TrovalanApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallAccessibility(); }
 
 bool TrovalanApplication::notify(QObject* receiver, QEvent* event) {
   try {

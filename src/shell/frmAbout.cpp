@@ -107,6 +107,7 @@ void ShowAbout(QWidget* owner) {
 
 frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("frmSplash"));
+  setWindowTitle(QStringLiteral("Trovalan"));  // the name a screen reader gives the window
   setAttribute(Qt::WA_DeleteOnClose);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

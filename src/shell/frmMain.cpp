@@ -120,7 +120,8 @@ void frmMain::ApplySplitterPositions() {
     bool ok = false;
     const double value = stored.toDouble(&ok);
     // An empty or unreadable value takes the panel's default share, and so does one that
-    // would shut a pane of a shown panel (a hidden one is checked when it is shown).
+    // would leave a pane of a shown panel too small to use (a hidden one is checked
+    // when it is shown).
     if (ok && p->isVisibleTo(this) && p->Collapses(value)) ok = false;
     p->setPosition(ok ? NearestInt(value) : NearestInt(MainWindowLayout::DefaultShare(n) * extent));
   }

@@ -7,6 +7,7 @@
 #include "core/Translate.h"
 #include "database/DbInfo.h"
 #include "platform/Db.h"
+#include "skins/CollectionMarkup.h"
 #include "skins/SkinBarcode.h"
 #include "skins/SkinHeaderVars.h"
 #include "skins/SkinAwards.h"
@@ -180,7 +181,7 @@ std::vector<SkinTagRow> buildTable() {
       {{"VIDFORMATS"}, E, [](Tag t, Ctx c) { return GetDPVidFormats(t, c.id, c.exportMode); }},
       {{"AUDIOTRACKS"}, E, [](Tag t, Ctx c) { return GetDPAudioFormats(t, c.id, c.exportMode); }},
       // Notes.
-      {{"NOTES"}, E, [](Tag, Ctx c) { return ResolveNotesPaths(LineBreaksAsHtml(WithoutScripts(col(c, "Notes")))); }},
+      {{"NOTES"}, E, [](Tag, Ctx c) { return ResolveNotesPaths(LineBreaksAsHtml(AllowedMarkup(col(c, "Notes")))); }},
       // Other tags.
       {{"ADDITIONAL_INFO"}, E, [](Tag t, Ctx c) { return GetTRVAdditionalInfo(t, c.id); }},
       {{"PROGRAM_LANGUAGE"}, E, [](Tag, Ctx) { return GetProgramLanguage(); }},
@@ -195,8 +196,8 @@ std::vector<SkinTagRow> buildTable() {
       {{"PRODYEAR"}, P, [](Tag, Ctx c) { return HtmlText(col(c, "ProdYear")); }},
       {{"MEDIA_TYPE", "MEDIUM"}, P, [](Tag, Ctx c) { return HtmlText(col(c, "Medium")); }},
       // Overview, notes and easter eggs hold HTML of their own.
-      {{"EASTEREGGS"}, P, [](Tag, Ctx c) { return LineBreaksAsHtml(WithoutScripts(col(c, "EasterEggs"))); }},
-      {{"OVERVIEW"}, E, [](Tag, Ctx c) { return LineBreaksAsHtml(WithoutScripts(col(c, "Overview"))); }},
+      {{"EASTEREGGS"}, P, [](Tag, Ctx c) { return LineBreaksAsHtml(AllowedMarkup(col(c, "EasterEggs"))); }},
+      {{"OVERVIEW"}, E, [](Tag, Ctx c) { return LineBreaksAsHtml(AllowedMarkup(col(c, "Overview"))); }},
       // Program and database facts.
       {{"PROGRAM_VERSION"}, E, [](Tag, Ctx) { return versionPart(0, 2); }},
       {{"PROGRAM_BUILD"}, E, [](Tag, Ctx) { return versionPart(2, 1); }},

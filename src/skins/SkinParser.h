@@ -107,11 +107,6 @@ QString ColumnText(const Recordset& record, const QString& column);
 QString NumberText(double value);
 // Every CR LF written "<br/>".
 QString LineBreaksAsHtml(QString text);
-// HTML of the collection's own (notes, overview, easter eggs) with its markup
-// kept but nothing that runs: script elements, event-handler attributes
-// ("on..."), and addresses that run script ("javascript:", "vbscript:") are
-// left out. Tags are read as a browser reads them (quoted values may hold ">").
-QString WithoutScripts(const QString& html);
 // Drops the divider's length of characters from the end of a non-empty list.
 QString CutDivider(const QString& list, const QString& divider);
 

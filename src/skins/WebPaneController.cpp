@@ -112,8 +112,18 @@ void WebPaneController::renderPending() {
   if (!pending_ || IsLoading || !w_.isVisible()) return;
   const PendingPage page = *pending_;
   pending_.reset();
-  if (QAction* a = w_.menuItem(QStringLiteral("mSkinEnable")); a && a->isChecked())
-    ::DisplaySkin(*this, CurrentSkin, page.id, page.isEpisode, page.backId);
+  QAction* a = w_.menuItem(QStringLiteral("mSkinEnable"));
+  if (a && a->isChecked()) ::DisplaySkin(*this, CurrentSkin, page.id, page.isEpisode, page.backId);
+  // The start left the record to the pane. When the pane is off now (no skin chosen,
+  // or the skin is gone), the ordinary panes show it in full: credits, badge, awards.
+  if (a && a->isChecked()) return;
+  if (moviesMode()) {
+    const QString id = selectedKey(false);
+    if (!id.isEmpty()) w_.UpdateSeriesList(id);
+  } else {
+    const QString id = selectedKey(true);
+    if (!id.isEmpty()) w_.SelectEpisodeByKey(id);
+  }
 }
 
 void WebPaneController::ShowSelectionAgain() {

@@ -384,6 +384,37 @@ TEST(ProfileDisplay, AudioEditStoresTheSlots) {
   UseUserDefinedStrings = false;
 }
 
+TEST(ProfileDisplay, AudioPopupEditsTheRightClickedTrack) {
+  DisplayFixture f;
+  f.selectTab(3);
+  f.addProfile("Key_1", "*batteries not included");
+  f.exec("INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) VALUES "
+         "('Key_1', 1, 'English', 'Dolby Digital', '5.1'), ('Key_1', 2, 'French', 'Dolby Digital', '2.0')");
+  f.win->show();
+  f.win->GetProfileInfos("Key_1", false);
+  QTreeWidget* list = f.av()->listAudio();
+  auto centre = [&](int row) { return list->visualItemRect(list->topLevelItem(row)).center(); };
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(0));
+  ASSERT_EQ(list->currentItem(), list->topLevelItem(0));
+  QString opened;
+  f.win->editAudio = [&](QTreeWidget* l) {
+    opened = l->currentItem() ? l->currentItem()->text(0) : QString();
+    if (l->currentItem()) l->currentItem()->setText(0, "Italian");
+  };
+  // Right-click French, then Edit in the popup.
+  QTest::mousePress(list->viewport(), Qt::RightButton, {}, centre(1));
+  QMenu* popup = f.av()->findChild<QMenu*>("mTools");
+  ASSERT_TRUE(popup && popup->isVisible());
+  QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(f.av()->editItem()).center());
+  EXPECT_EQ(opened, "French");
+  QStringList stored;
+  for (Recordset rs = f.db().openRecordset("SELECT OrderPos, Language FROM AudioFormats WHERE ProfileID = 'Key_1' "
+                                           "ORDER BY OrderPos");
+       !rs.eof(); rs.moveNext())
+    stored << rs.text("OrderPos") + ":" + rs.text("Language");
+  EXPECT_EQ(stored.join(","), "1:English,2:Italian");
+}
+
 TEST(ProfileDisplay, TheAssembledWindowHoldsThePanes) {
   DisplayFixture f;
   EXPECT_EQ(qobject_cast<ProfileDetails*>(f.win->ui().Details), f.details());

@@ -156,6 +156,10 @@ TEST_F(ProfileWindowTest, TextPages) {
       {"<BR>x\n..\\img.png", frame.arg("<BR>x<br/>..\\img.png")},
       {"one<br>two\n<img src='..\\pic.jpg'>", frame.arg("one<br>two\n<img src='file:///tmp/my%20temp/pic.jpg'>")},
       {"<HTML><body>x\ny</body></HTML>", "<HTML><body>x<br/>y</body></HTML>"},
+      // The collection's text keeps its formatting only.
+      {"a<iframe srcdoc=\"<script>x()</script>\"></iframe>\n<b onclick=\"x()\">b</b>", frame.arg("a<br/><b>b</b>")},
+      {"<html><head><base href=\"https://x.org/\"><style>p{}</style></head><body>x</body></html>",
+       "<html><head></head><body>x</body></html>"},
   };
   for (const auto& [text, page] : cases) EXPECT_EQ(TextPageHtml(text, temp), page) << text.toStdString();
 

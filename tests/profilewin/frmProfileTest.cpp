@@ -3,13 +3,16 @@
 // the skin preview.
 #include "ProfileWindowFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTabBar>
@@ -280,6 +283,61 @@ TEST_F(ProfileWindowTest, SkinPreviewRendersOnlyOnTheSkinsTab) {
   EXPECT_EQ(CurrentID, "Key_13");
   EXPECT_TRUE(m.w->windowTitle().contains("Ronin"));
   EXPECT_TRUE(QString::fromUtf8(readBytes(TempDataFolder + "Temp.html")).contains("<html>"));
+}
+
+TEST_F(ProfileWindowTest, ScreenReadersSeeTheWindowItsSelectedTabAndTheTagPopup) {
+  addProfile("Key_12", "Heat");
+  Main m;
+  QTreeWidget* list = m.w->ui().listSeries;
+  list->clear();
+  list->setCurrentItem(m.addRow(list, "Heat", "Key_12|3"));
+  m.run("mProfileInformation");
+  frmProfile* f = m.window();
+  ASSERT_NE(f, nullptr);
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(f);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), "Profile Information - Heat");
+
+  // The tab the user clicks is the one reported selected.
+  QTabBar* bar = f->Tabs->bar();
+  QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(bar);
+  ASSERT_GE(tabs->childCount(), bar->count());
+  for (int clicked : {1, 0}) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(clicked).center());
+    for (int i = 0; i < bar->count(); ++i) {
+      QAccessibleInterface* tab = tabs->child(i);
+      ASSERT_NE(tab, nullptr);
+      EXPECT_EQ(tab->role(), QAccessible::PageTab);
+      EXPECT_EQ(tab->text(QAccessible::Name), bar->tabText(i));
+      EXPECT_EQ(tab->state().selected, i == clicked) << i;
+      EXPECT_EQ(tabs->indexOfChild(tab), i);
+    }
+  }
+  ASSERT_TRUE(f->treeTags->isVisible());
+
+  // The tag popup, opened with a right click on the tag tree, is a window of the
+  // application with its three items, and pressing one there runs it.
+  // A right click: the press, and the context-menu event the window system sends with it.
+  QWidget* tree = f->treeTags->viewport();
+  QTest::mouseClick(tree, Qt::RightButton, {}, QPoint(10, 10));
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), tree->mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(tree, &menuEvent);
+  auto* popup = f->findChild<QMenu*>("mTagTools");
+  ASSERT_TRUE(popup && popup->isVisible());
+  QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+  QAccessibleInterface* shown = nullptr;
+  for (int i = 0; i < app->childCount(); ++i)
+    if (app->child(i) && app->child(i)->object() == popup) shown = app->child(i);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->role(), QAccessible::PopupMenu);
+  EXPECT_GE(app->indexOfChild(shown), 0);
+  QStringList items;
+  for (int i = 0; i < shown->childCount(); ++i) items << shown->child(i)->text(QAccessible::Name);
+  EXPECT_EQ(items, QStringList({"Add Tag", "Add Child Tag", "Remove Tag"}));
+  popup->hide();
+  QApplication::processEvents();
+  for (int i = 0; i < app->childCount(); ++i) EXPECT_NE(app->child(i)->object(), popup);
 }
 
 TEST_F(ProfileWindowTest, InfosShowTheFirstValueAtOnceAndAClickedOne) {

@@ -76,6 +76,34 @@ TEST(MainWindowLayout, StoredPositionsApplyOnceAndDraggedBarsStay) {
   EXPECT_EQ(win.w.SavedSplit1Position, 7000);
 }
 
+TEST(MainWindowLayout, SplitsThatSquashAPaneAreResetAtStartAndNeverStored) {
+  // Left by an interrupted run: a profile pane 705 twips wide, appearances 450 twips high.
+  Window win("[Splitter]\r\nSplitter3=705\r\nSplitter5=450\r\n");
+  win.w.show();
+  const double shares[] = {0.45, 0.55, 0.4, 0.5, 0.5, 0.3};
+  for (int n : {3, 5}) {
+    SplitPanel* p = win.split(n);
+    EXPECT_NEAR(p->Position(), shares[n - 1] * p->extent(), 1) << "Split" << n;
+  }
+  EXPECT_GT(win.w.ui().tabMain->width(), PixelsFromTwips(3000));
+  // The user drags the profile pane's bar almost to its left edge and exits:
+  // the stored value is the sound one of this start, not the squashing one.
+  win.split(3)->setPosition(6000);
+  CloseTrovalan(win.w);
+  ASSERT_EQ(GetINIString("Splitter", "Splitter3", "", SettingsFile), "6000");
+  EXPECT_NE(GetINIString("Splitter", "Splitter5", "", SettingsFile), "450");
+  QWidget* bar = win.split(3)->bar();
+  const QPoint start(bar->width() / 2, 5);
+  QTest::mousePress(bar, Qt::LeftButton, {}, start);
+  const QPointF to(start.x() - bar->x() + PixelsFromTwips(600), 5);
+  QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 5));
+  ASSERT_LT(win.split(3)->Position(), 1000);
+  CloseTrovalan(win.w);
+  EXPECT_EQ(GetINIString("Splitter", "Splitter3", "", SettingsFile), "6000");
+}
+
 TEST(MainWindowLayout, PanesHoldTheirControls) {
   Window win;
   win.w.show();

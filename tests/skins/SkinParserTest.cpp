@@ -2,6 +2,7 @@
 // one-pass replacement, episode pages and the failure sink.
 #include <gtest/gtest.h>
 
+#include "skins/CollectionMarkup.h"
 #include "skins/SkinDispatch.h"
 #include "support/TestSupport.h"
 #include "skins/SkinFixture.h"
@@ -56,9 +57,9 @@ TEST(SkinParser, BackIdWrapsThePageInTheBackFrameset) {
 
 TEST(SkinParser, ReplacesInOnePassAndNeverScansValues) {
   SkinCollection c;
-  // An overview that quotes a tag keeps the quote; the tag is computed once.
+  // A tag in an overview is not computed (and, being no formatting, not shown); the page's tag is computed once.
   c.exec("UPDATE Profiles SET Overview = 'Try <DP NAME=\"TITLE\"/> here' WHERE ProfileID = 'Key_1'");
-  EXPECT_EQ(c.render("<DP NAME=\"OVERVIEW\"/>|<DP NAME=\"TITLE\"/>"), "Try <DP NAME=\"TITLE\"/> here|Contempt");
+  EXPECT_EQ(c.render("<DP NAME=\"OVERVIEW\"/>|<DP NAME=\"TITLE\"/>"), "Try  here|Contempt");
   // A failing recovering tag that appears twice asks once.
   TempUserData user;
   ScriptedPrompts prompts;
@@ -129,26 +130,61 @@ TEST(SkinParser, DispatchTableNamesAreUpperCaseAndUnique) {
 
 }  // namespace
 
-TEST(SkinParser, CollectionHtmlKeepsItsMarkupButRunsNothing) {
+TEST(SkinParser, CollectionHtmlKeepsItsFormattingMarkupOnly) {
   struct Case { const char* in; const char* out; };
   const Case cases[] = {
+      // Formatting markup stays as written.
       {"An <i>overview</i> with <a href=\"https://x.org/\">a link</a>", "An <i>overview</i> with <a href=\"https://x.org/\">a link</a>"},
-      {"Try <DP NAME=\"TITLE\"/> here", "Try <DP NAME=\"TITLE\"/> here"},
+      {"<font color=\"#ff0000\" face=\"Arial\" size=2>f</font><center>c</center><p style=\"color: red\">r</p>",
+       "<font color=\"#ff0000\" face=\"Arial\" size=2>f</font><center>c</center><p style=\"color: red\">r</p>"},
+      {"<table border=1><tr><td colspan=2>t</td></tr></table><ul><li>l</li></ul>x<br/>y<BR>",
+       "<table border=1><tr><td colspan=2>t</td></tr></table><ul><li>l</li></ul>x<br/>y<BR>"},
+      {"<img src=\"..\\Images\\a.jpg\"><a href=\"blank.html?Profile=1\" target=\"_blank\">own</a>",
+       "<img src=\"..\\Images\\a.jpg\"><a href=\"blank.html?Profile=1\" target=\"_blank\">own</a>"},
+      {"3 < 4 and <3", "3 < 4 and <3"},
+      // Unknown tags go, their text stays.
+      {"Try <DP NAME=\"TITLE\"/> here", "Try  here"},
+      {"<blink>b</blink><o:p>w</o:p>", "bw"},
+      // Scripts go with their content.
       {"a<script>alert(1)</script>b", "ab"},
       {"a<SCRIPT type='text/javascript'>x='</b>'</ScRiPt >b", "ab"},
       {"a<script src=x.js></script>b<script>never closed", "ab"},
       {"a</script>b", "ab"},
+      {"<svg><script>x()</script></svg>ok", "ok"},
+      // Frames, objects, embeds, forms, base, meta, link and style.
+      {"<iframe srcdoc=\"<script>parent.document.write(1)</script>\"></iframe>after", "after"},
+      {"<iframe src=\"data:text/html,<script>alert(1)</script>\">fallback</iframe>ok", "ok"},
+      {"<iframe src=vbscript:msgbox(1)></iframe>", ""},
+      {"<object data=\"x.swf\"><param name=a value=b>fallback</object>ok", "ok"},
+      {"<embed src=\"x.swf\">ok", "ok"},
+      {"<style>body { background: url(http://x.org/) }</style>ok", "ok"},
+      {"<base href=\"https://evil.example/\">text", "text"},
+      {"<meta http-equiv=\"refresh\" content=\"0;url=http://x.org/\"><link rel=stylesheet href=x.css>ok", "ok"},
+      {"<form action=\"http://x.org/\"><input name=q><button>Go</button></form>", "Go"},
+      // Event attributes go.
       {"<img src=x onerror=alert(1)>", "<img src=x>"},
       {"<img alt=\">\" onerror='alert(1)' src=\"c.jpg\"/>", "<img alt=\">\" src=\"c.jpg\"/>"},
       {"<img/onerror=alert(1)>", "<img>"},
       {"<b ONMOUSEOVER=\"x()\">bold</b>", "<b>bold</b>"},
+      {"<body onload=\"x()\">b</body>", "<body>b</body>"},
+      // A style that could load something goes.
+      {"<p style=\"background:url(x.png)\">u</p>", "<p>u</p>"},
+      {"<span style=\"background:u&#114;l(x)\">e</span>", "<span>e</span>"},
+      {"<div style=\"width: expression(alert(1))\">d</div>", "<div>d</div>"},
+      // Addresses: http(s) and the program's own only.
       {"<a href=\"javascript:alert(1)\">x</a>", "<a>x</a>"},
       {"<a href=\" JaVa&#x09;Script&colon;alert(1)\">x</a>", "<a>x</a>"},
       {"<a href='&#106;avascript:alert(1)'>x</a>", "<a>x</a>"},
-      {"<iframe src=vbscript:msgbox(1)></iframe>", "<iframe></iframe>"},
-      {"3 < 4 and <3", "3 < 4 and <3"},
+      {"<a href=\"javascript&#58alert(1)\">x</a>", "<a>x</a>"},
+      {"<a href=\"http://x.org/\" onclick=\"x()\" target=\"_top\">l</a>", "<a href=\"http://x.org/\">l</a>"},
+      {"<img src=\"http://x.org/a.jpg\"><img src=\"data:image/png;base64,AA\"><img src=\"file:///etc/a.png\">"
+       "<img src=\"//evil.example/a.png\">",
+       "<img src=\"http://x.org/a.jpg\"><img><img><img>"},
+      // Comments go, read as a browser reads them.
+      {"a<!-- <a title=\"-->\"><img src=x onerror=alert(1)>", "a\"><img src=x>"},
+      {"a<!-->b<?xml x?>c<!DOCTYPE html>d", "abcd"},
   };
-  for (const Case& c : cases) EXPECT_EQ(WithoutScripts(c.in), QString(c.out)) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(AllowedMarkup(c.in), QString(c.out)) << c.in;
 }
 
 TEST(SkinParser, ScriptsOfNotesOverviewAndEasterEggsAreLeftOutButTheSkinsRun) {

@@ -1,0 +1,12 @@
+#pragma once
+// What a screen reader sees of the program beyond Qt's own interfaces:
+// - every top-level window built on a plain widget (the profile window, the
+//   cover window, ...) is a window with its title, not an anonymous filler;
+// - the tabs of every tab strip say which one is selected, and a press on a
+//   tab selects it;
+// - an open popup menu that belongs to no menu bar or menu (the right-click
+//   popups of lists and trees) is a child of the application, so its items
+//   can be read and pressed like those of the menu bar.
+// The application object installs this once, before any window is made.
+
+void InstallAccessibility();
