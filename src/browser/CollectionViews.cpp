@@ -32,7 +32,7 @@
 #include "shell/frmMain.h"
 
 namespace {
-QString keyOf(const QTreeWidgetItem* item) { return item ? item->data(0, NodeKeyRole).toString() : QString(); }
+QString viewKeyOf(const QTreeWidgetItem* item) { return item ? item->data(0, NodeKeyRole).toString() : QString(); }
 }  // namespace
 
 ViewScope CollectionBrowser::viewScope() const {
@@ -80,7 +80,7 @@ void CollectionBrowser::ShowViewRows(const std::vector<CollectionRow>& rows) {
   QTreeWidgetItem* first = list->topLevelItem(0);
   if (!first) return;
   list->setCurrentItem(first);
-  const QString key = keyOf(first);
+  const QString key = viewKeyOf(first);
   mainWindow().GetProfileInfos(key.section(QLatin1Char('|'), 0, 0), false, false);
   mainWindow().UpdateCredits(key.section(QLatin1Char('|'), 0, 0));
   ShowCover(key, u.picCover, true);
@@ -169,7 +169,7 @@ void CollectionBrowser::SelectRandomTitle() {
   // Header rows of a grouped view name no profile: the draw is among profile rows only.
   std::vector<QTreeWidgetItem*> rows;
   for (int i = 0; i < list->topLevelItemCount(); ++i)
-    if (!keyOf(list->topLevelItem(i)).isEmpty()) rows.push_back(list->topLevelItem(i));
+    if (!viewKeyOf(list->topLevelItem(i)).isEmpty()) rows.push_back(list->topLevelItem(i));
   if (rows.empty()) return;
   QTreeWidgetItem* row = rows[size_t(DrawIndex(draw(), int(rows.size())))];
   list->clearSelection();
@@ -177,13 +177,13 @@ void CollectionBrowser::SelectRandomTitle() {
   list->scrollToItem(list->topLevelItem(list->topLevelItemCount() - 1));
   list->scrollToItem(row);
   if (!tvMode()) {
-    const QString id = keyOf(row).section(QLatin1Char('|'), 0, 0);
+    const QString id = viewKeyOf(row).section(QLatin1Char('|'), 0, 0);
     mainWindow().UpdateCredits(id);
     ShowCover(id, u.picCover, true);
     if (QLabel* cover = mainWindow().CoverWindowPicture()) ShowCover(QString(), cover, false);
     mainWindow().GetProfileInfos(id, false, false);
   } else {
-    CurrentSeriesID = keyOf(row);
+    CurrentSeriesID = viewKeyOf(row);
     UpdateSeasons(CurrentSeriesID);
     clearPicture("picActor");
     mainWindow().GetAwards(row->text(0), QString());
@@ -192,7 +192,7 @@ void CollectionBrowser::SelectRandomTitle() {
       fillingSeasons_ = true;
       u.listSeasons->setCurrentRow(DrawIndex(draw(), seasons));
       fillingSeasons_ = false;
-      UpdateEpisodes(keyOf(row), u.listSeasons->currentItem()->text());
+      UpdateEpisodes(viewKeyOf(row), u.listSeasons->currentItem()->text());
     }
   }
   ReportList* episodes = u.listEpisodes;
@@ -204,7 +204,7 @@ void CollectionBrowser::SelectRandomTitle() {
     episodes->scrollToItem(episodes->topLevelItem(k - 1));
     episodes->scrollToItem(episode);
     u.listAppearences->clear();
-    mainWindow().UpdateTVCredits(QString(), QString(), QString(), keyOf(episode));
+    mainWindow().UpdateTVCredits(QString(), QString(), QString(), viewKeyOf(episode));
   }
 }
 

@@ -8,7 +8,7 @@
 #include "platform/Db.h"
 
 namespace {
-const QString kFields = QStringLiteral(
+const QString kTagFilterFields = QStringLiteral(
     "p.ProfileID, p.Title, p.ColNo, p.SortTitle, p.OriginalTitle, p.OriginalSortTitle, p.CustomTitle, "
     "p.CustomSortTitle, p.Description");
 
@@ -74,7 +74,7 @@ std::vector<CollectionRow> TagFilterRows(const QStringList& checkedTags, TagMode
       marks << QStringLiteral("?, ?");
     }
     Recordset rs = CurrentDatabase->openRecordset(
-        QStringLiteral("SELECT ") + kFields + QStringLiteral(", t.FullyQualifiedName AS TagPath FROM Profiles p "
+        QStringLiteral("SELECT ") + kTagFilterFields + QStringLiteral(", t.FullyQualifiedName AS TagPath FROM Profiles p "
                                                              "INNER JOIN Tags t ON t.ProfileID = p.ProfileID WHERE ") +
             where + QStringLiteral("t.FullyQualifiedName IN (") + marks.join(QStringLiteral(", ")) +
             QStringLiteral(") ORDER BY p.SortTitle, p.ProfileID"),
@@ -93,7 +93,7 @@ std::vector<CollectionRow> TagFilterRows(const QStringList& checkedTags, TagMode
     // The profiles of the tab without any of the tags (every one when no tag is checked).
     DbParams params;
     const QString where = typeWhere(scope, params, "");
-    Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT ") + kFields + QStringLiteral(" FROM Profiles p") +
+    Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT ") + kTagFilterFields + QStringLiteral(" FROM Profiles p") +
                                                       (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
                                                       QStringLiteral(" ORDER BY p.SortTitle"),
                                                   params);

@@ -19,7 +19,7 @@
 #include "shell/Twips.h"
 
 namespace {
-const QString kSection = QStringLiteral("FilterTags");
+const QString kFilterTagsSection = QStringLiteral("FilterTags");
 
 QPointer<frmFilterTags>& theWindow() {
   static QPointer<frmFilterTags> w;
@@ -86,10 +86,10 @@ frmFilterTags::frmFilterTags(QWidget* owner) : QWidget(owner, Qt::Window) {
   });
 
   resize(PixelsFromTwips(4000), PixelsFromTwips(5000));
-  const int top = GetINIInt(kSection, QStringLiteral("Top"), TwipsFromPixels(y()), SettingsFile);
-  const int left = GetINIInt(kSection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);
-  const int width = GetINIInt(kSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
-  const int height = GetINIInt(kSection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
+  const int top = GetINIInt(kFilterTagsSection, QStringLiteral("Top"), TwipsFromPixels(y()), SettingsFile);
+  const int left = GetINIInt(kFilterTagsSection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);
+  const int width = GetINIInt(kFilterTagsSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
+  const int height = GetINIInt(kFilterTagsSection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
   move(PixelsFromTwips(left), PixelsFromTwips(top));
   resize(std::max(120, PixelsFromTwips(width)), std::max(120, PixelsFromTwips(height)));
 }
@@ -123,10 +123,10 @@ void frmFilterTags::keyPressEvent(QKeyEvent* e) {
 
 void frmFilterTags::closeEvent(QCloseEvent* e) {
   if (!isMinimized() && !isMaximized()) {
-    WriteINIString(kSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
+    WriteINIString(kFilterTagsSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
+    WriteINIString(kFilterTagsSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
+    WriteINIString(kFilterTagsSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
+    WriteINIString(kFilterTagsSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
   }
   e->accept();
 }

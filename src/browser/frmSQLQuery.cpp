@@ -34,9 +34,9 @@
 #include "shell/Twips.h"
 
 namespace {
-const QString kSection = QStringLiteral("SQLQueries");
+const QString kSQLQuerySection = QStringLiteral("SQLQueries");
 
-QPointer<frmSQLQuery>& theWindow() {
+QPointer<frmSQLQuery>& queryWindow() {
   static QPointer<frmSQLQuery> w;
   return w;
 }
@@ -51,7 +51,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption) {
 }  // namespace
 
 frmSQLQuery* SQLQueryWindow(bool create) {
-  QPointer<frmSQLQuery>& w = theWindow();
+  QPointer<frmSQLQuery>& w = queryWindow();
   if (!w && create) {
     w = new frmSQLQuery(mainWindow().widget());
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -146,10 +146,10 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   });
 
   resize(PixelsFromTwips(11000), PixelsFromTwips(7000));
-  const int left = GetINIInt(kSection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);
-  const int topPos = GetINIInt(kSection, QStringLiteral("Top"), TwipsFromPixels(y()), SettingsFile);
-  const int width = GetINIInt(kSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
-  const int height = GetINIInt(kSection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
+  const int left = GetINIInt(kSQLQuerySection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);
+  const int topPos = GetINIInt(kSQLQuerySection, QStringLiteral("Top"), TwipsFromPixels(y()), SettingsFile);
+  const int width = GetINIInt(kSQLQuerySection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
+  const int height = GetINIInt(kSQLQuerySection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
   move(PixelsFromTwips(left), PixelsFromTwips(topPos));
   resize(std::max(200, PixelsFromTwips(width)), std::max(150, PixelsFromTwips(height)));
   UpdateQueryList();
@@ -372,10 +372,10 @@ void frmSQLQuery::closeEvent(QCloseEvent* e) {
   }
   if (onClosed) onClosed();
   if (!isMinimized() && !isMaximized()) {
-    WriteINIString(kSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
+    WriteINIString(kSQLQuerySection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
+    WriteINIString(kSQLQuerySection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
+    WriteINIString(kSQLQuerySection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
+    WriteINIString(kSQLQuerySection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
   }
   e->accept();
 }

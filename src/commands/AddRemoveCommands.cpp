@@ -11,8 +11,6 @@
 
 namespace {
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
 // A whole number the way the list shows it: optional blanks, digits only,
 // within 32 bits.
 std::optional<qint64> wholeNumber(const QString& text) {

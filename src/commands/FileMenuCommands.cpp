@@ -21,8 +21,6 @@
 
 namespace {
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
 void importFinished() {
   prompts().message(tr_("Import finished."), MsgButtons::OK, MsgIcon::Information, tr_("Done"), std::nullopt,
                     mainWindow().widget());

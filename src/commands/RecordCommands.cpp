@@ -13,8 +13,6 @@
 
 namespace {
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
 // Runs work in one transaction; a failure rolls back, is shown and traced.
 bool inTransaction(Database& db, const QString& traceName, const std::function<void()>& work) {
   try {

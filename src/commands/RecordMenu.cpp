@@ -24,8 +24,6 @@
 
 namespace {
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
 using menusel::keyOf;
 using menusel::seasonText;
 using menusel::selectedItem;

@@ -5,6 +5,9 @@
 
 #include "platform/Db.h"
 
+// The line end of the Windows text files the program reads and writes.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // Folders and files (paths use "/"; folder values keep their trailing "/").
 inline QString UserDataFolder;   // <Documents>/Trovalan/
 inline QString TempDataFolder;   // private per-user scratch folder, deleted at shutdown

@@ -7,7 +7,6 @@
 #include "core/UniFunctions.h"
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The section's extent in text: from its bracketed name (found anywhere,
 // without regard to case) up to the first CR LF directly followed by "[".

@@ -1,7 +1,7 @@
 #include "core/Progress.h"
 
 namespace {
-ProgressReporter*& installed() {
+ProgressReporter*& installedReporter() {
   static ProgressReporter* p = nullptr;
   return p;
 }
@@ -13,10 +13,10 @@ ProgressReporter*& fallback() {
 
 ProgressReporter& progress() {
   static ProgressReporter none;
-  if (installed()) return *installed();
+  if (installedReporter()) return *installedReporter();
   return fallback() ? *fallback() : none;
 }
 
-void setProgress(ProgressReporter* p) { installed() = p; }
+void setProgress(ProgressReporter* p) { installedReporter() = p; }
 void setDefaultProgress(ProgressReporter* p) { fallback() = p; }
 ProgressReporter* defaultProgress() { return fallback(); }

@@ -18,3 +18,7 @@ QString Translate(const QString& text, bool reverse = false);
 // force it returns the text unchanged while translation is off. Raises
 // DbError when it has to look up and no database is open.
 QString ReverseTranslate(const QString& text, bool force = false);
+
+// Translate() of a text written in the program's own code.
+inline QString tr_(const char* text) { return Translate(QString::fromUtf8(text)); }
+inline QString tr_(const QString& text) { return Translate(text); }

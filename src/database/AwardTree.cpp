@@ -42,8 +42,6 @@ QTreeWidgetItem* AddAwardNode(QTreeWidget* tree, QTreeWidgetItem* parent, const 
 
 namespace {
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
 class TreeBuilder {
  public:
   explicit TreeBuilder(QTreeWidget* tree) : tree_(tree) {}

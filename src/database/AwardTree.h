@@ -25,6 +25,11 @@ inline const QString kNoSpecificFilmTitle = QStringLiteral("[no specific film ti
 // ", ", "; ", " & ", " and " and "," separate entries.
 QStringList SplitNominees(const QString& nominees);
 
+// The award trees' colours of won and nominated entries and of songs.
+inline const QColor kWonColour(0, 128, 0);
+inline const QColor kNominatedColour(128, 0, 0);
+inline const QColor kSongColour(0, 192, 0);
+
 // One row of Awards as the last fill read it.
 struct AwardRow {
   QString award;

@@ -443,21 +443,16 @@ void setClipboardText(const QString& text) {
   cb->setText(text);
 }
 
-Database& db() {
-  if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
-  return CurrentDb();
-}
-
 void copyCurrent(bool isCast) {
   QGuiApplication::clipboard()->clear();
   const QString sql = CurrentIDIsEpisode
                           ? QStringLiteral("SELECT * FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = ? ORDER BY Position")
                           : QStringLiteral("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = ? ORDER BY Position");
-  Recordset rs = db().openRecordset(sql, {CurrentID, isCast ? 1 : 0});
+  Recordset rs = CurrentDb().openRecordset(sql, {CurrentID, isCast ? 1 : 0});
   std::vector<CreditRecord> rows = ReadCreditRecords(rs);
   QString title;
   if (!rows.empty()) {
-    title = db()
+    title = CurrentDb()
                 .scalar(CurrentIDIsEpisode ? QStringLiteral("SELECT EpisodeTitle AS Title FROM Episodes WHERE EpisodeID = ?")
                                            : QStringLiteral("SELECT Title FROM Profiles WHERE ProfileID = ?"),
                         {CurrentID})
@@ -494,7 +489,7 @@ void CopyCrewToClipboard() { copyCurrent(false); }
 
 std::unique_ptr<XmlNode> GetSeasonCreditsXML(const QString& seriesID, const QString& season, bool useOriginalTitle,
                                              bool isCast, bool separated, bool useCreditedName) {
-  Database& d = db();
+  Database& d = CurrentDb();
   struct Episode {
     QString id, no, title, originalTitle;
   };

@@ -11,36 +11,29 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-Database& db() {
-  if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
-  return CurrentDb();
-}
-
 // The common name of the row (alias, birth year), or nullopt without a row.
 std::optional<QString> commonNameOfAlias(const QString& alias, int year) {
-  Recordset rs = db().openRecordset(
+  Recordset rs = CurrentDb().openRecordset(
       QStringLiteral("SELECT AliasName, CommonName FROM Alias WHERE AliasName = ? AND BirthYear = ?"), {alias, year});
   if (rs.eof()) return std::nullopt;
   return rs.text(QStringLiteral("CommonName"));
 }
 
 bool isCommonName(const QString& name, int year) {
-  return db()
+  return CurrentDb()
       .scalar(QStringLiteral("SELECT 1 FROM Alias WHERE CommonName = ? AND BirthYear = ? LIMIT 1"), {name, year})
       .isValid();
 }
 
 bool isInUse(const QString& name, int year) {
-  return db()
+  return CurrentDb()
              .scalar(QStringLiteral("SELECT 1 FROM Alias WHERE AliasName = ? AND BirthYear = ? LIMIT 1"), {name, year})
              .isValid() ||
          isCommonName(name, year);
 }
 
 void insertLink(const QString& alias, const QString& common, int year, const QString& comment) {
-  db().execute(QStringLiteral("INSERT INTO Alias (AliasName, CommonName, BirthYear, Comment) VALUES (?, ?, ?, ?)"),
+  CurrentDb().execute(QStringLiteral("INSERT INTO Alias (AliasName, CommonName, BirthYear, Comment) VALUES (?, ?, ?, ?)"),
                {alias, common, year, comment.isNull() ? QString(QLatin1String("")) : comment});
 }
 
@@ -95,9 +88,9 @@ void AddAliasLink(const QString& C, const QString& A, int Y, bool silent, const 
   // common name follow it, so that no common name is left as an alias.
   if (isCommonName(A, Y)) {
     reportLink(C, A);
-    Transaction t(db());
+    Transaction t(CurrentDb());
     insertLink(C, A, Y, K);
-    const int moved = db().execute(
+    const int moved = CurrentDb().execute(
         QStringLiteral("UPDATE Alias SET CommonName = ? WHERE CommonName = ? AND BirthYear = ? AND AliasName <> ?"),
         {A, C, Y, A});
     t.commit();

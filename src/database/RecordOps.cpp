@@ -18,8 +18,6 @@
 
 namespace {
 
-QString tr_(const QString& s) { return Translate(s); }
-
 QStringList comboChoices(const QString& listSource) {
   const QString s = listSource.trimmed();
   if (s.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive) && !s.contains(QLatin1Char('|'))) {

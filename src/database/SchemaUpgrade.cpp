@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 bool declinedAtStart = false;
 
 // Identifiers are the ladder's own names, quoted.

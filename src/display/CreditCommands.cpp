@@ -29,7 +29,6 @@
 #include "shell/frmMain.h"
 
 namespace {
-QString T(const char* s) { return Translate(QString::fromLatin1(s)); }
 
 void putOnClipboard(const QString& text) {
   QClipboard* cb = QApplication::clipboard();
@@ -200,8 +199,8 @@ void CreditCommands::AddAlias(const QString& name, int birthYear) {
   try {
     const QString common = CurrentCommonName(name, birthYear);
     const std::optional<QString> answer =
-        prompts().inputText(T("Enter the 'common' name for cross-linking:"),
-                            T("Enter Common Name for") + QLatin1Char(' ') + name, common, false, w_.widget());
+        prompts().inputText(tr_("Enter the 'common' name for cross-linking:"),
+                            tr_("Enter Common Name for") + QLatin1Char(' ') + name, common, false, w_.widget());
     const AliasChange change = DecideAliasChange(name, birthYear, answer);
     Database& db = *CurrentDatabase;
     switch (change.kind) {
@@ -211,12 +210,12 @@ void CreditCommands::AddAlias(const QString& name, int birthYear) {
         db.execute(QStringLiteral("DELETE FROM Alias WHERE AliasName = ? AND BirthYear = ?"), {name, change.rowBirthYear});
         break;
       case AliasChange::Kind::RefuseLinked:
-        prompts().message(*answer + QLatin1Char(' ') + T("is already linked to") + QLatin1Char(' ') + change.linkedTo,
-                          MsgButtons::OK, MsgIcon::Information, T("Inverse Cross-Link available"), std::nullopt, w_.widget());
+        prompts().message(*answer + QLatin1Char(' ') + tr_("is already linked to") + QLatin1Char(' ') + change.linkedTo,
+                          MsgButtons::OK, MsgIcon::Information, tr_("Inverse Cross-Link available"), std::nullopt, w_.widget());
         break;
       case AliasChange::Kind::RefuseCommonName:
-        prompts().message(name + QLatin1Char(' ') + T("is the common name of other names and cannot be linked to another name."),
-                          MsgButtons::OK, MsgIcon::Information, T("Inverse Cross-Link available"), std::nullopt, w_.widget());
+        prompts().message(name + QLatin1Char(' ') + tr_("is the common name of other names and cannot be linked to another name."),
+                          MsgButtons::OK, MsgIcon::Information, tr_("Inverse Cross-Link available"), std::nullopt, w_.widget());
         break;
       case AliasChange::Kind::Update:
         db.execute(QStringLiteral("UPDATE Alias SET CommonName = ? WHERE AliasName = ? AND BirthYear = ?"),
@@ -331,8 +330,8 @@ void CreditCommands::CopySeasonCrew(bool separated) { CopySeason(false, separate
 
 void CreditCommands::Paste(bool cast) {
   if (CurrentID.isEmpty() || !CurrentDatabase) return;
-  if (prompts().message(T("Paste clipboard content? This will overwrite existing data!"), MsgButtons::YesNo,
-                        MsgIcon::Question, T("Overwrite data?"), std::nullopt, w_.widget()) == MsgResult::No)
+  if (prompts().message(tr_("Paste clipboard content? This will overwrite existing data!"), MsgButtons::YesNo,
+                        MsgIcon::Question, tr_("Overwrite data?"), std::nullopt, w_.widget()) == MsgResult::No)
     return;
   const QString text = QApplication::clipboard() ? QApplication::clipboard()->text() : QString();
   const std::optional<XmlDocument> doc = XMLParse(text);
@@ -350,8 +349,8 @@ void CreditCommands::Paste(bool cast) {
   const XmlNode* profiler = root ? root->firstChild(cast ? QStringLiteral("Actors") : QStringLiteral("Credits")) : nullptr;
   if (!own && !profiler) {
     // Without a list element the reader would clear the credits: nothing changes.
-    prompts().message(cast ? T("Clipboard content is not a valid cast data!") : T("Clipboard content is not a valid crew data!"),
-                      MsgButtons::OK, MsgIcon::Exclamation, T("Invalid content"), std::nullopt, w_.widget());
+    prompts().message(cast ? tr_("Clipboard content is not a valid cast data!") : tr_("Clipboard content is not a valid crew data!"),
+                      MsgButtons::OK, MsgIcon::Exclamation, tr_("Invalid content"), std::nullopt, w_.widget());
     return;
   }
   const QString id = CurrentID;
@@ -383,9 +382,9 @@ void CreditCommands::ListColumnClicked(QTreeWidget* list, int column) {
   int& sortColumn = cast ? castSortColumn_ : crewSortColumn_;
   Qt::SortOrder& order = cast ? castOrder_ : crewOrder_;
   const QString caption = list->headerItem() ? list->headerItem()->text(column) : QString();
-  if (caption == T("Name")) sortColumn = 0;
-  else if (caption == T("Role")) sortColumn = 1;
-  else if (caption == T("Position")) sortColumn = 2;
+  if (caption == tr_("Name")) sortColumn = 0;
+  else if (caption == tr_("Role")) sortColumn = 1;
+  else if (caption == tr_("Position")) sortColumn = 2;
   order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
   list->sortItems(sortColumn, order);
   list->header()->setSortIndicatorShown(true);
@@ -439,11 +438,11 @@ void CreditCommands::AppearancesHeaderClicked(int column) {
   const QString caption = list->headerItem() ? list->headerItem()->text(column) : QString();
   int sortColumn = list->header()->sortIndicatorSection();
   if (sortColumn < 0 || sortColumn >= list->columnCount()) sortColumn = 0;
-  if (caption == T("Movie/Series")) sortColumn = 0;
-  else if (caption == T("Role")) sortColumn = 1;
-  else if (caption == T("Episode Title")) sortColumn = 2;
-  else if (caption == T("Credited as")) sortColumn = 3;
-  else if (caption == T("Boxset Childs")) sortColumn = 0;
+  if (caption == tr_("Movie/Series")) sortColumn = 0;
+  else if (caption == tr_("Role")) sortColumn = 1;
+  else if (caption == tr_("Episode Title")) sortColumn = 2;
+  else if (caption == tr_("Credited as")) sortColumn = 3;
+  else if (caption == tr_("Boxset Childs")) sortColumn = 0;
   // The header flips its own indicator before it reports the click: the order of the
   // last sort is kept with the list.
   const Qt::SortOrder order = list->property(kAppearancesOrder).toInt() == Qt::AscendingOrder ? Qt::DescendingOrder

@@ -18,20 +18,20 @@
 
 namespace {
 template <typename T>
-T* make(QWidget* parent, const char* name) {
+T* makeDetail(QWidget* parent, const char* name) {
   T* w = new T(parent);
   w->setObjectName(QString::fromLatin1(name));
   return w;
 }
 
-QFont listFont() {
+QFont detailsListFont() {
   QFont f(QStringLiteral("Arial"));
   f.setPointSizeF(8.25);
   return f;
 }
 
 ClickLabel* valueField(QWidget* parent, const char* name, double l, double t, double w, double h) {
-  auto* f = make<ClickLabel>(parent, name);
+  auto* f = makeDetail<ClickLabel>(parent, name);
   QFont font = f->font();
   font.setPointSizeF(8.25);
   font.setBold(true);
@@ -42,7 +42,7 @@ ClickLabel* valueField(QWidget* parent, const char* name, double l, double t, do
 
 ClickLabel* smallField(QWidget* parent, const char* name, const char* text, QColor color, double l, double t,
                        double w, double h) {
-  auto* f = make<ClickLabel>(parent, name);
+  auto* f = makeDetail<ClickLabel>(parent, name);
   f->setText(QString::fromLatin1(text));
   QPalette p = f->palette();
   p.setColor(QPalette::WindowText, color);
@@ -87,11 +87,11 @@ QString withCaption(const char* caption, const QString& value) {
 ProfileDetails::ProfileDetails(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Details"));
   setFrameShape(QFrame::NoFrame);
-  mframeInfos = make<QGroupBox>(this, "frameInfos");
+  mframeInfos = makeDetail<QGroupBox>(this, "frameInfos");
   SetTwipsGeometry(mframeInfos, 3960, 720, 3015, 3735);
-  mUPC = make<LinkLabel>(mframeInfos, "UPC");
+  mUPC = makeDetail<LinkLabel>(mframeInfos, "UPC");
   SetTwipsGeometry(mUPC, 240, 240, 2295, 285);
-  murlIMDB = make<LinkLabel>(mframeInfos, "urlIMDB");
+  murlIMDB = makeDetail<LinkLabel>(mframeInfos, "urlIMDB");
   murlIMDB->setText(QStringLiteral("IMDb"));
   SetTwipsGeometry(murlIMDB, 2040, 240, 615, 285);
   mtextCollectionType = valueField(mframeInfos, "textCollectionType", 240, 600, 2295, 285);
@@ -108,11 +108,11 @@ ProfileDetails::ProfileDetails(QWidget* parent) : QFrame(parent) {
   mtextOriginalSortTitle =
       smallField(mframeInfos, "textOriginalSortTitle", "OSTitle", QColor(0, 0, 128), 2040, 3450, 615, 195);
 
-  mframeStudios = make<QGroupBox>(this, "frameStudios");
+  mframeStudios = makeDetail<QGroupBox>(this, "frameStudios");
   mframeStudios->setTitle(QStringLiteral("Studios"));
   SetTwipsGeometry(mframeStudios, 840, 3120, 2295, 2055);
-  mlistStudios = make<ReportList>(mframeStudios, "listStudios");
-  mlistStudios->setFont(listFont());
+  mlistStudios = makeDetail<ReportList>(mframeStudios, "listStudios");
+  mlistStudios->setFont(detailsListFont());
   mlistStudios->setRootIsDecorated(false);
   mlistStudios->setEditTriggers(QAbstractItemView::NoEditTriggers);
   SetTwipsGeometry(mlistStudios, 120, 240, 2055, 1575);
@@ -120,15 +120,15 @@ ProfileDetails::ProfileDetails(QWidget* parent) : QFrame(parent) {
   mlistStudios->setColumnWidth(0, PixelsFromTwips(0.6 * 2055));
   mlistStudios->setColumnWidth(1, PixelsFromTwips(0.3 * 2055));
 
-  mframeGenres = make<QGroupBox>(this, "frameGenres");
+  mframeGenres = makeDetail<QGroupBox>(this, "frameGenres");
   mframeGenres->setTitle(QStringLiteral("Genres"));
   SetTwipsGeometry(mframeGenres, 240, 960, 1935, 1455);
-  mlistGenres = make<QListWidget>(mframeGenres, "listGenres");
-  mlistGenres->setFont(listFont());
+  mlistGenres = makeDetail<QListWidget>(mframeGenres, "listGenres");
+  mlistGenres->setFont(detailsListFont());
   SetTwipsGeometry(mlistGenres, 120, 240, 1695, 1110);
 
-  mlistFeatures = make<ReportList>(this, "listFeatures");
-  mlistFeatures->setFont(listFont());
+  mlistFeatures = makeDetail<ReportList>(this, "listFeatures");
+  mlistFeatures->setFont(detailsListFont());
   mlistFeatures->setHeaderHidden(true);
   mlistFeatures->setRootIsDecorated(false);
   mlistFeatures->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -31,8 +31,7 @@
 #include "shell/frmMain.h"
 
 namespace {
-QString T(const char* s) { return Translate(QString::fromLatin1(s)); }
-QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString trueFalse(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 bool isAudioLock(const QString& name) {
   return name.compare(QLatin1String("AudioTracks"), Qt::CaseInsensitive) == 0 ||
          name.compare(QLatin1String("AudioFormats"), Qt::CaseInsensitive) == 0;
@@ -138,8 +137,8 @@ void ProfileDisplay::ClearProfileInfos() {
   for (QCheckBox* box : {static_cast<QCheckBox*>(av_->cPanScan()), static_cast<QCheckBox*>(av_->cFullFrame()),
                          static_cast<QCheckBox*>(av_->cAnamorph()), static_cast<QCheckBox*>(av_->cWidescreen())})
     box->setChecked(false);
-  av_->textRatio()->setText(T("Ratio:"));
-  av_->textVideoFormat()->setText(T("Format:"));
+  av_->textRatio()->setText(tr_("Ratio:"));
+  av_->textVideoFormat()->setText(tr_("Format:"));
 }
 
 void ProfileDisplay::ClearAllProfileInfos() {
@@ -157,7 +156,7 @@ void ProfileDisplay::ClearAllProfileInfos() {
   QTreeWidget* apps = u.listAppearences;
   if (w_.AppearancesListMode != 2) {
     ClearAppearences(apps);
-    apps->setHeaderLabels({T("Series"), T("Season"), T("Episode Title")});
+    apps->setHeaderLabels({tr_("Series"), tr_("Season"), tr_("Episode Title")});
     const double width = WidthTwips(apps);
     apps->setColumnWidth(0, PixelsFromTwips(0.2 * width));
     apps->setColumnWidth(1, PixelsFromTwips(0.2 * width));
@@ -166,19 +165,19 @@ void ProfileDisplay::ClearAllProfileInfos() {
   apps->clear();
   u.listSeasons->clear();
   u.listEpisodes->clear();
-  u.labelAwards->setText(T("Awards"));
+  u.labelAwards->setText(tr_("Awards"));
   w_.AppearancesListMode = 2;
   ClearProfileInfos();
   details_->listFeatures()->clear();
   details_->listStudios()->clear();
-  details_->textRuntime()->setText(T("Runtime:"));
-  details_->textCaseType()->setText(T("Case Type:"));
-  details_->textRating()->setText(T("Rating:"));
-  details_->textCollectionNumber()->setText(T("Collection Number:"));
-  details_->textCollectionType()->setText(T("Collection Type:"));
-  details_->textReleaseDate()->setText(T("Release Date:"));
-  details_->textRegions()->setText(T("Regions:"));
-  details_->textLocality()->setText(T("Locality:"));
+  details_->textRuntime()->setText(tr_("Runtime:"));
+  details_->textCaseType()->setText(tr_("Case Type:"));
+  details_->textRating()->setText(tr_("Rating:"));
+  details_->textCollectionNumber()->setText(tr_("Collection Number:"));
+  details_->textCollectionType()->setText(tr_("Collection Type:"));
+  details_->textReleaseDate()->setText(tr_("Release Date:"));
+  details_->textRegions()->setText(tr_("Regions:"));
+  details_->textLocality()->setText(tr_("Locality:"));
   u.treeAwards->clear();
 }
 
@@ -200,7 +199,7 @@ void ProfileDisplay::ShowMediaIcon(const QString& medium) {
 }
 
 void ProfileDisplay::GetProfileInfos(const QString& rawId, bool isEpisode, bool withRelated) {
-  TraceLog(QStringLiteral("GetProfileInfos(%1, %2, %3)").arg(rawId, boolText(isEpisode), boolText(withRelated)),
+  TraceLog(QStringLiteral("GetProfileInfos(%1, %2, %3)").arg(rawId, trueFalse(isEpisode), trueFalse(withRelated)),
            TraceLevel::Enter);
   const auto& u = w_.ui();
   EnableTab(u.tabMain->bar()->currentIndex() + 1);
@@ -246,7 +245,7 @@ void ProfileDisplay::GetProfileInfos(const QString& rawId, bool isEpisode, bool 
       QTreeWidget* apps = u.listAppearences;
       if (w_.AppearancesListMode != 2) {
         ClearAppearences(apps);
-        apps->setHeaderLabels({T("Series"), T("Season"), T("Episode Title")});
+        apps->setHeaderLabels({tr_("Series"), tr_("Season"), tr_("Episode Title")});
         const double width = WidthTwips(apps);
         apps->setColumnWidth(0, PixelsFromTwips(0.2 * width));
         apps->setColumnWidth(1, PixelsFromTwips(0.2 * width));
@@ -275,7 +274,7 @@ void ProfileDisplay::GetProfileInfos(const QString& rawId, bool isEpisode, bool 
     if (episodeTitle.isEmpty()) episodeTitle = record.text(QStringLiteral("EpisodeTitle"));
     mainWindow().GetEpisodeAwards(seriesTitle, episodeTitle);
   } else {
-    details_->textLocality()->setText(T("Locality:") + QLatin1Char(' ') +
+    details_->textLocality()->setText(tr_("Locality:") + QLatin1Char(' ') +
                                       Translate(record.text(QStringLiteral("Locality"))));
     QString title = record.text(QStringLiteral("OriginalTitle"));
     if (title.isEmpty()) title = record.text(QStringLiteral("Title"));
@@ -336,18 +335,18 @@ void ProfileDisplay::FillAudioVideo(const QString& id) {
     row->setText(2, Translate(rs.text(QStringLiteral("Channels"))));
   }
   av_->filledFor = id;
-  av_->textVideoFormat()->setText(T("Format:"));
+  av_->textVideoFormat()->setText(tr_("Format:"));
   Recordset video = db.openRecordset(QStringLiteral("SELECT * FROM VideoFormat WHERE ProfileID = ?"), {id});
   if (!video.eof()) {
     const QString ratio = video.text(QStringLiteral("AspectRatio"));
-    av_->textRatio()->setText(T("Ratio:") + QLatin1Char(' ') + (ratio.isEmpty() ? T("n/a") : ratio + QStringLiteral(":1")));
-    av_->textVideoFormat()->setText(T("Format:") + QLatin1Char(' ') + video.text(QStringLiteral("VideoStandard")));
+    av_->textRatio()->setText(tr_("Ratio:") + QLatin1Char(' ') + (ratio.isEmpty() ? tr_("n/a") : ratio + QStringLiteral(":1")));
+    av_->textVideoFormat()->setText(tr_("Format:") + QLatin1Char(' ') + video.text(QStringLiteral("VideoStandard")));
     av_->cWidescreen()->setChecked(BoolToInt(video.value(QStringLiteral("LetterBox"))));
     av_->cPanScan()->setChecked(BoolToInt(video.value(QStringLiteral("PanAndScan"))));
     av_->cFullFrame()->setChecked(BoolToInt(video.value(QStringLiteral("FullFrame"))));
     av_->cAnamorph()->setChecked(BoolToInt(video.value(QStringLiteral("F16X9"))));
   } else {
-    av_->textRatio()->setText(T("Ratio:"));
+    av_->textRatio()->setText(tr_("Ratio:"));
     for (QCheckBox* box : {static_cast<QCheckBox*>(av_->cWidescreen()), static_cast<QCheckBox*>(av_->cPanScan()),
                            static_cast<QCheckBox*>(av_->cFullFrame()), static_cast<QCheckBox*>(av_->cAnamorph())})
       box->setChecked(false);
@@ -366,7 +365,7 @@ void ProfileDisplay::FillDetailsSecondHalf(const QString& id, bool isEpisode, co
   }
   auto set = [](QLabel* l, const QString& s) { l->setText(s); };
   set(details_->textRuntime(), RuntimeText(record.value(QStringLiteral("Runtime"))));
-  set(details_->textRating(), T("Rating:") + QLatin1Char(' ') + record.text(QStringLiteral("Rating")));
+  set(details_->textRating(), tr_("Rating:") + QLatin1Char(' ') + record.text(QStringLiteral("Rating")));
   details_->textRating()->setToolTip(PlainToolTip(record.text(QStringLiteral("RatingDetails"))));
   QString medium;
   if (isEpisode) {
@@ -375,20 +374,20 @@ void ProfileDisplay::FillDetailsSecondHalf(const QString& id, bool isEpisode, co
                       static_cast<QLabel*>(details_->textOriginalSortTitle())})
       l->clear();
     set(details_->textReleaseDate(),
-        T("Original Airdate:") + QLatin1Char(' ') + DisplayDate(record.value(QStringLiteral("Airdate"))));
+        tr_("Original Airdate:") + QLatin1Char(' ') + DisplayDate(record.value(QStringLiteral("Airdate"))));
   } else {
     medium = record.text(QStringLiteral("Medium"));
-    set(details_->textCaseType(), T("Case Type:") + QLatin1Char(' ') + Translate(record.text(QStringLiteral("CaseType"))));
+    set(details_->textCaseType(), tr_("Case Type:") + QLatin1Char(' ') + Translate(record.text(QStringLiteral("CaseType"))));
     const QString colType = record.text(QStringLiteral("ColType"));
     if (colType == QLatin1String("WishList"))
       set(details_->textCollectionNumber(), WishListPriorityText(record.value(QStringLiteral("WishListPriority"))));
     else
-      set(details_->textCollectionNumber(), T("Collection Number:") + QLatin1Char(' ') + record.text(QStringLiteral("ColNo")));
-    set(details_->textCollectionType(), T("Collection Type:") + QLatin1Char(' ') + Translate(colType));
-    set(details_->textSortTitle(), T("STitle"));
-    set(details_->textOriginalSortTitle(), T("OSTitle"));
+      set(details_->textCollectionNumber(), tr_("Collection Number:") + QLatin1Char(' ') + record.text(QStringLiteral("ColNo")));
+    set(details_->textCollectionType(), tr_("Collection Type:") + QLatin1Char(' ') + Translate(colType));
+    set(details_->textSortTitle(), tr_("STitle"));
+    set(details_->textOriginalSortTitle(), tr_("OSTitle"));
     set(details_->textReleaseDate(),
-        T("Release Date:") + QLatin1Char(' ') + DisplayDate(record.value(QStringLiteral("Released"))));
+        tr_("Release Date:") + QLatin1Char(' ') + DisplayDate(record.value(QStringLiteral("Released"))));
   }
   QStringList regions;
   for (Recordset rs = db.openRecordset(QStringLiteral("SELECT Region FROM Regions WHERE ProfileID = ? ORDER BY Region"), {id});

@@ -13,7 +13,7 @@
 #include "shell/Twips.h"
 
 namespace {
-const QString kSection = QStringLiteral("CoverWindow");
+const QString kCoverSection = QStringLiteral("CoverWindow");
 
 }  // namespace
 
@@ -25,11 +25,11 @@ frmCover::frmCover(QWidget* owner) : QWidget(owner, Qt::Tool) {
   picCover_->setObjectName(QStringLiteral("picCover"));
   picCover_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   picCover_->installEventFilter(this);
-  const int h = GetINIInt(kSection, QStringLiteral("Height"), 10500, SettingsFile);
-  const int w = GetINIInt(kSection, QStringLiteral("Width"), 8000, SettingsFile);
+  const int h = GetINIInt(kCoverSection, QStringLiteral("Height"), 10500, SettingsFile);
+  const int w = GetINIInt(kCoverSection, QStringLiteral("Width"), 8000, SettingsFile);
   resize(std::max(1, PixelsFromTwips(w)), std::max(1, PixelsFromTwips(h)));
-  const QString left = GetINIString(kSection, QStringLiteral("Left"), QString(), SettingsFile);
-  const QString top = GetINIString(kSection, QStringLiteral("Top"), QString(), SettingsFile);
+  const QString left = GetINIString(kCoverSection, QStringLiteral("Left"), QString(), SettingsFile);
+  const QString top = GetINIString(kCoverSection, QStringLiteral("Top"), QString(), SettingsFile);
   bool okLeft = false, okTop = false;
   const int l = left.trimmed().toInt(&okLeft), t = top.trimmed().toInt(&okTop);
   if (okLeft && okTop) move(PixelsFromTwips(l), PixelsFromTwips(t));
@@ -52,10 +52,10 @@ void frmCover::keyPressEvent(QKeyEvent* e) {
 
 void frmCover::closeEvent(QCloseEvent* e) {
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-    WriteINIString(kSection, QStringLiteral("Height"), QString::number(HeightTwips(this)), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Width"), QString::number(WidthTwips(this)), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
+    WriteINIString(kCoverSection, QStringLiteral("Height"), QString::number(HeightTwips(this)), SettingsFile);
+    WriteINIString(kCoverSection, QStringLiteral("Width"), QString::number(WidthTwips(this)), SettingsFile);
+    WriteINIString(kCoverSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
+    WriteINIString(kCoverSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
   }
   e->accept();
 }

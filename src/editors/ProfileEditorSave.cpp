@@ -12,7 +12,6 @@
 #include "editors/RecordChecks.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 ProfileSaveResult refuse(const QString& message, const QString& title = tr_("Error updating")) {
   ProfileSaveResult r;

@@ -7,7 +7,6 @@
 #include "core/Translate.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 bool isTextType(int daoType) { return daoType == DaoType::dbText || daoType == DaoType::dbMemo; }
 

@@ -19,7 +19,6 @@
 #include "shell/ShellWidgets.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 constexpr int kSortColumn = 2;
 
@@ -51,7 +50,7 @@ void fillList(QTreeWidget* list, const std::vector<BoxSetEntry>& entries) {
   list->sortItems(kSortColumn, Qt::AscendingOrder);
 }
 
-QTreeWidgetItem* selectedRow(QTreeWidget* list) {
+QTreeWidgetItem* selectedBoxSetRow(QTreeWidget* list) {
   const QList<QTreeWidgetItem*> selected = list->selectedItems();
   return selected.isEmpty() ? nullptr : selected.first();
 }
@@ -147,7 +146,7 @@ void frmEditBoxSet::colour() {
 }
 
 void frmEditBoxSet::AssignSelected() {
-  QTreeWidgetItem* row = selectedRow(listProfiles_);
+  QTreeWidgetItem* row = selectedBoxSetRow(listProfiles_);
   if (!row) return;
   if (!CanAssignToBoxSet(boxSetId_, row->data(0, NodeTagRole).toString())) {
     prompts().message(tr_("Unable to assign boxset content"), MsgButtons::OK, MsgIcon::Information,
@@ -158,7 +157,7 @@ void frmEditBoxSet::AssignSelected() {
 }
 
 void frmEditBoxSet::RemoveSelected() {
-  QTreeWidgetItem* row = selectedRow(listChilds_);
+  QTreeWidgetItem* row = selectedBoxSetRow(listChilds_);
   if (!row) return;
   moveRow(listChilds_, listProfiles_, row);
 }

@@ -42,7 +42,6 @@ QPointer<frmEditCastCrew>& openEditor() {
   return w;
 }
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 QString flagCell(bool on) { return on ? QStringLiteral("X") : QString(); }
 

@@ -18,8 +18,7 @@
 #include "shell/Twips.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-const QString kSection = QStringLiteral("CrewMapping");
+const QString kEditCrewCatsSection = QStringLiteral("CrewMapping");
 const QColor kCategoryColour(0, 128, 0);
 }  // namespace
 
@@ -105,7 +104,7 @@ frmEditCrewCats::frmEditCrewCats(QWidget* owner) : QDialog(owner) {
         Qt::QueuedConnection);
   };
 
-  RestoreWindowPlace(this, kSection);
+  RestoreWindowPlace(this, kEditCrewCatsSection);
   tree_ = ParseCrewMappingTree(ReadDbInfo(QStringLiteral("CrewMapping"), QString()));
   FillCrewTree(tree_.empty() ? CrewNodeRef{} : CrewNodeRef{0, -1});
 }
@@ -291,7 +290,7 @@ void frmEditCrewCats::done(int result) {
       }
     }
     finished_ = true;
-    StoreWindowPlace(this, kSection);
+    StoreWindowPlace(this, kEditCrewCatsSection);
   }
   QDialog::done(result);
 }

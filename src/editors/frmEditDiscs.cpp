@@ -23,7 +23,6 @@
 #include "shell/Twips.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 QString flagMark(bool on) { return on ? QStringLiteral("X") : QString(); }
 
 enum Column { cNo, cDescA, cDescB, cSideA, cSideB, cDS, cDLA, cDLB, cF, cLocation, cSlot, cColumns };

@@ -19,8 +19,7 @@
 #include "shell/Twips.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-const QString kSection = QStringLiteral("EditMultiUse");
+const QString kEditMultiUseSection = QStringLiteral("EditMultiUse");
 constexpr int kPositionRole = Qt::UserRole;
 constexpr int kValue = 0;  // the columns of listCurrent as added: Value, then Name
 constexpr int kName = 1;
@@ -101,7 +100,7 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
   connect(cbOKMultiLine_, &QPushButton::clicked, this, [this] { closeMultiLine(true); });
   connect(cbCancelMultiLine_, &QPushButton::clicked, this, [this] { closeMultiLine(false); });
 
-  RestoreWindowPlace(this, kSection);
+  RestoreWindowPlace(this, kEditMultiUseSection);
   SetMultiLineMode(false);
   FillRecordList();
   if (listAll_->topLevelItemCount() > 0) {
@@ -449,7 +448,7 @@ void frmEditMultiUse::done(int result) {
       else
         AuditProfile(recordId_, QStringLiteral("Edit Additional Infos"));
     }
-    StoreWindowPlace(this, kSection);
+    StoreWindowPlace(this, kEditMultiUseSection);
   }
   QDialog::done(result);
 }

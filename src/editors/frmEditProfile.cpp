@@ -33,7 +33,6 @@ namespace {
 constexpr int kFieldRole = Qt::UserRole;  // the field's own name, on the Name column
 constexpr int kLockRole = Qt::UserRole;   // the lock's stored name, on a lock entry
 
-QString tr_(const QString& s) { return Translate(s); }
 
 // The fields that offer the values already used, each with its query. The
 // query is picked by the field's name from the row's item data, never built

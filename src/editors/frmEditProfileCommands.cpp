@@ -36,8 +36,7 @@
 #include "shell/ListUtilities.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-constexpr int kLockRole = Qt::UserRole;  // the lock's stored name, on a lock entry
+constexpr int kLockNameRole = Qt::UserRole;  // the lock's stored name, on a lock entry
 
 // Enter in an add box, Ctrl+period in the purchase date.
 class ProfileEditorKeys : public QObject {
@@ -221,7 +220,7 @@ ProfileEditorValues frmEditProfile::CurrentValues() const {
   v.hdDetail = c_.comboHDDetails->currentText();
   for (int i = 0; i < c_.listLocks->count(); ++i) {
     const QListWidgetItem* item = c_.listLocks->item(i);
-    v.offeredLocks << item->data(kLockRole).toString();
+    v.offeredLocks << item->data(kLockNameRole).toString();
     if (item->checkState() == Qt::Checked) v.checkedLocks << item->text();
   }
   if (!isEpisode_) {

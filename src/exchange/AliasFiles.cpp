@@ -14,10 +14,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
 QString aliasXml() {
   Database& db = *CurrentDatabase;
   auto root = XmlNode::element(QStringLiteral("Aliases"));

@@ -17,12 +17,10 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kHeader =
     QStringLiteral("Original Title|English Title|Sort Title|Year|Country|Award|Category|Winner?|Nominee(s)|MovieYear");
 constexpr int kNomineeLength = 255;
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 // A whole number in text, or nullopt.
 std::optional<int> wholeNumber(const QString& text) {

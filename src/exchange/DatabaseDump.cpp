@@ -26,8 +26,6 @@
 
 namespace {
 
-QString tr_(const QString& s) { return Translate(s); }
-
 // Characters that XML 1.0 cannot carry, not even as references, are left out.
 bool isXmlChar(char32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||

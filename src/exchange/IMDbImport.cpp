@@ -24,7 +24,6 @@
 #include "platform/Prompts.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 struct ListKind {
   const char* file;

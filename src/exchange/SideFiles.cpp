@@ -18,10 +18,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
 void enter(const char* procedure, const QString& file) {
   TraceLog(QString::fromLatin1(procedure) + u'(' + file + u')', TraceLevel::Enter);
 }

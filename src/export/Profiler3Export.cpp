@@ -25,7 +25,7 @@
 namespace {
 
 // The peer's lock names and the names the collection stores them under.
-const char* const kLockFlags[][2] = {
+const char* const kPeerLockNames[][2] = {
     {"Entire", "Entire"},       {"Covers", "Covers"},       {"Title", "Title"},
     {"MediaType", "Medium"},    {"Overview", "Overview"},   {"Regions", "Regions"},
     {"Genres", "Genres"},       {"SRP", "SRPInfo"},         {"Studios", "Studios"},
@@ -38,7 +38,7 @@ const char* const kLockFlags[][2] = {
 
 QString flag(bool b) { return BoolToText(b, true); }
 
-QString withoutKey(const QString& id) {
+QString idWithoutKey(const QString& id) {
   QString s = id;
   s.remove(QStringLiteral("Key_"));
   return s;
@@ -72,7 +72,7 @@ class Dvd3Writer {
     loadMetaInfos(id);
     w_.writeStartElement(QStringLiteral("DVD"));
     field(p, "ProfileTimestamp", "ProfileTimeStamp");
-    text("ID", withoutKey(id));
+    text("ID", idWithoutKey(id));
     mediaTypes(p.text(QStringLiteral("Medium")));
     field(p, "UPC", "UPC");
     field(p, "CollectionNumber", "ColNo");
@@ -138,7 +138,7 @@ class Dvd3Writer {
     const ProfileLocks locks(
         ColumnValues(db_, QStringLiteral("SELECT LockName FROM Locks WHERE ProfileID = ? ORDER BY LockName"), key_));
     w_.writeStartElement(QStringLiteral("Locks"));
-    for (const auto& l : kLockFlags)
+    for (const auto& l : kPeerLockNames)
       w_.writeTextElement(QLatin1String(l[0]),
                           flag(locks.has(QLatin1String(l[1])) || locks.has(QLatin1String(l[0]))));
     w_.writeEndElement();
@@ -433,10 +433,10 @@ class Dvd3Writer {
   void boxSet() {
     w_.writeStartElement(QStringLiteral("BoxSet"));
     Recordset parent = query("SELECT * FROM BoxSet WHERE ChildID = ?");
-    text("Parent", parent.eof() ? QString() : withoutKey(parent.text(QStringLiteral("BoxSetID"))));
+    text("Parent", parent.eof() ? QString() : idWithoutKey(parent.text(QStringLiteral("BoxSetID"))));
     w_.writeStartElement(QStringLiteral("Contents"));
     for (Recordset rs = query("SELECT * FROM BoxSet WHERE BoxSetID = ? ORDER BY ChildID"); !rs.eof(); rs.moveNext())
-      text("Content", withoutKey(rs.text(QStringLiteral("ChildID"))));
+      text("Content", idWithoutKey(rs.text(QStringLiteral("ChildID"))));
     w_.writeEndElement();
     w_.writeEndElement();
   }

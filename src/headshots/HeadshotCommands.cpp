@@ -25,7 +25,6 @@
 #include "shell/frmMain.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 const QString kDefaultImageSearch = QStringLiteral("https://www.google.com");
 }  // namespace

@@ -15,7 +15,6 @@
 #include "platform/Download.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 bool fetchBusy = false;
 

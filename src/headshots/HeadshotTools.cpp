@@ -20,7 +20,6 @@
 #include "platform/Prompts.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 const QString kJpg = QStringLiteral(".jpg");
 

@@ -20,7 +20,6 @@
 #include "platform/Prompts.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 // The pool's small text files are never larger than this.
 constexpr qint64 kMaxPoolFileBytes = qint64(16) << 20;

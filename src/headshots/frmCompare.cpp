@@ -27,13 +27,12 @@
 #include "shell/Twips.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-const QString kSection = QStringLiteral("HeadhotWizard");
+const QString kCompareSection = QStringLiteral("HeadhotWizard");
 
 QPointer<frmCompare> theWizard;
 
-QString ini(const char* key, const QString& def) { return GetINIString(kSection, QString::fromLatin1(key), def, SettingsFile); }
-void writeIni(const char* key, const QString& value) { WriteINIString(kSection, QString::fromLatin1(key), value, SettingsFile); }
+QString ini(const char* key, const QString& def) { return GetINIString(kCompareSection, QString::fromLatin1(key), def, SettingsFile); }
+void writeIni(const char* key, const QString& value) { WriteINIString(kCompareSection, QString::fromLatin1(key), value, SettingsFile); }
 
 constexpr double kPictureWidth = 4000, kPictureHeight = 5055;
 }  // namespace

@@ -13,7 +13,6 @@
 #include "shell/Twips.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 QPointer<frmComparerTools> theTools;
 
 QStringList listEntries(const QListWidget* list) {

@@ -29,10 +29,9 @@
 #include "shell/Twips.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-const QString kSection = QStringLiteral("HeadhotWizard");
+const QString kManageHeadshotsSection = QStringLiteral("HeadhotWizard");
 QPointer<frmManageHeadshots> theManager;
-constexpr double kPictureWidth = 4000, kPictureHeight = 5055;
+constexpr double kManagerPictureWidth = 4000, kManagerPictureHeight = 5055;
 }  // namespace
 
 QStringList HeadshotFolderImages(const QString& folder, const QString& pattern) {
@@ -84,7 +83,7 @@ frmManageHeadshots::frmManageHeadshots(QWidget* owner) : QWidget(owner, Qt::Dial
   picture_ = new QLabel(this);
   picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   picture_->setFrameShape(QFrame::Box);
-  SetTwipsGeometry(picture_, 3900, 500, kPictureWidth, kPictureHeight);
+  SetTwipsGeometry(picture_, 3900, 500, kManagerPictureWidth, kManagerPictureHeight);
   size_ = new QLabel(this);
   SetTwipsGeometry(size_, 3900, 5650, 4000, 285);
   noResize_ = new QCheckBox(tr_("Do not resize"), this);
@@ -132,12 +131,12 @@ frmManageHeadshots::frmManageHeadshots(QWidget* owner) : QWidget(owner, Qt::Dial
     QApplication::restoreOverrideCursor();
   });
 
-  noResize_->setChecked(GetINIString(kSection, QStringLiteral("NoResizeImageLeft"), QStringLiteral("1"), SettingsFile).toInt() != 0);
+  noResize_->setChecked(GetINIString(kManageHeadshotsSection, QStringLiteral("NoResizeImageLeft"), QStringLiteral("1"), SettingsFile).toInt() != 0);
   if (!HeadshotFolder.isEmpty() && QFileInfo(HeadshotFolder).isDir()) RefreshList();
   bool ok = false;
-  askOnDelete_ = ToBoolean(GetINIString(kSection, QStringLiteral("AskOnDelete"), QStringLiteral("True"), SettingsFile), &ok);
+  askOnDelete_ = ToBoolean(GetINIString(kManageHeadshotsSection, QStringLiteral("AskOnDelete"), QStringLiteral("True"), SettingsFile), &ok);
   if (!ok) askOnDelete_ = true;
-  WriteINIString(kSection, QStringLiteral("AskOnDelete"), askOnDelete_ ? QStringLiteral("-1") : QStringLiteral("0"), SettingsFile);
+  WriteINIString(kManageHeadshotsSection, QStringLiteral("AskOnDelete"), askOnDelete_ ? QStringLiteral("-1") : QStringLiteral("0"), SettingsFile);
 }
 
 void frmManageHeadshots::RefreshList() {
@@ -159,7 +158,7 @@ void frmManageHeadshots::LoadImage(const QString& file) {
   reader.setDecideFormatFromContent(true);
   const QImage image = reader.read();
   if (image.isNull() || file.isEmpty()) return;
-  SetTwipsGeometry(picture_, TwipsFromPixels(picture_->x()), TwipsFromPixels(picture_->y()), kPictureWidth, kPictureHeight);
+  SetTwipsGeometry(picture_, TwipsFromPixels(picture_->x()), TwipsFromPixels(picture_->y()), kManagerPictureWidth, kManagerPictureHeight);
   PutPicture(picture_, image);
   size_->setText(ImageSizeText(image.size(), QFileInfo(file).size(), DecimalSeparator));
   if (!noResize_->isChecked()) FitPicture(picture_, true);
@@ -238,7 +237,7 @@ bool frmManageHeadshots::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void frmManageHeadshots::closeEvent(QCloseEvent* e) {
-  WriteINIString(kSection, QStringLiteral("NoResizeImageLeft"), noResize_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+  WriteINIString(kManageHeadshotsSection, QStringLiteral("NoResizeImageLeft"), noResize_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
                  SettingsFile);
   if (QWidget* main = mainWindow().widget()) main->activateWindow();
   e->accept();

@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString kCrlf = QStringLiteral("\r\n");
-
 void traceInfo(const QString& text) { TraceLog(text, TraceLevel::Info); }
 
 // Text made safe in HTML text and in attributes between single or double quotes.
@@ -113,8 +111,8 @@ bool HTMLExportRun::AddSkinTemplate(TemplateKind kind, const QString& skinName, 
   text.replace(QStringLiteral("$DPIMAGES."), QStringLiteral("../Images/"));
   if (options_.generateCrosslinks) {
     const QString script = QStringLiteral("<script type=\"text/javascript\" src=\"../common/0.js\"></script>");
-    text.replace(QStringLiteral("<head>"), QStringLiteral("<head>") + kCrlf + script + kCrlf);
-    text.replace(QStringLiteral("<HEAD>"), QStringLiteral("<HEAD>") + kCrlf + script + kCrlf);
+    text.replace(QStringLiteral("<head>"), QStringLiteral("<head>") + kCrLf + script + kCrLf);
+    text.replace(QStringLiteral("<HEAD>"), QStringLiteral("<HEAD>") + kCrLf + script + kCrLf);
   }
   switch (kind) {
     case TemplateKind::Profiles: profileTemplate_ = text; break;
@@ -253,9 +251,9 @@ bool HTMLExportRun::childList(QString& listText, const QString& boxSetId, const 
   const QString k = htmlSafe(anchorKey(boxSetId));
   listText += QStringLiteral("<ul>");
   smallList += QStringLiteral("<li><a href='#") + k + QStringLiteral("'>") + htmlSafe(title) +
-               QStringLiteral("</a></li>") + kCrlf;
+               QStringLiteral("</a></li>") + kCrLf;
   QString panel = QStringLiteral("<ul id='") + k + QStringLiteral("' title='") + htmlSafe(title) + QStringLiteral("'>") +
-                  kCrlf;
+                  kCrLf;
   for (; !rs.eof(); rs.moveNext()) {
     const QString childId = rs.text(QStringLiteral("ProfileID"));
     progress().AddSubInfo(GetProfileTitle(rs, false, false));
@@ -272,15 +270,15 @@ bool HTMLExportRun::childList(QString& listText, const QString& boxSetId, const 
     path.removeLast();
     if (nested)
       panel += QStringLiteral("<li><a href='#") + htmlSafe(anchorKey(childId)) + QStringLiteral("'>") +
-               htmlSafe(childTitle) + QStringLiteral("</a></li>") + kCrlf;
+               htmlSafe(childTitle) + QStringLiteral("</a></li>") + kCrLf;
     else
       panel += QStringLiteral("<li><a href='./Profiles/") + htmlSafe(link) + QStringLiteral(".html'>") +
-               htmlSafe(childTitle) + QStringLiteral("</a></li>") + kCrlf;
+               htmlSafe(childTitle) + QStringLiteral("</a></li>") + kCrLf;
     listText += QStringLiteral("<span>") + htmlSafe(rs.text(QStringLiteral("RealSort")).toLower()) +
                 QStringLiteral("</span><span>") + htmlSafe(rs.text(QStringLiteral("ColNo"))) +
-                QStringLiteral("</span></li>") + kCrlf;
+                QStringLiteral("</span></li>") + kCrLf;
   }
-  smallPanels += panel + QStringLiteral("</ul>") + kCrlf;
-  listText += QStringLiteral("</ul>") + kCrlf;
+  smallPanels += panel + QStringLiteral("</ul>") + kCrLf;
+  listText += QStringLiteral("</ul>") + kCrLf;
   return true;
 }

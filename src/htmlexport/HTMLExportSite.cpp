@@ -20,14 +20,12 @@
 
 namespace {
 
-const QString kCrlf = QStringLiteral("\r\n");
-
 // Text made safe in HTML text and in attributes between single or double quotes.
-QString htmlSafe(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")); }
+QString htmlText(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")); }
 
 // The address of a profile's page from a page of the site's top folder.
 QString profileLink(const QString& profileId) {
-  return QStringLiteral("./Profiles/") + htmlSafe(ExportLinkFileName(ExportPageName(profileId))) +
+  return QStringLiteral("./Profiles/") + htmlText(ExportLinkFileName(ExportPageName(profileId))) +
          QStringLiteral(".html");
 }
 
@@ -267,72 +265,72 @@ HTMLCollectionLists::HTMLCollectionLists(bool byMedium, const std::vector<std::p
     groups_.push_back(g);
   }
   const QString caption = Translate(byMedium_ ? QStringLiteral("Media Type") : QStringLiteral("Collection Type"));
-  smallList_ = QStringLiteral("<a id='homeButton' class='button' href='#coltypes'>") + htmlSafe(caption) +
-               QStringLiteral("</a>") + kCrlf + QStringLiteral("<ul id='coltypes' title='") + htmlSafe(caption) +
-               QStringLiteral("' selected='true'>") + kCrlf;
+  smallList_ = QStringLiteral("<a id='homeButton' class='button' href='#coltypes'>") + htmlText(caption) +
+               QStringLiteral("</a>") + kCrLf + QStringLiteral("<ul id='coltypes' title='") + htmlText(caption) +
+               QStringLiteral("' selected='true'>") + kCrLf;
   for (const HTMLListGroup& g : groups_)
-    smallList_ += QStringLiteral("<li><a href='#") + htmlSafe(g.panel) + QStringLiteral("'>") + htmlSafe(g.shown) +
-                  QStringLiteral("</a></li>") + kCrlf;
-  smallList_ += QStringLiteral("</ul>") + kCrlf;
+    smallList_ += QStringLiteral("<li><a href='#") + htmlText(g.panel) + QStringLiteral("'>") + htmlText(g.shown) +
+                  QStringLiteral("</a></li>") + kCrLf;
+  smallList_ += QStringLiteral("</ul>") + kCrLf;
 }
 
 void HTMLCollectionLists::beginGroup(int index) {
   const HTMLListGroup& g = groups_.at(size_t(index));
   const QString& id = g.id;  // letters, digits, "_" and "$" only
   tableScript_ += id + QStringLiteral(" = new SortableTable(document.getElementById('") + id +
-                  QStringLiteral("list'),['CaseInsensitiveString','Number','CaseInsensitiveString']);") + kCrlf + id +
-                  QStringLiteral(".onsort = colourTables;") + kCrlf;
+                  QStringLiteral("list'),['CaseInsensitiveString','Number','CaseInsensitiveString']);") + kCrLf + id +
+                  QStringLiteral(".onsort = colourTables;") + kCrLf;
   groupScript_ += QStringLiteral("        if (window.parent.document.getElementById('") + id +
                   QStringLiteral("list').getElementsByTagName('img')[1].getAttribute('src').indexOf('Images/blank.png') "
                                  "> -1) {") +
-                  kCrlf;
-  for (int i = 0; i < 2; ++i) groupScript_ += QStringLiteral("          window.parent.") + id + QStringLiteral(".sort(0);") + kCrlf;
-  groupScript_ += QStringLiteral("        }") + kCrlf + QStringLiteral("        else {") + kCrlf;
-  for (int i = 0; i < 2; ++i) groupScript_ += QStringLiteral("          window.parent.") + id + QStringLiteral(".sort(1);") + kCrlf;
-  groupScript_ += QStringLiteral("        }") + kCrlf;
-  variables_ += QStringLiteral("var ") + id + QLatin1Char(';') + kCrlf;
+                  kCrLf;
+  for (int i = 0; i < 2; ++i) groupScript_ += QStringLiteral("          window.parent.") + id + QStringLiteral(".sort(0);") + kCrLf;
+  groupScript_ += QStringLiteral("        }") + kCrLf + QStringLiteral("        else {") + kCrLf;
+  for (int i = 0; i < 2; ++i) groupScript_ += QStringLiteral("          window.parent.") + id + QStringLiteral(".sort(1);") + kCrLf;
+  groupScript_ += QStringLiteral("        }") + kCrLf;
+  variables_ += QStringLiteral("var ") + id + QLatin1Char(';') + kCrLf;
   tableSetup_ += QStringLiteral("      ") + id + QStringLiteral(" = new SortableTable(document.getElementById('") + id +
-                 QStringLiteral("list'), ['CaseInsensitiveString', 'Number', 'CaseInsensitiveString']);") + kCrlf;
+                 QStringLiteral("list'), ['CaseInsensitiveString', 'Number', 'CaseInsensitiveString']);") + kCrLf;
   tabMenu_ += QStringLiteral("<li onclick='changetab(") + QString::number(index) + QStringLiteral(")'>") +
-              htmlSafe(g.value.isEmpty() ? g.shown : Translate(g.value)) + QStringLiteral("</li>");
+              htmlText(g.value.isEmpty() ? g.shown : Translate(g.value)) + QStringLiteral("</li>");
   // Rows in collection-number order stay as written (a sort by the page
   // would put them in title order, or order the numbers otherwise than the
   // database does); the head only shows the column they are sorted by.
-  if (sortByTitle_) sorting_ += id + QStringLiteral(".sort(0,null,'CaseInsensitiveString');") + kCrlf;
-  else sorting_ += id + QStringLiteral(".markSorted(1,true);") + kCrlf;
-  listing_ += QStringLiteral("<table id='") + id + QStringLiteral("list' style='display: none;'>") + kCrlf +
-              QStringLiteral("<thead>") + kCrlf + QStringLiteral("<tr><th>") + htmlSafe(Translate(QStringLiteral("Title"))) +
-              QStringLiteral("</th><th><abbr title='") + htmlSafe(Translate(QStringLiteral("Collection Number"))) +
-              QStringLiteral("' style='border: none;'>Coll&nbsp;#</abbr></th></tr></thead>") + kCrlf +
-              QStringLiteral("<tbody>") + kCrlf;
+  if (sortByTitle_) sorting_ += id + QStringLiteral(".sort(0,null,'CaseInsensitiveString');") + kCrLf;
+  else sorting_ += id + QStringLiteral(".markSorted(1,true);") + kCrLf;
+  listing_ += QStringLiteral("<table id='") + id + QStringLiteral("list' style='display: none;'>") + kCrLf +
+              QStringLiteral("<thead>") + kCrLf + QStringLiteral("<tr><th>") + htmlText(Translate(QStringLiteral("Title"))) +
+              QStringLiteral("</th><th><abbr title='") + htmlText(Translate(QStringLiteral("Collection Number"))) +
+              QStringLiteral("' style='border: none;'>Coll&nbsp;#</abbr></th></tr></thead>") + kCrLf +
+              QStringLiteral("<tbody>") + kCrLf;
   const QString title = g.value.isEmpty() ? QStringLiteral("Unsorted") : g.value;
-  smallList_ += QStringLiteral("<ul id='") + htmlSafe(g.panel) + QStringLiteral("' title='") + htmlSafe(title) +
-                QStringLiteral("'>") + kCrlf;
+  smallList_ += QStringLiteral("<ul id='") + htmlText(g.panel) + QStringLiteral("' title='") + htmlText(title) +
+                QStringLiteral("'>") + kCrLf;
 }
 
 void HTMLCollectionLists::addProfile(
     const QString& profileId, const QString& title, const QString& colNo, const QString& sortKey,
     const std::function<bool(QString& nested, QString& smallList, QString& panels)>& children) {
   const QString link = profileLink(profileId);
-  const QString cells = QStringLiteral("</td><td>") + htmlSafe(colNo) + QStringLiteral("</td><td class='hide'>") +
-                        htmlSafe(sortKey) + QStringLiteral("</td></tr>") + kCrlf;
+  const QString cells = QStringLiteral("</td><td>") + htmlText(colNo) + QStringLiteral("</td><td class='hide'>") +
+                        htmlText(sortKey) + QStringLiteral("</td></tr>") + kCrLf;
   QString nested;
   if (children && children(nested, smallList_, panels_)) {
     listing_ += QStringLiteral("<tr><td class='boxset'><a href='") + link +
-                QStringLiteral("' target='profiles' onclick='return jslink(this);'>") + htmlSafe(title) +
-                QStringLiteral("</a>") + kCrlf + nested + cells;
+                QStringLiteral("' target='profiles' onclick='return jslink(this);'>") + htmlText(title) +
+                QStringLiteral("</a>") + kCrLf + nested + cells;
   } else {
     listing_ += QStringLiteral("<tr><td><a href='") + link +
-                QStringLiteral("' target='profiles' onclick='return jslink(this);'>") + htmlSafe(title) +
+                QStringLiteral("' target='profiles' onclick='return jslink(this);'>") + htmlText(title) +
                 QStringLiteral("</a>") + cells;
-    smallList_ += QStringLiteral("<li><a href='") + link + QStringLiteral("'>") + htmlSafe(title) +
-                  QStringLiteral("</a></li>") + kCrlf;
+    smallList_ += QStringLiteral("<li><a href='") + link + QStringLiteral("'>") + htmlText(title) +
+                  QStringLiteral("</a></li>") + kCrLf;
   }
 }
 
 void HTMLCollectionLists::endGroup() {
-  listing_ += QStringLiteral("</tbody>") + kCrlf + QStringLiteral("</table>");
-  smallList_ += QStringLiteral("</ul>") + kCrlf;
+  listing_ += QStringLiteral("</tbody>") + kCrLf + QStringLiteral("</table>");
+  smallList_ += QStringLiteral("</ul>") + kCrLf;
 }
 
 QStringList HTMLCollectionLists::write(const QString& htmlFolder, const QString& exportFolder) const {
@@ -359,10 +357,10 @@ QStringList HTMLCollectionLists::write(const QString& htmlFolder, const QString&
         {QStringLiteral("%LastCollectionTypeIndex%"), QString::number(count - 1)}}},
       {QStringLiteral("start.html"), QStringLiteral("start.html"), true,
        {{QStringLiteral("%LastUpdateString%"),
-         htmlSafe(Translate(QStringLiteral("Last Update")) + QStringLiteral(": ") +
+         htmlText(Translate(QStringLiteral("Last Update")) + QStringLiteral(": ") +
                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))}}},
       {QStringLiteral("iPhone.html"), QStringLiteral("iphone.html"), true,
-       {{QStringLiteral("%iPhoneListing%"), smallList_ + kCrlf + panels_}}},
+       {{QStringLiteral("%iPhoneListing%"), smallList_ + kCrLf + panels_}}},
   };
   for (const Output& out : outputs) {
     QString text;

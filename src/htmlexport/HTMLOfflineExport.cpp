@@ -24,10 +24,6 @@
 
 namespace {
 
-const QString kCrlf = QStringLiteral("\r\n");
-
-QString tr_(const char* text) { return Translate(QString::fromUtf8(text)); }
-
 // Told in a message box, or, for a command-file line, handed to the line's
 // report (ExportMessageCapture).
 void exclamation(const QString& text, const QString& title = QStringLiteral("Trovalan")) {
@@ -36,7 +32,7 @@ void exclamation(const QString& text, const QString& title = QStringLiteral("Tro
 
 // A failure outside the page loop: traced, told once with the paths it concerns.
 void reportFailure(const QString& what, const QStringList& paths) {
-  const QString text = what + kCrlf + paths.join(kCrlf);
+  const QString text = what + kCrLf + paths.join(kCrLf);
   TraceLog(QStringLiteral("CreateOfflineHTML: ") + text, TraceLevel::Error);
   exclamation(text, QStringLiteral("CreateOfflineHTML"));
 }
@@ -285,7 +281,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
           const QString text = FailureDescription(e);
           TraceLog(QStringLiteral("CreateOfflineHTML: ") + text, TraceLevel::Error);
           exclamation(tr_("There has been a problem generating the HTML file for profile") + QLatin1Char(' ') +
-                          rs.text(QStringLiteral("Title")) + kCrlf + text,
+                          rs.text(QStringLiteral("Title")) + kCrLf + text,
                       QStringLiteral("CreateOfflineHTML"));
           failed = true;
         }

@@ -30,7 +30,6 @@
 
 namespace {
 
-QString tr_(const char* text) { return Translate(QString::fromLatin1(text)); }
 QString useDefaultText() { return tr_("<use default>"); }
 
 constexpr int TypeRole = Qt::UserRole;       // listColTypes: the untranslated type

@@ -1,7 +1,7 @@
 #include "import/CollectionScanner.h"
 
 namespace {
-constexpr qsizetype kTrimAfter = 1 << 20;  // characters behind the scan that start a trim
+constexpr qsizetype kScanTrimAfter = 1 << 20;  // characters behind the scan that start a trim
 
 bool isNameEnd(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'/' || c == u'>'; }
 }  // namespace
@@ -70,7 +70,7 @@ void CollectionScanner::copySkeleton(qsizetype upTo) {
 }
 
 void CollectionScanner::trim() {
-  if (pos_ < kTrimAfter) return;
+  if (pos_ < kScanTrimAfter) return;
   copySkeleton(pos_);
   buffer_.remove(0, pos_);
   skeletonFrom_ -= pos_;

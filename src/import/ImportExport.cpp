@@ -32,8 +32,6 @@
 
 namespace {
 
-Database& db() { return CurrentDb(); }
-
 // Commit the outer transaction after this many profiles or this much time,
 // whichever comes first (a commit is a disk sync).
 int commitEvery = 2000;
@@ -78,9 +76,9 @@ class DeferredIndexes {
  public:
   explicit DeferredIndexes(bool emptyDatabase) {
     if (!emptyDatabase) return;
-    Transaction t(db());
+    Transaction t(CurrentDb());
     for (const char* ix : kDeferredIndexes)
-      db().executeChecked(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(ix));
+      CurrentDb().executeChecked(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(ix));
     t.commit();
     active_ = true;
   }
@@ -94,7 +92,7 @@ class DeferredIndexes {
   void rebuild() {
     if (!active_) return;
     active_ = false;
-    CreateMissingIndexes(db());
+    CreateMissingIndexes(CurrentDb());
   }
   DeferredIndexes(const DeferredIndexes&) = delete;
   DeferredIndexes& operator=(const DeferredIndexes&) = delete;
@@ -115,7 +113,7 @@ struct StoredProfile {
 
 StoredProfile loadStored(const QString& profileId) {
   StoredProfile s;
-  Recordset rs = db().openRecordset(QStringLiteral("SELECT MD5, LastEdited FROM Profiles WHERE ProfileID = ?"),
+  Recordset rs = CurrentDb().openRecordset(QStringLiteral("SELECT MD5, LastEdited FROM Profiles WHERE ProfileID = ?"),
                                     {profileId});
   if (!rs.eof()) {
     s.exists = true;
@@ -128,11 +126,11 @@ StoredProfile loadStored(const QString& profileId) {
 // Moves a profile from its old key to its new one as one unit; rows that
 // could not move (their new key exists already) are removed with the old key.
 void moveProfile(const QString& oldId, const QString& newId) {
-  Transaction t(db());
+  Transaction t(CurrentDb());
   ConvertProfileData(oldId, newId);
-  db().executeChecked(QStringLiteral("UPDATE Profiles SET ProfileID = ? WHERE ProfileID = ?"), {newId, oldId});
+  CurrentDb().executeChecked(QStringLiteral("UPDATE Profiles SET ProfileID = ? WHERE ProfileID = ?"), {newId, oldId});
   for (const auto& [table, column] : kProfileTables)
-    db().executeChecked(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
+    CurrentDb().executeChecked(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
                         {oldId});
   t.commit();
 }
@@ -148,7 +146,7 @@ StoredProfile migrateKey(const QString& id, const QString& profileId, const QStr
     QString discId = id;
     discId.remove(QLatin1Char('I'));
     if (discId.contains(QLatin1Char('.'))) discId.truncate(discId.lastIndexOf(QLatin1Char('.')));
-    const QVariant found = db().scalar(
+    const QVariant found = CurrentDb().scalar(
         QStringLiteral("SELECT p.ProfileID FROM Profiles p INNER JOIN Discs d ON p.ProfileID = d.ProfileID "
                        "WHERE d.DiscIDSideA = ? LIMIT 1"),
         {discId});
@@ -181,7 +179,7 @@ StoredProfile migrateKey(const QString& id, const QString& profileId, const QStr
     duplicateIds << profileId;
     return stored;
   }
-  const QVariant found = db().scalar(
+  const QVariant found = CurrentDb().scalar(
       QStringLiteral("SELECT ProfileID FROM Profiles WHERE UPC = ? AND Locality = ? LIMIT 1"), {oldKey, locality});
   if (!found.isValid()) return stored;
   moveProfile(found.toString(), profileId);
@@ -222,14 +220,14 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, c
   ctx.locality = LocalityOfProfilerID(ctx.id);
   ctx.is2x = is2x;
 
-  Transaction unit(db());
+  Transaction unit(CurrentDb());
   bool oldKeyTag = false;
   const StoredProfile stored = (!IsProfiler3Database && !is2x)
                                    ? migrateKey(ctx.id, ctx.profileId, ctx.upc, ctx.locality, oldKeyTag)
                                    : loadStored(ctx.profileId);
   ctx.hasRow = stored.exists;
   ctx.storedLastEdited = stored.lastEdited;
-  ctx.locks.load(db(), ctx.profileId);
+  ctx.locks.load(CurrentDb(), ctx.profileId);
   bool doImport = true;
   if (stored.exists)
     doImport = stored.md5 != ctx.md5 && !ctx.locks.isLocked(QStringLiteral("Entire"));
@@ -257,7 +255,7 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, c
     progress().ItemDone();
   }
   if (oldKeyTag)
-    db().execute(QStringLiteral("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES (?, ?, ?)"),
+    CurrentDb().execute(QStringLiteral("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES (?, ?, ?)"),
                  {ctx.profileId, QStringLiteral("Profile with old ProfileID_UPC_DiscID"),
                   QStringLiteral("Profile with old ProfileID_UPC_DiscID")});
   unit.commit();
@@ -295,7 +293,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
   // mostly unchanged and parsed again only when it is written.
   QSet<QString> stored;
   {
-    Recordset rs = db().openRecordset(QStringLiteral("SELECT ProfileID FROM Profiles"));
+    Recordset rs = CurrentDb().openRecordset(QStringLiteral("SELECT ProfileID FROM Profiles"));
     for (; !rs.eof(); rs.moveNext()) stored.insert(rs.text(QStringLiteral("ProfileID")));
   }
   ElementFeed feed(loadPath, [stored = std::move(stored)](const QString& id) {
@@ -303,17 +301,17 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
   });
   // The savepoint journals of the profiles stay in memory while the import runs.
   struct TempStoreInMemory {
-    QVariant old = db().scalar(QStringLiteral("PRAGMA temp_store"));
-    TempStoreInMemory() { db().execute(QStringLiteral("PRAGMA temp_store = MEMORY")); }
+    QVariant old = CurrentDb().scalar(QStringLiteral("PRAGMA temp_store"));
+    TempStoreInMemory() { CurrentDb().execute(QStringLiteral("PRAGMA temp_store = MEMORY")); }
     ~TempStoreInMemory() {
       try {
-        db().execute(QStringLiteral("PRAGMA temp_store = %1").arg(old.toInt()));
+        CurrentDb().execute(QStringLiteral("PRAGMA temp_store = %1").arg(old.toInt()));
       } catch (...) {
       }
     }
   } tempStore;
   std::optional<Transaction> outer;
-  outer.emplace(db());
+  outer.emplace(CurrentDb());
   QElapsedTimer sinceCommit;
   sinceCommit.start();
   int done = 0, sinceLast = 0;
@@ -340,7 +338,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     } catch (const DbError& e) {
       // A full disk or an I/O error ends the run at once: what the current
       // transaction holds is rolled back, what was committed before stays.
-      if (e.isStorageFailure() || e.isBusy() || db().transactionEnded()) throw;
+      if (e.isStorageFailure() || e.isBusy() || CurrentDb().transactionEnded()) throw;
       ++result.failed;
       reportFailedElement(element.fields, done, e.message());
     } catch (const std::exception& e) {
@@ -357,7 +355,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     if (passed && (sinceLast >= commitEvery || sinceCommit.elapsed() >= commitMs)) {
       outer->commit();
       writeAuditFiles();
-      outer.emplace(db());
+      outer.emplace(CurrentDb());
       sinceLast = 0;
       sinceCommit.restart();
     }
@@ -436,9 +434,9 @@ QString SplitPrice(const QString& priceText) {
 
 void ConvertProfileData(const QString& oldId, const QString& newId) {
   TraceLog(QStringLiteral("ConvertProfileData(%1, %2)").arg(oldId, newId), TraceLevel::Enter);
-  Transaction t(db());
+  Transaction t(CurrentDb());
   for (const auto& [table, column] : kProfileTables)
-    db().executeChecked(QStringLiteral("UPDATE OR IGNORE %1 SET %2 = ? WHERE %2 = ?")
+    CurrentDb().executeChecked(QStringLiteral("UPDATE OR IGNORE %1 SET %2 = ? WHERE %2 = ?")
                             .arg(QLatin1String(table), QLatin1String(column)),
                         {newId, oldId});
   t.commit();
@@ -511,7 +509,7 @@ bool runImport(const QString& loadPath) {
   progress().SetCaption(ImportText(QStringLiteral("Processing XML...")));
   progress().Pump();
 
-  const qlonglong rows = db().scalar(QStringLiteral("SELECT COUNT(*) FROM Profiles"), {}, 0).toLongLong();
+  const qlonglong rows = CurrentDb().scalar(QStringLiteral("SELECT COUNT(*) FROM Profiles"), {}, 0).toLongLong();
   if (is2x) {
     if (rows != 0 && IsProfiler3Database) {
       const MsgResult r = prompts().message(
@@ -549,7 +547,7 @@ bool runImport(const QString& loadPath) {
     if (dbError && dbError->isStorageFailure()) {
       // The storage failed under the database: say so (not "Invalid
       // collection file!"); the list shows what earlier commits kept.
-      const QString text = StorageFailureText(*dbError, db().path());
+      const QString text = StorageFailureText(*dbError, CurrentDb().path());
       TraceLog(QStringLiteral("Import ended: %1").arg(dbError->message()), TraceLevel::Error);
       progress().AddInfo(text, QString());
       message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Import")));

@@ -18,8 +18,6 @@
 
 namespace {
 
-Database& db() { return CurrentDb(); }
-
 QString lfToCrLf(QString s) {
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -45,7 +43,7 @@ int toInt(const QString& text, int def, const QString& what) {
   return def;
 }
 
-QString attr(const XmlNode* e, const QString& name, const QString& def = QString()) {
+QString nodeAttr(const XmlNode* e, const QString& name, const QString& def = QString()) {
   return e && e->hasAttribute(name) ? e->attribute(name) : def;
 }
 
@@ -93,12 +91,12 @@ QVariant priceValue(const QString& plainText, const QString& splitNumber) {
 }
 
 void insertCurrency(const QString& id, const QString& name, const QString& symbol) {
-  db().execute(QStringLiteral("INSERT OR IGNORE INTO Currencies (CurrencyID, CurrencyName, CurrencySymbol) VALUES (?, ?, ?)"),
+  CurrentDb().execute(QStringLiteral("INSERT OR IGNORE INTO Currencies (CurrencyID, CurrencyName, CurrencySymbol) VALUES (?, ?, ?)"),
                {id, name, symbol});
 }
 
 void insertUser(const QString& id, const QString& phone, const QString& mail) {
-  db().execute(QStringLiteral("INSERT OR IGNORE INTO Users (UserID, PhoneNumber, EmailAddress, IsActive) VALUES (?, ?, ?, 1)"),
+  CurrentDb().execute(QStringLiteral("INSERT OR IGNORE INTO Users (UserID, PhoneNumber, EmailAddress, IsActive) VALUES (?, ?, ?, 1)"),
                {id, phone, mail});
 }
 
@@ -106,7 +104,7 @@ void insertUser(const QString& id, const QString& phone, const QString& mail) {
 // that has no rows in any section table yet (checked once, see
 // ImportProfileSections) has nothing to remove.
 void deleteStored(const ProfileContext& ctx, const QString& sql, const DbParams& params) {
-  if (ctx.sectionRowsStored) db().execute(sql, params);
+  if (ctx.sectionRowsStored) CurrentDb().execute(sql, params);
 }
 
 // True when some section table holds a row of the profile (as the box set
@@ -126,7 +124,7 @@ bool hasSectionRows(const QString& profileId) {
       probes << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = ?1)").arg(QLatin1String(table), QLatin1String(column));
     return QStringLiteral("SELECT ") + probes.join(QStringLiteral(" OR "));
   }();
-  return db().scalar(sql, {profileId}, 0).toLongLong() != 0;
+  return CurrentDb().scalar(sql, {profileId}, 0).toLongLong() != 0;
 }
 
 // ---- the profile's own fields ---------------------------------------------
@@ -168,8 +166,8 @@ void importBoxSet(ProfileContext& ctx) {
     // A child that moved here from another box set belongs to this one now,
     // whichever of the two box sets the file lists first.
     const QString childId = QStringLiteral("Key_") + child;
-    db().execute(QStringLiteral("DELETE FROM BoxSet WHERE ChildID = ?"), {childId});
-    db().execute(QStringLiteral("INSERT INTO BoxSet (ChildID, BoxSetID) VALUES (?, ?)"), {childId, ctx.profileId});
+    CurrentDb().execute(QStringLiteral("DELETE FROM BoxSet WHERE ChildID = ?"), {childId});
+    CurrentDb().execute(QStringLiteral("INSERT INTO BoxSet (ChildID, BoxSetID) VALUES (?, ?)"), {childId, ctx.profileId});
   }
 }
 
@@ -189,7 +187,7 @@ void importDiscs(ProfileContext& ctx) {
         FlagFromText(ChildText(d, ctx.is2x ? QStringLiteral("DualLayered") : QStringLiteral("DualLayeredSideA"), f));
     const bool dualLayeredB = !ctx.is2x && FlagFromText(ChildText(d, QStringLiteral("DualLayeredSideB"), f));
     const bool flipper = ctx.is2x && FlagFromText(ChildText(d, QStringLiteral("Flipper"), f));
-    db().execute(QStringLiteral("INSERT INTO Discs (ProfileID, DiscNo, Description, DescriptionSideB, DiscIDSideA, "
+    CurrentDb().execute(QStringLiteral("INSERT INTO Discs (ProfileID, DiscNo, Description, DescriptionSideB, DiscIDSideA, "
                                 "LabelSideA, DiscIDSideB, LabelSideB, DualSided, DualLayered, DualLayeredSideB, "
                                 "Flipper, Location, Slot) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {ctx.profileId, discNo, desc, descB, ChildText(d, QStringLiteral("DiscIDSideA")),
@@ -209,7 +207,7 @@ void importRegions(ProfileContext& ctx) {
   const QString sql = QStringLiteral("INSERT INTO Regions (ProfileID, Region) VALUES (?, ?)");
   const std::vector<XmlNode*> list = children(regions, QStringLiteral("Region"));
   if (list.empty()) {
-    db().execute(sql, {ctx.profileId, 0});
+    CurrentDb().execute(sql, {ctx.profileId, 0});
     return;
   }
   for (const XmlNode* r : list) {
@@ -226,7 +224,7 @@ void importRegions(ProfileContext& ctx) {
                TraceLevel::Error);
       continue;
     }
-    db().execute(sql, {ctx.profileId, region});
+    CurrentDb().execute(sql, {ctx.profileId, region});
   }
 }
 
@@ -237,7 +235,7 @@ void importVideoFormat(ProfileContext& ctx) {
   // Without "Format" a stored row stays as it is; a profile without one gets
   // the row of default values.
   if (!fmt && ctx.sectionRowsStored &&
-      db().scalar(QStringLiteral("SELECT 1 FROM VideoFormat WHERE ProfileID = ?"), {ctx.profileId}).isValid())
+      CurrentDb().scalar(QStringLiteral("SELECT 1 FROM VideoFormat WHERE ProfileID = ?"), {ctx.profileId}).isValid())
     return;
   const QString f = QStringLiteral("False");
   QString aspect = ChildText(fmt, QStringLiteral("FormatAspectRatio"));
@@ -253,19 +251,19 @@ void importVideoFormat(ProfileContext& ctx) {
   const int f16x9 = FlagFromText(ChildText(fmt, QStringLiteral("Format16X9"), f));
   const bool isDvd = ctx.medium == QLatin1String("DVD");
   const bool exists = ctx.sectionRowsStored &&
-                      db().scalar(QStringLiteral("SELECT COUNT(*) FROM VideoFormat WHERE ProfileID = ?"),
+                      CurrentDb().scalar(QStringLiteral("SELECT COUNT(*) FROM VideoFormat WHERE ProfileID = ?"),
                                   {ctx.profileId}, 0).toLongLong() > 0;
   if (exists) {
     if (isDvd)
-      db().executeChecked(QStringLiteral("UPDATE VideoFormat SET AspectRatio = ?, VideoStandard = ?, LetterBox = ?, "
+      CurrentDb().executeChecked(QStringLiteral("UPDATE VideoFormat SET AspectRatio = ?, VideoStandard = ?, LetterBox = ?, "
                                          "PanAndScan = ?, FullFrame = ?, F16X9 = ? WHERE ProfileID = ?"),
                           {aspect, standard, letterBox, panScan, fullFrame, f16x9, ctx.profileId});
     else
-      db().executeChecked(QStringLiteral("UPDATE VideoFormat SET AspectRatio = ?, LetterBox = ?, PanAndScan = ?, "
+      CurrentDb().executeChecked(QStringLiteral("UPDATE VideoFormat SET AspectRatio = ?, LetterBox = ?, PanAndScan = ?, "
                                          "FullFrame = ?, F16X9 = ? WHERE ProfileID = ?"),
                           {aspect, letterBox, panScan, fullFrame, f16x9, ctx.profileId});
   } else {
-    db().executeChecked(QStringLiteral("INSERT INTO VideoFormat (ProfileID, AspectRatio, VideoStandard, LetterBox, "
+    CurrentDb().executeChecked(QStringLiteral("INSERT INTO VideoFormat (ProfileID, AspectRatio, VideoStandard, LetterBox, "
                                        "PanAndScan, FullFrame, F16X9) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                         {ctx.profileId, aspect, isDvd ? QVariant(standard) : QVariant(QString()), letterBox, panScan,
                          fullFrame, f16x9});
@@ -288,13 +286,13 @@ void importFeatures(ProfileContext& ctx) {
       freeList.replace(QLatin1Char('\n'), QStringLiteral(", "));
       for (const QString& piece : freeList.split(QLatin1Char(','))) {
         const QString p = piece.trimmed();
-        if (!p.isEmpty()) db().execute(sql, {ctx.profileId, p});
+        if (!p.isEmpty()) CurrentDb().execute(sql, {ctx.profileId, p});
       }
       continue;
     }
     for (const ProfilerFeature& f : ProfilerFeatures()) {
       if (name == QLatin1String(f.element)) {
-        if (text(c).toLower() == QLatin1String("true")) db().execute(sql, {ctx.profileId, QString::fromLatin1(f.stored)});
+        if (text(c).toLower() == QLatin1String("true")) CurrentDb().execute(sql, {ctx.profileId, QString::fromLatin1(f.stored)});
         break;
       }
     }
@@ -317,10 +315,10 @@ void importStudios(ProfileContext& ctx) {
     deleteStored(ctx, QStringLiteral("DELETE FROM Studios WHERE ProfileID = ? AND Type = ?"), {ctx.profileId, media});
   const QString sql = QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, ?)");
   for (const XmlNode* s : children(studios, QStringLiteral("Studio")))
-    db().execute(sql, {ctx.profileId, text(s), QString()});
-  if (publisher && !text(publisher).isEmpty()) db().execute(sql, {ctx.profileId, text(publisher), media});
+    CurrentDb().execute(sql, {ctx.profileId, text(s), QString()});
+  if (publisher && !text(publisher).isEmpty()) CurrentDb().execute(sql, {ctx.profileId, text(publisher), media});
   for (const XmlNode* m : children(companies, QStringLiteral("MediaCompany")))
-    if (!text(m).isEmpty()) db().execute(sql, {ctx.profileId, text(m), media});
+    if (!text(m).isEmpty()) CurrentDb().execute(sql, {ctx.profileId, text(m), media});
 }
 
 void importSimpleList(ProfileContext& ctx, const char* lock, const char* caption, const char* table,
@@ -334,7 +332,7 @@ void importSimpleList(ProfileContext& ctx, const char* lock, const char* caption
                           .arg(QLatin1String(table), QLatin1String(column));
   for (const XmlNode* e : children(list, QLatin1String(itemElement))) {
     if (skipEmpty && text(e).isEmpty()) continue;
-    db().execute(sql, {ctx.profileId, text(e)});
+    CurrentDb().execute(sql, {ctx.profileId, text(e)});
   }
 }
 
@@ -352,13 +350,13 @@ void importAudio(ProfileContext& ctx) {
       QString channels = ChildText(t, QStringLiteral("AudioChannels"));
       if (channels == QLatin1String("Dolby Surround")) channels = QStringLiteral("2.0 Surround");
       else if (channels == QLatin1String("2-Channel Stereo")) channels = QStringLiteral("2.0 Stereo");
-      db().execute(sql, {ctx.profileId, track, ChildText(t, QStringLiteral("AudioContent")),
+      CurrentDb().execute(sql, {ctx.profileId, track, ChildText(t, QStringLiteral("AudioContent")),
                          ChildText(t, QStringLiteral("AudioFormat")), channels});
       ++track;
     }
   } else {
     for (const XmlNode* t : children(audio, QStringLiteral("AudioFormat"))) {
-      db().execute(sql, {ctx.profileId, track, ChildText(t, QStringLiteral("AudioLanguage")),
+      CurrentDb().execute(sql, {ctx.profileId, track, ChildText(t, QStringLiteral("AudioLanguage")),
                          ChildText(t, QStringLiteral("AudioCompression")),
                          ChildText(t, QStringLiteral("AudioChannels"))});
       ++track;
@@ -379,9 +377,9 @@ void importSrp(ProfileContext& ctx) {
     currencyName = ChildText(e, QStringLiteral("SRPCurrencyName"));
   } else {
     const XmlNode* e = ChildElement(ctx.dvd, QStringLiteral("SRP"));
-    split = SplitPrice(attr(e, QStringLiteral("FormattedValue")));
-    currency = attr(e, QStringLiteral("DenominationType"));
-    currencyName = attr(e, QStringLiteral("DenominationDesc"));
+    split = SplitPrice(nodeAttr(e, QStringLiteral("FormattedValue")));
+    currency = nodeAttr(e, QStringLiteral("DenominationType"));
+    currencyName = nodeAttr(e, QStringLiteral("DenominationDesc"));
     if (e) plain = text(e);
   }
   const QString number = split.section(QLatin1Char('|'), 0, 0);
@@ -389,7 +387,7 @@ void importSrp(ProfileContext& ctx) {
   const QVariant value = priceValue(plain, number);
   if (value.isValid() && !currency.isEmpty()) insertCurrency(currency, currencyName, symbol);
   if (!currency.isEmpty())
-    db().execute(QStringLiteral("INSERT INTO SRPInfo (ProfileID, SRPValue, CurrencyID) VALUES (?, ?, ?)"),
+    CurrentDb().execute(QStringLiteral("INSERT INTO SRPInfo (ProfileID, SRPValue, CurrencyID) VALUES (?, ?, ?)"),
                  {ctx.profileId, value, currency});
 }
 
@@ -403,10 +401,10 @@ void importReviews(ProfileContext& ctx) {
   static const char* k2x[4] = {"ReviewFilm", "ReviewVideo", "ReviewAudio", "ReviewExtras"};
   static const char* k3x[4] = {"Film", "Video", "Audio", "Extras"};
   for (int i = 0; i < 4; ++i)
-    marks[i] = ctx.is2x ? ChildText(e, QLatin1String(k2x[i])) : attr(e, QLatin1String(k3x[i]));
+    marks[i] = ctx.is2x ? ChildText(e, QLatin1String(k2x[i])) : nodeAttr(e, QLatin1String(k3x[i]));
   DbParams p{ctx.profileId};
   for (const QString& m : marks) p.push_back(toInt(m, 0, QStringLiteral("Review")));
-  db().execute(QStringLiteral("INSERT INTO Reviews (ProfileID, Film, Video, Audio, Extras) VALUES (?, ?, ?, ?, ?)"), p);
+  CurrentDb().execute(QStringLiteral("INSERT INTO Reviews (ProfileID, Film, Video, Audio, Extras) VALUES (?, ?, ?, ?, ?)"), p);
 }
 
 void importMetaValues(ProfileContext& ctx) {
@@ -420,9 +418,9 @@ void importMetaValues(ProfileContext& ctx) {
   }
   const XmlNode* banners = ChildElement(ctx.dvd, QStringLiteral("MediaBanners"));
   if (banners) {
-    QString front = attr(banners, QStringLiteral("Front"));
+    QString front = nodeAttr(banners, QStringLiteral("Front"));
     if (front == QLatin1String("Automatic")) front.clear();
-    QString back = attr(banners, QStringLiteral("Back"));
+    QString back = nodeAttr(banners, QStringLiteral("Back"));
     if (back == QLatin1String("Off")) back.clear();
     SetMetaInfo(ctx.profileId, QStringLiteral("MediaBannerFront"), front);
     SetMetaInfo(ctx.profileId, QStringLiteral("MediaBannerBack"), back);
@@ -452,9 +450,9 @@ void importPurchase(ProfileContext& ctx) {
     const XmlNode* p = ChildElement(ctx.dvd, QStringLiteral("PurchasePrice"));
     if (!p) p = ChildElement(info, QStringLiteral("PurchasePrice"));
     if (p) {
-      currency = attr(p, QStringLiteral("DenominationType"));
-      currencyName = attr(p, QStringLiteral("DenominationDesc"));
-      priceText = attr(p, QStringLiteral("FormattedValue"));
+      currency = nodeAttr(p, QStringLiteral("DenominationType"));
+      currencyName = nodeAttr(p, QStringLiteral("DenominationDesc"));
+      priceText = nodeAttr(p, QStringLiteral("FormattedValue"));
       plain = text(p);
     }
   }
@@ -464,11 +462,11 @@ void importPurchase(ProfileContext& ctx) {
     insertCurrency(currency, currencyName, split.section(QLatin1Char('|'), 1));
   // A purchase without a place names no retailer (its place stays Null).
   if (!place.isEmpty())
-    db().execute(QStringLiteral("INSERT OR IGNORE INTO Retailers (Name, Type, Website) VALUES (?, ?, ?)"),
+    CurrentDb().execute(QStringLiteral("INSERT OR IGNORE INTO Retailers (Name, Type, Website) VALUES (?, ?, ?)"),
                  {place, type, website});
   // Without a price currency the profile gets no purchase row, even with a date or a place.
   if (currency.isEmpty()) return;
-  db().execute(QStringLiteral("INSERT INTO PurchaseInfo (ProfileID, Price, CurrencyID, PurchaseDate, PurchasePlace) "
+  CurrentDb().execute(QStringLiteral("INSERT INTO PurchaseInfo (ProfileID, Price, CurrencyID, PurchaseDate, PurchasePlace) "
                               "VALUES (?, ?, ?, ?, ?)"),
                {ctx.profileId, price, currency, XmlDateToDb(dateText), place.isEmpty() ? QVariant() : QVariant(place)});
 }
@@ -482,15 +480,15 @@ void importEvents(ProfileContext& ctx) {
   for (const XmlNode* ev : children(events, QStringLiteral("Event"))) {
     const XmlNode* user = ChildElement(ev, QStringLiteral("User"));
     auto field = [&](const char* name) {
-      return ctx.is2x ? ChildText(user, QLatin1String(name)) : attr(user, QLatin1String(name));
+      return ctx.is2x ? ChildText(user, QLatin1String(name)) : nodeAttr(user, QLatin1String(name));
     };
     const QString id = userId(field("FirstName"), field("LastName"));
     // A type written in the user's language is stored untranslated.
     const QString type = ReverseTranslate(ChildText(ev, QStringLiteral("EventType")));
     const QString stamp = XmlDateToDb(ChildText(ev, QStringLiteral("Timestamp")));
     insertUser(id, field("PhoneNumber"), field("EmailAddress"));
-    const qint64 eventId = NewEventID(db());
-    db().execute(QStringLiteral("INSERT INTO Events (EventID, ProfileID, UserID, EventType, EventTimeStamp) "
+    const qint64 eventId = NewEventID(CurrentDb());
+    CurrentDb().execute(QStringLiteral("INSERT INTO Events (EventID, ProfileID, UserID, EventType, EventTimeStamp) "
                                 "VALUES (?, ?, ?, ?, ?)"),
                  {eventId, ctx.profileId, id, type, stamp});
   }
@@ -510,13 +508,13 @@ void importLoan(ProfileContext& ctx) {
   } else {
     if (ChildText(loan, QStringLiteral("Loaned")).toLower() != QLatin1String("true")) return;
     const XmlNode* u = ChildElement(loan, QStringLiteral("User"));
-    user = userId(attr(u, QStringLiteral("FirstName")), attr(u, QStringLiteral("LastName")));
+    user = userId(nodeAttr(u, QStringLiteral("FirstName")), nodeAttr(u, QStringLiteral("LastName")));
     due = ChildText(loan, QStringLiteral("Due"));
   }
   if (user.isEmpty()) return;
   // The borrower need not be named in the profile's events.
   insertUser(user, QString(), QString());
-  db().execute(QStringLiteral("INSERT INTO LoanInfo (ProfileID, UserID, LoanedDue) VALUES (?, ?, ?)"),
+  CurrentDb().execute(QStringLiteral("INSERT INTO LoanInfo (ProfileID, UserID, LoanedDue) VALUES (?, ?, ?)"),
                {ctx.profileId, user, XmlDateToDb(due)});
 }
 
@@ -527,10 +525,10 @@ void importTags(ProfileContext& ctx) {
   if (!tags) return;
   deleteStored(ctx, QStringLiteral("DELETE FROM Tags WHERE ProfileID = ?"), {ctx.profileId});
   for (const XmlNode* t : children(tags, QStringLiteral("Tag"))) {
-    const QString name = ctx.is2x ? ChildText(t, QStringLiteral("Name")) : attr(t, QStringLiteral("Name"));
+    const QString name = ctx.is2x ? ChildText(t, QStringLiteral("Name")) : nodeAttr(t, QStringLiteral("Name"));
     const QString full =
-        ctx.is2x ? ChildText(t, QStringLiteral("FullyQualifiedName")) : attr(t, QStringLiteral("FullName"));
-    db().execute(QStringLiteral("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES (?, ?, ?)"),
+        ctx.is2x ? ChildText(t, QStringLiteral("FullyQualifiedName")) : nodeAttr(t, QStringLiteral("FullName"));
+    CurrentDb().execute(QStringLiteral("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES (?, ?, ?)"),
                  {ctx.profileId, name, full});
   }
 }
@@ -541,13 +539,13 @@ void importAdditionalInfos(ProfileContext& ctx) {
   bool wrote = false;  // a later info of the same name replaces an earlier one
   for (const XmlNode* i : children(infos, QStringLiteral("Info"))) {
     // An empty text is stored as an empty value.
-    const QString name = attr(i, QStringLiteral("Name"));
+    const QString name = nodeAttr(i, QStringLiteral("Name"));
     if (ctx.sectionRowsStored || wrote)
-      db().execute(QStringLiteral("DELETE FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"), {ctx.profileId, name});
+      CurrentDb().execute(QStringLiteral("DELETE FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"), {ctx.profileId, name});
     wrote = true;
-    db().execute(
+    CurrentDb().execute(
         QStringLiteral("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES (?, ?, ?, ?)"),
-        {ctx.profileId, name, text(i), attr(i, QStringLiteral("Type"))});
+        {ctx.profileId, name, text(i), nodeAttr(i, QStringLiteral("Type"))});
   }
 }
 
@@ -778,7 +776,7 @@ void ImportProfileFields(ProfileContext& ctx) {
     params.push_back(countAs);
     QStringList marks;
     for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
-    db().executeChecked(QStringLiteral("INSERT INTO Profiles (%1) VALUES (%2)")
+    CurrentDb().executeChecked(QStringLiteral("INSERT INTO Profiles (%1) VALUES (%2)")
                             .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                         params);
   } else {
@@ -794,7 +792,7 @@ void ImportProfileFields(ProfileContext& ctx) {
       params.push_back(lastEdited);
     }
     params.push_back(ctx.profileId);
-    db().executeChecked(
+    CurrentDb().executeChecked(
         QStringLiteral("UPDATE Profiles SET %1 WHERE ProfileID = ?").arg(names.join(QStringLiteral(", "))), params);
   }
   if (!notes.isEmpty()) ImportNotesTags(ctx.locks.names(), ctx.profileId, notes);

@@ -14,8 +14,6 @@
 
 namespace {
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
 // The main window disabled and the progress run open for the life of the object.
 class ImportRun {
  public:

@@ -1,4 +1,5 @@
 #include "people/AwardsPane.h"
+#include "database/AwardTree.h"
 
 #include <QHash>
 #include <QLabel>
@@ -17,12 +18,7 @@
 
 namespace {
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
-const QColor kWonColour(0, 128, 0);
-const QColor kNominatedColour(128, 0, 0);
 const QColor kCategoryColour(0, 0, 255);
-const QColor kSongColour(0, 192, 0);
 
 QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& text, const QString& tag,
                          const QColor& colour = QColor(), bool bold = false) {

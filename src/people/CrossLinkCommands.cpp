@@ -10,21 +10,14 @@
 
 namespace {
 
-Database& db() {
-  if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
-  return *CurrentDatabase;
-}
-
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
-constexpr int kNomineeLength = 255;
+constexpr int kAwardNomineeLength = 255;
 constexpr int kBatch = 200;
 
 }  // namespace
 
 std::vector<AliasPerson> ListAliasPersons() {
   std::vector<AliasPerson> out;
-  for (Recordset rs = db().openRecordset(QStringLiteral("SELECT DISTINCT CommonName, BirthYear FROM Alias"));
+  for (Recordset rs = CurrentDb().openRecordset(QStringLiteral("SELECT DISTINCT CommonName, BirthYear FROM Alias"));
        !rs.eof(); rs.moveNext())
     out.push_back({rs.text(QStringLiteral("CommonName")), static_cast<int>(rs.integer(QStringLiteral("BirthYear")))});
   return out;
@@ -32,7 +25,7 @@ std::vector<AliasPerson> ListAliasPersons() {
 
 QStringList GetAliasNames(const QString& commonName, int birthYear) {
   QStringList out;
-  for (Recordset rs = db().openRecordset(
+  for (Recordset rs = CurrentDb().openRecordset(
            QStringLiteral("SELECT AliasName FROM Alias WHERE CommonName = ? AND BirthYear = ?"), {commonName, birthYear});
        !rs.eof(); rs.moveNext())
     out << rs.text(QStringLiteral("AliasName"));
@@ -40,17 +33,17 @@ QStringList GetAliasNames(const QString& commonName, int birthYear) {
 }
 
 void RemoveAliasRow(const QString& aliasName, int birthYear) {
-  db().execute(QStringLiteral("DELETE FROM Alias WHERE AliasName = ? AND BirthYear = ?"), {aliasName, birthYear});
+  CurrentDb().execute(QStringLiteral("DELETE FROM Alias WHERE AliasName = ? AND BirthYear = ?"), {aliasName, birthYear});
 }
 
 void RemoveAliasPerson(const QString& commonName, int birthYear) {
-  db().execute(QStringLiteral("DELETE FROM Alias WHERE CommonName = ? AND BirthYear = ?"), {commonName, birthYear});
+  CurrentDb().execute(QStringLiteral("DELETE FROM Alias WHERE CommonName = ? AND BirthYear = ?"), {commonName, birthYear});
 }
 
-void DeleteAllAliases() { db().execute(QStringLiteral("DELETE FROM Alias")); }
+void DeleteAllAliases() { CurrentDb().execute(QStringLiteral("DELETE FROM Alias")); }
 
 std::optional<QString> CommonNameOfAlias(const QString& aliasName, int birthYear) {
-  const QVariant v = db().scalar(QStringLiteral("SELECT CommonName FROM Alias WHERE AliasName = ? AND BirthYear = ?"),
+  const QVariant v = CurrentDb().scalar(QStringLiteral("SELECT CommonName FROM Alias WHERE AliasName = ? AND BirthYear = ?"),
                                  {aliasName, birthYear});
   if (!v.isValid() || v.isNull()) return std::nullopt;
   return v.toString();
@@ -72,7 +65,7 @@ bool PromoteAlias(const QString& oldCommon, const QString& newCommon, int birthY
     if (reason) *reason = tr_("Please select the alias that becomes the common name.");
     return false;
   }
-  Database& d = db();
+  Database& d = CurrentDb();
   Transaction t(d);
   // The other aliases follow the new common name with their comments.
   d.executeChecked(QStringLiteral("UPDATE Alias SET CommonName = ? WHERE CommonName = ? AND BirthYear = ? AND AliasName <> ?"),
@@ -85,7 +78,7 @@ bool PromoteAlias(const QString& oldCommon, const QString& newCommon, int birthY
 }
 
 bool ChangeAliasBirthYear(const QString& commonName, int oldYear, int newYear, QString* reason) {
-  Database& d = db();
+  Database& d = CurrentDb();
   if (oldYear == newYear) return true;
   const QVariant clash = d.scalar(
       QStringLiteral("SELECT AliasName FROM Alias WHERE BirthYear = ? AND AliasName IN "
@@ -113,7 +106,7 @@ bool ChangeAliasBirthYear(const QString& commonName, int oldYear, int newYear, Q
 
 NomineeAdjustment AdjustNomineesToCommonNames() {
   NomineeAdjustment r;
-  Database& d = db();
+  Database& d = CurrentDb();
   struct Item {
     qlonglong rowid;
     QString nominee;
@@ -138,7 +131,7 @@ NomineeAdjustment AdjustNomineesToCommonNames() {
     try {
       const QString now = SetCommonNameForNominees(item.nominee);
       if (now != item.nominee) {
-        if (now.size() > kNomineeLength) {
+        if (now.size() > kAwardNomineeLength) {
           ++r.tooLong;
           TraceLog(QStringLiteral("\"") + item.nominee + QStringLiteral("\" not adjusted: \"") + now +
                        QStringLiteral("\" is longer than 255 characters"),

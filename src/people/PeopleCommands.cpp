@@ -23,7 +23,6 @@
 #include "shell/frmMain.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 }  // namespace
 
 bool SelectedCreditOfList(const QTreeWidget* list, QString& name, int& birthYear) {

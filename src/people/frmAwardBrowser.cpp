@@ -29,13 +29,8 @@
 
 namespace {
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
-const QString kSection = QStringLiteral("Awards");
-const QColor kWonColour(0, 128, 0);
-const QColor kNominatedColour(128, 0, 0);
+const QString kAwardBrowserSection = QStringLiteral("Awards");
 const QColor kTitleColour(0, 0, 255);
-const QColor kSongColour(0, 192, 0);
 
 // Hands a finished label edit to the window instead of writing it straight
 // into the tree, so the window decides what the new text is.
@@ -264,7 +259,7 @@ void frmAwardBrowser::loadWindow() {
     // The stored place; a first start leaves the place to the window system.
     auto stored = [](const char* key) {
       bool ok = false;
-      const int v = GetINIString(kSection, QString::fromLatin1(key), QString(), SettingsFile).trimmed().toInt(&ok);
+      const int v = GetINIString(kAwardBrowserSection, QString::fromLatin1(key), QString(), SettingsFile).trimmed().toInt(&ok);
       return ok ? std::optional<int>(v) : std::nullopt;
     };
     const std::optional<int> left = stored("Left"), top = stored("Top");
@@ -307,10 +302,10 @@ void frmAwardBrowser::closeEvent(QCloseEvent* e) {
     return;
   }
   if (!browseMode_ && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-    WriteINIString(kSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Width"), QString::number(WidthTwips(this)), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Height"), QString::number(HeightTwips(this)), SettingsFile);
+    WriteINIString(kAwardBrowserSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
+    WriteINIString(kAwardBrowserSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
+    WriteINIString(kAwardBrowserSection, QStringLiteral("Width"), QString::number(WidthTwips(this)), SettingsFile);
+    WriteINIString(kAwardBrowserSection, QStringLiteral("Height"), QString::number(HeightTwips(this)), SettingsFile);
   }
   e->accept();
 }

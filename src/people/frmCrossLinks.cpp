@@ -1,4 +1,5 @@
 #include "people/frmCrossLinks.h"
+#include "core/Globals.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -16,8 +17,6 @@
 #include "platform/Prompts.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-const QString kCrLf = QStringLiteral("\r\n");
 }  // namespace
 
 frmCrossLinks::frmCrossLinks(QWidget* owner) : QDialog(owner) {

@@ -19,7 +19,7 @@
 #include "skins/SkinFiles.h"
 
 namespace {
-const QString kSection = QStringLiteral("ProfileInfo");
+const QString kProfileWindowWorkSection = QStringLiteral("ProfileInfo");
 
 QString numberText(const QVariant& v) {
   if (v.isNull()) return QString();
@@ -34,19 +34,19 @@ QString escapeAttr(const QString& s) { return s.toHtmlEscaped().replace(QLatin1C
 // ---- opening and closing ----
 
 QRectF ProfileWindowPlace(const QRectF& main) {
-  const int left = GetINIInt(kSection, QStringLiteral("Left"),
+  const int left = GetINIInt(kProfileWindowWorkSection, QStringLiteral("Left"),
                              static_cast<int>(main.left() + main.width() - ProfileWindowDesignWidth - 1000), SettingsFile);
-  const int top = GetINIInt(kSection, QStringLiteral("Top"), static_cast<int>(main.top() + main.height() / 4), SettingsFile);
-  const int width = GetINIInt(kSection, QStringLiteral("Width"), ProfileWindowDesignWidth, SettingsFile);
-  const int height = GetINIInt(kSection, QStringLiteral("Height"), ProfileWindowDesignHeight, SettingsFile);
+  const int top = GetINIInt(kProfileWindowWorkSection, QStringLiteral("Top"), static_cast<int>(main.top() + main.height() / 4), SettingsFile);
+  const int width = GetINIInt(kProfileWindowWorkSection, QStringLiteral("Width"), ProfileWindowDesignWidth, SettingsFile);
+  const int height = GetINIInt(kProfileWindowWorkSection, QStringLiteral("Height"), ProfileWindowDesignHeight, SettingsFile);
   return QRectF(left, top, width, height);
 }
 
 void StoreProfileWindowPlace(const QRectF& r) {
-  WriteINIString(kSection, QStringLiteral("Left"), QString::number(qRound(r.left())), SettingsFile);
-  WriteINIString(kSection, QStringLiteral("Top"), QString::number(qRound(r.top())), SettingsFile);
-  WriteINIString(kSection, QStringLiteral("Width"), QString::number(qRound(r.width())), SettingsFile);
-  WriteINIString(kSection, QStringLiteral("Height"), QString::number(qRound(r.height())), SettingsFile);
+  WriteINIString(kProfileWindowWorkSection, QStringLiteral("Left"), QString::number(qRound(r.left())), SettingsFile);
+  WriteINIString(kProfileWindowWorkSection, QStringLiteral("Top"), QString::number(qRound(r.top())), SettingsFile);
+  WriteINIString(kProfileWindowWorkSection, QStringLiteral("Width"), QString::number(qRound(r.width())), SettingsFile);
+  WriteINIString(kProfileWindowWorkSection, QStringLiteral("Height"), QString::number(qRound(r.height())), SettingsFile);
 }
 
 int ProfileTabFromSetting(const QString& stored) {

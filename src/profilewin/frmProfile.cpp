@@ -30,7 +30,6 @@
 #include "skins/SkinRender.h"
 
 namespace {
-QString T(const char* text) { return Translate(QString::fromLatin1(text)); }
 
 template <typename W>
 W* named(W* w, const char* name) {
@@ -173,7 +172,7 @@ QWidget* frmProfile::control(const QString& name) const {
 }
 
 void frmProfile::Form_Load() {
-  setWindowTitle(T("Profile Information"));
+  setWindowTitle(tr_("Profile Information"));
   for (QGroupBox* frame : {frameLocks, frameTags, framePurchaseInfo, frameReview, frameEventComment})
     frame->setTitle(Translate(frame->title()));
   for (QPushButton* b : {cbAddEvent, cbRemoveEvent, cbUpdateEvent, cbAddUser}) b->setText(Translate(b->text()));
@@ -181,8 +180,8 @@ void frmProfile::Form_Load() {
   for (QAction* a : {mAddTag, mAddChildTag, mRemoveTag}) a->setText(Translate(a->text()));
   ProfileWindowOpen = true;
   for (PagePane* pane : {Notes, Overview, WebSkin}) pane->navigate(QStringLiteral("about:blank"));
-  listInfoNames->setHeaderLabels({T("Info Name")});
-  ListSkins->setHeaderLabels({T("Skin Name")});
+  listInfoNames->setHeaderLabels({tr_("Info Name")});
+  ListSkins->setHeaderLabels({tr_("Skin Name")});
   listInfoNames->setColumnWidth(0, qRound(listInfoNames->width() * 0.95));
   ListSkins->setColumnWidth(0, qRound(ListSkins->width() * 0.95));
 
@@ -195,7 +194,7 @@ void frmProfile::Form_Load() {
   QTabBar* bar = Tabs->bar();
   const QSignalBlocker block(bar);
   for (const char* caption : {"Main", "Overview", "Notes", "Easter Eggs", "Events/Review", "Additional Infos", "Skins"})
-    bar->addTab(T(caption));
+    bar->addTab(tr_(caption));
   const int tab = ProfileTabFromSetting(ReadDbInfo(QStringLiteral("ProfileInfoLastTab"), QStringLiteral("1")));
   // The window is not made smaller than its controls need (the tab strip's
   // border and its bar come on top of the area inside).
@@ -204,19 +203,19 @@ void frmProfile::Form_Load() {
   setMinimumSize(PixelsFromTwips(ProfileWindowMinimumClientWidth) + width() - inside.width(),
                  PixelsFromTwips(ProfileWindowMinimumClientHeight) + height() - inside.height());
 
-  listDiscs->setHeaderLabels({T("#"), T("Description A"), T("Description B"), T("A"), T("B"), T("DS"), T("DLA"),
-                              T("DLB"), T("F"), T("Location"), T("Slot")});
+  listDiscs->setHeaderLabels({tr_("#"), tr_("Description A"), tr_("Description B"), tr_("A"), tr_("B"), tr_("DS"), tr_("DLA"),
+                              tr_("DLB"), tr_("F"), tr_("Location"), tr_("Slot")});
   {
     int i = 0;
     for (int width : {250, 1300, 1300, 300, 300, 400, 500, 500, 300, 800, 600})
       listDiscs->setColumnWidth(i++, PixelsFromTwips(width));
   }
-  listEvents->setHeaderLabels({T("Timestamp"), T("Type"), T("User")});
+  listEvents->setHeaderLabels({tr_("Timestamp"), tr_("Type"), tr_("User")});
 
   UpdateUserList();
   dateEvent->setDate(QDate::currentDate());
   comboEventType->addItems(EventTypeChoices(ReadDbInfo(QStringLiteral("EventTypes"))));
-  comboEventType->setEditText(T("Watched"));
+  comboEventType->setEditText(tr_("Watched"));
 
   bar->setCurrentIndex(tab - 1);
   tabClicked(tab - 1);
@@ -401,7 +400,7 @@ void frmProfile::showRecord(const ShownRecord& r) {
       bar->setValue(0);
       SetBarColor(bar);
     }
-    setWindowTitle(T("Profile Information"));
+    setWindowTitle(tr_("Profile Information"));
     return;
   }
   Easteregg->setPlainText(r.easterEggs);
@@ -427,7 +426,7 @@ void frmProfile::showRecord(const ShownRecord& r) {
     bars[i]->setValue(r.reviews[i]);
     SetBarColor(bars[i]);
   }
-  setWindowTitle(T("Profile Information") + QStringLiteral(" - ") + r.title);
+  setWindowTitle(tr_("Profile Information") + QStringLiteral(" - ") + r.title);
   shown_ = true;
   ShownInfos = r.infos;
   for (int i = 0; i < static_cast<int>(ShownInfos.size()); ++i) {

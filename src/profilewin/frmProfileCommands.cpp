@@ -24,7 +24,6 @@
 #include "shell/ShellWidgets.h"
 
 namespace {
-QString T(const char* text) { return Translate(QString::fromLatin1(text)); }
 }  // namespace
 
 template <typename F>
@@ -138,8 +137,8 @@ void frmProfile::AddUpdateEvent(bool isUpdate) {
       if (!isUpdate) {
         r = AddEventWrite(e);
         if (r.status == EventWriteResult::OnLoan) {
-          prompts().message(T("Currently loaned to ") + r.borrower + QLatin1Char('\''), MsgButtons::OK, MsgIcon::None,
-                            T("Already loaned"), std::nullopt, this);
+          prompts().message(tr_("Currently loaned to ") + r.borrower + QLatin1Char('\''), MsgButtons::OK, MsgIcon::None,
+                            tr_("Already loaned"), std::nullopt, this);
           return;
         }
       } else {
@@ -149,8 +148,8 @@ void frmProfile::AddUpdateEvent(bool isUpdate) {
       }
       if (r.status == EventWriteResult::Refused) {
         // The list keeps what is stored.
-        prompts().message(T("The event was not stored:") + QLatin1Char(' ') + r.error, MsgButtons::OK,
-                          MsgIcon::Exclamation, T("Events"), std::nullopt, this);
+        prompts().message(tr_("The event was not stored:") + QLatin1Char(' ') + r.error, MsgButtons::OK,
+                          MsgIcon::Exclamation, tr_("Events"), std::nullopt, this);
         continue;
       }
       if (!row) {
@@ -181,7 +180,7 @@ void frmProfile::removeEvent() {
 }
 
 void frmProfile::addUser() {
-  mainWindow().ShowRecordEditor(QStringLiteral("SELECT * FROM Users"), {}, QString(), T("Edit Users"), this, false);
+  mainWindow().ShowRecordEditor(QStringLiteral("SELECT * FROM Users"), {}, QString(), tr_("Edit Users"), this, false);
   guarded("UpdateUserList", [&] { UpdateUserList(); });
 }
 
@@ -262,9 +261,9 @@ void frmProfile::tagChecked(QTreeWidgetItem* node) {
   const QSignalBlocker block(treeTags);
   if (!r.stored) {
     node->setCheckState(0, Qt::Unchecked);
-    prompts().message(T("The title already carries this tag name under another path:") + QLatin1Char(' ') +
+    prompts().message(tr_("The title already carries this tag name under another path:") + QLatin1Char(' ') +
                           r.conflictPath,
-                      MsgButtons::OK, MsgIcon::Information, T("Tag not stored"), std::nullopt, this);
+                      MsgButtons::OK, MsgIcon::Information, tr_("Tag not stored"), std::nullopt, this);
     return;
   }
   for (QTreeWidgetItem* n = node->parent(); n; n = n->parent()) n->setCheckState(0, Qt::Checked);
@@ -274,11 +273,11 @@ void frmProfile::addTag(bool child) {
   QTreeWidgetItem* parent = child ? treeTags->currentItem() : nullptr;
   if (child && !parent) return;
   const std::optional<QString> name =
-      prompts().inputText(T("Enter name of new tag"), T("Tag Name"), QString(), false, this);
+      prompts().inputText(tr_("Enter name of new tag"), tr_("Tag Name"), QString(), false, this);
   if (!name || name->isEmpty()) return;
   const QString path = parent ? parent->data(0, NodeTagRole).toString() + QLatin1Char('/') + *name : *name;
   if (TagPaths.contains(path)) {
-    prompts().message(T("Tag does already exist!"), MsgButtons::OK, MsgIcon::Information, T("Tag exists"),
+    prompts().message(tr_("Tag does already exist!"), MsgButtons::OK, MsgIcon::Information, tr_("Tag exists"),
                       std::nullopt, this);
     return;
   }
@@ -298,13 +297,13 @@ void frmProfile::removeTag() {
   QTreeWidgetItem* node = treeTags->currentItem();
   if (!node) return;
   if (node->childCount() > 0) {
-    prompts().message(T("Delete child nodes first"), MsgButtons::OK, MsgIcon::Exclamation, T("Cannot be removed"),
+    prompts().message(tr_("Delete child nodes first"), MsgButtons::OK, MsgIcon::Exclamation, tr_("Cannot be removed"),
                       std::nullopt, this);
     return;
   }
-  if (prompts().message(T("Deleting tag will delete all associated tag entries!") + QLatin1Char('\n') +
-                            T("Delete tag?"),
-                        MsgButtons::YesNo, MsgIcon::Exclamation, T("Delete Tag?"), MsgResult::No,
+  if (prompts().message(tr_("Deleting tag will delete all associated tag entries!") + QLatin1Char('\n') +
+                            tr_("Delete tag?"),
+                        MsgButtons::YesNo, MsgIcon::Exclamation, tr_("Delete Tag?"), MsgResult::No,
                         this) != MsgResult::Yes)
     return;
   const QString path = node->data(0, NodeTagRole).toString();

@@ -34,7 +34,7 @@ namespace {
 void write(const char* section, const QString& key, const QString& value) {
   WriteINIString(QString::fromLatin1(section), key, value, SettingsFile);
 }
-QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString shutdownFlag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 }  // namespace
 
 void Form_Unload(frmMain& w) {
@@ -48,12 +48,12 @@ void WriteShutdownSettings(frmMain& w) {
   const auto& u = w.ui();
   write("Main", QStringLiteral("LastDatabase"), CurrentDatabaseFile);
   write("Main", QStringLiteral("URLHeadshots"), URLHeadshots);
-  write("Settings", QStringLiteral("TraceTranslateableStringsToFile"), flagText(TraceStrings));
-  write("GridLines", QStringLiteral("ListCollection"), flagText(u.listSeries->GridLines()));
-  write("GridLines", QStringLiteral("ListEpisodes"), flagText(u.listEpisodes->GridLines()));
-  write("GridLines", QStringLiteral("ListCast"), flagText(u.ListCast->GridLines()));
-  write("GridLines", QStringLiteral("ListCrew"), flagText(u.ListCrew->GridLines()));
-  write("GridLines", QStringLiteral("ListAppearances"), flagText(u.listAppearences->GridLines()));
+  write("Settings", QStringLiteral("TraceTranslateableStringsToFile"), shutdownFlag(TraceStrings));
+  write("GridLines", QStringLiteral("ListCollection"), shutdownFlag(u.listSeries->GridLines()));
+  write("GridLines", QStringLiteral("ListEpisodes"), shutdownFlag(u.listEpisodes->GridLines()));
+  write("GridLines", QStringLiteral("ListCast"), shutdownFlag(u.ListCast->GridLines()));
+  write("GridLines", QStringLiteral("ListCrew"), shutdownFlag(u.ListCrew->GridLines()));
+  write("GridLines", QStringLiteral("ListAppearances"), shutdownFlag(u.listAppearences->GridLines()));
   w.SaveDatabaseSettings();
   const Qt::WindowStates s = w.windowState();
   const int state = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;

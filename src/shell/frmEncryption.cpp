@@ -16,7 +16,7 @@
 #include "shell/Twips.h"
 
 namespace {
-const QString kSection = QStringLiteral("EncryptionPad");
+const QString kEncryptionSection = QStringLiteral("EncryptionPad");
 const QString kKey = QStringLiteral("EncryptedText");
 
 }  // namespace
@@ -42,10 +42,10 @@ frmEncryption::frmEncryption(QWidget* owner) : QDialog(owner) {
   setShownText(ReadDbInfo(kKey, QString()));
   changed_ = false;
   resize(PixelsFromTwips(7000), PixelsFromTwips(4500));
-  const int left = GetINIInt(kSection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);
-  const int top = GetINIInt(kSection, QStringLiteral("Top"), TwipsFromPixels(y()), SettingsFile);
-  const int width = GetINIInt(kSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
-  const int height = GetINIInt(kSection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
+  const int left = GetINIInt(kEncryptionSection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);
+  const int top = GetINIInt(kEncryptionSection, QStringLiteral("Top"), TwipsFromPixels(y()), SettingsFile);
+  const int width = GetINIInt(kEncryptionSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
+  const int height = GetINIInt(kEncryptionSection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
   move(PixelsFromTwips(left), PixelsFromTwips(top));
   resize(std::max(200, PixelsFromTwips(width)), std::max(120, PixelsFromTwips(height)));
 }
@@ -106,10 +106,10 @@ void frmEncryption::closeEvent(QCloseEvent* e) {
     return;
   }
   const QRect g = geometry();
-  WriteINIString(kSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(g.x())), SettingsFile);
-  WriteINIString(kSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(g.y())), SettingsFile);
-  WriteINIString(kSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(g.width())), SettingsFile);
-  WriteINIString(kSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(g.height())), SettingsFile);
+  WriteINIString(kEncryptionSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(g.x())), SettingsFile);
+  WriteINIString(kEncryptionSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(g.y())), SettingsFile);
+  WriteINIString(kEncryptionSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(g.width())), SettingsFile);
+  WriteINIString(kEncryptionSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(g.height())), SettingsFile);
   e->accept();
   QDialog::done(QDialog::Rejected);
 }

@@ -17,10 +17,10 @@
 #include "shell/frmMain.h"
 
 namespace {
-const QString kSection = QStringLiteral("ListViewWindow");
+const QString kListViewSection = QStringLiteral("ListViewWindow");
 
 
-QPointer<frmListView>& theWindow() {
+QPointer<frmListView>& listWindow() {
   static QPointer<frmListView> w;
   return w;
 }
@@ -32,7 +32,7 @@ ListViewActions& listViewActions() {
 }
 
 frmListView* ListViewWindow(bool create) {
-  QPointer<frmListView>& w = theWindow();
+  QPointer<frmListView>& w = listWindow();
   if (!w && create) {
     w = new frmListView(mainWindow().widget());
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -66,10 +66,10 @@ frmListView::frmListView(QWidget* owner) : QWidget(owner, Qt::Window) {
 
   // The design size, then the stored place.
   resize(PixelsFromTwips(5790), PixelsFromTwips(3810));
-  const int left = GetINIInt(kSection, QStringLiteral("Left"), 500, SettingsFile);
-  const int top = GetINIInt(kSection, QStringLiteral("Top"), 500, SettingsFile);
-  const int width = GetINIInt(kSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
-  const int height = GetINIInt(kSection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
+  const int left = GetINIInt(kListViewSection, QStringLiteral("Left"), 500, SettingsFile);
+  const int top = GetINIInt(kListViewSection, QStringLiteral("Top"), 500, SettingsFile);
+  const int width = GetINIInt(kListViewSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
+  const int height = GetINIInt(kListViewSection, QStringLiteral("Height"), TwipsFromPixels(this->height()), SettingsFile);
   move(PixelsFromTwips(left), PixelsFromTwips(top));
   resize(std::max(1, PixelsFromTwips(width)), std::max(1, PixelsFromTwips(height)));
   list_->setGridLines(ToBoolean(GetINIString(QStringLiteral("GridLines"), QStringLiteral("MultiList"),
@@ -98,10 +98,10 @@ void frmListView::resizeEvent(QResizeEvent* e) {
 
 void frmListView::closeEvent(QCloseEvent* e) {
   if (x() > 0 && y() > 0 && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-    WriteINIString(kSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
+    WriteINIString(kListViewSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
+    WriteINIString(kListViewSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
+    WriteINIString(kListViewSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
+    WriteINIString(kListViewSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
   }
   WriteINIString(QStringLiteral("GridLines"), QStringLiteral("MultiList"),
                  list_->GridLines() ? QStringLiteral("1") : QStringLiteral("0"), SettingsFile);

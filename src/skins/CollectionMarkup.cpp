@@ -158,7 +158,7 @@ bool keepsAttribute(const QString& element, const QString& name, const QString& 
   return formattingAttributes().contains(name);
 }
 
-struct Tag {
+struct MarkupTag {
   QString name;     // as written
   QString rebuilt;  // "<name" and the kept attributes as written
   qsizetype end = 0;  // just past the tag
@@ -166,8 +166,8 @@ struct Tag {
 };
 
 // Reads the tag whose name starts at nameStart, attribute by attribute up to its ">".
-Tag readTag(const QString& html, qsizetype nameStart, const QString& element) {
-  Tag t;
+MarkupTag readTag(const QString& html, qsizetype nameStart, const QString& element) {
+  MarkupTag t;
   const qsizetype n = html.size();
   qsizetype p = nameStart;
   while (p < n && !isTagSpace(html[p]) && html[p] != u'/' && html[p] != u'>') ++p;
@@ -252,7 +252,7 @@ QString AllowedMarkup(const QString& html) {
     }
     if (next == u'/') {
       if (i + 2 < n && isAsciiLetter(html[i + 2])) {
-        const Tag t = readTag(html, i + 2, QStringLiteral("/"));  // an end tag keeps no attribute
+        const MarkupTag t = readTag(html, i + 2, QStringLiteral("/"));  // an end tag keeps no attribute
         const QString name = t.name.toLower();
         if (t.closed && allowedElements().contains(name)) out += QStringLiteral("</") + t.name + QLatin1Char('>');
         i = t.end;
@@ -271,7 +271,7 @@ QString AllowedMarkup(const QString& html) {
       ++i;
       continue;
     }
-    const Tag t = readTag(html, i + 1, QString());
+    const MarkupTag t = readTag(html, i + 1, QString());
     if (!t.closed) break;  // a tag cut off by the end of the text is no tag to a browser either
     const QString name = t.name.toLower();
     if (name == QLatin1String("plaintext")) break;  // everything after it would be its text

@@ -8,9 +8,6 @@
 
 namespace {
 
-const auto attr = &SkinAttr;
-const auto flagAttr = &SkinFlag;
-
 struct NomineeLinks {
   bool colorNames, headshot, headshotRight;
   QString headshotWidth, divider;
@@ -59,10 +56,10 @@ QString GetTRVAwards(const QString& tagText, const Recordset& record, bool isEpi
     QString title = record.text(QStringLiteral("OriginalTitle"));
     if (title.isEmpty()) title = record.text(QStringLiteral("Title"));
     if (title.isEmpty()) return;
-    const QString ifNone = attr(tagText, "IfNoAwards", "");
-    const bool awardList = flagAttr(tagText, "GetAwardList", "NO");
-    const QString onlyAward = attr(tagText, "ShowOnlyAward", "");
-    const QString divider = attr(tagText, "Divider", "BREAK");
+    const QString ifNone = SkinAttr(tagText, "IfNoAwards", "");
+    const bool awardList = SkinFlag(tagText, "GetAwardList", "NO");
+    const QString onlyAward = SkinAttr(tagText, "ShowOnlyAward", "");
+    const QString divider = SkinAttr(tagText, "Divider", "BREAK");
     Recordset rs;
     if (isEpisode) {
       Recordset series = CurrentDatabase->openRecordset(
@@ -89,20 +86,20 @@ QString GetTRVAwards(const QString& tagText, const Recordset& record, bool isEpi
         out += HtmlText(award()) + divider;
       }
     } else {
-      const bool showAward = flagAttr(tagText, "ShowAwardName", "YES");
-      const bool showYear = flagAttr(tagText, "ShowYear", "YES");
-      const bool showCategory = flagAttr(tagText, "ShowCategory", "YES");
-      const bool showNominees = flagAttr(tagText, "ShowNominees", "YES");
-      const bool nameOnce = flagAttr(tagText, "NameAwardOnce", "NO");
-      const QString onceDivider = attr(tagText, "NameOnlyOnceDivider", "");
-      const QString sub[4] = {attr(tagText, "SubDivider1", " - "), attr(tagText, "SubDivider2", " - "),
-                              attr(tagText, "SubDivider3", " - "), attr(tagText, "SubDivider4", " - ")};
-      const QString ifWon = attr(tagText, "IfWon", "X"), ifNotWon = attr(tagText, "IfNotWon", "");
-      const NomineeLinks links{flagAttr(tagText, "ColorNames", "YES"),
-                               flagAttr(tagText, "ShowHeadshot", "NO"),
-                               flagAttr(tagText, "HeadshotRight", "NO"),
-                               attr(tagText, "HeadshotWidth", "30"),
-                               attr(tagText, "NomineesDivider", ", "),
+      const bool showAward = SkinFlag(tagText, "ShowAwardName", "YES");
+      const bool showYear = SkinFlag(tagText, "ShowYear", "YES");
+      const bool showCategory = SkinFlag(tagText, "ShowCategory", "YES");
+      const bool showNominees = SkinFlag(tagText, "ShowNominees", "YES");
+      const bool nameOnce = SkinFlag(tagText, "NameAwardOnce", "NO");
+      const QString onceDivider = SkinAttr(tagText, "NameOnlyOnceDivider", "");
+      const QString sub[4] = {SkinAttr(tagText, "SubDivider1", " - "), SkinAttr(tagText, "SubDivider2", " - "),
+                              SkinAttr(tagText, "SubDivider3", " - "), SkinAttr(tagText, "SubDivider4", " - ")};
+      const QString ifWon = SkinAttr(tagText, "IfWon", "X"), ifNotWon = SkinAttr(tagText, "IfNotWon", "");
+      const NomineeLinks links{SkinFlag(tagText, "ColorNames", "YES"),
+                               SkinFlag(tagText, "ShowHeadshot", "NO"),
+                               SkinFlag(tagText, "HeadshotRight", "NO"),
+                               SkinAttr(tagText, "HeadshotWidth", "30"),
+                               SkinAttr(tagText, "NomineesDivider", ", "),
                                exportMode,
                                options};
       QString previous;

@@ -43,22 +43,20 @@ QString JsNumber(const QString& text, const QString& fallback) {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString boolText(bool b) { return ScriptBlock::boolText(b); }
+QString scriptBool(bool b) { return ScriptBlock::boolText(b); }
 
 using Block = ScriptBlock;
 
 Recordset query(const QString& sql, const DbParams& params) { return CurrentDatabase->openRecordset(sql, params); }
 
-bool flagColumn(const Recordset& rs, const QString& column) { return FlagColumn(rs, column); }
+bool flagOfColumn(const Recordset& rs, const QString& column) { return FlagColumn(rs, column); }
 
 QString versionPart(int i) {
   const QStringList parts = AppVersion.split(QLatin1Char('.'));
   return i < parts.size() ? QString::number(parts.at(i).toInt()) : QStringLiteral("0");
 }
 
-QString withSlash(QString folder) {
+QString folderWithSlash(QString folder) {
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   return folder;
 }
@@ -156,8 +154,8 @@ void systemInformation(Block& b, bool exportMode) {
   b.str(QStringLiteral("DP_ProgramPathImages"), local(CoverFolder));
   b.str(QStringLiteral("DP_ProgramPathThumbnails"), local(CoverFolder + QStringLiteral("Thumbnails")));
   b.str(QStringLiteral("DP_ProgramPathLayouts"), local(SkinsFolder()));
-  b.str(QStringLiteral("DP_ProgramPathTemp"), local(withSlash(TempDataFolder)));
-  b.str(QStringLiteral("DP_ProgramPathProgram"), local(withSlash(ProgramFolder)));
+  b.str(QStringLiteral("DP_ProgramPathTemp"), local(folderWithSlash(TempDataFolder)));
+  b.str(QStringLiteral("DP_ProgramPathProgram"), local(folderWithSlash(ProgramFolder)));
   b.line(QStringLiteral("var DP_IsComparing = false;"));
 }
 
@@ -247,10 +245,10 @@ void formats(Block& b, const QString& id) {
   const QString standard = row ? rs.text(QStringLiteral("VideoStandard")) : QString();
   b.flag(QStringLiteral("DP_VideoStandardNTSC"), row ? standard == QLatin1String("NTSC") : true);
   b.flag(QStringLiteral("DP_VideoStandardPAL"), row && standard == QLatin1String("PAL"));
-  b.flag(QStringLiteral("DP_VideoFormatWidescreen"), row && flagColumn(rs, QStringLiteral("LetterBox")));
-  b.flag(QStringLiteral("DP_VideoFormatPanScan"), row && flagColumn(rs, QStringLiteral("PanAndScan")));
-  b.flag(QStringLiteral("DP_VideoFormatFullFrame"), row && flagColumn(rs, QStringLiteral("FullFrame")));
-  b.flag(QStringLiteral("DP_VideoFormatAnamorphic"), row && flagColumn(rs, QStringLiteral("F16X9")));
+  b.flag(QStringLiteral("DP_VideoFormatWidescreen"), row && flagOfColumn(rs, QStringLiteral("LetterBox")));
+  b.flag(QStringLiteral("DP_VideoFormatPanScan"), row && flagOfColumn(rs, QStringLiteral("PanAndScan")));
+  b.flag(QStringLiteral("DP_VideoFormatFullFrame"), row && flagOfColumn(rs, QStringLiteral("FullFrame")));
+  b.flag(QStringLiteral("DP_VideoFormatAnamorphic"), row && flagOfColumn(rs, QStringLiteral("F16X9")));
   b.var(QStringLiteral("DP_AspectRatio"), aspectRatio(row ? rs.text(QStringLiteral("AspectRatio")) : QString()));
 }
 
@@ -392,8 +390,8 @@ void lists(Block& b, const Recordset& rec, const QString& id) {
     auto s = [&](const char* c) { return JsString(rs.text(QString::fromLatin1(c))); };
     discs << QStringLiteral("new DP_Disc(") +
                  QStringList{s("Description"), s("DescriptionSideB"), s("DiscIDSideA"), s("DiscIDSideB"), s("LabelSideA"),
-                             s("LabelSideB"), boolText(flagColumn(rs, QStringLiteral("DualLayered"))),
-                             boolText(flagColumn(rs, QStringLiteral("DualLayeredSideB"))), s("Location"), s("Slot")}
+                             s("LabelSideB"), scriptBool(flagOfColumn(rs, QStringLiteral("DualLayered"))),
+                             scriptBool(flagOfColumn(rs, QStringLiteral("DualLayeredSideB"))), s("Location"), s("Slot")}
                      .join(QStringLiteral(", ")) +
                  QLatin1Char(')');
   }
@@ -416,9 +414,9 @@ void castSection(Block& b, const QString& id, bool ep) {
     const Credit c = creditOf(rs);
     entries << QStringLiteral("new DP_CastEntry(") +
                    QStringList{JsString(c.name.FirstName()), JsString(c.name.MiddleName()), JsString(c.name.LastName()),
-                               JsString(rs.text(QStringLiteral("Role"))), boolText(flagColumn(rs, QStringLiteral("IsVoice"))),
-                               boolText(flagColumn(rs, QStringLiteral("IsUncredited"))), JsString(c.creditedAs),
-                               boolText(c.hasImage), JsNumber(c.birthYear, QStringLiteral("0"))}
+                               JsString(rs.text(QStringLiteral("Role"))), scriptBool(flagOfColumn(rs, QStringLiteral("IsVoice"))),
+                               scriptBool(flagOfColumn(rs, QStringLiteral("IsUncredited"))), JsString(c.creditedAs),
+                               scriptBool(c.hasImage), JsNumber(c.birthYear, QStringLiteral("0"))}
                        .join(QStringLiteral(", ")) +
                    QLatin1Char(')');
   }
@@ -442,7 +440,7 @@ void crewSection(Block& b, const QString& id, bool ep) {
     entries << QStringLiteral("new DP_CrewEntry(") +
                    QStringList{JsString(c.name.FirstName()), JsString(c.name.MiddleName()), JsString(c.name.LastName()),
                                JsString(type), JsString(subtype), JsString(c.creditedAs), JsString(Translate(type)),
-                               JsString(Translate(subtype)), JsString(standard ? QString() : role), boolText(c.hasImage),
+                               JsString(Translate(subtype)), JsString(standard ? QString() : role), scriptBool(c.hasImage),
                                JsNumber(c.birthYear, QStringLiteral("0"))}
                        .join(QStringLiteral(", ")) +
                    QLatin1Char(')');

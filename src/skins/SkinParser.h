@@ -87,6 +87,7 @@ QString SkinAttr(const QString& tagText, const char* attrName, const char* def);
 bool SkinFlag(const QString& tagText, const char* attrName, const char* def);
 // A yes/no column of a row; null counts as no.
 bool FlagColumn(const Recordset& rs, const QString& column);
+inline bool FlagColumn(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
 // Translate(text) when the tag's attribute "Translate" is true (default "NO").
 QString TranslateIfSet(const QString& tagText, const QString& text);
 // The text that replaces one tag: the dispatch table's routine for the upper-

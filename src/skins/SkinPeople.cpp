@@ -36,9 +36,6 @@ bool fileExists(const QString& path) {
   return *it;
 }
 
-const auto attr = &SkinAttr;
-const auto flagAttr = &SkinFlag;
-bool flagColumn(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
 
 // T in a span of the class, or T itself without a class.
 QString wrap(const QString& cssClass, const QString& text) {
@@ -57,7 +54,7 @@ int rounded16(const QString& text) {
 
 // "MaxList": a number rounded to a 16-bit integer, 0 (everyone) for any other text.
 int maxListOf(const QString& tag) {
-  const QString text = attr(tag, "MaxList", "0");
+  const QString text = SkinAttr(tag, "MaxList", "0");
   return IsNumericText(text) ? rounded16(text) : 0;
 }
 
@@ -67,20 +64,20 @@ struct ListAttrs {
   bool showRoles, rolesFirst, noDividers, colorNames, birthYears, headshot, headshotRight, commonNames;
   int maxList;
   ListAttrs(const QString& tag, bool cast)
-      : divider(attr(tag, "Divider", ", ")),
-        roleDivider(attr(tag, "RoleDivider", cast ? " as " : "...")),
-        nameClass(attr(tag, "NameClass", "")),
-        roleClass(attr(tag, "RoleClass", "")),
-        dividerClass(attr(tag, "DividerClass", "")),
-        headshotWidth(attr(tag, "HeadshotWidth", "30")),
-        showRoles(flagAttr(tag, "ShowRoles", "NO")),
-        rolesFirst(flagAttr(tag, "RolesFirst", "NO")),
-        noDividers(flagAttr(tag, "ShowNoDividers", "NO")),
-        colorNames(flagAttr(tag, "ColorNames", "NO")),
-        birthYears(flagAttr(tag, "ShowBirthYears", "NO")),
-        headshot(flagAttr(tag, "ShowHeadshot", "NO")),
-        headshotRight(flagAttr(tag, "HeadshotRight", "NO")),
-        commonNames(!flagAttr(tag, "AsCredited", "YES") || flagAttr(tag, "UseCommonName", "NO")),
+      : divider(SkinAttr(tag, "Divider", ", ")),
+        roleDivider(SkinAttr(tag, "RoleDivider", cast ? " as " : "...")),
+        nameClass(SkinAttr(tag, "NameClass", "")),
+        roleClass(SkinAttr(tag, "RoleClass", "")),
+        dividerClass(SkinAttr(tag, "DividerClass", "")),
+        headshotWidth(SkinAttr(tag, "HeadshotWidth", "30")),
+        showRoles(SkinFlag(tag, "ShowRoles", "NO")),
+        rolesFirst(SkinFlag(tag, "RolesFirst", "NO")),
+        noDividers(SkinFlag(tag, "ShowNoDividers", "NO")),
+        colorNames(SkinFlag(tag, "ColorNames", "NO")),
+        birthYears(SkinFlag(tag, "ShowBirthYears", "NO")),
+        headshot(SkinFlag(tag, "ShowHeadshot", "NO")),
+        headshotRight(SkinFlag(tag, "HeadshotRight", "NO")),
+        commonNames(!SkinFlag(tag, "AsCredited", "YES") || SkinFlag(tag, "UseCommonName", "NO")),
         maxList(maxListOf(tag)) {}
 };
 
@@ -233,8 +230,8 @@ QString GetDPCast(const QString& tagText, const QString& id, bool isEpisode, boo
   const SkinPersonScope people;
   return RecoveringTag(exportMode, QStringLiteral("CAST"), QStringLiteral("GetDPCast"), [&](QString& out) {
     const ListAttrs a(tagText, true);
-    const bool divIfBlank = flagAttr(tagText, "RoleDivIfBlank", "NO");
-    const bool roleTypes = flagAttr(tagText, "RoleTypes", "YES");
+    const bool divIfBlank = SkinFlag(tagText, "RoleDivIfBlank", "NO");
+    const bool roleTypes = SkinFlag(tagText, "RoleTypes", "YES");
     bool inGroup = false;
     QString groupCaption;
     int count = 1;
@@ -253,14 +250,14 @@ QString GetDPCast(const QString& tagText, const QString& id, bool isEpisode, boo
       if (a.showRoles) {
         QString shown = role == groupCaption ? QString() : HtmlText(role);
         if (roleTypes) {
-          const bool voice = flagColumn(rs, "IsVoice"), uncredited = flagColumn(rs, "IsUncredited");
+          const bool voice = FlagColumn(rs, "IsVoice"), uncredited = FlagColumn(rs, "IsUncredited");
           auto note = [&](const char* text) { shown += QLatin1Char(' ') + HtmlText(Translate(QString::fromLatin1(text))); };
           if (voice && uncredited) {
             note("(voice, uncredited)");
           } else {
             if (voice) note("(voice)");
             if (uncredited) note("(uncredited)");
-            if (flagColumn(rs, "IsCreditOnly")) note("(credit only)");
+            if (FlagColumn(rs, "IsCreditOnly")) note("(credit only)");
           }
         }
         if (!shown.isEmpty() || divIfBlank) item = joinRole(a, item, wrap(a.roleClass, shown));
@@ -280,7 +277,7 @@ QString GetDPCrew(const QString& category, const QString& tagText, const QString
       exportMode, QStringLiteral("CREW_") + category, QStringLiteral("GetDPCrew(") + category + QLatin1Char(')'),
       [&](QString& out) {
         const ListAttrs a(tagText, false);
-        const QString prefix = attr(tagText, "Prefix", ""), suffix = attr(tagText, "Suffix", "");
+        const QString prefix = SkinAttr(tagText, "Prefix", ""), suffix = SkinAttr(tagText, "Suffix", "");
         int count = 1;
         for (Recordset rs = SkinCreditRows(id, isEpisode, false); !rs.eof(); rs.moveNext()) {
           const QString role = rs.text(QStringLiteral("Role"));

@@ -19,9 +19,6 @@
 
 namespace {
 
-const auto attr = &SkinAttr;
-const auto flagAttr = &SkinFlag;
-bool flagColumn(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
 Recordset rows(const QString& sql, const DbParams& params) { return CurrentDatabase->openRecordset(sql, params); }
 
 // The title choices: the main window's View menu, or the export's own.
@@ -46,8 +43,8 @@ QString profileEntry(const QString& tagText, const Recordset& rs, const QString&
 
 QString profileList(const QString& tagText, Recordset rs, const QString& idColumn, bool covers, bool exportMode,
                     const SkinExportOptions& options, QString& out) {
-  const QString divider = attr(tagText, "Divider", ", ");
-  const bool upcs = flagAttr(tagText, "ShowUPCs", "NO");
+  const QString divider = SkinAttr(tagText, "Divider", ", ");
+  const bool upcs = SkinFlag(tagText, "ShowUPCs", "NO");
   for (; !rs.eof(); rs.moveNext())
     out += QStringLiteral("<NOBR>") +
            profileEntry(tagText, rs, rs.text(idColumn), covers, upcs, exportMode, options) + QStringLiteral("</NOBR>") +
@@ -70,7 +67,7 @@ QString GetDPBoxsetContent(const QString& tagText, const QString& id, bool isEpi
   if (isEpisode) return QString();
   return RecoveringTag(exportMode, QStringLiteral("BOXSETCONTENTS"), QStringLiteral("GetDPBoxsetContent"),
                        [&](QString& out) {
-                         const bool covers = flagAttr(tagText, "ShowCovers", "NO");
+                         const bool covers = SkinFlag(tagText, "ShowCovers", "NO");
                          QString key = QStringLiteral("CASE");
                          if (useCustom(exportMode, options))
                            key += QStringLiteral(" WHEN p.CustomSortTitle <> '' THEN p.CustomSortTitle"
@@ -94,7 +91,7 @@ QString GetDPBoxsetContent(const QString& tagText, const QString& id, bool isEpi
 QString GetTRVParent(const QString& tagText, const QString& id, bool isEpisode, bool exportMode,
                      const SkinExportOptions& options) {
   return RecoveringTag(exportMode, QStringLiteral("PARENT"), QStringLiteral("GetTRVParent"), [&](QString& out) {
-    const bool covers = flagAttr(tagText, "ShowCover", "NO");
+    const bool covers = SkinFlag(tagText, "ShowCover", "NO");
     const QString sql =
         isEpisode ? QStringLiteral("SELECT p.*, p.ProfileID AS BoxSetID FROM Profile2Episodes pe INNER JOIN Profiles p "
                                    "ON p.ProfileID = pe.ProfileID WHERE pe.EpisodeID = ?")
@@ -110,11 +107,11 @@ QString GetTRVEpisodes(const QString& tagText, const QString& id, bool isEpisode
                        const SkinExportOptions& options) {
   if (isEpisode) return QString();
   return RecoveringTag(exportMode, QStringLiteral("EPISODES"), QStringLiteral("GetTRVEpisodes"), [&](QString& out) {
-    const bool number = flagAttr(tagText, "ShowEpNumber", "YES");
-    const bool showTitle = flagAttr(tagText, "ShowTitle", "YES");
-    const bool original = flagAttr(tagText, "UseOriginalTitle", "NO");
-    const bool airDate = flagAttr(tagText, "ShowAirDate", "NO");
-    const QString divider = attr(tagText, "Divider", "BREAK");
+    const bool number = SkinFlag(tagText, "ShowEpNumber", "YES");
+    const bool showTitle = SkinFlag(tagText, "ShowTitle", "YES");
+    const bool original = SkinFlag(tagText, "UseOriginalTitle", "NO");
+    const bool airDate = SkinFlag(tagText, "ShowAirDate", "NO");
+    const QString divider = SkinAttr(tagText, "Divider", "BREAK");
     const bool pages = exportMode && (options.episodePages || GenerateEpisodeHTML());
     Recordset rs = rows(QStringLiteral("SELECT e.EpisodeID, e.SeriesID, e.Season, e.EpisodeNo, e.EpisodeTitle AS Title, "
                                        "e.EpisodeOriginalTitle AS OriginalTitle, e.AirDate AS Released "
@@ -171,8 +168,8 @@ QString GetDPLastWatched(const QString& id, bool byUser, bool exportMode) {
 QString GetDPLoanedTo(const QString& tagText, const QString& id, bool isEpisode) {
   if (isEpisode) return QString();
   Recordset rs = rows(QStringLiteral("SELECT UserID FROM LoanInfo WHERE ProfileID = ?"), {id});
-  if (rs.eof()) return attr(tagText, "IfNotLoaned", "");
-  const QString ifLoaned = attr(tagText, "IfLoaned", "");
+  if (rs.eof()) return SkinAttr(tagText, "IfNotLoaned", "");
+  const QString ifLoaned = SkinAttr(tagText, "IfLoaned", "");
   return ifLoaned.isEmpty() ? HtmlText(rs.text(QStringLiteral("UserID"))) : ifLoaned;
 }
 
@@ -182,7 +179,7 @@ QString GetDPLoanedDue(const QString& tagText, const QString& id, bool isEpisode
     Recordset rs = rows(QStringLiteral("SELECT UserID, LoanedDue FROM LoanInfo WHERE ProfileID = ?"), {id});
     if (rs.eof()) return;
     const QVariant due = rs.value(QStringLiteral("LoanedDue"));
-    const QString ifOverdue = attr(tagText, "IfOverdue", "");
+    const QString ifOverdue = SkinAttr(tagText, "IfOverdue", "");
     if (!ifOverdue.isEmpty() && IsLoanOverdue(DateFromValue(due), rs.text(QStringLiteral("UserID")), id)) {
       out = ifOverdue;
       return;
@@ -193,13 +190,13 @@ QString GetDPLoanedDue(const QString& tagText, const QString& id, bool isEpisode
 
 QString GetTRVEvents(const QString& tagText, const QString& id, bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("EVENTS"), QStringLiteral("GetTRVEvents"), [&](QString& out) {
-    const QString divider = attr(tagText, "Divider", "BREAK");
-    const QString subDivider = attr(tagText, "SubDivider", ", ");
-    const QString onlyType = attr(tagText, "OnlyShowType", "");
-    const QString format = attr(tagText, "DateFormat", "");
-    const bool showType = flagAttr(tagText, "ShowType", "YES");
-    const QString nameDivider = attr(tagText, "NameDivider", ", ");
-    const bool grouped = flagAttr(tagText, "GroupNames", "NO");
+    const QString divider = SkinAttr(tagText, "Divider", "BREAK");
+    const QString subDivider = SkinAttr(tagText, "SubDivider", ", ");
+    const QString onlyType = SkinAttr(tagText, "OnlyShowType", "");
+    const QString format = SkinAttr(tagText, "DateFormat", "");
+    const bool showType = SkinFlag(tagText, "ShowType", "YES");
+    const QString nameDivider = SkinAttr(tagText, "NameDivider", ", ");
+    const bool grouped = SkinFlag(tagText, "GroupNames", "NO");
     QString sql = QStringLiteral("SELECT UserID, EventType, EventTimeStamp FROM Events WHERE ProfileID = ?");
     DbParams params{id};
     if (!onlyType.isEmpty()) {
@@ -240,12 +237,12 @@ QString GetTRVEvents(const QString& tagText, const QString& id, bool exportMode)
 QString GetDPDiscs(const QString& tagText, const QString& id, bool skip, bool exportMode) {
   if (skip) return QString();
   return RecoveringTag(exportMode, QStringLiteral("DISCS"), QStringLiteral("GetDPDiscs"), [&](QString& out) {
-    const QString sub = attr(tagText, "Subdivider", " - ");
-    const QString divider = attr(tagText, "Divider", ", ");
-    const bool ids = flagAttr(tagText, "ShowDiscIDs", "NO"), sides = flagAttr(tagText, "ShowSides", "NO"),
-               labels = flagAttr(tagText, "ShowLabels", "NO"), showSlots = flagAttr(tagText, "ShowSlots", "NO"),
-               locations = flagAttr(tagText, "ShowLocations", "NO"),
-               descriptions = flagAttr(tagText, "ShowDescriptions", "NO");
+    const QString sub = SkinAttr(tagText, "Subdivider", " - ");
+    const QString divider = SkinAttr(tagText, "Divider", ", ");
+    const bool ids = SkinFlag(tagText, "ShowDiscIDs", "NO"), sides = SkinFlag(tagText, "ShowSides", "NO"),
+               labels = SkinFlag(tagText, "ShowLabels", "NO"), showSlots = SkinFlag(tagText, "ShowSlots", "NO"),
+               locations = SkinFlag(tagText, "ShowLocations", "NO"),
+               descriptions = SkinFlag(tagText, "ShowDescriptions", "NO");
     for (Recordset rs = rows(QStringLiteral("SELECT * FROM Discs WHERE ProfileID = ? ORDER BY DiscNo"), {id}); !rs.eof();
          rs.moveNext()) {
       QString disc;
@@ -266,11 +263,11 @@ QString GetDPDiscs(const QString& tagText, const QString& id, bool skip, bool ex
       pair(ids, "DiscIDSideA", "DiscIDSideB");
       pair(labels, "LabelSideA", "LabelSideB");
       if (sides) {
-        const char* side = flagColumn(rs, "Flipper")      ? "Flipper"
-                           : flagColumn(rs, "DualSided") ? "Double-Sided"
+        const char* side = FlagColumn(rs, "Flipper")      ? "Flipper"
+                           : FlagColumn(rs, "DualSided") ? "Double-Sided"
                                                          : "Single-Sided";
         disc += HtmlText(TranslateIfSet(tagText, QString::fromLatin1(side))) + sub;
-        const char* layer = flagColumn(rs, "DualLayered") ? "Double-Layered" : "Single-Layered";
+        const char* layer = FlagColumn(rs, "DualLayered") ? "Double-Layered" : "Single-Layered";
         disc += HtmlText(TranslateIfSet(tagText, QString::fromLatin1(layer))) + sub;
       }
       out += CutDivider(disc, sub) + divider;
@@ -283,7 +280,7 @@ QString GetDPReview(const QString& tagText, const QString& id, bool exportMode) 
   return RecoveringTag(exportMode, QStringLiteral("REVIEW"), QStringLiteral("GetDPReview"), [&](QString& out) {
     Recordset rs = rows(QStringLiteral("SELECT Film, Video, Audio, Extras FROM Reviews WHERE ProfileID = ?"), {id});
     if (rs.eof()) return;
-    const QString widthAttr = attr(tagText, "Width", "100");
+    const QString widthAttr = SkinAttr(tagText, "Width", "100");
     double width = 100;
     if (IsNumericText(widthAttr)) {
       QString t = widthAttr.trimmed();
@@ -291,7 +288,7 @@ QString GetDPReview(const QString& tagText, const QString& id, bool exportMode) 
       width = t.toDouble();
     }
     QString html = QStringLiteral("<TABLE CELLPADDING=0 CELLSPACING=0 WIDTH=") + widthText(width) + QStringLiteral(" HEIGHT=") +
-                   attr(tagText, "Height", "20") + QStringLiteral(" BORDER=1 BGCOLOR=\"") + attr(tagText, "BGColor", "") +
+                   SkinAttr(tagText, "Height", "20") + QStringLiteral(" BORDER=1 BGCOLOR=\"") + SkinAttr(tagText, "BGColor", "") +
                    QStringLiteral("\"><TR>");
     double used = 0;
     const struct { const char* column; const char* colour; } bars[] = {

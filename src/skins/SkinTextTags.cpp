@@ -15,10 +15,6 @@
 
 namespace {
 
-const auto attr = &SkinAttr;
-const auto flagAttr = &SkinFlag;
-bool flagColumn(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
-
 // Adds the description: "value: description", or the description alone.
 void addDescription(QString& value, const QString& description) {
   if (description.isEmpty()) return;
@@ -40,13 +36,13 @@ bool isBluRay(const QString& medium) {
 QString GetDPTitle(const QString& tag, const SkinContext& ctx) {
   return RecoveringTag(ctx.exportMode, QStringLiteral("TITLE"), QStringLiteral("GetDPTitle"), [&](QString& out) {
     QString value;
-    if (flagAttr(tag, "ShowTitle", "YES")) {
+    if (SkinFlag(tag, "ShowTitle", "YES")) {
       value = ctx.record.text(QStringLiteral("Title"));
-      const bool fallback = flagAttr(tag, "UseOriginalTitleIfBlank", "YES");
+      const bool fallback = SkinFlag(tag, "UseOriginalTitleIfBlank", "YES");
       if (value.isEmpty() && fallback) value = ctx.record.text(QStringLiteral("OriginalTitle"));
     }
     out = HtmlText(value);
-    if (!ctx.isEpisode && flagAttr(tag, "ShowDesc", "NO")) {
+    if (!ctx.isEpisode && SkinFlag(tag, "ShowDesc", "NO")) {
       addDescription(value, ctx.record.text(QStringLiteral("Description")));
       out = HtmlText(value);
     }
@@ -58,9 +54,9 @@ QString GetDPOriginalTitle(const QString& tag, const QString& title, const QStri
   return RecoveringTag(exportMode, QStringLiteral("ORIGINAL_TITLE"), QStringLiteral("GetDPOriginalTitle"),
                        [&](QString& out) {
                          QString value = originalTitle;
-                         if (flagAttr(tag, "UseTitleIfBlank", "YES") && value.isEmpty()) value = title;
+                         if (SkinFlag(tag, "UseTitleIfBlank", "YES") && value.isEmpty()) value = title;
                          out = HtmlText(value);
-                         if (!isEpisode && flagAttr(tag, "ShowDesc", "NO")) addDescription(value, description);
+                         if (!isEpisode && SkinFlag(tag, "ShowDesc", "NO")) addDescription(value, description);
                          out = HtmlText(value);
                        });
 }
@@ -71,7 +67,7 @@ QString GetTRVOriginalSortTitle(const QString& tag, const QString& sortTitle, co
   return RecoveringTag(exportMode, QStringLiteral("ORIGINALTITLE"), QStringLiteral("GetTRVOriginalSortTitle"),
                        [&](QString& out) {
                          QString value = originalSortTitle;
-                         if (flagAttr(tag, "UseSortTitleIfBlank", "YES") && value.isEmpty()) value = sortTitle;
+                         if (SkinFlag(tag, "UseSortTitleIfBlank", "YES") && value.isEmpty()) value = sortTitle;
                          out = HtmlText(value);
                        });
 }
@@ -81,10 +77,10 @@ QString GetTRVCustomTitle(const QString& tag, const QString& title, const QStrin
   if (isEpisode) return HtmlText(title);
   return RecoveringTag(exportMode, QStringLiteral("CUSTOM_TITLE"), QStringLiteral("GetTRVCustomTitle"), [&](QString& out) {
     QString value = customTitle;
-    if (value.isEmpty() && flagAttr(tag, "UseOriginalTitleIfBlank", "NO")) value = originalTitle;
-    if (value.isEmpty() && flagAttr(tag, "UseTitleIfBlank", "YES")) value = title;
+    if (value.isEmpty() && SkinFlag(tag, "UseOriginalTitleIfBlank", "NO")) value = originalTitle;
+    if (value.isEmpty() && SkinFlag(tag, "UseTitleIfBlank", "YES")) value = title;
     out = HtmlText(value);
-    if (flagAttr(tag, "ShowDesc", "NO")) addDescription(value, description);
+    if (SkinFlag(tag, "ShowDesc", "NO")) addDescription(value, description);
     out = HtmlText(value);
   });
 }
@@ -93,7 +89,7 @@ QString GetTRVCustomTitle(const QString& tag, const QString& title, const QStrin
 
 QString GetDPList(const QString& table, const QString& tag, const QString& id) {
   const QString column = table.left(table.size() - 1);
-  const QString divider = attr(tag, "Divider", ", ");
+  const QString divider = SkinAttr(tag, "Divider", ", ");
   // The table name is one of three fixed names chosen by the dispatcher.
   Recordset rs = CurrentDatabase->openRecordset(
       QStringLiteral("SELECT %1 FROM %2 WHERE ProfileID = ? ORDER BY %1").arg(column, table), {id});
@@ -104,9 +100,9 @@ QString GetDPList(const QString& table, const QString& tag, const QString& id) {
 }
 
 QString GetDPTags(const QString& id, const QString& tag) {
-  const QString divider = attr(tag, "Divider", ", ");
-  const bool fullName = flagAttr(tag, "UseFullName", "NO");
-  const bool removeParents = flagAttr(tag, "RemoveParents", "NO");
+  const QString divider = SkinAttr(tag, "Divider", ", ");
+  const bool fullName = SkinFlag(tag, "UseFullName", "NO");
+  const bool removeParents = SkinFlag(tag, "RemoveParents", "NO");
   struct Entry { QString full, shown; };
   std::vector<Entry> entries;
   Recordset rs = rows("SELECT TagName, FullyQualifiedName FROM Tags WHERE ProfileID = ? ORDER BY FullyQualifiedName",
@@ -126,14 +122,14 @@ QString GetDPTags(const QString& id, const QString& tag) {
 }
 
 QString GetDPStudios(const QString& tag, const QString& id, bool mediaCompanies) {
-  const QString divider = attr(tag, "Divider", ", ");
+  const QString divider = SkinAttr(tag, "Divider", ", ");
   Recordset rs = rows("SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY Studio, Type", {id});
   QString out;
   for (; !rs.eof(); rs.moveNext()) {
     const QString type = rs.text(QStringLiteral("Type"));
     if ((type == QLatin1String("Media Company")) != mediaCompanies) continue;
     out += QStringLiteral("<NOBR>") + HtmlText(rs.text(QStringLiteral("Studio")));
-    if (flagAttr(tag, "ShowType", "NO") && !type.isEmpty())
+    if (SkinFlag(tag, "ShowType", "NO") && !type.isEmpty())
       out += QStringLiteral(" (") + HtmlText(TranslateIfSet(tag, type)) + QLatin1Char(')');
     out += QStringLiteral("</NOBR>") + divider;
   }
@@ -152,7 +148,7 @@ QString GetDPRating(const QString& tag, const SkinContext& ctx) {
   return RecoveringTag(ctx.exportMode, QStringLiteral("RATING"), QStringLiteral("GetDPRating"), [&](QString& out) {
     QString value = ctx.record.text(QStringLiteral("Rating"));
     out = HtmlText(value);
-    if (!ctx.isEpisode && flagAttr(tag, "ShowDetails", "NO")) {
+    if (!ctx.isEpisode && SkinFlag(tag, "ShowDetails", "NO")) {
       const QString details = ctx.record.text(QStringLiteral("RatingDetails"));
       if (!details.isEmpty())
         value += QLatin1Char(' ') + Translate(QStringLiteral("for")) + QLatin1Char(' ') + details;
@@ -163,11 +159,11 @@ QString GetDPRating(const QString& tag, const SkinContext& ctx) {
 
 QString GetDPUPC(const QString& tag, const SkinContext& ctx) {
   return RecoveringTag(ctx.exportMode, QStringLiteral("UPC"), QStringLiteral("GetDPUPC"), [&](QString& out) {
-    if (!ctx.isEpisode && flagAttr(tag, "BarcodeEncoding", "NO")) {
+    if (!ctx.isEpisode && SkinFlag(tag, "BarcodeEncoding", "NO")) {
       out = EncodeEANBars(ctx.record.text(QStringLiteral("UPC")));
       return;
     }
-    if (flagAttr(tag, "Formatted", "YES")) {
+    if (SkinFlag(tag, "Formatted", "YES")) {
       out = HtmlText(ctx.isEpisode ? ctx.record.text(QStringLiteral("EpisodeNo"))
                                    : FormatUPC(ctx.record.text(QStringLiteral("UPC"))));
       return;
@@ -197,27 +193,27 @@ qlonglong wholeNumber(const QString& text) {
 QString GetDPRuntime(const QString& tag, const QString& runtime, bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("RUNTIME"), QStringLiteral("GetDPRuntime"), [&](QString& out) {
     const QString text = runtime.isEmpty() ? QStringLiteral("0") : runtime;
-    if (flagAttr(tag, "TotalInMins", "NO")) { out = HtmlText(text); return; }
+    if (SkinFlag(tag, "TotalInMins", "NO")) { out = HtmlText(text); return; }
     const qlonglong minutes = wholeNumber(text);
-    if (flagAttr(tag, "HoursOnly", "NO")) { out = QString::number(minutes / 60); return; }
-    if (flagAttr(tag, "MinsOnly", "NO")) { out = QString::number(minutes % 60); return; }
+    if (SkinFlag(tag, "HoursOnly", "NO")) { out = QString::number(minutes / 60); return; }
+    if (SkinFlag(tag, "MinsOnly", "NO")) { out = QString::number(minutes % 60); return; }
     out = QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
   });
 }
 
 QString GetDPReleaseDate(const QString& tag, const QVariant& released, bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("RELEASEDATE"), QStringLiteral("GetDPReleaseDate"), [&](QString& out) {
-    if (IsNoDate(released)) { out = attr(tag, "Blank", ""); return; }
+    if (IsNoDate(released)) { out = SkinAttr(tag, "Blank", ""); return; }
     const QDateTime date = DateFromValue(released);
-    if (flagAttr(tag, "YearOnly", "NO")) {
-      const QString digits = attr(tag, "YearDigits", "2");
+    if (SkinFlag(tag, "YearOnly", "NO")) {
+      const QString digits = SkinAttr(tag, "YearDigits", "2");
       int n = 2;
       if (IsNumericText(digits)) n = static_cast<int>(wholeNumber(digits));
       if (n == 2) out = FormatDatePattern(date, QStringLiteral("yy"));
       else if (n == 4) out = FormatDatePattern(date, QStringLiteral("yyyy"));
       return;
     }
-    const QString pattern = attr(tag, "DateFormat", "");
+    const QString pattern = SkinAttr(tag, "DateFormat", "");
     out = HtmlText(pattern.isEmpty() ? GeneralDateText(date) : FormatDatePattern(date, pattern));
   });
 }
@@ -234,8 +230,8 @@ QString GetDPRegions(const QString& tag, const QString& profileId, bool singleRe
       result.replace(QLatin1Char('2'), QLatin1Char('B'));
       result.replace(QLatin1Char('3'), QLatin1Char('C'));
     }
-    if (!result.isEmpty() && result != QLatin1String("0")) out = attr(tag, "Prefix", "") + result;
-    else out = attr(tag, "NoRegion", "Region 0");
+    if (!result.isEmpty() && result != QLatin1String("0")) out = SkinAttr(tag, "Prefix", "") + result;
+    else out = SkinAttr(tag, "NoRegion", "Region 0");
   });
 }
 
@@ -253,9 +249,9 @@ QString GetDPSRP(const QString& profileId, bool exportMode) {
 }
 
 QString GetDPOwnership(const QString& tag, const QString& colType) {
-  if (colType == QLatin1String("WishList")) return attr(tag, "IfWishList", "Wishlist");
-  if (colType == QLatin1String("Ordered")) return attr(tag, "IfOrdered", "Ordered");
-  if (colType == QLatin1String("Owned")) return attr(tag, "IfOwned", "Owned");
+  if (colType == QLatin1String("WishList")) return SkinAttr(tag, "IfWishList", "Wishlist");
+  if (colType == QLatin1String("Ordered")) return SkinAttr(tag, "IfOrdered", "Ordered");
+  if (colType == QLatin1String("Owned")) return SkinAttr(tag, "IfOwned", "Owned");
   return HtmlText(TranslateIfSet(tag, colType));
 }
 
@@ -270,7 +266,7 @@ QString GetDPLock(const QString& lockName, const QString& tag, const QString& id
     Recordset rs = rows("SELECT LockName FROM Locks WHERE ProfileID = ? AND LockName = ?", {id, name});
     if (IsLocked(rs, name)) { locked = true; break; }
   }
-  return locked ? attr(tag, "IfSet", "Locked") : attr(tag, "IfNotSet", "");
+  return locked ? SkinAttr(tag, "IfSet", "Locked") : SkinAttr(tag, "IfNotSet", "");
 }
 
 QString GetDPPurchaseDate(const QString& tag, const QString& profileId, bool isEpisode) {
@@ -281,7 +277,7 @@ QString GetDPPurchaseDate(const QString& tag, const QString& profileId, bool isE
   if (v.isNull()) return QString();
   const QString date = GeneralDateText(v);
   if (date.isEmpty() || date == QLatin1String("00:00:00")) return QString();
-  return attr(tag, "Prefix", "") + HtmlText(date);
+  return SkinAttr(tag, "Prefix", "") + HtmlText(date);
 }
 
 QString GetDPPurchasePlace(const QString& tag, const QString& profileId, bool isEpisode) {
@@ -289,7 +285,7 @@ QString GetDPPurchasePlace(const QString& tag, const QString& profileId, bool is
   Recordset rs = rows("SELECT PurchasePlace FROM PurchaseInfo WHERE ProfileID = ?", {profileId});
   if (rs.eof()) return QString();
   const QString place = rs.text(QStringLiteral("PurchasePlace"));
-  return place.isEmpty() ? QString() : attr(tag, "Prefix", "") + HtmlText(place);
+  return place.isEmpty() ? QString() : SkinAttr(tag, "Prefix", "") + HtmlText(place);
 }
 
 QString GetDPPurchasePrice(const QString& profileId, bool isEpisode) {
@@ -312,11 +308,11 @@ QString GetDPSidesLayers(const QString& tag, const QString& id, bool layers, boo
         "SELECT DualSided, DualLayered, Flipper FROM Discs WHERE ProfileID = ? ORDER BY rowid DESC LIMIT 1", {id});
     if (rs.eof()) return;
     if (layers) {
-      out = flagColumn(rs, "DualLayered") ? attr(tag, "Dual", "Double-Layered") : attr(tag, "Single", "Single-Layered");
-    } else if (flagColumn(rs, "Flipper")) {
-      out = attr(tag, "Flipper", "Flipper");
+      out = FlagColumn(rs, "DualLayered") ? SkinAttr(tag, "Dual", "Double-Layered") : SkinAttr(tag, "Single", "Single-Layered");
+    } else if (FlagColumn(rs, "Flipper")) {
+      out = SkinAttr(tag, "Flipper", "Flipper");
     } else {
-      out = flagColumn(rs, "DualSided") ? attr(tag, "Dual", "Double-Sided") : attr(tag, "Single", "Single-Sided");
+      out = FlagColumn(rs, "DualSided") ? SkinAttr(tag, "Dual", "Double-Sided") : SkinAttr(tag, "Single", "Single-Sided");
     }
   });
 }
@@ -325,8 +321,8 @@ QString GetDPSidesLayers(const QString& tag, const QString& id, bool layers, boo
 
 QString GetDP16x9(const QString& tag, const QString& id) {
   Recordset rs = rows("SELECT F16X9 FROM VideoFormat WHERE ProfileID = ?", {id});
-  if (rs.eof() || !flagColumn(rs, "F16X9")) return QString();
-  return attr(tag, "Text", "Anamorphic Widescreen");
+  if (rs.eof() || !FlagColumn(rs, "F16X9")) return QString();
+  return SkinAttr(tag, "Text", "Anamorphic Widescreen");
 }
 
 QString GetDPVidStandard(const QString& id) {
@@ -338,22 +334,22 @@ QString GetDPVidFormats(const QString& tag, const QString& id, bool exportMode) 
   return RecoveringTag(exportMode, QStringLiteral("VIDFORMATS"), QStringLiteral("GetDPVidFormats"), [&](QString& out) {
     Recordset rs = rows("SELECT * FROM VideoFormat WHERE ProfileID = ?", {id});
     if (rs.eof()) return;
-    const QString maxText = attr(tag, "MaxList", "0");
+    const QString maxText = SkinAttr(tag, "MaxList", "0");
     int maxList = 0;
     if (IsNumericText(maxText)) maxList = static_cast<int>(wholeNumber(maxText));
-    const QString divider = attr(tag, "Divider", ", ");
-    const bool ratios = flagAttr(tag, "Ratios", "NO");
+    const QString divider = SkinAttr(tag, "Divider", ", ");
+    const bool ratios = SkinFlag(tag, "Ratios", "NO");
     int count = 0;
     QString wide;
-    if (flagColumn(rs, "F16X9")) wide = QStringLiteral("Anamorphic Widescreen");
-    else if (flagColumn(rs, "LetterBox")) wide = QStringLiteral("Widescreen");
+    if (FlagColumn(rs, "F16X9")) wide = QStringLiteral("Anamorphic Widescreen");
+    else if (FlagColumn(rs, "LetterBox")) wide = QStringLiteral("Widescreen");
     if (!wide.isEmpty()) {
       if (ratios) wide += QLatin1Char(' ') + HtmlText(rs.text(QStringLiteral("AspectRatio")));
       out += wide + divider;
       count = 1;
     }
-    if (flagColumn(rs, "FullFrame") && (count < maxList || maxList == 0)) out += QStringLiteral("Full Frame 1.33:1") + divider;
-    if (flagColumn(rs, "PanAndScan") && (count < maxList || maxList == 0)) out += QStringLiteral("Pan & Scan 1.33:1") + divider;
+    if (FlagColumn(rs, "FullFrame") && (count < maxList || maxList == 0)) out += QStringLiteral("Full Frame 1.33:1") + divider;
+    if (FlagColumn(rs, "PanAndScan") && (count < maxList || maxList == 0)) out += QStringLiteral("Pan & Scan 1.33:1") + divider;
     out = CutDivider(out, divider);
   });
 }
@@ -378,7 +374,7 @@ QString channelCount(const QString& c) {
 
 QString GetDPAudioFormats(const QString& tag, const QString& id, bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("AUDIOTRACKS"), QStringLiteral("GetDPAudioFormats"), [&](QString& out) {
-    const QString divider = attr(tag, "Divider", ", ");
+    const QString divider = SkinAttr(tag, "Divider", ", ");
     Recordset rs = rows("SELECT Language, Compression, Channels FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos",
                         {id});
     for (; !rs.eof(); rs.moveNext()) {
@@ -386,7 +382,7 @@ QString GetDPAudioFormats(const QString& tag, const QString& id, bool exportMode
       const QString compression = shortCompression(rs.text(QStringLiteral("Compression")));
       const QString channels = channelCount(rs.text(QStringLiteral("Channels")));
       QString entry;
-      if (flagAttr(tag, "Translate", "NO")) {
+      if (SkinFlag(tag, "Translate", "NO")) {
         entry = Translate(language) + QStringLiteral(": ") + Translate(compression) + QLatin1Char(' ') + channels;
       } else {
         entry = language + QStringLiteral(": ") + compression;
@@ -401,14 +397,14 @@ QString GetDPAudioFormats(const QString& tag, const QString& id, bool exportMode
 // ---- other ----
 
 QString GetTRVAdditionalInfo(const QString& tag, const QString& id) {
-  const QString infoName = attr(tag, "InfoName", "");
+  const QString infoName = SkinAttr(tag, "InfoName", "");
   QString out;
   if (!infoName.isEmpty()) {
     Recordset rs = rows("SELECT InfoValue FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?", {id, infoName});
     for (; !rs.eof(); rs.moveNext()) out += LineBreaksAsHtml(HtmlText(rs.text(QStringLiteral("InfoValue"))));
     return out;
   }
-  const QString divider = attr(tag, "Divider", "BREAK");
+  const QString divider = SkinAttr(tag, "Divider", "BREAK");
   Recordset rs = rows("SELECT InfoName, InfoValue FROM AdditionalInfo WHERE ProfileID = ? ORDER BY InfoName", {id});
   for (; !rs.eof(); rs.moveNext())
     out += QStringLiteral("<b>") + HtmlText(TranslateIfSet(tag, rs.text(QStringLiteral("InfoName")))) +
@@ -430,7 +426,7 @@ QString ProgramLanguageFor(QLocale::Language language) {
 QString GetProgramLanguage() { return ProgramLanguageFor(QLocale::system().language()); }
 
 QString GetTRVCrewCategories(const QString& tag) {
-  const QString divider = attr(tag, "Divider", ",");
+  const QString divider = SkinAttr(tag, "Divider", ",");
   QStringList seen;
   QString out;
   const QStringList pieces = ReadDbInfo(QStringLiteral("CrewMapping"), QString()).split(QLatin1Char('|'));

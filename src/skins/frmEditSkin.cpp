@@ -30,12 +30,11 @@
 #include "skins/SkinWebView.h"
 
 namespace {
-const QString kSection = QStringLiteral("EditSkin");
+const QString kEditSkinSection = QStringLiteral("EditSkin");
 constexpr int kSideWidth = 200;  // the lists beside the text: 3000 twips
 constexpr int InsertionRole = Qt::UserRole + 1;
 constexpr int FolderRole = Qt::UserRole;
 
-QString tr_(const char* text) { return Translate(QString::fromUtf8(text)); }
 }  // namespace
 
 // ---- the text box ----
@@ -73,10 +72,10 @@ frmEditSkin::frmEditSkin(QWidget* owner) : QDialog(owner) {
   setModal(true);
   build();
 
-  resize(PixelsFromTwips(GetINIInt(kSection, QStringLiteral("Width"), 15000, SettingsFile)),
-         PixelsFromTwips(GetINIInt(kSection, QStringLiteral("Height"), 10000, SettingsFile)));
-  const int left = GetINIInt(kSection, QStringLiteral("Left"), -1, SettingsFile);
-  const int top = GetINIInt(kSection, QStringLiteral("Top"), -1, SettingsFile);
+  resize(PixelsFromTwips(GetINIInt(kEditSkinSection, QStringLiteral("Width"), 15000, SettingsFile)),
+         PixelsFromTwips(GetINIInt(kEditSkinSection, QStringLiteral("Height"), 10000, SettingsFile)));
+  const int left = GetINIInt(kEditSkinSection, QStringLiteral("Left"), -1, SettingsFile);
+  const int top = GetINIInt(kEditSkinSection, QStringLiteral("Top"), -1, SettingsFile);
   if (left >= 0 && top >= 0) move(PixelsFromTwips(left), PixelsFromTwips(top));
 
   listSkins();
@@ -520,10 +519,10 @@ void frmEditSkin::reject() {
 
 void frmEditSkin::storePosition() {
   if (isMinimized() || isMaximized() || isFullScreen()) return;
-  WriteINIString(kSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
-  WriteINIString(kSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
-  WriteINIString(kSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
-  WriteINIString(kSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
+  WriteINIString(kEditSkinSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
+  WriteINIString(kEditSkinSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
+  WriteINIString(kEditSkinSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
+  WriteINIString(kEditSkinSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
 }
 
 void ShowSkinEditor(QWidget* owner) {

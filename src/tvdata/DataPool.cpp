@@ -17,8 +17,6 @@
 
 namespace {
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
 // Server and list files are a few lines; anything much larger is no list.
 constexpr qint64 kMaxPoolListBytes = qint64(8) << 20;
 

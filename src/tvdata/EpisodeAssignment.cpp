@@ -10,15 +10,11 @@
 #include "platform/Db.h"
 
 namespace {
-Database& db() {
-  if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
-  return *CurrentDatabase;
-}
 bool lessText(const QString& a, const QString& b) { return compareNoCase(a, b) < 0; }
 }  // namespace
 
 std::vector<SeriesTreeNode> SeriesTree() {
-  Database& d = db();
+  Database& d = CurrentDb();
   const QString order = mainWindow().UseOriginalTitle()
                             ? QStringLiteral("OriginalSortTitle, OriginalTitle, SortTitle, Title")
                             : QStringLiteral("SortTitle, Title");
@@ -39,7 +35,7 @@ QString EpisodeNumberColumn(const QString& episodeNo) { return (QStringLiteral("
 
 std::vector<EpisodeListRow> AssignedEpisodes(const QString& profileId) {
   std::vector<EpisodeListRow> rows;
-  Recordset rs = db().openRecordset(
+  Recordset rs = CurrentDb().openRecordset(
       QStringLiteral("SELECT p.EpisodeID, e.EpisodeNo, s.Title, e.EpisodeTitle, e.Season, s.OriginalTitle, "
                      "e.EpisodeOriginalTitle FROM Profile2Episodes p, Episodes e, TVSeries s "
                      "WHERE p.ProfileID = ? AND e.SeriesID = s.SeriesID AND p.EpisodeID = e.EpisodeID "
@@ -59,7 +55,7 @@ std::vector<EpisodeListRow> AssignedEpisodes(const QString& profileId) {
 std::vector<EpisodeListRow> AvailableEpisodes(const QString& seriesId, const QString& season,
                                               const QSet<QString>& assigned) {
   std::vector<EpisodeListRow> rows;
-  Recordset rs = db().openRecordset(
+  Recordset rs = CurrentDb().openRecordset(
       QStringLiteral("SELECT EpisodeID, EpisodeNo, EpisodeTitle, EpisodeOriginalTitle FROM Episodes "
                      "WHERE SeriesID = ? AND Season = ?"),
       {seriesId, season});
@@ -74,12 +70,12 @@ std::vector<EpisodeListRow> AvailableEpisodes(const QString& seriesId, const QSt
 }
 
 void AssignEpisode(const QString& profileId, const QString& episodeId) {
-  db().execute(QStringLiteral("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES (?, ?)"),
+  CurrentDb().execute(QStringLiteral("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES (?, ?)"),
                {profileId, episodeId});
 }
 
 void UnassignEpisode(const QString& profileId, const QString& episodeId) {
-  db().execute(QStringLiteral("DELETE FROM Profile2Episodes WHERE ProfileID = ? AND EpisodeID = ?"),
+  CurrentDb().execute(QStringLiteral("DELETE FROM Profile2Episodes WHERE ProfileID = ? AND EpisodeID = ?"),
                {profileId, episodeId});
 }
 

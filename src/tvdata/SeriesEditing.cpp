@@ -9,10 +9,6 @@
 namespace {
 const QString kSeriesID = QStringLiteral("SeriesID");
 
-Database& db() {
-  if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
-  return *CurrentDatabase;
-}
 }  // namespace
 
 QVariant PendingSeries::value(const QString& column) const {
@@ -28,7 +24,7 @@ SeriesColumn* PendingSeries::column(const QString& name) {
 }
 
 PendingSeries LoadSeries(const QString& seriesId) {
-  Database& d = db();
+  Database& d = CurrentDb();
   PendingSeries row;
   for (const FieldDef& f : d.tableDef(QStringLiteral("TVSeries")).fields) row.columns.push_back({f.name, {}, f.size, f.notNull});
   Recordset rs = d.openRecordset(QStringLiteral("SELECT * FROM TVSeries WHERE SeriesID = ?"), {seriesId});
@@ -65,7 +61,7 @@ QString NewSeriesBaseID(const QString& originalTitle) {
 }
 
 bool SeriesIdTaken(const QString& id) {
-  return db().scalar(QStringLiteral("SELECT COUNT(*) FROM TVSeries WHERE SeriesID = ?"), {id}, 0).toLongLong() > 0;
+  return CurrentDb().scalar(QStringLiteral("SELECT COUNT(*) FROM TVSeries WHERE SeriesID = ?"), {id}, 0).toLongLong() > 0;
 }
 
 QString UniqueSeriesID(const QString& baseId, const std::function<QString()>& askTrait) {
@@ -88,7 +84,7 @@ QString MissingSeriesValue(const PendingSeries& row) {
 
 void SaveSeries(PendingSeries& row) {
   if (const QString missing = MissingSeriesValue(row); !missing.isEmpty()) throw DbError(missing);
-  Database& d = db();
+  Database& d = CurrentDb();
   const QString id = row.text(kSeriesID);
   Transaction t(d);
   Recordset rs;

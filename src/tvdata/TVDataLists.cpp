@@ -17,8 +17,6 @@
 
 namespace {
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-
 // By the second column, as the dictionary sorts; equal sort titles keep their order.
 void sortBySortText(std::vector<TVDataItem>& items) {
   std::stable_sort(items.begin(), items.end(), [](const TVDataItem& a, const TVDataItem& b) {

@@ -37,9 +37,6 @@
 
 namespace {
 
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-const QString kCrLf = QStringLiteral("\r\n");
-
 // A new empty folder below the temporary folder for one download, removed
 // with everything in it (links not followed) when the object goes.
 class ScratchFolder {

@@ -25,8 +25,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // ---------------------------------------------------------------------------
 // Writer: one "Series" element tree at a time.
 

@@ -24,8 +24,7 @@
 #include "tvdata/EpisodeAssignment.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
-const QString kSection = QStringLiteral("AssignEpisodes");
+const QString kAssignEpisodesSection = QStringLiteral("AssignEpisodes");
 constexpr int kEpisodeIdRole = Qt::UserRole;
 constexpr int kDefaultHeightTwips = 10000;
 
@@ -130,10 +129,10 @@ void frmAssignEpisodes::Form_Load() {
   split_->setControl1(treeSeriesSeason_);
   split_->setControl2(frameRight_);
 
-  const int left = GetINIInt(kSection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);
-  const int top = GetINIInt(kSection, QStringLiteral("Top"), TwipsFromPixels(y()), SettingsFile);
-  const int width = GetINIInt(kSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
-  const int height = GetINIInt(kSection, QStringLiteral("Height"), kDefaultHeightTwips, SettingsFile);
+  const int left = GetINIInt(kAssignEpisodesSection, QStringLiteral("Left"), TwipsFromPixels(x()), SettingsFile);
+  const int top = GetINIInt(kAssignEpisodesSection, QStringLiteral("Top"), TwipsFromPixels(y()), SettingsFile);
+  const int width = GetINIInt(kAssignEpisodesSection, QStringLiteral("Width"), TwipsFromPixels(this->width()), SettingsFile);
+  const int height = GetINIInt(kAssignEpisodesSection, QStringLiteral("Height"), kDefaultHeightTwips, SettingsFile);
   move(PixelsFromTwips(left), PixelsFromTwips(top));
   resize(std::max(200, PixelsFromTwips(width)), std::max(200, PixelsFromTwips(height)));
 
@@ -306,10 +305,10 @@ void frmAssignEpisodes::Form_Unload() {
     TraceLog(QStringLiteral("frmAssignEpisodes.Form_Unload: ") + e.message(), TraceLevel::Error);
   }
   if (!isMinimized() && !isMaximized()) {
-    WriteINIString(kSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
-    WriteINIString(kSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
+    WriteINIString(kAssignEpisodesSection, QStringLiteral("Left"), QString::number(TwipsFromPixels(x())), SettingsFile);
+    WriteINIString(kAssignEpisodesSection, QStringLiteral("Top"), QString::number(TwipsFromPixels(y())), SettingsFile);
+    WriteINIString(kAssignEpisodesSection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
+    WriteINIString(kAssignEpisodesSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
   }
 }
 

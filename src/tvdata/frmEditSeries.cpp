@@ -17,7 +17,6 @@
 #include "shell/Twips.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 constexpr int kValueColumn = 0;  // the value is the row's main text
 constexpr int kNameColumn = 1;

@@ -30,7 +30,6 @@
 #include "tvdata/TVSeriesFile.h"
 
 namespace {
-QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
 
 // While a pool's list is fetched: a busy bar with Cancel, above the disabled
 // main window (a window of its own: a child would be disabled with it).

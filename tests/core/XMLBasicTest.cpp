@@ -7,9 +7,9 @@
 
 #include "core/XMLBasic.h"
 #include "platform/Db.h"
+#include "support/TestSupport.h"
 
 // Readable failure output for texts.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(EntityTables, SizesAndOrder) {
   InitXMLEntities();
@@ -13,7 +13,7 @@ TEST(EntityTables, SizesAndOrder) {
   EXPECT_EQ(EntityToChar().size(), 132);
   EXPECT_EQ(CharToEntity().size(), 128);
   const QStringList first = CharToEntity().keys().mid(0, 10);
-  EXPECT_EQ(first, (QStringList{"&", "'", "\"", QString(QChar(0x16)), "{", "|", "}", "~", u("\xE2\x82\xAC"),
+  EXPECT_EQ(first, (QStringList{"&", "'", "\"", QString(QChar(0x16)), "{", "|", "}", "~", text8("\xE2\x82\xAC"),
                                 QString(QChar(0x192))}));
   EXPECT_EQ(CharToEntity().keys().last(), ">");
   EXPECT_EQ(EntityToChar().keys().first(), "&amp;");
@@ -25,14 +25,14 @@ TEST(XMLEncode, Cases) {
   const std::pair<QString, QString> cases[] = {
       {"Tom & Jerry's <Best>", "Tom &amp; Jerry&apos;s &lt;Best&gt;"},
       {"say \"hi\"", "say &quot;hi&quot;"},
-      {u("\xE2\x82\xAC"), "&#128;"},                            // euro sign
-      {u("\xC3\xA9"), "&#233;"},                                // é
-      {u("\xC5\xA0"), "&#138;"},                                // Š
-      {u("\xC5\xA1\xC5\x93\xC6\x92"), "&#154;&#156;&#131;"},    // š œ ƒ
-      {u("\xC5\xB8"), "&#376;"},                                // Ÿ
+      {text8("\xE2\x82\xAC"), "&#128;"},                            // euro sign
+      {text8("\xC3\xA9"), "&#233;"},                                // é
+      {text8("\xC5\xA0"), "&#138;"},                                // Š
+      {text8("\xC5\xA1\xC5\x93\xC6\x92"), "&#154;&#156;&#131;"},    // š œ ƒ
+      {text8("\xC5\xB8"), "&#376;"},                                // Ÿ
       {QString(QChar(0x16)), "-"},
       {"{a|b}~", "&#123;a&#124;b&#125;&#126;"},
-      {u("\xE2\x80\x93 \xC2\xA0 \xC4\x85 \xE2\x80\x9A \xCE\xA9"), u("\xE2\x80\x93 \xC2\xA0 \xC4\x85 \xE2\x80\x9A \xCE\xA9")},
+      {text8("\xE2\x80\x93 \xC2\xA0 \xC4\x85 \xE2\x80\x9A \xCE\xA9"), text8("\xE2\x80\x93 \xC2\xA0 \xC4\x85 \xE2\x80\x9A \xCE\xA9")},
       {"a\r\nb", "a&#13;&#10;b"},
       {"a\nb\rc", "a\nb\rc"},
       {"&amp;", "&amp;amp;"},
@@ -44,10 +44,10 @@ TEST(XMLEncode, Cases) {
 TEST(XMLDecodeEntities, Cases) {
   const std::pair<QString, QString> cases[] = {
       {"&lt;b&gt;", "<b>"},
-      {"&#352;", u("\xC5\xA0")},
-      {"&#138;", u("\xC5\xA0")},
-      {"&#128;", u("\xE2\x82\xAC")},
-      {"&#233;t&#233;", u("\xC3\xA9t\xC3\xA9")},
+      {"&#352;", text8("\xC5\xA0")},
+      {"&#138;", text8("\xC5\xA0")},
+      {"&#128;", text8("\xE2\x82\xAC")},
+      {"&#233;t&#233;", text8("\xC3\xA9t\xC3\xA9")},
       {"&amp;lt;", "&lt;"},
       {"&#8364;", "&#8364;"},
       {"AT&T", "AT&T"},

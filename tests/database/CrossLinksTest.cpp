@@ -9,7 +9,6 @@
 #include "support/TestSupport.h"
 
 // Readable failure output for texts.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

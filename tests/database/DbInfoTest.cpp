@@ -8,18 +8,18 @@
 
 namespace {
 // Makes CurrentDatabase a fresh in-memory collection for one test.
-struct MemoryCollection {
-  MemoryCollection() {
+struct DbInfoCollection {
+  DbInfoCollection() {
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);
   }
-  ~MemoryCollection() { CurrentDatabase.reset(); }
+  ~DbInfoCollection() { CurrentDatabase.reset(); }
 };
 }  // namespace
 
 TEST(DbInfo, ReadAndWriteEdgeCases) {
   TempUserData user;
-  MemoryCollection c;
+  DbInfoCollection c;
   EXPECT_EQ(ReadDbInfo("schema", "x"), "90");  // names compare without case
   EXPECT_EQ(ReadDbInfo("NoSuchSetting", "dflt"), "dflt");
 
@@ -43,7 +43,7 @@ TEST(DbInfo, ReadAndWriteEdgeCases) {
 }
 
 TEST(DbInfo, FailedWriteKeepsTheOldValue) {
-  MemoryCollection c;
+  DbInfoCollection c;
   ASSERT_TRUE(WriteDbInfo("Owner", "ann", "who"));
   // A comment longer than 255 characters fails the insert: the old row must stay.
   EXPECT_THROW(WriteDbInfo("Owner", "bob", QString(300, 'c')), DbError);
@@ -66,7 +66,7 @@ TEST(DbInfo, NoDatabaseOrNoTableGivesTheDefault) {
 }
 
 TEST(DbInfo, FlagsReadInEveryStoredForm) {
-  MemoryCollection c;
+  DbInfoCollection c;
   const std::pair<const char*, bool> cases[] = {
       {"True", true}, {"true", true}, {"1", true}, {"-1", true}, {"Yes", true},
       {"False", false}, {"0", false}, {"No", false}, {"no", false},
@@ -83,7 +83,7 @@ TEST(DbInfo, FlagsReadInEveryStoredForm) {
 }
 
 TEST(CrewMapping, LoadWritesTheBuiltInTextOnceAndParsesIt) {
-  MemoryCollection c;
+  DbInfoCollection c;
   LoadCrewMapping();
   const QString text = ReadDbInfo("CrewMapping", "");
   EXPECT_TRUE(text.startsWith("Director=Direction|Original Material By=Writing|"));
@@ -130,7 +130,7 @@ TEST(CrewMapping, ParseTable) {
 }
 
 TEST(CrewMapping, GetCrewCategory) {
-  MemoryCollection c;
+  DbInfoCollection c;
   LoadCrewMapping();
   const std::pair<const char*, const char*> cases[] = {
       {"Director", "Direction"},       {"Story Editor", "Writing"},   {"Line Producer", "Production"},

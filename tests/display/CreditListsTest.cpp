@@ -35,7 +35,7 @@ QStringList treeLines(QTreeWidget* tree) {
   return out;
 }
 
-QStringList column(QTreeWidget* list, int col) {
+QStringList columnTexts(QTreeWidget* list, int col) {
   QStringList out;
   for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(col);
   return out;
@@ -52,8 +52,8 @@ TEST(CreditLists, ListsShowDividersGroupsAndPositions) {
   f.win->show();
   f.win->UpdateCredits("Key_1");
   const auto& u = f.win->ui();
-  EXPECT_EQ(column(u.ListCast, 0), (QStringList{"Band", "  Ann", "  Bob", "", "  Extras"}));
-  EXPECT_EQ(column(u.ListCast, 2), (QStringList{"  1", "  2", "  7", "", "234"}));
+  EXPECT_EQ(columnTexts(u.ListCast, 0), (QStringList{"Band", "  Ann", "  Bob", "", "  Extras"}));
+  EXPECT_EQ(columnTexts(u.ListCast, 2), (QStringList{"  1", "  2", "  7", "", "234"}));
   EXPECT_EQ(u.ListCast->topLevelItem(2)->data(1, NodeTagRole).toString(), "1960");
   EXPECT_EQ(u.ListCast->topLevelItem(2)->data(2, NodeTagRole).toString(), "c");
   EXPECT_TRUE(u.ListCast->topLevelItem(0)->font(0).bold());
@@ -110,13 +110,13 @@ TEST(CreditLists, BoxSetWithFullCredits) {
   f.win->GetProfileInfos("Key_B", false, true);
   const auto& u = f.win->ui();
   EXPECT_EQ(u.listAppearences->headerItem()->text(0), "Boxset Childs");
-  EXPECT_EQ(column(u.listAppearences, 0), (QStringList{"Alpha", "Zulu"}));
-  EXPECT_EQ(column(u.ListCast, 0), (QStringList{"Own Actor", "Actor Key_C2", "Actor Key_C1"}));
+  EXPECT_EQ(columnTexts(u.listAppearences, 0), (QStringList{"Alpha", "Zulu"}));
+  EXPECT_EQ(columnTexts(u.ListCast, 0), (QStringList{"Own Actor", "Actor Key_C2", "Actor Key_C1"}));
   EXPECT_EQ(u.ListCrew->topLevelItemCount(), 5);  // every row of every child, a spacer included
   EXPECT_EQ(treeLines(u.treeCrew), (QStringList{"Key_C2 part", "  Direction", "    Dee (Director)", "Key_C1 part"}).mid(0, 3));
   // Shown again from the tab strip the children stay listed.
   f.selectTab(2);
-  EXPECT_EQ(column(u.listAppearences, 0), (QStringList{"Alpha", "Zulu"}));
+  EXPECT_EQ(columnTexts(u.listAppearences, 0), (QStringList{"Alpha", "Zulu"}));
   CrewCategories.clear();
 }
 
@@ -152,7 +152,7 @@ TEST(CreditLists, DiscEpisodesAndEditEpisodeItem) {
   EXPECT_FALSE(f.win->ui().listEpisodes->isHidden());
   EXPECT_TRUE(f.win->menuItem("mEditTVEpisode")->isVisible());
   EXPECT_TRUE(f.win->calls.contains("UpdateEpisodeList"));
-  EXPECT_EQ(column(f.win->ui().ListCast, 0), QStringList{"Guest"});
+  EXPECT_EQ(columnTexts(f.win->ui().ListCast, 0), QStringList{"Guest"});
   f.win->GetProfileInfos("Key_E", false, true);
   EXPECT_TRUE(f.win->ui().listEpisodes->isHidden());
   EXPECT_FALSE(f.win->menuItem("mEditTVEpisode")->isVisible());

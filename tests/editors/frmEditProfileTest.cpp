@@ -18,9 +18,9 @@
 
 namespace {
 
-struct Editor {
+struct ShownEditor {
   std::unique_ptr<frmEditProfile> w;
-  Editor(const QString& id, bool isEpisode, const ProfileEditorFacts& facts = {}) {
+  ShownEditor(const QString& id, bool isEpisode, const ProfileEditorFacts& facts = {}) {
     w = std::make_unique<frmEditProfile>(nullptr, id, isEpisode, facts);
     w->show();
     w->activateWindow();
@@ -72,7 +72,7 @@ struct Editor {
 
 TEST_F(EditorTest, ProfileShowsEveryFieldNameLeftAndItsLists) {
   addFullProfile();
-  Editor e("Key_0123.4", false);
+  ShownEditor e("Key_0123.4", false);
   EXPECT_EQ(e.w->windowTitle(), "Edit Profile");
   ASSERT_EQ(e.table()->topLevelItemCount(), 30);
   EXPECT_EQ(e.table()->header()->visualIndex(1), 0);  // the name column on the left
@@ -107,7 +107,7 @@ TEST_F(EditorTest, ProfileShowsEveryFieldNameLeftAndItsLists) {
 
 TEST_F(EditorTest, EpisodeHidesTheProfileOnlyControls) {
   addEpisode();
-  Editor e("Key_S101", true);
+  ShownEditor e("Key_S101", true);
   EXPECT_EQ(e.w->windowTitle(), "Edit Episode");
   EXPECT_EQ(e.table()->topLevelItemCount(), 13);
   EXPECT_EQ(e.ui().listLocks->count(), 24);
@@ -120,7 +120,7 @@ TEST_F(EditorTest, EpisodeHidesTheProfileOnlyControls) {
 }
 
 TEST_F(EditorTest, NewEpisodeWithoutSeriesSaysSoAndKeepsSaveOff) {
-  Editor e("", true);
+  ShownEditor e("", true);
   EXPECT_EQ(messages(), QStringList({"No series selected!"}));
   EXPECT_EQ(prompts.asked[0].title, "");
   EXPECT_EQ(e.table()->topLevelItemCount(), 0);
@@ -133,7 +133,7 @@ TEST_F(EditorTest, KeysStampsNamesAndOtherButtonsStartNoEdit) {
   addFullProfile();
   addEpisode();
   for (bool episode : {false, true}) {
-    Editor e(episode ? "Key_S101" : "Key_0123.4", episode);
+    ShownEditor e(episode ? "Key_S101" : "Key_0123.4", episode);
     const QStringList fixed = episode ? QStringList{"EpisodeID", "SeriesID"} : QStringList{"ProfileID", "LastEdited"};
     for (const QString& f : fixed) {
       e.select(f);
@@ -156,7 +156,7 @@ TEST_F(EditorTest, InPlaceEditsPadEpisodeNumbersCheckUPCsAndRefuseBadDates) {
   addFullProfile();
   addEpisode();
   {
-    Editor e("Key_S101", true);
+    ShownEditor e("Key_S101", true);
     e.typeInPlace("EpisodeNo", "7");
     EXPECT_EQ(e.shown("EpisodeNo"), "07");
     EXPECT_EQ(e.w->Row().value("EpisodeNo").toString(), "07");
@@ -172,7 +172,7 @@ TEST_F(EditorTest, InPlaceEditsPadEpisodeNumbersCheckUPCsAndRefuseBadDates) {
     QTest::keyClick(e.inPlaceEditor(), Qt::Key_Escape);
   }
   prompts.asked.clear();
-  Editor e("Key_0123.4", false);
+  ShownEditor e("Key_0123.4", false);
   e.typeInPlace("UPC", "0-36000-29145-2");
   EXPECT_TRUE(messages().isEmpty());
   e.typeInPlace("UPC", "036000291453");
@@ -194,7 +194,7 @@ TEST_F(EditorTest, ValueComboOffersUsedValuesOnceAndWritesOnlyWhenLeftOrChosen) 
   addFullProfile();
   sql("INSERT INTO Profiles (ProfileID, Title, Medium) VALUES ('K2', 'A', 'Blu-ray'), ('K3', 'B', 'DVD'), "
       "('K4', 'C', NULL), ('K5', 'D', '')");
-  Editor e("Key_0123.4", false);
+  ShownEditor e("Key_0123.4", false);
   QComboBox* box = e.ui().comboProfileValue;
   const auto open = [&] {
     e.select("Medium");
@@ -261,7 +261,7 @@ TEST_F(EditorTest, ValueComboOffersUsedValuesOnceAndWritesOnlyWhenLeftOrChosen) 
 TEST_F(EditorTest, MultiLineBoxCoversTheTableAndKeepsSaveOffWhileOpen) {
   addFullProfile();
   sql("UPDATE Profiles SET Notes = 'old notes'");
-  Editor e("Key_0123.4", false);
+  ShownEditor e("Key_0123.4", false);
   QPlainTextEdit* box = e.ui().textMultiLineEdit;
   QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell("Notes", 0));
   ASSERT_TRUE(box->isVisible());
@@ -289,7 +289,7 @@ TEST_F(EditorTest, TranslatedCaptionsNamesAndLocksStillFindTheirFields) {
       "('Audio Tracks', 'Tonspuren'), ('Medium', 'Medientyp'), ('Runtime', 'Laufzeit'), ('Save', 'Speichern'), "
       "('Copy to Clipboard. Not compatible to Profiler cast data!', 'Kopieren <b>intern</b>'), ('Audio', 'Ton')");
   UseUserDefinedStrings = true;
-  Editor e("Key_0123.4", false);
+  ShownEditor e("Key_0123.4", false);
   EXPECT_EQ(e.w->windowTitle(), "Profil bearbeiten");
   EXPECT_EQ(e.ui().cbOK->text(), "Speichern");
   EXPECT_EQ(e.ui().frameAudio->title(), "Ton");
@@ -304,7 +304,7 @@ TEST_F(EditorTest, TranslatedCaptionsNamesAndLocksStillFindTheirFields) {
 TEST_F(EditorTest, EscLeavesTheFieldBeingEditedAndClosingAsksAboutUnsavedChanges) {
   addFullProfile();
   sql("UPDATE Profiles SET Notes = 'old notes'");
-  Editor e("Key_0123.4", false);
+  ShownEditor e("Key_0123.4", false);
   // Esc in the in-place editor leaves the field as it was.
   e.select("Title");
   QTest::keyClick(e.table(), Qt::Key_F2);
@@ -345,7 +345,7 @@ TEST_F(EditorTest, EscLeavesTheFieldBeingEditedAndClosingAsksAboutUnsavedChanges
   EXPECT_EQ(db().scalar("SELECT Notes FROM Profiles").toString(), "old notes");
 
   // Yes stores the changes; an unchanged window closes without a question.
-  Editor again("Key_0123.4", false);
+  ShownEditor again("Key_0123.4", false);
   QTest::mouseClick(again.table()->viewport(), Qt::LeftButton, {}, again.cell("Notes", 0));
   QTest::keyClick(again.ui().textMultiLineEdit, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClicks(again.ui().textMultiLineEdit, "!");
@@ -354,7 +354,7 @@ TEST_F(EditorTest, EscLeavesTheFieldBeingEditedAndClosingAsksAboutUnsavedChanges
   QTest::mouseClick(again.ui().cbCancel, Qt::LeftButton);
   EXPECT_FALSE(again.w->isVisible());
   EXPECT_EQ(db().scalar("SELECT Notes FROM Profiles").toString(), "old notes!");
-  Editor unchanged("Key_0123.4", false);
+  ShownEditor unchanged("Key_0123.4", false);
   const size_t asked = prompts.asked.size();
   QTest::keyClick(unchanged.table(), Qt::Key_Escape);
   EXPECT_FALSE(unchanged.w->isVisible());
@@ -364,7 +364,7 @@ TEST_F(EditorTest, EscLeavesTheFieldBeingEditedAndClosingAsksAboutUnsavedChanges
 TEST_F(EditorTest, AValueTheFieldCannotHoldIsNamedAndStaysInTheReopenedCell) {
   addFullProfile();
   sql("UPDATE Profiles SET ProdYear = 1995, Released = '1995-12-15 00:00:00'");
-  Editor e("Key_0123.4", false);
+  ShownEditor e("Key_0123.4", false);
   const struct {
     const char* field;
     QString typed;

@@ -18,7 +18,6 @@
 #include "support/TestSupport.h"
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 struct ExportCollection {
   std::unique_ptr<Database> old;

@@ -12,7 +12,6 @@
 #include "platform/Db.h"
 #include "support/TestSupport.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // The View menu choices the options' defaults follow.
 struct ViewMenuWindow : MainWindowHooks {

@@ -13,9 +13,9 @@
 #include "platform/Prompts.h"
 #include "skins/SkinParser.h"
 #include "support/IconPrompts.h"
+#include "support/TestSupport.h"
 
 // Failed comparisons of texts show the texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 struct SkinCollection {
   std::unique_ptr<Database> old;

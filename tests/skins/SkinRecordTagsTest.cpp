@@ -13,7 +13,7 @@
 
 namespace {
 
-QString link(const QString& name) {
+QString personLink(const QString& name) {
   return "<A HREF=\"blank.html?actorid=" + QString(name).replace(" ", "%20") + "|0\">" + name + "</A>";
 }
 
@@ -43,10 +43,10 @@ struct AwardCollection : SkinCollection {
 
 TEST(SkinAwards, Rows) {
   AwardCollection c;
-  const QString row1 = "Bafta - 2000 - Actress - <NOBR></NOBR> - " + link("Ann Lee") + " (Camille), " + link("Al") + " (1962)";
-  const QString row2 = "Oscar - 1999 - Actor - <NOBR>X</NOBR> - " + link("John Smith");
+  const QString row1 = "Bafta - 2000 - Actress - <NOBR></NOBR> - " + personLink("Ann Lee") + " (Camille), " + personLink("Al") + " (1962)";
+  const QString row2 = "Oscar - 1999 - Actor - <NOBR>X</NOBR> - " + personLink("John Smith");
   const QString song = "&quot;Blue Moon&quot;: ";
-  const QString row3 = "Oscar - 2002 - Song - <NOBR></NOBR> - " + song + link("Ann Lee") + ", " + song + link("Bo Ray");
+  const QString row3 = "Oscar - 2002 - Song - <NOBR></NOBR> - " + song + personLink("Ann Lee") + ", " + song + personLink("Bo Ray");
   struct Case { const char* attrs; QString value; };
   const Case cases[] = {
       {" ColorNames=\"NO\"", row1 + "<br/>" + row2 + "<br/>" + row3},
@@ -58,7 +58,7 @@ TEST(SkinAwards, Rows) {
        "Bafta - 2000/<NOBR>lost</NOBR> - ##Oscar - 1999/<NOBR>won</NOBR> - |2002/<NOBR>lost</NOBR> - "},
       {" ShowAwardName=\"NO\" ShowOnlyAward=\"Bafta\" SubDivider1=\"1\" SubDivider2=\"2\" SubDivider3=\"3\" "
        "ColorNames=\"NO\" NomineesDivider=\" + \"",
-       "20001Actress2<NOBR></NOBR>3" + link("Ann Lee") + " (Camille) + " + link("Al") + " (1962)"},
+       "20001Actress2<NOBR></NOBR>3" + personLink("Ann Lee") + " (Camille) + " + personLink("Al") + " (1962)"},
   };
   for (const Case& k : cases)
     EXPECT_EQ(c.render(QString("<DP NAME=\"AWARDS\"") + k.attrs + ">"), k.value) << k.attrs;
@@ -72,7 +72,7 @@ TEST(SkinAwards, Rows) {
   EXPECT_EQ(c.render("<DP NAME=\"AWARDS\" ShowNominees=\"NO\">", "Key_3"), "Prize - 2001 - Any - <NOBR></NOBR> - ");
   // An episode: the series' awards whose nominee text names the episode.
   EXPECT_EQ(c.render("<DP NAME=\"AWARDS\" ColorNames=\"NO\">", "E1", true),
-            "Emmy - 2001 - Writing - <NOBR>X</NOBR> - &quot;Pilot (orig)&quot;: " + link("Cy Dee"));
+            "Emmy - 2001 - Writing - <NOBR>X</NOBR> - &quot;Pilot (orig)&quot;: " + personLink("Cy Dee"));
   // The episode's title is looked for as text: "_" matches only itself.
   c.exec("UPDATE Episodes SET EpisodeOriginalTitle = 'P_lot (orig)'");
   EXPECT_EQ(c.render("<DP NAME=\"AWARDS\" IfNoAwards=\"none\">", "E1", true), "none");
@@ -146,7 +146,7 @@ TEST(SkinFamily, Episodes) {
                      "Key_1", false, true),
             "<NOBR>Pilote (" + GeneralDateText(QDateTime(QDate(2001, 9, 10), QTime(0, 0))) + ")</NOBR>|<NOBR>Second</NOBR>");
   EXPECT_EQ(c.render("<DP NAME=\"EPISODES\">", "Key_C1"), "");
-  // Export with episode pages: each link below ../Episodes/, and each page
+  // Export with episode pages: each personLink below ../Episodes/, and each page
   // written right after its progress line.
   RecordingProgress progress;
   SkinExportOptions o;

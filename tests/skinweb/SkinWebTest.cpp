@@ -38,14 +38,14 @@ struct Window : frmMain {
   void GetEpisodeInfo(const QString& id) override { calls << "GetEpisodeInfo(" + id + ")"; }
 };
 
-struct Fixture {
+struct PaneFixture {
   TempUserData user;
   ScriptedPrompts prompts;
   ScriptedPrompts::Scope scope{prompts};
   std::unique_ptr<Database> old = std::move(CurrentDatabase);
   Window w;
   WebPaneController pane{w};
-  Fixture() {
+  PaneFixture() {
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);
     CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title) VALUES ('Key_1', 'Contempt')");
@@ -57,7 +57,7 @@ struct Fixture {
     w.show();
     pane.EnableWebSkin(true);
   }
-  ~Fixture() {
+  ~PaneFixture() {
     if (ListViewWindow(false)) ListViewWindow(false)->close();
     CurrentDatabase = std::move(old);
   }
@@ -101,7 +101,7 @@ struct Fixture {
 
 TEST(SkinWeb, PersonLinkOpensTheAppearances) {
   NEED_DISPLAY();
-  Fixture f;
+  PaneFixture f;
   ASSERT_TRUE(f.load("<a id='p' href=\"" + ActorLink("Ann Lee", "1962") + "\">Ann</a>"));
   // A page script cannot follow the link by itself, at once or with a script's click.
   f.run("document.getElementById('p').click(); location.href = document.getElementById('p').href;");
@@ -117,7 +117,7 @@ TEST(SkinWeb, PersonLinkOpensTheAppearances) {
 
 TEST(SkinWeb, EpisodeLinkAndItsBackButton) {
   NEED_DISPLAY();
-  Fixture f;
+  PaneFixture f;
   CurrentSkin = "x";
   QDir().mkpath(SkinsFolder() + "x");
   writeBytes(SkinsFolder() + "x/Skin.html", "<p id='t'><DP NAME=\"TITLE\"/></p>");
@@ -134,7 +134,7 @@ TEST(SkinWeb, EpisodeLinkAndItsBackButton) {
 
 TEST(SkinWeb, ScriptsCannotLeaveThePaneOrReadFiles) {
   NEED_DISPLAY();
-  Fixture f;
+  PaneFixture f;
   writeBytes(UserDataFolder + "Settings.ini", "[Main]\nsecret=1\n");
   ASSERT_TRUE(f.load("<p>page</p><script>var fetched = 'pending';"
                      "fetch('" + PathToFileURL(UserDataFolder + "Settings.ini") + "').then(r => r.text())"
@@ -155,7 +155,7 @@ namespace {
 // window is saved there (the screenshot in docs/).
 TEST(SkinWeb, FixtureProfileInThePane) {
   NEED_DISPLAY();
-  Fixture f;
+  PaneFixture f;
   ProgramFolder = sourcePath(QString());
   CurrentDatabase->executeChecked(
       "UPDATE Profiles SET Description = 'Special Edition', Runtime = 103, Rating = 'PG-13', "
@@ -184,7 +184,7 @@ namespace {
 // saved there.
 TEST(SkinWeb, CreditsHistoryAndScriptInThePane) {
   NEED_DISPLAY();
-  Fixture f;
+  PaneFixture f;
   ScopedFolder headshots(HeadshotFolder, f.user.path() + "Headshots/");
   const QByteArray png = QByteArray::fromBase64(
       "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");

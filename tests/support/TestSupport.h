@@ -3,8 +3,12 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <ostream>
 
 #include "core/Globals.h"
+
+// Test failures show texts in quotes.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // A private folder that becomes the user data folder (with trace on) for the
 // lifetime of the object; it restores the previous values afterwards.
