@@ -22,7 +22,7 @@ namespace {
 const auto attr = &SkinAttr;
 const auto flagAttr = &SkinFlag;
 bool flagColumn(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
-Recordset rows(const QString& sql, const DbParams& params) { return CurrentDatabase->openRecordset(sql, params); }
+Recordset rows(const QString& sql, const DbParams& params) { return CurrentDb().openRecordset(sql, params); }
 
 // The title choices: the main window's View menu, or the export's own.
 bool useOriginal(bool exportMode, const SkinExportOptions& o) {
