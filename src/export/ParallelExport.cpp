@@ -125,7 +125,7 @@ void RenderProfiles(Database& db, const QStringList& ids, RenderedChunk& out, co
     ForEachProfileRow(db, ids, [&](const Recordset& rs) {
       const QString title = rs.text(QStringLiteral("Title"));
       write(rs);
-      out.profiles.push_back({bytes.size() - from, title});
+      out.profiles.push_back({bytes.size() - from, title, {}});
     });
   } catch (...) {
     out.error = std::current_exception();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/Globals.h"
 #include "core/ThreadProgress.h"
 #include "core/Trace.h"
 #include "htmlexport/HTMLExportRun.h"

@@ -72,7 +72,7 @@ struct ParallelSite : testing::Test, HTMLExportCollection {
     exec("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES ('Person 1', 'Common One', 0),"
          " ('Person 4', 'Common Four', 0)");
     exec("INSERT INTO BoxSet (BoxSetID, ChildID) VALUES ('Key_4', 'Key_5'), ('Key_5', 'Key_6'), ('Key_4', 'Key_7'),"
-         " ('Key_13', 'Key_14'), ('Key_20', 'Key_5')");
+         " ('Key_13', 'Key_14'), ('Key_20', 'Key_22')");
     exec("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('S1', 'Show', 'Show')");
     for (int e = 1; e <= 4; ++e)
       exec("INSERT INTO Episodes (EpisodeID, EpisodeNo, EpisodeTitle, Season, SeriesID) VALUES (?, ?, ?, '1', 'S1')",
