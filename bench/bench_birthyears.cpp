@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "database/Schema.h"
 #include "import/ImportExport.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -69,9 +70,5 @@ BENCHMARK(BM_RemoveUnneededBirthYears)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  CurrentDatabase.reset();
-  return 0;
+  return RunBenchmarks(argc, argv, BenchApp::Core);
 }

@@ -17,6 +17,7 @@
 #include "database/Schema.h"
 #include "mainwin/TrovalanWindow.h"
 #include "shell/ShellWidgets.h"
+#include "BenchMain.h"
 
 namespace {
 constexpr int kProfiles = 10000;
@@ -117,11 +118,8 @@ BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  session().w.reset();
-  CloseCurrentDatabase();
-  return 0;
+  return RunBenchmarks(argc, argv, BenchApp::Widgets, [] {
+    session().w.reset();
+    CloseCurrentDatabase();
+  });
 }

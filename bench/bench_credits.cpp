@@ -18,6 +18,7 @@
 #include "display/ProfileDisplay.h"
 #include "mainwin/TrovalanWindow.h"
 #include "shell/ShellWidgets.h"
+#include "BenchMain.h"
 
 namespace {
 QTemporaryDir* scratch = nullptr;
@@ -90,13 +91,9 @@ BENCHMARK(BM_CastCrewTab)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  delete window;
-  CurrentDatabase.reset();
-  delete scratch;
-  return 0;
+  return RunBenchmarks(argc, argv, BenchApp::Widgets, [] {
+    delete window;
+    CurrentDatabase.reset();
+    delete scratch;
+  });
 }

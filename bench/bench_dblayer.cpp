@@ -13,6 +13,7 @@
 #include <random>
 
 #include "platform/Db.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -192,9 +193,5 @@ BENCHMARK(BM_LookupCreditsByNameLike)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, BenchApp::Core);
 }

@@ -13,6 +13,7 @@
 #include "database/Schema.h"
 #include "exchange/DatabaseDump.h"
 #include "platform/Db.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -111,9 +112,5 @@ BENCHMARK(BM_RestoreDump)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, BenchApp::Core);
 }

@@ -25,6 +25,7 @@
 #include "editors/ProfileEditorSave.h"
 #include "mainwin/TrovalanWindow.h"
 #include "shell/frmListView.h"
+#include "BenchMain.h"
 
 namespace {
 QTemporaryDir* scratch = nullptr;
@@ -233,14 +234,10 @@ BENCHMARK(BM_ProfileEditorSaveShown)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  closeEditor();
-  delete window;
-  CurrentDatabase.reset();
-  delete scratch;
-  return 0;
+  return RunBenchmarks(argc, argv, BenchApp::Widgets, [] {
+    closeEditor();
+    delete window;
+    CurrentDatabase.reset();
+    delete scratch;
+  });
 }

@@ -36,6 +36,7 @@
 #include "import/ImportExport.h"
 #include "platform/Prompts.h"
 #include "ProfilerCollectionFile.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -241,9 +242,5 @@ BENCHMARK(BM_StoreIt)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  CurrentDatabase.reset();
-  return 0;
+  return RunBenchmarks(argc, argv, BenchApp::Core);
 }

@@ -11,6 +11,7 @@
 
 #include "core/Globals.h"
 #include "headshots/HeadshotTools.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -92,8 +93,5 @@ BENCHMARK(BM_RemoveDuplicatesNothingLeft)->Unit(benchmark::kMillisecond)->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return RunBenchmarks(argc, argv, BenchApp::Core);
 }

@@ -12,6 +12,7 @@
 #include "database/Schema.h"
 #include "import/ImportExport.h"
 #include "platform/Prompts.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -67,8 +68,5 @@ BENCHMARK(BM_ImportHugeTitle)->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kSecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return RunBenchmarks(argc, argv, BenchApp::Core);
 }

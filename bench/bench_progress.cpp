@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "shell/frmProgress.h"
+#include "BenchMain.h"
 
 static void BM_ProgressBarOnly(benchmark::State& state) {
   frmProgress p;
@@ -34,10 +35,5 @@ static void BM_ProgressStepTree(benchmark::State& state) {
 BENCHMARK(BM_ProgressStepTree)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, BenchApp::Widgets);
 }

@@ -15,6 +15,7 @@
 #include "platform/Db.h"
 #include "skins/SkinDispatch.h"
 #include "skins/SkinParser.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -116,10 +117,5 @@ BENCHMARK(BM_RenderProfile)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, BenchApp::Widgets);
 }

@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev qt6-declarative-dev
   libsqlite3-dev zlib1g-dev libsodium-dev
   p7zip-full subversion xvfb xauth
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev
 )
 
 missing=()
@@ -45,6 +45,19 @@ if [ "$mode" = asan ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
   exec xvfb-run -a ctest --test-dir build-asan --output-on-failure -j "$jobs"
 fi
+if [ "$mode" = test ]; then
+  # The test build has a folder of its own: lighter optimisation and line
+  # tables only (a failure's backtrace still names files and lines), which
+  # halves the compile time. "run" and "build" keep a fully debuggable program.
+  if [ ! -f build-test/build.ninja ]; then
+    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  fi
+  cmake --build build-test -j "$jobs"
+  # Web-engine tests need a display: everything runs under a private Xvfb.
+  export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+  exec xvfb-run -a ctest --test-dir build-test --output-on-failure -j "$jobs"
+fi
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
@@ -54,11 +67,6 @@ case "$mode" in
   run)
     shift || true
     exec build/trovalan "$@"
-    ;;
-  test)
-    # Web-engine tests need a display: everything runs under a private Xvfb.
-    export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
-    xvfb-run -a ctest --test-dir build --output-on-failure -j "$jobs"
     ;;
   build) ;;
   *) echo "usage: scripts/setup.sh [run|test|build|asan]" >&2; exit 2 ;;

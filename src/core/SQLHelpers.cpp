@@ -10,12 +10,6 @@
 #include "platform/JetSql.h"
 #include "platform/Prompts.h"
 
-QString SQLQuote(const QString& text) {
-  QString out = text;
-  out.replace(QLatin1Char('\''), QLatin1String("''"));
-  return out;
-}
-
 QString NormalizeSQLBooleans(const QString& sql) {
   QString s = sql;
   for (const char* w : {"'true'", "'True'", "'yes'"}) s.replace(QLatin1String(w), QLatin1String("True"));

@@ -1,8 +1,7 @@
 #pragma once
-// Helpers for SQL text: quoting a value inside a string literal (SQL the
-// program builds itself and users' saved queries; values from files,
-// downloads and users go in as bound parameters), and the preparation of a
-// saved or typed query before it runs.
+// Helpers for SQL text: the flags of users' saved queries and the preparation
+// of a saved or typed query before it runs. (Values from files, downloads and
+// users go into the program's own SQL as bound parameters.)
 #include <QString>
 #include <stdexcept>
 
@@ -19,9 +18,6 @@ class SQLTextError : public std::runtime_error {
  private:
   QString message_;
 };
-
-// Text with every "'" doubled.
-QString SQLQuote(const QString& text);
 
 // The quoted words 'true', 'True', 'yes', 'X', 'x' become True and 'false',
 // 'False', 'no' become False, anywhere in the text (exact case).

@@ -1,7 +1,8 @@
 #pragma once
-// The record operations' doors into the audit trail. Until the audit trail is
-// wired in, each call goes to the installed hook (none by default: nothing
-// happens); tests install a recording hook.
+// The record operations' doors into the audit trail. Each call goes to the
+// installed hook: the program installs the svn audit trail at start
+// (InstallSVNAuditTrace); without a hook nothing happens. Tests install a
+// recording hook.
 #include <QString>
 #include <QStringList>
 #include <functional>

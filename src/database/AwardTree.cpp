@@ -96,6 +96,22 @@ void pruneFilledTree(QTreeWidget* tree, bool removeEmpty, bool expand) {
 
 }  // namespace
 
+std::vector<AwardRow> ReadAwardRows(Recordset& rs) {
+  std::vector<AwardRow> rows;
+  for (; !rs.eof(); rs.moveNext()) {
+    AwardRow row;
+    row.award = rs.text(QStringLiteral("Award"));
+    row.year = static_cast<int>(rs.integer(QStringLiteral("Year")));
+    row.category = rs.text(QStringLiteral("Category"));
+    row.movieTitle = rs.text(QStringLiteral("MovieTitle"));
+    row.won = rs.boolean(QStringLiteral("Won"));
+    row.nominee = rs.text(QStringLiteral("Nominee"));
+    row.movieYear = rs.value(QStringLiteral("MovieYear"));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 void FillAwardTree(const QString& award, const QString& year, const QString& category, QTreeWidget* tree,
                    bool removeEmpty) {
   // The tree does not repaint while it is filled, also when a query fails.
@@ -119,18 +135,10 @@ void FillAwardTree(const QString& award, const QString& year, const QString& cat
     Recordset rs = CurrentDb().openRecordset(
         QStringLiteral("SELECT * FROM Awards WHERE Award = ? AND Year = ? ORDER BY Award, Category, MovieTitle"),
         {award, y});
-    int r = 0;
+    AwardsRecordset = ReadAwardRows(rs);
     int nom = 0;
-    for (; !rs.eof(); rs.moveNext(), ++r) {
-      AwardRow row;
-      row.award = rs.text(QStringLiteral("Award"));
-      row.year = static_cast<int>(rs.integer(QStringLiteral("Year")));
-      row.category = rs.text(QStringLiteral("Category"));
-      row.movieTitle = rs.text(QStringLiteral("MovieTitle"));
-      row.won = rs.boolean(QStringLiteral("Won"));
-      row.nominee = rs.text(QStringLiteral("Nominee"));
-      row.movieYear = rs.value(QStringLiteral("MovieYear"));
-      AwardsRecordset.push_back(row);
+    for (int r = 0; r < static_cast<int>(AwardsRecordset.size()); ++r) {
+      const AwardRow& row = AwardsRecordset[r];
 
       const QString catKey = QStringLiteral("N") + row.category;
       if (!awardNodes.contains(catKey)) {

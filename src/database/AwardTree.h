@@ -10,6 +10,8 @@
 #include <Qt>
 #include <vector>
 
+class Recordset;
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -33,6 +35,8 @@ struct AwardRow {
   QString nominee;
   QVariant movieYear;
 };
+// The rows of a recordset of Awards (every column), from its current row on.
+std::vector<AwardRow> ReadAwardRows(Recordset& rs);
 // The awards last shown in the main window's awards tree.
 inline std::vector<AwardRow> AwardsRecordset;
 

@@ -19,7 +19,7 @@ QString memoryKey(const QString& name) { return CurrentDatabase->path() + QChar(
 
 QString ReadDbInfo(const QString& name, const QString& def) {
   TraceLog(QStringLiteral("ReadDbInfo(%1, %2)").arg(name, def), TraceLevel::Enter);
-  QString result;
+  QString result = def;
   try {
     const auto kept = CurrentDatabase && CurrentDatabase->isReadOnly() ? inMemory().constFind(memoryKey(name))
                                                                         : inMemory().constEnd();
@@ -30,8 +30,10 @@ QString ReadDbInfo(const QString& name, const QString& def) {
                                                     {name});
       result = rs.eof() ? def : rs.value(0).toString();
     }
-  } catch (...) {
-    result.clear();
+  } catch (const std::exception& e) {
+    // A setting that cannot be read counts as not set.
+    TraceLog(QStringLiteral("ReadDbInfo(%1): %2").arg(name, QString::fromUtf8(e.what())), 1);
+    result = def;
   }
   TraceLog(QStringLiteral("ReadDbInfo: ") + result, TraceLevel::Exit);
   return result;

@@ -4,9 +4,9 @@
 // once by every other.
 #include <QString>
 
-// The stored value of the setting (names compare without case); def when the
-// setting has no row; "" when the query cannot run (no database open, no
-// table DbInfo) and for a Null value. Never raises.
+// The stored value of the setting (names compare without case); "" for a Null
+// value; def when the setting has no row or cannot be read (no database open,
+// no table DbInfo: the failure goes to the trace log). Never raises.
 QString ReadDbInfo(const QString& name, const QString& def = QString());
 // Replaces the setting in one transaction (a failure keeps the old value and
 // raises DbError); an empty value removes it. False, with nothing done, when no

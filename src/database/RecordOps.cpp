@@ -274,22 +274,38 @@ void ImportNotesTags(const QStringList& locks, const QString& profileId, const Q
 
 // ------------------------------------------------------------------- features
 
-const QStringList& ProfilerFeatureFlags() {
-  static const QStringList flags = {
-      "Scene Access", "Commentary", "Trailers", "Photo Gallery", "Deleted Scenes", "Featurettes", "Production Notes",
-      "Interactive Game", "DVD-ROM Content", "Multi Angle", "Music Videos", "Closed Captioned", "THX certified",
-      "Storyboard Comparisons", "Outtakes", "Interviews", "Picture-in-picture", "BD-Live", "Bonus Trailers",
-      "Digital Copy"};
+const std::vector<ProfilerFeature>& ProfilerFeatures() {
+  static const std::vector<ProfilerFeature> flags = {
+      {"FeatureSceneAccess", "Scene Access", "DP_FeatureSceneAccess", 12, true},
+      {"FeatureCommentary", "Commentary", "DP_FeatureCommentary", 2, true},
+      {"FeatureTrailer", "Trailers", "DP_FeatureTrailers", 15, true},
+      {"FeaturePhotoGallery", "Photo Gallery", "DP_FeatureGallery", 6, true},
+      {"FeatureDeletedScenes", "Deleted Scenes", "DP_FeatureDeletedScenes", 3, true},
+      {"FeatureMakingOf", "Featurettes", "DP_FeatureFeaturette", 5, true},
+      {"FeatureProductionNotes", "Production Notes", "DP_FeatureProductionNotes", 11, true},
+      {"FeatureGame", "Interactive Game", "DP_FeatureInteractiveGame", 7, true},
+      {"FeatureDVDROMContent", "DVD-ROM Content", "DP_FeatureDVDROMContent", 4, true},
+      {"FeatureMultiAngle", "Multi Angle", "DP_FeatureMultiAngle", 9, true},
+      {"FeatureMusicVideos", "Music Videos", "DP_FeatureMusicVideos", 10, true},
+      {"FeatureInterviews", "Interviews", "DP_FeatureInterviews", 8, false},
+      {"FeatureStoryboardComparisons", "Storyboard Comparisons", "DP_FeatureStoryboardComparisons", 13, false},
+      {"FeatureOuttakes", "Outtakes", "DP_FeatureBloopers", 0, false},
+      {"FeatureClosedCaptioned", "Closed Captioned", "DP_FeatureClosedCaptioned", 1, true},
+      {"FeatureTHXCertified", "THX certified", "DP_FeatureTHXCertified", 14, true},
+      {"FeaturePIP", "Picture-in-picture", "DP_FeaturePIP", 17, false},
+      {"FeatureBDLive", "BD-Live", "DP_FeatureBDLive", 18, false},
+      {"FeatureBonusTrailers", "Bonus Trailers", "DP_FeatureBonusTrailers", 16, false},
+      {"FeatureDigitalCopy", "Digital Copy", "DP_FeatureDigitalCopy", 19, false},
+  };
   return flags;
 }
 
 QString GetOtherFeatures(const QStringList& features, bool profiler3Flags) {
-  const QStringList& flags = ProfilerFeatureFlags();
-  const int known = profiler3Flags ? flags.size() : 13;
   QStringList other;
   for (const QString& f : features) {
     bool standard = false;
-    for (int i = 0; i < known && !standard; ++i) standard = flags.at(i) == f;
+    for (const ProfilerFeature& flag : ProfilerFeatures())
+      if ((profiler3Flags || flag.in2x) && f == QLatin1String(flag.stored)) standard = true;
     if (!standard) other << f;
   }
   return other.join(QStringLiteral(", "));

@@ -6,6 +6,7 @@
 // features that are not standard DVD Profiler flags.
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QWidget;
 class Recordset;
@@ -53,9 +54,19 @@ void ImportListNode(const QStringList& locks, const QString& profileId, const QS
 // ImportListNode for every tag the collection import reads from notes.
 void ImportNotesTags(const QStringList& locks, const QString& profileId, const QString& notes);
 
-// The standard feature flags of DVD Profiler files: the 13 of the 2.x file,
-// then the 7 further ones of the 3.x file.
-const QStringList& ProfilerFeatureFlags();
+// One standard feature flag of the DVD Profiler files: its element in the
+// collection files, the caption the collection stores, the skins' header
+// variable and its place among them, and whether the 2.x file has it (13 do).
+struct ProfilerFeature {
+  const char* element;
+  const char* stored;
+  const char* headerVar;
+  int headerOrder;
+  bool in2x;
+};
+// The 20 flags in the order of the 3.x file (the 2.x file writes its 13 in
+// the same order).
+const std::vector<ProfilerFeature>& ProfilerFeatures();
 // The features that are not standard flags (with profiler3Flags, neither of
 // the 3.x file), joined by ", ".
 QString GetOtherFeatures(const QStringList& features, bool profiler3Flags);

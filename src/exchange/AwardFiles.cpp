@@ -31,45 +31,23 @@ std::optional<int> wholeNumber(const QString& text) {
   return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-struct Row {
-  QString award;
-  int year = 0;
-  QString category;
-  QString movieTitle;
-  bool won = false;
-  QString nominee;
-  QVariant movieYear;
-};
-
-std::vector<Row> readRows(const QString& award) {
+std::vector<AwardRow> readRows(const QString& award) {
   Recordset rs = award.isEmpty()
                      ? CurrentDatabase->openRecordset(
                            QStringLiteral("SELECT * FROM Awards ORDER BY Award, Year, Category, MovieTitle, Nominee"))
                      : CurrentDatabase->openRecordset(
                            QStringLiteral("SELECT * FROM Awards WHERE Award = ? ORDER BY Year, Category, MovieTitle, Nominee"),
                            {award});
-  std::vector<Row> rows;
-  for (; !rs.eof(); rs.moveNext()) {
-    Row r;
-    r.award = rs.text(QStringLiteral("Award"));
-    r.year = static_cast<int>(rs.integer(QStringLiteral("Year")));
-    r.category = rs.text(QStringLiteral("Category"));
-    r.movieTitle = rs.text(QStringLiteral("MovieTitle"));
-    r.won = rs.boolean(QStringLiteral("Won"));
-    r.nominee = rs.text(QStringLiteral("Nominee"));
-    r.movieYear = rs.value(QStringLiteral("MovieYear"));
-    rows.push_back(std::move(r));
-  }
-  return rows;
+  return ReadAwardRows(rs);
 }
 
-QString awardXml(const std::vector<Row>& rows) {
+QString awardXml(const std::vector<AwardRow>& rows) {
   auto root = XmlNode::element(QStringLiteral("Awards"));
   XmlNode* awardNode = nullptr;
   XmlNode* categoryNode = nullptr;
   QString lastAward, lastYear, lastCategory;
   bool first = true;
-  for (const Row& r : rows) {
+  for (const AwardRow& r : rows) {
     const QString name = r.award.trimmed();
     const QString year = QString::number(r.year);
     const QString category = r.category.trimmed();
@@ -107,9 +85,9 @@ QString awardXml(const std::vector<Row>& rows) {
   return SideFileXmlText(*root, {VersionBanner(QStringLiteral("Award"))});
 }
 
-QString awardText(const std::vector<Row>& rows) {
+QString awardText(const std::vector<AwardRow>& rows) {
   QString out = kHeader + kCrLf;
-  for (const Row& r : rows) {
+  for (const AwardRow& r : rows) {
     const QStringList fields = {r.movieTitle.trimmed(),
                                 QString(),
                                 QString(),
@@ -164,7 +142,7 @@ bool ExportAward(const QString& award, const QString& fileIn, QString* error) {
     return ExchangeFail(QStringLiteral("ExportAward"),
                         tr_("All awards can be exported only to an XML or a 7z file:") + u' ' + file, sink);
   try {
-    const std::vector<Row> rows = readRows(award);
+    const std::vector<AwardRow> rows = readRows(award);
     const QByteArray bytes = xml ? StringToUTF8(awardXml(rows)) : StringToUTF8(awardText(rows));
     QString reason;
     if (!WriteSideFile(file, bytes, QStringLiteral(".xml"), &reason))

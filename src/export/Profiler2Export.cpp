@@ -72,23 +72,6 @@ const char* const kLockFlags[][2] = {
     {"Rating", "Rating"},
 };
 
-const char* const kFeatureFlags[][2] = {
-    {"FeatureSceneAccess", "Scene Access"},
-    {"FeatureCommentary", "Commentary"},
-    {"FeatureTrailer", "Trailers"},
-    {"FeaturePhotoGallery", "Photo Gallery"},
-    {"FeatureDeletedScenes", "Deleted Scenes"},
-    {"FeatureMakingOf", "Featurettes"},
-    {"FeatureProductionNotes", "Production Notes"},
-    {"FeatureGame", "Interactive Game"},
-    {nullptr, nullptr},  // "FeatureOther"
-    {"FeatureDVDROMContent", "DVD-ROM Content"},
-    {"FeatureMultiAngle", "Multi Angle"},
-    {"FeatureMusicVideos", "Music Videos"},
-    {"FeatureClosedCaptioned", "Closed Captioned"},
-    {"FeatureTHXCertified", "THX certified"},
-};
-
 QString withoutKey(const QString& id) {
   QString s = id;
   s.remove(QStringLiteral("Key_"));
@@ -173,10 +156,11 @@ class DvdWriter {
     const QStringList features =
         ColumnValues(db_, QStringLiteral("SELECT Feature FROM Features WHERE ProfileID = ?"), key);
     o_.open(QStringLiteral("Features"), 1);
-    for (const auto& f : kFeatureFlags) {
-      if (f[0]) {
-        o_.raw(LiteralText(f[0]), HasRecordValue(features, LiteralText(f[1]), false), 2);
-      } else if (!features.isEmpty()) {
+    // The 2.x file has 13 of the flags, with the free list after the game.
+    for (const ProfilerFeature& f : ProfilerFeatures()) {
+      if (!f.in2x) continue;
+      o_.raw(LiteralText(f.element), HasRecordValue(features, LiteralText(f.stored), false), 2);
+      if (!features.isEmpty() && qstrcmp(f.element, "FeatureGame") == 0) {
         const QString other = GetOtherFeatures(features, false);
         if (!other.isEmpty()) o_.WriteXMLElementLine(QStringLiteral("FeatureOther"), other, 2);
       }

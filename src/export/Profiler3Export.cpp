@@ -24,29 +24,6 @@
 
 namespace {
 
-const char* const kFeatureFlags[][2] = {
-    {"FeatureSceneAccess", "Scene Access"},
-    {"FeatureCommentary", "Commentary"},
-    {"FeatureTrailer", "Trailers"},
-    {"FeaturePhotoGallery", "Photo Gallery"},
-    {"FeatureDeletedScenes", "Deleted Scenes"},
-    {"FeatureMakingOf", "Featurettes"},
-    {"FeatureProductionNotes", "Production Notes"},
-    {"FeatureGame", "Interactive Game"},
-    {"FeatureDVDROMContent", "DVD-ROM Content"},
-    {"FeatureMultiAngle", "Multi Angle"},
-    {"FeatureMusicVideos", "Music Videos"},
-    {"FeatureInterviews", "Interviews"},
-    {"FeatureStoryboardComparisons", "Storyboard Comparisons"},
-    {"FeatureOuttakes", "Outtakes"},
-    {"FeatureClosedCaptioned", "Closed Captioned"},
-    {"FeatureTHXCertified", "THX certified"},
-    {"FeaturePIP", "Picture-in-picture"},
-    {"FeatureBDLive", "BD-Live"},
-    {"FeatureBonusTrailers", "Bonus Trailers"},
-    {"FeatureDigitalCopy", "Digital Copy"},
-};
-
 // The peer's lock names and the names the collection stores them under.
 const char* const kLockFlags[][2] = {
     {"Entire", "Entire"},       {"Covers", "Covers"},       {"Title", "Title"},
@@ -267,8 +244,8 @@ class Dvd3Writer {
     const QStringList features =
         ColumnValues(db_, QStringLiteral("SELECT Feature FROM Features WHERE ProfileID = ?"), key_);
     w_.writeStartElement(QStringLiteral("Features"));
-    for (const auto& f : kFeatureFlags)
-      w_.writeTextElement(QLatin1String(f[0]), HasRecordValue(features, QLatin1String(f[1]), true));
+    for (const ProfilerFeature& f : ProfilerFeatures())
+      w_.writeTextElement(QLatin1String(f.element), HasRecordValue(features, QLatin1String(f.stored), true));
     text("OtherFeatures", features.isEmpty() ? QString() : GetOtherFeatures(features, true));
     w_.writeEndElement();
   }

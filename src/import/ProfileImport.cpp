@@ -278,27 +278,6 @@ void importFeatures(ProfileContext& ctx) {
   const XmlNode* features = ChildElement(ctx.dvd, QStringLiteral("Features"));
   if (!features) return;
   deleteStored(ctx, QStringLiteral("DELETE FROM Features WHERE ProfileID = ?"), {ctx.profileId});
-  static const std::pair<const char*, const char*> kCaptions[] = {
-      {"FeatureSceneAccess", "Scene Access"},
-      {"FeatureCommentary", "Commentary"},
-      {"FeatureTrailer", "Trailers"},
-      {"FeaturePhotoGallery", "Photo Gallery"},
-      {"FeatureDeletedScenes", "Deleted Scenes"},
-      {"FeatureMakingOf", "Featurettes"},
-      {"FeatureProductionNotes", "Production Notes"},
-      {"FeatureGame", "Interactive Game"},
-      {"FeatureDVDROMContent", "DVD-ROM Content"},
-      {"FeatureMultiAngle", "Multi Angle"},
-      {"FeatureMusicVideos", "Music Videos"},
-      {"FeatureClosedCaptioned", "Closed Captioned"},
-      {"FeatureTHXCertified", "THX certified"},
-      {"FeatureInterviews", "Interviews"},
-      {"FeatureOuttakes", "Outtakes"},
-      {"FeatureStoryboardComparisons", "Storyboard Comparisons"},
-      {"FeaturePIP", "Picture-in-picture"},
-      {"FeatureBDLive", "BD-Live"},
-      {"FeatureBonusTrailers", "Bonus Trailers"},
-      {"FeatureDigitalCopy", "Digital Copy"}};
   const QString sql = QStringLiteral("INSERT INTO Features (ProfileID, Feature) VALUES (?, ?)");
   for (const XmlNode* c : children(features)) {
     const QString name = c->name();
@@ -313,9 +292,9 @@ void importFeatures(ProfileContext& ctx) {
       }
       continue;
     }
-    for (const auto& [element, caption] : kCaptions) {
-      if (name == QLatin1String(element)) {
-        if (text(c).toLower() == QLatin1String("true")) db().execute(sql, {ctx.profileId, QString::fromLatin1(caption)});
+    for (const ProfilerFeature& f : ProfilerFeatures()) {
+      if (name == QLatin1String(f.element)) {
+        if (text(c).toLower() == QLatin1String("true")) db().execute(sql, {ctx.profileId, QString::fromLatin1(f.stored)});
         break;
       }
     }

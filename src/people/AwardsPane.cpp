@@ -89,22 +89,6 @@ QString escapeLike(const QString& s) {
 
 }  // namespace
 
-std::vector<AwardRow> ReadAwardRows(Recordset& rs) {
-  std::vector<AwardRow> rows;
-  for (; !rs.eof(); rs.moveNext()) {
-    AwardRow row;
-    row.award = rs.text(QStringLiteral("Award"));
-    row.year = static_cast<int>(rs.integer(QStringLiteral("Year")));
-    row.category = rs.text(QStringLiteral("Category"));
-    row.movieTitle = rs.text(QStringLiteral("MovieTitle"));
-    row.won = rs.boolean(QStringLiteral("Won"));
-    row.nominee = rs.text(QStringLiteral("Nominee"));
-    row.movieYear = rs.value(QStringLiteral("MovieYear"));
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
 void BuildTitleAwardTree(QTreeWidget* tree, const std::vector<AwardRow>& rows) {
   Rebuild rebuild(tree);
   AwardGroups groups(tree);

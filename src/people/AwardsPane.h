@@ -17,9 +17,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class Recordset;
 
-// The rows of a recordset of Awards (every column), from its current row on.
-std::vector<AwardRow> ReadAwardRows(Recordset& rs);
-
 // Rebuilds tree with the awards of a title or episode: award, won and
 // nominated groups, categories (" (year)" unless year 0), song or episode
 // titles and nominees; empty groups removed, every node expanded.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QUrl>
 #include <cstdio>
 

@@ -114,26 +114,26 @@ QString FindProgramFolder() {
 }
 
 bool Form_Load(frmMain& w, const QString& commandLine) {
-  // 1. Random numbers, loading state, the Ctrl key.
+  // Random numbers, loading state, the Ctrl key.
   std::srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
   IsLoading = true;
   const bool ctrl = prompts().ctrlHeld();
-  // 2. Folders: the private temporary folder and the user data folder.
+  // Folders: the private temporary folder and the user data folder.
   CreateTempDataFolder();
   CreateUserDataFolder();
   if (ProgramFolder.isEmpty()) ProgramFolder = FindProgramFolder();
-  // 4. The settings file, copied from the program folder at the first start.
+  // The settings file, copied from the program folder at the first start.
   SettingsFile = UserDataFolder + QStringLiteral("Settings.ini");
   const QString defaults = ProgramFolder + QStringLiteral("Settings.ini");
   if (!QFileInfo::exists(SettingsFile) && QFileInfo::exists(defaults)) QFile::copy(defaults, SettingsFile);
-  // 5., 6. Database folder and trace level.
+  // Database folder and trace level.
   DatabaseFolder = ini("Main", "DatabasePath", UserDataFolder);
   LoadDebugLevel();
   TraceLog(QStringLiteral("frmMain_Load()"), TraceLevel::Enter);
-  // 7. The database tables exchange entries.
+  // The database tables exchange entries.
   setVisible(w, "mExportDatabaseTables", true);
   setVisible(w, "mImportDatabaseTables", true);
-  // 8. Audit trail keys, each written back.
+  // Audit trail keys, each written back.
   SVNExePath = ini("SVNAudit", "SVNExePath", QString());
   writeIni("SVNAudit", "SVNExePath", SVNExePath);
   SVNAuditEnabled = iniFlag("SVNAudit", "SVNAuditEnabled", false);
@@ -153,26 +153,26 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
     setVisible(w, "mShowAuditTrail", true);
     setVisible(w, "mSVNAuditTrailDatabase", true);
   }
-  // 9. Locale.
+  // Locale.
   InitDecimalSeparator();
   InitLongDateFormat();
-  // 10. Splash window; the database menus stay locked until a database is open.
+  // Splash window; the database menus stay locked until a database is open.
   QPointer<frmSplash> splash = new frmSplash;
   splash->show();
   QApplication::processEvents();
   w.EnableDBMenues(false);
-  // 11., 12. The database opened last, or the command line's choice.
+  // The database opened last, or the command line's choice.
   const CommandLineChoice choice = ReadCommandLine(commandLine, ini("Main", "LastDatabase", QStringLiteral("Database")));
   CurrentDatabaseFile = choice.databaseFile;
-  // 13. Folders and tables.
+  // Folders and tables.
   QDir().mkpath(UserDataFolder + QStringLiteral("Skins"));
   InitXMLEntities();
-  // 14. Version and caption.
+  // Version and caption.
   const QStringList v = AppVersion.split('.');
   w.setWindowTitle(QStringLiteral("Trovalan v%1.%2").arg(v.value(0), v.value(1)));
-  // 15.
+  // The headshot server.
   URLHeadshots = ini("Main", "URLHeadshots", DefaultURLHeadshots);
-  // 16. Place and size.
+  // Place and size.
   if (ctrl) {
     w.setWindowState(Qt::WindowNoState);
     w.move(PixelsFromTwips(200), PixelsFromTwips(200));
@@ -190,10 +190,10 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
       default: w.setWindowState(Qt::WindowNoState); break;
     }
   }
-  // 17.
+  // The front cover first; the names of the collection files' locality numbers.
   ShowFrontCover = true;
   InitLocalities();
-  // 18. Grid lines.
+  // Grid lines.
   if (!ctrl) {
     const auto& u = w.ui();
     u.listSeries->setGridLines(iniFlag("GridLines", "ListCollection", true));
@@ -202,11 +202,11 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
     u.ListCrew->setGridLines(iniFlag("GridLines", "ListCrew", true));
     u.listAppearences->setGridLines(iniFlag("GridLines", "ListAppearances", false));
   }
-  // 19.
+  // The folder of the user's own images.
   QDir().mkpath(UserDataFolder + QStringLiteral("Images"));
-  // 21.
+  // This version, for the next start's upgrade check.
   writeIni("Main", "Version", AppVersion);
-  // 23., 24. The database, or the command file.
+  // The database, or the command file.
   auto& services = startupServices();
   if (choice.commandFile.isEmpty()) {
     const bool exists = QFileInfo::exists(CurrentDatabaseFile);
@@ -236,11 +236,9 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
   } else if (services.runCommandFile) {
     services.runCommandFile(choice.commandFile);
   }
-  // 25.
   if (splash) splash->close();
-  // 26. The overdue loans: the database open has shown them already (when
+  // The overdue loans: the database open has shown them already (when
   // the database asks for it), so they are not listed a second time here.
-  // 27.
   IsLoading = false;
   TraceLog(QStringLiteral("frmMain_Load()"), TraceLevel::Exit);
   return true;

@@ -1,5 +1,7 @@
 #include "skins/SkinHeaderVars.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -85,29 +87,6 @@ QStringList column(Recordset rs, const QString& name, int fillTo, bool translate
   while (out.size() < fillTo) out << QStringLiteral("\"\"");
   return out;
 }
-
-const std::pair<const char*, const char*> kFeatureFlags[] = {
-    {"DP_FeatureBloopers", "Outtakes"},
-    {"DP_FeatureClosedCaptioned", "Closed Captioned"},
-    {"DP_FeatureCommentary", "Commentary"},
-    {"DP_FeatureDeletedScenes", "Deleted Scenes"},
-    {"DP_FeatureDVDROMContent", "DVD-ROM Content"},
-    {"DP_FeatureFeaturette", "Featurettes"},
-    {"DP_FeatureGallery", "Photo Gallery"},
-    {"DP_FeatureInteractiveGame", "Interactive Game"},
-    {"DP_FeatureInterviews", "Interviews"},
-    {"DP_FeatureMultiAngle", "Multi Angle"},
-    {"DP_FeatureMusicVideos", "Music Videos"},
-    {"DP_FeatureProductionNotes", "Production Notes"},
-    {"DP_FeatureSceneAccess", "Scene Access"},
-    {"DP_FeatureStoryboardComparisons", "Storyboard Comparisons"},
-    {"DP_FeatureTHXCertified", "THX certified"},
-    {"DP_FeatureTrailers", "Trailers"},
-    {"DP_FeatureBonusTrailers", "Bonus Trailers"},
-    {"DP_FeaturePIP", "Picture-in-picture"},
-    {"DP_FeatureBDLive", "BD-Live"},
-    {"DP_FeatureDigitalCopy", "Digital Copy"},
-};
 
 const std::pair<const char*, const char*> kLocks[] = {
     {"DP_LockEntire", "Entire"},
@@ -274,8 +253,14 @@ void features(Block& b, const Recordset& rec, const QString& id, bool ep) {
   for (Recordset rs = query(QStringLiteral("SELECT Feature FROM Features WHERE ProfileID = ? ORDER BY rowid"), {id});
        !rs.eof(); rs.moveNext())
     list << rs.text(QStringLiteral("Feature"));
-  for (const auto& [var, feature] : kFeatureFlags)
-    b.flag(QString::fromLatin1(var), list.contains(QString::fromLatin1(feature)));
+  static const std::vector<ProfilerFeature> inHeaderOrder = [] {
+    std::vector<ProfilerFeature> flags = ProfilerFeatures();
+    std::sort(flags.begin(), flags.end(),
+              [](const ProfilerFeature& a, const ProfilerFeature& b) { return a.headerOrder < b.headerOrder; });
+    return flags;
+  }();
+  for (const ProfilerFeature& f : inHeaderOrder)
+    b.flag(QString::fromLatin1(f.headerVar), list.contains(QString::fromLatin1(f.stored)));
   b.str(QStringLiteral("DP_FeatureOther"), GetOtherFeatures(list, true));
   b.str(QStringLiteral("DP_Overview"), rec.text(QStringLiteral("Overview")));
   b.str(QStringLiteral("DP_EasterEggs"), ep ? QString() : rec.text(QStringLiteral("EasterEggs")));

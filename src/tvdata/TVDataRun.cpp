@@ -164,7 +164,8 @@ QString saveToUserData(const QString& source, const QString& name) {
   return target;
 }
 
-// A reader of subsystem 13 that raises stops only its own file.
+// A side-file reader that raises stops only its own file; the run goes on
+// with the next one.
 void runReader(const QString& name, const std::function<void()>& read) {
   try {
     read();

@@ -21,9 +21,7 @@ class SQLHelpersTest : public ::testing::Test {
 };
 }  // namespace
 
-TEST_F(SQLHelpersTest, QuoteAndBooleans) {
-  EXPECT_EQ(SQLQuote("Sam's 'Best'"), "Sam''s ''Best''");
-  EXPECT_EQ(SQLQuote(""), "");
+TEST_F(SQLHelpersTest, QuotedFlagWordsBecomeBooleans) {
   EXPECT_EQ(NormalizeSQLBooleans("SELECT * FROM CastCrew WHERE IsCast = 'x' AND Seen = 'Yes' AND a = 'no' AND b = 'True'"),
             "SELECT * FROM CastCrew WHERE IsCast = True AND Seen = 'Yes' AND a = False AND b = True");
   EXPECT_EQ(NormalizeSQLBooleans("WHERE c = 'TRUE' OR d = 'false' OR e = 'X'"), "WHERE c = 'TRUE' OR d = False OR e = True");

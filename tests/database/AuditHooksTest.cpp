@@ -2,15 +2,22 @@
 #include <gtest/gtest.h>
 
 #include "RecordOpsFixture.h"
+#include "support/TestSupport.h"
 
-TEST(AuditDoors, BulkDoorsReachTheHook) {
+TEST(AuditDoors, BulkDoorsReachTheHookOnlyWhileItIsInstalled) {
+  TempUserData user;
   const QString oldName = DatabaseName;
   DatabaseName = "Movies";
-  WriteProfileAuditFile("Key_1");  // no hook yet: nothing happens
+  // Without a hook the doors do nothing: no error, no trace line.
+  const QString traceBefore = user.readTrace();
+  EXPECT_NO_THROW(WriteProfileAuditFile("Key_1"));
+  EXPECT_NO_THROW(CommitDatabaseAudit("before"));
+  EXPECT_EQ(user.readTrace(), traceBefore);
   {
     AuditRecorder audit;
     WriteProfileAuditFile("Key_0123.4");
     CommitDatabaseAudit("Import Profiler XML");
+    // Only the calls made while the hook was installed reach it.
     ASSERT_EQ(audit.calls.size(), 2u);
     EXPECT_EQ(audit.calls[0].kind, "WriteProfileAuditFile");
     EXPECT_EQ(audit.calls[0].id, "Key_0123.4");
@@ -18,6 +25,7 @@ TEST(AuditDoors, BulkDoorsReachTheHook) {
     EXPECT_EQ(audit.calls[1].id, "Movies");
     EXPECT_EQ(audit.calls[1].comment, "Import Profiler XML");
   }
-  CommitDatabaseAudit("after");  // hook removed again
+  // The recorder took its hook away again: none is installed.
+  EXPECT_FALSE(SetAuditHook({}));
   DatabaseName = oldName;
 }

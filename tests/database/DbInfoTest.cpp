@@ -51,16 +51,17 @@ TEST(DbInfo, FailedWriteKeepsTheOldValue) {
   EXPECT_EQ(CurrentDatabase->transactionDepth(), 0);
 }
 
-TEST(DbInfo, NoDatabaseOrNoTable) {
+TEST(DbInfo, NoDatabaseOrNoTableGivesTheDefault) {
   TempUserData user;
   CurrentDatabase.reset();
-  EXPECT_EQ(ReadDbInfo("Schema", "default"), "");
+  EXPECT_EQ(ReadDbInfo("Schema", "default"), "default");
   const QString before = user.readTrace();
   EXPECT_FALSE(WriteDbInfo("Schema", "90", ""));
   EXPECT_EQ(user.readTrace(), before);  // no trace line, nothing done
 
   CurrentDatabase = Database::openMemory();  // a database without DbInfo
-  EXPECT_EQ(ReadDbInfo("Schema", "default"), "");
+  EXPECT_EQ(ReadDbInfo("Schema", "default"), "default");
+  EXPECT_TRUE(user.readTrace().contains("ReadDbInfo(Schema): ")) << "the failed read is traced";
   CurrentDatabase.reset();
 }
 

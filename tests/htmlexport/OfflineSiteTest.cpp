@@ -98,11 +98,11 @@ struct SiteFixture : HTMLExportCollection {
   }
 };
 
-// A golden text of tests/fixtures/htmlexport; with TRV_WRITE_GOLDEN set the
+// A golden text of tests/fixtures/htmlexport; with TRV_UPDATE_GOLDEN set the
 // text made now replaces it (look at the difference before committing).
 QString golden(const QString& name, const QString& made) {
   const QString path = fixturePath("htmlexport/" + name);
-  if (qEnvironmentVariableIsSet("TRV_WRITE_GOLDEN")) WriteTextFile(path, made);
+  if (qEnvironmentVariableIsSet("TRV_UPDATE_GOLDEN")) WriteTextFile(path, made);
   return ReadTextFile(path);
 }
 

@@ -1,18 +1,18 @@
-// A picture of the main window with an open database, for the documentation:
-// runs only when TRV_SCREENSHOT names the PNG file to write (under a real
-// display, e.g. xvfb-run).
+// The README's picture of the main window with an open database.
 #include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "database/DatabaseFiles.h"
 #include "shell/frmMain.h"
-#include "ShellTestSupport.h"
+#include "ShotFolder.h"
+#include "shell/ShellTestSupport.h"
 
 namespace {
 TEST(Screenshot, MainWindowWithOpenDatabase) {
-  const QString out = QString::fromLocal8Bit(qgetenv("TRV_SCREENSHOT"));
-  if (out.isEmpty()) GTEST_SKIP() << "TRV_SCREENSHOT not set";
+  const QString folder = shotFolder();
+  if (folder.isEmpty()) return;
+  const QString out = folder + "/screenshot-main.png";
   FreshHome h;
   startupServices() = DefaultStartupServices();
   const QString path = h.home.path() + "/My Collection.mdb";

@@ -1,7 +1,6 @@
 // Pictures of the running program's progress window after an import and of
-// the database chooser opened from the File menu, for looking at by hand:
-// runs only when TRV_SCREENSHOT_DIR names a folder (under a real display,
-// e.g. xvfb-run with QT_QPA_PLATFORM=xcb).
+// the database chooser opened from the File menu, for looking at by hand
+// (the whole screen: under a real display such as xvfb-run).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,11 +16,12 @@
 #include "platform/Prompts.h"
 #include "shell/Startup.h"
 #include "shell/frmProgress.h"
+#include "ShotFolder.h"
 #include "support/TestSupport.h"
 
 TEST(Screenshot, ImportProgressAndTheDatabaseChooser) {
-  const QString out = qEnvironmentVariable("TRV_SCREENSHOT_DIR");
-  if (out.isEmpty()) GTEST_SKIP() << "TRV_SCREENSHOT_DIR not set";
+  const QString out = shotFolder();
+  if (out.isEmpty()) return;
   TempUserData user;
   ScriptedPrompts answers;
   ScriptedPrompts::Scope scope(answers);

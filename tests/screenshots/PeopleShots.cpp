@@ -1,19 +1,19 @@
 // Pictures of the filled awards pane (in the running main window) and of the
-// cross-links editor: run only when TRV_SCREENSHOT_DIR names a folder (under
-// a real display, e.g. xvfb-run).
+// cross-links editor.
 #include <QFile>
 #include <QLabel>
 #include <QTest>
 
-#include "PeopleFixture.h"
+#include "ShotFolder.h"
+#include "people/PeopleFixture.h"
 #include "mainwin/TrovalanWindow.h"
 #include "database/DatabaseFiles.h"
 #include "people/frmAwardBrowser.h"
 #include "people/frmCrossLinks.h"
 
 TEST_F(PeopleTest, ScreenshotsOfAwardsPaneAndCrossLinks) {
-  const QString dir = QString::fromLocal8Bit(qgetenv("TRV_SCREENSHOT_DIR"));
-  if (dir.isEmpty()) GTEST_SKIP() << "TRV_SCREENSHOT_DIR not set";
+  const QString dir = shotFolder();
+  if (dir.isEmpty()) return;
   sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee, MovieYear) VALUES "
       "('Academy Awards', 2006, 'Best Picture', 'Crash', 1, 'Paul Haggis, Cathy Schulman', 2004), "
       "('Academy Awards', 2006, 'Best Original Song', 'Crash', 0, '\"In the Deep\": Kathleen York, Michael Becker', 2004), "
@@ -40,8 +40,8 @@ TEST_F(PeopleTest, ScreenshotsOfAwardsPaneAndCrossLinks) {
 // The award editor with a loaded year. The collection it shows is kept beside
 // the picture (awards.mdb), for trying the award commands in the program.
 TEST_F(PeopleTest, ScreenshotOfAwardEditor) {
-  const QString dir = QString::fromLocal8Bit(qgetenv("TRV_SCREENSHOT_DIR"));
-  if (dir.isEmpty()) GTEST_SKIP() << "TRV_SCREENSHOT_DIR not set";
+  const QString dir = shotFolder();
+  if (dir.isEmpty()) return;
   QFile::remove(dir + "/awards.mdb");
   ASSERT_TRUE(CreateDatabase(dir + "/awards.mdb"));
   sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee, MovieYear) VALUES "

@@ -1,5 +1,5 @@
-// Pictures of the headshot windows for the developer to look at: runs only
-// when TRV_HEADSHOT_SHOTS names a folder, under a real display (xvfb-run).
+// Pictures of the headshot windows for the developer to look at (the whole
+// screen, so the popups show: under a real display such as xvfb-run).
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -8,7 +8,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "HeadshotFixture.h"
+#include "ShotFolder.h"
+#include "headshots/HeadshotFixture.h"
 #include "core/INIFile.h"
 #include "headshots/frmComparerTools.h"
 #include "headshots/frmCompare.h"
@@ -25,8 +26,8 @@ namespace {
 struct HeadshotShots : HeadshotTest {
   QString out;
   void SetUp() override {
-    out = QString::fromLocal8Bit(qgetenv("TRV_HEADSHOT_SHOTS"));
-    if (out.isEmpty() || QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "TRV_HEADSHOT_SHOTS not set";
+    out = shotFolder();
+    if (out.isEmpty()) GTEST_SKIP();
     HeadshotTest::SetUp();
   }
   void screen(const QString& name) {

@@ -1,6 +1,6 @@
 // Pictures of the profile display in the assembled main window, for the
-// developer to look at: runs only when TRV_DISPLAY_SHOTS names a folder and
-// TRV_DISPLAY_DB a collection database (under a real display, e.g. xvfb-run).
+// developer to look at: the profile of TRV_DISPLAY_DB (a collection database)
+// with the most cast and crew.
 #include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,12 +13,14 @@
 #include "mainwin/TrovalanWindow.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Startup.h"
-#include "../shell/ShellTestSupport.h"
+#include "ShotFolder.h"
+#include "shell/ShellTestSupport.h"
 
 TEST(DisplayScreenshot, PanesOfAnImportedProfile) {
-  const QString out = QString::fromLocal8Bit(qgetenv("TRV_DISPLAY_SHOTS"));
-  const QString db = QString::fromLocal8Bit(qgetenv("TRV_DISPLAY_DB"));
-  if (out.isEmpty() || db.isEmpty()) GTEST_SKIP() << "TRV_DISPLAY_SHOTS or TRV_DISPLAY_DB not set";
+  const QString out = shotFolder();
+  const QString db = qEnvironmentVariable("TRV_DISPLAY_DB");
+  if (out.isEmpty()) return;
+  if (db.isEmpty()) GTEST_SKIP() << "TRV_DISPLAY_DB names no collection database";
   FreshHome h;
   startupServices() = DefaultStartupServices();
   TrovalanWindow w;

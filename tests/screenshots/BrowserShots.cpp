@@ -1,11 +1,11 @@
-// Pictures of the browser's windows for checking by eye: runs only when
-// TRV_SCREENSHOT_DIR names a folder (under a real display, e.g. xvfb-run).
+// Pictures of the browser's windows for checking by eye.
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "BrowserFixture.h"
+#include "ShotFolder.h"
+#include "browser/BrowserFixture.h"
 #include "browser/frmFilterTags.h"
 #include "browser/frmSQLQuery.h"
 #include "browser/frmSettings.h"
@@ -15,8 +15,8 @@
 #include "shell/frmListView.h"
 
 TEST(Screenshots, BrowserWindows) {
-  const QString out = QString::fromLocal8Bit(qgetenv("TRV_SCREENSHOT_DIR"));
-  if (out.isEmpty()) GTEST_SKIP() << "TRV_SCREENSHOT_DIR not set";
+  const QString out = shotFolder();
+  if (out.isEmpty()) return;
   BrowserSettings s;
   BrowserCollection c;
   c.fill();

@@ -1,1 +1,0 @@
-// Precompiled Qt headers shared by every library.
