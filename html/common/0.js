@@ -31,7 +31,20 @@ function SortableTable(table, types) {
     heads[i].onclick = (function (column) {
       return function () { self.sort(column); };
     })(i);
+    TRV_keyboardClick(heads[i]);
   }
+}
+
+// Makes an element that acts on a click reachable with Tab and pressed with
+// Enter or the space bar, as a button is.
+function TRV_keyboardClick(element) {
+  if (!element || element.getAttribute('tabindex') !== null) return;
+  element.setAttribute('tabindex', '0');
+  element.addEventListener('keydown', function (e) {
+    if (e.target !== element || (e.key !== 'Enter' && e.key !== ' ')) return;
+    e.preventDefault();
+    element.click();
+  }, false);
 }
 
 // The text a cell sorts by: the title column sorts by the hidden sort key of
@@ -76,12 +89,21 @@ SortableTable.prototype.sort = function (column, descending, type) {
   var keyType = this.types[this.types.length - 1] || 'CaseInsensitiveString';
   rows.sort(function (r1, r2) {
     var c = self.compare(self.cellKey(r1, column), self.cellKey(r2, column), type);
+    if (descending) c = -c;
+    // Equal values keep the title order, whichever way the column runs.
     if (c === 0 && column !== 0) c = self.compare(self.cellKey(r1, 0), self.cellKey(r2, 0), keyType);
-    return descending ? -c : c;
+    return c;
   });
   for (var j = 0; j < rows.length; j++) body.appendChild(rows[j]);
+  this.markSorted(column, descending);
+};
+
+// Shows the table as sorted by column (the arrow of its head) without
+// moving a row: for rows written in that order already.
+SortableTable.prototype.markSorted = function (column, descending) {
+  if (!this.table || !this.table.tHead) return;
   this.sortColumn = column;
-  this.descending = descending;
+  this.descending = !!descending;
   var heads = this.table.tHead.rows[0].cells;
   for (var k = 0; k < heads.length; k++) {
     var imgs = heads[k].getElementsByTagName('img');
@@ -174,7 +196,7 @@ function displayCrossLink(person) {
   TRV_pendingPerson = { key: key, name: text };
   var file = TRV_personFile(key);
   if (TRV_loadedData[file]) {
-    TRV_showPerson(TRV_loadedData[file]);
+    TRV_showPerson(TRV_loadedData[file].entries, TRV_loadedData[file].titles);
     return false;
   }
   var script = document.createElement('script');
@@ -187,31 +209,43 @@ function displayCrossLink(person) {
   return false;
 }
 
-// Called by every cross-link data file with its one object: keys to arrays
-// of page names.
-function TRV_crosslinkData(data) {
+// Called by every cross-link data file with its object of keys to arrays of
+// page names and the titles of those pages.
+function TRV_crosslinkData(data, titles) {
   var entries = data && data.length ? data[0] : {};
-  if (TRV_pendingPerson) TRV_loadedData[TRV_personFile(TRV_pendingPerson.key)] = entries;
-  TRV_showPerson(entries);
+  titles = titles || {};
+  if (TRV_pendingPerson) TRV_loadedData[TRV_personFile(TRV_pendingPerson.key)] = { entries: entries, titles: titles };
+  TRV_showPerson(entries, titles);
 }
 
-function TRV_showPerson(entries) {
+function TRV_showPerson(entries, titles) {
   var person = TRV_pendingPerson;
   if (!person) return;
   var pages = Object.prototype.hasOwnProperty.call(entries, person.key) ? entries[person.key] : [];
-  TRV_showPages(person, pages);
+  TRV_showPages(person, pages, titles);
 }
 
-function TRV_showPages(person, pages) {
-  var unique = [];
-  for (var i = 0; i < pages.length; i++)
-    if (unique.indexOf(String(pages[i])) < 0) unique.push(String(pages[i]));
+// A page's title from the data file's titles, else its name.
+function TRV_pageTitle(titles, page) {
+  return titles && Object.prototype.hasOwnProperty.call(titles, page) ? String(titles[page]) : page;
+}
+
+function TRV_showPages(person, pages, titles) {
+  var unique = [], named = {};
+  for (var i = 0; i < pages.length; i++) {
+    var page = String(pages[i]);
+    if (unique.indexOf(page) >= 0) continue;
+    unique.push(page);
+    named[page] = TRV_pageTitle(titles, page);
+  }
   if (window.parent !== window) {
-    window.parent.postMessage({ trv: 'crosslink', name: person.name, key: person.key, pages: unique }, '*');
+    window.parent.postMessage({ trv: 'crosslink', name: person.name, key: person.key, pages: unique, titles: named },
+                              '*');
     return;
   }
   TRV_personPanel(document, person.name, unique, function (page) {
-    return { href: TRV_baseFolder() + 'Profiles/' + encodeURIComponent(page) + '.html', text: page, target: '' };
+    return { href: TRV_baseFolder() + 'Profiles/' + encodeURIComponent(page) + '.html', text: named[page],
+             target: '' };
   });
 }
 
@@ -269,8 +303,9 @@ function TRV_listMessage(e) {
   }
   var pages = [];
   for (var j = 0; j < data.pages.length; j++) pages.push(String(data.pages[j]));
+  var sent = data.titles && typeof data.titles === 'object' ? data.titles : {};
   TRV_personPanel(document, String(data.name || ''), pages, function (page) {
-    var title = Object.prototype.hasOwnProperty.call(titles, page) ? titles[page] : page;
+    var title = Object.prototype.hasOwnProperty.call(titles, page) ? titles[page] : TRV_pageTitle(sent, page);
     return { href: './Profiles/' + encodeURIComponent(page) + '.html', text: title, target: 'profiles' };
   });
 }
@@ -291,6 +326,12 @@ function TRV_listLoaded() {
   if (!listing) return;
   window.addEventListener('message', TRV_listMessage, false);
   listing.addEventListener('click', TRV_toggleBoxSet, false);
+  // The tabs and the box sets' twisties take the keyboard too.
+  var menu = document.getElementById('collectiontypemenu');
+  var tabs = menu ? menu.getElementsByTagName('li') : [];
+  for (var i = 0; i < tabs.length; i++) TRV_keyboardClick(tabs[i]);
+  var boxSets = listing.querySelectorAll('td.boxset');
+  for (var j = 0; j < boxSets.length; j++) TRV_keyboardClick(boxSets[j]);
   colourTables();
   changetab(0);
 }

@@ -54,7 +54,17 @@
       }
       if (href.charAt(0) !== '#') return;
       e.preventDefault();
-      var target = panel(decodeURIComponent(href.substring(1)));
+      // Panels are named as the groups are ("Top 10%" gives "Top10%"): the
+      // name is looked up as written, and only then as an encoded address.
+      var name = href.substring(1);
+      var target = panel(name);
+      if (!target) {
+        try {
+          target = panel(decodeURIComponent(name));
+        } catch (err) {
+          target = null;
+        }
+      }
       if (a.id === 'homeButton') history = [];
       show(target, a.id === 'homeButton');
     }, false);

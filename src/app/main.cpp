@@ -92,11 +92,9 @@ int main(int argc, char** argv) {
   RegisterCommand(QStringLiteral("importadditionalinfos"),
                   [](const QString& file, QString& error) { return ImportAdditionalInfos(file, &error); });
   // ---- registrations: html export ----
-  // The offline web site with the saved options; it reports its own failures.
-  RegisterCommand(QStringLiteral("createhtmlcollection"), [](const QString& folder, QString&) {
-    CreateHTMLCollectionCommand(folder);
-    return true;
-  });
+  // The offline web site with the saved options; a run that failed anywhere
+  // fails the line, which tells what the export said.
+  RegisterCommand(QStringLiteral("createhtmlcollection"), CreateHTMLCollectionLine);
   // ---- registrations: season credit files ----
   // The export tells the user of its own failures (a message titled with its name).
   RegisterCommand(QStringLiteral("exporttvasprofiler3data"), [](const QString& folder, QString&) {

@@ -119,11 +119,11 @@ bool ImportAliasFromFile(const QString& fileIn, bool showMessages, QString* erro
   Transaction t(db);
   try {
     if (LowerSuffix(file) != QLatin1String("xml")) {
-      const std::optional<QStringList> lines = ReadSideFileLines(file);
+      QString reason;
+      const std::optional<QStringList> lines = ReadSideFileLines(file, &reason);
       if (!lines) {
         t.commit();
-        return ExchangeFail(QStringLiteral("ImportAliasFromFile"),
-                            tr_("The file could not be read:") + u' ' + fileIn, error);
+        return ExchangeFail(QStringLiteral("ImportAliasFromFile"), reason, error, tr_("Invalid file"));
       }
       for (const QString& line : *lines) {
         const QStringList f = line.split(u';');

@@ -205,11 +205,12 @@ QString SetCommonNameForNominees(const QString& nominees) {
 bool ImportAwardFile(const QString& file) {
   TraceLog(QStringLiteral("ImportAwardFile(") + file + u')', TraceLevel::Enter);
   if (!ExchangeDatabaseOpen()) return false;
-  const std::optional<QStringList> lines = ReadSideFileLines(file);
+  QString reason;
+  const std::optional<QStringList> lines = ReadSideFileLines(file, &reason);
   if (!lines) {
-    TraceLog(QStringLiteral("ImportAwardFile: cannot read ") + file, TraceLevel::Error);
-    prompts().message(tr_("Award file has caused an error"), MsgButtons::OK, MsgIcon::Exclamation,
-                      tr_("Error occurred"));
+    TraceLog(QStringLiteral("ImportAwardFile: ") + reason, TraceLevel::Error);
+    prompts().message(tr_("Award file has caused an error") + QStringLiteral("\r\n") + reason, MsgButtons::OK,
+                      MsgIcon::Exclamation, tr_("Error occurred"));
     return false;
   }
   Database& db = *CurrentDatabase;

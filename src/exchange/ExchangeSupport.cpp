@@ -82,6 +82,32 @@ QString lineOf(const QByteArray& bytes, int line) {
   return t;
 }
 
+// A character a text side file may hold. The file is read as UTF-8 with
+// Windows-1252 for the bytes that are not: a NUL, a control character other
+// than tab, line and page breaks and a closing Ctrl-Z, or one of the five
+// codes Windows-1252 leaves undefined (which the reading keeps as C1
+// controls) is text in neither.
+bool isTextChar(char16_t u) {
+  if (u < 0x20) return u == u'\t' || u == u'\n' || u == u'\r' || u == 0x0C || u == 0x1A;
+  if (u == 0x7F) return false;
+  if (u >= 0x80 && u <= 0x9F) return false;
+  return true;
+}
+
+// The first line (from 1; lines end at CR LF, LF or CR) that holds a
+// character no text holds; nullopt when the whole text is text.
+std::optional<qsizetype> firstNonTextLine(const QString& text) {
+  qsizetype line = 1;
+  char16_t previous = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\r' || (u == u'\n' && previous != u'\r')) ++line;
+    if (!isTextChar(u)) return line;
+    previous = u;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<QString> SideFileTooLarge(const QString& path) {
@@ -107,22 +133,18 @@ LoadedXml LoadSideFileXml(const QString& path) {
     out.reason = f.errorString() + QStringLiteral(": ") + path;
     return out;
   }
-  // Side files come from other collections and from downloads: no DTD.
-  {
-    QXmlStreamReader probe(bytes);
-    while (!probe.atEnd()) {
-      probe.readNext();
-      if (probe.tokenType() == QXmlStreamReader::DTD) {
-        out.reason = Translate(QStringLiteral("Document type declarations are not accepted."));
-        out.line = static_cast<int>(probe.lineNumber());
-        out.sourceText = lineOf(bytes, out.line);
-        return out;
-      }
-      if (probe.tokenType() == QXmlStreamReader::StartElement) break;
+  // Side files come from other collections and from downloads: no DTD,
+  // wherever it stands (the parser takes one inside the root as well).
+  QXmlStreamReader r(bytes);
+  while (!r.atEnd()) {
+    r.readNext();
+    if (r.tokenType() == QXmlStreamReader::DTD) {
+      out.reason = Translate(QStringLiteral("Document type declarations are not accepted."));
+      out.line = static_cast<int>(r.lineNumber());
+      out.sourceText = lineOf(bytes, out.line);
+      return out;
     }
   }
-  QXmlStreamReader r(bytes);
-  while (!r.atEnd()) r.readNext();
   if (r.hasError()) {
     out.reason = r.errorString();
     out.line = static_cast<int>(r.lineNumber());
@@ -149,6 +171,14 @@ std::optional<QStringList> ReadSideFileLines(const QString& path, QString* reaso
   }
   if (!TryReadTextFile(path, text) || !QFileInfo::exists(path)) {
     if (reason) *reason = Translate(QStringLiteral("The file could not be read:")) + u' ' + path;
+    return std::nullopt;
+  }
+  // A binary file read as text gives rows of garbage: it is refused whole.
+  if (const auto line = firstNonTextLine(text)) {
+    if (reason)
+      *reason = Translate(QStringLiteral("The file is not a text file: it holds bytes that are no text (a NUL byte or a "
+                                         "code no text encoding uses), first on line")) +
+                u' ' + QString::number(*line) + QStringLiteral(": ") + path;
     return std::nullopt;
   }
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));

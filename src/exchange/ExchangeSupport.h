@@ -68,8 +68,10 @@ LoadedXml LoadSideFileXml(const QString& path);
 QString InvalidXmlMessage(const QString& heading, const LoadedXml& loaded);
 
 // The lines of a text side file ("ANSI": UTF-8 with a Windows-1252 fallback),
-// split at CR LF, LF or CR. nullopt when the file cannot be read or is above
-// the side-file limit, with the reason in *reason.
+// split at CR LF, LF or CR. nullopt when the file cannot be read, is above
+// the side-file limit or is not text (it holds a NUL, a control character
+// other than tab, line and page breaks and Ctrl-Z, or a byte Windows-1252
+// leaves undefined), with the reason in *reason.
 std::optional<QStringList> ReadSideFileLines(const QString& path, QString* reason = nullptr);
 
 // Why a side file is not read for its size (above kMaxSideFileBytes, core/Limits.h);

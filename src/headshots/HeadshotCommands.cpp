@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "core/MainWindowHooks.h"
@@ -69,7 +70,11 @@ void DownloadHeadshotFromURL() {
   const std::optional<QString> answer =
       prompts().inputText(tr_("Enter URL of new headshot for") + QLatin1Char(' ') + p.name, p.name);
   if (!answer || answer->trimmed().isEmpty()) return;
-  StoreImageFile(answer->trimmed(), GetCommonName(p.name, p.year()), HeadshotFolder);
+  QString error;
+  if (StoreImageFile(answer->trimmed(), GetCommonName(p.name, p.year()), HeadshotFolder, &error).isEmpty() &&
+      !error.isEmpty())
+    prompts().message(error, MsgButtons::OK, MsgIcon::Exclamation, tr_("Download Headshot from URL..."), std::nullopt,
+                      mainWindow().widget());
 }
 
 void SetHeadshotAsPrimary(bool pictureShown) {
@@ -102,7 +107,9 @@ void DropHeadshot(const QString& source) {
   const SelectedPerson p = SelectedCreditPerson();
   if (p.name.isEmpty() || source.isEmpty()) return;
   try {
-    StoreImageFile(source, GetCommonName(p.name, p.year()), HeadshotFolder);
+    QString error;
+    if (StoreImageFile(source, GetCommonName(p.name, p.year()), HeadshotFolder, &error).isEmpty() && !error.isEmpty())
+      throw FileError(error);
   } catch (const std::exception& e) {
     const QString text = QString::fromStdString(e.what());
     TraceLog(QStringLiteral("picActor_OLEDragDrop: ") + text, TraceLevel::Error);

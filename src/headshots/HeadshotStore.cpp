@@ -10,10 +10,13 @@
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
+#include "core/Translate.h"
 #include "display/Headshots.h"
 #include "platform/Download.h"
 
 namespace {
+QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
+
 bool fetchBusy = false;
 
 // The largest image the store fetches.
@@ -55,15 +58,21 @@ int FirstFreeAlternative(const QString& folder, const QString& base) {
   return n;
 }
 
-QString StoreImageFile(const QString& source, const QString& name, const QString& folder) {
+QString StoreImageFile(const QString& source, const QString& name, const QString& folder, QString* error) {
   TraceLog(QStringLiteral("StoreImageFile(%1, %2)").arg(name, folder), TraceLevel::Enter);
-  if (name.isEmpty() || source.isEmpty() || folder.isEmpty()) return QString();
-  const std::optional<QString> safe = CleanFileNameChecked(name);
-  if (!safe) return QString();
-  if (!IsImageSource(source)) {
-    TraceLog(QStringLiteral("StoreImageFile: not an http, https or local source"), TraceLevel::Error);
+  const auto fail = [error](const QString& text) {
+    TraceLog(QStringLiteral("StoreImageFile: ") + text, TraceLevel::Error);
+    if (error) *error = text;
     return QString();
-  }
+  };
+  if (error) error->clear();
+  if (name.isEmpty() || source.isEmpty() || folder.isEmpty()) return QString();
+  // A name that cleaning leaves empty or starting with "." ("../../x" becomes
+  // "....x") would make a hidden file that no list shows.
+  const std::optional<QString> safe = CleanFileNameChecked(name);
+  if (!safe || safe->trimmed().isEmpty() || safe->startsWith(QLatin1Char('.')))
+    return fail(tr_("This name cannot be a file name:") + QLatin1Char(' ') + name);
+  if (!IsImageSource(source)) return fail(tr_("This is no web address or file of an image:") + QLatin1Char(' ') + source);
   HeadshotFetchGuard guard;
   if (!guard.acquired()) {
     TraceLog(QStringLiteral("StoreImageFile: another fetch is waiting"), TraceLevel::Info);
@@ -86,13 +95,50 @@ QString StoreImageFile(const QString& source, const QString& name, const QString
   const QString url = QDir::isAbsolutePath(source) && !source.contains(QLatin1String("://"))
                           ? QUrl::fromLocalFile(source).toString()
                           : source;
-  DownloadFile(url, target, kMaxImageBytes);
+  if (!DownloadFile(url, target, kMaxImageBytes)) {
+    DeleteFile(target);
+    return fail(tr_("The image could not be fetched or stored:") + QLatin1Char(' ') + source);
+  }
   if (!IsPictureFile(target)) {
     DeleteFile(target);
-    return QString();
+    return fail(tr_("What arrived is no picture:") + QLatin1Char(' ') + source);
   }
   if (intoHeadshots) mainWindow().LoadHeadShot(*safe, false, QString());
   return target;
+}
+
+namespace {
+// The form in which two file names are compared when letter case and the
+// Unicode form of accents do not count.
+QString foldedFileName(const QString& name) {
+  return name.normalized(QString::NormalizationForm_C).toCaseFolded().normalized(QString::NormalizationForm_C);
+}
+
+// A folder's path with links resolved, without a trailing "/"; the cleaned
+// absolute path when it does not exist.
+QString resolvedFolder(const QString& folder) {
+  const QFileInfo info(folder);
+  QString path = info.canonicalFilePath();
+  if (path.isEmpty()) path = QDir::cleanPath(info.absoluteFilePath());
+  while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+  return path;
+}
+}  // namespace
+
+bool IsInsideHeadshotFolder(const QString& folder) {
+  if (folder.isEmpty() || HeadshotFolder.isEmpty()) return false;
+  const QString headshots = resolvedFolder(HeadshotFolder), candidate = resolvedFolder(folder);
+  return candidate == headshots || candidate.startsWith(headshots == QLatin1String("/") ? headshots : headshots + QLatin1Char('/'));
+}
+
+QString StoredFileName(const QString& folder, const QString& name) {
+  if (folder.isEmpty() || name.isEmpty()) return name;
+  const QDir dir(folder);
+  if (QFileInfo(dir.filePath(name)).isFile()) return name;
+  const QString key = foldedFileName(name);
+  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+    if (foldedFileName(entry) == key) return entry;
+  return name;
 }
 
 std::function<bool(const QString& from, const QString& to)> SwapRenameOverride;

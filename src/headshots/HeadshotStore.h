@@ -22,9 +22,23 @@ int FirstFreeAlternative(const QString& folder, const QString& base);
 // it only when it loads as a picture. Storing into HeadshotFolder sets
 // AlternateHeadshotIndex to the number written (0 for the primary) and shows
 // the image in the main window. Returns the stored file's path, "" when
-// nothing was stored (an empty or unusable name or source, a failed fetch, no
-// picture, or a fetch already waiting: one runs at a time).
-QString StoreImageFile(const QString& source, const QString& name, const QString& folder);
+// nothing was stored (an empty or unusable name or source, a name that is
+// empty or hidden once made file-safe, a failed fetch, no picture, or a fetch
+// already waiting: one runs at a time). error, when given, receives what the
+// user is to be told of a failure ("" when nothing was asked of the store or
+// another fetch was waiting).
+QString StoreImageFile(const QString& source, const QString& name, const QString& folder, QString* error = nullptr);
+
+// Whether folder is the headshot folder, lies inside it, or leads to either
+// through a link: such a folder is never the wizard's source of new images,
+// whose batch tools delete and copy files.
+bool IsInsideHeadshotFolder(const QString& folder);
+
+// The name under which folder holds the file name: the exact name when that
+// file exists, else a file whose name differs only in letter case or in the
+// Unicode form of its accents ("tom hanks.jpg", a decomposed "Zoë" for
+// "Tom Hanks.jpg", a composed "Zoë"); name itself when there is none.
+QString StoredFileName(const QString& folder, const QString& name);
 
 // Exchanges the contents of two files by renaming them through
 // "TemporaryImage.tmp" in the primary file's folder. A missing file changes

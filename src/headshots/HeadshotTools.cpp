@@ -234,12 +234,15 @@ RenameResult RenameAlternatives(const QString& folder) {
   });
 }
 
-void ReportRenameFailures(const RenameResult& result, QWidget* owner) {
-  if (result.failed == 0) return;
-  prompts().message(QString::number(result.failed) + QLatin1Char(' ') +
-                        tr_("files could not be renamed or deleted and keep their names; see the trace log."),
+void ReportFileFailures(int failed, QWidget* owner) {
+  if (failed <= 0) return;
+  prompts().message(QString::number(failed) + QLatin1Char(' ') +
+                        (failed == 1 ? tr_("file could not be renamed or deleted and keeps its name; see the trace log.")
+                                     : tr_("files could not be renamed or deleted and keep their names; see the trace log.")),
                     MsgButtons::OK, MsgIcon::Exclamation, QString(), std::nullopt, owner);
 }
+
+void ReportRenameFailures(const RenameResult& result, QWidget* owner) { ReportFileFailures(result.failed, owner); }
 
 DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
   DuplicateResult result;
@@ -280,20 +283,28 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
         bool identical = same(alt, file);
         for (int i = 1; i < n && !identical; ++i)
           if (!gone[i]) identical = same(name(i), alt);
-        if (identical && DeleteFile(dir + alt)) {
-          gone[n] = true;
-          deleted.push_back(n);
-          sizes.remove(alt);
-          ++result.deleted;
+        if (identical) {
+          if (DeleteFile(dir + alt)) {
+            gone[n] = true;
+            deleted.push_back(n);
+            sizes.remove(alt);
+            ++result.deleted;
+          } else {
+            ++result.failed;
+          }
         }
       }
       if (!deleted.empty() && int(deleted.size()) < n) {
         for (int d : deleted) {
           int m = n;
           while (m > 0 && !sizes.contains(name(m))) --m;
-          if (m > d && QFile::rename(dir + name(m), dir + name(d))) {
+          if (m <= d) continue;
+          if (QFile::rename(dir + name(m), dir + name(d))) {
             sizes.insert(name(d), sizes.take(name(m)));
             ++result.renamed;
+          } else {
+            TraceLog(QStringLiteral("RemoveDuplicates: cannot rename %1 to %2").arg(name(m), name(d)), TraceLevel::Error);
+            ++result.failed;
           }
         }
       }
@@ -306,19 +317,35 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
 
 IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QStringList& entries) {
   IdenticalResult result;
+  // In the headshot folder every image is identical to itself.
+  if (IsInsideHeadshotFolder(sourceFolder)) {
+    TraceLog(QStringLiteral("RemoveIdenticalImages: refused the headshot folder ") + sourceFolder, TraceLevel::Error);
+    result.refused = true;
+    return result;
+  }
   const QString dir = withSlash(sourceFolder);
   BatchProgress bar(tr_("Removing Identicals..."), int(folderFiles(dir).size()));
+  // Whether the headshot is the source file itself (reached through a link).
+  const auto sameFile = [](const QString& headshot, const QString& source) {
+    const QString a = QFileInfo(headshot).canonicalFilePath();
+    return !a.isEmpty() && a == QFileInfo(source).canonicalFilePath();
+  };
+  const auto identical = [&](const QString& headshot, const QString& source) {
+    return !sameFile(headshot, source) && SameImageFile(headshot, source);
+  };
   // Deletes the source file when the headshot folder holds it identically
   // under name (the primary or an alternative up to the first gap).
   const auto compare = [&](const QString& name, bool& deleted, const QString& source) {
     if (deleted) return;
-    const QString primary = HeadshotFolder + name + kJpg;
-    if (SameImageFile(primary, source)) {
+    const QString stored = StoredFileName(HeadshotFolder, name + kJpg);
+    const QString base = stored.chopped(std::min<qsizetype>(kJpg.size(), stored.size()));
+    const QString primary = HeadshotFolder + stored;
+    if (identical(primary, source)) {
       deleted = DeleteFile(source);
       if (deleted) return;
     }
-    for (int k = 1; !deleted && QFileInfo::exists(alternativePath(HeadshotFolder, name, k)); ++k)
-      if (SameImageFile(alternativePath(HeadshotFolder, name, k), source)) deleted = DeleteFile(source);
+    for (int k = 1; !deleted && QFileInfo::exists(alternativePath(HeadshotFolder, base, k)); ++k)
+      if (identical(alternativePath(HeadshotFolder, base, k), source)) deleted = DeleteFile(source);
   };
   for (qsizetype i = entries.size() - 1; i >= 0; --i) {
     if (ProgressAborted) {
@@ -353,7 +380,7 @@ void CopyAllImages(const QStringList& entries, bool onlyWhereNone,
                    const std::function<int(const QString& target, const QString& entry)>& copy, QWidget* owner) {
   for (const QString& entry : entries) {
     const QString target = HeadshotNameOfSource(entry);
-    if (onlyWhereNone && QFileInfo::exists(HeadshotFolder + target)) continue;
+    if (onlyWhereNone && QFileInfo::exists(HeadshotFolder + StoredFileName(HeadshotFolder, target))) continue;
     try {
       copy(target, entry);
     } catch (const std::exception& e) {

@@ -45,7 +45,9 @@ struct RenameResult {
 RenameResult RemoveTrailingSpaces(const QString& folder);
 RenameResult RenameAlias(const QString& folder);
 RenameResult RenameAlternatives(const QString& folder);
-// Tells the user how many files a run could not rename or delete (nothing when none).
+// Tells the user how many files a run could not rename or delete ("1 file",
+// "2 files"; nothing when none).
+void ReportFileFailures(int failed, QWidget* owner);
 void ReportRenameFailures(const RenameResult& result, QWidget* owner);
 
 // Remove Duplicates over the headshot folder: per primary, alternatives
@@ -55,6 +57,7 @@ void ReportRenameFailures(const RenameResult& result, QWidget* owner);
 struct DuplicateResult {
   int deleted = 0;
   int renamed = 0;
+  int failed = 0;  // deletes or renames the file system refused
   qint64 contentReads = 0;  // pairs of equal size whose bytes were compared
   bool stopped = false;
 };
@@ -63,10 +66,13 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder);
 // Remove Identical Images: every listed source image (walked from the last)
 // that the headshot folder holds identically, under the image's person name
 // or any common name that the alias table gives it, is deleted from the
-// source folder. The headshot folder never changes. Progress window.
+// source folder. The headshot folder never changes: a source folder inside
+// it (IsInsideHeadshotFolder) is refused, and no file is compared with
+// itself. Headshot names match as StoredFileName does. Progress window.
 struct IdenticalResult {
   int deleted = 0;
   bool stopped = false;
+  bool refused = false;  // the source folder is (inside) the headshot folder
 };
 IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QStringList& entries);
 

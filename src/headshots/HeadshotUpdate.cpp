@@ -205,6 +205,13 @@ void CheckForNewHeadshots() {
     TraceLog(QStringLiteral("CheckForNewHeadshots: ") + e.message(), TraceLevel::Error);
   }
   int done = 0;
+  // What the run did with the listed images that the folder lacked.
+  int fetched = 0, failed = 0, skipped = 0;
+  const auto counts = [&] {
+    return tr_("Fetched:") + QLatin1Char(' ') + QString::number(fetched) + QStringLiteral(", ") + tr_("failed:") +
+           QLatin1Char(' ') + QString::number(failed) + QStringLiteral(", ") + tr_("skipped:") + QLatin1Char(' ') +
+           QString::number(skipped);
+  };
   for (const QString& name : names) {
     if (ProgressAborted) {
       run.finished = true;
@@ -214,7 +221,8 @@ void CheckForNewHeadshots() {
       }
       mainWindow().SetEnabled(true);
       if (p.IsVisible()) p.Close();
-      prompts().message(tr_("Update canceled. For downloaded headshots see") + QStringLiteral("\r\n") + logPath,
+      prompts().message(tr_("Update canceled. For downloaded headshots see") + QStringLiteral("\r\n") + logPath +
+                            QStringLiteral("\r\n\r\n") + counts(),
                         MsgButtons::OK, MsgIcon::Information, tr_("Update canceled"), std::nullopt, owner);
       return;
     }
@@ -222,15 +230,22 @@ void CheckForNewHeadshots() {
       const QString target = HeadshotFolder + name;
       if (!IsPlainListedName(name)) {
         TraceLog(QStringLiteral("CheckForNewHeadshots: skipped the listed name ") + name, TraceLevel::Error);
+        ++skipped;
       } else if (!QFileInfo::exists(target)) {
-        p.AddInfo(name);
-        if (DownloadFile(HeadshotImageUrl(server, name), target, kMaxHeadshotBytes)) {
-          if (IsPictureFile(target))
-            run.line(name.size() > 4 ? name.chopped(4) : name);
-          else
-            DeleteFile(target);
+        // Only an image that arrived as a picture is listed and ticked.
+        const bool arrived = DownloadFile(HeadshotImageUrl(server, name), target, kMaxHeadshotBytes);
+        if (arrived && IsPictureFile(target)) {
+          run.line(name.size() > 4 ? name.chopped(4) : name);
+          p.AddInfo(name);
+          p.ItemDone();
+          ++fetched;
+        } else {
+          if (arrived) DeleteFile(target);
+          TraceLog(QStringLiteral("CheckForNewHeadshots: ") + name +
+                       (arrived ? QStringLiteral(" is no picture") : QStringLiteral(" could not be fetched or stored")),
+                   TraceLevel::Error);
+          ++failed;
         }
-        p.ItemDone();
       }
     }
     ++done;
@@ -238,8 +253,9 @@ void CheckForNewHeadshots() {
     p.SetLabel(QString::number(done) + QLatin1Char('/') + QString::number(names.size()));
     p.Pump();
   }
-  prompts().message(tr_("Update finished. For downloaded headshots see") + QStringLiteral("\r\n") + logPath,
-                    MsgButtons::OK, MsgIcon::Information, tr_("Update finished"), std::nullopt, owner);
+  prompts().message(tr_("Update finished. For downloaded headshots see") + QStringLiteral("\r\n") + logPath +
+                        QStringLiteral("\r\n\r\n") + counts(),
+                    MsgButtons::OK, failed > 0 ? MsgIcon::Exclamation : MsgIcon::Information, tr_("Update finished"), std::nullopt, owner);
   if (run.log.isOpen()) {
     run.log.write("\r\n");
     run.log.close();

@@ -9,6 +9,7 @@
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/Translate.h"
 #include "headshots/HeadshotStore.h"
 
 QString HeadshotNameOfSource(const QString& sourceImage) {
@@ -50,6 +51,8 @@ QStringList SourceImages(const QString& folder) {
 void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, const QString& target) {
   const QString source = folders.source + QLatin1Char('/') + sourceFile;
   if (!QFileInfo(source).isFile()) throw FileError(QStringLiteral("File not found: ") + source);
+  // Nothing that does not load as a picture reaches the headshot folder.
+  if (!IsPictureFile(source)) throw FileError(Translate(QStringLiteral("This file is no picture:")) + QLatin1Char(' ') + source);
   CopyFileChecked(source, target);
   if (folders.alsoCopy && !folders.additional.isEmpty() && QFileInfo(folders.additional).isDir()) {
     QString extra = folders.additional;
@@ -60,13 +63,20 @@ void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, 
 
 int CopyAlternative(const WizardFolders& folders, const QString& targetName, const QString& sourceFile) {
   int n = 0;
-  QString target = HeadshotFolder + targetName;
+  // The headshot's own name, whatever the letter case or accent form of the source's.
+  const QString stored = StoredFileName(HeadshotFolder, targetName);
+  QString target = HeadshotFolder + stored;
   if (QFileInfo(target).isFile()) {
-    n = FirstFreeAlternative(HeadshotFolder, HeadshotBase(targetName));
-    target = HeadshotFolder + HeadshotAlternative(targetName, n);
+    n = FirstFreeAlternative(HeadshotFolder, HeadshotBase(stored));
+    target = HeadshotFolder + HeadshotAlternative(stored, n);
   }
   CopyIntoHeadshots(folders, sourceFile, target);
   return n;
+}
+
+QString HeadshotFolderAsSourceText() {
+  return Translate(QStringLiteral("The headshot folder and the folders inside it cannot be the source of new headshots.")) +
+         QStringLiteral("\r\n") + Translate(QStringLiteral("Please choose another folder."));
 }
 
 QString DropNameSuggestion(const QString& source) {

@@ -38,11 +38,13 @@ struct WizardFolders {
 // Copies folders.source + "/" + sourceFile over target (a full path in the
 // headshot folder), then the additional copy under the same file name when
 // alsoCopy is set and the additional folder exists. Raises FileError when a
-// copy fails (an existing target then stays as it was).
+// copy fails or the source does not load as a picture (an existing target
+// then stays as it was).
 void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, const QString& target);
 
-// Copies the source image as targetName (a headshot name) into the headshot
-// folder when no file of that name is there (result 0), otherwise as its
+// Copies the source image as targetName (a headshot name, matched to the
+// headshot folder's file as StoredFileName does) into the headshot folder
+// when no file of that name is there (result 0), otherwise as its
 // alternative with the first free number n (result n). Raises FileError.
 int CopyAlternative(const WizardFolders& folders, const QString& targetName, const QString& sourceFile);
 
@@ -52,6 +54,10 @@ int CopyAlternative(const WizardFolders& folders, const QString& targetName, con
 class QLabel;
 class QImage;
 void PutPicture(QLabel* box, const QImage& image);
+
+// What the user is told when the headshot folder (or a folder inside it) is
+// to be the source of new images.
+QString HeadshotFolderAsSourceText();
 
 // The drop box's suggested name for a dropped address or file: when it holds
 // ".jpg" in any case, the source without every ".jpg" and ".JPG", "\" read

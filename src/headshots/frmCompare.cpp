@@ -135,6 +135,16 @@ frmCompare::frmCompare(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::MSWindo
   cbCopyAlternative_->setEnabled(false);
 
   connect(list_, &QListWidget::itemClicked, this, [this] { entryClicked(); });
+  // An entry reached with the keyboard is shown as a clicked one is, so the
+  // pictures always belong to the selected entry; a click shows its entry
+  // when the button is released.
+  connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
+    if (!current || mouseOnList_) return;
+    currentSourceImage_ = entryPath();
+    list_->setToolTip(entry());
+    LoadImage(currentSourceImage_);
+  });
+  list_->viewport()->installEventFilter(this);
   connect(cbCopyImage_, &QPushButton::clicked, this, [this] { copyImage(); });
   connect(cbCopyAlternative_, &QPushButton::clicked, this, [this] { copyAsAlternative(); });
   connect(cbMakePrimary_, &QPushButton::clicked, this, [this] { makePrimary(); });
@@ -158,6 +168,7 @@ frmCompare::frmCompare(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::MSWindo
   const bool alsoCopy = ini("CheckAlsoCopy", QStringLiteral("0")).toInt() != 0;
   sourcePath_ = ini("LastFolder", QString());
   while (sourcePath_.size() > 1 && sourcePath_.endsWith(QLatin1Char('/'))) sourcePath_.chop(1);
+  if (IsInsideHeadshotFolder(sourcePath_)) sourcePath_.clear();  // never the headshot folder itself
   if (alsoCopy) {
     alsoCopy_->setChecked(true);
     alsoCopyTicked(true);
@@ -190,8 +201,16 @@ QString frmCompare::entryPath() const { return sourcePath_ + QLatin1Char('/') + 
 
 WizardFolders frmCompare::folders() const { return {sourcePath_, additionalCopyFolder_, alsoCopy_->isChecked()}; }
 
+WizardFolders frmCompare::shownFolders() const {
+  WizardFolders f = folders();
+  f.source = QFileInfo(shownSource_).path();
+  return f;
+}
+
 void frmCompare::UpdateSourceImageList() {
   const QString current = entry();
+  // Re-reading keeps the shown image; it does not load entries again.
+  const QSignalBlocker quiet(list_);
   list_->clear();
   if (!sourcePath_.isEmpty()) list_->addItems(SourceImages(sourcePath_));
   const QList<QListWidgetItem*> same = list_->findItems(current, Qt::MatchExactly);
@@ -215,34 +234,46 @@ void frmCompare::showPicture(QLabel* box, QLabel* sizeLabel, const QString& file
   if (sizeLabel) sizeLabel->setText(ImageSizeText(image.size(), QFileInfo(file).size(), DecimalSeparator));
 }
 
+void frmCompare::showNoImage() {
+  shownSource_.clear();
+  headshotName_.clear();
+  PutPicture(picNew_, QImage());
+  sizeNew_->clear();
+  PutPicture(picExisting_, QImage());
+  sizeExisting_->clear();
+  cbCopyImage_->setText(QStringLiteral("<< ") + tr_("Copy Image"));
+  cbCopyImage_->setEnabled(false);
+  cbCopyAlternative_->setEnabled(false);
+  cbMakePrimary_->setEnabled(false);
+  nextAlternative_ = 1;
+}
+
 void frmCompare::LoadImage(const QString& file) {
   TraceLog(QStringLiteral("LoadImage(") + file + QLatin1Char(')'), TraceLevel::Enter);
+  // Whatever was shown before goes: a source that does not load leaves no
+  // picture and no copy command that could write it over a headshot.
+  showNoImage();
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return;
   try {
-    headshotName_ = file.isEmpty() ? QString() : HeadshotNameOfSource(file);
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
-      picNew_->clear();
-      PutPicture(picNew_, QImage());
-      return;
-    }
     showPicture(picNew_, sizeNew_, file, !noResizeRight_->isChecked());
-    cbMakePrimary_->setEnabled(false);
-    const QString primary = HeadshotFolder + headshotName_;
-    if (QFileInfo(primary).isFile()) {
-      showPicture(picExisting_, sizeExisting_, primary, !noResizeLeft_->isChecked());
-      cbCopyImage_->setText(QStringLiteral("<< ") + tr_("Replace Image"));
-      cbCopyAlternative_->setEnabled(true);
-    } else {
-      picExisting_->clear();
-      PutPicture(picExisting_, QImage());
-      sizeExisting_->clear();
-      cbCopyImage_->setText(QStringLiteral("<< ") + tr_("Copy Image"));
-      cbCopyAlternative_->setEnabled(false);
-    }
-    nextAlternative_ = 1;
   } catch (const std::exception& e) {
-    const QString text = QString::fromStdString(e.what());
-    TraceLog(QStringLiteral("LoadImage: ") + text, TraceLevel::Error);
-    prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("LoadImage"), std::nullopt, this);
+    showNoImage();
+    failed(QStringLiteral("LoadImage"), QString::fromStdString(e.what()));
+    return;
+  }
+  shownSource_ = file;
+  headshotName_ = StoredFileName(HeadshotFolder, HeadshotNameOfSource(file));
+  cbCopyImage_->setEnabled(true);
+  const QString primary = HeadshotFolder + headshotName_;
+  if (QFileInfo(primary).isFile()) {
+    cbCopyImage_->setText(QStringLiteral("<< ") + tr_("Replace Image"));
+    cbCopyAlternative_->setEnabled(true);
+    try {
+      showPicture(picExisting_, sizeExisting_, primary, !noResizeLeft_->isChecked());
+    } catch (const std::exception& e) {
+      // A stored headshot that does not load may still be replaced.
+      failed(QStringLiteral("LoadImage"), QString::fromStdString(e.what()));
+    }
   }
 }
 
@@ -285,10 +316,10 @@ void frmCompare::failed(const QString& title, const QString& text) {
 }
 
 void frmCompare::copyImage() {
-  if (entry().isEmpty() || headshotName_.isEmpty()) return;
+  if (shownSource_.isEmpty() || headshotName_.isEmpty()) return;
   const QString target = HeadshotFolder + (nextAlternative_ == 1 ? headshotName_ : HeadshotAlternative(headshotName_, nextAlternative_ - 1));
   try {
-    CopyIntoHeadshots(folders(), entry(), target);
+    CopyIntoHeadshots(shownFolders(), QFileInfo(shownSource_).fileName(), target);
     showPicture(picExisting_, sizeExisting_, target, !noResizeLeft_->isChecked());
   } catch (const std::exception& e) {
     failed(tr_("Copy Image"), QString::fromStdString(e.what()));
@@ -303,9 +334,10 @@ int frmCompare::CopyAlternative(const QString& targetName, const QString& source
 }
 
 void frmCompare::copyAsAlternative() {
-  if (headshotName_.isEmpty() || entry().isEmpty()) return;
+  if (headshotName_.isEmpty() || shownSource_.isEmpty()) return;
   try {
-    const int n = CopyAlternative(headshotName_, entry());
+    const int n = ::CopyAlternative(shownFolders(), headshotName_, QFileInfo(shownSource_).fileName());
+    if (n > 0) nextAlternative_ = n + 1;
     const QString written = HeadshotFolder + (n > 0 ? HeadshotAlternative(headshotName_, n) : headshotName_);
     showPicture(picExisting_, sizeExisting_, written, !noResizeLeft_->isChecked());
     if (n > 0) cbMakePrimary_->setEnabled(true);
@@ -343,6 +375,7 @@ void frmCompare::deleteSelected() {
       failedFiles.prepend(item->text());
   }
   UpdateSourceImageList();
+  if (!shownSource_.isEmpty() && !QFileInfo(shownSource_).isFile()) showNoImage();
   list_->clearSelection();
   if (lowest < list_->count()) {
     list_->setCurrentRow(lowest);
@@ -356,6 +389,12 @@ void frmCompare::setSourceFolder() {
   QString folder = prompts().chooseFolder(tr_("New Headshot Source"), sourcePath_, this);
   if (folder.isEmpty()) return;
   while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+  // The batch tools delete source images that the headshot folder holds: in
+  // the headshot folder itself that would be every image.
+  if (IsInsideHeadshotFolder(folder)) {
+    prompts().message(HeadshotFolderAsSourceText(), MsgButtons::OK, MsgIcon::Exclamation, tr_("New Headshot Source"), std::nullopt, this);
+    return;
+  }
   sourcePath_ = folder;
   UpdateSourceImageList();
   LoadImage(currentSourceImage_);
@@ -413,6 +452,11 @@ void frmCompare::openDropBox() {
 }
 
 bool frmCompare::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == list_->viewport()) {
+    if (e->type() == QEvent::MouseButtonPress) mouseOnList_ = true;
+    if (e->type() == QEvent::MouseButtonRelease) mouseOnList_ = false;
+    return QWidget::eventFilter(watched, e);
+  }
   if (watched == list_ && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Delete) {

@@ -71,6 +71,10 @@ class frmCompare : public QWidget {
   QString entry() const;  // the list's current file name, "" when none
   QString entryPath() const;
   WizardFolders folders() const;
+  // The folders with the shown image's own folder as the source.
+  WizardFolders shownFolders() const;
+  // Empties both pictures and their sizes and disables the copy commands.
+  void showNoImage();
   void showPicture(QLabel* box, QLabel* sizeLabel, const QString& file, bool fit);
   void entryClicked();
   void browseAlternatives();
@@ -89,8 +93,12 @@ class frmCompare : public QWidget {
   void failed(const QString& title, const QString& text);
 
   QString sourcePath_, headshotName_, currentSourceImage_;
+  // The source image shown on the right (full path), "" when none: the copy
+  // commands write this file, not whatever the list's current entry is now.
+  QString shownSource_;
   QString additionalCopyFolder_, imageEditor_;
   bool askOnDelete_ = true;
+  bool mouseOnList_ = false;  // a mouse button is down on the list
   int nextAlternative_ = 1;
 
   QLabel *labelExisting_, *sizeExisting_, *picExisting_, *labelNew_, *sizeNew_, *picNew_, *labelCount_;

@@ -5,7 +5,9 @@
 #include <QPushButton>
 
 #include "core/Translate.h"
+#include "headshots/HeadshotStore.h"
 #include "headshots/HeadshotTools.h"
+#include "headshots/WizardWork.h"
 #include "headshots/frmCompare.h"
 #include "platform/Prompts.h"
 #include "shell/Twips.h"
@@ -73,13 +75,19 @@ frmComparerTools::frmComparerTools(frmCompare* wizard)
   connect(cbClose_, &QPushButton::clicked, this, [this] { close(); });
 }
 
+bool frmComparerTools::sourceRefused() {
+  if (!IsInsideHeadshotFolder(sourcePath_)) return false;
+  prompts().message(HeadshotFolderAsSourceText(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Tools"), std::nullopt, this);
+  return true;
+}
+
 void frmComparerTools::refreshWizard() {
   if (wizard_) wizard_->UpdateSourceImageList();
 }
 
 template <typename Tool>
 void frmComparerTools::runRenameTool(Tool tool) {
-  if (sourcePath_.isEmpty()) return;
+  if (sourcePath_.isEmpty() || sourceRefused()) return;
   const QPointer<frmComparerTools> self(this);
   setEnabled(false);
   const RenameResult result = tool(sourcePath_);
@@ -90,6 +98,7 @@ void frmComparerTools::runRenameTool(Tool tool) {
 }
 
 void frmComparerTools::removeIdenticals() {
+  if (sourceRefused()) return;
   if (prompts().message(tr_("This will delete all files in the source path which have an identical file in Headshot folder!") +
                             QStringLiteral("\r\n") + tr_("Proceed?"),
                         MsgButtons::YesNo, MsgIcon::Exclamation, tr_("Removal of images"), std::nullopt, this) != MsgResult::Yes)
@@ -106,7 +115,7 @@ void frmComparerTools::removeIdenticals() {
 }
 
 void frmComparerTools::CopyAll(bool onlyWhereNone) {
-  if (!wizard_) return;
+  if (!wizard_ || sourceRefused()) return;
   const QPointer<frmCompare> wizard = wizard_;
   CopyAllImages(listEntries(wizard_->FileListImages()), onlyWhereNone,
                 [wizard](const QString& target, const QString& entry) {

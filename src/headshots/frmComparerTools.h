@@ -32,6 +32,9 @@ class frmComparerTools : public QWidget {
   void runRenameTool(Tool tool);
   void removeIdenticals();
   void refreshWizard();
+  // Tells the user and answers true when the source folder is (inside) the
+  // headshot folder: the batch tools never work there.
+  bool sourceRefused();
 
   QPointer<frmCompare> wizard_;
   QString sourcePath_;

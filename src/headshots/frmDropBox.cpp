@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPointer>
 
+#include "core/Files.h"
 #include "core/Name.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
@@ -70,9 +71,11 @@ void frmDropBox::handleDrop(const QString& source) {
                           MsgButtons::OK, MsgIcon::None, QString(), std::nullopt, this);
         if (!self) return;
       } else {
-        StoreImageFile(source, GetCommonName(*answer, 0), folder);
+        QString error;
+        const QString stored = StoreImageFile(source, GetCommonName(*answer, 0), folder, &error);
         if (CompareWindow()) CompareWindow()->UpdateSourceImageList();
         if (!self) return;
+        if (stored.isEmpty() && !error.isEmpty()) throw FileError(error);
       }
     }
   } catch (const std::exception& e) {

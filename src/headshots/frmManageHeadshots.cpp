@@ -172,12 +172,21 @@ void frmManageHeadshots::deleteSelected() {
                                         tr_("Delete Images"), std::nullopt, this) != MsgResult::Yes)
     return;
   int lowest = 0;
-  for (int i = list_->count() - 1; i >= 0; --i)
-    if (list_->item(i)->isSelected() && DeleteFile(HeadshotFolder + list_->item(i)->text())) lowest = i;
+  QStringList failedFiles;
+  for (int i = list_->count() - 1; i >= 0; --i) {
+    if (!list_->item(i)->isSelected()) continue;
+    if (DeleteFile(HeadshotFolder + list_->item(i)->text()))
+      lowest = i;
+    else
+      failedFiles.prepend(list_->item(i)->text());
+  }
   RefreshList();
   if (lowest < list_->count()) {
     list_->setCurrentRow(lowest);
   }
+  if (!failedFiles.isEmpty())
+    prompts().message(tr_("These images could not be deleted:") + QStringLiteral("\r\n") + failedFiles.join(QStringLiteral("\r\n")),
+                      MsgButtons::OK, MsgIcon::Exclamation, tr_("Delete Images"), std::nullopt, this);
 }
 
 void frmManageHeadshots::makePrimary() {
@@ -207,6 +216,7 @@ void frmManageHeadshots::removeDuplicates() {
   if (!self) return;
   setEnabled(true);
   if (!r.stopped) RefreshList();
+  ReportFileFailures(r.failed, this);
 }
 
 template <typename Tool>

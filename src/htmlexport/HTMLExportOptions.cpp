@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
@@ -142,7 +144,7 @@ bool SkinHasEpisodes(const QString& skinName) {
   if (skinName.isEmpty()) return false;
   const QString folder = SkinFolder(skinName);
   if (folder.isEmpty()) return false;
-  const QFileInfo file(folder + QStringLiteral("Skin.html"));
+  const QFileInfo file(FindFileNoCase(folder, QStringLiteral("Skin.html")));
   if (!file.isFile() || !file.isReadable()) return false;
   return ReadSkinTemplate(file.filePath()).toLower().contains(QStringLiteral("name=\"episodes\""));
 }
@@ -198,5 +200,11 @@ void SaveHTMLExportOptions(const HTMLExportOptions& o) {
       {"HTML_Filter", o.filter},
       {"HTML_MediaSkins", mediaSkins.join('|')},
   };
-  for (const auto& [key, value] : rows) WriteDbInfo(QLatin1String(key), value);
+  // All options or none: a write that fails takes back those before it.
+  std::optional<Transaction> all;
+  if (CurrentDatabase && !CurrentDatabase->isReadOnly()) all.emplace(CurrentDb());
+  for (const auto& [key, value] : rows)
+    if (!WriteDbInfo(QLatin1String(key), value))
+      throw DbError(QStringLiteral("The setting %1 cannot be saved.").arg(QLatin1String(key)));
+  if (all) all->commit();
 }

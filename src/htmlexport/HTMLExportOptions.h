@@ -56,8 +56,9 @@ struct HTMLExportOptions {
 // value the export never writes (a word for a number, a pair without "=") is
 // traced and its default used.
 HTMLExportOptions LoadHTMLExportOptions();
-// Writes every option with WriteDbInfo; an empty value removes its row, so
-// the default applies at the next load.
+// Writes every option with WriteDbInfo, all in one transaction; an empty
+// value removes its row, so the default applies at the next load. Raises
+// DbError when any cannot be written, with every stored option as it was.
 void SaveHTMLExportOptions(const HTMLExportOptions& options);
 
 // Whether a saved query can filter the export: "p.profileid" (any case)

@@ -102,7 +102,7 @@ HTMLExportRun::HTMLExportRun(const QString& exportFolder, const QString& skinNam
 bool HTMLExportRun::AddSkinTemplate(TemplateKind kind, const QString& skinName, const QString& medium) {
   const QString folder = SkinFolder(skinName);
   traceInfo(QStringLiteral("Before getting ") + folder + QStringLiteral("skin.html"));
-  const QFileInfo file(folder + QStringLiteral("Skin.html"));
+  const QFileInfo file(folder.isEmpty() ? QString() : FindFileNoCase(folder, QStringLiteral("Skin.html")));
   if (folder.isEmpty() || !file.isFile() || !file.isReadable()) {
     TraceLog(QStringLiteral("AddSkinTemplate: the skin \"") + skinName +
                  QStringLiteral("\" has no readable Skin.html; the default template is used"),

@@ -132,3 +132,6 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
 // through CurrentSkin with the options saved for the open database, without
 // the window; "No open database!" without one. Reports its own failures.
 bool CreateHTMLCollectionCommand(const QString& folder);
+// The same as a command-file line: true when the whole site was written;
+// otherwise error holds what the export said (told once, with the line).
+bool CreateHTMLCollectionLine(const QString& folder, QString& error);

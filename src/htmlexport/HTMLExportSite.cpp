@@ -142,7 +142,8 @@ QStringList DeleteStaleCrosslinkFiles(const QString& folder) {
 
 // ---- person cross-links ----
 
-bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progress) {
+bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progress,
+                         const std::function<QString(const Recordset&)>& title) {
   Database& db = CurrentDb();
   // Divider rows ("[Div...]" roles) and empty names are not people.
   const QString where =
@@ -174,6 +175,14 @@ bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progres
     if (progress.aborted && progress.aborted()) return false;
   }
 
+  // The titles of the credited profiles, by page name.
+  QHash<QString, QString> titles;
+  for (Recordset rs = db.openRecordset(QStringLiteral(
+           "SELECT * FROM Profiles WHERE ProfileID IN (SELECT ProfileID FROM CastCrew)"));
+       !rs.eof(); rs.moveNext())
+    titles.insert(ExportPageName(rs.text(QStringLiteral("ProfileID"))),
+                  title ? title(rs) : rs.text(QStringLiteral("Title")));
+
   // Each file's entries in key order, each file written once.
   std::map<QString, std::vector<QString>> files;
   for (auto it = people.cbegin(); it != people.cend(); ++it)
@@ -184,6 +193,8 @@ bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progres
     if (!name) continue;
     if (progress.file) progress.file(*name);
     QString text = QStringLiteral("TRV_crosslinkData([{");
+    QStringList pages;  // the file's pages, in their first order
+    QSet<QString> seen;
     bool firstEntry = true;
     for (const QString& key : fileKeys) {
       if (!firstEntry) text += QStringLiteral(", ");
@@ -194,10 +205,24 @@ bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progres
         if (!firstRef) text += QStringLiteral(", ");
         firstRef = false;
         text += QLatin1Char('"') + EscapeJavaScript(ref) + QLatin1Char('"');
+        if (!seen.contains(ref)) {
+          seen.insert(ref);
+          pages << ref;
+        }
       }
       text += QLatin1Char(']');
     }
-    text += QStringLiteral("}]);");
+    text += QStringLiteral("}], {");
+    bool firstTitle = true;
+    for (const QString& page : pages) {
+      const auto t = titles.constFind(page);
+      if (t == titles.constEnd()) continue;
+      if (!firstTitle) text += QStringLiteral(", ");
+      firstTitle = false;
+      text += QLatin1Char('"') + EscapeJavaScript(page) + QStringLiteral("\":\"") + EscapeJavaScript(*t) +
+              QLatin1Char('"');
+    }
+    text += QStringLiteral("});");
     const QString path = folder + *name;
     if (!WriteUTF8File(text, path)) throw FileError(Translate(QStringLiteral("Cannot write")) + QLatin1Char(' ') + path);
   }
@@ -221,8 +246,9 @@ QString HTMLOrderClause(bool sortBySortTitle) {
   return QStringLiteral("substr('0000000000' || IFNULL(p.ColNo, ''), -10) DESC, RealSort COLLATE NOCASE");
 }
 
-HTMLCollectionLists::HTMLCollectionLists(bool byMedium, const std::vector<std::pair<QString, QString>>& groups)
-    : byMedium_(byMedium) {
+HTMLCollectionLists::HTMLCollectionLists(bool byMedium, const std::vector<std::pair<QString, QString>>& groups,
+                                         bool sortByTitle)
+    : byMedium_(byMedium), sortByTitle_(sortByTitle) {
   QSet<QString> ids, panels;
   for (const auto& [value, shown] : groups) {
     HTMLListGroup g;
@@ -273,7 +299,11 @@ void HTMLCollectionLists::beginGroup(int index) {
                  QStringLiteral("list'), ['CaseInsensitiveString', 'Number', 'CaseInsensitiveString']);") + kCrlf;
   tabMenu_ += QStringLiteral("<li onclick='changetab(") + QString::number(index) + QStringLiteral(")'>") +
               htmlSafe(g.value.isEmpty() ? g.shown : Translate(g.value)) + QStringLiteral("</li>");
-  sorting_ += id + QStringLiteral(".sort(0,null,'CaseInsensitiveString');") + kCrlf;
+  // Rows in collection-number order stay as written (a sort by the page
+  // would put them in title order, or order the numbers otherwise than the
+  // database does); the head only shows the column they are sorted by.
+  if (sortByTitle_) sorting_ += id + QStringLiteral(".sort(0,null,'CaseInsensitiveString');") + kCrlf;
+  else sorting_ += id + QStringLiteral(".markSorted(1,true);") + kCrlf;
   listing_ += QStringLiteral("<table id='") + id + QStringLiteral("list' style='display: none;'>") + kCrlf +
               QStringLiteral("<thead>") + kCrlf + QStringLiteral("<tr><th>") + htmlSafe(Translate(QStringLiteral("Title"))) +
               QStringLiteral("</th><th><abbr title='") + htmlSafe(Translate(QStringLiteral("Collection Number"))) +

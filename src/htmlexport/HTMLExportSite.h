@@ -64,10 +64,13 @@ struct CrosslinkProgress {
 // credit order) joined. The entries are grouped in memory and each data file,
 // GetCrosslinkFileName of the key, is written once (UTF-8 with a byte-order
 // mark) as one call of the site script: TRV_crosslinkData([{'key':["page",
-// ...], ...}]); keys and references pass through EscapeJavaScript. Returns
-// false when aborted (nothing written); raises DbError or FileError on a
-// failure.
-bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progress = {});
+// ...], ...}], {"page":"title", ...}); the second argument holds the titles
+// of the file's pages (title(row) of their Profiles rows, else the Title), so
+// that a page shown outside the list names them too. Keys, references and
+// titles pass through EscapeJavaScript. Returns false when aborted (nothing
+// written); raises DbError or FileError on a failure.
+bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progress = {},
+                         const std::function<QString(const Recordset&)>& title = {});
 
 // ---- collection lists ----
 
@@ -93,8 +96,11 @@ class HTMLCollectionLists {
  public:
   // groups: (value, shown text) in list order. A value whose identifier is
   // empty is shown as "Unsorted"; an identifier taken by an earlier group (or
-  // a name the page's scripts use) gets "_2", "_3", ...
-  HTMLCollectionLists(bool byMedium, const std::vector<std::pair<QString, QString>>& groups);
+  // a name the page's scripts use) gets "_2", "_3", ... sortByTitle: the rows
+  // come sorted by title, else by collection number (highest first); the
+  // tables show them in the order they are added either way.
+  HTMLCollectionLists(bool byMedium, const std::vector<std::pair<QString, QString>>& groups,
+                      bool sortByTitle = true);
 
   const std::vector<HTMLListGroup>& groups() const { return groups_; }
 
@@ -121,6 +127,7 @@ class HTMLCollectionLists {
 
  private:
   bool byMedium_;
+  bool sortByTitle_;
   std::vector<HTMLListGroup> groups_;
   QString listing_, tabMenu_, sorting_, groupScript_, tableScript_, variables_, tableSetup_, smallList_, panels_;
 };

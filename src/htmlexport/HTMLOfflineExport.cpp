@@ -32,8 +32,10 @@ const QString kCrlf = QStringLiteral("\r\n");
 
 QString tr_(const char* text) { return Translate(QString::fromUtf8(text)); }
 
-void exclamation(const QString& text, const QString& title = QString()) {
-  prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, title);
+// Told in a message box, or, for a command-file line, handed to the line's
+// report (ExportMessageCapture).
+void exclamation(const QString& text, const QString& title = QStringLiteral("Trovalan")) {
+  ExportMessage(text, title);
 }
 
 // A failure outside the page loop: traced, told once with the paths it concerns.
@@ -69,9 +71,10 @@ std::optional<QSet<QString>> readFilter(const QString& name) {
   }
 }
 
+// A skin's "Skin.html" is found whatever the letter case of its name.
 bool skinFileExists(const QString& skinName) {
   const QString folder = SkinFolder(skinName);
-  return !folder.isEmpty() && QFileInfo(folder + QStringLiteral("Skin.html")).isFile();
+  return !folder.isEmpty() && !FindFileNoCase(folder, QStringLiteral("Skin.html")).isEmpty();
 }
 
 void setProfileLabel(int value, int max) {
@@ -100,6 +103,10 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     if (!filter) return false;
   }
   // 2. The default skin.
+  if (skinName.trimmed().isEmpty()) {
+    exclamation(tr_("No skin given!"), tr_("Skin.html missing"));
+    return false;
+  }
   if (!skinFileExists(skinName)) {
     exclamation(tr_("Skin") + QLatin1Char(' ') + skinName + QLatin1Char(' ') + tr_("does not exist!"),
                 tr_("Skin.html missing"));
@@ -117,6 +124,9 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
   const QString sortExpr = HTMLSortExpression(options.useCustomTitle, !options.useTitle);
   const QString orderBy = HTMLOrderClause(options.sortBySortTitle);
   int max = 0;
+  // A file or page that could not be written (told as it happens) makes the
+  // whole run a failed one, though it carries on with the rest.
+  bool failed = false;
   try {
     // 6.-8. The templates.
     TraceLog(QStringLiteral("Before AddSkinTemplate"), TraceLevel::Info);
@@ -140,7 +150,10 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
 
     // 10. The collection types.
     const QStringList types = options.includedColTypes();
-    if (types.isEmpty()) return false;
+    if (types.isEmpty()) {
+      exclamation(tr_("No collection type is ticked for the export!"), tr_("HTML Collection Export"));
+      return false;
+    }
     QStringList marks;
     DbParams typeParams;
     for (const QString& type : types) {
@@ -181,7 +194,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       for (; !media.eof(); media.moveNext())
         groupList.emplace_back(media.text(QStringLiteral("Medium")), media.text(QStringLiteral("Medium")));
     }
-    HTMLCollectionLists lists(!options.useCollectionType, groupList);
+    HTMLCollectionLists lists(!options.useCollectionType, groupList, options.sortBySortTitle);
 
     max = int(CurrentDb()
                   .scalar(QStringLiteral("SELECT COUNT(*) FROM Profiles p WHERE") + typeClause, typeParams, 0)
@@ -227,7 +240,10 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     if (!QDir(crosslinks).isEmpty(QDir::Files | QDir::Hidden | QDir::System)) {
       progress().AddInfo(tr_("Delete old Crosslink Files"));
       const QStringList kept = DeleteStaleCrosslinkFiles(crosslinks);
-      if (!kept.isEmpty()) reportFailure(tr_("Cannot delete"), kept);
+      if (!kept.isEmpty()) {
+        reportFailure(tr_("Cannot delete"), kept);
+        failed = true;
+      }
     }
 
     // 14. Cross-links.
@@ -254,7 +270,10 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       report.file = [](const QString& file) { progress().AddSubInfo(file); };
       report.aborted = [] { return ProgressAborted; };
       try {
-        if (!WriteCrosslinkFiles(crosslinks, report)) return false;
+        const auto title = [&options](const Recordset& row) {
+          return FormatProfileTitle(row, !options.useTitle, options.useCustomTitle, options.appendEdition);
+        };
+        if (!WriteCrosslinkFiles(crosslinks, report, title)) return false;
       } catch (const std::exception& e) {
         reportFailure(FailureDescription(e), {crosslinks});
         return false;
@@ -264,7 +283,10 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     // 15. The fixed files.
     progress().AddInfo(tr_("Copy General Files"));
     const QStringList notCopied = CopyHTMLFixedFiles(htmlFolder, folder);
-    if (!notCopied.isEmpty()) reportFailure(tr_("Cannot write"), notCopied);
+    if (!notCopied.isEmpty()) {
+      reportFailure(tr_("Cannot write"), notCopied);
+      failed = true;
+    }
 
     // 16. The groups and their pages.
     progressRun.setTotal(max);
@@ -297,6 +319,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
           exclamation(tr_("There has been a problem generating the HTML file for profile") + QLatin1Char(' ') +
                           rs.text(QStringLiteral("Title")) + kCrlf + text,
                       QStringLiteral("CreateOfflineHTML"));
+          failed = true;
         }
         if (ProgressAborted) return false;
       }
@@ -313,7 +336,10 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     // 18. The lists.
     progress().AddInfo(tr_("Generate list"));
     const QStringList notWritten = lists.write(htmlFolder, folder);
-    if (!notWritten.isEmpty()) reportFailure(tr_("Cannot write"), notWritten);
+    if (!notWritten.isEmpty()) {
+      reportFailure(tr_("Cannot write"), notWritten);
+      failed = true;
+    }
 
     // 19.-20.
     TraceLog(QStringLiteral("End CreateOfflineHTML"), TraceLevel::Exit);
@@ -322,6 +348,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     reportFailure(FailureDescription(e), {folder});
     return false;
   }
+  if (failed) return false;
   progressRun.finish();
   return true;
 }
@@ -339,4 +366,8 @@ bool CreateHTMLCollectionCommand(const QString& folder) {
     return false;
   }
   return CreateOfflineHTML(folder, CurrentSkin, options);
+}
+
+bool CreateHTMLCollectionLine(const QString& folder, QString& error) {
+  return RunExportLine([&folder] { return CreateHTMLCollectionCommand(folder); }, error);
 }

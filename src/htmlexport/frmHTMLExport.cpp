@@ -196,6 +196,7 @@ void frmHTMLExport::build() {
   connect(cbSaveSettings_, &QPushButton::clicked, this, &frmHTMLExport::save);
   connect(cbCancel_, &QPushButton::clicked, this, &QWidget::close);
   connect(cbStart_, &QPushButton::clicked, this, &frmHTMLExport::start);
+  connect(comboSkinEpisode_, &QComboBox::activated, this, [this] { episodeSkinFollows_ = false; });
 }
 
 void frmHTMLExport::load(const HTMLExportOptions& o) {
@@ -224,6 +225,7 @@ void frmHTMLExport::load(const HTMLExportOptions& o) {
     c->setCurrentIndex(-1);
   }
   SelectComboText(comboSkin_, o.skin);
+  episodeSkinFollows_ = o.skinEpisode.isEmpty();
   skinChosen();
   SelectComboText(comboSkinEpisode_, o.skinEpisode);
   connect(comboSkin_, &QComboBox::currentIndexChanged, this, &frmHTMLExport::skinChosen, Qt::UniqueConnection);
@@ -292,6 +294,10 @@ void frmHTMLExport::generateEpisodesClicked() {
 
 void frmHTMLExport::skinChosen() {
   if (comboSkin_->currentText().isEmpty()) return;
+  // Until the user chooses an episode skin of its own, the episode pages take
+  // the default skin, as they do when the window opens.
+  if (episodeSkinFollows_ || comboSkinEpisode_->currentText().isEmpty())
+    SelectComboText(comboSkinEpisode_, comboSkin_->currentText());
   const bool episodes = SkinHasEpisodes(comboSkin_->currentText());
   checkGenerateEpisodes_->setEnabled(episodes);
   comboSkinEpisode_->setEnabled(episodes);
@@ -331,9 +337,13 @@ void frmHTMLExport::browse() {
 void frmHTMLExport::save() {
   try {
     SaveHTMLExportOptions(options());
-  } catch (const DbError& e) {
-    TraceLog(QStringLiteral("Save HTML export settings: ") + e.message(), TraceLevel::Error);
-    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, windowTitle(), std::nullopt, this);
+  } catch (const std::exception& e) {
+    // Nothing of this save is kept: the stored settings are those of before.
+    const QString why = FailureDescription(e);
+    TraceLog(QStringLiteral("Save HTML export settings: ") + why, TraceLevel::Error);
+    prompts().message(tr_("The settings could not be saved; the saved settings are unchanged.") +
+                          QStringLiteral("\r\n") + why,
+                      MsgButtons::OK, MsgIcon::Exclamation, windowTitle(), std::nullopt, this);
   }
 }
 

@@ -78,6 +78,9 @@ class frmHTMLExport : public QWidget {
   void setMediumSkin(QTreeWidgetItem* row, const QString& skin);
 
   QStringList skinNames_, filterNames_;
+  // The episode skin takes the default skin chosen (none was stored, and the
+  // user has not chosen one in this window).
+  bool episodeSkinFollows_ = false;
 
   QLabel* labelExportPath_ = nullptr;
   QLineEdit* textExportPath_ = nullptr;

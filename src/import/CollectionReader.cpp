@@ -5,6 +5,8 @@
 #include "core/Limits.h"
 
 namespace {
+const QString kMisplacedDtd =
+    QStringLiteral("A document type declaration may only stand once, before the root element.");
 constexpr qint64 kChunk = 256 << 10;        // bytes read per step
 constexpr qint64 kKeepBehind = 64 << 10;    // decoded text kept before the current element
 constexpr qint64 kTrimAfter = 1 << 20;      // characters behind it that start a trim
@@ -54,11 +56,18 @@ bool CollectionText::open(const QString& path) {
     } else if (name == "windows-1252" || name == "cp1252" || name == "iso-8859-1" || name == "iso8859-1" ||
                name == "latin1" || name == "latin-1" || name == "us-ascii" || name == "ascii") {
       enc_ = Enc::Cp1252;
+      // Read alike, but a byte the declared encoding has no character for
+      // is refused, as a conforming parser refuses it: the five codes
+      // windows-1252 leaves undefined, anything above 127 in ASCII.
+      if (name == "windows-1252" || name == "cp1252") strict_ = Strict::Cp1252;
+      else if (name == "us-ascii" || name == "ascii") strict_ = Strict::Ascii;
+      declared_ = name;
     } else {
       decoder_ = std::make_unique<QStringDecoder>(name.toLatin1().constData());
       if (!decoder_->isValid()) {
         error_ = QStringLiteral("Unsupported encoding \"%1\"").arg(name);
         errorLine_ = 1;
+        errorSource_ = QString::fromLatin1(head.left(declEnd + 2));
         return false;
       }
       enc_ = Enc::Other;
@@ -75,18 +84,48 @@ QString CollectionText::decode(const QByteArray& bytes) {
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     d[i] = (c >= 0x80 && c <= 0x9F) ? kCp1252High[c - 0x80] : char16_t(c);
+    if (c >= 0x80 && badAt_ < 0 && strict_ != Strict::None &&
+        (strict_ == Strict::Ascii || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D))
+      badAt_ = i;
   }
   return out;
 }
 
+// Names the first byte that is no character of the declared encoding, with
+// its line, read again from the file's start.
+void CollectionText::reportBadByte(qint64 offset) {
+  QFile again(file_.fileName());
+  if (!again.open(QIODevice::ReadOnly)) return;
+  const QByteArray before = again.read(offset + 1);
+  if (before.size() != offset + 1) return;
+  const unsigned char c = static_cast<unsigned char>(before.back());
+  error_ = QStringLiteral("The file is declared %1 but holds the byte 0x%2, which is no character of it.")
+               .arg(declared_, QString::number(c, 16).toUpper());
+  errorLine_ = before.count('\n') + 1;
+  const qsizetype start = before.lastIndexOf('\n') + 1;
+  QByteArray line = before.mid(start) + again.readLine(300);
+  while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+  errorSource_ = QString::fromLatin1(line.left(300));
+}
+
 bool CollectionText::readInto(QString& buffer) {
   if (!file_.isOpen()) return false;
+  const qint64 chunkAt = file_.pos();
   const QByteArray bytes = file_.read(kChunk);
   if (bytes.isEmpty()) {
+    // The decoder keeps a sequence cut off by the end of the file to itself.
+    if (enc_ == Enc::Utf8 && endsInsideSequence(tail_)) findInvalidUtf8();
     file_.close();
     return false;
   }
+  if (enc_ == Enc::Utf8) tail_ = bytes.right(3);
   const QString text = decode(bytes);
+  if (badAt_ >= 0) {
+    reportBadByte(chunkAt + badAt_);
+    if (error_.isEmpty()) error_ = QStringLiteral("The file holds a byte that is no character of its encoding.");
+    file_.close();
+    return false;
+  }
   // A conforming parser refuses a byte that is not UTF-8 in a UTF-8 file;
   // decoding it to U+FFFD would store a changed text without a word.
   if (enc_ == Enc::Utf8 && decoder_->hasError()) {
@@ -96,6 +135,18 @@ bool CollectionText::readInto(QString& buffer) {
   }
   buffer += text;
   return true;
+}
+
+// True when the bytes end with the start of a UTF-8 sequence that lacks
+// some of its continuation bytes.
+bool CollectionText::endsInsideSequence(const QByteArray& tail) {
+  for (qsizetype i = tail.size() - 1, following = 0; i >= 0; --i, ++following) {
+    const unsigned char c = static_cast<unsigned char>(tail[i]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+    const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return following < length - 1;
+  }
+  return false;
 }
 
 // Reads the file again from its start, line by line (no UTF-8 sequence spans
@@ -124,6 +175,7 @@ bool CollectionReader::open(const QString& path) {
   if (!source_.open(path)) {
     error_ = source_.errorString();
     errorLine_ = source_.errorLine();
+    errorSource_ = source_.errorSource();
     return false;
   }
   opened_ = true;
@@ -207,25 +259,29 @@ void CollectionReader::fail(const QString& reason) {
 }
 
 // What follows the root's end tag may only be blanks, comments and
-// processing instructions, as for any conforming parser.
+// processing instructions, as for any conforming parser. The parser ends the
+// document as soon as it runs out of text after the root, so it is given the
+// rest of the file first.
 void CollectionReader::readAfterRoot() {
+  while (readMore()) {
+  }
+  if (source_.hasError()) {
+    error_ = source_.errorString();
+    errorLine_ = source_.errorLine();
+    errorSource_ = source_.errorSource();
+    return;
+  }
   for (;;) {
     xml_.readNext();
-    if (!xml_.hasError()) {
-      if (xml_.atEnd()) return;
-      continue;
-    }
-    if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-      if (readMore()) continue;
-      if (source_.hasError()) {
-        error_ = source_.errorString();
-        errorLine_ = source_.errorLine();
-        errorSource_ = source_.errorSource();
-      }
+    if (xml_.hasError()) {
+      fail(xml_.errorString());
       return;
     }
-    fail(xml_.errorString());
-    return;
+    if (xml_.tokenType() == QXmlStreamReader::DTD) {
+      fail(kMisplacedDtd);
+      return;
+    }
+    if (xml_.atEnd()) return;
   }
 }
 
@@ -292,8 +348,10 @@ bool CollectionReader::nextDvd(QString* text) {
         if (depth_ == 1) {
           rootName_ = xml_.name().toString();
           if (rootName_ != QLatin1String("Collection")) {
+            // A well-formed file of another kind (a single profile, a cast
+            // list): said with the line of its root.
+            fail(QStringLiteral("The root element is %1, not Collection.").arg(rootName_.left(80)));
             badRoot_ = true;
-            errorLine_ = xml_.lineNumber();
             return false;
           }
         } else if (depth_ == 2 && xml_.name() == QLatin1String("DVD")) {
@@ -370,6 +428,14 @@ bool CollectionReader::nextDvd(QString* text) {
           return false;
         }
         --depth_;
+        break;
+      case QXmlStreamReader::DTD:
+        // The parser takes a document type anywhere, and more than one.
+        if (depth_ > 0 || sawDtd_) {
+          fail(kMisplacedDtd);
+          return false;
+        }
+        sawDtd_ = true;
         break;
       case QXmlStreamReader::EndDocument:
         return false;

@@ -28,8 +28,9 @@ class CollectionText {
   // Appends the next decoded chunk to buffer; false at the end of the file,
   // and also when the file proves not to be in its encoding (then hasError()).
   bool readInto(QString& buffer);
-  // The file is declared (or taken as) UTF-8 and holds bytes that are not:
-  // errorString(), errorLine() and errorSource() say where.
+  // The file holds bytes that are not in its encoding (UTF-8, or the byte
+  // windows-1252 or ASCII has no character for): errorString(), errorLine()
+  // and errorSource() say where.
   bool hasError() const { return !error_.isEmpty(); }
   QString errorString() const { return error_; }
   qint64 errorLine() const { return errorLine_; }
@@ -37,11 +38,19 @@ class CollectionText {
 
  private:
   enum class Enc { Utf8, Cp1252, Other };
+  // Bytes a Cp1252-read file may not hold, by its declaration.
+  enum class Strict { None, Cp1252, Ascii };
   QString decode(const QByteArray& bytes);
   void findInvalidUtf8();
+  void reportBadByte(qint64 offset);
+  static bool endsInsideSequence(const QByteArray& tail);
 
   QFile file_;
   Enc enc_ = Enc::Utf8;
+  Strict strict_ = Strict::None;
+  QString declared_;
+  qsizetype badAt_ = -1;  // index in the chunk decoded last of a refused byte
+  QByteArray tail_;       // the last bytes of the chunk read last (UTF-8)
   std::unique_ptr<QStringDecoder> decoder_;
   QString error_;
   qint64 errorLine_ = 0;
@@ -90,7 +99,8 @@ class CollectionReader {
   QString errorString() const { return error_; }
   qint64 errorLine() const { return errorLine_; }
   QString errorSource() const { return errorSource_; }
-  // The root is not "Collection" (a well-formed file of another kind).
+  // The root is not "Collection" (a well-formed file of another kind);
+  // errorString() and errorLine() say which root and where.
   bool wrongRoot() const { return badRoot_; }
   // The root element's end tag has been read.
   bool rootClosed() const { return rootClosed_; }
@@ -117,6 +127,7 @@ class CollectionReader {
   bool rootClosed_ = false;
   bool badRoot_ = false;
   bool sawFirstDvd_ = false;
+  bool sawDtd_ = false;
   bool firstHasMediaTypes_ = false;
   QString rootName_;
   QStringList wanted_;

@@ -283,9 +283,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     if (!check.finished() && !waitForIt) return false;
     check.wait();
     if (check.failed()) {
-      result.invalidFile = check.wrongRoot()
-                               ? invalidFileText(QString(), QString(), 0)
-                               : invalidFileText(check.errorString(), check.errorSource(), check.errorLine());
+      result.invalidFile = invalidFileText(check.errorString(), check.errorSource(), check.errorLine());
       return false;
     }
     checked = true;
@@ -496,9 +494,7 @@ bool runImport(const QString& loadPath) {
     const bool opened = probe.open(loadPath);
     const bool any = opened && probe.nextDvd(nullptr);
     if (!opened || probe.hasError()) {
-      const QString text = probe.wrongRoot() ? invalidFileText(QString(), QString(), 0)
-                                             : invalidFileText(probe.errorString(), probe.errorSource(),
-                                                               probe.errorLine());
+      const QString text = invalidFileText(probe.errorString(), probe.errorSource(), probe.errorLine());
       TraceLog(text, TraceLevel::Error);
       message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Invalid file")));
       return endEarly();

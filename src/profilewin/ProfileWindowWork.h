@@ -17,6 +17,12 @@
 // The designed size of the window, in twips.
 constexpr int ProfileWindowDesignWidth = 10500;
 constexpr int ProfileWindowDesignHeight = 7200;
+// The smallest area inside the tab strip, in twips, in which every tab shows
+// its controls whole and apart: the events tab needs half the width beside
+// its list for the users list and the review frame (4900), and its buttons
+// reach 4825 down.
+constexpr int ProfileWindowMinimumClientWidth = 9900;
+constexpr int ProfileWindowMinimumClientHeight = 4900;
 
 // The window's place in twips: [ProfileInfo] "Left", "Top", "Width" and
 // "Height" of "Settings.ini", each missing or non-numeric one by default:

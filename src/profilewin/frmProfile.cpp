@@ -197,6 +197,12 @@ void frmProfile::Form_Load() {
   for (const char* caption : {"Main", "Overview", "Notes", "Easter Eggs", "Events/Review", "Additional Infos", "Skins"})
     bar->addTab(T(caption));
   const int tab = ProfileTabFromSetting(ReadDbInfo(QStringLiteral("ProfileInfoLastTab"), QStringLiteral("1")));
+  // The window is not made smaller than its controls need (the tab strip's
+  // border and its bar come on top of the area inside).
+  Tabs->setGeometry(rect());
+  const QRect inside = Tabs->clientArea();
+  setMinimumSize(PixelsFromTwips(ProfileWindowMinimumClientWidth) + width() - inside.width(),
+                 PixelsFromTwips(ProfileWindowMinimumClientHeight) + height() - inside.height());
 
   listDiscs->setHeaderLabels({T("#"), T("Description A"), T("Description B"), T("A"), T("B"), T("DS"), T("DLA"),
                               T("DLB"), T("F"), T("Location"), T("Slot")});

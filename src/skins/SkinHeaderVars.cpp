@@ -136,7 +136,10 @@ Credit creditOf(const Recordset& rs) {
 bool isDivider(const Recordset& rs) { return IsDividerRow(rs); }
 Recordset credits(const QString& id, bool isEpisode, bool cast) { return SkinCreditRows(id, isEpisode, cast); }
 
-void systemInformation(Block& b) {
+// Exported pages are published: they name no folder of this machine (which
+// would also change them whenever a folder does, the temporary one at every
+// start), so their folder variables are empty.
+void systemInformation(Block& b, bool exportMode) {
   b.comment(QStringLiteral("System Information"));
   b.var(QStringLiteral("DP_ProgramVersionMajor"), versionPart(0));
   b.var(QStringLiteral("DP_ProgramVersionMinor"), versionPart(1));
@@ -147,17 +150,19 @@ void systemInformation(Block& b) {
   const QString dbPath = CurrentDatabase ? CurrentDatabase->path() : QString();
   QString dbName = dbPath.mid(dbPath.lastIndexOf(QLatin1Char('/')) + 1);
   dbName.remove(QStringLiteral(".mdb"));
+  const auto local = [exportMode](const QString& path) { return exportMode ? QString() : path; };
   b.str(QStringLiteral("DP_ProgramDatabaseName"), dbName);
-  b.str(QStringLiteral("DP_ProgramPathDatabase"), dbPath);
-  b.str(QStringLiteral("DP_ProgramPathImages"), CoverFolder);
-  b.str(QStringLiteral("DP_ProgramPathThumbnails"), CoverFolder + QStringLiteral("Thumbnails"));
-  b.str(QStringLiteral("DP_ProgramPathLayouts"), SkinsFolder());
-  b.str(QStringLiteral("DP_ProgramPathTemp"), withSlash(TempDataFolder));
-  b.str(QStringLiteral("DP_ProgramPathProgram"), withSlash(ProgramFolder));
+  b.str(QStringLiteral("DP_ProgramPathDatabase"), local(dbPath));
+  b.str(QStringLiteral("DP_ProgramPathImages"), local(CoverFolder));
+  b.str(QStringLiteral("DP_ProgramPathThumbnails"), local(CoverFolder + QStringLiteral("Thumbnails")));
+  b.str(QStringLiteral("DP_ProgramPathLayouts"), local(SkinsFolder()));
+  b.str(QStringLiteral("DP_ProgramPathTemp"), local(withSlash(TempDataFolder)));
+  b.str(QStringLiteral("DP_ProgramPathProgram"), local(withSlash(ProgramFolder)));
   b.line(QStringLiteral("var DP_IsComparing = false;"));
 }
 
-void generalInformation(Block& b, const Recordset& rec, const QString& id, const QString& bareId, bool ep) {
+void generalInformation(Block& b, const Recordset& rec, const QString& id, const QString& bareId, bool ep,
+                        bool exportMode) {
   auto text = [&](const char* c) { return rec.text(QString::fromLatin1(c)); };
   b.comment(QStringLiteral("General Information"));
   b.str(QStringLiteral("DP_UPC"), bareId);
@@ -181,8 +186,10 @@ void generalInformation(Block& b, const Recordset& rec, const QString& id, const
   b.flag(QStringLiteral("DP_RegionAll"), regions.isEmpty() || ep);
   for (int r = 1; r <= 6; ++r) b.flag(QStringLiteral("DP_Region") + QString::number(r), numbered[r]);
   b.str(QStringLiteral("DP_RegionBD"), regionBD);
-  b.str(QStringLiteral("DP_ImageFileFront"), CoverFolder + bareId + QStringLiteral("f.jpg"));
-  b.str(QStringLiteral("DP_ImageFileBack"), CoverFolder + bareId + QStringLiteral("b.jpg"));
+  // An exported page finds the covers in the site's "Covers" folder.
+  const QString covers = exportMode ? QStringLiteral("../Covers/") : CoverFolder;
+  b.str(QStringLiteral("DP_ImageFileFront"), covers + bareId + QStringLiteral("f.jpg"));
+  b.str(QStringLiteral("DP_ImageFileBack"), covers + bareId + QStringLiteral("b.jpg"));
   b.str(QStringLiteral("DP_Title"), text(ep ? "EpisodeTitle" : "Title"));
   b.str(QStringLiteral("DP_RatingSystem"), text("RatingSystem"));
   b.str(QStringLiteral("DP_Rating"), text("Rating"));
@@ -472,11 +479,11 @@ QString GetDPHeaderVars(const QString& tagText, const QString& id, bool isEpisod
       b.constructor(QStringLiteral("DP_Disc"),
                     {"descriptionSideA", "descriptionSideB", "discIDSideA", "discIDSideB", "labelSideA", "labelSideB",
                      "dualLayeredSideA", "dualLayeredSideB", "location", "slot"});
-      systemInformation(b);
+      systemInformation(b, exportMode);
       Recordset rec = isEpisode ? query(QStringLiteral("SELECT * FROM Episodes WHERE EpisodeID = ?"), {id})
                                 : query(QStringLiteral("SELECT * FROM Profiles WHERE ProfileID = ?"), {id});
       if (rec.eof()) throw SkinTagError(QStringLiteral("No current record."));
-      generalInformation(b, rec, id, bareId, isEpisode);
+      generalInformation(b, rec, id, bareId, isEpisode, exportMode);
       formats(b, id);
       features(b, rec, id, isEpisode);
       personalInformation(b, rec, id, isEpisode);

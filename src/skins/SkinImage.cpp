@@ -61,7 +61,7 @@ QString GetDPImage(const QString& tagText, const QString& id, bool exportMode, b
     if (!linkToProfile)
       out = QStringLiteral("<A HREF=") + source + QStringLiteral("><IMG SRC=") + source + size + QStringLiteral("></A>");
     else
-      out = QStringLiteral("<A HREF=") + q + ExportLinkFileName(ExportPageName(id)) + QStringLiteral(".html") + q + QStringLiteral("><IMG SRC=") +
+      out = QStringLiteral("<A HREF=") + q + ExportProfileLink(id) + q + QStringLiteral("><IMG SRC=") +
             source + size + QStringLiteral("></A>");
   });
 }

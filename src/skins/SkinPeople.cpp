@@ -160,11 +160,22 @@ SkinScriptCredit ScriptCreditOf(const Recordset& rs) {
 
 QString ExportLinkFileName(const QString& fileName) { return QString::fromLatin1(QUrl::toPercentEncoding(fileName)); }
 
+QString ExportProfileLink(const QString& profileId) {
+  return QStringLiteral("../Profiles/") + ExportLinkFileName(ExportPageName(profileId)) + QStringLiteral(".html");
+}
+
 QString GetHeadshotImageTag(const QString& name, const QString& width, int birthYear, bool exportMode,
                             const SkinExportOptions& options) {
-  const QString fileName = HeadshotFileName(SkinCommonName(name, birthYear), birthYear);
-  const QString file = HeadshotFolder + fileName;
-  if (!fileExists(file)) return QString();
+  // The person's file as the credits pane finds it: with the birth year, then
+  // without (where the headshot tools store a new image).
+  QString file;
+  for (const QString& candidate : HeadshotSearchOrder(name, birthYear))
+    if (fileExists(candidate)) {
+      file = candidate;
+      break;
+    }
+  if (file.isEmpty()) return QString();
+  const QString fileName = QFileInfo(file).fileName();
   if (!exportMode || options.cover == SkinExportOptions::CoverSource::LinkLocal)
     return QStringLiteral("<IMG SRC='") + PathToFileURL(file) + QStringLiteral("' WIDTH=") + width + QLatin1Char('>');
   // The export renders pages on several threads: one at a time looks for and

@@ -50,7 +50,8 @@ SkinScriptCredit ScriptCreditOf(const Recordset& rs);
 QString GetPersonLink(const QString& name, bool colorNames, bool showHeadshot, const QString& headshotWidth,
                       bool headshotRight, const QString& birthYear, bool exportMode, bool showBirthYears,
                       const SkinExportOptions& options = SkinExportOptions());
-// The person's headshot element, "" when the person has no headshot file. In
+// The person's headshot element, "" when the person has no headshot file
+// (looked for as the credits pane does, HeadshotSearchOrder). In
 // export mode (unless local files are linked) the image points below
 // "../Headshots/" and the file is copied into the export folder's
 // "Headshots", once per export run. A failing copy raises FileError.
@@ -67,3 +68,6 @@ QString GetDPCrew(const QString& category, const QString& tagText, const QString
 // A file name for a link of an exported page: every character other than
 // letters, digits, "-", ".", "_" and "~" percent-encoded (UTF-8).
 QString ExportLinkFileName(const QString& fileName);
+// The address of a profile's exported page from any page of the site's page
+// folders ("Profiles", "Episodes"): "../Profiles/<page>.html".
+QString ExportProfileLink(const QString& profileId);

@@ -39,7 +39,7 @@ QString profileEntry(const QString& tagText, const Recordset& rs, const QString&
   if (covers) return GetDPImage(tagText, profileId, exportMode, true, options);
   QString name = FormatProfileTitle(rs, useOriginal(exportMode, options), useCustom(exportMode, options), false);
   if (upcs) name += QStringLiteral(" (") + FormatUPC(rs.text(QStringLiteral("UPC"))) + QLatin1Char(')');
-  const QString target = exportMode ? ExportLinkFileName(ExportPageName(profileId)) + QStringLiteral(".html")
+  const QString target = exportMode ? ExportProfileLink(profileId)
                                     : QStringLiteral("blank.html?profileid=") + SkinLinkValue(profileId);
   return QStringLiteral("<A HREF=\"") + target + QStringLiteral("\">") + HtmlText(name) + QStringLiteral("</A>");
 }

@@ -35,10 +35,12 @@ QString scratchFile() {
 }
 
 // Fetches url into the scratch file and reads its lines; the scratch file is
-// deleted again. nullopt when the fetch failed.
-std::optional<QStringList> fetchLines(const QString& url) {
+// deleted again. nullopt when the fetch failed (*end tells how).
+std::optional<QStringList> fetchLines(const QString& url, const PoolStop& stop, DownloadEnd* end) {
   const QString scratch = scratchFile();
-  if (!FetchPoolFile(url, scratch)) return std::nullopt;
+  const DownloadEnd e = FetchFromPool(url, scratch, kMaxPoolListBytes, stop);
+  if (end) *end = e;
+  if (e != DownloadEnd::Completed) return std::nullopt;
   std::optional<QStringList> lines = ReadSideFileLines(scratch);
   DeleteFile(scratch);
   return lines;
@@ -63,6 +65,21 @@ qint64 storedRevision(const char* name) {
   return wholeNumber(ReadDbInfo(QString::fromLatin1(name), QStringLiteral("0"))).value_or(0);
 }
 
+// A fetch the user stopped or the server left unanswered ends the loading:
+// nothing more is asked of that server.
+bool unanswered(DownloadEnd end) { return end == DownloadEnd::Stopped || end == DownloadEnd::TimedOut; }
+
+void tellFaultyList(const QString& listUrl);
+
+// The list that did not arrive: told, unless the user stopped it.
+PoolList failedList(const QString& server, DownloadEnd end) {
+  PoolList failed;
+  failed.serverUrl = server;
+  failed.stopped = end == DownloadEnd::Stopped;
+  if (!failed.stopped) ErrorConnecting(QStringLiteral("Error getting list"), server, FetchFailureReason(end));
+  return failed;
+}
+
 void tellFaultyList(const QString& listUrl) {
   prompts().message(tr_("The list of offered files is faulty:") + QStringLiteral("\r\n") + listUrl, MsgButtons::OK,
                     MsgIcon::Exclamation, tr_("Error getting list"), std::nullopt, mainWindow().widget());
@@ -77,12 +94,24 @@ bool IsWebUrl(const QString& url) {
          !u.host().isEmpty();
 }
 
-bool FetchPoolFile(const QString& url, const QString& file) {
+int PoolTimeoutSeconds() { return std::max(1, (PoolTimeoutMs + 999) / 1000); }
+
+QString PoolTimeoutText() { return tr_("The server did not answer within %1 seconds.").arg(PoolTimeoutSeconds()); }
+
+DownloadEnd FetchFromPool(const QString& url, const QString& file, qint64 maxBytes, const PoolStop& stop) {
   if (!IsWebUrl(url)) {
-    TraceLog(QStringLiteral("FetchPoolFile: not an http or https address: ") + url, TraceLevel::Error);
-    return false;
+    TraceLog(QStringLiteral("FetchFromPool: not an http or https address: ") + url, TraceLevel::Error);
+    return DownloadEnd::Failed;
   }
-  return DownloadFile(url, file, kMaxPoolListBytes);
+  DownloadControl control;
+  control.stop = stop;
+  control.silenceMs = PoolTimeoutMs;
+  DownloadFile(url, file, maxBytes, &control);
+  return control.end;
+}
+
+bool FetchPoolFile(const QString& url, const QString& file) {
+  return FetchFromPool(url, file, kMaxPoolListBytes) == DownloadEnd::Completed;
 }
 
 int CompareVersions(const QString& a, const QString& b) {
@@ -101,22 +130,26 @@ QString PoolBaseUrl(const QString& key, const QString& def) {
   return value.endsWith(u'/') ? value : value + u'/';
 }
 
-QString ChooseTVServer(const QString& baseUrl) {
-  const std::optional<QStringList> candidates = fetchLines(baseUrl + QStringLiteral("_server.txt"));
+QString ChooseTVServer(const QString& baseUrl, const PoolStop& stop, DownloadEnd* endOut) {
+  DownloadEnd unused = DownloadEnd::Failed;
+  DownloadEnd& end = endOut ? *endOut : unused;
+  const std::optional<QStringList> candidates = fetchLines(baseUrl + QStringLiteral("_server.txt"), stop, &end);
   if (!candidates) return baseUrl;
   const QString scratch = scratchFile();
   for (const QString& line : *candidates) {
     const QString candidate = line.trimmed();
     if (candidate.isEmpty()) continue;
-    const bool arrived = FetchPoolFile(candidate + QStringLiteral("_List.txt"), scratch);
+    end = FetchFromPool(candidate + QStringLiteral("_List.txt"), scratch, kMaxPoolListBytes, stop);
     DeleteFile(scratch);
-    if (arrived) return candidate;
+    if (end == DownloadEnd::Completed) return candidate;
+    if (end == DownloadEnd::Stopped) return baseUrl;
   }
+  end = DownloadEnd::Failed;  // no candidate: the base folder is asked
   return baseUrl;
 }
 
-QString ChooseDataServer(const QString& baseUrl) {
-  const std::optional<QStringList> lines = fetchLines(baseUrl + QStringLiteral("_server.txt"));
+QString ChooseDataServer(const QString& baseUrl, const PoolStop& stop, DownloadEnd* end) {
+  const std::optional<QStringList> lines = fetchLines(baseUrl + QStringLiteral("_server.txt"), stop, end);
   if (!lines || lines->isEmpty()) return baseUrl;
   return lines->first().trimmed();
 }
@@ -191,39 +224,36 @@ PoolList ParsePoolList(PoolKind kind, const QStringList& lines, const QString& s
   return list;
 }
 
-PoolList LoadTVPool(QString* baseUrlOut) {
+PoolList LoadTVPool(QString* baseUrlOut, const PoolStop& stop) {
   const QString baseUrl = PoolBaseUrl(QStringLiteral("URLTVUpdate"), DefaultURLTVUpdate);
   if (baseUrlOut) *baseUrlOut = baseUrl;
-  const QString server = ChooseTVServer(baseUrl);
+  DownloadEnd end = DownloadEnd::Failed;
+  const QString server = ChooseTVServer(baseUrl, stop, &end);
   const QString listUrl = server + QStringLiteral("_List.txt");
-  const std::optional<QStringList> lines = fetchLines(listUrl);
-  if (!lines) {
-    ErrorConnecting(QStringLiteral("Error getting list"), server);
-    PoolList failed;
-    failed.serverUrl = server;
-    return failed;
-  }
+  std::optional<QStringList> lines;
+  if (!unanswered(end)) lines = fetchLines(listUrl, stop, &end);
+  if (!lines) return failedList(server, end);
   PoolList list = ParsePoolList(PoolKind::TV, *lines, server, storedRevision("LastTVUpdate"), AppVersion);
   if (!list.ok) tellFaultyList(listUrl);
   return list;
 }
 
-PoolList LoadDataPool(QString* baseUrlOut) {
+PoolList LoadDataPool(QString* baseUrlOut, const PoolStop& stop) {
   TraceLog(QStringLiteral("Start Case DataUpdate"), TraceLevel::Enter);
   const QString baseUrl = PoolBaseUrl(QStringLiteral("URLDataUpdate"), DefaultURLDataUpdate);
   if (baseUrlOut) *baseUrlOut = baseUrl;
   traceInfo(QStringLiteral("Start loading _server.txt"));
-  const QString server = ChooseDataServer(baseUrl);
+  DownloadEnd end = DownloadEnd::Failed;
+  const QString server = ChooseDataServer(baseUrl, stop, &end);
   traceInfo(QStringLiteral("Finish loading _server.txt"));
   traceInfo(QStringLiteral("ServerURL = ") + server);
   traceInfo(QStringLiteral("Start loading _list.txt"));
   const QString listUrl = server + QStringLiteral("_List.txt");
-  const std::optional<QStringList> lines = fetchLines(listUrl);
+  std::optional<QStringList> lines;
+  if (!unanswered(end)) lines = fetchLines(listUrl, stop, &end);
   if (!lines) {
-    ErrorConnecting(QStringLiteral("Error getting list"), server);
+    PoolList failed = failedList(server, end);
     TraceLog(QStringLiteral("Finish Case DataUpdate"), TraceLevel::Exit);
-    PoolList failed;
-    failed.serverUrl = server;
     return failed;
   }
   traceInfo(QStringLiteral("Read Update Revision number"));
@@ -239,7 +269,11 @@ PoolList LoadDataPool(QString* baseUrlOut) {
   return list;
 }
 
-void ErrorConnecting(const QString& title, const QString& url) {
-  prompts().message(tr_("Error connecting to or downloading from") + QStringLiteral(" \r\n") + url, MsgButtons::OK,
-                    MsgIcon::Exclamation, Translate(title), std::nullopt, mainWindow().widget());
+void ErrorConnecting(const QString& title, const QString& url, const QString& reason) {
+  QString text = tr_("Error connecting to or downloading from") + QStringLiteral(" \r\n") + url;
+  if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
+  prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, Translate(title), std::nullopt,
+                    mainWindow().widget());
 }
+
+QString FetchFailureReason(DownloadEnd end) { return end == DownloadEnd::TimedOut ? PoolTimeoutText() : QString(); }

@@ -8,7 +8,10 @@
 // the open database. Only http and https addresses are fetched.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
+
+#include "platform/Download.h"
 
 // One entry of the TV data window's list.
 struct TVDataItem {
@@ -26,6 +29,7 @@ enum class PoolKind { TV, Data };
 // (the user has been told), else its revision and its items in list order.
 struct PoolList {
   bool ok = false;
+  bool stopped = false;  // the user stopped the loading: nothing was told
   QString serverUrl;  // the folder the list came from (ends with "/")
   qint64 revision = 0;
   std::vector<TVDataItem> items;
@@ -33,8 +37,22 @@ struct PoolList {
 
 // True for an http or https URL with a host; nothing else is fetched from a pool.
 bool IsWebUrl(const QString& url);
-// DownloadFile for a pool's server and list files: refuses other schemes and
-// files larger than a few megabytes.
+
+// A pool fetch is given up when its server stays silent this long, and the
+// user is told so in these words (PoolTimeoutText).
+inline int PoolTimeoutMs = 30000;
+// PoolTimeoutMs in whole seconds (at least 1), and the message that names it:
+// "The server did not answer within N seconds."
+int PoolTimeoutSeconds();
+QString PoolTimeoutText();
+// Asked while a pool fetch waits; true stops it (the user pressed Cancel or
+// closed the progress window).
+using PoolStop = std::function<bool()>;
+
+// Downloads url from a pool into file: http and https only, at most
+// maxBytes, given up after PoolTimeoutMs of silence or when stop says so.
+DownloadEnd FetchFromPool(const QString& url, const QString& file, qint64 maxBytes, const PoolStop& stop = {});
+// FetchFromPool for a pool's server and list files (a few megabytes at most).
 bool FetchPoolFile(const QString& url, const QString& file);
 
 // Compares two versions part by part as whole numbers ("0.2.0" is newer than
@@ -46,11 +64,14 @@ int CompareVersions(const QString& a, const QString& b);
 QString PoolBaseUrl(const QString& key, const QString& def);
 
 // The TV pool's server: the first candidate of "_server.txt" whose
-// "_List.txt" arrives, else the base folder itself.
-QString ChooseTVServer(const QString& baseUrl);
+// "_List.txt" arrives, else the base folder itself. A server file that
+// times out or is stopped ends the choice with that end in *end (the base
+// folder is the same server, so it is not asked again); a candidate that
+// times out is passed over for the next.
+QString ChooseTVServer(const QString& baseUrl, const PoolStop& stop = {}, DownloadEnd* end = nullptr);
 // The data pool's server: the first line of "_server.txt" as it stands (a
-// wrong one makes the list fetch fail), else the base folder.
-QString ChooseDataServer(const QString& baseUrl);
+// wrong one makes the list fetch fail), else the base folder; *end as above.
+QString ChooseDataServer(const QString& baseUrl, const PoolStop& stop = {}, DownloadEnd* end = nullptr);
 
 // Builds the items of a list file's lines (line 1 the revision line) as the
 // list of serverUrl: TV items tick above storedRevision; data items also
@@ -63,10 +84,15 @@ PoolList ParsePoolList(PoolKind kind, const QStringList& lines, const QString& s
                        const QString& appVersion);
 
 // Loads a pool for the TV data window: base URL, server, list, ticks. A list
-// that cannot be fetched or is faulty is told to the user (ok false).
-PoolList LoadTVPool(QString* baseUrl = nullptr);
-PoolList LoadDataPool(QString* baseUrl = nullptr);
+// that cannot be fetched (a server that stays silent is given up after
+// PoolTimeoutMs) or is faulty is told to the user (ok false); a loading that
+// stop ends says nothing (ok false, stopped true).
+PoolList LoadTVPool(QString* baseUrl = nullptr, const PoolStop& stop = {});
+PoolList LoadDataPool(QString* baseUrl = nullptr, const PoolStop& stop = {});
 
 // "Error connecting to or downloading from", CR LF and url under the
-// translated title, with an exclamation icon.
-void ErrorConnecting(const QString& title, const QString& url);
+// translated title, with an exclamation icon; a reason (PoolTimeoutText for
+// a fetch that timed out) follows on a line of its own.
+void ErrorConnecting(const QString& title, const QString& url, const QString& reason = QString());
+// The reason ErrorConnecting gives for a fetch that ended so ("" for none).
+QString FetchFailureReason(DownloadEnd end);

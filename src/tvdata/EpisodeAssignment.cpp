@@ -83,6 +83,26 @@ void UnassignEpisode(const QString& profileId, const QString& episodeId) {
                {profileId, episodeId});
 }
 
+namespace {
+constexpr int kButtonGap = 100;
+// The series tree takes a fifth of the window; the split bar is this wide.
+constexpr double kFrameShare = 0.8;
+constexpr int kSplitBar = 75;
+// Each list keeps at least this much height at the smallest window.
+constexpr int kMinListHeight = 600;
+}  // namespace
+
+QSize AssignWindowMinimumTwips(QSize button, QSize doneButton) {
+  // The button row from the left edge of the frame to Done's right margin.
+  const int row = std::max(5000, 2000 + button.width() + kButtonGap) + button.width() + kButtonGap +
+                  doneButton.width() + kButtonGap;
+  const int width = static_cast<int>(std::ceil((row + kSplitBar) / kFrameShare)) + 30;
+  // 250 above the first list (half the frame), then the buttons' row of 400
+  // with the second label, then the second list.
+  const int height = std::max(2 * kMinListHeight, 2 * (250 + std::max(400, button.height() + 25) + kMinListHeight));
+  return QSize(width, height);
+}
+
 AssignFrameLayout ComputeAssignFrameLayout(int frameWidth, int frameHeight, int innerHeight, QSize button,
                                            QSize doneButton, QSize label) {
   AssignFrameLayout l;
@@ -91,8 +111,11 @@ AssignFrameLayout ComputeAssignFrameLayout(int frameWidth, int frameHeight, int 
   l.listEpisodes = QRect(0, 250, width, std::max(0, frameHeight / 2));
   const int buttonsTop = l.listEpisodes.top() + l.listEpisodes.height();
   l.cbAdd = QRect(l.labelEpisodes.left() + 2000, buttonsTop, button.width(), button.height());
-  l.cbRemove = QRect(l.labelEpisodes.left() + 5000, buttonsTop, button.width(), button.height());
-  l.cbDone = QRect(width - doneButton.width() - 100, buttonsTop, doneButton.width(), doneButton.height());
+  l.cbRemove = QRect(std::max(l.labelEpisodes.left() + 5000, l.cbAdd.left() + l.cbAdd.width() + kButtonGap), buttonsTop,
+                     button.width(), button.height());
+  const int afterRemove = l.cbRemove.left() + l.cbRemove.width() + kButtonGap;
+  l.cbDone = QRect(std::max(afterRemove, width - doneButton.width() - kButtonGap), buttonsTop, doneButton.width(),
+                   doneButton.height());
   const int assignedLabelTop = buttonsTop + 200;
   l.labelAssigned = QRect(l.listEpisodes.left(), assignedLabelTop, label.width(), label.height());
   const int assignedTop = assignedLabelTop + 200;

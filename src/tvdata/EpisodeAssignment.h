@@ -46,12 +46,17 @@ void UnassignEpisode(const QString& profileId, const QString& episodeId);
 // The right frame of the window, in twips: both lists across the frame's
 // width, the available one half the frame's height tall, the buttons on a
 // row below it, the assigned list down to the window's inner height. No
-// height comes out negative.
+// height comes out negative. "Remove Assignment" never runs into "Add
+// Assignment", nor "Done" (right-aligned where there is room) into either.
 struct AssignFrameLayout {
   QRect labelEpisodes, listEpisodes, cbAdd, cbRemove, cbDone, labelAssigned, listAssigned;
 };
 AssignFrameLayout ComputeAssignFrameLayout(int frameWidth, int frameHeight, int innerHeight, QSize button,
                                            QSize doneButton, QSize label);
+// The smallest window, in twips, whose right frame (four fifths of the
+// window beside the series tree, less the split bar) holds the button row
+// within its edges and the labels, lists and buttons one under the other.
+QSize AssignWindowMinimumTwips(QSize button, QSize doneButton);
 // Column widths of the two lists for their widths ("#", "Episode Title";
 // "Series", "Season", "#", "Episode Title").
 std::vector<int> AvailableColumnWidths(int listWidth);

@@ -30,7 +30,7 @@ SeriesColumn* PendingSeries::column(const QString& name) {
 PendingSeries LoadSeries(const QString& seriesId) {
   Database& d = db();
   PendingSeries row;
-  for (const FieldDef& f : d.tableDef(QStringLiteral("TVSeries")).fields) row.columns.push_back({f.name, {}, f.size});
+  for (const FieldDef& f : d.tableDef(QStringLiteral("TVSeries")).fields) row.columns.push_back({f.name, {}, f.size, f.notNull});
   Recordset rs = d.openRecordset(QStringLiteral("SELECT * FROM TVSeries WHERE SeriesID = ?"), {seriesId});
   if (!rs.eof()) {
     for (SeriesColumn& c : row.columns) c.value = rs.value(c.name);
@@ -78,7 +78,16 @@ QString UniqueSeriesID(const QString& baseId, const std::function<QString()>& as
   return id;
 }
 
+QString MissingSeriesValue(const PendingSeries& row) {
+  for (const SeriesColumn& c : row.columns)
+    if (c.required && c.value.isNull())
+      return Translate(QStringLiteral("The series needs a value for")) + QStringLiteral(" \"") + Translate(c.name) +
+             QStringLiteral("\".");
+  return QString();
+}
+
 void SaveSeries(PendingSeries& row) {
+  if (const QString missing = MissingSeriesValue(row); !missing.isEmpty()) throw DbError(missing);
   Database& d = db();
   const QString id = row.text(kSeriesID);
   Transaction t(d);

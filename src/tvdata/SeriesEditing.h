@@ -12,6 +12,7 @@ struct SeriesColumn {
   QString name;
   QVariant value;  // null for Null
   int size = 0;    // the longest text the column takes (0: no limit)
+  bool required = false;  // the database takes no Null in it
 };
 
 struct PendingSeries {
@@ -57,7 +58,12 @@ bool SeriesIdTaken(const QString& id);
 // Cancel).
 QString UniqueSeriesID(const QString& baseId, const std::function<QString()>& askTrait);
 
+// "" when every required column has a value, else the message that names
+// the first one without, as the editor shows it: The series needs a value
+// for "Title".
+QString MissingSeriesValue(const PendingSeries& row);
 // Writes the row (a new one by insert, a stored one by update) and replaces
-// its locks, in one transaction: a failure changes neither and raises DbError.
+// its locks, in one transaction: a failure changes neither and raises DbError
+// (a required column left empty with MissingSeriesValue's message).
 // Afterwards the row counts as stored under its ID.
 void SaveSeries(PendingSeries& row);

@@ -26,8 +26,16 @@ void sortBySortText(std::vector<TVDataItem>& items) {
   });
 }
 
-// The line of the file's first element (its root), 0 when it has none.
-int rootLine(const QString& path) {
+void tellInvalid(const LoadedXml& loaded) {
+  QString text = tr_("Invalid TV Series collection data");
+  const QString problem = XmlProblemText(loaded);
+  if (!problem.isEmpty()) text += QStringLiteral("\r\n") + problem;
+  prompts().message(text, MsgButtons::OK, MsgIcon::None, QString(), std::nullopt, mainWindow().widget());
+}
+
+}  // namespace
+
+int RootElementLine(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return 0;
   QXmlStreamReader r(&f);
@@ -36,12 +44,13 @@ int rootLine(const QString& path) {
   return 0;
 }
 
-void tellInvalid(const LoadedXml& loaded) {
-  prompts().message(InvalidXmlMessage(tr_("Invalid TV Series collection data"), loaded), MsgButtons::OK, MsgIcon::None,
-                    QString(), std::nullopt, mainWindow().widget());
+QString XmlProblemText(const LoadedXml& loaded) {
+  QStringList lines;
+  if (!loaded.reason.trimmed().isEmpty()) lines << loaded.reason.trimmed();
+  if (!loaded.sourceText.trimmed().isEmpty()) lines << loaded.sourceText;
+  if (loaded.line > 0) lines << tr_("Line") + u' ' + QString::number(loaded.line);
+  return lines.join(QStringLiteral("\r\n"));
 }
-
-}  // namespace
 
 SeriesFileTitles SeriesTitlesOf(const XmlNode& series, bool useOriginal) {
   const QString title = XMLGetChildText(&series, QStringLiteral("Title"));
@@ -127,7 +136,7 @@ std::optional<XmlDocument> ChooseSeriesCollectionFile() {
   if (loaded.doc && loaded.doc->root->name() != QLatin1String("TRVTVCollection")) {
     loaded.reason = tr_("The file's root element is") + QStringLiteral(" \"") + loaded.doc->root->name() +
                     QStringLiteral("\", ") + tr_("not") + QStringLiteral(" \"TRVTVCollection\".");
-    loaded.line = rootLine(file);
+    loaded.line = RootElementLine(file);
     loaded.doc.reset();
   }
   if (!loaded.doc) {

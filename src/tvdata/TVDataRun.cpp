@@ -73,13 +73,10 @@ class ScratchFolder {
   QString path_;
 };
 
-// Downloads url into file: http and https only, at most limit bytes.
-bool fetch(const QString& url, const QString& file, qint64 limit) {
-  if (!IsWebUrl(url)) {
-    TraceLog(QStringLiteral("TV data: not an http or https address: ") + url, TraceLevel::Error);
-    return false;
-  }
-  return DownloadFile(url, file, limit);
+// Downloads url into file: http and https only, at most limit bytes; closing
+// the progress window stops it, a silent server is given up.
+DownloadEnd fetch(const QString& url, const QString& file, qint64 limit) {
+  return FetchFromPool(url, file, limit, [] { return ProgressAborted; });
 }
 
 // The URL path's last segment, decoded.
@@ -117,8 +114,9 @@ int tickedCount(const std::vector<TVRunItem>& items) {
 }
 
 // The course of modes 1 and 2: each ticked item through process, the abort
-// looked at before every row; completed with the main window in TV mode.
-TVRunEnd runSeriesItems(const std::vector<TVRunItem>& items, const std::function<void(const TVRunItem&)>& process) {
+// looked at before every row and after an item that process gave up (false);
+// completed with the main window in TV mode.
+TVRunEnd runSeriesItems(const std::vector<TVRunItem>& items, const std::function<bool(const TVRunItem&)>& process) {
   ProgressAborted = false;
   progress().Show(tr_("Updating selected TV data..."), ShowProgressDetails);
   const int total = tickedCount(items);
@@ -133,7 +131,10 @@ TVRunEnd runSeriesItems(const std::vector<TVRunItem>& items, const std::function
         return TVRunEnd::Aborted;
       }
       if (!item.ticked) continue;
-      process(item);
+      if (!process(item)) {
+        mainWindow().UpdateSeriesNames();
+        return TVRunEnd::Aborted;
+      }
       showCounter(++done, total);
     }
   }
@@ -158,7 +159,7 @@ QString saveToUserData(const QString& source, const QString& name) {
     if (!CopyFileChecked(source, target)) return QString();
   } catch (const FileError& e) {
     TraceLog(QStringLiteral("ApplyDataFile: ") + e.message(), TraceLevel::Error);
-    tellDataFile(e.message(), MsgIcon::Exclamation, tr_("Download completed"));
+    tellDataFile(e.message(), MsgIcon::Exclamation, tr_("Download not saved"));
     return QString();
   }
   return target;
@@ -178,7 +179,7 @@ void runReader(const QString& name, const std::function<void()>& read) {
 
 }  // namespace
 
-void GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl) {
+bool GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl) {
   TraceLog(QStringLiteral("GetSeriesDataFromInternet(") + url + u')', TraceLevel::Enter);
   const QString fileName = urlFileName(url);
   progress().AddInfo(tr_("Downloading File") + u' ' + fileName, QString());
@@ -188,10 +189,12 @@ void GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl) {
   const std::optional<QString> base = CleanFileNameChecked(QFileInfo(fileName).completeBaseName());
   const QString target =
       scratch.path() + (packed ? base.value_or(QStringLiteral("temp")) + QStringLiteral(".7z") : QStringLiteral("temp.xml"));
-  if (scratch.path().isEmpty() || !fetch(url, target, kMaxSideFileBytes)) {
-    ErrorConnecting(QStringLiteral("Error getting ") + url, tvUpdateUrl);
+  const DownloadEnd end = scratch.path().isEmpty() ? DownloadEnd::Failed : fetch(url, target, kMaxSideFileBytes);
+  if (end == DownloadEnd::Stopped) return false;
+  if (end != DownloadEnd::Completed) {
+    ErrorConnecting(QStringLiteral("Error getting ") + url, tvUpdateUrl, FetchFailureReason(end));
     progress().Pump();
-    return;
+    return true;
   }
   LoadedXml loaded;
   if (packed) {
@@ -207,20 +210,26 @@ void GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl) {
   } else if (root == QLatin1String("Series")) {
     importSeries(*loaded.doc->root, true);
   } else {
-    TraceLog(QStringLiteral("GetSeriesDataFromInternet: not valid: ") + url +
-                 (loaded.reason.isEmpty() ? QStringLiteral(" (root ") + root + u')' : QStringLiteral(": ") + loaded.reason),
+    if (loaded.doc) {
+      // Well formed, but neither form of a series file.
+      loaded.reason = tr_("The file's root element is") + QStringLiteral(" \"") + root + QStringLiteral("\", ") +
+                      tr_("not") + QStringLiteral(" \"TRVTVCollection\" ") + tr_("or") + QStringLiteral(" \"Series\".");
+      loaded.line = packed ? 0 : RootElementLine(target);
+    }
+    TraceLog(QStringLiteral("GetSeriesDataFromInternet: not valid: ") + url + QStringLiteral(": ") + loaded.reason,
              TraceLevel::Error);
-    if (!ignoreEpisodeError())
-      tellDataFile(tr_("The file") + u' ' + url + kCrLf + u' ' + tr_("is not valid!"), MsgIcon::Exclamation,
-                   tr_("Invalid Cast/Crew File"));
+    QString text = tr_("The file") + u' ' + url + kCrLf + u' ' + tr_("is not valid!");
+    if (const QString problem = XmlProblemText(loaded); !problem.isEmpty()) text += kCrLf + problem;
+    if (!ignoreEpisodeError()) tellDataFile(text, MsgIcon::Exclamation, tr_("Invalid Cast/Crew File"));
   }
   progress().Pump();
+  return true;
 }
 
 TVRunEnd RunOnlineTVUpdate(const std::vector<TVRunItem>& items, const QString& tvUpdateUrl, qint64 revision) {
   TraceLog(QStringLiteral("RunOnlineTVUpdate()"), TraceLevel::Enter);
   const TVRunEnd end =
-      runSeriesItems(items, [&](const TVRunItem& item) { GetSeriesDataFromInternet(item.tag, tvUpdateUrl); });
+      runSeriesItems(items, [&](const TVRunItem& item) { return GetSeriesDataFromInternet(item.tag, tvUpdateUrl); });
   if (end == TVRunEnd::Completed)
     WriteDbInfo(QStringLiteral("LastTVUpdate"), QString::number(revision),
                 QStringLiteral("Last downloaded online TV update revision"));
@@ -234,6 +243,7 @@ TVRunEnd RunSeriesFileImport(const std::vector<TVRunItem>& items, const XmlNode&
     bool ok = false;
     const int position = item.tag.toInt(&ok);
     if (ok && position >= 0 && position < int(series.size())) importSeries(*series[size_t(position)], false);
+    return true;
   });
   if (end == TVRunEnd::Completed) {
     const QDateTime now = TVRunClock ? TVRunClock() : QDateTime::currentDateTime();
@@ -260,7 +270,7 @@ std::optional<QString> ProgramUpdateFileName(const QString& itemText) {
   return QStringLiteral("Trovalan_") + v + QStringLiteral(".zip");
 }
 
-void ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl) {
+bool ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl) {
   const QString fileName = urlFileName(item.key);
   progress().AddInfo(QStringLiteral("Downloading File ") + fileName, QString());
   ScratchFolder scratch;
@@ -268,10 +278,13 @@ void ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl) {
   const std::optional<QString> name = CleanFileNameChecked(fileName);
   if (!name) TraceLog(QStringLiteral("ApplyDataFile: no file name in ") + item.key, TraceLevel::Error);
   const QString file = scratch.path() + name.value_or(QString());
-  if (!name || scratch.path().isEmpty() || !fetch(item.key, file, DownloadMaxBytes)) {
-    ErrorConnecting(QStringLiteral("Error getting ") + item.key, dataUpdateUrl);
+  const DownloadEnd end =
+      !name || scratch.path().isEmpty() ? DownloadEnd::Failed : fetch(item.key, file, DownloadMaxBytes);
+  if (end == DownloadEnd::Stopped) return false;
+  if (end != DownloadEnd::Completed) {
+    ErrorConnecting(QStringLiteral("Error getting ") + item.key, dataUpdateUrl, FetchFailureReason(end));
     progress().Pump();
-    return;
+    return true;
   }
   const QString& kind = item.tag;
   if (kind == QLatin1String("Alias")) {
@@ -311,7 +324,7 @@ void ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl) {
       TraceLog(QStringLiteral("ApplyDataFile: refused file name for the user data folder: ") + fileName,
                TraceLevel::Error);
       tellDataFile(tr_("The file cannot be saved under this name:") + u' ' + fileName, MsgIcon::Exclamation,
-                   tr_("Download completed"));
+                   tr_("Download not saved"));
     } else if (const QString saved = saveToUserData(file, *target); !saved.isEmpty()) {
       QString text = item.text + u' ' + tr_("downloaded to") + kCrLf + saved;
       if (kind == QLatin1String("Skin")) text += kCrLf + tr_("Unzip skin in folder .\\Skins");
@@ -319,6 +332,7 @@ void ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl) {
     }
   }
   // Any other kind: fetched and deleted again, as every file is with its folder.
+  return true;
 }
 
 TVRunEnd RunDataUpdate(const std::vector<TVRunItem>& items, const QString& dataUpdateUrl, qint64 revision) {
@@ -343,7 +357,7 @@ TVRunEnd RunDataUpdate(const std::vector<TVRunItem>& items, const QString& dataU
     for (const TVRunItem& item : items) {
       if (ProgressAborted) return TVRunEnd::Aborted;
       if (!item.ticked) continue;
-      ApplyDataFile(item, dataUpdateUrl);
+      if (!ApplyDataFile(item, dataUpdateUrl)) return TVRunEnd::Aborted;
       showCounter(++done, total);
     }
   }

@@ -4,7 +4,8 @@
 // a loaded TV series collection file (2), fetch and apply ticked files of the
 // data pool (3), write ticked series (4) or ticked profiles (5: DVD Profiler
 // 3.x collection file, 6: Trovalan collection file). Modes 1 to 3 report to
-// the progress window and stop before the next item once it is closed; a
+// the progress window and stop once it is closed (a download under way is
+// given up at once, the next item is not begun); a
 // completed run stores the pool's revision (also when some files failed), an
 // aborted one stores nothing.
 //
@@ -42,10 +43,12 @@ inline std::function<QDateTime()> TVRunClock;
 // after the URL's base name with ".xml") and imports every series it holds
 // ("TRVTVCollection": each "Series" child as written; root "Series": the
 // pool's localised single-series form). A failed fetch says so, naming
-// tvUpdateUrl; a file of another kind says "is not valid!" unless [Settings]
-// "IgnoreEpisodeError" is true. A series that cannot be imported is named in
-// the progress window and the trace; the others go on. No scratch file stays.
-void GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl);
+// tvUpdateUrl (and the time waited when the server stayed silent); a file of
+// another kind says "is not valid!" unless [Settings] "IgnoreEpisodeError" is
+// true. A series that cannot be imported is named in the progress window and
+// the trace; the others go on. No scratch file stays. False when the download
+// was stopped by closing the progress window: nothing imported, nothing told.
+bool GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl);
 
 // Mode 1: every ticked series file in list order; completed, "LastTVUpdate"
 // = revision and the main window in TV mode.
@@ -60,8 +63,9 @@ TVRunEnd RunSeriesFileImport(const std::vector<TVRunItem>& items, const XmlNode&
 // re-captioned.
 TVRunEnd RunDataUpdate(const std::vector<TVRunItem>& items, const QString& dataUpdateUrl, qint64 revision);
 // One data file of mode 3: fetched, handed to its reader by kind (which shows
-// its own messages) or saved into the user data folder, then deleted.
-void ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl);
+// its own messages) or saved into the user data folder, then deleted. False
+// when the download was stopped by closing the progress window.
+bool ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl);
 
 // The name a "Tool" or "Skin" file of url gets in the user data folder: the
 // URL path's last segment made safe, never one of the program's own files or

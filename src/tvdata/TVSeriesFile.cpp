@@ -388,9 +388,13 @@ class SeriesImport {
 
     LockList locks;
     locks.load(db_, id);
-    if (locks.isLocked(QStringLiteral("Entire"))) return;
+    // "Entire" shields an episode that exists and every section of a new
+    // one; it never keeps an episode from being created (after "Delete all
+    // TV data" the locks stay, and the episode must come back).
+    const bool entire = locks.isLocked(QStringLiteral("Entire"));
     bool changed = false;
     const bool exists = db_.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid();
+    if (exists && entire) return;
     if (exists) {
       QStringList sets;
       DbParams params;
@@ -423,6 +427,7 @@ class SeriesImport {
                              QStringLiteral(") VALUES (") + QStringLiteral("?, ").repeated(names.size() - 1) +
                              QStringLiteral("?)"),
                          params);
+      if (entire) return;
     }
 
     bool ownFormat = !localised_;

@@ -110,7 +110,11 @@ frmAssignEpisodes::frmAssignEpisodes(const QString& profileId, const QString& li
   connect(listEpisodes_, &QTreeWidget::itemDoubleClicked, this, &frmAssignEpisodes::episodeDoubleClicked);
   connect(treeSeriesSeason_, &QTreeWidget::itemClicked, this, &frmAssignEpisodes::treeClicked);
   connect(split_, &SplitPanel::LayoutChanged, this, &frmAssignEpisodes::ResizeEpisodeLists);
-  resize(PixelsFromTwips(9600), PixelsFromTwips(kDefaultHeightTwips));
+  // No smaller than what shows every control whole and apart.
+  const QSize smallest = AssignWindowMinimumTwips(QSize(WidthTwips(cbAddEpisode_), HeightTwips(cbAddEpisode_)),
+                                                  QSize(WidthTwips(cbDone_), HeightTwips(cbDone_)));
+  setMinimumSize(PixelsFromTwips(smallest.width()) + 1, PixelsFromTwips(smallest.height()) + 1);
+  resize(std::max(PixelsFromTwips(9600), minimumWidth()), PixelsFromTwips(kDefaultHeightTwips));
 }
 
 frmAssignEpisodes::~frmAssignEpisodes() = default;

@@ -3,11 +3,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
+#include <QListWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QWindow>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,6 +31,36 @@
 
 namespace {
 QString tr_(const char* s) { return Translate(QString::fromUtf8(s)); }
+
+// While a pool's list is fetched: a busy bar with Cancel, above the disabled
+// main window (a window of its own: a child would be disabled with it).
+class PoolBusy {
+ public:
+  explicit PoolBusy(const QString& caption) {
+    dialog_.setObjectName(QStringLiteral("PoolBusy"));
+    dialog_.setWindowTitle(caption);
+    dialog_.setLabelText(tr_("Getting the list of offered files...") + u'\n' +
+                         tr_("Without an answer the server is given up after %1 seconds.").arg(PoolTimeoutSeconds()));
+    dialog_.setCancelButtonText(tr_("Cancel"));
+    dialog_.setRange(0, 0);
+    dialog_.setAutoClose(false);
+    dialog_.setAutoReset(false);
+    if (QPushButton* cancel = dialog_.findChild<QPushButton*>()) cancel->setObjectName(QStringLiteral("cbCancel"));
+    if (QWidget* owner = mainWindow().widget()) {
+      dialog_.winId();
+      if (QWindow* ownerWindow = owner->window()->windowHandle())
+        dialog_.windowHandle()->setTransientParent(ownerWindow);
+    }
+    dialog_.show();
+    dialog_.raise();
+  }
+  PoolStop stop() {
+    return [this] { return dialog_.wasCanceled(); };
+  }
+
+ private:
+  QProgressDialog dialog_;
+};
 }  // namespace
 
 frmUpdateTVData::frmUpdateTVData(QWidget* owner) : QWidget(owner, Qt::Dialog) {
@@ -110,7 +144,8 @@ void frmUpdateTVData::loadList() {
       cbClearTVSeries_->show();
       setColumns(seriesName, sortName);
       Revision = 0;
-      const PoolList list = LoadTVPool(&TVUpdateURL);
+      PoolBusy busy(windowTitle());
+      const PoolList list = LoadTVPool(&TVUpdateURL, busy.stop());
       ServerURL = list.serverUrl;
       if (!list.ok) break;
       addItems(list.items);
@@ -123,7 +158,8 @@ void frmUpdateTVData::loadList() {
       setColumns(QStringLiteral("Data File"), sortName);
       setWindowTitle(tr_("Online Update Selected Data"));
       Revision = 0;
-      const PoolList list = LoadDataPool(&DataUpdateURL);
+      PoolBusy busy(windowTitle());
+      const PoolList list = LoadDataPool(&DataUpdateURL, busy.stop());
       ServerURL = list.serverUrl;
       if (!list.ok) break;
       addItems(list.items);

@@ -203,6 +203,7 @@ TEST_F(Awards, BadFilesSayWhyAndDeleteNothing) {
       {"noname.xml", "<Awards><Award Name=\"Oscar\" Year=\"2005\"><Category Name=\"c\"><Movie/></Category></Award></Awards>",
        "\"Movie\" element has no name"},
       {"dtd.xml", "<!DOCTYPE Awards [<!ENTITY x \"y\">]><Awards/>", "Document type declarations"},
+      {"dtd-inside.xml", "<Awards>\n<!DOCTYPE Awards [<!ENTITY x \"y\">]>\n</Awards>\n", "Document type declarations"},
   };
   for (const Case& c : cases) {
     prompts.asked.clear();

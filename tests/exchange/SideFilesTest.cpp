@@ -4,7 +4,10 @@
 #include "ExchangeFixture.h"
 #include "core/INIFile.h"
 #include "database/AuditHooks.h"
+#include "exchange/AliasFiles.h"
+#include "exchange/AwardFiles.h"
 #include "exchange/SideFiles.h"
+#include "support/SchemaFixture.h"
 
 namespace {
 
@@ -275,7 +278,10 @@ TEST_F(SideFiles, ATranslationFileWithoutEntriesKeepsTheTable) {
     prompts.asked.clear();
     QString error;
     EXPECT_FALSE(ImportStringsFromFile(file(name), &error));
-    EXPECT_TRUE(error.startsWith("The file holds no translation")) << error.toStdString();
+    // A binary file is refused before its lines are looked at.
+    EXPECT_TRUE(error.startsWith(QString(name) == "binary.txt" ? "The file is not a text file"
+                                                               : "The file holds no translation"))
+        << error.toStdString();
     EXPECT_EQ(table("SELECT * FROM Translation"), QStringList{"Cancel|Abbrechen"});
   }
   // Without a caller that takes the error, the user is told.
@@ -317,4 +323,54 @@ TEST_F(SideFiles, SideFilesAbove64MBAreRefusedUnread) {
   // Nothing was unpacked.
   EXPECT_TRUE(QDir(TempDataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
   EXPECT_EQ(table("SELECT * FROM Translation"), QStringList{"Cancel|Abbrechen"});
+}
+
+// A line-based side file that is not text (NUL bytes, codes that no encoding
+// the program reads makes text of, control characters) is refused whole with
+// the line it was found on, whichever reader is given it; nothing stored changes.
+TEST_F(SideFiles, ASideFileThatIsNotTextIsRefusedAndChangesNothing) {
+  sql("INSERT INTO Profiles (ProfileID, Title) VALUES ('Key_1', 'A')");
+  sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES ('Key_1', 'IMDb', 'tt1', '')");
+  sql("INSERT INTO Translation (OriginalString, UserString) VALUES ('Cancel', 'Abbrechen')");
+  sql("INSERT INTO Alias (AliasName, CommonName, BirthYear, Comment) VALUES ('Bob', 'Robert', 0, '')");
+  sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee) VALUES ('Oscar', 2005, 'Film', 'A', 1, 'X')");
+  // Every line would be a usable entry of each kind of file but for its bytes.
+  const QByteArray entry = "Key_1|tt2|x|2006|y|Oscar|Film|X|B|2005;Al;c;0";
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    int line;
+  } cases[] = {
+      {"a binary file with NUL bytes", entry + "\r\n" + QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + entry + "\r\n", 4},
+      {"bytes Windows-1252 leaves undefined", entry + "\r\n" + entry + "\r\n" + entry + "\x81\x8D\x8F\x90\x9D\r\n", 3},
+      {"control characters", entry + "\x01\x02\x03\x04\r\n", 1},
+      {"lines ended by CR alone", entry + "\r" + entry + "\r\x1B" + entry + "\r", 3},
+  };
+  const QStringList before = DumpAllRows(db());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeBytes(file("bad.txt"), c.bytes);
+    const QString expected = QString("line %1: ").arg(c.line) + file("bad.txt");
+    QString error;
+    EXPECT_FALSE(ImportAliasFromFile(file("bad.txt"), false, &error));
+    EXPECT_TRUE(error.startsWith("The file is not a text file") && error.endsWith(expected)) << error.toStdString();
+    error.clear();
+    EXPECT_FALSE(ImportStringsFromFile(file("bad.txt"), &error));
+    EXPECT_TRUE(error.startsWith("The file is not a text file") && error.endsWith(expected)) << error.toStdString();
+    error.clear();
+    prompts.button(MsgResult::No);
+    EXPECT_FALSE(ImportIMDbLinks(file("bad.txt"), &error));
+    EXPECT_TRUE(error.startsWith("The file is not a text file") && error.endsWith(expected)) << error.toStdString();
+    prompts.asked.clear();
+    EXPECT_FALSE(ImportAwardFile(file("bad.txt")));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains("The file is not a text file") && messages()[0].endsWith(expected))
+        << messages()[0].toStdString();
+    EXPECT_EQ(DumpAllRows(db()), before);
+  }
+  // Text in UTF-8 or Windows-1252, with tabs, a page break and a closing Ctrl-Z, is read.
+  writeBytes(file("good.txt"), "M\xC3\xBCller;Mueller;\tnote\x0C;0\r\nM\xFCller 2;Mueller;;0\r\n\x1A");
+  QString error;
+  EXPECT_TRUE(ImportAliasFromFile(file("good.txt"), false, &error)) << error.toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Alias WHERE CommonName = 'Mueller'"), 2);
 }

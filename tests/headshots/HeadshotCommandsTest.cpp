@@ -173,6 +173,27 @@ TEST_F(HeadshotPicture, DownloadFromAnAddressAsksForIt) {
   EXPECT_EQ(shownFile(), "Ann Lee.jpg");
 }
 
+// "Download Headshot from URL..." and a drop that store nothing say why: an
+// address that answers 404 or 500 or with a page, a file that is gone.
+TEST_F(HeadshotPicture, ADownloadOrDropThatStoresNothingSaysWhy) {
+  server.set("/error.jpg", "oops", 500);
+  server.set("/page.jpg", "<html><body>Not here</body></html>");
+  choose("Ann Lee");
+  for (const QString& source : {server.url("/none.jpg"), server.url("/error.jpg"), server.url("/page.jpg"),
+                                user.path() + "gone.jpg"}) {
+    prompts.asked.clear();
+    prompts.answer(source);
+    window->menuItem("mDownloadHeadshotFromURL")->trigger();
+    EXPECT_EQ(messages().size(), 1) << source.toStdString();
+    prompts.asked.clear();
+    auto* address = new QMimeData;
+    address->setText(source);
+    drop(address);
+    EXPECT_EQ(messages().size(), 1) << source.toStdString();
+  }
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(HeadshotPicture, TheActiveCreditListNamesThePerson) {
   choose("Ann Lee", "1970", true);
   EXPECT_EQ(window->GetCreditNameFromActiveList(), "Ann Lee|1970");

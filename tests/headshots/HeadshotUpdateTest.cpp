@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTreeWidget>
 
 #include "HeadshotFixture.h"
 #include "core/INIFile.h"
@@ -120,12 +121,13 @@ TEST_F(HeadshotUpdate, FetchesWhatTheFolderLacksAndLogsIt) {
   EXPECT_EQ(reporter.max, 5);
   EXPECT_EQ(reporter.value, 5);
   EXPECT_TRUE(reporter.calls.contains("Label 5/5"));
-  EXPECT_EQ(reporter.calls.count("ItemDone"), 3);  // the two new ones and the failed one
-  EXPECT_TRUE(reporter.calls.contains("AddInfo Gone.jpg"));
+  EXPECT_EQ(reporter.calls.count("ItemDone"), 2);  // the two new ones, not the failed one
+  EXPECT_FALSE(reporter.calls.contains("AddInfo Gone.jpg"));
   EXPECT_EQ(reporter.calls.first(), "Show Getting Headshot List...");
   EXPECT_TRUE(reporter.calls.contains("Caption Processing List..."));
   EXPECT_EQ(reporter.calls.last(), "UnloadForm");
-  EXPECT_EQ(messages(), QStringList({"Update finished. For downloaded headshots see\r\n" + HeadshotLogFile()}));
+  EXPECT_EQ(messages(), QStringList({"Update finished. For downloaded headshots see\r\n" + HeadshotLogFile() +
+                                      "\r\n\r\nFetched: 2, failed: 1, skipped: 0"}));
   EXPECT_EQ(lastStamp(), 17);
   // No scratch file is left behind.
   EXPECT_FALSE(QFileInfo::exists(TempDataFolder + "temp.tmp"));
@@ -194,7 +196,8 @@ TEST_F(HeadshotUpdate, MalformedPoolFilesGiveAnOrderlyRun) {
     reporter.calls.clear();
     CheckForNewHeadshots();
     EXPECT_EQ(lastStamp(), 3) << stamp.constData();
-    EXPECT_EQ(messages(), QStringList({"Update finished. For downloaded headshots see\r\n" + HeadshotLogFile()}));
+    EXPECT_EQ(messages(), QStringList({"Update finished. For downloaded headshots see\r\n" + HeadshotLogFile() +
+                                        "\r\n\r\nFetched: 0, failed: 0, skipped: 0"}));
     EXPECT_EQ(reporter.calls.last(), "UnloadForm");
   }
 }
@@ -225,6 +228,8 @@ TEST_F(HeadshotUpdate, UnsafeOrUselessListedFilesLeaveNothing) {
   EXPECT_FALSE(QFileInfo::exists(user.path() + "evil.jpg"));
   EXPECT_EQ(logLines().mid(1), QStringList({"Ann Lee", "", ""}));
   for (const QString& p : paths()) EXPECT_FALSE(p.contains("evil")) << p.toStdString();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].endsWith("\r\n\r\nFetched: 1, failed: 1, skipped: 4")) << messages()[0].toStdString();
 }
 
 // The fetches wait in event loops of their own: an update or an image fetch
@@ -249,7 +254,8 @@ TEST_F(HeadshotUpdate, AnotherUpdateOrFetchWhileOneWaitsDoesNothing) {
   EXPECT_TRUE(storedMeanwhile.isEmpty());
   EXPECT_EQ(files(), QStringList({"A.jpg", "B.jpg"}));
   EXPECT_EQ(reporter.calls.count("Show Getting Headshot List..."), 1);
-  EXPECT_EQ(messages(), QStringList({"Update finished. For downloaded headshots see\r\n" + HeadshotLogFile()}));
+  EXPECT_EQ(messages(), QStringList({"Update finished. For downloaded headshots see\r\n" + HeadshotLogFile() +
+                                      "\r\n\r\nFetched: 2, failed: 0, skipped: 0"}));
   EXPECT_EQ(logLines().mid(1), QStringList({"A", "B", "", ""}));
 
   // And the other way round: an update asked for while an image fetch waits.
@@ -259,6 +265,37 @@ TEST_F(HeadshotUpdate, AnotherUpdateOrFetchWhileOneWaitsDoesNothing) {
   EXPECT_EQ(StoreImageFile(server.url("/pics/D.jpg"), "D", folder), folder + "D.jpg");
   EXPECT_EQ(paths(), QStringList({"/pics/D.jpg"}));
   EXPECT_EQ(messages().size(), 1);
+}
+
+// In the real progress window only the images that arrived are ticked; the
+// closing message counts what was fetched, what failed and what was skipped.
+TEST_F(HeadshotUpdate, FailedImagesAreCountedNotTicked) {
+  setProgress(nullptr);
+  const bool details = ShowProgressDetails;
+  ShowProgressDetails = true;
+  TrovalanWindow window;
+  window.shutdownOnClose = false;
+  window.show();
+  frmProgress* shown = window.progressWindow();
+  server.set("/pool/_List.txt", "A.jpg\nMissing.jpg\nError.jpg\nPage.jpg\nbad?.jpg\nB.jpg\n");
+  server.set("/pool/A.jpg", pictureBytes(1));
+  server.set("/pool/Error.jpg", "oops", 500);
+  server.set("/pool/Page.jpg", "<html><body>moved</body></html>");
+  server.set("/pool/B.jpg", pictureBytes(2));
+  // The last image arrives while the window is still open.
+  QStringList ticked, unticked;
+  server.onRequest(8, [&](const TestHttpServer::Request&) {
+    QTreeWidget* tree = shown->treeDetails();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      (tree->topLevelItem(i)->checkState(0) == Qt::Checked ? ticked : unticked) << tree->topLevelItem(i)->text(0);
+  });
+  window.menuItem("mCheckHeadshots")->trigger();
+  ShowProgressDetails = details;
+  EXPECT_EQ(files(), QStringList({"A.jpg", "B.jpg"}));
+  EXPECT_EQ(ticked, QStringList({"A.jpg"}));
+  EXPECT_TRUE(unticked.isEmpty()) << unticked.join(", ").toStdString();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].endsWith("\r\n\r\nFetched: 2, failed: 3, skipped: 1")) << messages()[0].toStdString();
 }
 
 // The menu item of the assembled main window: the real progress window,
@@ -282,7 +319,8 @@ TEST_F(HeadshotUpdate, ClosingTheProgressWindowCancelsAndTheNextRunFetchesTheRes
   EXPECT_TRUE(disabledMeanwhile);
   EXPECT_EQ(files(), QStringList({"A.jpg", "B.jpg"}));
   EXPECT_EQ(logLines().mid(1), QStringList({"A", "B", "", ""}));
-  EXPECT_EQ(messages(), QStringList({"Update canceled. For downloaded headshots see\r\n" + HeadshotLogFile()}));
+  EXPECT_EQ(messages(), QStringList({"Update canceled. For downloaded headshots see\r\n" + HeadshotLogFile() +
+                                      "\r\n\r\nFetched: 2, failed: 0, skipped: 0"}));
   EXPECT_EQ(prompts.asked[0].title, "Update canceled");
   EXPECT_TRUE(window.isEnabled());
   EXPECT_FALSE(shown->isVisible());

@@ -142,8 +142,7 @@ TEST_F(Tools, ARefusedRenameIsCountedAndTheWalkGoesOn) {
   EXPECT_TRUE(QFileInfo::exists(dir + "b x.jpg"));
   EXPECT_TRUE(QFileInfo::exists(dir + "a_x.jpg"));
   ReportRenameFailures(r, nullptr);
-  EXPECT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages()[0].startsWith("1 "));
+  EXPECT_EQ(messages(), QStringList({"1 file could not be renamed or deleted and keeps its name; see the trace log."}));
 }
 
 TEST_F(Tools, SeveralCommonNamesLeaveTheFile) {
@@ -259,20 +258,20 @@ TEST_F(Tools, RemoveIdenticalImagesComparesTheNameAndItsCommonNames) {
 }
 
 TEST_F(Tools, CopyAllAndCopyWhereNoneExists) {
-  file("Ride Varo.jpg", 10, 'a');
-  file("Ride Varo_2.jpg", 11, 'b');
+  writeBytes(dir + "Ride Varo.jpg", pictureBytes(1));
+  writeBytes(dir + "Ride Varo_2.jpg", pictureBytes(2));
   WizardFolders f{dir.chopped(1), QString(), false};
   const auto copy = [&](const QString& target, const QString& entry) { return CopyAlternative(f, target, entry); };
   CopyAllImages(SourceImages(dir), true, copy, nullptr);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Ride Varo.jpg"}));
-  EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), bytes(10, 'a'));
+  EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), pictureBytes(1));
   EXPECT_EQ(messages(), QStringList({"Finished copying images"}));
 
   QFile::remove(folder + "Ride Varo.jpg");
   prompts.asked.clear();
   CopyAllImages(SourceImages(dir), false, copy, nullptr);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Ride Varo.jpg", "Ride Varo_1.jpg"}));
-  EXPECT_EQ(readBytes(folder + "Ride Varo_1.jpg"), bytes(11, 'b'));
+  EXPECT_EQ(readBytes(folder + "Ride Varo_1.jpg"), pictureBytes(2));
 
   // A failing copy is told and the rest goes on.
   prompts.asked.clear();
@@ -319,6 +318,26 @@ TEST_F(Tools, ManagerListsByLetterAndFilter) {
   const QListWidgetItem* ann = list->findItems("Ann.jpg", Qt::MatchExactly).first();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(ann).center());
   EXPECT_FALSE(w.cbMakePrimary()->isEnabled());
+}
+
+// On a folder that refuses changes, the manager's Delete and Remove
+// Duplicates tell what they could not do.
+TEST_F(Tools, ManagerTellsWhatTheFolderRefused) {
+  writeBytes(folder + "Ann.jpg", pictureBytes(1));
+  writeBytes(folder + "Ann_1.jpg", pictureBytes(1));  // the primary's duplicate
+  WriteINIString("HeadhotWizard", "AskOnDelete", "0", SettingsFile);
+  frmManageHeadshots w;
+  ReadOnlyFolder locked(folder);
+  if (!locked.ok) GTEST_SKIP() << "the folder cannot be made read-only here";
+  QListWidget* list = w.FileListImages();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(messages(), QStringList({"These images could not be deleted:\r\nAnn.jpg"}));
+  prompts.asked.clear();
+  QTest::mouseClick(w.cbRemoveDuplicates(), Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList({"1 file could not be renamed or deleted and keeps its name; see the trace log."}));
+  EXPECT_EQ(files(), QStringList({"Ann.jpg", "Ann_1.jpg"}));
+  EXPECT_TRUE(w.isEnabled());
 }
 
 TEST_F(Tools, ManagerMakePrimaryWithoutAPrimaryChangesNothing) {

@@ -19,6 +19,7 @@
 #include "core/INIFile.h"
 #include "headshots/WizardWork.h"
 #include "headshots/frmCompare.h"
+#include "headshots/frmComparerTools.h"
 #include "headshots/frmDropBox.h"
 #include "mainwin/TrovalanWindow.h"
 
@@ -212,6 +213,116 @@ TEST_F(Wizard, CopyAlternativeNumbers) {
   EXPECT_FALSE(QFileInfo::exists(folder + "Bo.jpg"));
 }
 
+// The headshot folder is never the source of new images: not from the last
+// session's setting, not from the folder picker, nor a folder inside it or a
+// link to it; so the batch tools never delete or copy its own images.
+TEST_F(Wizard, TheHeadshotFolderIsNeverTheSource) {
+  put("Ann Lee.jpg", 1);
+  put("Bo Vuzu.jpg", 2);
+  put("Bo Vuzu_1.jpg", 3);
+  const QStringList before = files();
+  ini("LastFolder", folder.chopped(1));
+  w = ShowHeadshotWizard(nullptr);
+  EXPECT_EQ(w->FileListImages()->count(), 0);
+  QTest::mouseClick(w->cbMore(), Qt::LeftButton);
+  if (frmComparerTools* tools = ComparerToolsWindow()) {
+    prompts.button(MsgResult::Yes);
+    QTest::mouseClick(tools->cbRemoveIdenticals(), Qt::LeftButton);
+    tools->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(files(), before);
+
+  newImage("Cy.jpg");
+  prompts.answer(source);
+  QTest::mouseClick(w->cbSetSourcePath(), Qt::LeftButton);
+  ASSERT_EQ(w->SourcePath(), source);
+  QDir().mkpath(folder + "inner");
+  ASSERT_TRUE(QFile::link(folder.chopped(1), user.path() + "link"));
+  for (const QString& refused : {folder, folder + "inner", user.path() + "link", user.path() + "link/inner/"}) {
+    prompts.asked.clear();
+    prompts.answer(refused);
+    QTest::mouseClick(w->cbSetSourcePath(), Qt::LeftButton);
+    EXPECT_EQ(messages().size(), 1) << refused.toStdString();
+    EXPECT_EQ(w->SourcePath(), source) << refused.toStdString();
+    EXPECT_EQ(w->FileListImages()->count(), 1);
+  }
+  EXPECT_EQ(files(), before);
+}
+
+// A source that does not load as a picture shows nothing and offers no copy;
+// nothing that is no picture reaches the headshot folder, by the copy
+// buttons, Ctrl+Left or Copy All as Alternatives.
+TEST_F(Wizard, ASourceThatIsNoPictureIsNeverCopied) {
+  put("Ride Varo.jpg", 1);
+  newImage("Ride Varo.jpg", 5);
+  writeBytes(source + "/Ride Varo_bad.jpg", "plain text, no picture");
+  open();
+  click("Ride Varo.jpg");
+  ASSERT_FALSE(w->picNew()->pixmap().isNull());
+  click("Ride Varo_bad.jpg");
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_TRUE(w->picNew()->pixmap().isNull());
+  EXPECT_TRUE(w->picExisting()->pixmap().isNull());
+  EXPECT_EQ(w->labelImageSizeNew()->text(), "");
+  EXPECT_FALSE(w->cbCopyImage()->isEnabled());
+  EXPECT_FALSE(w->cbCopyAlternative()->isEnabled());
+  QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+  QTest::mouseClick(w->cbCopyAlternative(), Qt::LeftButton);
+  QTest::keyClick(w->FileListImages(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(files(), QStringList({"Ride Varo.jpg"}));
+  EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), pictureBytes(1));
+
+  // The keyboard moves the shown image with the selection.
+  QTest::keyClick(w->FileListImages(), Qt::Key_Up);
+  EXPECT_FALSE(w->picNew()->pixmap().isNull());
+  EXPECT_TRUE(w->cbCopyImage()->isEnabled());
+  prompts.asked.clear();
+  QTest::keyClick(w->FileListImages(), Qt::Key_Down);
+  EXPECT_EQ(messages().size(), 1);
+  QTest::keyClick(w->FileListImages(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), pictureBytes(1));
+
+  prompts.asked.clear();
+  QTest::mouseClick(w->cbMore(), Qt::LeftButton);
+  frmComparerTools* tools = ComparerToolsWindow();
+  ASSERT_NE(tools, nullptr);
+  prompts.button(MsgResult::Yes);
+  QTest::mouseClick(tools->cbCopyAllAlternative(), Qt::LeftButton);
+  EXPECT_EQ(files(), QStringList({"Ride Varo.jpg", "Ride Varo_1.jpg"}));
+  EXPECT_EQ(readBytes(folder + "Ride Varo_1.jpg"), pictureBytes(5));
+  EXPECT_TRUE(messages().contains("Error copying image Ride Varo.jpg"));
+  tools->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A source's name matches the stored headshot's without regard to letter
+// case or the Unicode form of its accents, and copies keep the stored name.
+TEST_F(Wizard, SourceNamesMatchTheStoredHeadshotsName) {
+  const QString composed = QString::fromUtf8("Zo\u00eb Varo.jpg");
+  const QString decomposed = composed.normalized(QString::NormalizationForm_D);
+  ASSERT_NE(composed, decomposed);
+  put("Tom Hanks.jpg", 1);
+  put(composed, 2);
+  newImage("tom hanks.jpg", 5);
+  newImage("TOM HANKS_2.jpg", 6);
+  newImage(decomposed, 7);
+  open();
+  click("tom hanks.jpg");
+  EXPECT_EQ(w->HeadshotName(), "Tom Hanks.jpg");
+  EXPECT_EQ(w->cbCopyImage()->text(), "<< Replace Image");
+  QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+  click("TOM HANKS_2.jpg");
+  QTest::mouseClick(w->cbCopyAlternative(), Qt::LeftButton);
+  click(decomposed);
+  EXPECT_FALSE(w->picExisting()->pixmap().isNull());
+  QTest::mouseClick(w->cbCopyAlternative(), Qt::LeftButton);
+  EXPECT_EQ(files(), QStringList({"Tom Hanks.jpg", "Tom Hanks_1.jpg", composed, composed.chopped(4) + "_1.jpg"}));
+  EXPECT_EQ(readBytes(folder + "Tom Hanks.jpg"), pictureBytes(5));
+  EXPECT_EQ(readBytes(folder + "Tom Hanks_1.jpg"), pictureBytes(6));
+  EXPECT_EQ(readBytes(folder + composed.chopped(4) + "_1.jpg"), pictureBytes(7));
+}
+
 // A copy that fails while writing (here at the process's file size limit)
 // leaves the headshot it was to replace as it was, and no partial file.
 TEST_F(Wizard, AFailedCopyKeepsTheExistingHeadshot) {
@@ -389,6 +500,33 @@ TEST_F(DropBox, ASecondDropWhileAFetchWaitsIsRefused) {
   EXPECT_EQ(SourceImages(source), QStringList({"Ann.jpg"}));
   drop(box, text(server.url("/pics/Bo.jpg")));
   EXPECT_EQ(SourceImages(source), QStringList({"Ann.jpg", "Bo.jpg"}));
+}
+
+// A drop that stores nothing says why, and leaves no file: an address that
+// answers 404 or 500 or with a page, a file that is gone, a name that
+// cleaning leaves empty or hidden.
+TEST_F(DropBox, ADropThatStoresNothingSaysWhy) {
+  server.set("/pics/page.jpg", "<html><body>Not here</body></html>");
+  server.set("/pics/error.jpg", "oops", 500);
+  server.set("/pics/ok.jpg", pictureBytes(3));
+  open();
+  QTest::mouseClick(w->cbDropBox(), Qt::LeftButton);
+  frmDropBox* box = w->dropBox();
+  ASSERT_NE(box, nullptr);
+  const struct {
+    QString source;
+    const char* name;
+  } cases[] = {{server.url("/pics/none.jpg"), "Ann"},  {server.url("/pics/error.jpg"), "Ann"},
+               {server.url("/pics/page.jpg"), "Ann"},  {user.path() + "gone.jpg", "Ann"},
+               {server.url("/pics/ok.jpg"), "../../../etc/x"}, {server.url("/pics/ok.jpg"), "?*"}};
+  for (const auto& c : cases) {
+    prompts.asked.clear();
+    prompts.answer(c.name);
+    drop(box, text(c.source));
+    EXPECT_EQ(messages().size(), 1) << c.source.toStdString() << " " << c.name;
+    EXPECT_TRUE(QDir(source).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.name;
+  }
+  EXPECT_EQ(w->labelImageCount()->text(), "0 Images");
 }
 
 TEST_F(DropBox, WithoutASourceFolderNothingIsStored) {

@@ -150,7 +150,7 @@ TEST(HTMLExportPages, LinksOfTheSkinNameTheFilesThePagesGet) {
   run.AddSkinTemplate(Kind::Profiles, "Plain");
   c.render(run, "Key_box");
   c.render(run, "Key_a:b");
-  EXPECT_EQ(c.page("Profiles/box.html"), "Box: <NOBR><A HREF=\"a%20-b.html\">Child</A></NOBR>");
+  EXPECT_EQ(c.page("Profiles/box.html"), "Box: <NOBR><A HREF=\"../Profiles/a%20-b.html\">Child</A></NOBR>");
   EXPECT_TRUE(QFileInfo::exists(c.exportFolder() + "Profiles/a -b.html"));
 }
 

@@ -15,6 +15,9 @@
 #include "htmlexport/HTMLExportSite.h"
 #include "platform/Prompts.h"
 #include "shell/Startup.h"
+#include "commands/CommandFile.h"
+#include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -265,10 +268,13 @@ TEST(HTMLOfflineSite, CrossLinksListEveryPersonOnceUnderTheKeyThePagesUse) {
   c.options.filter = "Not Nomad";
   ASSERT_TRUE(c.run());
   EXPECT_EQ(c.files("crosslink"), QStringList({"people-an.js", "people-da.js", "people-ob.js", "people-ro.js"}));
-  EXPECT_EQ(c.site("crosslink/people-ro.js"), "TRV_crosslinkData([{'robert_smith':[\"1\", \"2\"]}]);");
-  EXPECT_EQ(c.site("crosslink/people-an.js"), "TRV_crosslinkData([{'ann_lee':[\"3\", \"8\"]}]);");
-  EXPECT_EQ(c.site("crosslink/people-ob.js"), "TRV_crosslinkData([{'obrien':[\"9\"]}]);");
-  EXPECT_EQ(c.site("crosslink/people-da.js"), "TRV_crosslinkData([{'dan_dir':[\"10\", \"10\"]}]);");
+  // Each file names its pages' titles as the list shows them.
+  EXPECT_EQ(c.site("crosslink/people-ro.js"),
+            "TRV_crosslinkData([{'robert_smith':[\"1\", \"2\"]}], {\"1\":\"Alpha\", \"2\":\"Cat & Mouse \\x3C2>\"});");
+  EXPECT_EQ(c.site("crosslink/people-an.js"),
+            "TRV_crosslinkData([{'ann_lee':[\"3\", \"8\"]}], {\"3\":\"O\\'Hara\", \"8\":\"Zulu\"});");
+  EXPECT_EQ(c.site("crosslink/people-ob.js"), "TRV_crosslinkData([{'obrien':[\"9\"]}], {\"9\":\"Nomad\"});");
+  EXPECT_EQ(c.site("crosslink/people-da.js"), "TRV_crosslinkData([{'dan_dir':[\"10\", \"10\"]}], {\"10\":\"Echo\"});");
   EXPECT_TRUE(readBytes(c.exportFolder() + "crosslink/people-ro.js").startsWith("\xEF\xBB\xBF"));
 
   // Off: a second run leaves no data file behind.
@@ -312,7 +318,7 @@ TEST(HTMLOfflineSite, FilesThatCannotBeWrittenAreReportedOnceAndTheRestStillWrit
     SiteFixture c;
     QDir().mkpath(c.exportFolder() + "index.html");
     QDir().mkpath(c.exportFolder() + "list.html");
-    EXPECT_TRUE(c.run());
+    EXPECT_FALSE(c.run()) << "a run that could not write its files counts as failed";
     ASSERT_EQ(c.messages().size(), 2) << c.messages().join("\n").toStdString();
     EXPECT_EQ(c.messages()[0], "Cannot write\r\n" + c.exportFolder() + "index.html");
     EXPECT_EQ(c.messages()[1], "Cannot write\r\n" + c.exportFolder() + "list.html");
@@ -330,5 +336,88 @@ TEST(HTMLOfflineSite, FilesThatCannotBeWrittenAreReportedOnceAndTheRestStillWrit
     EXPECT_TRUE(c.messages()[0].endsWith("\r\n" + c.exportFolder() + "crosslink")) << c.messages()[0].toStdString();
     EXPECT_TRUE(c.files("Profiles").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "index.html"));
+  }
+}
+
+TEST(HTMLOfflineSite, PublishedPagesNameNoLocalFolderAndAnUnchangedRerunRewritesNone) {
+  SiteFixture c;
+  // The program's own starter skin sets the skin variables in its head.
+  c.skin("Plain", "<html><head><script><DP NAME=\"HEADER_VARS\" Language=\"JavaScript\" Comments=\"True\" "
+                  "IncludeCast=\"True\" IncludeCrew=\"True\"></script></head><body><DP NAME=\"TITLE\"/></body></html>");
+  ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  const QStringList pages = c.files("Profiles");
+  ASSERT_FALSE(pages.isEmpty());
+  QStringList local = {TempDataFolder, UserDataFolder, ProgramFolder, CoverFolder};
+  for (QString& folder : local) folder = QDir::cleanPath(folder);
+  for (const QString& page : pages) {
+    const QString text = c.site("Profiles/" + page);
+    EXPECT_TRUE(text.contains("DP_ProgramPathTemp")) << page.toStdString();
+    for (const QString& folder : local)
+      EXPECT_FALSE(text.contains(folder)) << page.toStdString() << " names " << folder.toStdString();
+  }
+
+  // The next start has another temporary folder: the same collection
+  // exported again leaves every page as it was.
+  QTemporaryDir otherTemp;
+  const QString oldTemp = TempDataFolder;
+  TempDataFolder = otherTemp.path() + "/";
+  const QString traceBefore = c.user.readTrace();
+  ASSERT_TRUE(traceBefore.contains("Update HTML Profile 1"));  // the first run wrote them
+  ASSERT_TRUE(c.run());
+  TempDataFolder = oldTemp;
+  const QString rerun = c.user.readTrace().mid(traceBefore.size());
+  EXPECT_FALSE(rerun.contains("Update HTML Profile")) << rerun.toStdString();
+}
+
+TEST(HTMLOfflineSite, ASkinFileNamedInAnyLetterCaseIsFound) {
+  SiteFixture c;
+  QDir().mkpath(c.skinFolder("Lower"));
+  WriteUTF8File("<html><DP NAME=\"TITLE\"/><TRV NAME=\"EPISODES\"/></html>", c.skinFolder("Lower") + "skin.html");
+  c.options.generateEpisodeHTML = true;
+  c.options.skinEpisode = "Lower";
+  EXPECT_TRUE(SkinHasEpisodes("Lower"));
+  ASSERT_TRUE(CreateOfflineHTML(c.exportFolder(), "Lower", c.options)) << c.messages().join("\n").toStdString();
+  EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
+  EXPECT_EQ(c.site("Profiles/1.html"), "<html>Alpha</html>");
+}
+
+TEST(HTMLOfflineSite, TheIndexSendsAPhoneToTheSmallScreenList) {
+  SiteFixture c;
+  ASSERT_TRUE(c.run());
+  // A phone's browser lays a page out at its own width only when the page
+  // asks for it; else at a desktop's width, which the index takes for one.
+  const QString index = c.site("index.html");
+  EXPECT_TRUE(index.contains(QRegularExpression("<meta name=\"viewport\" content=\"width=device-width[^\"]*\">")))
+      << index.toStdString();
+  EXPECT_LT(index.indexOf("name=\"viewport\""), index.indexOf("window.location.replace"));
+}
+
+// A command-file line counts as done only when the whole site was written;
+// its report says what went wrong and names the line.
+TEST(HTMLOfflineSite, ACommandFileLineReportsARunThatFailedOrCouldNotStart) {
+  struct Case {
+    const char* name;
+    std::function<void(SiteFixture&)> arrange;
+    QString says;
+  };
+  const Case cases[] = {
+      {"a list that cannot be written",
+       [](SiteFixture& c) { QDir().mkpath(c.exportFolder() + "list.html"); }, "Cannot write"},
+      {"no collection type ticked",
+       [](SiteFixture& c) { c.store("HTML_ExcludedColTypes", "Owned|Ordered|Wishlist|Borrowed"); },
+       "No collection type is ticked for the export!"},
+      {"no skin set", [](SiteFixture&) { CurrentSkin.clear(); }, "No skin given!"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SiteFixture c;
+    CurrentSkin = "Plain";
+    RegisterCommand("createhtmlcollection", CreateHTMLCollectionLine);
+    k.arrange(c);
+    CallCommand("createhtmlcollection " + c.exportFolder());
+    ASSERT_EQ(c.messages().size(), 1) << c.messages().join("\n").toStdString();
+    EXPECT_TRUE(c.messages()[0].contains(k.says)) << c.messages()[0].toStdString();
+    EXPECT_TRUE(c.messages()[0].endsWith("\r\ncreatehtmlcollection " + c.exportFolder())) << c.messages()[0].toStdString();
+    RegisterCommand("createhtmlcollection", nullptr);
   }
 }

@@ -188,7 +188,7 @@ TEST_F(ParallelSite, AStopLeavesWholePagesOnly) {
 TEST_F(ParallelSite, AFailingPageKeepsThePagesBeforeItAndIsTold) {
   const QString folder = user.path() + "parallel/";
   const Result got = exportInto(folder, 2, 3);
-  EXPECT_TRUE(got.completed);
+  EXPECT_FALSE(got.completed);  // the run carries on, and counts as failed
   ASSERT_EQ(got.messages.size(), 1);
   EXPECT_TRUE(got.messages[0].startsWith("CreateOfflineHTML: There has been a problem generating the HTML file for "
                                          "profile Broken Page"))

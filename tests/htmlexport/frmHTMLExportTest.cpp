@@ -15,6 +15,7 @@
 #include "HTMLExportFixture.h"
 #include "htmlexport/frmHTMLExport.h"
 #include "platform/Prompts.h"
+#include "shell/Startup.h"
 
 namespace {
 
@@ -177,6 +178,67 @@ TEST(frmHTMLExport, BrowseReplacesThePathUnlessCancelled) {
   EXPECT_EQ(prompts.asked[0].defaultValue, "/old/");
   QTest::mouseClick(w.cbBrowseExportPath(), Qt::LeftButton);
   EXPECT_EQ(w.textExportPath()->text(), "/srv/www/");
+}
+
+TEST(frmHTMLExport, SaveSettingsKeepsAllOrNothing) {
+  WindowFixture c;
+  c.store("HTML_ExportPath", "/old/site/");
+  c.store("HTML_SortByTitle", "1");
+  frmHTMLExport w(LoadHTMLExportOptions());
+  w.show();
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope(prompts);
+  // The database refuses one of the later settings.
+  c.exec("CREATE TRIGGER refuse BEFORE INSERT ON DbInfo WHEN NEW.InfoName = 'HTML_ColTypesOrder' "
+         "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+  w.textExportPath()->setText("/new/site/");
+  QTest::mouseClick(w.opSortByColNo(), Qt::LeftButton);
+  QTest::mouseClick(w.cbSaveSettings(), Qt::LeftButton);
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_TRUE(prompts.asked[0].text.startsWith("The settings could not be saved")) << prompts.asked[0].text.toStdString();
+  EXPECT_TRUE(prompts.asked[0].text.contains("disk I/O error"));
+  EXPECT_EQ(c.stored("HTML_ExportPath"), "/old/site/");
+  EXPECT_EQ(c.stored("HTML_SortByTitle"), "1");
+
+  c.exec("DROP TRIGGER refuse");
+  QTest::mouseClick(w.cbSaveSettings(), Qt::LeftButton);
+  EXPECT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(c.stored("HTML_ExportPath"), "/new/site/");
+  EXPECT_EQ(c.stored("HTML_SortByTitle"), "0");
+}
+
+TEST(frmHTMLExport, ChoosingTheDefaultSkinGivesTheEpisodesASkinToo) {
+  WindowFixture c;
+  CurrentSkin.clear();  // no skin chosen in the program yet
+  const QString oldProgram = ProgramFolder;
+  ProgramFolder = FindProgramFolder();
+  frmHTMLExport w(LoadHTMLExportOptions());
+  w.show();
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope(prompts);
+  ASSERT_EQ(w.comboSkin()->currentText(), "");
+  ASSERT_EQ(w.comboSkinEpisode()->currentText(), "");
+  ASSERT_TRUE(w.checkGenerateEpisodes()->isChecked());
+  // The user picks "Series" (the second skin) from the list with the keyboard.
+  w.comboSkin()->setFocus();
+  QTest::keyClick(w.comboSkin(), Qt::Key_Down);
+  QTest::keyClick(w.comboSkin(), Qt::Key_Down);
+  ASSERT_EQ(w.comboSkin()->currentText(), "Series");
+  EXPECT_EQ(w.comboSkinEpisode()->currentText(), "Series");
+  w.textExportPath()->setText(c.exportFolder());
+  QTest::mouseClick(w.cbStart(), Qt::LeftButton);
+  EXPECT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(c.exportFolder() + "Profiles/1.html"));
+  ProgramFolder = oldProgram;
+
+  // An episode skin the user chose stays when the default skin changes.
+  w.comboSkinEpisode()->setFocus();
+  QTest::keyClick(w.comboSkinEpisode(), Qt::Key_Up);
+  ASSERT_EQ(w.comboSkinEpisode()->currentText(), "Film");
+  QTest::keyClick(w.comboSkin(), Qt::Key_Up);
+  ASSERT_EQ(w.comboSkin()->currentText(), "Film");
+  QTest::keyClick(w.comboSkin(), Qt::Key_Down);
+  EXPECT_EQ(w.comboSkinEpisode()->currentText(), "Film");
 }
 
 }  // namespace

@@ -227,13 +227,15 @@ TEST_F(ImportTest, MalformedFileChangesNothingAndNamesTheLine) {
   EXPECT_TRUE(mainRec.enabled);
   EXPECT_TRUE(progressRec.closed);
 
-  // Another root: the message with an empty reason.
+  // Another root: the message names it and its line.
   prompts.asked.clear();
   const QString other = user.file("other.xml");
   writeBytes(other, "<?xml version=\"1.0\"?><Other><DVD><ID>5</ID></DVD></Other>");
   EXPECT_FALSE(import(other));
   ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_TRUE(prompts.asked[0].text.startsWith("Invalid collection file!\n\n"));
+  EXPECT_TRUE(prompts.asked[0].text.startsWith("Invalid collection file!\nThe root element is Other, not Collection.\n"))
+      << prompts.asked[0].text.toStdString();
+  EXPECT_TRUE(prompts.asked[0].text.endsWith("\nLine 1")) << prompts.asked[0].text.toStdString();
 
   // A collection without "DVD" elements (our own export of an empty
   // collection) imports nothing, without a message: it is no failure.

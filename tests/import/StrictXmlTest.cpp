@@ -85,6 +85,10 @@ TEST_F(StrictXmlTest, WhatAConformingParserRefusesAroundTheElementsIsRefusedToo)
       {"text after the root", "</Collection>\r\n", "</Collection>\r\njunk\r\n", "Extra content"},
       {"an illegal character in an attribute name", "FirstName=", "First$Name=", "attribute"},
       {"an attribute name with a blank inside", "LastName=", "Last Name=", ""},
+      {"a document type after the root", "</Collection>\r\n", "</Collection>\r\n<!DOCTYPE Collection>\r\n",
+       "document type"},
+      {"two document types", "<Collection>", "<!DOCTYPE Collection>\r\n<!DOCTYPE Collection>\r\n<Collection>",
+       "document type"},
   };
   const QStringList before = DumpAllRows(db());
   for (const Case& c : cases) {
@@ -148,4 +152,150 @@ TEST(XmlNames, NamesAsTheXmlRulesHaveThem) {
       {"x" + QString(QChar(0xDC00)), false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsXmlName(c.name), c.valid) << c.name.toStdString();
+}
+
+namespace {
+
+// A profile with the parts the faults below break (format flags, studios,
+// cast, events), one element or attribute per line.
+QString fullDvd(int n, const QString& suffix) {
+  const QString body = QString(
+                           "    <Format>\r\n      <FormatFullFrame>False</FormatFullFrame>\r\n    </Format>\r\n"
+                           "    <Studios>\r\n      <Studio>Studio %1</Studio>\r\n    </Studios>\r\n"
+                           "    <Actors>\r\n      <Actor FirstName=\"Anna\" LastName=\"Berg%2\" Role=\"Role\"/>\r\n"
+                           "    </Actors>\r\n"
+                           "    <Events>\r\n      <Event>\r\n        <EventType>Watched</EventType>\r\n"
+                           "        <Timestamp>2020-01-0%1T10:00:00</Timestamp>\r\n"
+                           "        <User FirstName=\"Max\" LastName=\"Mu%2\"/>\r\n      </Event>\r\n    </Events>\r\n")
+                           .arg(n)
+                           .arg(suffix);
+  return Dvd3(QString::number(n), QString("Title %1%2").arg(n).arg(suffix), body);
+}
+
+}  // namespace
+
+// Faults found in mutated collection files that were once stored without a
+// word: each is put into the first, a middle and the last profile of a file,
+// which is imported into an empty database and over a stored collection.
+TEST_F(ImportTest, AProfileThatIsNotWellFormedIsRefusedWhereverItIs) {
+  struct Shape {
+    const char* what;
+    QString from, to;   // within the profile
+    QString faultLine;  // the first line from the profile's start that the parser stops on
+    const char* reason;
+  };
+  const Shape shapes[] = {
+      {"an end tag that does not match its start tag", "<FormatFullFrame>False",
+       QString("<FormatFullFram\u00EE>False"), "</FormatFullFrame>", "mismatch"},
+      {"a deleted line that leaves an element unclosed", "    </Studios>\r\n", "", "  </DVD>", "mismatch"},
+      {"a character not allowed in an attribute name", "LastName=\"Berg", "Last;Name=\"Berg", "Last;Name", ""},
+      {"an attribute without a value", "Role=\"Role\"/>", "Role/>", "Role/>", ""},
+      {"two attributes without a space between them", "\"Anna\" LastName", "\"Anna\"LastName", "\"Anna\"LastName", ""},
+      {"a byte windows-1252 has no character for", "<Studio>Studio", QString("<Studio>\u008DStudio"), "<Studio>",
+       "windows-1252"},
+      {"a document type inside a profile", "    <Studios>\r\n", "    <!DOCTYPE DVD>\r\n    <Studios>\r\n",
+       "<!DOCTYPE DVD>", "document type"},
+  };
+  const int kProfiles = 7;
+  auto fileWith = [&](const Shape* shape, int broken, const QString& suffix) {
+    QString dvds;
+    for (int i = 1; i <= kProfiles; ++i) {
+      QString dvd = fullDvd(i, suffix);
+      if (shape && i == broken) {
+        EXPECT_TRUE(dvd.contains(shape->from));
+        dvd.replace(shape->from, shape->to);
+      }
+      dvds += dvd;
+    }
+    return writeCollection("file.xml", dvds);
+  };
+  for (const bool overStored : {false, true}) {
+    // A database of its own for each run: empty, or holding the collection.
+    const QString dbFile = user.file(overStored ? "stored.mdb" : "empty.mdb");
+    CurrentDatabase = Database::create(dbFile);
+    CreateSchema(*CurrentDatabase);
+    IsProfiler3Database = false;
+    if (overStored) {
+      ASSERT_TRUE(import(fileWith(nullptr, 0, QString())));
+      ASSERT_EQ(n("SELECT COUNT(*) FROM Events"), kProfiles);
+    }
+    const QStringList before = DumpAllRows(db());
+    for (const Shape& shape : shapes) {
+      for (const int broken : {1, kProfiles / 2 + 1, kProfiles}) {
+        SCOPED_TRACE(QString("%1, profile %2%3").arg(shape.what).arg(broken).arg(overStored ? ", over a collection" : "")
+                         .toStdString());
+        prompts.asked.clear();
+        const QString file = fileWith(&shape, broken, " new");
+        // The line the parser stops on, counted in the file as written.
+        const QString text = QString::fromLatin1(readBytes(file));
+        const qsizetype profileStart = text.indexOf(QString("<ID>%1</ID>").arg(broken));
+        const qsizetype fault = text.indexOf(shape.faultLine, profileStart);
+        ASSERT_GE(fault, 0);
+        const int line = int(text.left(fault).count('\n')) + 1;
+
+        EXPECT_FALSE(import(file));
+        ASSERT_FALSE(prompts.asked.empty());
+        const QString shown = prompts.asked.back().text;
+        const QStringList parts = shown.split('\n');
+        ASSERT_GE(parts.size(), 4) << shown.toStdString();
+        EXPECT_EQ(parts[0], "Invalid collection file!");
+        EXPECT_FALSE(parts[1].isEmpty()) << shown.toStdString();
+        EXPECT_TRUE(parts[1].contains(QLatin1String(shape.reason), Qt::CaseInsensitive)) << shown.toStdString();
+        EXPECT_EQ(parts.last(), QString("Line %1").arg(line)) << shown.toStdString();
+        EXPECT_EQ(prompts.asked.back().title, "Invalid file");
+        EXPECT_EQ(DumpAllRows(db()), before);
+        EXPECT_TRUE(mainRec.enabled);
+      }
+    }
+    // The same file without a fault imports.
+    EXPECT_TRUE(import(fileWith(nullptr, 0, " new")));
+    EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_1'"), "Title 1 new");
+  }
+}
+
+// Every refusal says what is wrong and on which line, also for a file of
+// another kind (a single profile) and the faults found in such files.
+TEST_F(ImportTest, EveryRefusalNamesItsReasonAndLine) {
+  const QByteArray dvd =
+      "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<!--DVD Profiler Collection Export-->\r\n<DVD>\r\n"
+      "  <ID>1</ID>\r\n  <UPC>0001</UPC>\r\n  <Title>Alone</Title>\r\n</DVD>\r\n";
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    const char* reason;
+    int line;
+  };
+  const Case cases[] = {
+      {"a single profile", dvd, "The root element is DVD, not Collection.", 3},
+      {"a single profile with a deleted line", QByteArray(dvd).replace("  <UPC>0001</UPC>\r\n", ""),
+       "The root element is DVD, not Collection.", 3},
+      {"a single profile with a duplicated line",
+       QByteArray(dvd).replace("  <ID>1</ID>\r\n", "  <ID>1</ID>\r\n  <ID>1</ID>\r\n"),
+       "The root element is DVD, not Collection.", 3},
+      {"a single profile with a document type", QByteArray(dvd).replace("<DVD>", "<!DOCTYPE DVD [<!ELEMENT DVD ANY>]>\r\n<DVD>"),
+       "The root element is DVD, not Collection.", 4},
+      {"a single profile in an unknown encoding", QByteArray(dvd).replace("windows-1252", "x-unknown-8"),
+       "Unsupported encoding", 1},
+      {"a byte above 127 in a file declared ASCII",
+       "<?xml version=\"1.0\" encoding=\"us-ascii\"?>\r\n<Collection>\r\n<DVD><ID>1</ID><UPC>1</UPC><Title>Caf\xE9</Title>"
+       "</DVD>\r\n</Collection>\r\n",
+       "The file is declared us-ascii but holds the byte 0xE9", 3},
+      {"a file cut inside a UTF-8 sequence",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Collection>\r\n</Collection>\r\n\xE2\x82", "not valid UTF-8", 4},
+      {"no root at all", "<?xml version=\"1.0\"?>\r\n<!-- nothing -->\r\n", "Premature end of document", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts.asked.clear();
+    const QString file = user.file("other.xml");
+    writeBytes(file, c.bytes);
+    EXPECT_FALSE(import(file));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    const QStringList parts = prompts.asked[0].text.split('\n');
+    ASSERT_GE(parts.size(), 4) << prompts.asked[0].text.toStdString();
+    EXPECT_EQ(parts[0], "Invalid collection file!");
+    EXPECT_TRUE(parts[1].contains(QLatin1String(c.reason))) << parts[1].toStdString();
+    EXPECT_EQ(parts.last(), QString("Line %1").arg(c.line));
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Profiles"), 0);
+  }
 }

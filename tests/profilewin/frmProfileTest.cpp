@@ -27,6 +27,7 @@
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
 #include "skins/SkinWebView.h"
+#include "support/LayoutCheck.h"
 
 namespace {
 
@@ -224,40 +225,30 @@ TEST_F(ProfileWindowTest, ClosingStoresTabAndUsersAndThePlaceOnlyInTheNormalStat
   ASSERT_NE(f, nullptr);
   f->showNormal();
   f->move(30, 40);
-  f->resize(500, 400);
+  f->resize(720, 400);  // above the smallest size the window takes
   f->listUsers->item(0)->setCheckState(Qt::Checked);
   f->listUsers->item(1)->setCheckState(Qt::Checked);
   QApplication::processEvents();
   m.closeWindow();
   EXPECT_EQ(ReadDbInfo("SelectedUsers"), "Ann|Bob");
-  EXPECT_EQ(GetINIString("ProfileInfo", "Width", "", SettingsFile), "7500");
+  EXPECT_EQ(GetINIString("ProfileInfo", "Width", "", SettingsFile), "10800");
   EXPECT_EQ(GetINIString("ProfileInfo", "Height", "", SettingsFile), "6000");
   m.run("mProfileInformation");
-  EXPECT_EQ(m.window()->size(), QSize(500, 400));
+  EXPECT_EQ(m.window()->size(), QSize(720, 400));
 }
 
-TEST_F(ProfileWindowTest, LayoutAtTwoSizesAndATinyWindow) {
+TEST_F(ProfileWindowTest, EveryTabShowsItsControlsWholeAndApartAtTheDefaultAndSmallestSize) {
   Main m;
   m.run("mProfileInformation");
   frmProfile* f = m.window();
   ASSERT_NE(f, nullptr);
-  for (const QSize size : {QSize(640, 480), QSize(1000, 700)}) {
-    f->resize(size);
-    QApplication::processEvents();
-    const QRect client = f->Tabs->clientArea();
-    EXPECT_NEAR(f->listEvents->width(), client.width() * 0.5, 1);
-    EXPECT_NEAR(f->listUsers->width(), 2000 / 15.0, 1);
-    EXPECT_NEAR(f->listUsers->height(), 3000 / 15.0, 1);
-    EXPECT_NEAR(f->listUsers->x(), client.width() * 0.5 + 100 / 15.0, 1);
-    EXPECT_NEAR(f->ListSkins->width(), client.width() * 0.3, 1);
-    EXPECT_NEAR(f->WebSkin->x(), client.width() * 0.4, 1);
-    EXPECT_EQ(f->WebSkin->geometry(), f->WebInfoValue->geometry());
-    EXPECT_NEAR(f->treeTags->height(), f->frameTags->height() - 350 / 15.0, 1);
+  QTabBar* bar = f->Tabs->bar();
+  ASSERT_EQ(bar->count(), 7);
+  for (int tab = 0; tab < bar->count(); ++tab) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    ASSERT_EQ(bar->currentIndex(), tab);
+    EXPECT_EQ(LayoutFaultsAtDefaultAndSmallest(f).join("\n").toStdString(), "") << bar->tabText(tab).toStdString();
   }
-  const int treeHeight = f->treeTags->height();
-  f->resize(20, 20);
-  QApplication::processEvents();
-  EXPECT_EQ(f->treeTags->height(), treeHeight);  // too small: left as it was
   EXPECT_TRUE(ProfileWindowOpen);
 }
 

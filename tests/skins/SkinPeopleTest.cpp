@@ -162,6 +162,12 @@ TEST(SkinHeadshot, ProgramAndExportForms) {
   EXPECT_EQ(c.render("<DP NAME=\"HEADSHOT_DISPLAY\" CreditName=\"Johnny S\" BirthYear=\"1962\">"),
             QString(js).replace("WIDTH=30", "WIDTH=80"));
   EXPECT_EQ(c.render("<DP NAME=\"HEADSHOT_DISPLAY\">"), "");
+  // A headshot stored without the birth year (as the headshot tools store
+  // one) shows as it does in the credits pane.
+  c.exec("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES ('Ann L', 'Ann Lee', 1956)");
+  ASSERT_TRUE(writeBytes(HeadshotFolder + "Ann Lee.jpg", "al"));
+  EXPECT_EQ(c.render("<DP NAME=\"HEADSHOT_DISPLAY\" CreditName=\"Ann L\" BirthYear=\"1956\">"),
+            "<IMG SRC='" + PathToFileURL(HeadshotFolder + "Ann Lee.jpg") + "' WIDTH=80>");
   EXPECT_THROW(c.render("<DP NAME=\"HEADSHOT_DISPLAY\" BirthYear=\"nineteen\">"), SkinTagError);
   // Export mode: below ../Headshots/ with the file name fully encoded, the
   // file copied under its own name, once per export run.

@@ -121,8 +121,8 @@ TEST(SkinFamily, BoxSetAndParents) {
             "<NOBR></NOBR>, <NOBR></NOBR>, <NOBR></NOBR>");
   // Export links drop "Key_".
   EXPECT_EQ(c.render("<DP NAME=\"BOXSETCONTENTS\" Divider=\"|\">", "Key_B", false, true),
-            "<NOBR><A HREF=\"C3.html\">Gamma</A></NOBR>|<NOBR><A HREF=\"C2.html\">Beta</A></NOBR>|"
-            "<NOBR><A HREF=\"C1.html\">Zeta</A></NOBR>");
+            "<NOBR><A HREF=\"../Profiles/C3.html\">Gamma</A></NOBR>|<NOBR><A HREF=\"../Profiles/C2.html\">Beta</A></NOBR>|"
+            "<NOBR><A HREF=\"../Profiles/C1.html\">Zeta</A></NOBR>");
   // Parents: the box set of a child, the disc profiles of an episode.
   EXPECT_EQ(c.render("<DP NAME=\"PARENT\">", "Key_C2"), entry("Key_B", "Box"));
   EXPECT_EQ(c.render("<DP NAME=\"PARENT\">", "Key_1"), "");
@@ -130,7 +130,7 @@ TEST(SkinFamily, BoxSetAndParents) {
   parents.sort();
   EXPECT_EQ(parents, QStringList({entry("Key_1", "Contempt"), entry("Key_B", "Box")}));
   EXPECT_EQ(c.render("<DP NAME=\"PARENT\">", "Key_E#2", true), entry("Key_1", "Contempt"));
-  EXPECT_EQ(c.render("<DP NAME=\"PARENT\">", "Key_C2", false, true), "<NOBR><A HREF=\"B.html\">Box</A></NOBR>");
+  EXPECT_EQ(c.render("<DP NAME=\"PARENT\">", "Key_C2", false, true), "<NOBR><A HREF=\"../Profiles/B.html\">Box</A></NOBR>");
   c.exec("DELETE FROM Profile2Episodes WHERE EpisodeID = 'Key_E#2'");
   EXPECT_EQ(c.render("<DP NAME=\"PARENT\">", "Key_E#2", true), "");
 }

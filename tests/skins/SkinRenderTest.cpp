@@ -268,9 +268,9 @@ TEST(SkinImage, ProgramAndExportForms) {
        "<A HREF=\"" + PathToFileURL(CoverFolder + "TRV123f.jpg") + "\"><IMG SRC=\"" + PathToFileURL(CoverFolder + "TRV123f.jpg") +
            "\" WIDTH=160></A>"},
       {t, "Key_0123456789", true, CS::CopyLocal,
-       "<A HREF=\"0123456789.html\"><IMG SRC=\"" + front + "\" WIDTH=160></A>"},
+       "<A HREF=\"../Profiles/0123456789.html\"><IMG SRC=\"" + front + "\" WIDTH=160></A>"},
       {t, "Key_0123456789", true, CS::Thumbnails,
-       "<A HREF=\"0123456789.html\"><IMG SRC=\"" + kCatalogueThumbnailBase + "01/0123456789f.jpg\" WIDTH=160></A>"},
+       "<A HREF=\"../Profiles/0123456789.html\"><IMG SRC=\"" + kCatalogueThumbnailBase + "01/0123456789f.jpg\" WIDTH=160></A>"},
   };
   for (const Case& k : cases) EXPECT_EQ(exportImage(k.tag, k.id, k.link, k.cover), k.value) << k.id.toStdString();
 }

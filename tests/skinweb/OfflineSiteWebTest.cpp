@@ -22,6 +22,8 @@
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
 
+#include <functional>
+
 extern bool SkinWebDisplayAvailable;
 
 namespace {
@@ -61,7 +63,8 @@ struct Site {
   QWebEngineView view;
   ConsolePage* page = new ConsolePage(&profile, &view);
 
-  Site() {
+  // adjust may change the collection, the skin and the options before the export.
+  explicit Site(const std::function<void(HTMLExportOptions&)>& adjust = {}) {
     ProgramFolder = FindProgramFolder();
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);
@@ -95,6 +98,7 @@ struct Site {
     options.generateCrosslinks = true;
     options.coverSource = HTMLExportOptions::LinkLocalFiles;
     options.colTypes = {{"Owned", true}, {"Ordered", true}};
+    if (adjust) adjust(options);
     EXPECT_TRUE(CreateOfflineHTML(folder(), "Web", options));
 
     profile.setUrlRequestInterceptor(&rules);
@@ -215,9 +219,9 @@ TEST(OfflineSiteWeb, AProfilePageOpenedAloneListsAPersonsTitlesItself) {
   s.run("document.querySelector('#cast a').click()");
   ASSERT_TRUE(s.waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }));
   EXPECT_EQ(s.run("Array.prototype.map.call(document.querySelectorAll('#crosslinkpanel li a'), "
-                  "function (a) { return a.getAttribute('href'); }).join('|')")
+                  "function (a) { return a.textContent + '>' + a.getAttribute('href'); }).join('|')")
                 .toString(),
-            "../Profiles/1.html|../Profiles/4.html");
+            "Bravo>../Profiles/1.html|Delta>../Profiles/4.html");
   s.run("document.querySelector('#crosslinkpanel li a').click()");
   ASSERT_TRUE(s.waitFor([&] { return s.page->url().toLocalFile().endsWith("Profiles/1.html"); }));
   ASSERT_TRUE(s.waitFor([&] { return s.run("document.getElementById('t') && document.getElementById('t').textContent").toString() == "Bravo"; }));
@@ -249,4 +253,87 @@ TEST(OfflineSiteWeb, TheSmallScreenListWalksDownAndBack) {
   ASSERT_TRUE(s.waitFor([&] { return s.page->url().toLocalFile().endsWith("Profiles/3.html"); }));
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
   EXPECT_TRUE(s.rules.refused.isEmpty()) << s.rules.refused.join("\n").toStdString();
+}
+
+TEST(OfflineSiteWeb, AnEpisodePageLeadsBackToItsDisc) {
+  NEED_DISPLAY();
+  Site s([](HTMLExportOptions& options) {
+    CurrentDatabase->executeChecked(
+        "INSERT INTO Episodes (EpisodeID, EpisodeNo, EpisodeTitle, Season, SeriesID) VALUES ('E1', '01', 'Pilot', '1', 'S1')");
+    CurrentDatabase->executeChecked("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Key_1', 'E1')");
+    WriteUTF8File("<html><head><title><DP NAME=\"TITLE\"/></title></head><body><h1 id='t'><DP NAME=\"TITLE\"/></h1>"
+                  "<div id='episodes'><TRV NAME=\"EPISODES\"/></div><div id='parent'><TRV NAME=\"PARENT\"/></div>"
+                  "</body></html>",
+                  UserDataFolder + "Skins/Web/Skin.html");
+    options.generateEpisodeHTML = true;
+    options.skinEpisode = "Web";
+  });
+  ASSERT_TRUE(s.open("Profiles/1.html", "Profiles/1.html"));
+  s.run("document.querySelector('#episodes a').click()");
+  ASSERT_TRUE(s.waitFor([&] { return s.page->url().toLocalFile().endsWith("Episodes/E1.html"); }));
+  ASSERT_TRUE(s.waitFor([&] { return s.run("!!document.querySelector('#parent a')").toBool(); }));
+  EXPECT_EQ(s.run("document.getElementById('t').textContent").toString(), "Pilot");
+  s.run("document.querySelector('#parent a').click()");
+  ASSERT_TRUE(s.waitFor([&] {
+    return s.run("document.getElementById('t') && document.getElementById('t').textContent").toString() == "Bravo";
+  })) << s.page->url().toString().toStdString();
+  EXPECT_TRUE(s.page->url().toLocalFile().endsWith("Profiles/1.html"));
+  EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
+}
+
+TEST(OfflineSiteWeb, TheListShowsTheOrderChosenInTheExportWindow) {
+  NEED_DISPLAY();
+  Site s([](HTMLExportOptions& options) { options.sortBySortTitle = false; });
+  ASSERT_TRUE(s.open("list.html", "list.html"));
+  ASSERT_TRUE(s.waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn === 1").toBool(); }));
+  // Highest collection number first, those without one last.
+  EXPECT_EQ(s.titles("ownedlist"), "Bravo|alpha|Box|Charlie");
+  EXPECT_EQ(s.run("document.getElementById('ownedlist').getElementsByTagName('img')[1].getAttribute('src')"),
+            "Images/downsimple.png");
+  EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
+}
+
+TEST(OfflineSiteWeb, AGroupNameWithAPercentSignOpensItsSmallScreenPanel) {
+  NEED_DISPLAY();
+  Site s([](HTMLExportOptions& options) {
+    CurrentDatabase->executeChecked("UPDATE Profiles SET ColType = 'Top 10%' WHERE ColType = 'Ordered'");
+    options.colTypes = {{"Owned", true}, {"Top 10%", true}};
+  });
+  ASSERT_TRUE(s.open("iphone.html", "iphone.html"));
+  s.run("document.querySelector('#coltypes a[href=\"#Top10%\"]').click()");
+  EXPECT_EQ(s.run("document.querySelector('body > ul.current').id").toString(), "Top10%");
+  EXPECT_EQ(s.run("document.getElementById('pageTitle').textContent").toString(), "Top 10%");
+  EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
+}
+
+TEST(OfflineSiteWeb, TabReachesTheTabsTheColumnHeadsAndTheBoxSets) {
+  NEED_DISPLAY();
+  Site s;
+  ASSERT_TRUE(s.open("list.html", "list.html"));
+  ASSERT_TRUE(s.waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn === 0").toBool(); }));
+  QWidget* keys = s.view.focusProxy();
+  ASSERT_TRUE(keys);
+  keys->setFocus();
+  // Walks with Tab until the element the script names has the focus.
+  auto tabTo = [&](const QString& element) {
+    for (int i = 0; i < 40; ++i) {
+      QTest::keyClick(keys, Qt::Key_Tab);
+      QTest::qWait(30);
+      if (s.run("document.activeElement === " + element).toBool()) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(tabTo("document.querySelectorAll('#collectiontypemenu li')[1]"));
+  QTest::keyClick(keys, Qt::Key_Return);
+  EXPECT_TRUE(s.waitFor([&] { return s.run("document.getElementById('orderedlist').style.display").toString() == ""; }));
+  s.run("changetab(0)");
+  ASSERT_TRUE(tabTo("document.getElementById('ownedlist').tHead.rows[0].cells[0]"));
+  QTest::keyClick(keys, Qt::Key_Return);
+  EXPECT_TRUE(s.waitFor([&] { return s.titles("ownedlist") == "Charlie|Bravo|Box|alpha"; }));
+  ASSERT_TRUE(tabTo("document.querySelector('td.boxset')"));
+  QTest::keyClick(keys, Qt::Key_Space);
+  EXPECT_TRUE(s.waitFor([&] {
+    return s.run("getComputedStyle(document.querySelector('td.boxset ul')).display").toString() == "block";
+  }));
+  EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
 }

@@ -17,19 +17,12 @@
 #include "tvdata/SeriesController.h"
 #include "tvdata/frmAssignEpisodes.h"
 #include "SeriesWindowsFixture.h"
+#include "support/LayoutCheck.h"
 
 namespace {
 
-TEST(AssignFrame, PlacesBothListsAndTheButtonsAndNeverGoesNegative) {
+TEST(AssignFrame, ListsNeverGetANegativeHeightAndColumnsShareTheirWidth) {
   const QSize button(2700, 375), done(1200, 375), label(1900, 200);
-  const AssignFrameLayout l = ComputeAssignFrameLayout(6000, 4000, 4500, button, done, label);
-  EXPECT_EQ(l.labelEpisodes, QRect(0, 50, 1900, 200));
-  EXPECT_EQ(l.listEpisodes, QRect(0, 250, 6000, 2000));
-  EXPECT_EQ(l.cbAdd, QRect(2000, 2250, 2700, 375));
-  EXPECT_EQ(l.cbRemove, QRect(5000, 2250, 2700, 375));
-  EXPECT_EQ(l.cbDone, QRect(4700, 2250, 1200, 375));
-  EXPECT_EQ(l.labelAssigned, QRect(0, 2450, 1900, 200));
-  EXPECT_EQ(l.listAssigned, QRect(0, 2650, 6000, 1850));
   const AssignFrameLayout tiny = ComputeAssignFrameLayout(300, -30, 200, button, done, label);
   EXPECT_EQ(tiny.listEpisodes.height(), 0);
   EXPECT_EQ(tiny.listAssigned.height(), 0);
@@ -229,6 +222,22 @@ TEST_F(AssignTest, WhileOpenEveryOtherWindowWaitsAndClosingGivesThemBack) {
   EXPECT_EQ(GetINIString("AssignEpisodes", "Width", "", SettingsFile), "5000");
   EXPECT_EQ(GetINIString("AssignEpisodes", "Height", "", SettingsFile), "6000");
   EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(AssignTest, EveryControlShowsWholeAndApartAtTheDefaultAndSmallestSize) {
+  frmAssignEpisodes* w = open();
+  ASSERT_NE(w, nullptr);
+  w->show();
+  EXPECT_EQ(LayoutFaultsAtDefaultAndSmallest(w).join("\n").toStdString(), "");
+  // A stored size smaller than that is not taken.
+  w->close();
+  QApplication::processEvents();
+  WriteINIString("AssignEpisodes", "Width", "3000", SettingsFile);
+  WriteINIString("AssignEpisodes", "Height", "1500", SettingsFile);
+  w = open();
+  ASSERT_NE(w, nullptr);
+  w->show();
+  EXPECT_EQ(LayoutFaults(w).join("\n").toStdString(), "");
 }
 
 TEST_F(AssignTest, CtrlCCopiesTheListThatHasTheFocus) {

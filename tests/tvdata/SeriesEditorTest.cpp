@@ -18,6 +18,7 @@
 #include "tvdata/SeriesEditing.h"
 #include "tvdata/frmEditSeries.h"
 #include "SeriesWindowsFixture.h"
+#include "support/LayoutCheck.h"
 
 namespace {
 
@@ -181,6 +182,32 @@ TEST_F(EditorTest, RefusedSavesLeaveRowLocksAndWindowAsTheyWere) {
   editor->cbOK_Click();
   EXPECT_EQ(locks("Key_S"), QStringList{"Entire"});
   EXPECT_EQ(count("SELECT COUNT(*) FROM TVSeries WHERE SeriesID = 'Key_S' AND Title = 'Show Two'"), 1);
+}
+
+TEST_F(EditorTest, EveryControlShowsWholeAndApartAtTheDefaultAndSmallestSize) {
+  series("Key_S", "Show");
+  frmEditSeries* editor = open("Key_S");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(LayoutFaultsAtDefaultAndSmallest(editor).join("\n").toStdString(), "");
+}
+
+TEST_F(EditorTest, AnEmptiedRequiredValueIsNamedAsTheListShowsIt) {
+  series("Key_S", "Show");
+  sql("INSERT INTO Translation (OriginalString, UserString) VALUES ('Title', 'Titel')");
+  for (const bool translated : {false, true}) {
+    UseUserDefinedStrings = translated;
+    answers.asked.clear();
+    frmEditSeries* editor = open("Key_S");
+    ASSERT_NE(editor, nullptr);
+    const QString shown = translated ? "Titel" : "Title";
+    type(editor, shown, "");
+    QTest::mouseClick(editor->cbOK(), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{"Error updating: The series needs a value for \"" + shown + "\"."});
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TVSeries WHERE Title = 'Show'"), 1);
+    editor->close();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(EditorTest, EditsReachTheirColumnThroughTranslatedNamesAndRefusedValuesKeepTheOldOne) {

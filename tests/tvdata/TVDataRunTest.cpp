@@ -142,7 +142,10 @@ TEST_F(TVDataRunTest, OnlineUpdateImportsEverySeriesFileAndGoesOnAfterFailures) 
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[0].text, "Error connecting to or downloading from \r\n" + server.url("/tv/"));
   EXPECT_EQ(m[0].title, "Error getting " + server.url("/tv/missing.xml"));
-  EXPECT_EQ(m[1].text, "The file " + server.url("/tv/alias.xml") + "\r\n is not valid!");
+  // The message says why, and where.
+  EXPECT_EQ(m[1].text, "The file " + server.url("/tv/alias.xml") +
+                           "\r\n is not valid!\r\nThe file's root element is \"Aliases\", not \"TRVTVCollection\" or "
+                           "\"Series\".\r\nLine 2");
   EXPECT_EQ(m[1].title, "Invalid Cast/Crew File");
   EXPECT_TRUE(steps.contains("Downloading File def.7z")) << steps.join("|").toStdString();
   EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const QString& s) {
@@ -178,11 +181,15 @@ TEST_F(TVDataRunTest, ClosingTheProgressWindowStopsBeforeTheNextSeries) {
   WriteDbInfo("LastTVUpdate", "3");
   frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
   ASSERT_TRUE(w);
-  // The user closes the progress window while series 2 downloads.
+  // The user closes the progress window while series 2 downloads from a
+  // server that would answer only after half a minute: the download is
+  // given up at once and nothing more is fetched.
+  server.set("/tv/s2.xml", collectionOf(series("S2", "Series 2")), 200, 30000);
   const int before = int(server.requests().size());
   server.onRequest(before + 2, [&](const TestHttpServer::Request&) { shown()->close(); });
   EXPECT_TRUE(run(w));
-  EXPECT_EQ(count("TVSeries"), 2);
+  EXPECT_EQ(count("TVSeries"), 1);
+  EXPECT_TRUE(messageRequests().empty());
   EXPECT_EQ(ReadDbInfo("LastTVUpdate"), "3");
   EXPECT_EQ(server.requests().size(), before + 2);
   EXPECT_TRUE(main->isEnabled());
@@ -194,7 +201,44 @@ TEST_F(TVDataRunTest, ClosingTheProgressWindowStopsBeforeTheNextSeries) {
   tickOnly(w, {});
   EXPECT_TRUE(run(w));
   EXPECT_EQ(ReadDbInfo("LastTVUpdate"), "20");
-  EXPECT_EQ(count("TVSeries"), 2);
+  EXPECT_EQ(count("TVSeries"), 1);
+}
+
+TEST_F(TVDataRunTest, AnEpisodeLockedEntireComesBackAfterDeleteAllTVData) {
+  LocalLanguage = "en-US";
+  server.set("/tv/_List.txt", "Revision: 5\r\nalpha|Alpha|5\r\n");
+  server.set("/tv/alpha.xml",
+             collectionOf("<Series><SeriesID>A1</SeriesID><LanguageID>en-US</LanguageID><OriginalTitle>Alpha</OriginalTitle>"
+                          "<Title>Alpha</Title><Seasons><Season><SeasonName>1</SeasonName><Episodes>"
+                          "<Episode><EpisodeNumber>1</EpisodeNumber><Title>Pilot</Title>"
+                          "<Cast><CastMember><Name>Jane Doe</Name><Role>Ann</Role></CastMember></Cast>"
+                          "<Tags><Tag><TagName>Pool</TagName><FullyQualifiedName>Pool</FullyQualifiedName></Tag></Tags>"
+                          "</Episode>"
+                          "<Episode><EpisodeNumber>2</EpisodeNumber><Title>Second</Title></Episode>"
+                          "</Episodes></Season></Seasons></Series>\r\n"));
+  aimPool("URLTVUpdate", "/tv");
+  frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(run(w));
+  ASSERT_EQ(count("Episodes"), 2);
+  // The user locks the pilot entirely and tags it.
+  sql("INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_A111', 'Entire')");
+  sql("DELETE FROM Tags WHERE ProfileID = 'Key_A111'");
+  sql("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_A111', 'Mine', 'Mine')");
+
+  // "Delete all TV data" > Yes, then Update.
+  w = openByMenu("mUpdateTVInternet");
+  ASSERT_TRUE(w);
+  prompts.button(MsgResult::Yes);
+  QTest::mouseClick(w->cbClearTVSeries(), Qt::LeftButton);
+  ASSERT_EQ(count("Episodes"), 0);
+  QTest::mouseClick(w->cbCheckAll(), Qt::LeftButton);
+  EXPECT_TRUE(run(w));
+  EXPECT_EQ(value("SELECT group_concat(EpisodeTitle, '|') FROM (SELECT EpisodeTitle FROM Episodes ORDER BY EpisodeID)"),
+            "Pilot|Second");
+  // The lock still shields the new episode's sections: the user's tag stays alone.
+  EXPECT_EQ(value("SELECT group_concat(TagName) FROM Tags WHERE ProfileID = 'Key_A111'"), "Mine");
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Locks WHERE ProfileID = 'Key_A111'"), "1");
 }
 
 TEST_F(TVDataRunTest, SeriesFileImportStoresItsTimeStamp) {
@@ -272,7 +316,7 @@ TEST_F(TVDataRunTest, DataUpdateHandsEachKindToItsReaderAndKeepsDownloadsSaved) 
       "Download completed: Tool: My tool downloaded to\r\n" + user.file("tool.exe"),
       "Download completed: Skin: A skin downloaded to\r\n" + user.file("skin.zip") +
           "\r\nUnzip skin in folder .\\Skins",
-      "Download completed: The file cannot be saved under this name: Settings.ini",
+      "Download not saved: The file cannot be saved under this name: Settings.ini",
       "Error getting " + server.url("/data/missing.txt") + ": Error connecting to or downloading from \r\n" +
           server.url("/data/"),
       "Language file updated: You have downloaded a new language file. Enable translation now?",

@@ -17,6 +17,7 @@
 #include "database/DbInfo.h"
 #include "mainwin/TrovalanWindow.h"
 #include "shell/ShellWidgets.h"
+#include "support/LayoutCheck.h"
 #include "tvdata/TVDataController.h"
 #include "tvdata/TVDataLists.h"
 #include "tvdata/frmUpdateTVData.h"
@@ -126,6 +127,40 @@ TEST_F(TVDataWindowTest, EmptyOrFailedPoolListsCloseTheWindowAtOnce) {
   EXPECT_TRUE(main->isEnabled());
 }
 
+// A pool that answers slowly: the user sees that the list is being fetched,
+// can stop it, and is told when the server stays silent too long.
+TEST_F(TVDataWindowTest, ASlowPoolShowsABusyWindowThatCancelsAndTimesOut) {
+  aimPool("URLTVUpdate", "/tv");
+  server.set("/tv/_List.txt", "Revision: 1\r\nabc|Series ABC|1\r\n", 200, 60000);
+  bool busyShown = false;
+  server.onRequest(int(server.requests().size()) + 2, [&](const TestHttpServer::Request& r) {
+    EXPECT_EQ(r.path, "/tv/_List.txt");
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() != "PoolBusy" || !top->isVisible()) continue;
+      busyShown = true;
+      auto* cancel = top->findChild<QPushButton*>("cbCancel");
+      ASSERT_TRUE(cancel && cancel->isVisible());
+      QTest::mouseClick(cancel, Qt::LeftButton);
+    }
+  });
+  EXPECT_FALSE(openByMenu("mUpdateTVInternet"));
+  EXPECT_TRUE(busyShown);
+  EXPECT_TRUE(messages().isEmpty());  // the user stopped it: nothing to tell
+  EXPECT_TRUE(main->isEnabled());
+  for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(top->objectName() == "PoolBusy" && top->isVisible());
+
+  // Left alone, the fetch is given up after the time the message names.
+  const int before = PoolTimeoutMs;
+  PoolTimeoutMs = 2000;
+  server.set("/tv/_List.txt", "Revision: 1\r\nabc|Series ABC|1\r\n", 200, 10000);
+  EXPECT_FALSE(openByMenu("mUpdateTVInternet"));
+  PoolTimeoutMs = before;
+  EXPECT_EQ(messages(), QStringList{"Error connecting to or downloading from \r\n" + server.url("/tv/") +
+                                    "\r\nThe server did not answer within 2 seconds."});
+  EXPECT_EQ(prompts.asked.back().title, "Error getting list");
+  EXPECT_TRUE(main->isEnabled());
+}
+
 TEST_F(TVDataWindowTest, OtherDataListsTheDataPool) {
   server.set("/data/_List.txt", "Revision: 3\r\nnew.zip|Program|Version 99.0.0\r\nalias.7z|Alias|Aliases|2\r\n");
   aimPool("URLDataUpdate", "/data");
@@ -204,6 +239,17 @@ TEST_F(TVDataWindowTest, SeriesCollectionFileFailuresCloseTheWindow) {
     ASSERT_EQ(m.size(), 1) << c.name;
     EXPECT_TRUE(m[0].startsWith(c.message)) << m[0].toStdString();
   }
+  // An archive that cannot be unpacked gives its reason, and no line it does not have.
+  prompts.asked.clear();
+  writeBytes(user.file("bogus.7z"), "this is no archive");
+  prompts.answer(user.file("bogus.7z"));
+  EXPECT_FALSE(openByMenu("mImportTVCollection"));
+  ASSERT_EQ(messages().size(), 1);
+  const QStringList lines = messages()[0].split("\r\n");
+  EXPECT_EQ(lines.value(0), "Invalid TV Series collection data");
+  EXPECT_EQ(lines.size(), 2) << messages()[0].toStdString();
+  EXPECT_FALSE(lines.value(1).trimmed().isEmpty());
+  EXPECT_FALSE(messages()[0].contains("Line 0"));
   // The wrong root names itself and its line.
   prompts.asked.clear();
   prompts.answer(user.file("alias.xml"));
@@ -267,6 +313,20 @@ TEST_F(TVDataWindowTest, ExportModesListTheDatabase) {
   EXPECT_EQ(messages().value(0), "No open database!");
   delete w;
   EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(TVDataWindowTest, EveryControlShowsWholeAndApartAtTheDefaultAndSmallestSize) {
+  addSeries();
+  server.set("/tv/_List.txt", "Revision: 2\r\nabc|Series ABC|2\r\n");
+  aimPool("URLTVUpdate", "/tv");
+  // The online update shows "Delete all TV data", the series export the check box.
+  for (const char* item : {"mUpdateTVInternet", "mExportTVSeries"}) {
+    frmUpdateTVData* w = openByMenu(item);
+    ASSERT_TRUE(w) << item;
+    EXPECT_EQ(LayoutFaultsAtDefaultAndSmallest(w).join("\n").toStdString(), "") << item;
+    w->close();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(TVDataWindowTest, TickingOneSelectedItemTicksAllSelected) {
