@@ -62,12 +62,14 @@ struct ParallelSite : testing::Test, HTMLExportCollection {
     const char* types[] = {"Owned", "Ordered", "Wishlist"};
     for (int i = 1; i <= 30; ++i) {
       const QString id = QStringLiteral("Key_%1").arg(i);
+      const QString medium =
+          i == 13 ? QStringLiteral("Broken") : i % 2 ? QStringLiteral("DVD") : QStringLiteral("Blu-ray");
       profile(id, i == 13 ? QStringLiteral("Broken Page") : QStringLiteral("Title %1").arg(i),
-              QString::fromLatin1(types[i % 3]), i == 13 ? QStringLiteral("Broken") : i % 2 ? QStringLiteral("DVD") : QStringLiteral("Blu-ray"));
+              QString::fromLatin1(types[i % 3]), medium);
       for (int c = 0; c < 4; ++c)
         exec("INSERT INTO CastCrew (Name, Role, ProfileID, Position, IsCast, BirthYear) VALUES (?, ?, ?, ?, ?, 0)",
-             {QStringLiteral("Person %1").arg((i + c) % 9), c == 3 ? QStringLiteral("Director") : QStringLiteral("Role"),
-              id, c, c == 3 ? 0 : 1});
+             {QStringLiteral("Person %1").arg((i + c) % 9),
+              c == 3 ? QStringLiteral("Director") : QStringLiteral("Role"), id, c, c == 3 ? 0 : 1});
     }
     exec("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES ('Person 1', 'Common One', 0),"
          " ('Person 4', 'Common Four', 0)");
