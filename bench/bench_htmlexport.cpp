@@ -3,17 +3,30 @@
 // through the same skin into memory (ParseSkin), in the same run; then the
 // first export into an empty folder, the same export again (no page changes,
 // none is written), and the person cross-links alone. Peak memory is the
-// process's resident maximum, reported with each run.
+// process's resident maximum, reported with each run; "x_baseline" is a run's
+// time over the fastest baseline of the same process (run the baseline
+// first, as the order below does), "cores" the cores the process may use and
+// "workers" the page workers the export takes on them.
+//
+//   build/bench/bench_htmlexport --benchmark_repetitions=3
+//   taskset -c 0,1 build/bench/bench_htmlexport --benchmark_repetitions=3
+//   taskset -c 0 build/bench/bench_htmlexport --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/Globals.h"
 #include "core/UniFunctions.h"
+#include "export/ParallelExport.h"
 #include "database/Schema.h"
 #include "htmlexport/HTMLExportRun.h"
 #include "htmlexport/HTMLExportSite.h"
@@ -97,12 +110,38 @@ void peakMemory(benchmark::State& state) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+  state.counters["cores"] = QThread::idealThreadCount();
+  state.counters["workers"] = ExportWorkerCount(*CurrentDatabase, kProfiles);
 }
+
+// The fastest baseline of this process, in seconds.
+double& baselineSeconds() {
+  static double seconds = std::numeric_limits<double>::infinity();
+  return seconds;
+}
+
+// Times one timed section of a benchmark (its only iteration) for the ratio.
+class Section {
+ public:
+  explicit Section(benchmark::State& state) : state_(state) { timer_.start(); }
+  ~Section() {
+    const double seconds = double(timer_.nsecsElapsed()) / 1e9;
+    if (std::isfinite(baselineSeconds())) state_.counters["x_baseline"] = seconds / baselineSeconds();
+  }
+  Section(const Section&) = delete;
+  Section& operator=(const Section&) = delete;
+
+ private:
+  benchmark::State& state_;
+  QElapsedTimer timer_;
+};
 
 // The same pages through the same template, kept in memory only.
 void BM_ParseSkinBaseline(benchmark::State& state) {
   setUp();
   for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
     HTMLExportRun run(siteFolder(), "Bench", options());
     run.AddSkinTemplate(HTMLExportRun::TemplateKind::Profiles, "Bench");
     const QString text = run.skinTemplate(HTMLExportRun::TemplateKind::Profiles);
@@ -111,6 +150,7 @@ void BM_ParseSkinBaseline(benchmark::State& state) {
     for (Recordset rs = CurrentDatabase->openRecordset("SELECT * FROM Profiles"); !rs.eof(); rs.moveNext())
       size += ParseSkin(text, rs, false, QString(), true, run.skinOptions()).size();
     benchmark::DoNotOptimize(size);
+    baselineSeconds() = std::min(baselineSeconds(), double(timer.nsecsElapsed()) / 1e9);
   }
   peakMemory(state);
 }
@@ -122,6 +162,7 @@ void BM_FirstExport(benchmark::State& state) {
     QDir(siteFolder()).removeRecursively();
     QDir().mkpath(siteFolder());
     state.ResumeTiming();
+    const Section timed(state);
     CreateOfflineHTML(siteFolder(), "Bench", options());
   }
   peakMemory(state);
@@ -131,14 +172,20 @@ void BM_FirstExport(benchmark::State& state) {
 void BM_UnchangedRerun(benchmark::State& state) {
   setUp();
   if (!QFileInfo::exists(siteFolder() + "list.html")) CreateOfflineHTML(siteFolder(), "Bench", options());
-  for (auto _ : state) CreateOfflineHTML(siteFolder(), "Bench", options());
+  for (auto _ : state) {
+    const Section timed(state);
+    CreateOfflineHTML(siteFolder(), "Bench", options());
+  }
   peakMemory(state);
 }
 
 void BM_Crosslinks(benchmark::State& state) {
   setUp();
   QDir().mkpath(siteFolder() + "crosslink");
-  for (auto _ : state) WriteCrosslinkFiles(siteFolder() + "crosslink/");
+  for (auto _ : state) {
+    const Section timed(state);
+    WriteCrosslinkFiles(siteFolder() + "crosslink/");
+  }
   peakMemory(state);
 }
 

@@ -56,5 +56,5 @@ Recordset GetMovieAwards(Database& db, const QString& title, const QString& year
 
 Recordset GetMovieAwards(const QString& title, const QString& yearOrEpisode, bool byNominee) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
-  return GetMovieAwards(*CurrentDatabase, title, yearOrEpisode, byNominee);
+  return GetMovieAwards(CurrentDb(), title, yearOrEpisode, byNominee);
 }

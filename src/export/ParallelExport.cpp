@@ -26,8 +26,9 @@ int ExportWorkerCount(const Database& db, int profiles) {
 }
 
 ParallelProfileRenderer::ParallelProfileRenderer(const QString& databaseFile, QStringList ids,
-                                                 ChunkRendererFactory factory, int workers)
+                                                 ChunkRendererFactory factory, int workers, int runsAhead)
     : file_(databaseFile), ids_(std::move(ids)), factory_(std::move(factory)) {
+  runsAhead_ = runsAhead > 0 ? runsAhead : kRunsAheadPerWorker;
   if (ExportChunkOverride > 0) chunkSize_ = ExportChunkOverride;
   else chunkSize_ = kChunkProfiles;
   chunks_ = int((ids_.size() + chunkSize_ - 1) / chunkSize_);
@@ -81,7 +82,7 @@ void ParallelProfileRenderer::work() {
   } catch (...) {
     openError = std::current_exception();
   }
-  const int ahead = kRunsAheadPerWorker * workerCount_;
+  const int ahead = runsAhead_ * workerCount_;
   for (;;) {
     int index = 0;
     {
@@ -124,7 +125,7 @@ void RenderProfiles(Database& db, const QStringList& ids, RenderedChunk& out, co
     ForEachProfileRow(db, ids, [&](const Recordset& rs) {
       const QString title = rs.text(QStringLiteral("Title"));
       write(rs);
-      out.profiles.push_back({bytes.size() - from, title});
+      out.profiles.push_back({bytes.size() - from, title, {}});
     });
   } catch (...) {
     out.error = std::current_exception();

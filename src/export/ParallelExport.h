@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamWriter>
+#include <any>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -28,6 +29,9 @@ struct RenderedChunk {
   struct Profile {
     qsizetype end = 0;
     QString title;
+    // What a format hands back besides the bytes, read by its own loop (the
+    // offline site's page with what its rendering reported).
+    std::any extra;
   };
   std::vector<Profile> profiles;
   std::exception_ptr error;
@@ -49,7 +53,11 @@ inline int ExportChunkOverride = 0;
 
 class ParallelProfileRenderer {
  public:
-  ParallelProfileRenderer(const QString& databaseFile, QStringList ids, ChunkRendererFactory factory, int workers);
+  // runsAhead: how many runs each worker may have ready before the exporting
+  // thread takes them (0: a few; more when the exporting thread is busy with
+  // other work meanwhile).
+  ParallelProfileRenderer(const QString& databaseFile, QStringList ids, ChunkRendererFactory factory, int workers,
+                          int runsAhead = 0);
   ~ParallelProfileRenderer();
   ParallelProfileRenderer(const ParallelProfileRenderer&) = delete;
   ParallelProfileRenderer& operator=(const ParallelProfileRenderer&) = delete;
@@ -58,6 +66,8 @@ class ParallelProfileRenderer {
   std::optional<RenderedChunk> next();
   // Ends the workers after the runs they are rendering (also done on destruction).
   void stop();
+  // The IDs of each run (the last may have fewer).
+  int chunkSize() const { return chunkSize_; }
 
  private:
   void work();
@@ -68,6 +78,7 @@ class ParallelProfileRenderer {
   int chunkSize_ = 32;
   int chunks_ = 0;
   int workerCount_ = 1;
+  int runsAhead_ = 4;
   std::mutex lock_;
   std::condition_variable changed_;
   int claimed_ = 0;   // runs handed to workers

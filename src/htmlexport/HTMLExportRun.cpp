@@ -12,6 +12,7 @@
 #include "core/UniFunctions.h"
 #include "database/TitleRules.h"
 #include "export/ExportRun.h"
+#include "htmlexport/HTMLParallelPages.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "skins/SkinFiles.h"
@@ -146,9 +147,20 @@ QString HTMLExportRun::skinTemplate(TemplateKind kind, const QString& medium) co
   return QString();
 }
 
-bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, const QString& text) {
+bool HTMLExportRun::pageUnchanged(const QString& folder, const QString& pageName, const QString& text) const {
+  return ReadUTF8File(exportFolder_ + folder + pageName + QStringLiteral(".html")) == text;
+}
+
+std::optional<QString> HTMLExportRun::pageNameOf(const QString& id) {
+  QString key = id;
+  key.remove(QStringLiteral("Key_"));
+  return CleanFileNameChecked(key);
+}
+
+bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, const QString& text,
+                              std::optional<bool> unchanged) {
   const QString file = exportFolder_ + folder + pageName + QStringLiteral(".html");
-  if (ReadUTF8File(file) == text) return false;
+  if (unchanged ? *unchanged : ReadUTF8File(file) == text) return false;
   if (!foldersMade_.contains(folder)) {
     CreateFolderPath(exportFolder_ + folder);
     foldersMade_.insert(folder);
@@ -172,12 +184,10 @@ void HTMLExportRun::copyCovers(const QString& pageName) {
   }
 }
 
-void HTMLExportRun::CreateHTMLProfile(Recordset& row, int coverSource, bool isEpisode) {
-  const QString id = row.text(isEpisode ? QStringLiteral("EpisodeID") : QStringLiteral("ProfileID"));
-  QString key = id;
+QString HTMLExportRun::renderPage(Recordset& row, int coverSource, bool isEpisode,
+                                 const SkinExportOptions& options) const {
+  QString key = row.text(isEpisode ? QStringLiteral("EpisodeID") : QStringLiteral("ProfileID"));
   key.remove(QStringLiteral("Key_"));
-  const std::optional<QString> pageName = CleanFileNameChecked(key);
-
   QString page;
   if (isEpisode) {
     page = episodePages() && !episodeTemplate_.isEmpty() ? episodeTemplate_ : profileTemplate_;
@@ -185,19 +195,41 @@ void HTMLExportRun::CreateHTMLProfile(Recordset& row, int coverSource, bool isEp
     const auto medium = mediumTemplates_.constFind(row.text(QStringLiteral("Medium")));
     page = medium != mediumTemplates_.constEnd() ? *medium : profileTemplate_;
   }
-  page = ParseSkin(page, row, isEpisode, QString(), true, skinOptions_);
+  page = ParseSkin(page, row, isEpisode, QString(), true, options);
   if (!CoverFolder.isEmpty()) {
     if (coverSource == HTMLExportOptions::CopyLocalCovers)
       page.replace(PathToFileURL(CoverFolder), QStringLiteral("../Covers/"));
     else if (coverSource == HTMLExportOptions::CatalogueThumbnails)
       page.replace(PathToFileURL(CoverFolder), kCatalogueThumbnailBase + key.left(2) + QLatin1Char('/'));
   }
+  return page;
+}
+
+void HTMLExportRun::CreateHTMLProfile(Recordset& row, int coverSource, bool isEpisode) {
+  const QString id = row.text(isEpisode ? QStringLiteral("EpisodeID") : QStringLiteral("ProfileID"));
+  QString key = id;
+  key.remove(QStringLiteral("Key_"));
+  const std::optional<QString> pageName = pageNameOf(id);
+
+  QString page;
+  std::optional<bool> unchanged;
+  std::optional<HTMLRenderedPage> rendered;
+  if (!isEpisode && pages_) rendered = pages_->take(id);
+  if (rendered) {
+    // What the rendering reported, in its order; a failure is raised here,
+    // where the page comes.
+    ReplayRenderedPage(*this, *rendered);
+    page = std::move(rendered->text);
+    unchanged = rendered->unchanged;
+  } else {
+    page = renderPage(row, coverSource, isEpisode, skinOptions_);
+  }
   if (!pageName) {
     TraceLog(QStringLiteral("CreateHTMLProfile: no page for the ID \"") + id + QStringLiteral("\""), TraceLevel::Error);
   }
 
   if (!isEpisode) {
-    if (pageName && writePage(QStringLiteral("Profiles/"), *pageName, page))
+    if (pageName && writePage(QStringLiteral("Profiles/"), *pageName, page, unchanged))
       traceInfo(QStringLiteral("Update HTML Profile ") + key);
     if (progress_) {
       if (progress_->itemDone()) return;
@@ -212,6 +244,13 @@ void HTMLExportRun::CreateHTMLProfile(Recordset& row, int coverSource, bool isEp
   if (pageName && (coverSource == HTMLExportOptions::CopyLocalCovers ||
                    (coverSource == HTMLExportOptions::CatalogueThumbnails && programMade)))
     copyCovers(*pageName);
+}
+
+void HTMLExportRun::writeRenderedEpisode(const QString& episodeId, const QString& pageName, const QString& text,
+                                         bool unchanged) {
+  if (episodesDone_.contains(episodeId)) return;
+  episodesDone_.insert(episodeId);
+  writePage(QStringLiteral("Episodes/"), pageName, text, unchanged);
 }
 
 void HTMLExportRun::writeEpisodePage(const QString& episodeId) {
@@ -230,23 +269,28 @@ bool HTMLExportRun::GetBoxsetChildList(QString& listText, const QString& boxSetI
   return childList(listText, boxSetId, sortExpr, coverSource, orderBy, smallList, smallPanels, title, path);
 }
 
-bool HTMLExportRun::childList(QString& listText, const QString& boxSetId, const QString& sortExpr, int coverSource,
-                              const QString& orderBy, QString& smallList, QString& smallPanels, const QString& title,
-                              QStringList& path) {
-  // sortExpr and orderBy are the export's own SQL; the IDs are bound. A box
-  // set on the path down to here is not taken again (a box set inside itself).
+Recordset HTMLExportRun::boxSetChildren(const QString& boxSetId, const QStringList& path, const QString& sortExpr,
+                                        const QString& orderBy) const {
   DbParams params{boxSetId};
   QStringList marks;
   for (const QString& id : path) {
     params.push_back(id);
     marks << QStringLiteral("?");
   }
-  Recordset rs = CurrentDb().openRecordset(
+  return CurrentDb().openRecordset(
       QStringLiteral("SELECT ") + sortExpr +
           QStringLiteral(", p.* FROM Profiles p INNER JOIN BoxSet b ON b.ChildID = p.ProfileID WHERE b.BoxSetID = ? "
                          "AND p.ProfileID NOT IN (") +
           marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ") + orderBy,
       params);
+}
+
+bool HTMLExportRun::childList(QString& listText, const QString& boxSetId, const QString& sortExpr, int coverSource,
+                              const QString& orderBy, QString& smallList, QString& smallPanels, const QString& title,
+                              QStringList& path) {
+  // sortExpr and orderBy are the export's own SQL; the IDs are bound. A box
+  // set on the path down to here is not taken again (a box set inside itself).
+  Recordset rs = boxSetChildren(boxSetId, path, sortExpr, orderBy);
   if (rs.eof()) return false;
   const QString k = htmlSafe(anchorKey(boxSetId));
   listText += QStringLiteral("<ul>");

@@ -13,11 +13,13 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "htmlexport/HTMLExportOptions.h"
 #include "skins/SkinParser.h"
 
 class ExportRun;
+class HTMLPageSource;
 class Recordset;
 
 class HTMLExportRun {
@@ -41,6 +43,9 @@ class HTMLExportRun {
   // The progress run whose bar and "Profile n of m" label each profile page
   // advances; without one the pages only test ProgressAborted.
   void setProgress(ExportRun* run) { progress_ = run; }
+  // Profile pages rendered elsewhere (on worker threads), taken in the order
+  // the run asks for them; a page it has not rendered is rendered here.
+  void setPageSource(HTMLPageSource* source) { pages_ = source; }
 
   // Reads the skin's "Skin.html", points "$DPIMAGES." at "../Images/", adds the
   // cross-link script after "<head>" and "<HEAD>" when cross-links are on, keeps
@@ -61,6 +66,22 @@ class HTMLExportRun {
   // rendering and of writing (FileError) reach the caller.
   void CreateHTMLProfile(Recordset& row, int coverSource, bool isEpisode);
 
+  // The page text of the row as CreateHTMLProfile writes it, rendered with
+  // options (the run's skinOptions(), or a copy of them on another thread).
+  QString renderPage(Recordset& row, int coverSource, bool isEpisode, const SkinExportOptions& options) const;
+  // The page file name of a profile's or episode's ID ("Key_" removed, made
+  // file-safe); nullopt for an ID that makes no name.
+  static std::optional<QString> pageNameOf(const QString& id);
+  // True when the page file ("Profiles/" or "Episodes/") holds text already.
+  bool pageUnchanged(const QString& folder, const QString& pageName, const QString& text) const;
+  // An episode page rendered elsewhere, written as writeEpisodePage writes it
+  // (once per run, only when it changed).
+  void writeRenderedEpisode(const QString& episodeId, const QString& pageName, const QString& text, bool unchanged);
+  // The box set's children as the lists take them (sortExpr defines RealSort,
+  // in orderBy's order), leaving out the box sets of path.
+  Recordset boxSetChildren(const QString& boxSetId, const QStringList& path, const QString& sortExpr,
+                           const QString& orderBy) const;
+
   // Renders the pages of the box set's children (depth first, in orderBy's
   // order; sortExpr defines the column RealSort) and appends their nested
   // entries to listText, the box set's entry to smallList and its panel to
@@ -73,8 +94,10 @@ class HTMLExportRun {
 
  private:
   void writeEpisodePage(const QString& episodeId);
-  // Writes text as a UTF-8 page unless the file holds it already; true when written.
-  bool writePage(const QString& folder, const QString& pageName, const QString& text);
+  // Writes text as a UTF-8 page unless the file holds it already (or
+  // unchanged says so, found when the page was rendered); true when written.
+  bool writePage(const QString& folder, const QString& pageName, const QString& text,
+                 std::optional<bool> unchanged = std::nullopt);
   void copyCovers(const QString& pageName);
   bool childList(QString& listText, const QString& boxSetId, const QString& sortExpr, int coverSource,
                  const QString& orderBy, QString& smallList, QString& smallPanels, const QString& title,
@@ -88,6 +111,7 @@ class HTMLExportRun {
   QSet<QString> foldersMade_;   // page folders made in this run
   QSet<QString> episodesDone_;  // episodes rendered in this run (held by several discs)
   ExportRun* progress_ = nullptr;
+  HTMLPageSource* pages_ = nullptr;
 };
 
 // A group name as a script identifier: "/" removed, then blanks, "?", "-",

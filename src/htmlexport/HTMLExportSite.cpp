@@ -155,6 +155,7 @@ bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progres
   QHash<QString, Person> people;
   const CommonNameCache aliases;
   QHash<QString, QString> keys;  // credited name and year -> key
+  QHash<QString, QString> pages;  // ProfileID -> page name (a profile has many credits)
   int done = 0;
   for (Recordset rs = db.openRecordset(QStringLiteral("SELECT Name, BirthYear, ProfileID") + where); !rs.eof();
        rs.moveNext()) {
@@ -163,7 +164,10 @@ bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progres
     const QString nameKey = name + QLatin1Char('\n') + QString::number(year);
     auto k = keys.constFind(nameKey);
     if (k == keys.constEnd()) k = keys.insert(nameKey, GetCrosslinkKey(GetCommonName(name, year)));
-    people[*k].refs << ExportPageName(rs.text(QStringLiteral("ProfileID")));
+    const QString profileId = rs.text(QStringLiteral("ProfileID"));
+    auto page = pages.constFind(profileId);
+    if (page == pages.constEnd()) page = pages.insert(profileId, ExportPageName(profileId));
+    people[*k].refs << *page;
     ++done;
     if (progress.row) progress.row(done);
     if (progress.aborted && progress.aborted()) return false;

@@ -2,20 +2,24 @@
 // templates over the cross-link data, the fixed files and the pages of every
 // group to the collection lists.
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QSet>
 #include <QTime>
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/Name.h"
 #include "core/Progress.h"
 #include "core/SQLHelpers.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "database/TitleRules.h"
 #include "export/ExportRun.h"
+#include "export/ParallelExport.h"
 #include "htmlexport/HTMLExportRun.h"
 #include "htmlexport/HTMLExportSite.h"
+#include "htmlexport/HTMLParallelPages.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "skins/SkinFiles.h"
@@ -170,6 +174,63 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       }
     }
 
+    // The groups of step 16, and their pages rendered on workers from here on,
+    // while the cross-link data and the fixed files are written.
+    std::vector<std::pair<QString, QString>> groupList;
+    const QString notChild =
+        QStringLiteral(" p.ProfileID NOT IN (SELECT b.ChildID FROM BoxSet b INNER JOIN Profiles c ON c.ProfileID = "
+                       "b.ChildID) ");
+    if (options.useCollectionType) {
+      for (const QString& type : types) groupList.emplace_back(type, Translate(type));
+    } else {
+      Recordset media = CurrentDb().openRecordset(
+          QStringLiteral("SELECT DISTINCT IFNULL(p.Medium, '') AS Medium FROM Profiles p WHERE") + typeClause +
+              QStringLiteral("AND") + notChild + QStringLiteral("ORDER BY 1"),
+          typeParams);
+      for (; !media.eof(); media.moveNext())
+        groupList.emplace_back(media.text(QStringLiteral("Medium")), media.text(QStringLiteral("Medium")));
+    }
+    HTMLCollectionLists lists(!options.useCollectionType, groupList, options.sortBySortTitle);
+
+    max = int(CurrentDb()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM Profiles p WHERE") + typeClause, typeParams, 0)
+                  .toLongLong());
+
+    // The profiles of group n, top-level ones in list order.
+    const auto groupRows = [&](int n) {
+      const HTMLListGroup& group = lists.groups()[size_t(n)];
+      QString sql = QStringLiteral("SELECT ") + sortExpr + QStringLiteral(", p.* FROM Profiles p WHERE") + notChild;
+      DbParams params{group.value};
+      if (options.useCollectionType) {
+        sql += QStringLiteral("AND IFNULL(p.ColType, '') = ? ");
+      } else {
+        sql += QStringLiteral("AND IFNULL(p.Medium, '') = ? AND") + typeClause;
+        params.insert(params.end(), typeParams.begin(), typeParams.end());
+      }
+      sql += QStringLiteral("ORDER BY ") + orderBy;
+      return CurrentDb().openRecordset(sql, params);
+    };
+    // The people of every page through one read of the cross-link table.
+    const CommonNameCache commonNames;
+    // The pages rendered on workers, in the order the loop below takes them;
+    // the loop writes them (a page no worker rendered is rendered there).
+    std::unique_ptr<HTMLPageSource> pageSource;
+    if (const int workers = ExportWorkerCount(*CurrentDatabase, max); workers > 0) {
+      const QStringList order = HTMLExportPageOrder(
+          run, int(lists.groups().size()), groupRows, [&](const QString& id) { return !filter || filter->contains(id); },
+          sortExpr, orderBy);
+      pageSource = std::make_unique<HTMLPageSource>(
+          run, CurrentDatabase->path(), order,
+          QStringLiteral("SELECT ") + sortExpr + QStringLiteral(", p.* FROM Profiles p WHERE p.ProfileID = ?"),
+          options.coverSource, workers);
+      run.setPageSource(pageSource.get());
+    }
+    // The workers end before the run's state they read goes.
+    const auto detach = qScopeGuard([&] {
+      run.setPageSource(nullptr);
+      pageSource.reset();
+    });
+
     // 13. Cross-link data of an earlier export.
     const QString crosslinks = folder + QStringLiteral("crosslink/");
     if (!QDir(crosslinks).isEmpty(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -224,25 +285,6 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     }
 
     // 16. The groups and their pages.
-    std::vector<std::pair<QString, QString>> groupList;
-    const QString notChild =
-        QStringLiteral(" p.ProfileID NOT IN (SELECT b.ChildID FROM BoxSet b INNER JOIN Profiles c ON c.ProfileID = "
-                       "b.ChildID) ");
-    if (options.useCollectionType) {
-      for (const QString& type : types) groupList.emplace_back(type, Translate(type));
-    } else {
-      Recordset media = CurrentDb().openRecordset(
-          QStringLiteral("SELECT DISTINCT IFNULL(p.Medium, '') AS Medium FROM Profiles p WHERE") + typeClause +
-              QStringLiteral("AND") + notChild + QStringLiteral("ORDER BY 1"),
-          typeParams);
-      for (; !media.eof(); media.moveNext())
-        groupList.emplace_back(media.text(QStringLiteral("Medium")), media.text(QStringLiteral("Medium")));
-    }
-    HTMLCollectionLists lists(!options.useCollectionType, groupList, options.sortBySortTitle);
-
-    max = int(CurrentDb()
-                  .scalar(QStringLiteral("SELECT COUNT(*) FROM Profiles p WHERE") + typeClause, typeParams, 0)
-                  .toLongLong());
     progressRun.setTotal(max);
     progress().SetValue(0);
     setProfileLabel(0, max);
@@ -250,18 +292,8 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
 
     for (int n = 0; n < int(lists.groups().size()); ++n) {
       if (ProgressAborted) return false;
-      const HTMLListGroup& group = lists.groups()[size_t(n)];
       lists.beginGroup(n);
-      QString sql = QStringLiteral("SELECT ") + sortExpr + QStringLiteral(", p.* FROM Profiles p WHERE") + notChild;
-      DbParams params{group.value};
-      if (options.useCollectionType) {
-        sql += QStringLiteral("AND IFNULL(p.ColType, '') = ? ");
-      } else {
-        sql += QStringLiteral("AND IFNULL(p.Medium, '') = ? AND") + typeClause;
-        params.insert(params.end(), typeParams.begin(), typeParams.end());
-      }
-      sql += QStringLiteral("ORDER BY ") + orderBy;
-      Recordset rs = CurrentDb().openRecordset(sql, params);
+      Recordset rs = groupRows(n);
       for (; !rs.eof(); rs.moveNext()) {
         const QString id = rs.text(QStringLiteral("ProfileID"));
         if (filter && !filter->contains(id)) continue;

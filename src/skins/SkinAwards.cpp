@@ -62,7 +62,7 @@ QString GetTRVAwards(const QString& tagText, const Recordset& record, bool isEpi
     const QString divider = SkinAttr(tagText, "Divider", "BREAK");
     Recordset rs;
     if (isEpisode) {
-      Recordset series = CurrentDatabase->openRecordset(
+      Recordset series = CurrentDb().openRecordset(
           QStringLiteral("SELECT OriginalTitle, Title FROM TVSeries WHERE SeriesID = ?"),
           {record.text(QStringLiteral("SeriesID"))});
       if (series.eof()) throw SkinTagError(QStringLiteral("No current record."));

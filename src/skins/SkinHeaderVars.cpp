@@ -47,7 +47,7 @@ QString scriptBool(bool b) { return ScriptBlock::boolText(b); }
 
 using Block = ScriptBlock;
 
-Recordset query(const QString& sql, const DbParams& params) { return CurrentDatabase->openRecordset(sql, params); }
+Recordset query(const QString& sql, const DbParams& params) { return CurrentDb().openRecordset(sql, params); }
 
 bool flagOfColumn(const Recordset& rs, const QString& column) { return FlagColumn(rs, column); }
 
@@ -72,7 +72,7 @@ QString emptyPrice() {
 // is missing gives an empty symbol.
 QString price(const Recordset& row, const QString& valueColumn) {
   const QString symbol = FixEuroSign(
-      CurrentDatabase->scalar(QStringLiteral("SELECT CurrencySymbol FROM Currencies WHERE CurrencyID = ?"),
+      CurrentDb().scalar(QStringLiteral("SELECT CurrencySymbol FROM Currencies WHERE CurrencyID = ?"),
                               {row.text(QStringLiteral("CurrencyID"))}, QString())
           .toString());
   const QVariant v = row.value(valueColumn);

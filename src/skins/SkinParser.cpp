@@ -53,8 +53,9 @@ QStringList GetSkinTags(const QString& text) {
 
 QString GetTagAttribute(const QString& tagText, const QString& attrName, const QString& def) {
   QString result = def;
-  // A page asks for the same few dozen attribute names again and again.
-  static QHash<QString, QRegularExpression> patterns;
+  // A page asks for the same few dozen attribute names again and again. Each
+  // thread keeps its own (export pages render on several).
+  thread_local QHash<QString, QRegularExpression> patterns;
   auto it = patterns.constFind(attrName);
   if (it == patterns.constEnd()) {
     QRegularExpression re(QStringLiteral("\\b") + QRegularExpression::escape(attrName) + QStringLiteral("=\"([^\"]+)\""),
@@ -189,9 +190,9 @@ void ReportTagFailure(const QString& title, const QString& logName, const QStrin
 
 Recordset OpenSkinRecord(const QString& id, bool isEpisode) {
   if (isEpisode)
-    return CurrentDatabase->openRecordset(
+    return CurrentDb().openRecordset(
         QStringLiteral("SELECT *, EpisodeTitle AS Title, EpisodeOriginalTitle AS OriginalTitle, Airdate AS Released "
                        "FROM Episodes WHERE EpisodeID = ?"),
         {id});
-  return CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Profiles WHERE ProfileID = ?"), {id});
+  return CurrentDb().openRecordset(QStringLiteral("SELECT * FROM Profiles WHERE ProfileID = ?"), {id});
 }

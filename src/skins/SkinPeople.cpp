@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QUrl>
 #include <cmath>
+#include <mutex>
 
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -25,7 +26,8 @@ struct PersonCache {
   QHash<QString, bool> headshots;  // HeadshotFileExists by name and year
   QHash<QString, bool> files;      // existence of headshot files by path
 };
-PersonCache cache;
+// Each thread renders its own pages (the export renders on several).
+thread_local PersonCache cache;
 
 QString key(const QString& name, const QString& year) { return name + QChar(0x1F) + year; }
 
@@ -131,10 +133,10 @@ int SkinBirthYear(const QString& text) {
 
 Recordset SkinCreditRows(const QString& id, bool isEpisode, bool cast) {
   if (isEpisode)
-    return CurrentDatabase->openRecordset(
+    return CurrentDb().openRecordset(
         QStringLiteral("SELECT * FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = ? ORDER BY Position"),
         {id, cast ? 1 : 0});
-  return CurrentDatabase->openRecordset(
+  return CurrentDb().openRecordset(
       QStringLiteral("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = ? ORDER BY Position"), {id, cast ? 1 : 0});
 }
 
@@ -173,6 +175,10 @@ QString GetHeadshotImageTag(const QString& name, const QString& width, int birth
   const QString fileName = QFileInfo(file).fileName();
   if (!exportMode || options.cover == SkinExportOptions::CoverSource::LinkLocal)
     return QStringLiteral("<IMG SRC='") + PathToFileURL(file) + QStringLiteral("' WIDTH=") + width + QLatin1Char('>');
+  // The export renders pages on several threads: one at a time looks for and
+  // makes a copy.
+  static std::mutex copying;
+  const std::lock_guard<std::mutex> guard(copying);
   if (!options.copiedHeadshots || !options.copiedHeadshots->contains(fileName)) {
     QString folder = options.exportFolder;
     if (folder.isEmpty()) throw FileError(Translate(QStringLiteral("No export folder is chosen.")));

@@ -19,7 +19,7 @@
 
 namespace {
 
-Recordset rows(const QString& sql, const DbParams& params) { return CurrentDatabase->openRecordset(sql, params); }
+Recordset rows(const QString& sql, const DbParams& params) { return CurrentDb().openRecordset(sql, params); }
 
 // The title choices: the main window's View menu, or the export's own.
 bool useOriginal(bool exportMode, const SkinExportOptions& o) {

@@ -22,7 +22,7 @@ QString q(const QString& text) { return B::quoted(text); }
 bool flag(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
 QString flagText(const Recordset& rs, const char* column) { return B::boolText(flag(rs, column)); }
 QString text(const Recordset& rs, const char* column) { return rs.text(QString::fromLatin1(column)); }
-Recordset rows(const char* sql, const QString& id) { return CurrentDatabase->openRecordset(QString::fromLatin1(sql), {id}); }
+Recordset rows(const char* sql, const QString& id) { return CurrentDb().openRecordset(QString::fromLatin1(sql), {id}); }
 
 // A timestamp as a script date with the month 1 to 12; a missing one is null.
 QString eventDate(const QVariant& v) {
@@ -115,7 +115,7 @@ QString GetTRVHeaderVars(const QString& tagText, const QString& id, bool isEpiso
     if (events) b.constructor(QStringLiteral("TRV_Event"), {"eventType", "eventDateTime", "eventUser", "eventComment"});
 
     Recordset record =
-        isEpisode ? CurrentDatabase->openRecordset(
+        isEpisode ? CurrentDb().openRecordset(
                         QStringLiteral("SELECT e.*, s.OriginalTitle AS SeriesOriginalTitle, s.Title AS SeriesTitle "
                                        "FROM Episodes e LEFT JOIN TVSeries s ON s.SeriesID = e.SeriesID "
                                        "WHERE e.EpisodeID = ?"),

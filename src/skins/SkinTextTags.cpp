@@ -22,7 +22,7 @@ void addDescription(QString& value, const QString& description) {
 }
 
 Recordset rows(const char* sql, const DbParams& params) {
-  return CurrentDatabase->openRecordset(QString::fromLatin1(sql), params);
+  return CurrentDb().openRecordset(QString::fromLatin1(sql), params);
 }
 
 bool isBluRay(const QString& medium) {
@@ -91,7 +91,7 @@ QString GetDPList(const QString& table, const QString& tag, const QString& id) {
   const QString column = table.left(table.size() - 1);
   const QString divider = SkinAttr(tag, "Divider", ", ");
   // The table name is one of three fixed names chosen by the dispatcher.
-  Recordset rs = CurrentDatabase->openRecordset(
+  Recordset rs = CurrentDb().openRecordset(
       QStringLiteral("SELECT %1 FROM %2 WHERE ProfileID = ? ORDER BY %1").arg(column, table), {id});
   QString out;
   for (; !rs.eof(); rs.moveNext())

@@ -1,0 +1,214 @@
+// The offline site's pages rendered on worker threads: the site is the one
+// the single-threaded run writes, byte for byte, at every split of the pages
+// into runs, with the same progress lines and messages; a stop leaves whole
+// pages only; a failing page keeps the pages before it and is told.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include "HTMLExportFixture.h"
+#include "core/Progress.h"
+#include "export/ParallelExport.h"
+#include "htmlexport/HTMLExportRun.h"
+#include "platform/Prompts.h"
+#include "shell/Startup.h"
+
+namespace {
+
+// The steps and sub-steps of the progress window; closes it once the bar
+// reaches stopAt.
+struct PageProgress : ProgressReporter {
+  QStringList steps;
+  int stopAt = 0;
+  void AddInfo(const QString& text, const QString&) override { steps << text; }
+  void AddSubInfo(const QString& text) override { steps << "  " + text; }
+  void SetValue(int v) override {
+    if (stopAt > 0 && v == stopAt) ProgressAborted = true;
+  }
+};
+
+// Thirty profiles of three collection types, their credits under names with
+// and without aliases, box sets (one inside another, one whose own page
+// fails), episodes held by several discs, and a medium whose template fails
+// on every page; the collection in a file, which the workers read.
+struct ParallelSite : testing::Test, HTMLExportCollection {
+  HTMLExportOptions options;
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope{prompts};
+  PageProgress progress;
+  QString oldProgram = ProgramFolder;
+
+  ParallelSite() {
+    ProgramFolder = FindProgramFolder();
+    setProgress(&progress);
+    skin("Site",
+         "<html><head><title><DP NAME=\"TITLE\"/></title></head>\r\n<body><DP NAME=\"TITLE\"/>\r\n"
+         "<DP NAME=\"CAST\" ShowRoles=\"YES\" UseCommonName=\"YES\"/>\r\n<DP NAME=\"CREW\"/>\r\n"
+         "<TRV NAME=\"EPISODES\"/></body></html>");
+    skin("Episode", "episode <DP NAME=\"TITLE\"/> <DP NAME=\"CAST\"/>");
+    skin("Broken", "<DP NAME=\"CASETYPE\" Translate=\"maybe\"/>");
+    options.skin = "Site";
+    options.skinEpisode = "Episode";
+    options.generateEpisodeHTML = true;
+    options.generateCrosslinks = true;
+    options.coverSource = HTMLExportOptions::LinkLocalFiles;
+    options.colTypes = {{"Owned", true}, {"Ordered", true}, {"Wishlist", true}};
+    options.media = {{"Broken", "Broken"}};
+    const char* types[] = {"Owned", "Ordered", "Wishlist"};
+    for (int i = 1; i <= 30; ++i) {
+      const QString id = QStringLiteral("Key_%1").arg(i);
+      const QString medium =
+          i == 13 ? QStringLiteral("Broken") : i % 2 ? QStringLiteral("DVD") : QStringLiteral("Blu-ray");
+      profile(id, i == 13 ? QStringLiteral("Broken Page") : QStringLiteral("Title %1").arg(i),
+              QString::fromLatin1(types[i % 3]), medium);
+      for (int c = 0; c < 4; ++c)
+        exec("INSERT INTO CastCrew (Name, Role, ProfileID, Position, IsCast, BirthYear) VALUES (?, ?, ?, ?, ?, 0)",
+             {QStringLiteral("Person %1").arg((i + c) % 9),
+              c == 3 ? QStringLiteral("Director") : QStringLiteral("Role"), id, c, c == 3 ? 0 : 1});
+    }
+    exec("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES ('Person 1', 'Common One', 0),"
+         " ('Person 4', 'Common Four', 0)");
+    exec("INSERT INTO BoxSet (BoxSetID, ChildID) VALUES ('Key_4', 'Key_5'), ('Key_5', 'Key_6'), ('Key_4', 'Key_7'),"
+         " ('Key_13', 'Key_14'), ('Key_20', 'Key_22')");
+    exec("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('S1', 'Show', 'Show')");
+    for (int e = 1; e <= 4; ++e)
+      exec("INSERT INTO Episodes (EpisodeID, EpisodeNo, EpisodeTitle, Season, SeriesID) VALUES (?, ?, ?, '1', 'S1')",
+           {QStringLiteral("E%1").arg(e), e, QStringLiteral("Episode %1").arg(e)});
+    exec("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Key_2', 'E1'), ('Key_2', 'E2'),"
+         " ('Key_3', 'E2'), ('Key_3', 'E3'), ('Key_21', 'E4'), ('Key_6', 'E1')");
+    // The workers read the file: the collection is moved to one.
+    const QString file = user.file("Collection.db");
+    exec("VACUUM INTO ?", {file});
+    CurrentDatabase = Database::open(file);
+  }
+  ~ParallelSite() {
+    ExportWorkersOverride = 0;
+    ExportChunkOverride = 0;
+    setProgress(nullptr);
+    ProgramFolder = oldProgram;
+    ProgressAborted = false;
+  }
+
+  // One export into folder (made empty first unless kept) with the workers
+  // and runs given (0: those of the run itself).
+  struct Result {
+    bool completed = false;
+    QStringList steps, messages;
+  };
+  Result exportInto(const QString& folder, int workers, int chunk, bool keep = false) {
+    if (!keep) QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ExportWorkersOverride = workers;
+    ExportChunkOverride = chunk;
+    progress.steps.clear();
+    prompts.asked.clear();
+    Result r;
+    r.completed = CreateOfflineHTML(folder, "Site", options);
+    ProgressAborted = false;
+    r.steps = progress.steps;
+    for (const PromptRequest& p : prompts.asked) r.messages << p.title + ": " + p.text;
+    return r;
+  }
+  // Every file below folder with its bytes.
+  static QMap<QString, QByteArray> filesOf(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      files.insert(QDir(folder).relativeFilePath(path), readBytes(path));
+    }
+    return files;
+  }
+  static QStringList pages(const QMap<QString, QByteArray>& files) {
+    QStringList names;
+    for (const QString& name : files.keys())
+      if (name.startsWith("Profiles/")) names << name;
+    return names;
+  }
+};
+
+TEST_F(ParallelSite, WritesTheSameSiteAtEverySplit) {
+  ASSERT_EQ(ExportWorkerCount(*CurrentDatabase, 30), 0);  // a small collection stays on one thread
+  const QString single = user.path() + "single/";
+  const Result expected = exportInto(single, 0, 0);
+  const QMap<QString, QByteArray> site = filesOf(single);
+  ASSERT_TRUE(site.contains("Profiles/6.html"));
+  ASSERT_TRUE(site.contains("Episodes/E4.html"));
+  ASSERT_FALSE(site.keys().filter("crosslink/").isEmpty());
+  for (const auto& [workers, chunk] : {std::pair{1, 1}, {3, 1}, {2, 2}, {4, 5}, {3, 64}}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers, runs of " << chunk);
+    const QString folder = user.path() + "parallel/";
+    const Result got = exportInto(folder, workers, chunk);
+    EXPECT_EQ(got.completed, expected.completed);
+    EXPECT_EQ(got.steps, expected.steps);  // each title named as its page is written, episodes and failures too
+    EXPECT_EQ(got.messages, expected.messages);
+    const QMap<QString, QByteArray> written = filesOf(folder);
+    EXPECT_EQ(written.keys(), site.keys());
+    for (auto it = site.cbegin(); it != site.cend(); ++it)
+      EXPECT_EQ(written.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+  }
+
+  // Again into the same folder: a page changed meanwhile is written again,
+  // the others are left as they are.
+  const QString folder = user.path() + "parallel/";
+  writeBytes(folder + "Profiles/6.html", "changed meanwhile");
+  writeBytes(folder + "Episodes/E2.html", "changed meanwhile");
+  const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+  QFile kept(folder + "Profiles/7.html");
+  ASSERT_TRUE(kept.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(kept.setFileTime(old, QFileDevice::FileModificationTime));
+  kept.close();
+  exportInto(folder, 3, 2, true);
+  EXPECT_EQ(filesOf(folder), site);
+  EXPECT_EQ(QFileInfo(folder + "Profiles/7.html").lastModified(), old);
+}
+
+TEST_F(ParallelSite, AStopLeavesWholePagesOnly) {
+  const QString full = user.path() + "full/";
+  exportInto(full, 0, 0);
+  const QMap<QString, QByteArray> site = filesOf(full);
+  progress.stopAt = 7;
+  const QString single = user.path() + "single/";
+  const Result expected = exportInto(single, 0, 0);
+  const QString folder = user.path() + "parallel/";
+  const Result got = exportInto(folder, 3, 2);
+  EXPECT_FALSE(got.completed);
+  EXPECT_EQ(got.steps, expected.steps);
+  const QMap<QString, QByteArray> written = filesOf(folder);
+  EXPECT_EQ(written, filesOf(single));
+  EXPECT_EQ(pages(written).size(), 7);
+  EXPECT_FALSE(written.contains("list.html"));
+  for (auto it = written.cbegin(); it != written.cend(); ++it)
+    EXPECT_EQ(it.value().toStdString(), site.value(it.key()).toStdString()) << it.key().toStdString();
+}
+
+TEST_F(ParallelSite, AFailingPageKeepsThePagesBeforeItAndIsTold) {
+  const QString folder = user.path() + "parallel/";
+  const Result got = exportInto(folder, 2, 3);
+  EXPECT_FALSE(got.completed);  // the run carries on, and counts as failed
+  ASSERT_EQ(got.messages.size(), 1);
+  EXPECT_TRUE(got.messages[0].startsWith("CreateOfflineHTML: There has been a problem generating the HTML file for "
+                                         "profile Broken Page"))
+      << got.messages[0].toStdString();
+  EXPECT_TRUE(got.messages[0].contains("Type mismatch"));
+  const QStringList written = pages(filesOf(folder));
+  // The failing box set has neither its page nor its child's; every other profile has one.
+  EXPECT_FALSE(written.contains("Profiles/13.html"));
+  EXPECT_FALSE(written.contains("Profiles/14.html"));
+  EXPECT_EQ(written.size(), 28);
+  // The pages before it in the run's order are there.
+  const int at = got.steps.indexOf("Broken Page");
+  ASSERT_GT(at, 0);
+  for (int i = 1; i < 30; ++i) {
+    if (i != 13 && i != 14 && got.steps.indexOf(QStringLiteral("Title %1").arg(i)) < at) {
+      EXPECT_TRUE(written.contains(QStringLiteral("Profiles/%1.html").arg(i))) << i;
+    }
+  }
+}
+
+}  // namespace
