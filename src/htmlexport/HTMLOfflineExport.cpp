@@ -87,7 +87,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     reportFailure(tr_("Export Path does not exist!"), {exportFolder});
     return false;
   }
-  // 1. The filter: the IDs of the saved query's rows.
+  // The filter: the IDs of the saved query's rows.
   std::optional<QSet<QString>> filter;
   if (!options.filter.isEmpty()) {
     try {
@@ -98,7 +98,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     }
     if (!filter) return false;
   }
-  // 2. The default skin.
+  // The default skin.
   if (skinName.trimmed().isEmpty()) {
     exclamation(tr_("No skin given!"), tr_("Skin.html missing"));
     return false;
@@ -108,7 +108,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
                 tr_("Skin.html missing"));
     return false;
   }
-  // 3.-5. The run, the progress window.
+  // The run, the progress window.
   TraceLog(QStringLiteral("Start CreateOfflineHTML"), TraceLevel::Enter);
   HTMLExportRun run(exportFolder, skinName, options);
   const QString folder = run.ExportFolder();
@@ -124,7 +124,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
   // whole run a failed one, though it carries on with the rest.
   bool failed = false;
   try {
-    // 6.-8. The templates.
+    // The templates.
     TraceLog(QStringLiteral("Before AddSkinTemplate"), TraceLevel::Info);
     run.AddSkinTemplate(HTMLExportRun::TemplateKind::Profiles, skinName);
     if (options.generateEpisodeHTML) {
@@ -144,7 +144,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     for (const HTMLExportOptions::MediumSkin& m : options.media)
       if (!m.skin.isEmpty()) run.AddSkinTemplate(HTMLExportRun::TemplateKind::Medium, m.skin, m.medium);
 
-    // 10. The collection types.
+    // The collection types.
     const QStringList types = options.includedColTypes();
     if (types.isEmpty()) {
       exclamation(tr_("No collection type is ticked for the export!"), tr_("HTML Collection Export"));
@@ -159,7 +159,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     const QString typeClause = QStringLiteral(" IFNULL(p.ColType, '') IN (") + marks.join(QLatin1Char(',')) +
                                QStringLiteral(") ");
 
-    // 11.-12. The folders.
+    // The folders.
     const double start = secondsSinceMidnight();
     TraceLog(QStringLiteral("Start CreateOfflineHTML at ") + QString::number(qint64(start)), TraceLevel::Enter);
     QStringList folders = {QStringLiteral("Images"), QStringLiteral("Profiles"), QStringLiteral("Covers")};
@@ -231,7 +231,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       pageSource.reset();
     });
 
-    // 13. Cross-link data of an earlier export.
+    // Cross-link data of an earlier export.
     const QString crosslinks = folder + QStringLiteral("crosslink/");
     if (!QDir(crosslinks).isEmpty(QDir::Files | QDir::Hidden | QDir::System)) {
       progress().AddInfo(tr_("Delete old Crosslink Files"));
@@ -242,7 +242,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       }
     }
 
-    // 14. Cross-links.
+    // Cross-links.
     if (options.generateCrosslinks) {
       progress().AddInfo(tr_("Create Crosslink Files"));
       progress().SetCaption(tr_("Creating Crosslink Files..."));
@@ -276,7 +276,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       }
     }
 
-    // 15. The fixed files.
+    // The fixed files.
     progress().AddInfo(tr_("Copy General Files"));
     const QStringList notCopied = CopyHTMLFixedFiles(htmlFolder, folder);
     if (!notCopied.isEmpty()) {
@@ -284,7 +284,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       failed = true;
     }
 
-    // 16. The groups and their pages.
+    // The groups and their pages.
     progressRun.setTotal(max);
     progress().SetValue(0);
     setProfileLabel(0, max);
@@ -322,14 +322,14 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       lists.endGroup();
     }
 
-    // 17. Profiles the filter left out still count as done.
+    // Profiles the filter left out still count as done.
     if (filter && progress().Value() < max) {
       progress().SetValue(max);
       setProfileLabel(max, max);
       progress().Pump();
     }
 
-    // 18. The lists.
+    // The lists.
     progress().AddInfo(tr_("Generate list"));
     const QStringList notWritten = lists.write(htmlFolder, folder);
     if (!notWritten.isEmpty()) {
@@ -337,7 +337,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       failed = true;
     }
 
-    // 19.-20.
+    // The run's end and its time go to the trace log.
     TraceLog(QStringLiteral("End CreateOfflineHTML"), TraceLevel::Exit);
     TraceLog(QStringLiteral("Elapsed time ") + QString::number(secondsSinceMidnight() - start), TraceLevel::Time);
   } catch (const std::exception& e) {

@@ -18,6 +18,7 @@
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
+#include "MenuFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -30,39 +31,8 @@ struct EditorWindow : TrovalanWindow {
   }
 };
 
-class AddRemoveMenuTest : public ::testing::Test {
+class AddRemoveMenuTest : public MenuWindowTest<EditorWindow> {
  protected:
-  void SetUp() override {
-    window = std::make_unique<EditorWindow>();
-    window->shutdownOnClose = false;
-    setPrompts(&answers);
-    ASSERT_TRUE(CreateDatabase(user.file("films.mdb")));
-  }
-  void TearDown() override {
-    CloseCurrentDatabase();
-    setPrompts(nullptr);
-    window.reset();
-    CurrentID.clear();
-    CurrentIDIsEpisode = false;
-    CurrentSeriesID.clear();
-  }
-  void trigger(const char* item) {
-    QAction* a = window->menuItem(QLatin1String(item));
-    ASSERT_TRUE(a) << item;
-    a->trigger();
-  }
-  QTreeWidgetItem* row(QTreeWidget* list, const QString& key, const QStringList& texts, bool select,
-                       const QString& tag = QString()) {
-    auto* item = new QTreeWidgetItem(list, texts);
-    item->setData(0, NodeKeyRole, key);
-    item->setData(0, NodeTagRole, tag);
-    if (select) {
-      list->setCurrentItem(item);
-      item->setSelected(true);
-    }
-    return item;
-  }
-  qlonglong count(const QString& sql, const DbParams& p = {}) { return CurrentDatabase->scalar(sql, p, 0).toLongLong(); }
   void profile(const QString& id, const QString& title) {
     CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title) VALUES (?, ?)", {id, title});
     CurrentDatabase->executeChecked("INSERT INTO Genres (ProfileID, Genre) VALUES (?, 'Drama')", {id});
@@ -73,10 +43,6 @@ class AddRemoveMenuTest : public ::testing::Test {
       if (r.kind == PromptRequest::Message) out << r.title + ": " + r.text;
     return out;
   }
-
-  TempUserData user;
-  ScriptedPrompts answers;
-  std::unique_ptr<EditorWindow> window;
 };
 
 TEST_F(AddRemoveMenuTest, AddProfileHandsAFreeIdToTheEditorAndStoresNothing) {

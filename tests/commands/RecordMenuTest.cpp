@@ -16,49 +16,24 @@
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
+#include "MenuFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-class RecordMenuTest : public ::testing::Test {
+class RecordMenuTest : public MenuWindowTest<TrovalanWindow> {
  protected:
   void SetUp() override {
-    window = std::make_unique<TrovalanWindow>();
-    window->shutdownOnClose = false;
-    setPrompts(&answers);
-    ASSERT_TRUE(CreateDatabase(user.file("films.mdb")));
+    MenuWindowTest::SetUp();
     SetAuditHook([this](const QString& kind, const QString& id, const QString& comment) {
       audits << kind + " " + id + " " + comment;
     });
   }
   void TearDown() override {
     SetAuditHook({});
-    CloseCurrentDatabase();
-    setPrompts(nullptr);
-    window.reset();
-    CurrentID.clear();
-    CurrentIDIsEpisode = false;
-    CurrentSeriesID.clear();
-  }
-  QAction* item(const char* name) { return window->menuItem(QLatin1String(name)); }
-  void trigger(const char* name) {
-    QAction* a = item(name);
-    ASSERT_TRUE(a) << name;
-    a->trigger();
-  }
-  QTreeWidgetItem* row(QTreeWidget* list, const QString& key, const QStringList& texts, bool select,
-                       const QString& tag = QString()) {
-    auto* it = new QTreeWidgetItem(list, texts);
-    it->setData(0, NodeKeyRole, key);
-    it->setData(0, NodeTagRole, tag);
-    if (select) {
-      list->setCurrentItem(it);
-      it->setSelected(true);
-    }
-    return it;
+    MenuWindowTest::TearDown();
   }
   Database& db() { return *CurrentDatabase; }
-  qlonglong count(const QString& sql, const DbParams& p = {}) { return db().scalar(sql, p, 0).toLongLong(); }
   QString text(const QString& sql, const DbParams& p = {}) { return db().scalar(sql, p).toString(); }
   QStringList tabCaptions() {
     QStringList out;
@@ -98,10 +73,7 @@ class RecordMenuTest : public ::testing::Test {
     return nullptr;
   }
 
-  TempUserData user;
-  ScriptedPrompts answers;
   QStringList audits;
-  std::unique_ptr<TrovalanWindow> window;
 };
 
 TEST_F(RecordMenuTest, MoveToOffersTheTypeTabsAndMovesTheSelectedProfiles) {

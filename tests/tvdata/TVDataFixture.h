@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <memory>
 
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "database/Schema.h"
+#include "mainwin/TrovalanWindow.h"
 #include "platform/Prompts.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
@@ -51,5 +53,21 @@ struct TVDataTest : ::testing::Test {
     p.start(SevenZipProgram(), {"a", "-y", "--", archive, source});
     p.waitForFinished();
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+};
+
+// The same with the assembled main window shown, as the TV data window and
+// its runs need it.
+struct TVDataMainWindowTest : TVDataTest {
+  std::unique_ptr<TrovalanWindow> main;
+  void SetUp() override {
+    TVDataTest::SetUp();
+    main = std::make_unique<TrovalanWindow>();
+    main->shutdownOnClose = false;
+    main->show();
+  }
+  void TearDown() override {
+    main.reset();
+    TVDataTest::TearDown();
   }
 };

@@ -26,21 +26,16 @@
 
 namespace {
 
-struct TVDataRunTest : TVDataTest {
-  std::unique_ptr<TrovalanWindow> main;
+struct TVDataRunTest : TVDataMainWindowTest {
   void SetUp() override {
-    TVDataTest::SetUp();
-    main = std::make_unique<TrovalanWindow>();
-    main->shutdownOnClose = false;
-    main->show();
+    TVDataMainWindowTest::SetUp();
     // The progress window closes by itself when a run is through.
     WriteDbInfo("ProgressWindowAutoClose", "1");
   }
   void TearDown() override {
     TVRunClock = nullptr;
     UseUserDefinedStrings = false;
-    main.reset();
-    TVDataTest::TearDown();
+    TVDataMainWindowTest::TearDown();
   }
   frmProgress* shown() const { return main->progressWindow(); }
   frmUpdateTVData* openByMenu(const char* item) {

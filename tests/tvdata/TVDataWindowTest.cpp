@@ -24,18 +24,7 @@
 
 namespace {
 
-struct TVDataWindowTest : TVDataTest {
-  std::unique_ptr<TrovalanWindow> main;
-  void SetUp() override {
-    TVDataTest::SetUp();
-    main = std::make_unique<TrovalanWindow>();
-    main->shutdownOnClose = false;
-    main->show();
-  }
-  void TearDown() override {
-    main.reset();
-    TVDataTest::TearDown();
-  }
+struct TVDataWindowTest : TVDataMainWindowTest {
   // Opens the window through its File-menu item, as a user does.
   frmUpdateTVData* openByMenu(const char* item) {
     QAction* a = main->menuItem(QLatin1String(item));
