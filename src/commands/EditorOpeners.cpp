@@ -72,7 +72,7 @@ QString englishCaption(const QString& item) {
   return item;
 }
 
-// Opens the item's window on step.id; false when no window is attached yet.
+// Opens the item's window on step.id; false when no window is attached (a bare frame).
 bool openWindow(frmMain& w, const QString& item, const OpenerStep& step) {
   if (item == QLatin1String("mEditProfile") || item == QLatin1String("mEditProfileContext"))
     return w.ShowProfileEditor(step.id, false);

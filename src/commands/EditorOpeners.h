@@ -3,7 +3,7 @@
 // that open an editor on the selected record. A guard decides from the
 // selection whether the editor opens, on which record, or what the user is
 // told instead; the window itself comes through the main window's opener
-// hooks, which say when no window is attached to them yet.
+// hooks (a bare frame without the editors has none).
 #include <QString>
 #include <QStringList>
 
@@ -40,7 +40,7 @@ const QStringList& OpenerItems();
 OpenerStep GuardOpener(const QString& item, const OpenerFacts& facts);
 
 // Runs the item's opener on w: the guard, then the window's hook. An editor
-// not attached yet says so and changes nothing; one that fails to open, or
+// not attached (a bare frame) says so and changes nothing; one that fails to open, or
 // leaves the main window disabled without a window to show, enables the main
 // window again and says why.
 void RunOpener(frmMain& w, const QString& item);

@@ -186,9 +186,9 @@ class MainWindowHooks {
   // ---- end of people and awards ----
 
   // ---- Windows opened on a record (src/editors, src/tvdata, src/exchange) ----
-  // Each returns false only when no window is attached to it yet (the menu
-  // item then says that the command is not available yet); true otherwise,
-  // whatever the user then does in the window.
+  // Each returns false only for a frame without the editors (the shell's bare
+  // frmMain; the menu item then says so); true otherwise, whatever the user
+  // then does in the window.
   // The profile editor on a profile or an episode ("" with isEpisode false:
   // a new profile is made by the caller first and handed over by ID).
   virtual bool ShowProfileEditor(const QString& /*id*/, bool /*isEpisode*/) { return false; }
