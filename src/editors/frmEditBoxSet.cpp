@@ -17,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
+#include "shell/SaveQuestion.h"
 
 namespace {
 
@@ -171,8 +172,7 @@ QStringList frmEditBoxSet::childIds() const {
 
 void frmEditBoxSet::reject() {
   if (childIds() != loaded_) {
-    switch (prompts().message(tr_("There are unsaved changes! Save now?"), MsgButtons::YesNoCancel,
-                              MsgIcon::Question, tr_("Save Changes?"), std::nullopt, this)) {
+    switch (AskToSaveChanges(this)) {
       case MsgResult::Yes:
         if (Save()) accept();
         return;

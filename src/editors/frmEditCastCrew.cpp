@@ -32,6 +32,7 @@
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
 #include "shell/frmListView.h"
+#include "shell/SaveQuestion.h"
 
 namespace {
 
@@ -559,8 +560,7 @@ void frmEditCastCrew::closeEvent(QCloseEvent* e) {
   if (finished_) return;
   // Changed credits are stored, dropped or kept open as the user says.
   if (!saved_ && opened_ && list_.rows() != loaded_) {
-    switch (prompts().message(tr_("There are unsaved changes! Save now?"), MsgButtons::YesNoCancel,
-                              MsgIcon::Question, tr_("Save Changes?"), std::nullopt, this)) {
+    switch (AskToSaveChanges(this)) {
       case MsgResult::Yes: {
         QString error;
         if (!SaveCreditRows(id_, isEpisode_, isCast_, list_.rows(), error)) {

@@ -21,6 +21,7 @@
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Twips.h"
+#include "shell/SaveQuestion.h"
 
 namespace {
 QString flagMark(bool on) { return on ? QStringLiteral("X") : QString(); }
@@ -321,8 +322,7 @@ bool frmEditDiscs::Save() {
 
 void frmEditDiscs::reject() {
   if (rows_ != loaded_) {
-    switch (prompts().message(tr_("There are unsaved changes! Save now?"), MsgButtons::YesNoCancel,
-                              MsgIcon::Question, tr_("Save Changes?"), std::nullopt, this)) {
+    switch (AskToSaveChanges(this)) {
       case MsgResult::Yes:
         if (Save()) accept();
         return;

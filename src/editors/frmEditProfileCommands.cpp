@@ -34,6 +34,7 @@
 #include "import/CastCrewImport.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
+#include "shell/SaveQuestion.h"
 
 namespace {
 constexpr int kLockNameRole = Qt::UserRole;  // the lock's stored name, on a lock entry
@@ -391,8 +392,7 @@ void frmEditProfile::escape() {
 void frmEditProfile::closeEvent(QCloseEvent* e) {
   // Unsaved changes are stored, dropped or kept open as the user says.
   if (HasUnsavedChanges()) {
-    switch (prompts().message(tr_("There are unsaved changes! Save now?"), MsgButtons::YesNoCancel,
-                              MsgIcon::Question, tr_("Save Changes?"), std::nullopt, this)) {
+    switch (AskToSaveChanges(this)) {
       case MsgResult::Yes:
         if (!storeRecord()) {
           e->ignore();

@@ -28,6 +28,7 @@
 #include "skins/SkinTagCatalogue.h"
 #include "skins/SkinTextColours.h"
 #include "skins/SkinWebView.h"
+#include "shell/SaveQuestion.h"
 
 namespace {
 const QString kEditSkinSection = QStringLiteral("EditSkin");
@@ -263,8 +264,7 @@ bool frmEditSkin::SaveSkin() {
 
 bool frmEditSkin::AskSaveChanges() {
   if (!textChanged_) return true;
-  switch (prompts().message(tr_("There are unsaved changes! Save now?"), MsgButtons::YesNoCancel, MsgIcon::Question,
-                            tr_("Save Changes?"), std::nullopt, this)) {
+  switch (AskToSaveChanges(this)) {
     case MsgResult::Yes: return SaveSkin();
     case MsgResult::No: return true;
     default: return false;

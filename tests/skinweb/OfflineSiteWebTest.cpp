@@ -129,13 +129,6 @@ struct Site {
     waitFor([&] { return done; });
     return result;
   }
-  template <class F>
-  bool waitFor(F ready, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!ready() && t.elapsed() < ms) QTest::qWait(20);
-    return ready();
-  }
   // Titles of the group table in their shown order.
   QString titles(const QString& table) {
     return run("Array.prototype.map.call(document.getElementById('" + table +
@@ -160,7 +153,7 @@ TEST(OfflineSiteWeb, TheListSwitchesTabsSortsAndOpensProfilesAndPeople) {
   NEED_DISPLAY();
   Site s;
   ASSERT_TRUE(s.open("index.html", "list.html"));
-  ASSERT_TRUE(s.waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn === 0").toBool(); }));
+  ASSERT_TRUE(waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn === 0").toBool(); }));
   // The first tab is shown, sorted by title.
   EXPECT_EQ(s.run("document.getElementById('ownedlist').style.display").toString(), "");
   EXPECT_EQ(s.run("document.getElementById('orderedlist').style.display").toString(), "none");
@@ -199,7 +192,7 @@ TEST(OfflineSiteWeb, TheListSwitchesTabsSortsAndOpensProfilesAndPeople) {
   const QPoint person(int(s.view.width() * 0.34) + 20, 31 + 12);
   ASSERT_TRUE(s.view.focusProxy());
   QTest::mouseClick(s.view.focusProxy(), Qt::LeftButton, {}, person);
-  ASSERT_TRUE(s.waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }))
+  ASSERT_TRUE(waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }))
       << s.page->errors.join("\n").toStdString();
   EXPECT_EQ(s.run("Array.prototype.map.call(document.querySelectorAll('#crosslinkpanel li a'), "
                   "function (a) { return a.textContent + '>' + a.getAttribute('href'); }).join('|')")
@@ -217,14 +210,14 @@ TEST(OfflineSiteWeb, AProfilePageOpenedAloneListsAPersonsTitlesItself) {
   ASSERT_TRUE(s.open("Profiles/4.html", "Profiles/4.html"));
   EXPECT_EQ(s.run("document.getElementById('t').textContent").toString(), "Delta");
   s.run("document.querySelector('#cast a').click()");
-  ASSERT_TRUE(s.waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }));
+  ASSERT_TRUE(waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }));
   EXPECT_EQ(s.run("Array.prototype.map.call(document.querySelectorAll('#crosslinkpanel li a'), "
                   "function (a) { return a.textContent + '>' + a.getAttribute('href'); }).join('|')")
                 .toString(),
             "Bravo>../Profiles/1.html|Delta>../Profiles/4.html");
   s.run("document.querySelector('#crosslinkpanel li a').click()");
-  ASSERT_TRUE(s.waitFor([&] { return s.page->url().toLocalFile().endsWith("Profiles/1.html"); }));
-  ASSERT_TRUE(s.waitFor([&] { return s.run("document.getElementById('t') && document.getElementById('t').textContent").toString() == "Bravo"; }));
+  ASSERT_TRUE(waitFor([&] { return s.page->url().toLocalFile().endsWith("Profiles/1.html"); }));
+  ASSERT_TRUE(waitFor([&] { return s.run("document.getElementById('t') && document.getElementById('t').textContent").toString() == "Bravo"; }));
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
   EXPECT_TRUE(s.rules.refused.isEmpty()) << s.rules.refused.join("\n").toStdString();
 }
@@ -250,7 +243,7 @@ TEST(OfflineSiteWeb, TheSmallScreenListWalksDownAndBack) {
   EXPECT_EQ(shown(), "coltypes");
   s.run("document.querySelector('a[href=\"#Owned\"]').click()");
   s.run("document.querySelector('#Owned a[href=\"./Profiles/3.html\"]').click()");
-  ASSERT_TRUE(s.waitFor([&] { return s.page->url().toLocalFile().endsWith("Profiles/3.html"); }));
+  ASSERT_TRUE(waitFor([&] { return s.page->url().toLocalFile().endsWith("Profiles/3.html"); }));
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
   EXPECT_TRUE(s.rules.refused.isEmpty()) << s.rules.refused.join("\n").toStdString();
 }
@@ -270,11 +263,11 @@ TEST(OfflineSiteWeb, AnEpisodePageLeadsBackToItsDisc) {
   });
   ASSERT_TRUE(s.open("Profiles/1.html", "Profiles/1.html"));
   s.run("document.querySelector('#episodes a').click()");
-  ASSERT_TRUE(s.waitFor([&] { return s.page->url().toLocalFile().endsWith("Episodes/E1.html"); }));
-  ASSERT_TRUE(s.waitFor([&] { return s.run("!!document.querySelector('#parent a')").toBool(); }));
+  ASSERT_TRUE(waitFor([&] { return s.page->url().toLocalFile().endsWith("Episodes/E1.html"); }));
+  ASSERT_TRUE(waitFor([&] { return s.run("!!document.querySelector('#parent a')").toBool(); }));
   EXPECT_EQ(s.run("document.getElementById('t').textContent").toString(), "Pilot");
   s.run("document.querySelector('#parent a').click()");
-  ASSERT_TRUE(s.waitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     return s.run("document.getElementById('t') && document.getElementById('t').textContent").toString() == "Bravo";
   })) << s.page->url().toString().toStdString();
   EXPECT_TRUE(s.page->url().toLocalFile().endsWith("Profiles/1.html"));
@@ -285,7 +278,7 @@ TEST(OfflineSiteWeb, TheListShowsTheOrderChosenInTheExportWindow) {
   NEED_DISPLAY();
   Site s([](HTMLExportOptions& options) { options.sortBySortTitle = false; });
   ASSERT_TRUE(s.open("list.html", "list.html"));
-  ASSERT_TRUE(s.waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn === 1").toBool(); }));
+  ASSERT_TRUE(waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn === 1").toBool(); }));
   // Highest collection number first, those without one last.
   EXPECT_EQ(s.titles("ownedlist"), "Bravo|alpha|Box|Charlie");
   EXPECT_EQ(s.run("document.getElementById('ownedlist').getElementsByTagName('img')[1].getAttribute('src')"),
@@ -310,7 +303,7 @@ TEST(OfflineSiteWeb, TabReachesTheTabsTheColumnHeadsAndTheBoxSets) {
   NEED_DISPLAY();
   Site s;
   ASSERT_TRUE(s.open("list.html", "list.html"));
-  ASSERT_TRUE(s.waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn === 0").toBool(); }));
+  ASSERT_TRUE(waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn === 0").toBool(); }));
   QWidget* keys = s.view.focusProxy();
   ASSERT_TRUE(keys);
   keys->setFocus();
@@ -325,14 +318,14 @@ TEST(OfflineSiteWeb, TabReachesTheTabsTheColumnHeadsAndTheBoxSets) {
   };
   ASSERT_TRUE(tabTo("document.querySelectorAll('#collectiontypemenu li')[1]"));
   QTest::keyClick(keys, Qt::Key_Return);
-  EXPECT_TRUE(s.waitFor([&] { return s.run("document.getElementById('orderedlist').style.display").toString() == ""; }));
+  EXPECT_TRUE(waitFor([&] { return s.run("document.getElementById('orderedlist').style.display").toString() == ""; }));
   s.run("changetab(0)");
   ASSERT_TRUE(tabTo("document.getElementById('ownedlist').tHead.rows[0].cells[0]"));
   QTest::keyClick(keys, Qt::Key_Return);
-  EXPECT_TRUE(s.waitFor([&] { return s.titles("ownedlist") == "Charlie|Bravo|Box|alpha"; }));
+  EXPECT_TRUE(waitFor([&] { return s.titles("ownedlist") == "Charlie|Bravo|Box|alpha"; }));
   ASSERT_TRUE(tabTo("document.querySelector('td.boxset')"));
   QTest::keyClick(keys, Qt::Key_Space);
-  EXPECT_TRUE(s.waitFor([&] {
+  EXPECT_TRUE(waitFor([&] {
     return s.run("getComputedStyle(document.querySelector('td.boxset ul')).display").toString() == "block";
   }));
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();

@@ -48,13 +48,6 @@ struct ProfileWeb {
     f.reset();
     CurrentDatabase = std::move(old);
   }
-  template <class F>
-  bool waitFor(F ready, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!ready() && t.elapsed() < ms) QTest::qWait(20);
-    return ready();
-  }
   // The page's text once the file has been loaded and shows something: the
   // view takes the new address before the load begins, so the address alone
   // does not say the page is there.
@@ -95,7 +88,7 @@ TEST(ProfileWindowWeb, TextPagesRunNoScriptAndOpenWebLinksOutside) {
   // A click on the link (target "_blank") opens it in the default browser; the pane stays.
   QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
   QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(40, 40));
-  ASSERT_TRUE(w.waitFor([&] { return !w.prompts.opened.empty(); }));
+  ASSERT_TRUE(waitFor([&] { return !w.prompts.opened.empty(); }));
   EXPECT_EQ(w.prompts.opened.front(), "https://example.org/");
   EXPECT_TRUE(view->url().toLocalFile().endsWith("HTMLTempOverview.html"));
   EXPECT_FALSE(TextPageUrlAllowed(QUrl::fromLocalFile(UserDataFolder + "Settings.ini")));

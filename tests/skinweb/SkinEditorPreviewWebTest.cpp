@@ -49,13 +49,6 @@ struct Fixture {
     CurrentID = oldId;
     CurrentIDIsEpisode = oldEpisode;
   }
-  template <class F>
-  bool waitFor(F ready, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!ready() && t.elapsed() < ms) QTest::qWait(20);
-    return ready();
-  }
   QVariant run(QWebEnginePage* page, const QString& script) {
     QVariant result;
     bool done = false;
@@ -100,7 +93,7 @@ TEST(SkinEditorPreview, ShowsTheUnsavedTextOnTheShownRecordAndClosingStillAsks) 
   ASSERT_NE(place, QPoint(0, 0));
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
   ASSERT_TRUE(editor.WebSkin());
-  EXPECT_TRUE(f.waitFor([&] { return editor.WebSkin()->isVisible(); }));
+  EXPECT_TRUE(waitFor([&] { return editor.WebSkin()->isVisible(); }));
   QTest::qWait(300);
   EXPECT_EQ(editor.mapToGlobal(QPoint(0, 0)), place);  // the browser does not move the window
   EXPECT_FALSE(editor.textSkin()->isVisible());
@@ -110,7 +103,7 @@ TEST(SkinEditorPreview, ShowsTheUnsavedTextOnTheShownRecordAndClosingStillAsks) 
       " i = document.getElementById('i');"
       " return [w ? w.textContent : '', t ? t.textContent : '', i && i.complete ? i.naturalWidth : -1]; })()";
   QVariantList shown;
-  ASSERT_TRUE(f.waitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     shown = f.run(page, script).toList();
     return shown.size() == 3 && shown[0].toString() == "Unsaved" && shown[2].toInt() >= 0;
   })) << page->url().toString().toStdString();

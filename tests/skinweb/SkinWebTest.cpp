@@ -87,13 +87,6 @@ struct PaneFixture {
     QTest::mouseMove(target, at);
     QTest::mouseClick(target, Qt::LeftButton, {}, at);
   }
-  template <class F>
-  bool waitFor(F ready, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!ready() && t.elapsed() < ms) QTest::qWait(20);
-    return ready();
-  }
 };
 
 #define NEED_DISPLAY() \
@@ -109,7 +102,7 @@ TEST(SkinWeb, PersonLinkOpensTheAppearances) {
   EXPECT_TRUE(f.w.calls.isEmpty());
   EXPECT_FALSE(ListViewWindow(false) && ListViewWindow(false)->isVisible());
   f.click("#p");
-  ASSERT_TRUE(f.waitFor([&] { return ListViewWindow(false) && ListViewWindow(false)->isVisible(); }));
+  ASSERT_TRUE(waitFor([&] { return ListViewWindow(false) && ListViewWindow(false)->isVisible(); }));
   EXPECT_EQ(f.w.calls, QStringList{"GetAppearances(Ann Lee,1962)"});
   EXPECT_EQ(ListViewWindow(false)->windowTitle(), "Ann Lee (2 entries)");
   EXPECT_TRUE(f.page()->url().toLocalFile().endsWith("Temp.html"));  // the pane stays
@@ -124,11 +117,11 @@ TEST(SkinWeb, EpisodeLinkAndItsBackButton) {
   CurrentID = "Key_1";
   ASSERT_TRUE(f.load("<a id='e' href=\"blank.html?episodeid=E1\">Pilot</a>"));
   f.click("#e");
-  ASSERT_TRUE(f.waitFor([&] { return f.w.calls.contains("GetEpisodeInfo(E1)"); }));
-  ASSERT_TRUE(f.waitFor([&] { return f.run("document.getElementById('t') ? document.getElementById('t').textContent : ''") == "Pilot"; }));
+  ASSERT_TRUE(waitFor([&] { return f.w.calls.contains("GetEpisodeInfo(E1)"); }));
+  ASSERT_TRUE(waitFor([&] { return f.run("document.getElementById('t') ? document.getElementById('t').textContent : ''") == "Pilot"; }));
   EXPECT_EQ(CurrentID, "E1");
   f.click("input[type=button]");
-  ASSERT_TRUE(f.waitFor([&] { return f.w.calls.contains("ShowMovie(Key_1,1)"); }))
+  ASSERT_TRUE(waitFor([&] { return f.w.calls.contains("ShowMovie(Key_1,1)"); }))
       << f.w.calls.join(";").toStdString() << f.run("document.body.innerHTML").toString().toStdString();
 }
 
@@ -139,7 +132,7 @@ TEST(SkinWeb, ScriptsCannotLeaveThePaneOrReadFiles) {
   ASSERT_TRUE(f.load("<p>page</p><script>var fetched = 'pending';"
                      "fetch('" + PathToFileURL(UserDataFolder + "Settings.ini") + "').then(r => r.text())"
                      ".then(t => fetched = t, e => fetched = 'refused');</script>"));
-  ASSERT_TRUE(f.waitFor([&] { return f.run("fetched").toString() != "pending"; }));
+  ASSERT_TRUE(waitFor([&] { return f.run("fetched").toString() != "pending"; }));
   EXPECT_EQ(f.run("fetched").toString(), "refused");
   f.run("location.href = 'http://example.invalid/'");
   QTest::qWait(300);

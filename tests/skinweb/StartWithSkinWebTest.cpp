@@ -24,13 +24,6 @@ extern bool SkinWebDisplayAvailable;
 
 namespace {
 
-template <class F>
-bool waitFor(F ready, int ms = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (!ready() && t.elapsed() < ms) QTest::qWait(20);
-  return ready();
-}
 
 TEST(StartWithSkin, NoSkinChosenShowsTheSelectedTitleInFull) {
   if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the tests.
+#include <QElapsedTimer>
 #include <QString>
+#include <QTest>
 #include <QTemporaryDir>
 #include <functional>
 #include <ostream>
@@ -38,3 +40,13 @@ QString sourcePath(const QString& relative);
 // the "nobody" user when the tests run as root, else right here. Returns the
 // check's result (100 and up: the child could not run it).
 int RunUnprivileged(const std::function<int()>& check);
+
+// Lets the event loop run until ready() holds or ms milliseconds have passed;
+// whether it holds (for what the web engine does in its own time).
+template <class F>
+bool waitFor(F ready, int ms = 15000) {
+  QElapsedTimer t;
+  t.start();
+  while (!ready() && t.elapsed() < ms) QTest::qWait(20);
+  return ready();
+}
