@@ -27,7 +27,8 @@ int FieldTextLimit(Database& db, const QString& table, const QString& field) {
       if (rs.value(0).toString().compare(def.name, Qt::CaseInsensitive) != 0 ||
           rs.value(2).toString().compare(f->name, Qt::CaseInsensitive) != 0)
         continue;
-      const FieldDef* from = db.tableDef(other).field(rs.value(1).toString());
+      const TableDef otherDef = db.tableDef(other);  // the field below points into it
+      const FieldDef* from = otherDef.field(rs.value(1).toString());
       if (from && isTextType(from->daoType) && from->size > 0 && (limit == 0 || from->size < limit)) limit = from->size;
     }
   }
