@@ -171,16 +171,7 @@ QStringList frmEditBoxSet::childIds() const {
 }
 
 void frmEditBoxSet::reject() {
-  if (childIds() != loaded_) {
-    switch (AskToSaveChanges(this)) {
-      case MsgResult::Yes:
-        if (Save()) accept();
-        return;
-      case MsgResult::No: break;
-      default: return;
-    }
-  }
-  QDialog::reject();
+  if (MayCloseOverChanges(this, childIds() != loaded_, [this] { return Save(); })) QDialog::reject();
 }
 
 bool frmEditBoxSet::Save() {

@@ -321,16 +321,7 @@ bool frmEditDiscs::Save() {
 }
 
 void frmEditDiscs::reject() {
-  if (rows_ != loaded_) {
-    switch (AskToSaveChanges(this)) {
-      case MsgResult::Yes:
-        if (Save()) accept();
-        return;
-      case MsgResult::No: break;
-      default: return;
-    }
-  }
-  QDialog::reject();
+  if (MayCloseOverChanges(this, rows_ != loaded_, [this] { return Save(); })) QDialog::reject();
 }
 
 void OpenDiscEditor(const QString& profileId, QWidget* owner) {
