@@ -51,11 +51,11 @@ void copyFolderMerged(const QString& source, const QString& target) {
 
 // Writes a file that is not there yet: the byte-order mark and the text as
 // UTF-8. False, with no file left, when it exists already or cannot be written.
-bool writeNewFile(const QString& path, const QString& text) {
+// A new file with the bytes; false when it exists already or cannot be written.
+bool writeNewFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-  const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + StringToUTF8(text);
-  if (f.write(bytes) != bytes.size() || !f.flush()) {
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return false;
+  if (f.write(bytes) != bytes.size()) {
     f.close();
     f.remove();
     return false;
@@ -147,8 +147,12 @@ QString HTMLExportRun::skinTemplate(TemplateKind kind, const QString& medium) co
   return QString();
 }
 
-bool HTMLExportRun::pageUnchanged(const QString& folder, const QString& pageName, const QString& text) const {
-  return ReadUTF8File(exportFolder_ + folder + pageName + QStringLiteral(".html")) == text;
+QByteArray HTMLExportRun::pageBytes(const QString& text) { return QByteArray("\xEF\xBB\xBF") + StringToUTF8(text); }
+
+bool HTMLExportRun::pageUnchanged(const QString& folder, const QString& pageName, const QByteArray& bytes) const {
+  QFile f(exportFolder_ + folder + pageName + QStringLiteral(".html"));
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || f.size() != bytes.size()) return false;
+  return f.readAll() == bytes;
 }
 
 std::optional<QString> HTMLExportRun::pageNameOf(const QString& id) {
@@ -157,19 +161,28 @@ std::optional<QString> HTMLExportRun::pageNameOf(const QString& id) {
   return CleanFileNameChecked(key);
 }
 
-bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, const QString& text,
+QSet<QString>& HTMLExportRun::pageFiles(const QString& folder) {
+  auto it = pageFiles_.find(folder);
+  if (it != pageFiles_.end()) return *it;
+  CreateFolderPath(exportFolder_ + folder);
+  const QStringList names = QDir(exportFolder_ + folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  return *pageFiles_.insert(folder, QSet<QString>(names.begin(), names.end()));
+}
+
+bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, const QByteArray& bytes,
                               std::optional<bool> unchanged) {
-  const QString file = exportFolder_ + folder + pageName + QStringLiteral(".html");
-  if (unchanged ? *unchanged : ReadUTF8File(file) == text) return false;
-  if (!foldersMade_.contains(folder)) {
-    CreateFolderPath(exportFolder_ + folder);
-    foldersMade_.insert(folder);
-  }
+  const QString name = pageName + QStringLiteral(".html");
+  const QString file = exportFolder_ + folder + name;
+  QSet<QString>& files = pageFiles(folder);
+  const bool listed = files.contains(name);
+  if (unchanged ? *unchanged : listed && pageUnchanged(folder, pageName, bytes)) return false;
   // A changed page replaces the old one through a save file; a new page goes
   // straight into place (there is nothing to keep, and a disk sync per page
-  // would cost a first export more than all its rendering).
-  const bool written = QFileInfo::exists(file) ? WriteUTF8File(text, file) : writeNewFile(file, text);
+  // would cost a first export more than all its rendering). A page that came
+  // meanwhile is replaced as a changed one.
+  const bool written = (!listed && writeNewFile(file, bytes)) || WriteFileBytes(file, bytes);
   if (!written) throw FileError(Translate(QStringLiteral("Cannot write")) + QLatin1Char(' ') + file);
+  files.insert(name);
   return true;
 }
 
@@ -211,7 +224,7 @@ void HTMLExportRun::CreateHTMLProfile(Recordset& row, int coverSource, bool isEp
   key.remove(QStringLiteral("Key_"));
   const std::optional<QString> pageName = pageNameOf(id);
 
-  QString page;
+  QByteArray page;
   std::optional<bool> unchanged;
   std::optional<HTMLRenderedPage> rendered;
   if (!isEpisode && pages_) rendered = pages_->take(id);
@@ -219,10 +232,10 @@ void HTMLExportRun::CreateHTMLProfile(Recordset& row, int coverSource, bool isEp
     // What the rendering reported, in its order; a failure is raised here,
     // where the page comes.
     ReplayRenderedPage(*this, *rendered);
-    page = std::move(rendered->text);
+    page = std::move(rendered->bytes);
     unchanged = rendered->unchanged;
   } else {
-    page = renderPage(row, coverSource, isEpisode, skinOptions_);
+    page = pageBytes(renderPage(row, coverSource, isEpisode, skinOptions_));
   }
   if (!pageName) {
     TraceLog(QStringLiteral("CreateHTMLProfile: no page for the ID \"") + id + QStringLiteral("\""), TraceLevel::Error);
@@ -246,11 +259,11 @@ void HTMLExportRun::CreateHTMLProfile(Recordset& row, int coverSource, bool isEp
     copyCovers(*pageName);
 }
 
-void HTMLExportRun::writeRenderedEpisode(const QString& episodeId, const QString& pageName, const QString& text,
+void HTMLExportRun::writeRenderedEpisode(const QString& episodeId, const QString& pageName, const QByteArray& bytes,
                                          bool unchanged) {
   if (episodesDone_.contains(episodeId)) return;
   episodesDone_.insert(episodeId);
-  writePage(QStringLiteral("Episodes/"), pageName, text, unchanged);
+  writePage(QStringLiteral("Episodes/"), pageName, bytes, unchanged);
 }
 
 void HTMLExportRun::writeEpisodePage(const QString& episodeId) {
@@ -267,6 +280,16 @@ bool HTMLExportRun::GetBoxsetChildList(QString& listText, const QString& boxSetI
                                        QString& smallPanels, const QString& title) {
   QStringList path{boxSetId};
   return childList(listText, boxSetId, sortExpr, coverSource, orderBy, smallList, smallPanels, title, path);
+}
+
+bool HTMLExportRun::isBoxSet(const QString& id) const {
+  if (!boxSets_) {
+    boxSets_.emplace();
+    for (Recordset rs = CurrentDb().openRecordset(QStringLiteral("SELECT DISTINCT BoxSetID FROM BoxSet")); !rs.eof();
+         rs.moveNext())
+      boxSets_->insert(rs.text(0).toCaseFolded());
+  }
+  return boxSets_->contains(id.toCaseFolded());
 }
 
 Recordset HTMLExportRun::boxSetChildren(const QString& boxSetId, const QStringList& path, const QString& sortExpr,
@@ -290,6 +313,7 @@ bool HTMLExportRun::childList(QString& listText, const QString& boxSetId, const 
                               QStringList& path) {
   // sortExpr and orderBy are the export's own SQL; the IDs are bound. A box
   // set on the path down to here is not taken again (a box set inside itself).
+  if (!isBoxSet(boxSetId)) return false;
   Recordset rs = boxSetChildren(boxSetId, path, sortExpr, orderBy);
   if (rs.eof()) return false;
   const QString k = htmlSafe(anchorKey(boxSetId));

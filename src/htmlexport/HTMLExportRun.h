@@ -72,11 +72,18 @@ class HTMLExportRun {
   // The page file name of a profile's or episode's ID ("Key_" removed, made
   // file-safe); nullopt for an ID that makes no name.
   static std::optional<QString> pageNameOf(const QString& id);
-  // True when the page file ("Profiles/" or "Episodes/") holds text already.
-  bool pageUnchanged(const QString& folder, const QString& pageName, const QString& text) const;
+  // A page's text as its file holds it: UTF-8 with a byte-order mark.
+  static QByteArray pageBytes(const QString& text);
+  // True when the page file ("Profiles/" or "Episodes/") holds these bytes already.
+  bool pageUnchanged(const QString& folder, const QString& pageName, const QByteArray& bytes) const;
   // An episode page rendered elsewhere, written as writeEpisodePage writes it
   // (once per run, only when it changed).
-  void writeRenderedEpisode(const QString& episodeId, const QString& pageName, const QString& text, bool unchanged);
+  void writeRenderedEpisode(const QString& episodeId, const QString& pageName, const QByteArray& bytes,
+                            bool unchanged);
+  // Whether the ID is a box set's (has rows in BoxSet, compared without
+  // regard to case as the database compares IDs): only a box set has
+  // children to ask for. Read once per run, on the exporting thread.
+  bool isBoxSet(const QString& id) const;
   // The box set's children as the lists take them (sortExpr defines RealSort,
   // in orderBy's order), leaving out the box sets of path.
   Recordset boxSetChildren(const QString& boxSetId, const QStringList& path, const QString& sortExpr,
@@ -94,10 +101,14 @@ class HTMLExportRun {
 
  private:
   void writeEpisodePage(const QString& episodeId);
-  // Writes text as a UTF-8 page unless the file holds it already (or
-  // unchanged says so, found when the page was rendered); true when written.
-  bool writePage(const QString& folder, const QString& pageName, const QString& text,
+  // Writes the page's bytes (pageBytes) unless the file holds them already
+  // (or unchanged says so, found when the page was rendered); true when written.
+  bool writePage(const QString& folder, const QString& pageName, const QByteArray& bytes,
                  std::optional<bool> unchanged = std::nullopt);
+  // The files of a page folder, listed (the folder made) the first time the
+  // run writes into it and kept up to date as it writes: a page not among
+  // them is new, and nothing needs to be read to compare it.
+  QSet<QString>& pageFiles(const QString& folder);
   void copyCovers(const QString& pageName);
   bool childList(QString& listText, const QString& boxSetId, const QString& sortExpr, int coverSource,
                  const QString& orderBy, QString& smallList, QString& smallPanels, const QString& title,
@@ -108,7 +119,8 @@ class HTMLExportRun {
   SkinExportOptions skinOptions_;
   QString profileTemplate_, episodeTemplate_;
   QHash<QString, QString> mediumTemplates_;
-  QSet<QString> foldersMade_;   // page folders made in this run
+  QHash<QString, QSet<QString>> pageFiles_;  // page folder -> its files
+  mutable std::optional<QSet<QString>> boxSets_;  // case-folded box set IDs
   QSet<QString> episodesDone_;  // episodes rendered in this run (held by several discs)
   ExportRun* progress_ = nullptr;
   HTMLPageSource* pages_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of the offline web site that do not come from the skins: the
 // fixed files of the program's "html" folder, the collection lists built from
-// its templates, and the person cross-link data files.
+// its templates; the person cross-link data files are in HTMLCrosslinks.h.
 //
 // The site's scripts (html/common/0.js) define what the generated text calls:
 // SortableTable, colourTables, changetab, jslink, displayCrossLink and
@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "htmlexport/HTMLCrosslinks.h"
 #include "htmlexport/HTMLExportOptions.h"
 
 class HTMLExportRun;
@@ -44,33 +45,6 @@ QStringList CopyHTMLFixedFiles(const QString& htmlFolder, const QString& exportF
 // in folder; every other file and every subfolder stays. Returns the files
 // that could not be deleted.
 QStringList DeleteStaleCrosslinkFiles(const QString& folder);
-
-// ---- person cross-links ----
-
-// What the cross-link pass reports as it goes; aborted() is asked after each
-// credit row and ends the pass at once.
-struct CrosslinkProgress {
-  std::function<void(int total)> started;        // the number of credit rows
-  std::function<void(int done)> row;             // after each credit row
-  std::function<void(const QString& file)> file; // before a data file is written
-  std::function<bool()> aborted;
-};
-
-// Writes the person cross-link data of every credit of every profile (divider
-// rows and empty names left out) into folder (ending in "/"). A person is the
-// credit's common name (as the pages link it: GetCommonName of the credited
-// name and birth year); people whose names give the same key are one entry,
-// their references (the page names of the profiles, once per credit, in
-// credit order) joined. The entries are grouped in memory and each data file,
-// GetCrosslinkFileName of the key, is written once (UTF-8 with a byte-order
-// mark) as one call of the site script: TRV_crosslinkData([{'key':["page",
-// ...], ...}], {"page":"title", ...}); the second argument holds the titles
-// of the file's pages (title(row) of their Profiles rows, else the Title), so
-// that a page shown outside the list names them too. Keys, references and
-// titles pass through EscapeJavaScript. Returns false when aborted (nothing
-// written); raises DbError or FileError on a failure.
-bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progress = {},
-                         const std::function<QString(const Recordset&)>& title = {});
 
 // ---- collection lists ----
 

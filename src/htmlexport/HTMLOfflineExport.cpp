@@ -17,6 +17,7 @@
 #include "database/TitleRules.h"
 #include "export/ExportRun.h"
 #include "export/ParallelExport.h"
+#include "htmlexport/HTMLCrosslinks.h"
 #include "htmlexport/HTMLExportRun.h"
 #include "htmlexport/HTMLExportSite.h"
 #include "htmlexport/HTMLParallelPages.h"
@@ -242,34 +243,18 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       }
     }
 
-    // Cross-links.
+    // The cross-link data: the titles read here, the files rendered on a
+    // thread of their own while the pages are written (when the pages have
+    // workers), and written after the pages.
+    QHash<QString, QString> crosslinkTitles;
+    std::unique_ptr<CrosslinkRenderer> crosslinkRenderer;
     if (options.generateCrosslinks) {
-      progress().AddInfo(tr_("Create Crosslink Files"));
-      progress().SetCaption(tr_("Creating Crosslink Files..."));
-      int people = 0;
-      CrosslinkProgress report;
-      report.started = [&](int total) {
-        people = total;
-        if (total > 0) progress().SetMax(total);
-        progress().SetValue(0);
-        progress().SetLabel(tr_("Person") + QStringLiteral(" 0 ") + tr_("of") + QLatin1Char(' ') + QString::number(total));
-        progress().Pump();
-      };
-      report.row = [&](int done) {
-        // The bar and label every few rows: a label per row costs more than the row.
-        if (done % 64 != 0 && done != people) return;
-        progress().SetValue(done);
-        progress().SetLabel(tr_("Person") + QLatin1Char(' ') + QString::number(done) + QLatin1Char(' ') + tr_("of") +
-                            QLatin1Char(' ') + QString::number(people));
-        progress().Pump();
-      };
-      report.file = [](const QString& file) { progress().AddSubInfo(file); };
-      report.aborted = [] { return ProgressAborted; };
       try {
-        const auto title = [&options](const Recordset& row) {
+        crosslinkTitles = CrosslinkTitles(CurrentDb(), [&options](const Recordset& row) {
           return FormatProfileTitle(row, !options.useTitle, options.useCustomTitle, options.appendEdition);
-        };
-        if (!WriteCrosslinkFiles(crosslinks, report, title)) return false;
+        });
+        if (pageSource)
+          crosslinkRenderer = std::make_unique<CrosslinkRenderer>(CurrentDatabase->path(), crosslinkTitles);
       } catch (const std::exception& e) {
         reportFailure(FailureDescription(e), {crosslinks});
         return false;
@@ -326,6 +311,48 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     if (filter && progress().Value() < max) {
       progress().SetValue(max);
       setProfileLabel(max, max);
+      progress().Pump();
+    }
+
+    // Cross-links.
+    if (options.generateCrosslinks) {
+      const int pagesDone = progress().Value();
+      progress().AddInfo(tr_("Create Crosslink Files"));
+      progress().SetCaption(tr_("Creating Crosslink Files..."));
+      int people = 0;
+      CrosslinkProgress report;
+      report.started = [&](int total) {
+        people = total;
+        if (total > 0) progress().SetMax(total);
+        progress().SetValue(0);
+        progress().SetLabel(tr_("Person") + QStringLiteral(" 0 ") + tr_("of") + QLatin1Char(' ') + QString::number(total));
+        progress().Pump();
+      };
+      report.row = [&](int done) {
+        // The bar and label every few rows: a label per row costs more than the row.
+        if (done % 64 != 0 && done != people) return;
+        progress().SetValue(done);
+        progress().SetLabel(tr_("Person") + QLatin1Char(' ') + QString::number(done) + QLatin1Char(' ') + tr_("of") +
+                            QLatin1Char(' ') + QString::number(people));
+        progress().Pump();
+      };
+      report.file = [](const QString& file) { progress().AddSubInfo(file); };
+      report.aborted = [] { return ProgressAborted; };
+      try {
+        const std::optional<std::vector<CrosslinkFile>> files =
+            crosslinkRenderer ? crosslinkRenderer->wait(report)
+                              : RenderCrosslinkFiles(CurrentDb(), crosslinkTitles, report);
+        if (!files) return false;
+        WriteCrosslinkData(crosslinks, *files, report);
+      } catch (const std::exception& e) {
+        reportFailure(FailureDescription(e), {crosslinks});
+        return false;
+      }
+      // The bar tells the pages again.
+      progress().SetCaption(tr_("Creating HTML Export..."));
+      progress().SetMax(max);
+      progress().SetValue(pagesDone);
+      setProfileLabel(pagesDone, max);
       progress().Pump();
     }
 

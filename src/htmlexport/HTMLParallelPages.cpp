@@ -21,10 +21,10 @@ class PageRecorder : public ProgressReporter {
  public:
   std::vector<HTMLPageEvent>* events = nullptr;
   void AddInfo(const QString& text, const QString& key) override {
-    events->push_back({HTMLPageEvent::Kind::Info, text, key, QString(), false});
+    events->push_back({HTMLPageEvent::Kind::Info, text, QByteArray(), key, QString(), false});
   }
   void AddSubInfo(const QString& text) override {
-    events->push_back({HTMLPageEvent::Kind::SubInfo, text, QString(), QString(), false});
+    events->push_back({HTMLPageEvent::Kind::SubInfo, text, QByteArray(), QString(), QString(), false});
   }
 };
 
@@ -48,9 +48,9 @@ class WorkerPages {
     try {
       Recordset row = db.openRecordset(rowSql_, {id});
       if (row.eof()) return std::nullopt;
-      page.text = run_.renderPage(row, coverSource_, false, options_);
+      page.bytes = HTMLExportRun::pageBytes(run_.renderPage(row, coverSource_, false, options_));
       const std::optional<QString> name = HTMLExportRun::pageNameOf(id);
-      page.unchanged = name && run_.pageUnchanged(QStringLiteral("Profiles/"), *name, page.text);
+      page.unchanged = name && run_.pageUnchanged(QStringLiteral("Profiles/"), *name, page.bytes);
     } catch (...) {
       page.error = std::current_exception();
     }
@@ -64,7 +64,7 @@ class WorkerPages {
     Recordset row = OpenSkinRecord(episodeId, true);
     if (row.eof()) return;
     const QString id = row.text(QStringLiteral("EpisodeID"));
-    const QString text = run_.renderPage(row, -1, true, options_);
+    const QByteArray bytes = HTMLExportRun::pageBytes(run_.renderPage(row, -1, true, options_));
     const std::optional<QString> name = HTMLExportRun::pageNameOf(id);
     if (!name) {
       TraceLog(QStringLiteral("CreateHTMLProfile: no page for the ID \"") + id + QStringLiteral("\""),
@@ -72,8 +72,8 @@ class WorkerPages {
       return;
     }
     if (!run_.episodePages()) return;
-    recorder_.events->push_back({HTMLPageEvent::Kind::Episode, text, episodeId, *name,
-                                 run_.pageUnchanged(QStringLiteral("Episodes/"), *name, text)});
+    recorder_.events->push_back({HTMLPageEvent::Kind::Episode, QString(), bytes, episodeId, *name,
+                                 run_.pageUnchanged(QStringLiteral("Episodes/"), *name, bytes)});
   }
 
   const HTMLExportRun& run_;
@@ -93,7 +93,7 @@ void ReplayRenderedPage(HTMLExportRun& run, const HTMLRenderedPage& page) {
       case HTMLPageEvent::Kind::Episode:
         // A page that cannot be written is told as the episode list tells it.
         try {
-          run.writeRenderedEpisode(e.key, e.pageName, e.text, e.unchanged);
+          run.writeRenderedEpisode(e.key, e.pageName, e.bytes, e.unchanged);
         } catch (const std::exception& failure) {
           ReportTagFailure(QStringLiteral("EPISODES"), QStringLiteral("GetTRVEpisodes"), FailureDescription(failure),
                            true);
@@ -163,15 +163,9 @@ std::optional<HTMLRenderedPage> HTMLPageSource::take(const QString& id) {
 QStringList HTMLExportPageOrder(const HTMLExportRun& run, int groups, const std::function<Recordset(int)>& rows,
                                 const std::function<bool(const QString&)>& keep, const QString& sortExpr,
                                 const QString& orderBy) {
-  // Only a box set has children to ask for (as the database compares IDs:
-  // without regard to case).
-  QSet<QString> boxSets;
-  for (Recordset rs = CurrentDb().openRecordset(QStringLiteral("SELECT DISTINCT BoxSetID FROM BoxSet")); !rs.eof();
-       rs.moveNext())
-    boxSets.insert(rs.text(QStringLiteral("BoxSetID")).toCaseFolded());
   QStringList order;
   std::function<void(QStringList&)> children = [&](QStringList& path) {
-    if (!boxSets.contains(path.last().toCaseFolded())) return;
+    if (!run.isBoxSet(path.last())) return;
     for (Recordset rs = run.boxSetChildren(path.last(), path, sortExpr, orderBy); !rs.eof(); rs.moveNext()) {
       const QString child = rs.text(QStringLiteral("ProfileID"));
       order << child;

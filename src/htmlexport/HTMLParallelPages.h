@@ -6,6 +6,7 @@
 // for); the exporting thread takes the pages in the run's order, replays
 // those reports, writes the pages and keeps the progress window, the stop
 // and the failures.
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -25,17 +26,18 @@ class HTMLExportRun;
 struct HTMLPageEvent {
   enum class Kind { Info, SubInfo, Episode };
   Kind kind = Kind::SubInfo;
-  QString text;      // the line; the episode page's text
+  QString text;      // the line
+  QByteArray bytes;  // the episode page's bytes (HTMLExportRun::pageBytes)
   QString key;       // AddInfo's key; the episode's ID
   QString pageName;  // the episode page's file name
-  bool unchanged = false;  // the episode page's file holds text already
+  bool unchanged = false;  // the episode page's file holds the bytes already
 };
 
 // One profile page rendered on a worker.
 struct HTMLRenderedPage {
   QString id;
-  QString text;
-  bool unchanged = false;  // the page's file holds text already
+  QByteArray bytes;  // the page as its file holds it (HTMLExportRun::pageBytes)
+  bool unchanged = false;  // the page's file holds the bytes already
   std::vector<HTMLPageEvent> events;
   std::exception_ptr error;  // the rendering failed (after the events)
 };

@@ -500,6 +500,21 @@ QString Recordset::text(int i) const {
 
 qlonglong Recordset::integer(const QString& name) const { return value(name).toLongLong(); }
 
+QByteArrayView Recordset::utf8(int i) const {
+  checkOpen();
+  if (!stmt_ || eof_ || snapshot_ || i < 0 || i >= fieldCount()) throw DbError(QStringLiteral("No current record."));
+  const int c = i + hidden(table_);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+  return text ? QByteArrayView(text, sqlite3_column_bytes(stmt_, c)) : QByteArrayView("", 0);
+}
+
+qlonglong Recordset::integer(int i) const {
+  checkOpen();
+  if (!stmt_ || eof_ || i < 0 || i >= fieldCount()) throw DbError(QStringLiteral("No current record."));
+  if (snapshot_) return rows_[static_cast<size_t>(pos_)][static_cast<size_t>(i + hidden(table_))].toLongLong();
+  return sqlite3_column_int64(stmt_, i + hidden(table_));
+}
+
 bool Recordset::boolean(const QString& name) const { return boolean(requireField(name)); }
 
 bool Recordset::boolean(int i) const {

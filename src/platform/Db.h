@@ -121,6 +121,12 @@ class Recordset {
   QString text(const QString& name) const;    // value as text, "" for NULL
   QString text(int i) const;
   qlonglong integer(const QString& name) const;
+  // For passes over many rows: a text column's UTF-8 bytes as the database
+  // holds them, without a copy, valid until the recordset moves ("" for
+  // NULL; a number as its text). Not for a snapshot (moved back).
+  QByteArrayView utf8(int i) const;
+  // An integer column without a QVariant (0 for NULL).
+  qlonglong integer(int i) const;
   bool boolean(const QString& name) const;
   bool boolean(int i) const;
   // The index of a field, found once for a loop over the rows; throws

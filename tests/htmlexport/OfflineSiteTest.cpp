@@ -148,10 +148,10 @@ TEST(HTMLOfflineSite, AnEmptyFolderGetsTheWholeSite) {
   // the filter, and Deep Child, of a type not exported, get theirs.
   EXPECT_EQ(c.files("Profiles"), QStringList({"1.html", "10.html", "2.html", "3.html", "4.html", "5.html", "6.html",
                                               "7.html", "8.html"}));
-  // The steps the progress window shows.
-  EXPECT_EQ(c.steps.steps.mid(0, 3),
-            QStringList({"Preparing HTML Export", "Create Crosslink Files", "Copy General Files"}));
+  // The steps the progress window shows: the cross-link data after the pages.
+  EXPECT_EQ(c.steps.steps.mid(0, 2), QStringList({"Preparing HTML Export", "Copy General Files"}));
   EXPECT_TRUE(c.steps.steps.contains("  Deep Child"));
+  EXPECT_GT(c.steps.steps.indexOf("Create Crosslink Files"), c.steps.steps.indexOf("  Deep Child"));
   EXPECT_EQ(c.steps.steps.last(), "Generate list");
 }
 
@@ -238,8 +238,9 @@ TEST(HTMLOfflineSite, RunsEndingEarlyLeaveTheFolderAsItWas) {
     EXPECT_EQ(c.messages(), QStringList{"No episode skin given!"});
   }
   {
-    // Stopped while the cross-links are written: no lists, and of an earlier
-    // export's cross-link data only the lower-case ".js" files are gone.
+    // Stopped while the cross-links are written (after the pages): no lists,
+    // and of an earlier export's cross-link data only the lower-case ".js"
+    // files are gone.
     SiteFixture c;
     c.credit("Key_1", "Ann Lee", 1);
     QDir().mkpath(c.exportFolder() + "crosslink/sub.js");
@@ -249,8 +250,7 @@ TEST(HTMLOfflineSite, RunsEndingEarlyLeaveTheFolderAsItWas) {
     EXPECT_EQ(c.files("crosslink"), QStringList({"b.JS", "c.txt"}));
     EXPECT_TRUE(QFileInfo(c.exportFolder() + "crosslink/sub.js").isDir());
     EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "list.html"));
-    EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "index.html"));
-    EXPECT_TRUE(c.files("Profiles").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "start.html"));
   }
 }
 

@@ -25,7 +25,11 @@ namespace {
 struct PageProgress : ProgressReporter {
   QStringList steps;
   int stopAt = 0;
-  void AddInfo(const QString& text, const QString&) override { steps << text; }
+  QString stopAtStep;  // closes the window once this step begins
+  void AddInfo(const QString& text, const QString&) override {
+    steps << text;
+    if (!stopAtStep.isEmpty() && text == stopAtStep) ProgressAborted = true;
+  }
   void AddSubInfo(const QString& text) override { steps << "  " + text; }
   void SetValue(int v) override {
     if (stopAt > 0 && v == stopAt) ProgressAborted = true;
@@ -185,6 +189,20 @@ TEST_F(ParallelSite, AStopLeavesWholePagesOnly) {
   EXPECT_FALSE(written.contains("list.html"));
   for (auto it = written.cbegin(); it != written.cend(); ++it)
     EXPECT_EQ(it.value().toStdString(), site.value(it.key()).toStdString()) << it.key().toStdString();
+}
+
+// The cross-link data is made on a thread of its own while the pages are
+// written; a stop while the exporting thread waits for it writes none of it.
+TEST_F(ParallelSite, AStopWhileTheCrossLinksAreMadeWritesNoneOfThem) {
+  progress.stopAtStep = "Create Crosslink Files";
+  const QString folder = user.path() + "parallel/";
+  const Result got = exportInto(folder, 3, 2);
+  EXPECT_FALSE(got.completed);
+  EXPECT_EQ(got.steps.last(), "Create Crosslink Files");
+  const QMap<QString, QByteArray> written = filesOf(folder);
+  EXPECT_TRUE(written.keys().filter("crosslink/").isEmpty());
+  EXPECT_FALSE(written.contains("list.html"));
+  EXPECT_EQ(pages(written).size(), 28);  // every page but the failing box set's two
 }
 
 TEST_F(ParallelSite, AFailingPageKeepsThePagesBeforeItAndIsTold) {

@@ -1,0 +1,90 @@
+#pragma once
+// The offline site's person cross-link data: which pages credit each person.
+//
+// A person is the credit's common name (as the pages link it: GetCommonName
+// of the credited name and birth year); people whose names give the same key
+// are one entry, their references (the page names of the profiles, once per
+// credit, in credit order) joined. Every credit of every profile counts,
+// divider rows and empty names left out. Each data file, GetCrosslinkFileName
+// of the key, holds its entries in key order as one call of the site script:
+// TRV_crosslinkData([{'key':["page", ...], ...}], {"page":"title", ...}); the
+// second argument holds the titles of the file's pages, so that a page shown
+// outside the list names them too. Keys, references and titles pass through
+// EscapeJavaScript; the files are UTF-8 with a byte-order mark.
+#include <QHash>
+#include <QString>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class Database;
+class Recordset;
+
+// What the cross-link pass reports as it goes; aborted() is asked after each
+// credit row and ends the pass at once.
+struct CrosslinkProgress {
+  std::function<void(int total)> started;        // the number of credit rows
+  std::function<void(int done)> row;             // after each credit row
+  std::function<void(const QString& file)> file; // before a data file is written
+  std::function<bool()> aborted;
+};
+
+// The titles of the credited profiles by page name: title(row) of their
+// Profiles rows, else the Title.
+QHash<QString, QString> CrosslinkTitles(Database& db, const std::function<QString(const Recordset&)>& title = {});
+
+// One data file: its name in the cross-link folder and its text.
+struct CrosslinkFile {
+  QString name;
+  QString text;
+};
+
+// The data files of every credit in db, in the order of their names; nullopt
+// when aborted. Raises DbError.
+std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, const QHash<QString, QString>& titles,
+                                                               const CrosslinkProgress& progress = {});
+
+// Writes the files into folder (ending in "/"), each named to progress.file
+// first. Raises FileError for a file that cannot be written.
+void WriteCrosslinkData(const QString& folder, const std::vector<CrosslinkFile>& files,
+                        const CrosslinkProgress& progress = {});
+
+// The whole pass on this thread through the open database: the titles, the
+// files, written into folder. Returns false when aborted (nothing written);
+// raises DbError or FileError on a failure.
+bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progress = {},
+                         const std::function<QString(const Recordset&)>& title = {});
+
+// The data files rendered on a thread of their own, through its own read-only
+// connection to the database file, while the exporting thread writes the
+// pages. The titles are read before (on the exporting thread, where the
+// title rules may ask the main window). The common-name cache of the run
+// (CommonNameCache) must outlive it.
+class CrosslinkRenderer {
+ public:
+  CrosslinkRenderer(const QString& databaseFile, QHash<QString, QString> titles);
+  ~CrosslinkRenderer();  // stops the thread and waits for it
+  CrosslinkRenderer(const CrosslinkRenderer&) = delete;
+  CrosslinkRenderer& operator=(const CrosslinkRenderer&) = delete;
+
+  // Waits for the files, telling progress how far the thread is (started,
+  // row) and asking it whether to stop (aborted). nullopt when stopped; the
+  // thread's failure is raised here.
+  std::optional<std::vector<CrosslinkFile>> wait(const CrosslinkProgress& progress);
+
+ private:
+  void stop();
+
+  const QString file_;
+  const QHash<QString, QString> titles_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<bool> finished_{false};
+  std::atomic<int> total_{-1};
+  std::atomic<int> done_{0};
+  std::optional<std::vector<CrosslinkFile>> files_;
+  std::exception_ptr error_;
+  std::thread thread_;
+};
