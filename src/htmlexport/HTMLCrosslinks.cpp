@@ -137,16 +137,14 @@ std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, con
     if (progress.aborted && progress.aborted()) return std::nullopt;
   }
 
-  // Each page's name and title as the files write them, made once.
+  // Each page's name and title as the files write them, made once: the
+  // files are built as UTF-8 from pieces made ready here.
   const size_t pageCount = index.pages.size();
-  std::vector<QString> pageText(pageCount), titleText(pageCount);
-  std::vector<bool> hasTitle(pageCount, false);
+  std::vector<QByteArray> pageText(pageCount), titleText(pageCount);
   for (size_t i = 0; i < pageCount; ++i) {
-    pageText[i] = EscapeJavaScript(index.pages[i]);
+    pageText[i] = '"' + StringToUTF8(EscapeJavaScript(index.pages[i])) + '"';
     const auto t = titles.constFind(index.pages[i]);
-    if (t == titles.constEnd()) continue;
-    hasTitle[i] = true;
-    titleText[i] = EscapeJavaScript(*t);
+    if (t != titles.constEnd()) titleText[i] = pageText[i] + ":\"" + StringToUTF8(EscapeJavaScript(*t)) + '"';
   }
 
   // Each file's entries in key order, each file once.
@@ -161,40 +159,36 @@ std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, con
               [&](int a, int b) { return index.keys[size_t(a)] < index.keys[size_t(b)]; });
     std::optional<QString> name = CleanFileNameChecked(file);
     if (!name) continue;
-    QString text = QStringLiteral("TRV_crosslinkData([{");
+    QByteArray text("\xEF\xBB\xBFTRV_crosslinkData([{");
     std::vector<int> listed;  // the file's pages, in their first order
     bool firstEntry = true;
     for (const int person : people) {
-      if (!firstEntry) text += QStringLiteral(", ");
+      if (!firstEntry) text += ", ";
       firstEntry = false;
-      text += QLatin1Char('\'') + EscapeJavaScript(index.keys[size_t(person)]) + QStringLiteral("':[");
+      text += '\'';
+      text += StringToUTF8(EscapeJavaScript(index.keys[size_t(person)]));
+      text += "':[";
       bool firstRef = true;
       for (const int ref : index.refs[size_t(person)]) {
-        if (!firstRef) text += QStringLiteral(", ");
+        if (!firstRef) text += ", ";
         firstRef = false;
-        text += QLatin1Char('"');
         text += pageText[size_t(ref)];
-        text += QLatin1Char('"');
         if (seenIn[size_t(ref)] != fileNo) {
           seenIn[size_t(ref)] = fileNo;
           listed.push_back(ref);
         }
       }
-      text += QLatin1Char(']');
+      text += ']';
     }
-    text += QStringLiteral("}], {");
+    text += "}], {";
     bool firstTitle = true;
     for (const int page : listed) {
-      if (!hasTitle[size_t(page)]) continue;
-      if (!firstTitle) text += QStringLiteral(", ");
+      if (titleText[size_t(page)].isEmpty()) continue;
+      if (!firstTitle) text += ", ";
       firstTitle = false;
-      text += QLatin1Char('"');
-      text += pageText[size_t(page)];
-      text += QStringLiteral("\":\"");
       text += titleText[size_t(page)];
-      text += QLatin1Char('"');
     }
-    text += QStringLiteral("});");
+    text += "});";
     files.push_back({std::move(*name), std::move(text)});
   }
   return files;
@@ -207,7 +201,7 @@ void WriteCrosslinkData(const QString& folder, const std::vector<CrosslinkFile>&
     const QString path = folder + file.name;
     // The old data files were deleted before: no disk sync per file.
     QString error;
-    if (!WriteFileUnsynced(path, QByteArray("\xEF\xBB\xBF") + StringToUTF8(file.text), &error))
+    if (!WriteFileUnsynced(path, file.bytes, &error))
       throw FileError(Translate(QStringLiteral("Cannot write")) + QLatin1Char(' ') + path);
   }
 }

@@ -11,6 +11,7 @@
 // second argument holds the titles of the file's pages, so that a page shown
 // outside the list names them too. Keys, references and titles pass through
 // EscapeJavaScript; the files are UTF-8 with a byte-order mark.
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <atomic>
@@ -36,10 +37,10 @@ struct CrosslinkProgress {
 // Profiles rows, else the Title.
 QHash<QString, QString> CrosslinkTitles(Database& db, const std::function<QString(const Recordset&)>& title = {});
 
-// One data file: its name in the cross-link folder and its text.
+// One data file: its name in the cross-link folder and its bytes.
 struct CrosslinkFile {
   QString name;
-  QString text;
+  QByteArray bytes;
 };
 
 // The data files of every credit in db, in the order of their names; nullopt
