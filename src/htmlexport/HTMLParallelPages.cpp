@@ -12,9 +12,9 @@
 
 namespace {
 
-// The workers render on while the exporting thread writes the cross-link data
-// and the fixed files: up to 64 runs each (a few thousand pages) ahead.
-constexpr int kRunsAhead = 64;
+// The exporting thread writes the pages as they come (the cross-link data is
+// made on a thread of its own): a few runs ahead per worker keep it busy.
+constexpr int kRunsAhead = 4;
 
 // Keeps the progress lines a worker's rendering reports for its page.
 class PageRecorder : public ProgressReporter {
