@@ -133,11 +133,12 @@ QString MakeJSIdentifier(const QString& text);
 
 // The export of the collection into exportFolder (an existing folder) through
 // skinName with the options: the entry of Start and of command files. Writes
-// the folders, the person cross-link data, the fixed files of the program's
-// "html" folder, the page of every exported profile (the filter's and the
-// ticked collection types', with their box sets' children) and the
-// collection lists, in the progress window, which can stop it. Reports its
-// own failures; false when it stopped before the end.
+// the folders, the fixed files of the program's "html" folder, the page of
+// every exported profile (the filter's and the ticked collection types', with
+// their box sets' children), the person cross-link data (made beside the
+// pages when they have workers) and the collection lists, in the progress
+// window, which can stop it. Reports its own failures; false when it stopped
+// before the end.
 bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options);
 
 // The command-file keyword "createhtmlcollection": the export into folder

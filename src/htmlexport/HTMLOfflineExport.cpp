@@ -1,6 +1,6 @@
 // The whole offline export: the run in its steps, from the filter and the
-// templates over the cross-link data, the fixed files and the pages of every
-// group to the collection lists.
+// templates over the fixed files, the pages of every group and the cross-link
+// data to the collection lists.
 #include <QDir>
 #include <QScopeGuard>
 #include <QFileInfo>
@@ -175,8 +175,8 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       }
     }
 
-    // The groups of step 16, and their pages rendered on workers from here on,
-    // while the cross-link data and the fixed files are written.
+    // The groups (collection types or media), and their pages rendered on
+    // workers from here on, while the fixed files are written.
     std::vector<std::pair<QString, QString>> groupList;
     const QString notChild =
         QStringLiteral(" p.ProfileID NOT IN (SELECT b.ChildID FROM BoxSet b INNER JOIN Profiles c ON c.ProfileID = "
