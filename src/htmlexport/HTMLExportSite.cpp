@@ -3,18 +3,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <algorithm>
-#include <map>
 
 #include "core/Files.h"
 #include "core/Globals.h"
-#include "core/Name.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
 #include "htmlexport/HTMLExportRun.h"
-#include "platform/Db.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinPeople.h"
 
