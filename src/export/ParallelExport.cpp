@@ -26,9 +26,8 @@ int ExportWorkerCount(const Database& db, int profiles) {
 }
 
 ParallelProfileRenderer::ParallelProfileRenderer(const QString& databaseFile, QStringList ids,
-                                                 ChunkRendererFactory factory, int workers, int runsAhead)
+                                                 ChunkRendererFactory factory, int workers)
     : file_(databaseFile), ids_(std::move(ids)), factory_(std::move(factory)) {
-  runsAhead_ = runsAhead > 0 ? runsAhead : kRunsAheadPerWorker;
   if (ExportChunkOverride > 0) chunkSize_ = ExportChunkOverride;
   else chunkSize_ = kChunkProfiles;
   chunks_ = int((ids_.size() + chunkSize_ - 1) / chunkSize_);
@@ -82,7 +81,7 @@ void ParallelProfileRenderer::work() {
   } catch (...) {
     openError = std::current_exception();
   }
-  const int ahead = runsAhead_ * workerCount_;
+  const int ahead = kRunsAheadPerWorker * workerCount_;
   for (;;) {
     int index = 0;
     {

@@ -53,11 +53,7 @@ inline int ExportChunkOverride = 0;
 
 class ParallelProfileRenderer {
  public:
-  // runsAhead: how many runs each worker may have ready before the exporting
-  // thread takes them (0: a few; more when the exporting thread is busy with
-  // other work meanwhile).
-  ParallelProfileRenderer(const QString& databaseFile, QStringList ids, ChunkRendererFactory factory, int workers,
-                          int runsAhead = 0);
+  ParallelProfileRenderer(const QString& databaseFile, QStringList ids, ChunkRendererFactory factory, int workers);
   ~ParallelProfileRenderer();
   ParallelProfileRenderer(const ParallelProfileRenderer&) = delete;
   ParallelProfileRenderer& operator=(const ParallelProfileRenderer&) = delete;
@@ -78,7 +74,6 @@ class ParallelProfileRenderer {
   int chunkSize_ = 32;
   int chunks_ = 0;
   int workerCount_ = 1;
-  int runsAhead_ = 4;
   std::mutex lock_;
   std::condition_variable changed_;
   int claimed_ = 0;   // runs handed to workers

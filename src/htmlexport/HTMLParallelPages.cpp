@@ -12,10 +12,6 @@
 
 namespace {
 
-// The exporting thread writes the pages as they come (the cross-link data is
-// made on a thread of its own): a few runs ahead per worker keep it busy.
-constexpr int kRunsAhead = 4;
-
 // Keeps the progress lines a worker's rendering reports for its page.
 class PageRecorder : public ProgressReporter {
  public:
@@ -119,7 +115,7 @@ HTMLPageSource::HTMLPageSource(const HTMLExportRun& run, const QString& database
               }
             };
           },
-          workers, kRunsAhead) {
+          workers) {
   for (const QString& id : ids_) ++remaining_[id];
 }
 
