@@ -25,8 +25,10 @@ namespace {
 struct StepProgress : ProgressReporter {
   QStringList steps;
   QString stopAt;
+  std::function<void(const QString&)> onStep;  // called as each step begins
   void AddInfo(const QString& text, const QString&) override {
     steps << text;
+    if (onStep) onStep(text);
     if (!stopAt.isEmpty() && text == stopAt) ProgressAborted = true;
   }
   void AddSubInfo(const QString& text) override { steps << "  " + text; }
@@ -367,6 +369,22 @@ TEST(HTMLOfflineSite, PublishedPagesNameNoLocalFolderAndAnUnchangedRerunRewrites
   TempDataFolder = oldTemp;
   const QString rerun = c.user.readTrace().mid(traceBefore.size());
   EXPECT_FALSE(rerun.contains("Update HTML Profile")) << rerun.toStdString();
+}
+
+// The run knows its page files from one listing of the folder; a page file
+// that appears after it (another program, a second ID giving the same name)
+// is replaced with the page, not taken for new and not left as it was.
+TEST(HTMLOfflineSite, APageFileThatAppearsDuringTheRunIsReplaced) {
+  SiteFixture c;
+  ASSERT_TRUE(c.run());
+  const QByteArray zulu = readBytes(c.exportFolder() + "Profiles/8.html");
+  QDir(c.exportFolder() + "Profiles").removeRecursively();
+  c.steps.onStep = [&](const QString& step) {
+    if (step == "Box Set") writeBytes(c.exportFolder() + "Profiles/8.html", "written meanwhile");
+  };
+  ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  EXPECT_EQ(readBytes(c.exportFolder() + "Profiles/8.html"), zulu);
+  EXPECT_TRUE(c.messages().isEmpty());
 }
 
 TEST(HTMLOfflineSite, ASkinFileNamedInAnyLetterCaseIsFound) {
