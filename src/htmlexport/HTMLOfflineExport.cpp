@@ -232,16 +232,18 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       pageSource.reset();
     });
 
-    // Cross-link data of an earlier export.
+    // Cross-link data of an earlier export goes only once the new data is
+    // ready to be written: a run stopped before keeps the site's person links.
     const QString crosslinks = folder + QStringLiteral("crosslink/");
-    if (!QDir(crosslinks).isEmpty(QDir::Files | QDir::Hidden | QDir::System)) {
+    const auto deleteOldCrosslinks = [&] {
+      if (QDir(crosslinks).isEmpty(QDir::Files | QDir::Hidden | QDir::System)) return;
       progress().AddInfo(tr_("Delete old Crosslink Files"));
       const QStringList kept = DeleteStaleCrosslinkFiles(crosslinks);
       if (!kept.isEmpty()) {
         reportFailure(tr_("Cannot delete"), kept);
         failed = true;
       }
-    }
+    };
 
     // The cross-link data: the titles read here, the files rendered on a
     // thread of their own while the pages are written (when the pages have
@@ -343,6 +345,7 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
             crosslinkRenderer ? crosslinkRenderer->wait(report)
                               : RenderCrosslinkFiles(CurrentDb(), crosslinkTitles, report);
         if (!files) return false;
+        deleteOldCrosslinks();
         WriteCrosslinkData(crosslinks, *files, report);
       } catch (const std::exception& e) {
         reportFailure(FailureDescription(e), {crosslinks});
@@ -354,6 +357,8 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
       progress().SetValue(pagesDone);
       setProfileLabel(pagesDone, max);
       progress().Pump();
+    } else {
+      deleteOldCrosslinks();
     }
 
     // The lists.

@@ -240,19 +240,25 @@ TEST(HTMLOfflineSite, RunsEndingEarlyLeaveTheFolderAsItWas) {
     EXPECT_EQ(c.messages(), QStringList{"No episode skin given!"});
   }
   {
-    // Stopped while the cross-links are written (after the pages): no lists,
-    // and of an earlier export's cross-link data only the lower-case ".js"
-    // files are gone.
+    // Stopped while the cross-links are made (after the pages): no lists, and
+    // an earlier export's cross-link data is kept whole. A whole run then
+    // replaces it: of the old files only the lower-case ".js" ones go.
     SiteFixture c;
     c.credit("Key_1", "Ann Lee", 1);
     QDir().mkpath(c.exportFolder() + "crosslink/sub.js");
     for (const char* name : {"a.js", "b.JS", "c.txt"}) writeBytes(c.exportFolder() + "crosslink/" + name, "old");
     c.steps.stopAt = "Create Crosslink Files";
     EXPECT_FALSE(c.run());
-    EXPECT_EQ(c.files("crosslink"), QStringList({"b.JS", "c.txt"}));
-    EXPECT_TRUE(QFileInfo(c.exportFolder() + "crosslink/sub.js").isDir());
+    EXPECT_EQ(c.files("crosslink"), QStringList({"a.js", "b.JS", "c.txt"}));
+    EXPECT_EQ(readBytes(c.exportFolder() + "crosslink/a.js"), "old");
     EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "list.html"));
     EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "start.html"));
+
+    c.steps.stopAt.clear();
+    ProgressAborted = false;
+    ASSERT_TRUE(c.run());
+    EXPECT_EQ(c.files("crosslink"), QStringList({"b.JS", "c.txt", "people-an.js"}));
+    EXPECT_TRUE(QFileInfo(c.exportFolder() + "crosslink/sub.js").isDir());
   }
 }
 
