@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <system_error>
 
@@ -17,30 +18,58 @@
 
 namespace {
 
-// Numbers texts (the UTF-8 bytes of a column) in the order they first come.
-// Each slot keeps its text's hash beside the number, so that a look-up
-// compares texts only when the hashes agree: a credit row of a large
-// collection costs a hash and, almost always, one comparison, and no copy.
-class TextNumbers {
+// A hash of a short text, eight bytes at a time.
+quint64 bytesHash(const char* p, size_t n, quint64 seed) {
+  constexpr quint64 kMul = 0x9E3779B97F4A7C15ULL;
+  quint64 h = seed ^ (quint64(n) * kMul);
+  for (; n >= 8; p += 8, n -= 8) {
+    quint64 chunk;
+    std::memcpy(&chunk, p, 8);
+    h = (h ^ chunk) * kMul;
+    h ^= h >> 32;
+  }
+  if (n > 0) {
+    quint64 chunk = 0;
+    std::memcpy(&chunk, p, n);
+    h = (h ^ chunk) * kMul;
+    h ^= h >> 32;
+  }
+  h *= kMul;
+  return h ^ (h >> 29);
+}
+
+// Numbers keys (a text's UTF-8 bytes and a number beside it) in the order
+// they first come. The texts lie one after the other in one buffer and each
+// slot keeps its key's hash, place and number, so that a look-up, for each
+// of the half a million credit rows of a large collection, touches one slot
+// and, almost always, one text, and copies nothing.
+class KeyNumbers {
  public:
-  // The number of text, and whether it was new.
-  std::pair<int, bool> find(QByteArrayView text) {
-    if (2 * (texts_.size() + 1) > slots_.size()) grow();
-    const size_t hash = qHash(text);
+  // The number of the key, and whether it was new.
+  std::pair<int, bool> find(QByteArrayView text, int extra = 0) {
+    if (2 * size_t(count_ + 1) > slots_.size()) grow();
+    const quint64 hash = bytesHash(text.data(), size_t(text.size()), quint64(quint32(extra)));
+    const char* bytes = text.data();
+    const auto length = quint32(text.size());
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
       Slot& slot = slots_[i];
       if (slot.number < 0) {
-        slot = {hash, int(texts_.size())};
-        texts_.push_back(text.toByteArray());
-        return {slot.number, true};
+        slot = {hash, quint32(arena_.size()), length, extra, count_};
+        arena_.insert(arena_.end(), bytes, bytes + length);
+        return {count_++, true};
       }
-      if (slot.hash == hash && texts_[size_t(slot.number)] == text) return {slot.number, false};
+      if (slot.hash == hash && slot.length == length && slot.extra == extra &&
+          (length == 0 || std::memcmp(arena_.data() + slot.offset, bytes, length) == 0))
+        return {slot.number, false};
     }
   }
 
  private:
   struct Slot {
-    size_t hash = 0;
+    quint64 hash = 0;
+    quint32 offset = 0;
+    quint32 length = 0;
+    int extra = 0;
     int number = -1;
   };
   void grow() {
@@ -56,41 +85,39 @@ class TextNumbers {
   }
   std::vector<Slot> slots_;
   size_t mask_ = 0;
-  std::vector<QByteArray> texts_;
+  int count_ = 0;
+  std::vector<char> arena_;
 };
 
 // The people of the credit rows and the pages that credit them, numbered in
 // the order they first come.
 struct CreditIndex {
-  std::vector<QString> keys;           // person -> key
-  std::vector<std::vector<int>> refs;  // person -> pages, once per credit, in credit order
-  std::vector<QString> pages;          // page -> page name
+  std::vector<QString> keys;  // person -> key
+  std::vector<QString> pages;  // page -> page name
+  // (person, page) of each credit, in credit order; grouped by person at the end.
+  std::vector<std::pair<int, int>> credits;
 
-  TextNumbers names;                                  // credited names
-  std::vector<std::vector<std::pair<int, int>>> years;  // name -> (birth year, person)
-  QHash<QString, int> byKey;                          // key -> person
-  TextNumbers profiles;                               // ProfileID -> page
+  KeyNumbers namesAndYears;   // (credited name, birth year) -> entry
+  std::vector<int> personOf;  // entry -> person
+  QHash<QString, int> byKey;  // key -> person
+  KeyNumbers profiles;        // ProfileID -> page
   QByteArray lastProfile;
   int lastPage = -1;
 
   int person(QByteArrayView name, int year) {
-    const auto [number, added] = names.find(name);
-    if (added) years.emplace_back();
-    std::vector<std::pair<int, int>>& known = years[size_t(number)];
-    for (const auto& [y, p] : known)
-      if (y == year) return p;
+    const auto [entry, added] = namesAndYears.find(name, year);
+    if (!added) return personOf[size_t(entry)];
     const QString key = GetCrosslinkKey(GetCommonName(QString::fromUtf8(name), year));
     auto k = byKey.constFind(key);
     if (k == byKey.constEnd()) {
       k = byKey.insert(key, int(keys.size()));
       keys.push_back(key);
-      refs.emplace_back();
     }
-    known.emplace_back(year, *k);
+    personOf.push_back(*k);
     return *k;
   }
 
-  // Credits come mostly grouped by profile: the row before answers most.
+  // Credits often come grouped by profile: the row before answers those.
   int page(QByteArrayView profileId) {
     if (lastPage >= 0 && profileId == lastProfile) return lastPage;
     const auto [number, added] = profiles.find(profileId);
@@ -100,6 +127,17 @@ struct CreditIndex {
     std::copy(profileId.begin(), profileId.end(), lastProfile.begin());
     lastPage = number;
     return lastPage;
+  }
+
+  // Each person's pages, once per credit, in credit order: refs[start[p]] up
+  // to refs[start[p + 1]].
+  void group(std::vector<int>& start, std::vector<int>& refs) const {
+    start.assign(keys.size() + 1, 0);
+    for (const auto& [person, page] : credits) ++start[size_t(person) + 1];
+    for (size_t p = 1; p < start.size(); ++p) start[p] += start[p - 1];
+    std::vector<int> next(start.begin(), start.end() - 1);
+    refs.resize(credits.size());
+    for (const auto& [person, page] : credits) refs[size_t(next[size_t(person)]++)] = page;
   }
 };
 
@@ -125,17 +163,23 @@ std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, con
   const CommonNameCache aliases;
   CreditIndex index;
   int done = 0;
+  index.credits.reserve(size_t(std::max(total, 0)));
   for (Recordset rs = db.openRecordset(QStringLiteral(
            "SELECT Name, BirthYear, ProfileID, (IFNULL(Role, '') NOT LIKE '_Div%' AND Name <> '') FROM CastCrew"));
        !rs.eof(); rs.moveNext()) {
     if (rs.integer(3) != 0) {
       const int person = index.person(rs.utf8(0), int(rs.integer(1)));
-      index.refs[size_t(person)].push_back(index.page(rs.utf8(2)));
+      index.credits.emplace_back(person, index.page(rs.utf8(2)));
     }
-    ++done;
+    // Told and asked in runs of rows: a call per row costs more than the row.
+    if (++done % kCrosslinkRowsPerReport != 0) continue;
     if (progress.row) progress.row(done);
     if (progress.aborted && progress.aborted()) return std::nullopt;
   }
+  if (progress.row && done % kCrosslinkRowsPerReport != 0) progress.row(done);
+  if (progress.aborted && progress.aborted()) return std::nullopt;
+  std::vector<int> start, refs;
+  index.group(start, refs);
 
   // Each page's name and title as the files write them, made once: the
   // files are built as UTF-8 from pieces made ready here.
@@ -169,7 +213,8 @@ std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, con
       text += StringToUTF8(EscapeJavaScript(index.keys[size_t(person)]));
       text += "':[";
       bool firstRef = true;
-      for (const int ref : index.refs[size_t(person)]) {
+      for (int r = start[size_t(person)]; r < start[size_t(person) + 1]; ++r) {
+        const int ref = refs[size_t(r)];
         if (!firstRef) text += ", ";
         firstRef = false;
         text += pageText[size_t(ref)];
@@ -256,7 +301,7 @@ std::optional<std::vector<CrosslinkFile>> CrosslinkRenderer::wait(const Crosslin
       started = true;
       // The bar in steps of whole runs of rows, as the pass on this thread shows it.
       const int done = finished ? total : done_.load(std::memory_order_relaxed);
-      if (progress.row) progress.row(finished ? done : done - done % 64);
+      if (progress.row) progress.row(finished ? done : done - done % kCrosslinkRowsPerReport);
     }
     // A stop counts until the files are handed over, as it does between the
     // rows of the pass on this thread.

@@ -24,11 +24,13 @@
 class Database;
 class Recordset;
 
-// What the cross-link pass reports as it goes; aborted() is asked after each
-// credit row and ends the pass at once.
+// What the cross-link pass reports as it goes; row() is told and aborted()
+// asked after each run of kCrosslinkRowsPerReport credit rows and after the
+// last row, and aborted() ends the pass at once.
+constexpr int kCrosslinkRowsPerReport = 64;
 struct CrosslinkProgress {
   std::function<void(int total)> started;        // the number of credit rows
-  std::function<void(int done)> row;             // after each credit row
+  std::function<void(int done)> row;             // the credit rows read so far
   std::function<void(const QString& file)> file; // before a data file is written
   std::function<bool()> aborted;
 };

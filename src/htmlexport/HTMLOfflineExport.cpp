@@ -331,8 +331,6 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
         progress().Pump();
       };
       report.row = [&](int done) {
-        // The bar and label every few rows: a label per row costs more than the row.
-        if (done % 64 != 0 && done != people) return;
         progress().SetValue(done);
         progress().SetLabel(tr_("Person") + QLatin1Char(' ') + QString::number(done) + QLatin1Char(' ') + tr_("of") +
                             QLatin1Char(' ') + QString::number(people));
