@@ -163,6 +163,10 @@ class AccessibleApplication : public QAccessibleApplication {
 bool isPlainWindow(QWidget* w) {
   if (!w->isWindow() || qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w) || qobject_cast<QMenu*>(w))
     return false;
+  // Qt's own controls are windows only until a layout takes them: a label or
+  // a check box made without a parent is asked for when its text is set, and
+  // the answer is kept for good, so it keeps Qt's own interface.
+  if (QByteArrayView(w->metaObject()->className()).startsWith("Q")) return false;
   switch (w->windowType()) {
     case Qt::Window:
     case Qt::Dialog:

@@ -1,6 +1,7 @@
 // The export window through the controls a user touches.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -8,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -60,6 +62,56 @@ TEST(frmHTMLExport, ShowsTheOptionsAndKeepsOtherWindowsDisabledUntilExit) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(w);
   EXPECT_TRUE(other.isEnabled());
+}
+
+// With a screen reader listening, the window's controls are asked for while
+// they are made; each still reads as the control it is, with its caption.
+TEST(frmHTMLExport, ScreenReadersReadEachControlAsWhatItIs) {
+  WindowFixture c;
+  c.store("HTML_Skin", "Film");
+  QAccessible::setActive(true);
+  const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+  QWidget other;
+  other.show();
+  QPointer<frmHTMLExport> w = ShowHTMLExportWindow(&other);
+  ASSERT_TRUE(w);
+  const auto closed = qScopeGuard([&] { delete w.data(); });
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w.data());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), "HTML Collection Export");
+
+  const struct {
+    QWidget* control;
+    QAccessible::Role role;
+    const char* name;
+  } cases[] = {
+      {w->textExportPath(), QAccessible::EditableText, "Export Path"},
+      {w->checkGenerateEpisodes(), QAccessible::CheckBox, "Generate Episode HTML"},
+      {w->opUseLocalCoverScans(), QAccessible::RadioButton, "Copy local cover scans"},
+      {w->opSortByColNo(), QAccessible::RadioButton, "Collection Number"},
+      {w->chkGenerateCrosslinks(), QAccessible::CheckBox, "Generate Crosslinks"},
+      {w->listColTypes(), QAccessible::List, "Include in Export"},
+      {w->cbStart(), QAccessible::Button, "Start"},
+  };
+  for (const auto& k : cases) {
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(k.control);
+    ASSERT_NE(control, nullptr) << k.name;
+    EXPECT_EQ(control->role(), k.role) << k.name;
+    EXPECT_EQ(control->text(QAccessible::Name), k.name);
+  }
+  // Nothing inside reads as a window of its own.
+  std::vector<QAccessibleInterface*> open{window};
+  while (!open.empty()) {
+    QAccessibleInterface* node = open.back();
+    open.pop_back();
+    for (int i = 0; i < node->childCount(); ++i) {
+      QAccessibleInterface* child = node->child(i);
+      if (!child) continue;
+      EXPECT_NE(child->role(), QAccessible::Window) << child->text(QAccessible::Name).toStdString();
+      open.push_back(child);
+    }
+  }
 }
 
 TEST(frmHTMLExport, EpisodeControlsFollowTheSkinAndTheTick) {
