@@ -129,7 +129,13 @@ void BM_CreditEditorSeriesCredits(benchmark::State& state) {
   int listed = 0;
   for (auto _ : state) {
     editor->cbPreviousCredits()->click();
-    listed = ListViewWindow(false)->MultiList()->topLevelItemCount();
+    // The entries open in a list window of the editor's own.
+    const frmListView* entries = editor->findChild<frmListView*>();
+    if (!entries) {
+      state.SkipWithError("no list of existing entries");
+      break;
+    }
+    listed = entries->MultiList()->topLevelItemCount();
   }
   state.counters["listed"] = listed;
   closeEditor();
