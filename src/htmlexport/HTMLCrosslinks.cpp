@@ -18,26 +18,6 @@
 
 namespace {
 
-// A hash of a short text, eight bytes at a time.
-quint64 bytesHash(const char* p, size_t n, quint64 seed) {
-  constexpr quint64 kMul = 0x9E3779B97F4A7C15ULL;
-  quint64 h = seed ^ (quint64(n) * kMul);
-  for (; n >= 8; p += 8, n -= 8) {
-    quint64 chunk;
-    std::memcpy(&chunk, p, 8);
-    h = (h ^ chunk) * kMul;
-    h ^= h >> 32;
-  }
-  if (n > 0) {
-    quint64 chunk = 0;
-    std::memcpy(&chunk, p, n);
-    h = (h ^ chunk) * kMul;
-    h ^= h >> 32;
-  }
-  h *= kMul;
-  return h ^ (h >> 29);
-}
-
 // Numbers keys (a text's UTF-8 bytes and a number beside it) in the order
 // they first come. The texts lie one after the other in one buffer and each
 // slot keeps its key's hash, place and number, so that a look-up, for each
@@ -48,7 +28,7 @@ class KeyNumbers {
   // The number of the key, and whether it was new.
   std::pair<int, bool> find(QByteArrayView text, int extra = 0) {
     if (2 * size_t(count_ + 1) > slots_.size()) grow();
-    const quint64 hash = bytesHash(text.data(), size_t(text.size()), quint64(quint32(extra)));
+    const size_t hash = qHash(text, size_t(quint32(extra)));
     const char* bytes = text.data();
     const auto length = quint32(text.size());
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
@@ -66,7 +46,7 @@ class KeyNumbers {
 
  private:
   struct Slot {
-    quint64 hash = 0;
+    size_t hash = 0;
     quint32 offset = 0;
     quint32 length = 0;
     int extra = 0;
@@ -299,9 +279,8 @@ std::optional<std::vector<CrosslinkFile>> CrosslinkRenderer::wait(const Crosslin
     if (total >= 0) {
       if (!started && progress.started) progress.started(total);
       started = true;
-      // The bar in steps of whole runs of rows, as the pass on this thread shows it.
-      const int done = finished ? total : done_.load(std::memory_order_relaxed);
-      if (progress.row) progress.row(finished ? done : done - done % kCrosslinkRowsPerReport);
+      // The thread tells its rows in whole runs, as the pass on this thread does.
+      if (progress.row) progress.row(finished ? total : done_.load(std::memory_order_relaxed));
     }
     // A stop counts until the files are handed over, as it does between the
     // rows of the pass on this thread.

@@ -49,9 +49,8 @@ void copyFolderMerged(const QString& source, const QString& target) {
   }
 }
 
-// Writes a file that is not there yet: the byte-order mark and the text as
-// UTF-8. False, with no file left, when it exists already or cannot be written.
-// A new file with the bytes; false when it exists already or cannot be written.
+// Writes a file that is not there yet. False, with no file left, when it
+// exists already or cannot be written.
 bool writeNewFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return false;
