@@ -82,16 +82,17 @@ frmComparerTools::frmComparerTools(frmCompare* wizard)
 QString frmComparerTools::SourcePath() const { return wizard_ ? wizard_->SourcePath() : QString(); }
 
 void frmComparerTools::FollowWizard(frmCompare* wizard) {
-  if (wizard_ == wizard) return;
-  if (wizard_) disconnect(wizard_, nullptr, this, nullptr);
-  wizard_ = wizard;
-  if (wizard_) {
-    connect(wizard_, &frmCompare::SourcePathChanged, this, [this] { updateCommands(); });
-    // QPointer is cleared only once the wizard is gone; the commands go off as it starts to go.
-    connect(wizard_, &QObject::destroyed, this, [this] {
-      wizard_ = nullptr;
-      updateCommands();
-    });
+  if (wizard_ != wizard) {
+    if (wizard_) disconnect(wizard_, nullptr, this, nullptr);
+    wizard_ = wizard;
+    if (wizard_) {
+      connect(wizard_, &frmCompare::SourcePathChanged, this, [this] { updateCommands(); });
+      // The commands go off as the wizard goes.
+      connect(wizard_, &QObject::destroyed, this, [this] {
+        wizard_ = nullptr;
+        updateCommands();
+      });
+    }
   }
   updateCommands();
 }

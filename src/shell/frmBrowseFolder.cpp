@@ -41,7 +41,8 @@ QString browseFolderResolved(const QString& path) {
   const QFileInfo info(p);
   if (!info.isDir()) return QString();
   const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  if (!parts.contains(QStringLiteral(".")) && !parts.contains(QStringLiteral(".."))) return p;
+  // Without "." and "..", cleaning only joins doubled slashes.
+  if (!parts.contains(QStringLiteral(".")) && !parts.contains(QStringLiteral(".."))) return WithTrailingSlash(QDir::cleanPath(p));
   const QString real = info.canonicalFilePath();
   return real.isEmpty() ? QString() : WithTrailingSlash(real);
 }

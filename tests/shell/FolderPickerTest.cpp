@@ -144,6 +144,7 @@ TEST(FolderPicker, TypedPathsAreResolvedAsTheFileSystemDoes) {
   } cases[] = {{base + "/Images/../Images/Headshots", base + "/Images/Headshots/"},
                {base + "/src/./../src/", base + "/src/"},
                {base + "/jump/..", base + "/deep/"},
+               {base + "//Images//Headshots", base + "/Images/Headshots/"},
                {base + "/src2/../src", ""},
                {"src", ""}};
   for (const auto& c : cases) {
