@@ -41,6 +41,14 @@ bool IsPictureFile(const QString& path) {
   return !reader.read().isNull();
 }
 
+std::optional<QString> VisibleFileName(const QString& name) {
+  const std::optional<QString> safe = CleanFileNameChecked(name);
+  if (!safe || safe->trimmed().isEmpty() || safe->startsWith(QLatin1Char('.'))) return std::nullopt;
+  return safe;
+}
+
+QString NameRefusedText(const QString& name) { return tr_("This name cannot be a file name:") + QLatin1Char(' ') + name; }
+
 bool IsImageSource(const QString& source) {
   if (source.isEmpty()) return false;
   if (QDir::isAbsolutePath(source) && !source.contains(QLatin1String("://"))) return true;
@@ -66,11 +74,8 @@ QString StoreImageFile(const QString& source, const QString& name, const QString
   };
   if (error) error->clear();
   if (name.isEmpty() || source.isEmpty() || folder.isEmpty()) return QString();
-  // A name that cleaning leaves empty or starting with "." ("../../x" becomes
-  // "....x") would make a hidden file that no list shows.
-  const std::optional<QString> safe = CleanFileNameChecked(name);
-  if (!safe || safe->trimmed().isEmpty() || safe->startsWith(QLatin1Char('.')))
-    return fail(tr_("This name cannot be a file name:") + QLatin1Char(' ') + name);
+  const std::optional<QString> safe = VisibleFileName(name);
+  if (!safe) return fail(NameRefusedText(name));
   if (!IsImageSource(source)) return fail(tr_("This is no web address or file of an image:") + QLatin1Char(' ') + source);
   HeadshotFetchGuard guard;
   if (!guard.acquired()) {
@@ -107,12 +112,6 @@ QString StoreImageFile(const QString& source, const QString& name, const QString
 }
 
 namespace {
-// The form in which two file names are compared when letter case and the
-// Unicode form of accents do not count.
-QString foldedFileName(const QString& name) {
-  return name.normalized(QString::NormalizationForm_C).toCaseFolded().normalized(QString::NormalizationForm_C);
-}
-
 // A folder's path with links resolved, without a trailing "/"; the cleaned
 // absolute path when it does not exist.
 QString resolvedFolder(const QString& folder) {
@@ -124,6 +123,10 @@ QString resolvedFolder(const QString& folder) {
 }
 }  // namespace
 
+QString FileNameMatchKey(const QString& name) {
+  return name.normalized(QString::NormalizationForm_C).toCaseFolded().normalized(QString::NormalizationForm_C);
+}
+
 bool IsInsideHeadshotFolder(const QString& folder) {
   if (folder.isEmpty() || HeadshotFolder.isEmpty()) return false;
   const QString headshots = resolvedFolder(HeadshotFolder), candidate = resolvedFolder(folder);
@@ -134,9 +137,9 @@ QString StoredFileName(const QString& folder, const QString& name) {
   if (folder.isEmpty() || name.isEmpty()) return name;
   const QDir dir(folder);
   if (QFileInfo(dir.filePath(name)).isFile()) return name;
-  const QString key = foldedFileName(name);
+  const QString key = FileNameMatchKey(name);
   for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-    if (foldedFileName(entry) == key) return entry;
+    if (FileNameMatchKey(entry) == key) return entry;
   return name;
 }
 

@@ -4,10 +4,18 @@
 // contents of a primary headshot and one of its alternatives.
 #include <QString>
 #include <functional>
+#include <optional>
 
 // Whether the file loads as a picture (any format the image readers know,
 // whatever its name says).
 bool IsPictureFile(const QString& path);
+
+// A name made file-safe (CleanFileName) for a file that every list shows;
+// nullopt when cleaning leaves it empty or blank, "." or "..", or starting
+// with "." (a hidden file: "../../x" becomes "....x").
+std::optional<QString> VisibleFileName(const QString& name);
+// What the user is told when a name cannot be such a file name.
+QString NameRefusedText(const QString& name);
 
 // Whether a source may be fetched into the store: an http or https address
 // with a host, a "file:" URL or a local absolute path.
@@ -39,6 +47,9 @@ bool IsInsideHeadshotFolder(const QString& folder);
 // Unicode form of its accents ("tom hanks.jpg", a decomposed "Zoë" for
 // "Tom Hanks.jpg", a composed "Zoë"); name itself when there is none.
 QString StoredFileName(const QString& folder, const QString& name);
+// The form in which StoredFileName compares file names: equal for names that
+// differ only in letter case or in the Unicode form of their accents.
+QString FileNameMatchKey(const QString& name);
 
 // Exchanges the contents of two files by renaming them through
 // "TemporaryImage.tmp" in the primary file's folder. A missing file changes

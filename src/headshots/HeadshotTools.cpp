@@ -379,6 +379,12 @@ void CopyAllImages(const QStringList& entries, bool onlyWhereNone,
                    const std::function<int(const QString& target, const QString& entry)>& copy, QWidget* owner) {
   for (const QString& entry : entries) {
     const QString target = HeadshotNameOfSource(entry);
+    if (!IsUsableHeadshotName(target)) {
+      TraceLog(QStringLiteral("CopyAll: refused the name ") + target, TraceLevel::Error);
+      prompts().message(NameRefusedText(target), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("CopyAll"),
+                        std::nullopt, owner);
+      continue;
+    }
     if (onlyWhereNone && QFileInfo::exists(HeadshotFolder + StoredFileName(HeadshotFolder, target))) continue;
     try {
       copy(target, entry);

@@ -79,6 +79,7 @@ IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QString
 // Copy All: each entry's headshot name (HeadshotNameOfSource), copied by copy
 // (the wizard's CopyAlternative) unless onlyWhereNone and the headshot folder
 // has a file of that name. A failing copy is told ("Error copying image",
-// title "CopyAll") and the rest goes on; then "Finished copying images".
+// title "CopyAll"), a headshot name that is not usable (IsUsableHeadshotName)
+// with the drop box's text, and the rest goes on; then "Finished copying images".
 void CopyAllImages(const QStringList& entries, bool onlyWhereNone,
                    const std::function<int(const QString& target, const QString& entry)>& copy, QWidget* owner);

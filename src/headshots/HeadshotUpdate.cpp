@@ -1,9 +1,11 @@
 #include "headshots/HeadshotUpdate.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QUrl>
 
 #include "core/Files.h"
@@ -203,6 +205,12 @@ void CheckForNewHeadshots() {
   } catch (const FileError& e) {
     TraceLog(QStringLiteral("CheckForNewHeadshots: ") + e.message(), TraceLevel::Error);
   }
+  // The names the folder holds, as StoredFileName compares them: a listed
+  // name that differs from a stored one only in letter case or in the
+  // Unicode form of its accents is that headshot, not a new one.
+  QSet<QString> storedKeys;
+  for (const QString& entry : QDir(HeadshotFolder).entryList(QDir::Files | QDir::Hidden))
+    storedKeys.insert(FileNameMatchKey(entry));
   int done = 0;
   // What the run did with the listed images that the folder lacked.
   int fetched = 0, failed = 0, skipped = 0;
@@ -230,10 +238,17 @@ void CheckForNewHeadshots() {
       if (!IsPlainListedName(name)) {
         TraceLog(QStringLiteral("CheckForNewHeadshots: skipped the listed name ") + name, TraceLevel::Error);
         ++skipped;
-      } else if (!QFileInfo::exists(target)) {
+      } else if (QFileInfo::exists(target)) {
+        // Stored under the listed name: nothing to do.
+      } else if (storedKeys.contains(FileNameMatchKey(name))) {
+        TraceLog(QStringLiteral("CheckForNewHeadshots: stored under another letter case or accent form: ") + name,
+                 TraceLevel::Info);
+        ++skipped;
+      } else {
         // Only an image that arrived as a picture is listed and ticked.
         const bool arrived = DownloadFile(HeadshotImageUrl(server, name), target, kMaxHeadshotBytes);
         if (arrived && IsPictureFile(target)) {
+          storedKeys.insert(FileNameMatchKey(name));
           run.line(name.size() > 4 ? name.chopped(4) : name);
           p.AddInfo(name);
           p.ItemDone();

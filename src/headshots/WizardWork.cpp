@@ -20,6 +20,14 @@ QString HeadshotNameOfSource(const QString& sourceImage) {
   return name;
 }
 
+bool IsUsableHeadshotName(const QString& headshotName) {
+  return !headshotName.isEmpty() && VisibleFileName(HeadshotBase(headshotName)).has_value();
+}
+
+void CheckHeadshotName(const QString& headshotName) {
+  if (!IsUsableHeadshotName(headshotName)) throw FileError(NameRefusedText(headshotName));
+}
+
 QString HeadshotBase(const QString& headshotName) { return headshotName.chopped(std::min<qsizetype>(4, headshotName.size())); }
 
 QString HeadshotAlternative(const QString& headshotName, int k) {
@@ -49,6 +57,7 @@ QStringList SourceImages(const QString& folder) {
 }
 
 void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, const QString& target) {
+  CheckHeadshotName(QFileInfo(target).fileName());
   const QString source = folders.source + QLatin1Char('/') + sourceFile;
   if (!QFileInfo(source).isFile()) throw FileError(QStringLiteral("File not found: ") + source);
   // Nothing that does not load as a picture reaches the headshot folder.
@@ -62,6 +71,7 @@ void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, 
 }
 
 int CopyAlternative(const WizardFolders& folders, const QString& targetName, const QString& sourceFile) {
+  CheckHeadshotName(targetName);
   int n = 0;
   // The headshot's own name, whatever the letter case or accent form of the source's.
   const QString stored = StoredFileName(HeadshotFolder, targetName);

@@ -14,6 +14,13 @@
 // Only ".jpg" files are listed, so every name ends in ".jpg" in some case.
 QString HeadshotNameOfSource(const QString& sourceImage);
 
+// Whether the wizard may write a headshot of this name: its base, made
+// file-safe, is neither empty nor hidden ("_new.jpg" and " _x.jpg" give the
+// headshot names ".jpg" and " .jpg", which no list would show).
+bool IsUsableHeadshotName(const QString& headshotName);
+// Raises FileError with the drop box's text when the name is not usable.
+void CheckHeadshotName(const QString& headshotName);
+
 // The base of a headshot name (without ".jpg") and its alternative k.
 QString HeadshotBase(const QString& headshotName);
 QString HeadshotAlternative(const QString& headshotName, int k);
@@ -38,14 +45,15 @@ struct WizardFolders {
 // Copies folders.source + "/" + sourceFile over target (a full path in the
 // headshot folder), then the additional copy under the same file name when
 // alsoCopy is set and the additional folder exists. Raises FileError when a
-// copy fails or the source does not load as a picture (an existing target
-// then stays as it was).
+// copy fails, the source does not load as a picture or the target's name is
+// not usable (an existing target then stays as it was).
 void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, const QString& target);
 
 // Copies the source image as targetName (a headshot name, matched to the
 // headshot folder's file as StoredFileName does) into the headshot folder
 // when no file of that name is there (result 0), otherwise as its
-// alternative with the first free number n (result n). Raises FileError.
+// alternative with the first free number n (result n). Raises FileError, and
+// writes nothing for a name that is not usable.
 int CopyAlternative(const WizardFolders& folders, const QString& targetName, const QString& sourceFile);
 
 // Puts image into a picture box as FitPicture (shell/CoverPicture.h) expects

@@ -43,6 +43,8 @@ frmCompare* ShowHeadshotWizard(QWidget* owner) {
   if (!theWizard) {
     theWizard = new frmCompare(owner);
     theWizard->setAttribute(Qt::WA_DeleteOnClose);
+    // Tools left open from an earlier wizard work on this one's folder.
+    if (frmComparerTools* tools = ComparerToolsWindow()) tools->FollowWizard(theWizard);
   }
   theWizard->show();
   theWizard->raise();
@@ -95,9 +97,10 @@ frmCompare::frmCompare(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::MSWindo
   cbCopyImage_ = button(QStringLiteral("<< ") + tr_("Copy Image"), 4260, 1000, 2640, 450);
   cbCopyAlternative_ = button(tr_("<< Copy as Alternative"), 4260, 1500, 2640, 450);
   cbEditImage_ = button(tr_("Edit Right Image"), 4260, 2150, 2640, 450);
-  labelEditor_ = label("assigned Editor:", 4260, 2650, 2640, 255);
-  labelEditorName_ = label(nullptr, 4260, 2900, 2640, 255);
-  labelClickHere_ = label("Click here to change Editor", 4260, 3150, 2640, 255);
+  // Three lines one below the other, none reaching into the next.
+  labelEditor_ = label("assigned Editor:", 4260, 2650, 2640, 240);
+  labelEditorName_ = label(nullptr, 4260, 2900, 2640, 240);
+  labelClickHere_ = label("Click here to change Editor", 4260, 3150, 2640, 240);
   labelClickHere_->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline"));
   labelClickHere_->setCursor(Qt::PointingHandCursor);
   labelClickHere_->installEventFilter(this);
@@ -263,6 +266,8 @@ void frmCompare::LoadImage(const QString& file) {
   shownSource_ = file;
   headshotName_ = StoredFileName(HeadshotFolder, HeadshotNameOfSource(file));
   cbCopyImage_->setEnabled(true);
+  // A name that would be a hidden file has no headshot to show; a copy is refused.
+  if (!IsUsableHeadshotName(headshotName_)) return;
   const QString primary = HeadshotFolder + headshotName_;
   if (QFileInfo(primary).isFile()) {
     cbCopyImage_->setText(QStringLiteral("<< ") + tr_("Replace Image"));
@@ -288,7 +293,7 @@ void frmCompare::entryClicked() {
 }
 
 void frmCompare::browseAlternatives() {
-  if (headshotName_.isEmpty()) return;
+  if (!IsUsableHeadshotName(headshotName_)) return;
   try {
     const QString alternative = HeadshotFolder + HeadshotAlternative(headshotName_, nextAlternative_);
     if (QFileInfo(alternative).isFile()) {
@@ -318,6 +323,7 @@ void frmCompare::copyImage() {
   if (shownSource_.isEmpty() || headshotName_.isEmpty()) return;
   const QString target = HeadshotFolder + (nextAlternative_ == 1 ? headshotName_ : HeadshotAlternative(headshotName_, nextAlternative_ - 1));
   try {
+    CheckHeadshotName(headshotName_);
     CopyIntoHeadshots(shownFolders(), QFileInfo(shownSource_).fileName(), target);
     showPicture(picExisting_, sizeExisting_, target, !noResizeLeft_->isChecked());
   } catch (const std::exception& e) {
@@ -347,7 +353,7 @@ void frmCompare::copyAsAlternative() {
 }
 
 void frmCompare::makePrimary() {
-  if (headshotName_.isEmpty() || nextAlternative_ <= 1) return;
+  if (!IsUsableHeadshotName(headshotName_) || nextAlternative_ <= 1) return;
   const QString alternative = HeadshotFolder + HeadshotAlternative(headshotName_, nextAlternative_ - 1);
   if (!SwapHeadshotFiles(HeadshotFolder + headshotName_, alternative)) {
     failed(tr_("Make Primary"), tr_("The images could not be exchanged."));
@@ -398,6 +404,7 @@ void frmCompare::setSourceFolder() {
   UpdateSourceImageList();
   LoadImage(currentSourceImage_);
   EnableEditMode(true);
+  emit SourcePathChanged();
 }
 
 void frmCompare::setAdditionalCopyFolder() {

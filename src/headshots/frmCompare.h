@@ -63,6 +63,10 @@ class frmCompare : public QWidget {
   QListWidget* FileListImages() const { return list_; }
   frmDropBox* dropBox() const { return dropBox_.data(); }
 
+ signals:
+  // A new source folder is shown (the batch tools follow it).
+  void SourcePathChanged();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;

@@ -28,6 +28,8 @@ frmComparerTools* ShowComparerTools(frmCompare* wizard) {
   if (!theTools) {
     theTools = new frmComparerTools(wizard);
     theTools->setAttribute(Qt::WA_DeleteOnClose);
+  } else {
+    theTools->FollowWizard(wizard);
   }
   theTools->show();
   theTools->raise();
@@ -36,7 +38,7 @@ frmComparerTools* ShowComparerTools(frmCompare* wizard) {
 }
 
 frmComparerTools::frmComparerTools(frmCompare* wizard)
-    : QWidget(nullptr, Qt::Dialog), wizard_(wizard), sourcePath_(wizard ? wizard->SourcePath() : QString()) {
+    : QWidget(nullptr, Qt::Dialog) {
   setObjectName(QStringLiteral("frmComparerTools"));
   setWindowTitle(tr_("Tools"));
   double top = 120;
@@ -61,21 +63,73 @@ frmComparerTools::frmComparerTools(frmCompare* wizard)
   connect(cbRenameAlternatives_, &QPushButton::clicked, this, [this] { runRenameTool(&RenameAlternatives); });
   connect(cbRenameAliase_, &QPushButton::clicked, this, [this] { runRenameTool(&RenameAlias); });
   connect(cbCopyAllAlternative_, &QPushButton::clicked, this, [this] {
-    if (prompts().message(tr_("Do you really want to copy copy all images as alternatives?") + QStringLiteral("\r\n") +
-                              tr_("It is recommended, that you first call all other functions in this tool window!"),
-                          MsgButtons::YesNo, MsgIcon::Exclamation, tr_("Copy all?"), std::nullopt, this) != MsgResult::No)
+    if (sourceRefused()) return;
+    if (askAboutSource(tr_("Do you really want to copy copy all images as alternatives?"),
+                       tr_("It is recommended, that you first call all other functions in this tool window!"),
+                       tr_("Copy all?")) != MsgResult::No)
       CopyAll(false);
   });
   connect(cbCopyWhereNone_, &QPushButton::clicked, this, [this] {
-    if (prompts().message(tr_("Do you really want to copy copy all images where currently none exists in headshot folder?"),
-                          MsgButtons::YesNo, MsgIcon::Exclamation, tr_("Copy all?"), std::nullopt, this) != MsgResult::No)
+    if (sourceRefused()) return;
+    if (askAboutSource(tr_("Do you really want to copy copy all images where currently none exists in headshot folder?"),
+                       QString(), tr_("Copy all?")) != MsgResult::No)
       CopyAll(true);
   });
   connect(cbClose_, &QPushButton::clicked, this, [this] { close(); });
+  FollowWizard(wizard);
 }
 
+QString frmComparerTools::SourcePath() const { return wizard_ ? wizard_->SourcePath() : QString(); }
+
+void frmComparerTools::FollowWizard(frmCompare* wizard) {
+  if (wizard_ != wizard) {
+    if (wizard_) disconnect(wizard_, nullptr, this, nullptr);
+    wizard_ = wizard;
+    if (wizard_) {
+      connect(wizard_, &frmCompare::SourcePathChanged, this, [this] { updateCommands(); });
+      // The commands go off as the wizard goes.
+      connect(wizard_, &QObject::destroyed, this, [this] {
+        wizard_ = nullptr;
+        updateCommands();
+      });
+    }
+  }
+  updateCommands();
+}
+
+void frmComparerTools::updateCommands() {
+  const bool usable = wizard_ && !wizard_->SourcePath().isEmpty();
+  for (QPushButton* b : {cbRemoveIdenticals_, cbRemoveTrailingSpaces_, cbRenameAlternatives_, cbRenameAliase_,
+                         cbCopyAllAlternative_, cbCopyWhereNone_})
+    b->setEnabled(usable);
+}
+
+MsgResult frmComparerTools::askAboutSource(const QString& text, const QString& more, const QString& title) {
+  QString question = text + QStringLiteral("\r\n") + tr_("Source folder:") + QLatin1Char(' ') + SourcePath();
+  if (!more.isEmpty()) question += QStringLiteral("\r\n") + more;
+  return prompts().message(question, MsgButtons::YesNo, MsgIcon::Exclamation, title, std::nullopt, this);
+}
+
+class frmComparerTools::WizardLock {
+ public:
+  explicit WizardLock(frmComparerTools* tools) : tools_(tools), wizard_(tools->wizard_) {
+    tools_->setEnabled(false);
+    if (wizard_) wizard_->setEnabled(false);
+  }
+  ~WizardLock() {
+    if (wizard_) wizard_->setEnabled(true);
+    if (tools_) tools_->setEnabled(true);
+  }
+  WizardLock(const WizardLock&) = delete;
+  WizardLock& operator=(const WizardLock&) = delete;
+
+ private:
+  QPointer<frmComparerTools> tools_;
+  QPointer<frmCompare> wizard_;
+};
+
 bool frmComparerTools::sourceRefused() {
-  if (!IsInsideHeadshotFolder(sourcePath_)) return false;
+  if (!IsInsideHeadshotFolder(SourcePath())) return false;
   prompts().message(HeadshotFolderAsSourceText(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Tools"), std::nullopt, this);
   return true;
 }
@@ -86,35 +140,37 @@ void frmComparerTools::refreshWizard() {
 
 template <typename Tool>
 void frmComparerTools::runRenameTool(Tool tool) {
-  if (sourcePath_.isEmpty() || sourceRefused()) return;
+  const QString folder = SourcePath();
+  if (folder.isEmpty() || sourceRefused()) return;
   const QPointer<frmComparerTools> self(this);
-  setEnabled(false);
-  const RenameResult result = tool(sourcePath_);
-  if (!self) return;
-  setEnabled(true);
-  refreshWizard();
+  RenameResult result;
+  {
+    const WizardLock lock(this);
+    result = tool(folder);
+    if (!self) return;
+    refreshWizard();
+  }
   ReportRenameFailures(result, this);
 }
 
 void frmComparerTools::removeIdenticals() {
-  if (sourceRefused()) return;
-  if (prompts().message(tr_("This will delete all files in the source path which have an identical file in Headshot folder!") +
-                            QStringLiteral("\r\n") + tr_("Proceed?"),
-                        MsgButtons::YesNo, MsgIcon::Exclamation, tr_("Removal of images"), std::nullopt, this) != MsgResult::Yes)
+  if (!wizard_ || SourcePath().isEmpty() || sourceRefused()) return;
+  const QString folder = SourcePath();
+  if (askAboutSource(tr_("This will delete all files in the source path which have an identical file in Headshot folder!"),
+                     tr_("Proceed?"), tr_("Removal of images")) != MsgResult::Yes)
     return;
-  if (!wizard_ || sourcePath_.isEmpty()) return;
-  // The walk goes over the list as it stands now, whatever happens to the wizard meanwhile.
+  if (!wizard_) return;
+  // The walk goes over the list as it stands now; the wizard stays locked meanwhile.
   const QStringList entries = listEntries(wizard_->FileListImages());
   const QPointer<frmComparerTools> self(this);
-  setEnabled(false);
-  RemoveIdenticalImages(sourcePath_, entries);
+  const WizardLock lock(this);
+  RemoveIdenticalImages(folder, entries);
   if (!self) return;
   refreshWizard();
-  setEnabled(true);
 }
 
 void frmComparerTools::CopyAll(bool onlyWhereNone) {
-  if (!wizard_ || sourceRefused()) return;
+  if (!wizard_ || SourcePath().isEmpty() || sourceRefused()) return;
   const QPointer<frmCompare> wizard = wizard_;
   CopyAllImages(listEntries(wizard_->FileListImages()), onlyWhereNone,
                 [wizard](const QString& target, const QString& entry) {

@@ -1,9 +1,14 @@
 #pragma once
 // The headshot import wizard's batch tools ("More"): the three renaming tools
 // on the source folder, the removal of source images the headshot folder
-// already holds, and copying every source image across.
+// already holds, and copying every source image across. The tools always work
+// on the folder the wizard shows at the moment of the click (a new source
+// chosen in the wizard is followed at once) and their questions name it;
+// while no wizard is open or it has no source folder, the commands are off.
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/Prompts.h"
 
 class QPushButton;
 class frmCompare;
@@ -13,7 +18,11 @@ class frmComparerTools : public QWidget {
  public:
   explicit frmComparerTools(frmCompare* wizard);
 
-  QString SourcePath() const { return sourcePath_; }
+  // The wizard's source folder (without a trailing "/"), "" without a wizard.
+  QString SourcePath() const;
+  // Binds the window to a wizard (the one it was opened from, or the next one
+  // opened while it stays open).
+  void FollowWizard(frmCompare* wizard);
   QPushButton* cbRemoveIdenticals() const { return cbRemoveIdenticals_; }
   QPushButton* cbRemoveTrailingSpaces() const { return cbRemoveTrailingSpaces_; }
   QPushButton* cbRenameAlternatives() const { return cbRenameAlternatives_; }
@@ -35,9 +44,16 @@ class frmComparerTools : public QWidget {
   // Tells the user and answers true when the source folder is (inside) the
   // headshot folder: the batch tools never work there.
   bool sourceRefused();
+  // A question about the source folder: text, the folder's line, then more
+  // (left out when empty).
+  MsgResult askAboutSource(const QString& text, const QString& more, const QString& title);
+  // The commands can be used only while a wizard shows a source folder.
+  void updateCommands();
+  // The wizard is locked while a command that lets events through runs, so
+  // its source folder cannot change under the command.
+  class WizardLock;
 
   QPointer<frmCompare> wizard_;
-  QString sourcePath_;
   QPushButton *cbRemoveIdenticals_, *cbRemoveTrailingSpaces_, *cbRenameAlternatives_, *cbRenameAliase_;
   QPushButton *cbCopyAllAlternative_, *cbCopyWhereNone_, *cbClose_;
 };

@@ -1,6 +1,7 @@
 #include "shell/frmBrowseFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,6 +29,22 @@ QTreeWidgetItem* addNode(QTreeWidgetItem* parent, QTreeWidget* tree, const QStri
   // Every folder may have sub-folders until it has been read.
   node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   return node;
+}
+
+// A typed path as the file system reads it, with "/" at the end; "" when it
+// names no folder or is not absolute. "." and ".." are resolved as the file
+// system resolves them (after the links before them), so the tree can be
+// opened down the real path.
+QString browseFolderResolved(const QString& path) {
+  const QString p = WithTrailingSlash(path);
+  if (p.isEmpty() || !QDir::isAbsolutePath(p)) return QString();
+  const QFileInfo info(p);
+  if (!info.isDir()) return QString();
+  const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  // Without "." and "..", cleaning only joins doubled slashes.
+  if (!parts.contains(QStringLiteral(".")) && !parts.contains(QStringLiteral(".."))) return WithTrailingSlash(QDir::cleanPath(p));
+  const QString real = info.canonicalFilePath();
+  return real.isEmpty() ? QString() : WithTrailingSlash(real);
 }
 
 // Enter in the tree loads the selected node's sub-folders.
@@ -130,8 +147,9 @@ void frmBrowseFolder::GetFolders(QTreeWidgetItem* node) {
 }
 
 void frmBrowseFolder::setCurrentFolder(const QString& path) {
-  currentFolder_ = WithTrailingSlash(path);
-  if (currentFolder_.isEmpty() || !QFileInfo(currentFolder_).isDir()) return;
+  const QString resolved = browseFolderResolved(path);
+  currentFolder_ = resolved.isEmpty() ? WithTrailingSlash(path) : resolved;
+  if (resolved.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The roots are the volumes; the path is opened from the deepest root that holds it.
   QTreeWidgetItem* deepest = nullptr;
@@ -191,6 +209,19 @@ void frmBrowseFolder::NewFolder() {
 
 void frmBrowseFolder::OK() {
   QTreeWidgetItem* selected = tree_->currentItem();
+  // A typed path that the tree does not show selected is taken as the file
+  // system reads it, or refused: never a folder of the tree it passed on the way.
+  const QString typed = text_->text();
+  if (!typed.isEmpty() && !(selected && WithTrailingSlash(typed) == selected->data(0, NodeKeyRole).toString())) {
+    const QString resolved = browseFolderResolved(typed);
+    if (!resolved.isEmpty()) setCurrentFolder(resolved);
+    selected = resolved.isEmpty() ? nullptr : nodeFor(resolved);
+    if (!selected) {
+      prompts().message(Translate(QStringLiteral("Folder not found: ")) + typed, MsgButtons::OK, MsgIcon::Exclamation,
+                        QString(), std::nullopt, this);
+      return;
+    }
+  }
   if (!selected) return;
   currentFolder_ = selected->data(0, NodeKeyRole).toString();
   const QString refusal = FolderRefusal(currentFolder_);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QMap>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -70,6 +72,20 @@ struct ReadOnlyFolder {
     return done;
   }
 };
+
+// Every file of a folder, hidden ones included, with the MD5 of its bytes:
+// two snapshots are equal only when no file was added, removed or changed.
+inline QMap<QString, QByteArray> folderSnapshot(const QString& folder) {
+  QMap<QString, QByteArray> out;
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    QFile f(dir.filePath(name));
+    out.insert(name, f.open(QIODevice::ReadOnly)
+                         ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex()
+                         : QByteArray("unreadable"));
+  }
+  return out;
+}
 
 struct HeadshotTest : ::testing::Test {
   TempUserData user;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "HeadshotFixture.h"
 #include "core/INIFile.h"
@@ -131,6 +132,38 @@ TEST_F(HeadshotUpdate, FetchesWhatTheFolderLacksAndLogsIt) {
   EXPECT_EQ(lastStamp(), 17);
   // No scratch file is left behind.
   EXPECT_FALSE(QFileInfo::exists(TempDataFolder + "temp.tmp"));
+}
+
+// A listed name that differs from a stored headshot's only in letter case or
+// in the Unicode form of its accents is that headshot (the wizard and the
+// credits pane find it under either name): it is not fetched again, and it
+// counts as skipped. So does a second spelling of a name fetched in this run.
+TEST_F(HeadshotUpdate, LookAlikeNamesOfStoredHeadshotsAreSkipped) {
+  const QString composed = QString::fromUtf8("Alfredo \u00c1lvarez Calder\u00f3n.jpg");
+  const QString decomposed = composed.normalized(QString::NormalizationForm_D);
+  ASSERT_NE(composed, decomposed);
+  put("Tom Hanks.jpg", 1);
+  put(composed, 2);
+  put("Kristin Kreuk.jpg", 3);
+  const auto before = folderSnapshot(folder);
+  server.set("/pool/_List.txt",
+             ("tom hanks.jpg\n" + decomposed + "\nKristin Kreuk.JPG\nAnn Lee.jpg\nANN LEE.jpg\n").toUtf8());
+  for (const QString& name : {QString("tom hanks.jpg"), decomposed, QString("Kristin Kreuk.JPG"), QString("Ann Lee.jpg"),
+                              QString("ANN LEE.jpg")})
+    server.set("/pool/" + QUrl::toPercentEncoding(name), pictureBytes(7));
+  CheckForNewHeadshots();
+
+  EXPECT_EQ(messages(), QStringList({"Update finished. For downloaded headshots see\r\n" + HeadshotLogFile() +
+                                      "\r\n\r\nFetched: 1, failed: 0, skipped: 4"}));
+  auto expected = before;
+  expected.insert("Ann Lee.jpg", folderSnapshot(folder).value("Ann Lee.jpg"));
+  EXPECT_EQ(folderSnapshot(folder), expected);
+  EXPECT_EQ(readBytes(folder + "Ann Lee.jpg"), pictureBytes(7));
+  QStringList images;
+  for (const QString& p : paths())
+    if (!p.contains("/_")) images << p;
+  EXPECT_EQ(images, QStringList({"/pool/Ann%20Lee.jpg"}));
+  EXPECT_EQ(logLines().mid(1), QStringList({"Ann Lee", "", ""}));
 }
 
 TEST_F(HeadshotUpdate, LetterFoldersFromTheServerFile) {

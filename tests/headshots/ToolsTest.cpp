@@ -19,6 +19,7 @@
 #include "headshots/frmComparerTools.h"
 #include "headshots/frmManageHeadshots.h"
 #include "mainwin/TrovalanWindow.h"
+#include "support/LayoutCheck.h"
 #include "shell/frmProgress.h"
 #include <QAction>
 
@@ -287,6 +288,7 @@ TEST_F(Tools, ManagerListsByLetterAndFilter) {
   for (const char* n : {"ride.JPG", "Ride.jpg", "Ride_x.jpg", "Zozo Varo.jpg", "Ann.jpg", "note.txt"})
     writeBytes(folder + n, pictureBytes(++seed));
   frmManageHeadshots w;
+  w.show();
   EXPECT_EQ(w.labelImageCount()->text(), "5 Images");
   QListWidget* letters = w.listAlphabeth();
   const QListWidgetItem* r = letters->findItems("R", Qt::MatchExactly).first();
@@ -311,6 +313,7 @@ TEST_F(Tools, ManagerListsByLetterAndFilter) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(alt).center());
   EXPECT_TRUE(w.cbMakePrimary()->isEnabled());
   EXPECT_TRUE(w.labelImageSizeExisting()->text().startsWith("8 x 6 / "));
+  EXPECT_EQ(LayoutFaults(&w), QStringList());  // with both pictures shown
   const QByteArray primary = readBytes(folder + "Ride.jpg"), alternative = readBytes(folder + "Ride_x.jpg");
   QTest::mouseClick(w.cbMakePrimary(), Qt::LeftButton);
   EXPECT_EQ(readBytes(folder + "Ride.jpg"), alternative);
@@ -373,11 +376,23 @@ TEST_F(Tools, TheWindowsOpenFromTheWizardAndTheMenu) {
   EXPECT_EQ(names(), QStringList({"Zozo Vuzu.jpg"}));
   EXPECT_EQ(wizard->FileListImages()->item(0)->text(), "Zozo Vuzu.jpg");
   EXPECT_TRUE(tools->isEnabled());
-  // Closing the wizard leaves the tools open.
+  // Closing the wizard leaves the tools open, with no folder to work on: the
+  // commands are off until a wizard shows a source folder again.
   wizard->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(ComparerToolsWindow(), tools);
   EXPECT_TRUE(tools->isVisible());
+  EXPECT_EQ(tools->SourcePath(), "");
+  const QList<QPushButton*> commands = {tools->cbRemoveIdenticals(), tools->cbRemoveTrailingSpaces(),
+                                        tools->cbRenameAlternatives(), tools->cbRenameAliase(),
+                                        tools->cbCopyAllAlternative(), tools->cbCopyWhereNone()};
+  for (QPushButton* b : commands) EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+  EXPECT_TRUE(tools->cbClose()->isEnabled());
+  window.menuItem("mHeadshotImport")->trigger();
+  ASSERT_NE(CompareWindow(), nullptr);
+  EXPECT_EQ(tools->SourcePath(), dir.chopped(1));
+  for (QPushButton* b : commands) EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+  CompareWindow()->close();
   tools->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -386,6 +401,7 @@ TEST_F(Tools, TheWindowsOpenFromTheWizardAndTheMenu) {
   ASSERT_NE(manager, nullptr);
   EXPECT_TRUE(manager->isVisible());
   EXPECT_EQ(manager->parentWidget(), &window);
+  EXPECT_EQ(LayoutFaults(manager), QStringList());
   window.menuItem("mManageHeadshots")->trigger();
   EXPECT_EQ(ManageHeadshotsWindow(), manager);
   manager->close();

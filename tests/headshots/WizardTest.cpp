@@ -22,6 +22,7 @@
 #include "headshots/frmComparerTools.h"
 #include "headshots/frmDropBox.h"
 #include "mainwin/TrovalanWindow.h"
+#include "support/LayoutCheck.h"
 
 namespace {
 
@@ -215,23 +216,18 @@ TEST_F(Wizard, CopyAlternativeNumbers) {
 
 // The headshot folder is never the source of new images: not from the last
 // session's setting, not from the folder picker, nor a folder inside it or a
-// link to it; so the batch tools never delete or copy its own images.
+// link to it; so the batch tools never delete or copy its own images, also
+// when the headshot folder setting comes to name the source while they are open.
 TEST_F(Wizard, TheHeadshotFolderIsNeverTheSource) {
   put("Ann Lee.jpg", 1);
   put("Bo Vuzu.jpg", 2);
   put("Bo Vuzu_1.jpg", 3);
-  const QStringList before = files();
+  const auto before = folderSnapshot(folder);
   ini("LastFolder", folder.chopped(1));
   w = ShowHeadshotWizard(nullptr);
+  EXPECT_EQ(w->SourcePath(), "");
   EXPECT_EQ(w->FileListImages()->count(), 0);
-  QTest::mouseClick(w->cbMore(), Qt::LeftButton);
-  if (frmComparerTools* tools = ComparerToolsWindow()) {
-    prompts.button(MsgResult::Yes);
-    QTest::mouseClick(tools->cbRemoveIdenticals(), Qt::LeftButton);
-    tools->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(w->cbMore()->isEnabled());
 
   newImage("Cy.jpg");
   prompts.answer(source);
@@ -243,11 +239,91 @@ TEST_F(Wizard, TheHeadshotFolderIsNeverTheSource) {
     prompts.asked.clear();
     prompts.answer(refused);
     QTest::mouseClick(w->cbSetSourcePath(), Qt::LeftButton);
-    EXPECT_EQ(messages().size(), 1) << refused.toStdString();
+    EXPECT_EQ(messages(), QStringList({HeadshotFolderAsSourceText()})) << refused.toStdString();
     EXPECT_EQ(w->SourcePath(), source) << refused.toStdString();
     EXPECT_EQ(w->FileListImages()->count(), 1);
   }
-  EXPECT_EQ(files(), before);
+  EXPECT_EQ(folderSnapshot(folder), before);
+
+  // The tools are open on the source when the headshot folder setting is
+  // changed to that folder: every tool refuses, nothing is asked or changed.
+  writeBytes(source + "/Cy_1.jpg", readBytes(source + "/Cy.jpg"));
+  w->UpdateSourceImageList();
+  QTest::mouseClick(w->cbMore(), Qt::LeftButton);
+  frmComparerTools* tools = ComparerToolsWindow();
+  ASSERT_NE(tools, nullptr);
+  ASSERT_TRUE(tools->isVisible());
+  HeadshotFolder = source + "/";
+  const auto sourceBefore = folderSnapshot(source);
+  for (QPushButton* b : {tools->cbRemoveIdenticals(), tools->cbRemoveTrailingSpaces(), tools->cbRenameAlternatives(),
+                         tools->cbRenameAliase(), tools->cbCopyAllAlternative(), tools->cbCopyWhereNone()}) {
+    prompts.asked.clear();
+    prompts.button(MsgResult::Yes);
+    ASSERT_TRUE(b->isEnabled()) << b->text().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_EQ(prompts.asked.size(), 1u) << b->text().toStdString();
+    EXPECT_EQ(prompts.asked[0].text, HeadshotFolderAsSourceText()) << b->text().toStdString();
+    EXPECT_EQ(prompts.asked[0].title, "Tools");
+    prompts.script.clear();
+  }
+  EXPECT_EQ(folderSnapshot(source), sourceBefore);
+  EXPECT_EQ(folderSnapshot(folder), before);
+  tools->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The tools work on the folder the wizard shows: a source chosen while they
+// are open is followed (More brings the same window up), their questions name
+// that folder, and the folder shown before is left as it was.
+TEST_F(Wizard, TheToolsFollowTheSourceTheWizardShows) {
+  const QString a = source, b = user.path() + "other";
+  QDir().mkpath(b);
+  put("Kristin Kreuk.jpg", 3);
+  newImage("Sarah Mahoney1.jpg", 1);
+  newImage("Kristin Kreuk.jpg", 3);
+  writeBytes(b + "/Jensen Ackles1.jpg", pictureBytes(4));
+  writeBytes(b + "/Kristin Kreuk.jpg", pictureBytes(3));
+  open();
+  QTest::mouseClick(w->cbMore(), Qt::LeftButton);
+  frmComparerTools* tools = ComparerToolsWindow();
+  ASSERT_NE(tools, nullptr);
+  ASSERT_TRUE(tools->isVisible());
+  EXPECT_EQ(tools->SourcePath(), a);
+
+  prompts.answer(b);
+  QTest::mouseClick(w->cbSetSourcePath(), Qt::LeftButton);
+  ASSERT_EQ(w->SourcePath(), b);
+  EXPECT_EQ(tools->SourcePath(), b);
+  QTest::mouseClick(w->cbMore(), Qt::LeftButton);
+  ASSERT_EQ(ComparerToolsWindow(), tools);
+
+  const auto aBefore = folderSnapshot(a), headshotsBefore = folderSnapshot(folder);
+  prompts.asked.clear();
+  QTest::mouseClick(tools->cbRenameAlternatives(), Qt::LeftButton);
+  EXPECT_EQ(SourceImages(b), QStringList({"Jensen Ackles_1.jpg", "Kristin Kreuk.jpg"}));
+  prompts.button(MsgResult::Yes);
+  QTest::mouseClick(tools->cbRemoveIdenticals(), Qt::LeftButton);
+  EXPECT_EQ(SourceImages(b), QStringList({"Jensen Ackles_1.jpg"}));
+  EXPECT_EQ(w->labelImageCount()->text(), "1 Images");
+  EXPECT_EQ(w->FileListImages()->item(0)->text(), "Jensen Ackles_1.jpg");
+  EXPECT_EQ(messages(), QStringList({"This will delete all files in the source path which have an identical file in "
+                                     "Headshot folder!\r\nSource folder: " + b + "\r\nProceed?"}));
+  EXPECT_EQ(folderSnapshot(a), aBefore);
+  EXPECT_EQ(folderSnapshot(folder), headshotsBefore);
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_TRUE(tools->isEnabled());
+
+  // The copy questions name the folder too; No copies nothing.
+  for (QPushButton* copy : {tools->cbCopyAllAlternative(), tools->cbCopyWhereNone()}) {
+    prompts.asked.clear();
+    prompts.button(MsgResult::No);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains("\r\nSource folder: " + b)) << messages()[0].toStdString();
+  }
+  EXPECT_EQ(folderSnapshot(folder), headshotsBefore);
+  tools->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A source that does not load as a picture shows nothing and offers no copy;
@@ -292,6 +368,66 @@ TEST_F(Wizard, ASourceThatIsNoPictureIsNeverCopied) {
   EXPECT_EQ(files(), QStringList({"Ride Varo.jpg", "Ride Varo_1.jpg"}));
   EXPECT_EQ(readBytes(folder + "Ride Varo_1.jpg"), pictureBytes(5));
   EXPECT_TRUE(messages().contains("Error copying image Ride Varo.jpg"));
+  tools->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A source image whose headshot name would be empty or hidden ("_new.jpg"
+// and " _x.jpg" belong to ".jpg" and " .jpg") is shown but never copied: the
+// copy commands, Ctrl+Left and Copy All refuse it with the drop box's text
+// and the headshot folder, its hidden files included, stays as it was.
+TEST_F(Wizard, ANameThatWouldBeHiddenIsNeverWritten) {
+  put("Ride Varo.jpg", 1);
+  writeBytes(folder + "_1.jpg", pictureBytes(2));  // a stray file, as the fault wrote alternatives
+  const auto before = folderSnapshot(folder);
+  const struct {
+    const char* source;
+    const char* headshot;
+  } cases[] = {{"_new.jpg", ".jpg"}, {" _x.jpg", " .jpg"}, {"_.jpg", ".jpg"}};
+  for (const auto& c : cases) newImage(c.source, 6);
+  open();
+  for (const auto& c : cases) {
+    prompts.asked.clear();
+    click(c.source);
+    EXPECT_FALSE(w->picNew()->pixmap().isNull()) << c.source;
+    EXPECT_TRUE(w->picExisting()->pixmap().isNull()) << c.source;
+    EXPECT_FALSE(w->cbCopyAlternative()->isEnabled()) << c.source;
+    clickLeft();
+    EXPECT_FALSE(w->cbMakePrimary()->isEnabled()) << c.source;
+    QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+    QTest::keyClick(w->FileListImages(), Qt::Key_Left, Qt::ControlModifier);
+    const QString refusal = QString("This name cannot be a file name: ") + c.headshot;
+    EXPECT_EQ(messages(), QStringList({refusal, refusal})) << c.source;
+    EXPECT_EQ(folderSnapshot(folder), before) << c.source;
+  }
+  EXPECT_THROW(CopyAlternative({source, QString(), false}, ".jpg", "_new.jpg"), FileError);
+  EXPECT_THROW(CopyIntoHeadshots({source, QString(), false}, "_new.jpg", folder + " .jpg"), FileError);
+
+  prompts.asked.clear();
+  QTest::mouseClick(w->cbMore(), Qt::LeftButton);
+  frmComparerTools* tools = ComparerToolsWindow();
+  ASSERT_NE(tools, nullptr);
+  prompts.button(MsgResult::Yes);
+  QTest::mouseClick(tools->cbCopyAllAlternative(), Qt::LeftButton);
+  EXPECT_EQ(messages().mid(1), QStringList({"This name cannot be a file name:  .jpg", "This name cannot be a file name: .jpg",
+                                            "This name cannot be a file name: .jpg", "Finished copying images"}));
+  EXPECT_EQ(folderSnapshot(folder), before);
+  tools->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The wizard and its tools show every control whole at their own size.
+TEST_F(Wizard, TheWindowsLayOutAtTheirSize) {
+  put("Ride Varo.jpg", 1);
+  newImage("Ride Varo_2.jpg");
+  open();
+  EXPECT_EQ(LayoutFaults(w), QStringList());
+  click("Ride Varo_2.jpg");
+  EXPECT_EQ(LayoutFaults(w), QStringList());
+  QTest::mouseClick(w->cbMore(), Qt::LeftButton);
+  frmComparerTools* tools = ComparerToolsWindow();
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(LayoutFaults(tools), QStringList());
   tools->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

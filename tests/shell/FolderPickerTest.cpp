@@ -1,9 +1,11 @@
 // The folder picker: its file-system functions and the dialog.
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -123,4 +125,42 @@ TEST(FolderPicker, UnreadableFolderIsReported) {
   ASSERT_EQ(p.asked.size(), 1u);
   EXPECT_EQ(p.asked[0].title, "GetFolders");
   EXPECT_FALSE(gone->isExpanded());
+}
+
+// A typed path is read as the file system reads it: "." and ".." resolve
+// (after a link, to the link target's parent); a path through a missing
+// folder, or a relative one, is refused with a message and the dialog stays
+// open. The folder the tree passed on the way is never the one chosen.
+TEST(FolderPicker, TypedPathsAreResolvedAsTheFileSystemDoes) {
+  QTemporaryDir dir;
+  const QString base = QFileInfo(dir.path()).canonicalFilePath();
+  for (const char* f : {"src", "Images/Headshots", "deep/inner"}) ASSERT_TRUE(QDir(base).mkpath(f));
+  ASSERT_TRUE(QFile::link(base + "/deep/inner", base + "/jump"));
+  WritableEverywhere writable;
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  const struct {
+    QString typed, chosen;  // chosen "" for a refusal
+  } cases[] = {{base + "/Images/../Images/Headshots", base + "/Images/Headshots/"},
+               {base + "/src/./../src/", base + "/src/"},
+               {base + "/jump/..", base + "/deep/"},
+               {base + "//Images//Headshots", base + "/Images/Headshots/"},
+               {base + "/src2/../src", ""},
+               {"src", ""}};
+  for (const auto& c : cases) {
+    frmBrowseFolder d;
+    d.setCurrentFolder(base + "/Images");
+    p.asked.clear();
+    QTest::keyClicks(d.textFolder(), c.typed);
+    d.cbOK()->click();
+    if (c.chosen.isEmpty()) {
+      EXPECT_NE(d.result(), QDialog::Accepted) << c.typed.toStdString();
+      ASSERT_EQ(p.asked.size(), 1u) << c.typed.toStdString();
+      EXPECT_EQ(p.asked[0].text, "Folder not found: " + c.typed);
+    } else {
+      EXPECT_EQ(d.result(), QDialog::Accepted) << c.typed.toStdString();
+      EXPECT_EQ(d.CurrentFolder(), c.chosen) << c.typed.toStdString();
+      EXPECT_TRUE(p.asked.empty()) << c.typed.toStdString();
+    }
+  }
 }
