@@ -9,8 +9,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "core/UniFunctions.h"
+#include "profilewin/ProfileWindowWork.h"
 #include "skins/CollectionMarkup.h"
 #include "support/MarkupAttacks.h"
 #include "support/TestSupport.h"
@@ -131,4 +133,47 @@ TEST(CollectionMarkupWeb, NoFilteredPayloadLeavesTheAllowListOrRuns) {
   EXPECT_TRUE(filtered.found.isEmpty()) << filtered.found.mid(0, 20).join("\n").toStdString();
   // Every payload with every piece at every position was judged.
   EXPECT_GT(inputs.size(), 5000);
+}
+
+// The profile window's text page (and with it the web pane's tags) still shows
+// the formatting: bold, lists, links and images over http. With TRV_SITE_SHOTS
+// set to a folder, the page as a picture there.
+TEST(CollectionMarkupWeb, FormattedTextsStillShowTheirFormatting) {
+  if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
+  TempUserData user;
+  const QString text =
+      "<p>A <b>bold</b> start, <i>italics</i> and <font color=\"#c00000\">colour</font>.</p>"
+      "<ul><li>first</li><li>second with <a href=\"https://example.org/\" target=\"_blank\">a link</a></li></ul>"
+      "<img src=\"http://127.0.0.1:9/cover.png\" alt=\"cover\" width=\"40\" height=\"30\" border=\"1\">\r\n"
+      "The film <Title> stays, <script>pwn()</script>and so does this.";
+  const QString file = user.path() + "text.html";
+  ASSERT_TRUE(WriteUTF8File(TextPageHtml(text, user.path()), file));
+  QWebEngineView view;
+  view.resize(600, 300);
+  view.show();
+  QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
+  view.load(QUrl::fromLocalFile(file));
+  ASSERT_TRUE(waitFor([&] { return !loaded.isEmpty(); }, 60000));
+  QVariant result;
+  bool done = false;
+  view.page()->runJavaScript(
+      "[document.querySelectorAll('b').length, document.querySelectorAll('ul > li').length,"
+      " document.querySelector('a[href=\"https://example.org/\"]') ? 1 : 0,"
+      " document.querySelector('img[src^=\"http://\"]') ? 1 : 0,"
+      " getComputedStyle(document.querySelector('b')).fontWeight, document.body.innerText].join('|')",
+      [&](const QVariant& v) {
+        result = v;
+        done = true;
+      });
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  const QStringList parts = result.toString().split('|');
+  ASSERT_EQ(parts.size(), 6) << result.toString().toStdString();
+  EXPECT_EQ(parts.mid(0, 4), QStringList({"1", "2", "1", "1"}));
+  EXPECT_EQ(parts[4], "700");
+  EXPECT_TRUE(parts[5].contains("The film <Title> stays, and so does this.")) << parts[5].toStdString();
+  const QString shots = qEnvironmentVariable("TRV_SITE_SHOTS");
+  if (!shots.isEmpty()) {
+    QTest::qWait(500);
+    view.grab().save(shots + "/collection-text.png");
+  }
 }
