@@ -10,7 +10,7 @@ mode=${1:-run}
 packages=(
   g++ cmake ninja-build ccache pkgconf
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev qt6-declarative-dev
-  libsqlite3-dev zlib1g-dev libsodium-dev
+  libsqlite3-dev zlib1g-dev libsodium-dev libgumbo-dev
   p7zip-full subversion xvfb xauth
   libgtest-dev libbenchmark-dev
 )

@@ -247,7 +247,7 @@ ShownRecord LoadShownRecord(const QString& rawId, bool isEpisode) {
 QString TextPageHtml(const QString& textIn, const QString& tempFolder) {
   // The collection's text keeps its formatting only; the page frame below is the program's own.
   QString text = AllowedMarkup(textIn);
-  if (text.contains(QLatin1String("<br"))) {
+  if (textIn.contains(QLatin1String("<br"))) {  // as the text was written: "<BR>" does not count
     QString folder = tempFolder;
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     text.replace(QStringLiteral("..\\"), PathToFileURL(folder));

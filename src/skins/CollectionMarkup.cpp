@@ -1,14 +1,21 @@
 #include "skins/CollectionMarkup.h"
 
-#include <QHash>
-#include <QRegularExpression>
+#include <gumbo.h>
+
+#include <QByteArray>
 #include <QSet>
+#include <algorithm>
+#include <vector>
+
+// Gumbo reads the text: an HTML5 parser in C, packaged by Debian, that builds
+// the tree as the parsing rules of the standard say. Where it strays from a
+// browser no harm follows, since the browser never reads the input: it reads
+// only what the writer below makes of Gumbo's tree, and that is plain text,
+// kept elements and quoted values, which every HTML parser reads alike.
 
 namespace {
-bool isTagSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
-const QSet<QString>& allowedElements() {
+const QSet<QString>& markupKeptElements() {
   static const QSet<QString> set{
       // text styling
       QStringLiteral("b"), QStringLiteral("i"), QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("strike"),
@@ -36,9 +43,17 @@ const QSet<QString>& allowedElements() {
   return set;
 }
 
+// Kept elements that have no end tag.
+bool markupIsVoid(const QString& name) {
+  return name == QLatin1String("br") || name == QLatin1String("hr") || name == QLatin1String("img") ||
+         name == QLatin1String("col") || name == QLatin1String("wbr");
+}
+
 // Elements that go together with what they hold: what they hold is script,
-// style, another document or the fallback of something that loads.
-const QSet<QString>& droppedWithContent() {
+// style, another document or the fallback of something that loads. (The
+// frame of a whole page, html, head and body, is the page's own: a text shows
+// inside it; a text that is a whole page keeps its frame.)
+const QSet<QString>& markupDroppedWithContent() {
   static const QSet<QString> set{
       QStringLiteral("script"),   QStringLiteral("style"),   QStringLiteral("iframe"),   QStringLiteral("frame"),
       QStringLiteral("frameset"), QStringLiteral("noframes"), QStringLiteral("object"),  QStringLiteral("applet"),
@@ -48,7 +63,10 @@ const QSet<QString>& droppedWithContent() {
   return set;
 }
 
-const QSet<QString>& formattingAttributes() {
+// Of those, the ones whose content is code even when the text never closes them.
+bool markupIsCode(const QString& name) { return name == QLatin1String("script") || name == QLatin1String("style"); }
+
+const QSet<QString>& markupFormattingAttributes() {
   static const QSet<QString> set{
       QStringLiteral("align"),   QStringLiteral("valign"),      QStringLiteral("width"),   QStringLiteral("height"),
       QStringLiteral("border"),  QStringLiteral("color"),       QStringLiteral("bgcolor"), QStringLiteral("face"),
@@ -63,74 +81,21 @@ const QSet<QString>& formattingAttributes() {
   return set;
 }
 
-void appendCode(QString& out, uint code) {
-  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-}
-
-// An attribute value as the browser takes it: character references decoded
-// (numeric ones with or without ";"), then blanks and control characters
-// (which browsers skip in an address) removed, in lower case.
-QString decodedValue(const QString& value) {
-  static const QHash<QString, QChar> named{
-      {QStringLiteral("colon"), u':'}, {QStringLiteral("tab"), u'\t'},   {QStringLiteral("newline"), u'\n'},
-      {QStringLiteral("sol"), u'/'},   {QStringLiteral("bsol"), u'\\'},  {QStringLiteral("quest"), u'?'},
-      {QStringLiteral("num"), u'#'},   {QStringLiteral("period"), u'.'}, {QStringLiteral("amp"), u'&'},
-      {QStringLiteral("lpar"), u'('},  {QStringLiteral("rpar"), u')'},   {QStringLiteral("commat"), u'@'}};
-  QString decoded;
-  const qsizetype n = value.size();
-  for (qsizetype i = 0; i < n;) {
-    if (value[i] == u'&' && i + 1 < n) {
-      qsizetype j = i + 1;
-      if (value[j] == u'#') {
-        ++j;
-        const bool hex = j < n && (value[j] == u'x' || value[j] == u'X');
-        if (hex) ++j;
-        const qsizetype digits = j;
-        uint code = 0;
-        while (j < n) {
-          const char16_t ch = value[j].unicode();
-          int d = -1;
-          if (ch >= u'0' && ch <= u'9') d = ch - u'0';
-          else if (hex && ch >= u'a' && ch <= u'f') d = ch - u'a' + 10;
-          else if (hex && ch >= u'A' && ch <= u'F') d = ch - u'A' + 10;
-          if (d < 0) break;
-          code = std::min<uint>(code * (hex ? 16 : 10) + uint(d), 0x110000);
-          ++j;
-        }
-        if (j > digits) {
-          if (j < n && value[j] == u';') ++j;
-          appendCode(decoded, code);
-          i = j;
-          continue;
-        }
-      } else {
-        qsizetype k = j;
-        while (k < n && value[k].isLetterOrNumber()) ++k;
-        if (k < n && value[k] == u';') {
-          const auto it = named.constFind(value.mid(j, k - j).toLower());
-          if (it != named.constEnd()) {
-            decoded += *it;
-            i = k + 1;
-            continue;
-          }
-        }
-      }
-    }
-    decoded += value[i];
-    ++i;
-  }
+// A value (character references already decoded by the parser) as an address
+// parser sees its scheme: blanks and control characters, which it skips or
+// strips, removed, in lower case.
+QString markupAddressForm(const QString& value) {
   QString out;
-  out.reserve(decoded.size());
-  for (const QChar c : decoded)
+  out.reserve(value.size());
+  for (const QChar c : value)
     if (c.unicode() > 0x20) out += c.toLower();
   return out;
 }
 
 // An address that loads nothing but web pages and the program's own pages and
 // images: http(s), or one without a scheme (relative to the page).
-bool isAllowedAddress(const QString& value) {
-  const QString v = decodedValue(value);
+bool markupAllowedAddress(const QString& value) {
+  const QString v = markupAddressForm(value);
   if (v.startsWith(u"//") || v.startsWith(u"\\\\") || v.startsWith(u"/\\") || v.startsWith(u"\\/")) return false;
   const qsizetype colon = v.indexOf(u':');
   if (colon < 0) return true;
@@ -141,155 +106,296 @@ bool isAllowedAddress(const QString& value) {
 }
 
 // A style that only formats: nothing in it names an address, a script or another sheet.
-bool isQuietStyle(const QString& value) {
-  const QString v = decodedValue(value);
+bool markupQuietStyle(const QString& value) {
+  const QString v = markupAddressForm(value);
   for (const char* word : {"url", "image", "expression", "import", "binding", "behavior", "javascript", "src", "\\", "@", "&"})
     if (v.contains(QLatin1String(word))) return false;
   return true;
 }
 
-bool keepsAttribute(const QString& element, const QString& name, const QString& value) {
-  if (name == QLatin1String("style")) return isQuietStyle(value);
+bool markupKeepsAttribute(const QString& element, const QString& name, const QString& value) {
+  if (name == QLatin1String("style")) return markupQuietStyle(value);
   if (element == QLatin1String("a")) {
-    if (name == QLatin1String("href")) return isAllowedAddress(value);
-    if (name == QLatin1String("target")) return decodedValue(value) == QLatin1String("_blank");
+    if (name == QLatin1String("href")) return markupAllowedAddress(value);
+    if (name == QLatin1String("target")) return markupAddressForm(value) == QLatin1String("_blank");
   }
-  if (element == QLatin1String("img") && name == QLatin1String("src")) return isAllowedAddress(value);
-  return formattingAttributes().contains(name);
+  if (element == QLatin1String("img") && name == QLatin1String("src")) return markupAllowedAddress(value);
+  return markupFormattingAttributes().contains(name);
 }
 
-struct MarkupTag {
-  QString name;     // as written
-  QString rebuilt;  // "<name" and the kept attributes as written
-  qsizetype end = 0;  // just past the tag
-  bool closed = false, selfClosing = false, lostSomething = false;
+// The input's "\r\n" goes to the parser as "\n\f": the parser would make it
+// "\n" (the skins turn "\r\n" into breaks), and a form feed is a blank to the
+// tokenizer wherever a line break is, so no tag reads differently. The text's
+// own form feeds become blanks first, so every form feed after parsing is one
+// of these marks.
+QByteArray markupParserInput(const QString& text) {
+  QString prepared = text;
+  prepared.replace(QLatin1Char('\f'), QLatin1Char(' '));
+  prepared.replace(QLatin1String("\r\n"), QLatin1String("\n\f"));
+  return prepared.toUtf8();
+}
+
+void markupAppendText(QString& out, const QString& text) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    switch (c.unicode()) {
+      case u'\n':
+        if (i + 1 < n && text[i + 1] == u'\f') {
+          out += QLatin1String("\r\n");
+          ++i;
+        } else {
+          out += c;
+        }
+        break;
+      case u'\f': break;  // a mark whose line break the parser took (a "<pre>"'s first)
+      case u'\r': out += QLatin1String("&#13;"); break;
+      case u'&': out += QLatin1String("&amp;"); break;
+      case u'<': out += QLatin1String("&lt;"); break;
+      case u'>': out += QLatin1String("&gt;"); break;
+      case 0xA0: out += QLatin1String("&nbsp;"); break;
+      default: out += c;
+    }
+  }
+}
+
+void markupAppendValue(QString& out, const char* utf8) {
+  for (const QChar c : QString::fromUtf8(utf8)) {
+    switch (c.unicode()) {
+      case u'\f': break;
+      case u'\r': out += QLatin1String("&#13;"); break;
+      case u'&': out += QLatin1String("&amp;"); break;
+      case u'"': out += QLatin1String("&quot;"); break;
+      case u'<': out += QLatin1String("&lt;"); break;
+      case u'>': out += QLatin1String("&gt;"); break;
+      default: out += c;
+    }
+  }
+}
+
+// A text shows inside a page's body, unless it is a whole page.
+struct MarkupParse {
+  GumboOutput* output = nullptr;
+  bool page = false;
+  explicit MarkupParse(const QByteArray& bytes)
+      : page(bytes.toLower().contains(QByteArrayView("<html"))) {
+    GumboOptions options = kGumboDefaultOptions;
+    options.fragment_context = page ? GUMBO_TAG_LAST : GUMBO_TAG_BODY;
+    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+    options.max_errors = 0;  // a list of the text's faults, which nobody reads, would cost time and memory
+    output = gumbo_parse_with_options(&options, bytes.constData(), size_t(bytes.size()));
+  }
+  // What is written: the whole document of a page, what the body holds of a text.
+  const GumboVector* top() const {
+    return page ? &output->document->v.document.children : &output->root->v.element.children;
+  }
+  ~MarkupParse() { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+  MarkupParse(const MarkupParse&) = delete;
+  MarkupParse& operator=(const MarkupParse&) = delete;
 };
 
-// Reads the tag whose name starts at nameStart, attribute by attribute up to its ">".
-MarkupTag readTag(const QString& html, qsizetype nameStart, const QString& element) {
-  MarkupTag t;
-  const qsizetype n = html.size();
-  qsizetype p = nameStart;
-  while (p < n && !isTagSpace(html[p]) && html[p] != u'/' && html[p] != u'>') ++p;
-  t.name = html.mid(nameStart, p - nameStart);
-  const QString lower = element.isNull() ? t.name.toLower() : element;
-  t.rebuilt = QLatin1Char('<') + t.name;
-  while (p < n) {
-    while (p < n && (isTagSpace(html[p]) || html[p] == u'/')) ++p;
-    if (p >= n) break;
-    if (html[p] == u'>') {
-      t.closed = true;
-      t.selfClosing = html[p - 1] == u'/';
-      ++p;
-      break;
-    }
-    const qsizetype attrStart = p;
-    ++p;  // a first "=" belongs to the name
-    while (p < n && !isTagSpace(html[p]) && html[p] != u'/' && html[p] != u'>' && html[p] != u'=') ++p;
-    const QString attrName = html.mid(attrStart, p - attrStart);
-    qsizetype q = p;
-    while (q < n && isTagSpace(html[q])) ++q;
-    QString rawValue, value;
-    bool hasValue = false;
-    if (q < n && html[q] == u'=') {
-      hasValue = true;
-      ++q;
-      while (q < n && isTagSpace(html[q])) ++q;
-      const qsizetype valueStart = q;
-      if (q < n && (html[q] == u'"' || html[q] == u'\'')) {
-        const qsizetype close = html.indexOf(html[q], q + 1);
-        q = close < 0 ? n : close + 1;
-        value = html.mid(valueStart + 1, (close < 0 ? n : close) - valueStart - 1);
-      } else {
-        while (q < n && !isTagSpace(html[q]) && html[q] != u'>') ++q;
-        value = html.mid(valueStart, q - valueStart);
-      }
-      rawValue = html.mid(valueStart, q - valueStart);
-      p = q;
-    }
-    if (keepsAttribute(lower, attrName.toLower(), value))
-      t.rebuilt += QLatin1Char(' ') + attrName + (hasValue ? QLatin1Char('=') + rawValue : QString());
-    else
-      t.lostSomething = true;
+enum class MarkupKind { Keep, Drop, Unwrap };
+
+struct MarkupElement {
+  MarkupKind kind = MarkupKind::Unwrap;
+  QString name;  // lower case; empty for a tag the parser does not know
+};
+
+MarkupElement markupClassify(const GumboNode* node) {
+  MarkupElement e;
+  if (node->type == GUMBO_NODE_TEMPLATE) {
+    e.kind = MarkupKind::Drop;
+    e.name = QStringLiteral("template");
+    return e;
   }
-  t.end = p;
-  return t;
+  const GumboElement& el = node->v.element;
+  if (el.tag != GUMBO_TAG_UNKNOWN) e.name = QString::fromLatin1(gumbo_normalized_tagname(el.tag));
+  if (el.tag_namespace != GUMBO_NAMESPACE_HTML) {
+    e.kind = MarkupKind::Drop;  // svg and MathML content
+    if (el.tag != GUMBO_TAG_SVG && el.tag != GUMBO_TAG_MATH) e.name.clear();
+    return e;
+  }
+  if (markupDroppedWithContent().contains(e.name)) e.kind = MarkupKind::Drop;
+  else if (markupKeptElements().contains(e.name)) e.kind = MarkupKind::Keep;
+  return e;
 }
 
-// Just past the end of a comment or other markup declaration that starts at i.
-qsizetype pastDeclaration(const QString& html, qsizetype i) {
-  const qsizetype n = html.size();
-  if (html.mid(i, 4) == QLatin1String("<!--")) {
-    // "<!-->" and "<!--->" are whole comments; otherwise up to "-->" or "--!>".
-    if (html.mid(i + 4, 1) == QLatin1String(">")) return i + 5;
-    if (html.mid(i + 4, 2) == QLatin1String("->")) return i + 6;
-    const qsizetype a = html.indexOf(QLatin1String("-->"), i + 4), b = html.indexOf(QLatin1String("--!>"), i + 4);
-    if (a < 0 && b < 0) return n;
-    if (b < 0 || (a >= 0 && a < b)) return a + 3;
-    return b + 4;
+// The elements that go with their content although the text never closes
+// them (and whose content is not code): where their start tags begin in the input.
+void markupUnclosed(const GumboNode* root, const QByteArray& bytes, std::vector<qsizetype>& starts, QSet<QString>& names) {
+  std::vector<const GumboNode*> todo{root};
+  while (!todo.empty()) {
+    const GumboNode* node = todo.back();
+    todo.pop_back();
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
+    const GumboElement& el = node->v.element;
+    if (node != root) {
+      const MarkupElement e = markupClassify(node);
+      if (e.kind == MarkupKind::Drop) {
+        if (!e.name.isEmpty() && !markupIsCode(e.name) && el.original_tag.length > 0 &&
+            el.original_end_tag.length == 0) {
+          starts.push_back(el.original_tag.data - bytes.constData());
+          names.insert(e.name);
+        }
+        continue;
+      }
+    }
+    for (unsigned i = 0; i < el.children.length; ++i) todo.push_back(static_cast<const GumboNode*>(el.children.data[i]));
   }
-  const qsizetype gt = html.indexOf(u'>', i + 1);
-  return gt < 0 ? n : gt + 1;
+}
+
+// The input with those start tags, and every later start tag of the same
+// names, turned into text.
+QByteArray markupUnclosedAsText(const QByteArray& bytes, std::vector<qsizetype> starts, const QSet<QString>& names) {
+  qsizetype first = bytes.size();
+  for (const qsizetype s : starts) first = std::min(first, s);
+  for (qsizetype i = bytes.indexOf('<', first); i >= 0; i = bytes.indexOf('<', i + 1)) {
+    qsizetype end = i + 1;
+    while (end < bytes.size() && ((bytes[end] >= 'a' && bytes[end] <= 'z') || (bytes[end] >= 'A' && bytes[end] <= 'Z')))
+      ++end;
+    const char after = end < bytes.size() ? bytes[end] : '>';
+    const bool nameEnds = after == ' ' || after == '\t' || after == '\n' || after == '\f' || after == '/' || after == '>';
+    if (end > i + 1 && nameEnds && names.contains(QString::fromLatin1(bytes.mid(i + 1, end - i - 1)).toLower()))
+      starts.push_back(i);
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  QByteArray out;
+  out.reserve(bytes.size() + 3 * qsizetype(starts.size()));
+  qsizetype from = 0;
+  for (const qsizetype s : starts) {
+    out += bytes.mid(from, s - from);
+    out += "&lt;";
+    from = s + 1;
+  }
+  out += bytes.mid(from);
+  return out;
+}
+
+// Writes the parsed tree anew. Without elements, only the text.
+QString markupWrite(const GumboVector* top, bool elements) {
+  QString out;
+  struct Frame {
+    const GumboVector* children;
+    unsigned next;
+    QString close;
+  };
+  std::vector<Frame> stack{{top, 0, QString()}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next >= top.children->length) {
+      out += top.close;
+      stack.pop_back();
+      continue;
+    }
+    const GumboNode* node = static_cast<const GumboNode*>(top.children->data[top.next++]);
+    switch (node->type) {
+      case GUMBO_NODE_TEXT:
+      case GUMBO_NODE_WHITESPACE: markupAppendText(out, QString::fromUtf8(node->v.text.text)); break;
+      case GUMBO_NODE_ELEMENT:
+      case GUMBO_NODE_TEMPLATE: {
+        const MarkupElement e = markupClassify(node);
+        if (e.kind == MarkupKind::Drop) break;
+        const GumboElement& el = node->v.element;
+        QString close;
+        if (elements && e.kind == MarkupKind::Keep) {
+          out += QLatin1Char('<') + e.name;
+          for (unsigned i = 0; i < el.attributes.length; ++i) {
+            const auto* a = static_cast<const GumboAttribute*>(el.attributes.data[i]);
+            if (a->attr_namespace != GUMBO_ATTR_NAMESPACE_NONE) continue;
+            const QString name = QString::fromUtf8(a->name);
+            if (!markupKeepsAttribute(e.name, name, QString::fromUtf8(a->value))) continue;
+            out += QLatin1Char(' ') + name + QLatin1String("=\"");
+            markupAppendValue(out, a->value);
+            out += QLatin1Char('"');
+          }
+          out += QLatin1Char('>');
+          if (!markupIsVoid(e.name)) close = QLatin1String("</") + e.name + QLatin1Char('>');
+          // The parser drops a line break just after "<pre>": one more keeps the text's own.
+          if (e.name == QLatin1String("pre") && el.children.length > 0) {
+            const auto* first = static_cast<const GumboNode*>(el.children.data[0]);
+            if (first->type == GUMBO_NODE_TEXT || first->type == GUMBO_NODE_WHITESPACE) {
+              const char* t = first->v.text.text;
+              if (t[0] == '\f') ++t;  // the mark of a line break the parser took
+              if (t[0] == '\n') out += t[1] == '\f' ? QLatin1String("\r\n") : QLatin1String("\n");
+            }
+          }
+        }
+        stack.push_back({&el.children, 0, close});
+        break;
+      }
+      default: break;  // comments, CDATA, the document
+    }
+  }
+  return out;
+}
+
+QString markupFilterOnce(const QString& text) {
+  QByteArray bytes = markupParserInput(text);
+  // Each round turns the unclosed tags of some names into text; there are
+  // only so many names.
+  for (int round = 0;; ++round) {
+    const MarkupParse parse(bytes);
+    std::vector<qsizetype> starts;
+    QSet<QString> names;
+    if (round < 20) markupUnclosed(parse.output->root, bytes, starts, names);
+    if (starts.empty()) return markupWrite(parse.top(), true);
+    bytes = markupUnclosedAsText(bytes, std::move(starts), names);
+  }
+}
+
+// A text that the writer would give back unchanged: no markup, no reference,
+// nothing the parser changes.
+bool markupIsPlainText(const QString& text) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == u'\r') {
+      if (i + 1 < n && text[i + 1] == u'\n') continue;
+      return false;
+    }
+    if (c == u'\n' || c == u'\t') continue;
+    if (c < 0x20 || c == u'<' || c == u'>' || c == u'&' || c == 0xA0 || c == 0xFEFF || (c >= 0xD800 && c <= 0xDFFF))
+      return false;
+  }
+  return true;
+}
+// More tags than a collection text has (5,000 nested ones take the parser a
+// tenth of a second).
+bool markupTooManyTags(const QString& text) {
+  qsizetype tags = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i + 1 < n; ++i) {
+    if (text[i] != u'<') continue;
+    const char16_t c = text[i + 1].unicode();
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'/' || c == u'!' || c == u'?')
+      if (++tags > 4000) return true;
+  }
+  return false;
 }
 }  // namespace
 
 QString AllowedMarkup(const QString& html) {
-  QString out;
-  out.reserve(html.size());
-  const qsizetype n = html.size();
-  qsizetype i = 0;
-  while (i < n) {
-    const QChar c = html[i];
-    if (c != u'<' || i + 1 >= n) {
-      out += c;
-      ++i;
-      continue;
-    }
-    const QChar next = html[i + 1];
-    if (next == u'!' || next == u'?') {
-      i = pastDeclaration(html, i);
-      continue;
-    }
-    if (next == u'/') {
-      if (i + 2 < n && isAsciiLetter(html[i + 2])) {
-        const MarkupTag t = readTag(html, i + 2, QStringLiteral("/"));  // an end tag keeps no attribute
-        const QString name = t.name.toLower();
-        if (t.closed && allowedElements().contains(name)) out += QStringLiteral("</") + t.name + QLatin1Char('>');
-        i = t.end;
-      } else if (i + 2 < n && html[i + 2] == u'>') {
-        i += 3;
-      } else if (i + 2 < n) {
-        i = pastDeclaration(html, i);
-      } else {
-        out += c;
-        ++i;
-      }
-      continue;
-    }
-    if (!isAsciiLetter(next)) {
-      out += c;
-      ++i;
-      continue;
-    }
-    const MarkupTag t = readTag(html, i + 1, QString());
-    if (!t.closed) break;  // a tag cut off by the end of the text is no tag to a browser either
-    const QString name = t.name.toLower();
-    if (name == QLatin1String("plaintext")) break;  // everything after it would be its text
-    if (droppedWithContent().contains(name)) {
-      // Up to its end tag (to the end when it is not closed).
-      const QRegularExpression end(QStringLiteral("</") + QRegularExpression::escape(name) + QStringLiteral("[\\s/>]"),
-                                   QRegularExpression::CaseInsensitiveOption);
-      const QRegularExpressionMatch m = end.match(html, t.end);
-      if (!m.hasMatch()) break;
-      const qsizetype gt = html.indexOf(u'>', m.capturedStart());
-      i = gt < 0 ? n : gt + 1;
-      continue;
-    }
-    if (allowedElements().contains(name)) {
-      if (!t.lostSomething) out += html.mid(i, t.end - i);  // the tag as written
-      else out += t.rebuilt + (t.selfClosing ? QStringLiteral("/>") : QStringLiteral(">"));
-    }
-    i = t.end;
+  if (markupIsPlainText(html)) return html;
+  if (markupTooManyTags(html)) {
+    // The parser's time grows with the square of the tags that are open at
+    // once; a text with more tags than any overview has is shown as text.
+    QString text = QString::fromUtf8(markupParserInput(html));
+    text.remove(QChar(0));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString out;
+    markupAppendText(out, text);
+    return out;
   }
-  return out;
+  // A tree that the parser would build otherwise from its own writing (an
+  // element unwrapped inside a paragraph can leave one paragraph in another)
+  // is read again until it stays; the result is then its own result.
+  QString once = markupFilterOnce(html);
+  for (int i = 0; i < 4; ++i) {
+    QString again = markupFilterOnce(once);
+    if (again == once) return once;
+    once = std::move(again);
+  }
+  const MarkupParse parse(markupParserInput(once));
+  return markupWrite(parse.top(), false);
 }

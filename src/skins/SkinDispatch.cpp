@@ -28,11 +28,6 @@ QString versionPart(int from, int count) {
   return AppVersion.split(QLatin1Char('.')).mid(from, count).join(QLatin1Char('.'));
 }
 
-QString folderUrl(QString folder) {
-  if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
-  return PathToFileURL(folder);
-}
-
 // A lock tag: the lock name comes from the row's first tag name.
 template <const char* LockName>
 QString lockTag(Tag t, Ctx c) {
@@ -181,7 +176,7 @@ std::vector<SkinTagRow> buildTable() {
       {{"VIDFORMATS"}, E, [](Tag t, Ctx c) { return GetDPVidFormats(t, c.id, c.exportMode); }},
       {{"AUDIOTRACKS"}, E, [](Tag t, Ctx c) { return GetDPAudioFormats(t, c.id, c.exportMode); }},
       // Notes.
-      {{"NOTES"}, E, [](Tag, Ctx c) { return ResolveNotesPaths(LineBreaksAsHtml(AllowedMarkup(col(c, "Notes")))); }},
+      {{"NOTES"}, E, [](Tag, Ctx c) { return SkinNotesPaths(LineBreaksAsHtml(AllowedMarkup(col(c, "Notes"))), c); }},
       // Other tags.
       {{"ADDITIONAL_INFO"}, E, [](Tag t, Ctx c) { return GetTRVAdditionalInfo(t, c.id); }},
       {{"PROGRAM_LANGUAGE"}, E, [](Tag, Ctx) { return GetProgramLanguage(); }},
@@ -201,9 +196,9 @@ std::vector<SkinTagRow> buildTable() {
       // Program and database facts.
       {{"PROGRAM_VERSION"}, E, [](Tag, Ctx) { return versionPart(0, 2); }},
       {{"PROGRAM_BUILD"}, E, [](Tag, Ctx) { return versionPart(2, 1); }},
-      {{"PROGRAM_LOCATION"}, E, [](Tag, Ctx) { return folderUrl(ProgramFolder); }},
-      {{"COVER_PATH"}, E, [](Tag, Ctx) { return PathToFileURL(CoverFolder); }},
-      {{"HEADSHOT_PATH"}, E, [](Tag, Ctx) { return PathToFileURL(HeadshotFolder); }},
+      {{"PROGRAM_LOCATION"}, E, [](Tag, Ctx c) { return SkinProgramLocation(c); }},
+      {{"COVER_PATH"}, E, [](Tag, Ctx c) { return SkinCoverPath(c); }},
+      {{"HEADSHOT_PATH"}, E, [](Tag, Ctx c) { return SkinHeadshotPath(c); }},
       {{"DB_NAME"}, E, [](Tag, Ctx) { return HtmlText(DatabaseName); }},
       {{"DB_OWNER"}, E, [](Tag, Ctx) { return HtmlText(ReadDbInfo(QStringLiteral("Owner"), QString())); }},
       {{"DB_SCHEMA"}, E, [](Tag, Ctx) { return HtmlText(ReadDbInfo(QStringLiteral("Schema"), QString())); }},

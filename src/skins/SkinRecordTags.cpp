@@ -322,3 +322,34 @@ QString ResolveNotesPaths(const QString& text) {
   out.replace(QLatin1String("../"), url);
   return out;
 }
+
+QString SkinProgramLocation(const SkinContext& c) {
+  if (c.exportMode) return QStringLiteral("../");
+  QString folder = ProgramFolder;
+  if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
+  return PathToFileURL(folder);
+}
+
+QString SkinCoverPath(const SkinContext& c) {
+  if (c.exportMode) {
+    switch (c.options.cover) {
+      case SkinExportOptions::CoverSource::CopyLocal: return QStringLiteral("../Covers/");
+      case SkinExportOptions::CoverSource::Thumbnails: {
+        QString key = c.id;
+        key.remove(QStringLiteral("Key_"));
+        return kCatalogueThumbnailBase + key.left(2) + QLatin1Char('/');
+      }
+      case SkinExportOptions::CoverSource::LinkLocal: break;
+    }
+  }
+  return PathToFileURL(CoverFolder);
+}
+
+QString SkinHeadshotPath(const SkinContext& c) {
+  if (c.exportMode && c.options.cover != SkinExportOptions::CoverSource::LinkLocal) return QStringLiteral("../Headshots/");
+  return PathToFileURL(HeadshotFolder);
+}
+
+QString SkinNotesPaths(const QString& notes, const SkinContext& c) {
+  return c.exportMode ? notes : ResolveNotesPaths(notes);
+}

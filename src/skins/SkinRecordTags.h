@@ -31,3 +31,17 @@ QString GetDPReview(const QString& tagText, const QString& id, bool exportMode =
 // Every "..\" and then every "../" becomes the file URL of the user data
 // folder, so that notes reach pictures kept there.
 QString ResolveNotesPaths(const QString& text);
+
+// ---- folders ----
+// The folder addresses a skin builds on: in the program, the file URLs of the
+// program's, the covers' and the headshots' folders, and notes whose "../"
+// reaches the user data folder. A page of the offline site holds no path of
+// the user's machine: its pages lie one folder down, so each of these is the
+// site's own folder relative to the page ("../", "../Covers/",
+// "../Headshots/", the notes as written); covers from the catalogue's
+// thumbnails are their web address, and "Link local cover scans and
+// headshots" keeps the local covers and headshots, as the user chose.
+QString SkinProgramLocation(const SkinContext& c);
+QString SkinCoverPath(const SkinContext& c);
+QString SkinHeadshotPath(const SkinContext& c);
+QString SkinNotesPaths(const QString& notes, const SkinContext& c);

@@ -153,9 +153,9 @@ TEST_F(ProfileWindowTest, TextPages) {
       {"a\nb", frame.arg("a<br/>b")},
       {"", frame.arg("")},
       // Capital line-break tags are no markup: line breaks convert, "..\" stays.
-      {"<BR>x\n..\\img.png", frame.arg("<BR>x<br/>..\\img.png")},
-      {"one<br>two\n<img src='..\\pic.jpg'>", frame.arg("one<br>two\n<img src='file:///tmp/my%20temp/pic.jpg'>")},
-      {"<HTML><body>x\ny</body></HTML>", "<HTML><body>x<br/>y</body></HTML>"},
+      {"<BR>x\n..\\img.png", frame.arg("<br>x<br/>..\\img.png")},
+      {"one<br>two\n<img src='..\\pic.jpg'>", frame.arg("one<br>two\n<img src=\"file:///tmp/my%20temp/pic.jpg\">")},
+      {"<HTML><body>x\ny</body></HTML>", "<html><head></head><body>x<br/>y</body></html>"},
       // The collection's text keeps its formatting only.
       {"a<iframe srcdoc=\"<script>x()</script>\"></iframe>\n<b onclick=\"x()\">b</b>", frame.arg("a<br/><b>b</b>")},
       {"<html><head><base href=\"https://x.org/\"><style>p{}</style></head><body>x</body></html>",

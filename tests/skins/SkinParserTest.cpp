@@ -1,6 +1,7 @@
 // The skin parser: finding tags, reading attributes, the Back frame, the
 // one-pass replacement, episode pages and the failure sink.
 #include <gtest/gtest.h>
+#include <gumbo.h>
 
 #include "skins/CollectionMarkup.h"
 #include "skins/SkinDispatch.h"
@@ -130,7 +131,49 @@ TEST(SkinParser, DispatchTableNamesAreUpperCaseAndUnique) {
 
 }  // namespace
 
+// The tree a browser builds from HTML inside a page's body, one line per node:
+// elements with their attributes in order, texts quoted. Two texts that give
+// the same lines read the same.
+std::string markupTree(const QString& html) {
+  GumboOptions options = kGumboDefaultOptions;
+  options.fragment_context = GUMBO_TAG_BODY;
+  const QByteArray bytes = html.toUtf8();
+  GumboOutput* output = gumbo_parse_with_options(&options, bytes.constData(), size_t(bytes.size()));
+  std::string out;
+  std::string text;  // texts next to each other read as one
+  const auto walk = [&](const auto& self, const GumboNode* node, int depth) -> void {
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
+      text += node->v.text.text;
+      return;
+    }
+    if (node->type != GUMBO_NODE_ELEMENT) return;
+    const auto flush = [&] {
+      if (!text.empty()) out += std::string(depth, ' ') + '"' + text + "\"\n";
+      text.clear();
+    };
+    const GumboElement& el = node->v.element;
+    if (node != output->root) {
+      flush();
+      out += std::string(depth, ' ') + gumbo_normalized_tagname(el.tag);
+      for (unsigned i = 0; i < el.attributes.length; ++i) {
+        const auto* a = static_cast<const GumboAttribute*>(el.attributes.data[i]);
+        out += std::string(" ") + a->name + "=[" + a->value + "]";
+      }
+      out += '\n';
+    }
+    for (unsigned i = 0; i < el.children.length; ++i)
+      self(self, static_cast<const GumboNode*>(el.children.data[i]), depth + 1);
+    if (!text.empty()) out += std::string(depth + 1, ' ') + '"' + text + "\"\n";
+    text.clear();
+  };
+  walk(walk, output->root, 0);
+  gumbo_destroy_output(&options, output);
+  return out;
+}
+
 TEST(SkinParser, CollectionHtmlKeepsItsFormattingMarkupOnly) {
+  // Each result reads as the expected HTML reads (the written form is the
+  // filter's own) and is its own result.
   struct Case { const char* in; const char* out; };
   const Case cases[] = {
       // Formatting markup stays as written.
@@ -184,7 +227,53 @@ TEST(SkinParser, CollectionHtmlKeepsItsFormattingMarkupOnly) {
       {"a<!-- <a title=\"-->\"><img src=x onerror=alert(1)>", "a\"><img src=x>"},
       {"a<!-->b<?xml x?>c<!DOCTYPE html>d", "abcd"},
   };
-  for (const Case& c : cases) EXPECT_EQ(AllowedMarkup(c.in), QString(c.out)) << c.in;
+  for (const Case& c : cases) {
+    const QString out = AllowedMarkup(c.in);
+    EXPECT_EQ(markupTree(out), markupTree(c.out)) << c.in << "\n" << out.toStdString();
+    EXPECT_EQ(AllowedMarkup(out), out) << c.in;
+  }
+}
+
+TEST(SkinParser, CollectionHtmlIsWrittenAnewByTheFilter) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      // A removed piece never joins its neighbours into a tag.
+      {"Hello <<x>script>document.title=\"PWNED\"<<x>/script> and <<!---->img src=x onerror=alert(1)>",
+       "Hello &lt;script&gt;document.title=\"PWNED\"&lt;/script&gt; and &lt;img src=x onerror=alert(1)&gt;"},
+      {"<<x>a href=\"javascript:alert(1)\">x", "&lt;a href=\"javascript:alert(1)\"&gt;x"},
+      {"<<x>iframe srcdoc=\"&lt;script&gt;alert(1)&lt;/script&gt;\">",
+       "&lt;iframe srcdoc=\"&lt;script&gt;alert(1)&lt;/script&gt;\"&gt;"},
+      {"<</x>b>bold?</b>", "&lt;b&gt;bold?"},
+      {"<<?x>img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+      // Text is escaped; kept elements are written from their names and kept attributes, values quoted.
+      {"3 < 4 > 2 & 1 &amp; &lt; &nbsp;&eacute;", "3 &lt; 4 &gt; 2 &amp; 1 &amp; &lt; &nbsp;\u00e9"},
+      {"<A HREF=http://x.org/?a=1&amp;b=2 TITLE='say \"hi\" <b>' onclick=x()>l</A>",
+       "<a href=\"http://x.org/?a=1&amp;b=2\" title=\"say &quot;hi&quot; &lt;b&gt;\">l</a>"},
+      {"<img src=a.jpg alt=x/>", "<img src=\"a.jpg\" alt=\"x/\">"},
+      {"<b>open<i>both", "<b>open<i>both</i></b>"},
+      {"<p>a<button><p>b</p></button>", "<p>a</p><p>b</p><p></p>"},
+      // A tag of a removed element that is never closed is the text it is.
+      {"The film <Title> is <b>great</b>", "The film &lt;Title&gt; is <b>great</b>"},
+      {"a <math> b <i>c</i> d", "a &lt;math&gt; b <i>c</i> d"},
+      {"<textarea>x <title>y <b>z</b>", "&lt;textarea&gt;x &lt;title&gt;y <b>z</b>"},
+      {"x<math><mi>closed</mi></math>y", "xy"},
+      {"a<script>never closed <b>x</b>", "a"},
+      // Line breaks stay as written; a text without markup comes back as it is.
+      {"one\r\ntwo\nthree\rfour", "one\r\ntwo\nthree\nfour"},
+      {"<pre>\r\n\r\ncode</pre>", "<pre>\r\n\r\ncode</pre>"},
+      {"plain text,\r\n\twith \"quotes\" and \u00e9", "plain text,\r\n\twith \"quotes\" and \u00e9"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const QString out = AllowedMarkup(QString::fromUtf8(c.in));
+    EXPECT_EQ(out, QString::fromUtf8(c.out)) << c.in;
+    EXPECT_EQ(AllowedMarkup(out), out) << c.in;
+  }
+  // A text with more tags than any overview (the parser's time grows with the
+  // square of the open ones) is shown as the text it is, and quickly.
+  QString deep = "x & y\r\n";
+  for (int i = 0; i < 200000; ++i) deep += "<div>";
+  EXPECT_EQ(AllowedMarkup(deep), "x &amp; y\r\n" + QString("&lt;div&gt;").repeated(200000));
 }
 
 TEST(SkinParser, ScriptsOfNotesOverviewAndEasterEggsAreLeftOutButTheSkinsRun) {
