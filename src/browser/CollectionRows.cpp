@@ -15,7 +15,8 @@ const QString kColumns = QStringLiteral(
     "SELECT p.Title, p.ColNo, p.SortTitle, p.OriginalSortTitle, p.Description, p.ProfileID, p.OriginalTitle, "
     "pi.PurchaseDate, p.ProdYear, p.Released, p.CustomTitle, p.CustomSortTitle ");
 
-QString tagOf(const Recordset& rs) {
+// A row's tag: its original title, else its title.
+QString titleTagOf(const Recordset& rs) {
   const QString original = rs.text(QStringLiteral("OriginalTitle"));
   return original.isEmpty() ? rs.text(QStringLiteral("Title")) : original;
 }
@@ -51,7 +52,7 @@ class MovieListBuilder {
       ChildData c;
       c.id = rs.text(QStringLiteral("ProfileID"));
       c.display = GetProfileTitle(rs, false, true);
-      c.tag = tagOf(rs);
+      c.tag = titleTagOf(rs);
       c.sortTitle = GetProfileSortTitle(rs, false);
       c.colNo = rs.text(QStringLiteral("ColNo"));
       c.year = rs.text(QStringLiteral("ProdYear"));
@@ -172,7 +173,7 @@ std::vector<CollectionRow> BuildMovieRows(const MovieListRequest& request) {
     CollectionRow row;
     row.key = rs.text(QStringLiteral("ProfileID"));
     row.text = GetProfileTitle(rs, false, true);
-    row.tag = tagOf(rs);
+    row.tag = titleTagOf(rs);
     row.toolTip = row.text;
     const QString sortText = GetProfileSortTitle(rs, false);
     row.sub = {ColNoText(rs.text(QStringLiteral("ColNo")), true), sortText, rs.text(QStringLiteral("ProdYear")),
@@ -193,7 +194,7 @@ CollectionRow ListTitleRow(const Recordset& rs, int& group, int indent) {
   CollectionRow row;
   row.key = rs.text(QStringLiteral("ProfileID")) + QLatin1Char('|') + QString::number(group);
   row.text = QString(std::max(0, indent), QLatin1Char(' ')) + GetProfileTitle(rs, true, false);
-  row.tag = tagOf(rs);
+  row.tag = titleTagOf(rs);
   row.sub[0] = ColNoText(rs.text(QStringLiteral("ColNo")), false);
   row.sub[1] = GetProfileSortTitle(rs, false);
   ++group;

@@ -110,7 +110,7 @@ void AddRemoveMenu::AddCollectionType() {
 
 void AddRemoveMenu::RemoveProfile(QTreeWidgetItem* item) {
   TraceLog(QStringLiteral("RemoveProfile(listItem)"), 2);
-  if (!item || item->data(0, NodeTagRole).toString() == QLatin1String("OrderCategory")) return;
+  if (!item || menusel::isGroupHeader(item)) return;
   const QString title = item->text(0).trimmed();
   const QString id = keyOf(item).section(u'|', 0, 0);
   if (!yes(tr_("Removing profile") + tr_(" '") + title + tr_("' ") + tr_("will delete all associated data!") + u'\n' +

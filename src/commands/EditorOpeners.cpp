@@ -46,8 +46,6 @@ OpenerStep nothing() { return {}; }
 OpenerStep refuse(const char* message, const char* title) {
   return {OpenerStep::Refuse, {}, QString::fromUtf8(message), QString::fromUtf8(title)};
 }
-bool isHeader(const SelectedRow& row) { return row.tag == QLatin1String("OrderCategory"); }
-QString profileIdOf(const SelectedRow& row) { return row.key.section(u'|', 0, 0); }
 
 struct TableEditor {
   const char* item;
@@ -122,14 +120,14 @@ OpenerStep GuardOpener(const QString& item, const OpenerFacts& f) {
   const SelectedRow& row = f.profileRow;
   if (item == QLatin1String("mEditProfile")) {
     if (!row.selected) return refuse("Please select a profile or episode first!", "Select profile or episode");
-    return isHeader(row) ? nothing() : open(profileIdOf(row));
+    return row.isGroupHeader() ? nothing() : open(row.profileId());
   }
   if (item == QLatin1String("mEditProfileContext") || item == QLatin1String("mAssignEpisodes"))
-    return !row.selected || isHeader(row) ? nothing() : open(profileIdOf(row));
+    return !row.selected || row.isGroupHeader() ? nothing() : open(row.profileId());
   if (item == QLatin1String("mAssignEps")) {
-    if (!row.selected || isHeader(row)) return nothing();
+    if (!row.selected || row.isGroupHeader()) return nothing();
     if (row.text.isEmpty()) return refuse("Select profile first!", "No Profile Selected");
-    return open(profileIdOf(row));
+    return open(row.profileId());
   }
   if (item == QLatin1String("mEditTVEpisode") || item == QLatin1String("mEditEpisode"))
     return f.episodeRow.selected && !f.episodeRow.key.isEmpty() ? open(f.episodeRow.key) : nothing();

@@ -16,6 +16,10 @@ struct SelectedRow {
   QString key;   // the row's key ("ProfileID|group" in grouped views)
   QString text;  // the shown text of its first column
   QString tag;   // "OrderCategory" for a group header row
+
+  bool isGroupHeader() const { return tag == QLatin1String("OrderCategory"); }
+  // The profile of a collection-list row: its key cut before the first "|".
+  QString profileId() const { return key.section(u'|', 0, 0); }
 };
 SelectedRow SelectedRowOf(const QTreeWidget* list);
 

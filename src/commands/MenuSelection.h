@@ -21,6 +21,15 @@ inline QTreeWidgetItem* selectedItem(QTreeWidget* list) {
 
 inline QString keyOf(const QTreeWidgetItem* item) { return item->data(0, NodeKeyRole).toString(); }
 
+// Whether a collection-list row is the header of a group.
+inline bool isGroupHeader(const QTreeWidgetItem* item) {
+  return item->data(0, NodeTagRole).toString() == QLatin1String("OrderCategory");
+}
+// The profile of a collection-list row: its key cut before the first "|"; "" for a group header.
+inline QString profileIdOf(const QTreeWidgetItem* item) {
+  return item && !isGroupHeader(item) ? keyOf(item).section(u'|', 0, 0) : QString();
+}
+
 // The season list's current entry; "" when none.
 inline QString seasonText(const QListWidget* seasons) {
   const QListWidgetItem* item = seasons ? seasons->currentItem() : nullptr;

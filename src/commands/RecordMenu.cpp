@@ -24,16 +24,11 @@
 
 namespace {
 
+using menusel::isGroupHeader;
 using menusel::keyOf;
+using menusel::profileIdOf;
 using menusel::seasonText;
 using menusel::selectedItem;
-bool isHeader(const QTreeWidgetItem* item) {
-  return item->data(0, NodeTagRole).toString() == QLatin1String("OrderCategory");
-}
-// The profile of a collection-list row: its key cut before the first "|"; "" for a group header.
-QString profileIdOf(const QTreeWidgetItem* item) {
-  return item && !isHeader(item) ? keyOf(item).section(u'|', 0, 0) : QString();
-}
 
 // The profile IDs of the list's rows, first to last (only the selected ones when onlySelected).
 QStringList profileIds(QTreeWidget* list, bool onlySelected) {
@@ -195,7 +190,7 @@ void RecordMenu::LockSelectedProfiles(bool lock) {
 
 void RecordMenu::SearchIMDb() {
   QTreeWidgetItem* row = selectedItem(window_->ui().listSeries);
-  if (!row || isHeader(row)) return;
+  if (!row || isGroupHeader(row)) return;
   QString title = row->data(0, NodeTagRole).toString();
   if (title.isEmpty()) title = row->text(0).trimmed();
   const QString address = ImdbSearchAddress(window_->urlIMDBStr, title);

@@ -36,11 +36,6 @@ class AppearanceItem : public QTreeWidgetItem {
   }
 };
 
-bool flagOf(const Recordset& rs, const char* name) {
-  const QVariant v = rs.value(QString::fromLatin1(name));
-  return !v.isNull() && v.toLongLong() != 0;
-}
-
 const QString kEpisodeSelect = QStringLiteral(
     "SELECT s.OriginalTitle, s.Title, s.SortTitle, s.OriginalSortTitle, s.SeriesID, c.Role, c.Name, e.EpisodeTitle, "
     "e.EpisodeOriginalTitle, e.Season, e.EpisodeNo, c.IsCast, e.EpisodeID, c.BirthYear, c.IsVoice, c.IsUncredited ");
@@ -59,10 +54,11 @@ void addEpisodes(std::vector<AppearanceRow>& out, const QString& name, const QSt
     if (!BirthYearMatches(birthYear, rs.value(QStringLiteral("BirthYear")))) continue;
     AppearanceRow r;
     r.isEpisode = true;
-    r.isCast = flagOf(rs, "IsCast");
+    r.isCast = rs.boolean(QStringLiteral("IsCast"));
     r.title = GetProfileTitle(rs, true, false);
     r.tag = rs.text(QStringLiteral("EpisodeID"));
-    r.roleText = AppearanceRoleText(rs.text(QStringLiteral("Role")), r.isCast, flagOf(rs, "IsVoice"), flagOf(rs, "IsUncredited"));
+    r.roleText = AppearanceRoleText(rs.text(QStringLiteral("Role")), r.isCast, rs.boolean(QStringLiteral("IsVoice")),
+                                    rs.boolean(QStringLiteral("IsUncredited")));
     r.seriesId = rs.text(QStringLiteral("SeriesID"));
     r.episodeTitle = GetEpisodeTitle(rs);
     r.episodeId = rs.text(QStringLiteral("EpisodeID"));
@@ -83,10 +79,11 @@ void addMovies(std::vector<AppearanceRow>& out, const QString& name, const QStri
   for (Recordset rs = CurrentDatabase->openRecordset(sql, {name}); !rs.eof(); rs.moveNext()) {
     if (!BirthYearMatches(birthYear, rs.value(QStringLiteral("BirthYear")))) continue;
     AppearanceRow r;
-    r.isCast = flagOf(rs, "IsCast");
+    r.isCast = rs.boolean(QStringLiteral("IsCast"));
     r.title = GetProfileTitle(rs, false, false);
     r.tag = rs.text(QStringLiteral("ProfileID"));
-    r.roleText = AppearanceRoleText(rs.text(QStringLiteral("Role")), r.isCast, flagOf(rs, "IsVoice"), flagOf(rs, "IsUncredited"));
+    r.roleText = AppearanceRoleText(rs.text(QStringLiteral("Role")), r.isCast, rs.boolean(QStringLiteral("IsVoice")),
+                                    rs.boolean(QStringLiteral("IsUncredited")));
     r.creditedName = rs.text(QStringLiteral("Name"));
     r.sortKey = QLatin1Char(' ') + GetProfileSortTitle(rs, false);
     out.push_back(std::move(r));

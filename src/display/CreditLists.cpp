@@ -10,6 +10,7 @@
 #include "core/Name.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "core/XMLBasic.h"
 #include "database/CrewMapping.h"
 #include "display/CreditRows.h"
 #include "display/DisplayWidgets.h"
@@ -21,7 +22,6 @@
 
 namespace {
 const QColor kDarkRed(128, 0, 0), kDarkGreen(0, 128, 0), kRegularGreen(0, 192, 0), kHeadshotBlue(0, 0, 255);
-QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 void collectNodes(QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& out) {
   out.push_back(item);
@@ -130,7 +130,8 @@ void CreditLists::UpdateTVCredits(const QString& seriesId, const QString& season
 }
 
 void CreditLists::UpdateCreditControls(Recordset& rs, bool flag, bool clearFirst, bool isTV) {
-  TraceLog(QStringLiteral("UpdateCreditControls(RS, %1, %2, %3)").arg(boolText(flag), boolText(clearFirst), boolText(isTV)),
+  TraceLog(QStringLiteral("UpdateCreditControls(RS, %1, %2, %3)")
+               .arg(BoolToText(flag), BoolToText(clearFirst), BoolToText(isTV)),
            TraceLevel::Enter);
   const auto& u = w_.ui();
   try {
@@ -289,7 +290,7 @@ void CreditLists::Fill(Recordset& rs, bool clearFirst, bool isTV) {
 }
 
 void CreditLists::RemoveDuplicateCredits(bool flag) {
-  TraceLog(QStringLiteral("RemoveDuplicateCredits(%1)").arg(boolText(flag)), TraceLevel::Enter);
+  TraceLog(QStringLiteral("RemoveDuplicateCredits(%1)").arg(BoolToText(flag)), TraceLevel::Enter);
   QTreeWidget* tree = w_.ui().treeCrew;
   std::vector<QTreeWidgetItem*> nodes = allNodes(tree);
   std::stable_sort(nodes.begin(), nodes.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {

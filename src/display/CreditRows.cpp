@@ -8,11 +8,6 @@
 namespace {
 QString indent(int level) { return QString(level * 2, QLatin1Char(' ')); }
 
-bool flagOf(const Recordset& rs, const QString& name) {
-  const QVariant v = rs.value(name);
-  return !v.isNull() && v.toLongLong() != 0;
-}
-
 // The crew role text: the translated role and the uncredited mark.
 QString crewRoleText(const CreditInput& c) {
   QString text = Translate(c.role);
@@ -25,13 +20,13 @@ QString PositionText(const QString& position) { return (QStringLiteral("   ") + 
 
 CreditInput ReadCreditInput(const Recordset& rs, bool isTV) {
   CreditInput c;
-  c.isCast = flagOf(rs, QStringLiteral("IsCast"));
+  c.isCast = rs.boolean(QStringLiteral("IsCast"));
   c.name = rs.text(QStringLiteral("Name"));
   c.role = rs.text(QStringLiteral("Role"));
-  c.isUncredited = flagOf(rs, QStringLiteral("IsUncredited"));
-  c.isVoice = flagOf(rs, QStringLiteral("IsVoice"));
-  c.isCreditOnly = flagOf(rs, QStringLiteral("IsCreditOnly"));
-  if (isTV) c.isRegular = flagOf(rs, QStringLiteral("IsRegular"));
+  c.isUncredited = rs.boolean(QStringLiteral("IsUncredited"));
+  c.isVoice = rs.boolean(QStringLiteral("IsVoice"));
+  c.isCreditOnly = rs.boolean(QStringLiteral("IsCreditOnly"));
+  if (isTV) c.isRegular = rs.boolean(QStringLiteral("IsRegular"));
   const QVariant year = rs.value(QStringLiteral("BirthYear"));
   c.birthYear = year.isNull() ? QStringLiteral("0") : year.toString();
   c.position = rs.text(QStringLiteral("Position"));

@@ -56,17 +56,17 @@ ProfileAV::ProfileAV(QWidget* parent) : QFrame(parent) {
   SetTwipsGeometry(mcPanScan, 120, 240, 1695, 255);
   mcFullFrame = make<DisplayCheckBox>(mframeVideo, "cFullFrame");
   mcFullFrame->setText(QStringLiteral("Full Frame"));
-  SetTwipsGeometry(mcFullFrame, 120, 480, 1695, 255);
+  SetTwipsGeometry(mcFullFrame, 120, 510, 1695, 255);
   mcWidescreen = make<DisplayCheckBox>(mframeVideo, "cWidescreen");
   mcWidescreen->setText(QStringLiteral("Widescreen"));
-  SetTwipsGeometry(mcWidescreen, 120, 720, 1815, 255);
+  SetTwipsGeometry(mcWidescreen, 120, 780, 1815, 255);
   mcAnamorph = make<DisplayCheckBox>(mframeVideo, "cAnamorph");
   mcAnamorph->setText(QStringLiteral("anamorphic"));
-  SetTwipsGeometry(mcAnamorph, 360, 960, 1575, 255);
+  SetTwipsGeometry(mcAnamorph, 360, 1050, 1575, 255);
   mtextRatio = make<ClickLabel>(mframeVideo, "textRatio");
   SetTwipsGeometry(mtextRatio, 120, 1320, 1815, 285);
   mtextVideoFormat = make<ClickLabel>(mframeVideo, "textVideoFormat");
-  SetTwipsGeometry(mtextVideoFormat, 120, 1560, 1815, 285);
+  SetTwipsGeometry(mtextVideoFormat, 120, 1620, 1815, 285);
 
   mframeAudio = make<QGroupBox>(this, "frameAudio");
   mframeAudio->setTitle(QStringLiteral("Audio Formats"));

@@ -102,7 +102,7 @@ ProfileDetails::ProfileDetails(QWidget* parent) : QFrame(parent) {
   mtextRegions = valueField(mframeInfos, "textRegions", 240, 2400, 2295, 285);
   mtextLocality = valueField(mframeInfos, "textLocality", 240, 2760, 2295, 285);
   mtextReleaseDate = valueField(mframeInfos, "textReleaseDate", 240, 3120, 2415, 285);
-  mtextTitle = smallField(mframeInfos, "textTitle", "Title", QColor(0, 128, 0), 360, 3450, 495, 195);
+  mtextTitle = smallField(mframeInfos, "textTitle", "Title", QColor(0, 128, 0), 360, 3450, 480, 195);
   mtextSortTitle = smallField(mframeInfos, "textSortTitle", "STitle", QColor(0, 128, 0), 840, 3450, 495, 195);
   mtextOriginalTitle = smallField(mframeInfos, "textOriginalTitle", "OTitle", QColor(0, 0, 128), 1440, 3450, 495, 195);
   mtextOriginalSortTitle =

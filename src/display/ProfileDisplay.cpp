@@ -15,6 +15,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
+#include "core/XMLBasic.h"
 #include "database/RecordOps.h"
 #include "database/TitleRules.h"
 #include "display/Appearances.h"
@@ -31,7 +32,6 @@
 #include "shell/frmMain.h"
 
 namespace {
-QString trueFalse(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 bool isAudioLock(const QString& name) {
   return name.compare(QLatin1String("AudioTracks"), Qt::CaseInsensitive) == 0 ||
          name.compare(QLatin1String("AudioFormats"), Qt::CaseInsensitive) == 0;
@@ -199,7 +199,7 @@ void ProfileDisplay::ShowMediaIcon(const QString& medium) {
 }
 
 void ProfileDisplay::GetProfileInfos(const QString& rawId, bool isEpisode, bool withRelated) {
-  TraceLog(QStringLiteral("GetProfileInfos(%1, %2, %3)").arg(rawId, trueFalse(isEpisode), trueFalse(withRelated)),
+  TraceLog(QStringLiteral("GetProfileInfos(%1, %2, %3)").arg(rawId, BoolToText(isEpisode), BoolToText(withRelated)),
            TraceLevel::Enter);
   const auto& u = w_.ui();
   EnableTab(u.tabMain->bar()->currentIndex() + 1);

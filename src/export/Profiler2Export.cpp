@@ -24,8 +24,6 @@
 
 namespace {
 
-QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
-
 // The line as ASCII bytes: every character beyond ASCII becomes a decimal
 // character reference of its code point; characters XML cannot carry are
 // left out.
@@ -459,7 +457,7 @@ void ProfilerLineWriter::WriteNameElements(const QString& fullName, int level, b
 
 namespace {
 void traceProfilerRow(bool includeDiscLocation) {
-  TraceLog(QStringLiteral("ExportSingleProfilerData(RSExport, oFile, ") + boolText(includeDiscLocation) +
+  TraceLog(QStringLiteral("ExportSingleProfilerData(RSExport, oFile, ") + BoolToText(includeDiscLocation) +
                QLatin1Char(')'),
            2);
 }

@@ -20,8 +20,6 @@
 
 namespace {
 
-QString trueFalse(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
-
 void noDatabase() {
   ExportMessage(QStringLiteral("No open database!"));
 }
@@ -391,7 +389,7 @@ int profileCount() {
 }  // namespace
 
 void ExportSingleTrovalanCollection(QXmlStreamWriter& writer, const Recordset& profiles, bool showDetail) {
-  TraceLog(QStringLiteral("ExportSingleTrovalanCollection(RSExport, ") + trueFalse(showDetail) + QLatin1Char(')'), 2);
+  TraceLog(QStringLiteral("ExportSingleTrovalanCollection(RSExport, ") + BoolToText(showDetail) + QLatin1Char(')'), 2);
   if (!CurrentDatabase) throw DbError(QStringLiteral("No open database!"));
   if (showDetail) progress().AddInfo(profiles.text(QStringLiteral("Title")), QString());
   ProfileWriter(writer, *CurrentDatabase).write(profiles);
@@ -400,7 +398,7 @@ void ExportSingleTrovalanCollection(QXmlStreamWriter& writer, const Recordset& p
 bool ExportSingleTrovalanCollectionFile(const Recordset& profiles, const QString& file, bool showDetail,
                                         QString* error, bool syncNow) {
   TraceLog(QStringLiteral("ExportSingleTrovalanCollectionFile(RSExport, ") + file + QStringLiteral(", ") +
-               trueFalse(showDetail) + QLatin1Char(')'),
+               BoolToText(showDetail) + QLatin1Char(')'),
            2);
   XmlDocumentFile doc(file, true, syncNow ? XmlDocumentFile::Sync::Now : XmlDocumentFile::Sync::Deferred);
   bool ok = doc.open();

@@ -18,6 +18,7 @@
 #include "headshots/WizardWork.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
+#include "shell/FolderPicker.h"
 
 namespace {
 
@@ -28,10 +29,6 @@ bool isJpg(const QString& name) { return name.endsWith(kJpg, Qt::CaseInsensitive
 // Every file of the folder in the order the file system lists them.
 QStringList folderFiles(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-}
-
-QString withSlash(const QString& folder) {
-  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 QString alternativePath(const QString& dir, const QString& base, int n) {
@@ -125,7 +122,7 @@ bool sameBytes(const QString& file1, const QString& file2) {
 template <typename Rule>
 RenameResult runRenameTool(const QString& folder, const char* caption, Rule rule) {
   RenameResult r;
-  const QString dir = withSlash(folder);
+  const QString dir = WithTrailingSlash(folder);
   const QStringList files = folderFiles(dir);
   BatchProgress bar(tr_(caption), int(files.size()));
   for (const QString& file : files) {
@@ -245,7 +242,7 @@ void ReportRenameFailures(const RenameResult& result, QWidget* owner) { ReportFi
 
 DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
   DuplicateResult result;
-  const QString dir = withSlash(folder);
+  const QString dir = WithTrailingSlash(folder);
   // One listing gives every file with its size; the walk looks names and
   // sizes up here instead of asking the file system again, and reads bytes
   // only of files whose sizes are equal.
@@ -322,7 +319,7 @@ IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QString
     result.refused = true;
     return result;
   }
-  const QString dir = withSlash(sourceFolder);
+  const QString dir = WithTrailingSlash(sourceFolder);
   BatchProgress bar(tr_("Removing Identicals..."), int(folderFiles(dir).size()));
   // Whether the headshot is the source file itself (reached through a link).
   const auto sameFile = [](const QString& headshot, const QString& source) {

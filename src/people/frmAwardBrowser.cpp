@@ -256,6 +256,8 @@ void frmAwardBrowser::loadWindow() {
     for (QAction* a : {mAddMovie_, mAddPerson_, mAddSong_, mRemoveNode_, mAddFunction_}) a->setText(Translate(a->text()));
     checkAlwaysOnTop_->setText(Translate(checkAlwaysOnTop_->text()));
     frameMovieYear_->setTitle(Translate(frameMovieYear_->title()));
+    // The window is not made smaller than the design area its controls need.
+    setMinimumSize(PixelsFromTwips(7905), PixelsFromTwips(8700));
     // The stored place; a first start leaves the place to the window system.
     auto stored = [](const char* key) {
       bool ok = false;

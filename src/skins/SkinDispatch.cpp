@@ -24,7 +24,7 @@ using Tag = const QString&;
 
 QString col(Ctx c, const char* name) { return ColumnText(c.record, QString::fromLatin1(name)); }
 
-QString versionPart(int from, int count) {
+QString dispatchVersionText(int from, int count) {
   return AppVersion.split(QLatin1Char('.')).mid(from, count).join(QLatin1Char('.'));
 }
 
@@ -194,8 +194,8 @@ std::vector<SkinTagRow> buildTable() {
       {{"EASTEREGGS"}, P, [](Tag, Ctx c) { return LineBreaksAsHtml(AllowedMarkup(col(c, "EasterEggs"))); }},
       {{"OVERVIEW"}, E, [](Tag, Ctx c) { return LineBreaksAsHtml(AllowedMarkup(col(c, "Overview"))); }},
       // Program and database facts.
-      {{"PROGRAM_VERSION"}, E, [](Tag, Ctx) { return versionPart(0, 2); }},
-      {{"PROGRAM_BUILD"}, E, [](Tag, Ctx) { return versionPart(2, 1); }},
+      {{"PROGRAM_VERSION"}, E, [](Tag, Ctx) { return dispatchVersionText(0, 2); }},
+      {{"PROGRAM_BUILD"}, E, [](Tag, Ctx) { return dispatchVersionText(2, 1); }},
       {{"PROGRAM_LOCATION"}, E, [](Tag, Ctx c) { return SkinProgramLocation(c); }},
       {{"COVER_PATH"}, E, [](Tag, Ctx c) { return SkinCoverPath(c); }},
       {{"HEADSHOT_PATH"}, E, [](Tag, Ctx c) { return SkinHeadshotPath(c); }},

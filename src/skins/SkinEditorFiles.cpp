@@ -9,14 +9,11 @@
 #include "core/Files.h"
 #include "core/Trace.h"
 #include "core/UniFunctions.h"
+#include "shell/FolderPicker.h"
 #include "skins/SkinFiles.h"
 
 namespace {
 const QString kSkinFile = QStringLiteral("skin.html");
-
-QString withSlash(const QString& folder) {
-  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
 
 bool plainName(const QString& name) {
   return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
@@ -25,7 +22,7 @@ bool plainName(const QString& name) {
 }  // namespace
 
 QString FindSkinFile(const QString& folder) {
-  const QString dir = withSlash(folder);
+  const QString dir = WithTrailingSlash(folder);
   if (QFileInfo(dir + QStringLiteral("Skin.html")).isFile()) return dir + QStringLiteral("Skin.html");
   const QStringList files = QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   for (const QString& name : files)
@@ -72,7 +69,7 @@ bool ReadSkinFile(const QString& file, QString& text) {
 
 bool SaveSkinFile(const QString& folder, const QString& text) {
   QString file = FindSkinFile(folder);
-  if (file.isEmpty()) file = withSlash(folder) + QStringLiteral("Skin.html");
+  if (file.isEmpty()) file = WithTrailingSlash(folder) + QStringLiteral("Skin.html");
   return WriteUTF8File(text, file);
 }
 
@@ -101,7 +98,7 @@ QStringList SkinImageFiles(const QString& imagesFolder) {
 }
 
 QString SkinImageTarget(const QString& imagesFolder, const QString& sourceFile) {
-  return withSlash(imagesFolder) + QFileInfo(sourceFile).fileName();
+  return WithTrailingSlash(imagesFolder) + QFileInfo(sourceFile).fileName();
 }
 
 QString AddSkinImage(const QString& sourceFile, const QString& imagesFolder) {
@@ -129,7 +126,7 @@ QString AddSkinImage(const QString& sourceFile, const QString& imagesFolder) {
 
 bool RemoveSkinImage(const QString& imagesFolder, const QString& fileName) {
   if (imagesFolder.isEmpty() || !plainName(fileName)) return false;
-  return DeleteFile(withSlash(imagesFolder) + fileName);
+  return DeleteFile(WithTrailingSlash(imagesFolder) + fileName);
 }
 
 QString SkinImageReference(const QString& fileName) {

@@ -14,6 +14,7 @@
 #include "database/CrewMapping.h"
 #include "database/RecordOps.h"
 #include "platform/Db.h"
+#include "shell/FolderPicker.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinParser.h"
 #include "skins/SkinPeople.h"
@@ -43,22 +44,13 @@ QString JsNumber(const QString& text, const QString& fallback) {
 
 namespace {
 
-QString scriptBool(bool b) { return ScriptBlock::boolText(b); }
-
 using Block = ScriptBlock;
 
 Recordset query(const QString& sql, const DbParams& params) { return CurrentDb().openRecordset(sql, params); }
 
-bool flagOfColumn(const Recordset& rs, const QString& column) { return FlagColumn(rs, column); }
-
-QString versionPart(int i) {
+QString headerVersionNumber(int i) {
   const QStringList parts = AppVersion.split(QLatin1Char('.'));
   return i < parts.size() ? QString::number(parts.at(i).toInt()) : QStringLiteral("0");
-}
-
-QString folderWithSlash(QString folder) {
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder;
 }
 
 // The empty price: "$0.00" with the locale's decimal separator.
@@ -139,10 +131,10 @@ Recordset credits(const QString& id, bool isEpisode, bool cast) { return SkinCre
 // start), so their folder variables are empty.
 void systemInformation(Block& b, bool exportMode) {
   b.comment(QStringLiteral("System Information"));
-  b.var(QStringLiteral("DP_ProgramVersionMajor"), versionPart(0));
-  b.var(QStringLiteral("DP_ProgramVersionMinor"), versionPart(1));
-  b.var(QStringLiteral("DP_ProgramVersionRelease"), versionPart(0) + versionPart(1));
-  b.var(QStringLiteral("DP_ProgramVersionBuild"), versionPart(2));
+  b.var(QStringLiteral("DP_ProgramVersionMajor"), headerVersionNumber(0));
+  b.var(QStringLiteral("DP_ProgramVersionMinor"), headerVersionNumber(1));
+  b.var(QStringLiteral("DP_ProgramVersionRelease"), headerVersionNumber(0) + headerVersionNumber(1));
+  b.var(QStringLiteral("DP_ProgramVersionBuild"), headerVersionNumber(2));
   b.flag(QStringLiteral("DP_ProgramVersionIsBeta"), false);
   b.str(QStringLiteral("DP_ProgramLayoutName"), ActiveSkinName);
   const QString dbPath = CurrentDatabase ? CurrentDatabase->path() : QString();
@@ -154,8 +146,8 @@ void systemInformation(Block& b, bool exportMode) {
   b.str(QStringLiteral("DP_ProgramPathImages"), local(CoverFolder));
   b.str(QStringLiteral("DP_ProgramPathThumbnails"), local(CoverFolder + QStringLiteral("Thumbnails")));
   b.str(QStringLiteral("DP_ProgramPathLayouts"), local(SkinsFolder()));
-  b.str(QStringLiteral("DP_ProgramPathTemp"), local(folderWithSlash(TempDataFolder)));
-  b.str(QStringLiteral("DP_ProgramPathProgram"), local(folderWithSlash(ProgramFolder)));
+  b.str(QStringLiteral("DP_ProgramPathTemp"), local(WithTrailingSlash(TempDataFolder)));
+  b.str(QStringLiteral("DP_ProgramPathProgram"), local(WithTrailingSlash(ProgramFolder)));
   b.line(QStringLiteral("var DP_IsComparing = false;"));
 }
 
@@ -245,10 +237,10 @@ void formats(Block& b, const QString& id) {
   const QString standard = row ? rs.text(QStringLiteral("VideoStandard")) : QString();
   b.flag(QStringLiteral("DP_VideoStandardNTSC"), row ? standard == QLatin1String("NTSC") : true);
   b.flag(QStringLiteral("DP_VideoStandardPAL"), row && standard == QLatin1String("PAL"));
-  b.flag(QStringLiteral("DP_VideoFormatWidescreen"), row && flagOfColumn(rs, QStringLiteral("LetterBox")));
-  b.flag(QStringLiteral("DP_VideoFormatPanScan"), row && flagOfColumn(rs, QStringLiteral("PanAndScan")));
-  b.flag(QStringLiteral("DP_VideoFormatFullFrame"), row && flagOfColumn(rs, QStringLiteral("FullFrame")));
-  b.flag(QStringLiteral("DP_VideoFormatAnamorphic"), row && flagOfColumn(rs, QStringLiteral("F16X9")));
+  b.flag(QStringLiteral("DP_VideoFormatWidescreen"), row && FlagColumn(rs, QStringLiteral("LetterBox")));
+  b.flag(QStringLiteral("DP_VideoFormatPanScan"), row && FlagColumn(rs, QStringLiteral("PanAndScan")));
+  b.flag(QStringLiteral("DP_VideoFormatFullFrame"), row && FlagColumn(rs, QStringLiteral("FullFrame")));
+  b.flag(QStringLiteral("DP_VideoFormatAnamorphic"), row && FlagColumn(rs, QStringLiteral("F16X9")));
   b.var(QStringLiteral("DP_AspectRatio"), aspectRatio(row ? rs.text(QStringLiteral("AspectRatio")) : QString()));
 }
 
@@ -390,8 +382,8 @@ void lists(Block& b, const Recordset& rec, const QString& id) {
     auto s = [&](const char* c) { return JsString(rs.text(QString::fromLatin1(c))); };
     discs << QStringLiteral("new DP_Disc(") +
                  QStringList{s("Description"), s("DescriptionSideB"), s("DiscIDSideA"), s("DiscIDSideB"), s("LabelSideA"),
-                             s("LabelSideB"), scriptBool(flagOfColumn(rs, QStringLiteral("DualLayered"))),
-                             scriptBool(flagOfColumn(rs, QStringLiteral("DualLayeredSideB"))), s("Location"), s("Slot")}
+                             s("LabelSideB"), Block::boolText(FlagColumn(rs, QStringLiteral("DualLayered"))),
+                             Block::boolText(FlagColumn(rs, QStringLiteral("DualLayeredSideB"))), s("Location"), s("Slot")}
                      .join(QStringLiteral(", ")) +
                  QLatin1Char(')');
   }
@@ -414,9 +406,9 @@ void castSection(Block& b, const QString& id, bool ep) {
     const Credit c = creditOf(rs);
     entries << QStringLiteral("new DP_CastEntry(") +
                    QStringList{JsString(c.name.FirstName()), JsString(c.name.MiddleName()), JsString(c.name.LastName()),
-                               JsString(rs.text(QStringLiteral("Role"))), scriptBool(flagOfColumn(rs, QStringLiteral("IsVoice"))),
-                               scriptBool(flagOfColumn(rs, QStringLiteral("IsUncredited"))), JsString(c.creditedAs),
-                               scriptBool(c.hasImage), JsNumber(c.birthYear, QStringLiteral("0"))}
+                               JsString(rs.text(QStringLiteral("Role"))), Block::boolText(FlagColumn(rs, QStringLiteral("IsVoice"))),
+                               Block::boolText(FlagColumn(rs, QStringLiteral("IsUncredited"))), JsString(c.creditedAs),
+                               Block::boolText(c.hasImage), JsNumber(c.birthYear, QStringLiteral("0"))}
                        .join(QStringLiteral(", ")) +
                    QLatin1Char(')');
   }
@@ -440,7 +432,7 @@ void crewSection(Block& b, const QString& id, bool ep) {
     entries << QStringLiteral("new DP_CrewEntry(") +
                    QStringList{JsString(c.name.FirstName()), JsString(c.name.MiddleName()), JsString(c.name.LastName()),
                                JsString(type), JsString(subtype), JsString(c.creditedAs), JsString(Translate(type)),
-                               JsString(Translate(subtype)), JsString(standard ? QString() : role), scriptBool(c.hasImage),
+                               JsString(Translate(subtype)), JsString(standard ? QString() : role), Block::boolText(c.hasImage),
                                JsNumber(c.birthYear, QStringLiteral("0"))}
                        .join(QStringLiteral(", ")) +
                    QLatin1Char(')');

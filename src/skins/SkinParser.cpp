@@ -103,6 +103,8 @@ bool FlagColumn(const Recordset& rs, const QString& column) {
   return !v.isNull() && ToBoolean(v);
 }
 
+Recordset SkinRows(const QString& sql, const DbParams& params) { return CurrentDb().openRecordset(sql, params); }
+
 QString TranslateIfSet(const QString& tagText, const QString& text) {
   return GetTagBool(tagText, QStringLiteral("Translate"), QStringLiteral("NO")) ? Translate(text) : text;
 }

@@ -10,9 +10,11 @@
 #include <QString>
 #include <QStringList>
 #include <QSet>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 class Recordset;
 
@@ -88,6 +90,9 @@ bool SkinFlag(const QString& tagText, const char* attrName, const char* def);
 // A yes/no column of a row; null counts as no.
 bool FlagColumn(const Recordset& rs, const QString& column);
 inline bool FlagColumn(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
+// The rows of sql with its bound values, read from the current collection
+// (the export thread's own while a parallel export runs).
+Recordset SkinRows(const QString& sql, const std::vector<QVariant>& params);
 // Translate(text) when the tag's attribute "Translate" is true (default "NO").
 QString TranslateIfSet(const QString& tagText, const QString& text);
 // The text that replaces one tag: the dispatch table's routine for the upper-

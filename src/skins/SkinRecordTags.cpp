@@ -19,8 +19,6 @@
 
 namespace {
 
-Recordset rows(const QString& sql, const DbParams& params) { return CurrentDb().openRecordset(sql, params); }
-
 // The title choices: the main window's View menu, or the export's own.
 bool useOriginal(bool exportMode, const SkinExportOptions& o) {
   return exportMode ? o.useOriginalTitle : mainWindow().UseOriginalTitle();
@@ -79,7 +77,7 @@ QString GetDPBoxsetContent(const QString& tagText, const QString& id, bool isEpi
                                                " WHEN p.Title <> '' THEN p.Title END");
                          const QString divider = profileList(
                              tagText,
-                             rows(QStringLiteral("SELECT p.*, b.ChildID FROM BoxSet b INNER JOIN Profiles p "
+                             SkinRows(QStringLiteral("SELECT p.*, b.ChildID FROM BoxSet b INNER JOIN Profiles p "
                                                  "ON p.ProfileID = b.ChildID WHERE b.BoxSetID = ? ORDER BY ") +
                                       key + QStringLiteral(" COLLATE NOCASE, p.ProfileID"),
                                   {id}),
@@ -98,7 +96,7 @@ QString GetTRVParent(const QString& tagText, const QString& id, bool isEpisode, 
                   : QStringLiteral("SELECT p.*, b.BoxSetID FROM BoxSet b INNER JOIN Profiles p "
                                    "ON p.ProfileID = b.BoxSetID WHERE b.ChildID = ?");
     const QString divider =
-        profileList(tagText, rows(sql, {id}), QStringLiteral("BoxSetID"), covers, exportMode, options, out);
+        profileList(tagText, SkinRows(sql, {id}), QStringLiteral("BoxSetID"), covers, exportMode, options, out);
     out = CutDivider(out, divider);
   });
 }
@@ -113,7 +111,7 @@ QString GetTRVEpisodes(const QString& tagText, const QString& id, bool isEpisode
     const bool airDate = SkinFlag(tagText, "ShowAirDate", "NO");
     const QString divider = SkinAttr(tagText, "Divider", "BREAK");
     const bool pages = exportMode && (options.episodePages || GenerateEpisodeHTML());
-    Recordset rs = rows(QStringLiteral("SELECT e.EpisodeID, e.SeriesID, e.Season, e.EpisodeNo, e.EpisodeTitle AS Title, "
+    Recordset rs = SkinRows(QStringLiteral("SELECT e.EpisodeID, e.SeriesID, e.Season, e.EpisodeNo, e.EpisodeTitle AS Title, "
                                        "e.EpisodeOriginalTitle AS OriginalTitle, e.AirDate AS Released "
                                        "FROM Episodes e INNER JOIN Profile2Episodes p ON e.EpisodeID = p.EpisodeID "
                                        "WHERE p.ProfileID = ? ORDER BY e.SeriesID, e.Season, e.EpisodeNo"),
@@ -157,7 +155,7 @@ QString GetTRVEpisodes(const QString& tagText, const QString& id, bool isEpisode
 
 QString GetDPLastWatched(const QString& id, bool byUser, bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("LASTWATCHED"), QStringLiteral("GetDPLastWatched"), [&](QString& out) {
-    Recordset rs = rows(QStringLiteral("SELECT UserID, EventTimeStamp FROM Events WHERE ProfileID = ? AND "
+    Recordset rs = SkinRows(QStringLiteral("SELECT UserID, EventTimeStamp FROM Events WHERE ProfileID = ? AND "
                                        "EventType = 'Watched' ORDER BY EventTimeStamp DESC"),
                         {id});
     if (rs.eof()) return;
@@ -167,7 +165,7 @@ QString GetDPLastWatched(const QString& id, bool byUser, bool exportMode) {
 
 QString GetDPLoanedTo(const QString& tagText, const QString& id, bool isEpisode) {
   if (isEpisode) return QString();
-  Recordset rs = rows(QStringLiteral("SELECT UserID FROM LoanInfo WHERE ProfileID = ?"), {id});
+  Recordset rs = SkinRows(QStringLiteral("SELECT UserID FROM LoanInfo WHERE ProfileID = ?"), {id});
   if (rs.eof()) return SkinAttr(tagText, "IfNotLoaned", "");
   const QString ifLoaned = SkinAttr(tagText, "IfLoaned", "");
   return ifLoaned.isEmpty() ? HtmlText(rs.text(QStringLiteral("UserID"))) : ifLoaned;
@@ -176,7 +174,7 @@ QString GetDPLoanedTo(const QString& tagText, const QString& id, bool isEpisode)
 QString GetDPLoanedDue(const QString& tagText, const QString& id, bool isEpisode, bool exportMode) {
   if (isEpisode) return QString();
   return RecoveringTag(exportMode, QStringLiteral("LOANEDDUE"), QStringLiteral("GetDPLoanedDue"), [&](QString& out) {
-    Recordset rs = rows(QStringLiteral("SELECT UserID, LoanedDue FROM LoanInfo WHERE ProfileID = ?"), {id});
+    Recordset rs = SkinRows(QStringLiteral("SELECT UserID, LoanedDue FROM LoanInfo WHERE ProfileID = ?"), {id});
     if (rs.eof()) return;
     const QVariant due = rs.value(QStringLiteral("LoanedDue"));
     const QString ifOverdue = SkinAttr(tagText, "IfOverdue", "");
@@ -206,7 +204,7 @@ QString GetTRVEvents(const QString& tagText, const QString& id, bool exportMode)
     sql += QStringLiteral(" ORDER BY EventTimeStamp, UserID, EventType");
     QString previous;
     bool first = true;
-    for (Recordset rs = rows(sql, params); !rs.eof(); rs.moveNext()) {
+    for (Recordset rs = SkinRows(sql, params); !rs.eof(); rs.moveNext()) {
       const QVariant stamp = rs.value(QStringLiteral("EventTimeStamp"));
       QString date;
       if (!IsNoDate(stamp)) date = format.isEmpty() ? GeneralDateText(stamp) : FormatDatePattern(DateFromValue(stamp), format);
@@ -243,7 +241,7 @@ QString GetDPDiscs(const QString& tagText, const QString& id, bool skip, bool ex
                labels = SkinFlag(tagText, "ShowLabels", "NO"), showSlots = SkinFlag(tagText, "ShowSlots", "NO"),
                locations = SkinFlag(tagText, "ShowLocations", "NO"),
                descriptions = SkinFlag(tagText, "ShowDescriptions", "NO");
-    for (Recordset rs = rows(QStringLiteral("SELECT * FROM Discs WHERE ProfileID = ? ORDER BY DiscNo"), {id}); !rs.eof();
+    for (Recordset rs = SkinRows(QStringLiteral("SELECT * FROM Discs WHERE ProfileID = ? ORDER BY DiscNo"), {id}); !rs.eof();
          rs.moveNext()) {
       QString disc;
       auto field = [&](bool on, const char* column) {
@@ -278,7 +276,7 @@ QString GetDPDiscs(const QString& tagText, const QString& id, bool skip, bool ex
 
 QString GetDPReview(const QString& tagText, const QString& id, bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("REVIEW"), QStringLiteral("GetDPReview"), [&](QString& out) {
-    Recordset rs = rows(QStringLiteral("SELECT Film, Video, Audio, Extras FROM Reviews WHERE ProfileID = ?"), {id});
+    Recordset rs = SkinRows(QStringLiteral("SELECT Film, Video, Audio, Extras FROM Reviews WHERE ProfileID = ?"), {id});
     if (rs.eof()) return;
     const QString widthAttr = SkinAttr(tagText, "Width", "100");
     double width = 100;

@@ -22,7 +22,6 @@ QString q(const QString& text) { return B::quoted(text); }
 bool flag(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
 QString flagText(const Recordset& rs, const char* column) { return B::boolText(flag(rs, column)); }
 QString text(const Recordset& rs, const char* column) { return rs.text(QString::fromLatin1(column)); }
-Recordset rows(const char* sql, const QString& id) { return CurrentDb().openRecordset(QString::fromLatin1(sql), {id}); }
 
 // A timestamp as a script date with the month 1 to 12; a missing one is null.
 QString eventDate(const QVariant& v) {
@@ -120,7 +119,7 @@ QString GetTRVHeaderVars(const QString& tagText, const QString& id, bool isEpiso
                                        "FROM Episodes e LEFT JOIN TVSeries s ON s.SeriesID = e.SeriesID "
                                        "WHERE e.EpisodeID = ?"),
                         {id})
-                  : rows("SELECT * FROM Profiles WHERE ProfileID = ?", id);
+                  : SkinRows("SELECT * FROM Profiles WHERE ProfileID = ?", {id});
     const bool noRecord = record.eof();
     if (noRecord && (!isEpisode || awards)) throw SkinTagError(QStringLiteral("No current record."));
 
@@ -129,7 +128,7 @@ QString GetTRVHeaderVars(const QString& tagText, const QString& id, bool isEpiso
     if (awards) b.array(QStringLiteral("TRV_Awards"), awardEntries(record, isEpisode));
     if (audio) {
       QStringList out;
-      for (Recordset rs = rows("SELECT * FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos, rowid", id); !rs.eof();
+      for (Recordset rs = SkinRows("SELECT * FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos, rowid", {id}); !rs.eof();
            rs.moveNext())
         out << B::element(QStringLiteral("TRV_AudioTrack"),
                           {q(text(rs, "Language")), q(Translate(text(rs, "Language"))), q(text(rs, "Compression")),
@@ -138,7 +137,7 @@ QString GetTRVHeaderVars(const QString& tagText, const QString& id, bool isEpiso
     }
     if (infos) {
       QStringList out;
-      for (Recordset rs = rows("SELECT * FROM AdditionalInfo WHERE ProfileID = ? ORDER BY rowid", id); !rs.eof();
+      for (Recordset rs = SkinRows("SELECT * FROM AdditionalInfo WHERE ProfileID = ? ORDER BY rowid", {id}); !rs.eof();
            rs.moveNext())
         out << B::element(QStringLiteral("TRV_AdditionalInfo"),
                           {q(text(rs, "InfoName")), q(text(rs, "InfoValue")), q(text(rs, "InfoType"))});
@@ -146,14 +145,14 @@ QString GetTRVHeaderVars(const QString& tagText, const QString& id, bool isEpiso
     }
     if (links) {
       QStringList out;
-      for (Recordset rs = rows("SELECT * FROM AdditionalInfo WHERE ProfileID = ? AND InfoType = 'Link' ORDER BY rowid", id);
+      for (Recordset rs = SkinRows("SELECT * FROM AdditionalInfo WHERE ProfileID = ? AND InfoType = 'Link' ORDER BY rowid", {id});
            !rs.eof(); rs.moveNext())
         out << B::element(QStringLiteral("TRV_Link"), {q(text(rs, "InfoName")), q(text(rs, "InfoValue"))});
       b.array(QStringLiteral("TRV_Links"), out);
     }
     if (events) {
       QStringList out;
-      for (Recordset rs = rows("SELECT * FROM Events WHERE ProfileID = ? ORDER BY EventTimeStamp, UserID", id); !rs.eof();
+      for (Recordset rs = SkinRows("SELECT * FROM Events WHERE ProfileID = ? ORDER BY EventTimeStamp, UserID", {id}); !rs.eof();
            rs.moveNext())
         out << B::element(QStringLiteral("TRV_Event"),
                           {q(text(rs, "EventType")), eventDate(rs.value(QStringLiteral("EventTimeStamp"))),
@@ -162,7 +161,7 @@ QString GetTRVHeaderVars(const QString& tagText, const QString& id, bool isEpiso
     }
     if (features) {
       QStringList out;
-      for (Recordset rs = rows("SELECT Feature FROM Features WHERE ProfileID = ? ORDER BY rowid", id); !rs.eof();
+      for (Recordset rs = SkinRows("SELECT Feature FROM Features WHERE ProfileID = ? ORDER BY rowid", {id}); !rs.eof();
            rs.moveNext())
         out << q(text(rs, "Feature"));
       b.array(QStringLiteral("TRV_Features"), out);

@@ -21,10 +21,6 @@ void addDescription(QString& value, const QString& description) {
   value = value.isEmpty() ? description : value + QStringLiteral(": ") + description;
 }
 
-Recordset rows(const char* sql, const DbParams& params) {
-  return CurrentDb().openRecordset(QString::fromLatin1(sql), params);
-}
-
 bool isBluRay(const QString& medium) {
   return medium == QLatin1String("Blu-ray Disc") || medium == QLatin1String("BluRay");
 }
@@ -105,7 +101,7 @@ QString GetDPTags(const QString& id, const QString& tag) {
   const bool removeParents = SkinFlag(tag, "RemoveParents", "NO");
   struct Entry { QString full, shown; };
   std::vector<Entry> entries;
-  Recordset rs = rows("SELECT TagName, FullyQualifiedName FROM Tags WHERE ProfileID = ? ORDER BY FullyQualifiedName",
+  Recordset rs = SkinRows("SELECT TagName, FullyQualifiedName FROM Tags WHERE ProfileID = ? ORDER BY FullyQualifiedName",
                       {id});
   for (; !rs.eof(); rs.moveNext()) {
     const QString full = rs.text(QStringLiteral("FullyQualifiedName"));
@@ -123,7 +119,7 @@ QString GetDPTags(const QString& id, const QString& tag) {
 
 QString GetDPStudios(const QString& tag, const QString& id, bool mediaCompanies) {
   const QString divider = SkinAttr(tag, "Divider", ", ");
-  Recordset rs = rows("SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY Studio, Type", {id});
+  Recordset rs = SkinRows("SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY Studio, Type", {id});
   QString out;
   for (; !rs.eof(); rs.moveNext()) {
     const QString type = rs.text(QStringLiteral("Type"));
@@ -138,7 +134,7 @@ QString GetDPStudios(const QString& tag, const QString& id, bool mediaCompanies)
 
 QString GetDPMediaCompany(const QString& id) {
   // The first media company as it was stored.
-  Recordset rs = rows("SELECT Studio FROM Studios WHERE ProfileID = ? AND Type = 'Media Company' ORDER BY rowid", {id});
+  Recordset rs = SkinRows("SELECT Studio FROM Studios WHERE ProfileID = ? AND Type = 'Media Company' ORDER BY rowid", {id});
   return rs.eof() ? QString() : HtmlText(rs.text(QStringLiteral("Studio")));
 }
 
@@ -222,7 +218,7 @@ QString GetDPRegions(const QString& tag, const QString& profileId, bool singleRe
                      bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("REGIONS"), QStringLiteral("GetDPRegions"), [&](QString& out) {
     QStringList regions;
-    Recordset rs = rows("SELECT Region FROM Regions WHERE ProfileID = ? ORDER BY Region", {profileId});
+    Recordset rs = SkinRows("SELECT Region FROM Regions WHERE ProfileID = ? ORDER BY Region", {profileId});
     for (; !rs.eof(); rs.moveNext()) regions << rs.text(QStringLiteral("Region"));
     QString result = singleRegion ? (regions.isEmpty() ? QString() : regions.first()) : regions.join(QLatin1Char(','));
     if (isBluRay(medium)) {
@@ -237,7 +233,7 @@ QString GetDPRegions(const QString& tag, const QString& profileId, bool singleRe
 
 QString GetDPSRP(const QString& profileId, bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("SRP"), QStringLiteral("GetDPSRP"), [&](QString& out) {
-    Recordset rs = rows(
+    Recordset rs = SkinRows(
         "SELECT s.SRPValue, c.CurrencySymbol FROM SRPInfo s LEFT JOIN Currencies c ON c.CurrencyID = s.CurrencyID "
         "WHERE s.ProfileID = ?",
         {profileId});
@@ -263,7 +259,7 @@ QString GetDPLock(const QString& lockName, const QString& tag, const QString& id
     names << QStringLiteral("AdditionalInfos");
   bool locked = false;
   for (const QString& name : names) {
-    Recordset rs = rows("SELECT LockName FROM Locks WHERE ProfileID = ? AND LockName = ?", {id, name});
+    Recordset rs = SkinRows("SELECT LockName FROM Locks WHERE ProfileID = ? AND LockName = ?", {id, name});
     if (IsLocked(rs, name)) { locked = true; break; }
   }
   return locked ? SkinAttr(tag, "IfSet", "Locked") : SkinAttr(tag, "IfNotSet", "");
@@ -271,7 +267,7 @@ QString GetDPLock(const QString& lockName, const QString& tag, const QString& id
 
 QString GetDPPurchaseDate(const QString& tag, const QString& profileId, bool isEpisode) {
   if (isEpisode) return QString();
-  Recordset rs = rows("SELECT PurchaseDate FROM PurchaseInfo WHERE ProfileID = ?", {profileId});
+  Recordset rs = SkinRows("SELECT PurchaseDate FROM PurchaseInfo WHERE ProfileID = ?", {profileId});
   if (rs.eof()) return QString();
   const QVariant v = rs.value(QStringLiteral("PurchaseDate"));
   if (v.isNull()) return QString();
@@ -282,7 +278,7 @@ QString GetDPPurchaseDate(const QString& tag, const QString& profileId, bool isE
 
 QString GetDPPurchasePlace(const QString& tag, const QString& profileId, bool isEpisode) {
   if (isEpisode) return QString();
-  Recordset rs = rows("SELECT PurchasePlace FROM PurchaseInfo WHERE ProfileID = ?", {profileId});
+  Recordset rs = SkinRows("SELECT PurchasePlace FROM PurchaseInfo WHERE ProfileID = ?", {profileId});
   if (rs.eof()) return QString();
   const QString place = rs.text(QStringLiteral("PurchasePlace"));
   return place.isEmpty() ? QString() : SkinAttr(tag, "Prefix", "") + HtmlText(place);
@@ -290,7 +286,7 @@ QString GetDPPurchasePlace(const QString& tag, const QString& profileId, bool is
 
 QString GetDPPurchasePrice(const QString& profileId, bool isEpisode) {
   if (isEpisode) return QString();
-  Recordset rs = rows(
+  Recordset rs = SkinRows(
       "SELECT p.Price, c.CurrencySymbol FROM PurchaseInfo p LEFT JOIN Currencies c ON c.CurrencyID = p.CurrencyID "
       "WHERE p.ProfileID = ?",
       {profileId});
@@ -304,7 +300,7 @@ QString GetDPSidesLayers(const QString& tag, const QString& id, bool layers, boo
   if (isEpisode) return QString();
   return RecoveringTag(exportMode, QStringLiteral("SIDES_LAYERS"), QStringLiteral("GetDPSidesLayers"), [&](QString& out) {
     // The disc stored last decides.
-    Recordset rs = rows(
+    Recordset rs = SkinRows(
         "SELECT DualSided, DualLayered, Flipper FROM Discs WHERE ProfileID = ? ORDER BY rowid DESC LIMIT 1", {id});
     if (rs.eof()) return;
     if (layers) {
@@ -320,19 +316,19 @@ QString GetDPSidesLayers(const QString& tag, const QString& id, bool layers, boo
 // ---- formats ----
 
 QString GetDP16x9(const QString& tag, const QString& id) {
-  Recordset rs = rows("SELECT F16X9 FROM VideoFormat WHERE ProfileID = ?", {id});
+  Recordset rs = SkinRows("SELECT F16X9 FROM VideoFormat WHERE ProfileID = ?", {id});
   if (rs.eof() || !FlagColumn(rs, "F16X9")) return QString();
   return SkinAttr(tag, "Text", "Anamorphic Widescreen");
 }
 
 QString GetDPVidStandard(const QString& id) {
-  Recordset rs = rows("SELECT VideoStandard FROM VideoFormat WHERE ProfileID = ?", {id});
+  Recordset rs = SkinRows("SELECT VideoStandard FROM VideoFormat WHERE ProfileID = ?", {id});
   return rs.eof() ? QString() : HtmlText(rs.text(QStringLiteral("VideoStandard")));
 }
 
 QString GetDPVidFormats(const QString& tag, const QString& id, bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("VIDFORMATS"), QStringLiteral("GetDPVidFormats"), [&](QString& out) {
-    Recordset rs = rows("SELECT * FROM VideoFormat WHERE ProfileID = ?", {id});
+    Recordset rs = SkinRows("SELECT * FROM VideoFormat WHERE ProfileID = ?", {id});
     if (rs.eof()) return;
     const QString maxText = SkinAttr(tag, "MaxList", "0");
     int maxList = 0;
@@ -375,7 +371,7 @@ QString channelCount(const QString& c) {
 QString GetDPAudioFormats(const QString& tag, const QString& id, bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("AUDIOTRACKS"), QStringLiteral("GetDPAudioFormats"), [&](QString& out) {
     const QString divider = SkinAttr(tag, "Divider", ", ");
-    Recordset rs = rows("SELECT Language, Compression, Channels FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos",
+    Recordset rs = SkinRows("SELECT Language, Compression, Channels FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos",
                         {id});
     for (; !rs.eof(); rs.moveNext()) {
       const QString language = rs.text(QStringLiteral("Language"));
@@ -400,12 +396,12 @@ QString GetTRVAdditionalInfo(const QString& tag, const QString& id) {
   const QString infoName = SkinAttr(tag, "InfoName", "");
   QString out;
   if (!infoName.isEmpty()) {
-    Recordset rs = rows("SELECT InfoValue FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?", {id, infoName});
+    Recordset rs = SkinRows("SELECT InfoValue FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?", {id, infoName});
     for (; !rs.eof(); rs.moveNext()) out += LineBreaksAsHtml(HtmlText(rs.text(QStringLiteral("InfoValue"))));
     return out;
   }
   const QString divider = SkinAttr(tag, "Divider", "BREAK");
-  Recordset rs = rows("SELECT InfoName, InfoValue FROM AdditionalInfo WHERE ProfileID = ? ORDER BY InfoName", {id});
+  Recordset rs = SkinRows("SELECT InfoName, InfoValue FROM AdditionalInfo WHERE ProfileID = ? ORDER BY InfoName", {id});
   for (; !rs.eof(); rs.moveNext())
     out += QStringLiteral("<b>") + HtmlText(TranslateIfSet(tag, rs.text(QStringLiteral("InfoName")))) +
            QStringLiteral("</b><br/>") + LineBreaksAsHtml(HtmlText(rs.text(QStringLiteral("InfoValue")))) + divider;

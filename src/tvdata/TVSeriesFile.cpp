@@ -252,7 +252,7 @@ const XmlNode& required(const XmlNode* e, const QString& name) {
 }
 
 // A whole number from a file, or def (traced) when the text is not one.
-qint64 wholeNumber(const QString& text, qint64 def, const QString& what) {
+qint64 seriesFileNumber(const QString& text, qint64 def, const QString& what) {
   if (text.trimmed().isEmpty()) return def;
   bool ok = false;
   const qint64 n = text.trimmed().toLongLong(&ok);
@@ -356,7 +356,7 @@ class SeriesImport {
     auto number_ = [&](const char* name, const char* what) -> std::optional<QVariant> {
       const auto t = detail(name);
       if (!t) return std::nullopt;
-      return wholeNumber(*t, 0, QString::fromLatin1(what) + QStringLiteral(" of ") + id);
+      return seriesFileNumber(*t, 0, QString::fromLatin1(what) + QStringLiteral(" of ") + id);
     };
     auto memo = [&](const char* name) -> std::optional<QVariant> {
       const auto t = detail(name);
@@ -505,7 +505,7 @@ class SeriesImport {
     if (const XmlNode* r = section("Review", "Reviews", "Reviews")) {
       DbParams marks{id};
       for (const char* m : {"Film", "Video", "Audio", "Extras"})
-        marks.push_back(wholeNumber(child(r, m), 0, QLatin1String(m) + QStringLiteral(" mark of ") + id));
+        marks.push_back(seriesFileNumber(child(r, m), 0, QLatin1String(m) + QStringLiteral(" mark of ") + id));
       db_.execute(QStringLiteral("INSERT INTO Reviews (ProfileID, Film, Video, Audio, Extras) VALUES (?, ?, ?, ?, ?)"),
                   marks);
     }
@@ -523,7 +523,7 @@ class SeriesImport {
         ++track;  // a track without a number keeps its place in the list
         db_.execute(QStringLiteral("INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) "
                                    "VALUES (?, ?, ?, ?, ?)"),
-                    {id, wholeNumber(child(f, "TrackNumber"), track, QStringLiteral("TrackNumber of ") + id),
+                    {id, seriesFileNumber(child(f, "TrackNumber"), track, QStringLiteral("TrackNumber of ") + id),
                      child(f, "Language"), child(f, "Compression"), child(f, "Channels")});
       }
     }

@@ -2,12 +2,14 @@
 // switch, the quick edits, the lock popups, the UPC link and the audio edit.
 #include <QListWidget>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "DisplayFixture.h"
 #include "display/DisplayText.h"
 #include "display/DisplayWidgets.h"
+#include "support/LayoutCheck.h"
 
 namespace {
 void addWishProfile(DisplayFixture& f) {
@@ -422,4 +424,29 @@ TEST(ProfileDisplay, TheAssembledWindowHoldsThePanes) {
   EXPECT_EQ(f.win->findChildren<QWidget*>("Details").size(), 1);
   EXPECT_EQ(f.win->findChildren<QWidget*>("AV").size(), 1);
   EXPECT_EQ(f.details()->parentWidget(), f.win->ui().Frame3_1);
+}
+
+// The details and audio/video panes place their controls themselves: shown
+// through their tabs, at the main window's size and in a larger window, no
+// control covers another or is cut off by the pane or its frame.
+TEST(ProfileDisplay, PanesShowTheirControlsWholeAndApart) {
+  DisplayFixture f;
+  f.addProfile("Key_1", "Heat");
+  f.win->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.win.get()));
+  f.display().GetProfileInfos("Key_1", false, false);
+  QTabBar* bar = f.win->ui().tabMain->bar();
+  const QSize start = f.win->size();
+  for (const auto& [tab, pane] : {std::pair<int, QWidget*>{1, f.details()}, {2, f.av()}}) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    ASSERT_TRUE(pane->isVisible()) << pane->objectName().toStdString();
+    for (const QSize size : {start, QSize(start.width() * 5 / 4, start.height() * 5 / 4)}) {
+      f.win->resize(size);
+      (void)QTest::qWaitFor([&] { return f.win->size() == size; }, 1000);
+      QApplication::processEvents();
+      EXPECT_EQ(LayoutFaults(pane).join("\n").toStdString(), "")
+          << pane->objectName().toStdString() << " at " << size.width() << " x " << size.height();
+    }
+    f.win->resize(start);
+  }
 }

@@ -17,6 +17,7 @@
 #include "shell/frmProgress.h"
 #include "people/AwardCommands.h"
 #include "people/frmAwardBrowser.h"
+#include "support/LayoutCheck.h"
 
 namespace {
 
@@ -421,10 +422,16 @@ TEST_F(AwardEditorTest, WindowPlaceIsKeptAndAlwaysOnTop) {
   frmAwardBrowser& w = open();
   EXPECT_EQ(w.width(), 600);
   EXPECT_EQ(w.height(), 650);
-  // The tree follows the width; the buttons stay right.
+  // The tree takes the width the window gains; the buttons keep their
+  // distance to the right edge; every control stays whole and apart.
   EXPECT_GT(tree()->width(), 320);
-  EXPECT_EQ(button("cbDone")->x(), 600 - 81 - 37);
+  EXPECT_EQ(LayoutFaults(&w).join("\n").toStdString(), "");
+  const int treeWidth = tree()->width(), doneGap = w.width() - button("cbDone")->geometry().right();
   w.resize(700, 700);
+  QApplication::processEvents();
+  EXPECT_GT(tree()->width(), treeWidth);
+  EXPECT_EQ(w.width() - button("cbDone")->geometry().right(), doneGap);
+  EXPECT_EQ(LayoutFaults(&w).join("\n").toStdString(), "");
   w.checkAlwaysOnTop()->setChecked(true);
   EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(w.isVisible());
@@ -445,6 +452,17 @@ TEST_F(AwardEditorTest, WindowPlaceIsKeptAndAlwaysOnTop) {
   EXPECT_FALSE(tree()->isVisible());
   ASSERT_TRUE(b.close());
   EXPECT_EQ(GetINIString("Awards", "Width", "", SettingsFile), "3000");
+}
+
+// The award window places its controls itself: in both modes, at the size
+// it opens with and at the smallest the user can drag it to, no control
+// covers another or is cut off.
+TEST_F(AwardEditorTest, ControlsStayWholeAndApartAtTheDefaultAndSmallestSize) {
+  for (const bool browse : {false, true}) {
+    editor.reset();
+    frmAwardBrowser& w = open(browse);
+    EXPECT_EQ(LayoutFaultsAtDefaultAndSmallest(&w).join("\n").toStdString(), "") << (browse ? "browse" : "edit");
+  }
 }
 
 TEST_F(AwardEditorTest, ImportOfChosenFiles) {

@@ -2,10 +2,15 @@
 // users, skins, a shown record, bar colours, text pages, infos and layout.
 #include "ProfileWindowFixture.h"
 
+#include <QGroupBox>
+#include <QLabel>
+
 #include "core/DateText.h"
 #include "core/INIFile.h"
 #include "core/UniFunctions.h"
 #include "profilewin/ProfileWindowWork.h"
+#include "shell/Twips.h"
+#include "support/LayoutCheck.h"
 
 TEST_F(ProfileWindowTest, PlaceDefaultsBesideTheMainWindowAndReadsStoredValues) {
   const QRectF main(3000, 1500, 24000, 12000);
@@ -188,25 +193,48 @@ TEST_F(ProfileWindowTest, InfoValuesBecomeAnchorsOnlyForWebAddressesAndIMDbNumbe
   for (const auto& [info, text] : cases) EXPECT_EQ(InfoValueText(info, imdb), text) << info.value.toStdString();
 }
 
-TEST_F(ProfileWindowTest, LayoutFollowsTheClientArea) {
-  for (const QRectF client : {QRectF(0, 400, 9000, 6000), QRectF(0, 400, 15000, 9000)}) {
-    const auto r = ProfileWindowLayout(client);
-    const double cw = client.width();
-    EXPECT_EQ(r["Overview"], client);
-    EXPECT_EQ(r["listEvents"], QRectF(0, 400, cw * 0.5, client.height()));
-    EXPECT_EQ(r["listUsers"], QRectF(cw * 0.5 + 100, 500, 2000, 3000));
-    EXPECT_EQ(r["frameReview"].left(), cw * 0.5 + 100 + 2000 + 200);
-    EXPECT_EQ(r["dateEvent"].top(), 500 + 3000 + 100);
-    EXPECT_EQ(r["comboEventType"].top(), r["dateEvent"].top() + 400);
-    EXPECT_EQ(r["cbAddEvent"].top(), r["comboEventType"].top() + 400);
-    EXPECT_EQ(r["cbRemoveEvent"].top(), r["cbAddEvent"].top() + 450);
-    EXPECT_EQ(r["frameEventComment"], QRectF(r["comboEventType"].right() + 100, r["comboEventType"].top() - 700, 2000, 1000));
-    EXPECT_EQ(r["listInfoNames"], QRectF(0, 400, cw * 0.3, client.height()));
-    EXPECT_EQ(r["WebInfoValue"], QRectF(cw * 0.4, 400, cw * 0.6, client.height()));
-    EXPECT_EQ(r["ListSkins"], r["listInfoNames"]);
-    EXPECT_EQ(r["WebSkin"], r["WebInfoValue"]);
-    EXPECT_EQ(r["treeTags"].height(), client.height() - 350);
+namespace {
+
+// Every tab's controls placed for a client area (in twips) on a window of
+// their own, as the profile window shows them, and what the layout check
+// finds there: frames hold nothing here, so each control is seen beside the
+// others and inside the frame drawn around it.
+QStringList tabLayoutFaults(const QRectF& client) {
+  const QHash<QString, QRectF> rects = ProfileWindowLayout(client);
+  QStringList faults;
+  for (int tab = 1; tab <= 7; ++tab) {
+    QWidget window;
+    window.resize(PixelsFromTwips(client.right()), PixelsFromTwips(client.bottom()));
+    for (const QString& name : ProfileTabControls(tab)) {
+      QWidget* w = name.startsWith("frame") ? static_cast<QWidget*>(new QGroupBox(&window)) : new QLabel(&window);
+      w->setObjectName(name);
+      const QRectF r = rects.value(name);
+      SetTwipsGeometry(w, r.left(), r.top(), r.width(), r.height());
+    }
+    window.show();
+    for (const QString& fault : LayoutFaults(&window)) faults << QStringLiteral("tab %1: ").arg(tab) + fault;
   }
+  return faults;
+}
+
+}  // namespace
+
+TEST_F(ProfileWindowTest, LayoutFollowsTheClientArea) {
+  const QRectF smallest(0, 400, ProfileWindowMinimumClientWidth, ProfileWindowMinimumClientHeight);
+  const QRectF large(0, 400, 15000, 9000);
+  for (const QRectF& client : {smallest, large}) {
+    EXPECT_EQ(tabLayoutFaults(client).join("\n").toStdString(), "") << client.width() << " x " << client.height();
+    // The text pages fill the client area.
+    const auto r = ProfileWindowLayout(client);
+    for (const char* page : {"Overview", "Notes", "Easteregg"}) EXPECT_EQ(r[page], client) << page;
+  }
+  // Below the smallest client area the window allows, the events tab's
+  // controls would be cut off: the check sees the controls placed here.
+  EXPECT_TRUE(tabLayoutFaults(QRectF(0, 400, 6000, 3000)).join("\n").contains("tab 5: leaves the window: frameReview"));
+  // The lists and web panes take what a larger window gains.
+  const auto a = ProfileWindowLayout(smallest), b = ProfileWindowLayout(large);
+  for (const char* grows : {"treeTags", "listEvents", "listInfoNames", "WebInfoValue", "ListSkins", "WebSkin"})
+    EXPECT_TRUE(b[grows].width() > a[grows].width() || b[grows].height() > a[grows].height()) << grows;
   // Tabs 6 and 7 share a rectangle but not a control.
   for (const QString& c : ProfileTabControls(6)) EXPECT_FALSE(ProfileTabControls(7).contains(c));
   EXPECT_TRUE(ProfileTabControls(5).contains("frameReview"));

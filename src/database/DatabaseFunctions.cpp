@@ -1,1 +1,0 @@
-// Record operations on the open collection database.

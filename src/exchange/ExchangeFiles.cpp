@@ -1,1 +1,0 @@
-// Data exchange files: the side files and the whole-database dump.
