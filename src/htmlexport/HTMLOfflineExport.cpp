@@ -277,9 +277,12 @@ class OfflineSiteExport {
   bool startCrosslinks() {
     if (!options_.generateCrosslinks) return true;
     try {
-      crosslinkTitles_ = CrosslinkTitles(CurrentDb(), [this](const Recordset& row) {
-        return FormatProfileTitle(row, !options_.useTitle, options_.useCustomTitle, options_.appendEdition);
-      });
+      crosslinkTitles_ = CrosslinkTitles(
+          CurrentDb(),
+          [this](const Recordset& row) {
+            return FormatProfileTitle(row, !options_.useTitle, options_.useCustomTitle, options_.appendEdition);
+          },
+          sortExpr_);
       if (pageSource_)
         crosslinkRenderer_ = std::make_unique<CrosslinkRenderer>(CurrentDatabase->path(), crosslinkTitles_);
     } catch (const std::exception& e) {
@@ -294,11 +297,7 @@ class OfflineSiteExport {
   // The fixed files of the program's "html" folder.
   void copyFixedFiles() {
     progress().AddInfo(tr_("Copy General Files"));
-    const QStringList notCopied = CopyHTMLFixedFiles(htmlFolder_, folder_);
-    if (!notCopied.isEmpty()) {
-      reportFailure(tr_("Cannot write"), notCopied);
-      failed_ = true;
-    }
+    files_.add(CopyHTMLFixedFiles(htmlFolder_, folder_));
   }
 
   // The groups and their pages, and the list entries of the pages.
@@ -351,23 +350,25 @@ class OfflineSiteExport {
     return true;
   }
 
-  // Cross-link data of an earlier export goes only once the new data is
-  // ready to be written: a run stopped before keeps the site's person links.
-  void deleteOldCrosslinks() {
-    if (QDir(crosslinkFolder()).isEmpty(QDir::Files | QDir::Hidden | QDir::System)) return;
+  // Cross-link data of an earlier export that this one does not write goes
+  // only once the new data is ready: a run stopped before keeps the site's
+  // person links.
+  void deleteOldCrosslinks(const std::vector<CrosslinkFile>& files) {
+    QSet<QString> keep;
+    for (const CrosslinkFile& file : files) keep.insert(file.name);
+    const QStringList stale = StaleCrosslinkFiles(crosslinkFolder(), keep);
+    if (stale.isEmpty()) return;
     progress().AddInfo(tr_("Delete old Crosslink Files"));
-    const QStringList kept = DeleteStaleCrosslinkFiles(crosslinkFolder());
-    if (!kept.isEmpty()) {
-      reportFailure(tr_("Cannot delete"), kept);
-      failed_ = true;
-    }
+    const QStringList kept = DeleteStaleCrosslinkFiles(crosslinkFolder(), keep);
+    files_.written += int(stale.size() - kept.size());
+    notRemoved_ += kept;
   }
 
   // The person cross-link data files (or none, when they are off); the bar
   // counts the credit rows meanwhile and the pages again after.
   bool writeCrosslinks() {
     if (!options_.generateCrosslinks) {
-      deleteOldCrosslinks();
+      deleteOldCrosslinks({});
       return true;
     }
     const int pagesDone = progress().Value();
@@ -395,8 +396,8 @@ class OfflineSiteExport {
           crosslinkRenderer_ ? crosslinkRenderer_->wait(report)
                              : RenderCrosslinkFiles(CurrentDb(), crosslinkTitles_, report);
       if (!files) return false;
-      deleteOldCrosslinks();
-      WriteCrosslinkData(crosslinkFolder(), *files, report);
+      deleteOldCrosslinks(*files);
+      WriteCrosslinkData(crosslinkFolder(), *files, files_, report);
     } catch (const std::exception& e) {
       reportFailure(FailureDescription(e), {crosslinkFolder()});
       return false;
@@ -410,19 +411,71 @@ class OfflineSiteExport {
     return true;
   }
 
-  // The collection lists and their scripts.
+  // The collection lists and their scripts. The start page's time changes
+  // only with the site: a page, a file or an old page to remove.
   void writeLists() {
     progress().AddInfo(tr_("Generate list"));
-    const QStringList notWritten = lists_->write(htmlFolder_, folder_);
-    if (!notWritten.isEmpty()) {
-      reportFailure(tr_("Cannot write"), notWritten);
-      failed_ = true;
-    }
+    stalePages_ = run_.stalePages();
+    const bool changed = files_.written > 0 || run_.files().written > 0 || !stalePages_.isEmpty();
+    files_.add(lists_->write(htmlFolder_, folder_, changed));
   }
 
-  // The run's end and its time go to the trace log; the progress window
-  // finishes only a run that wrote the whole site.
+  // The pages of an earlier export that this run did not write, removed once
+  // the whole site is written.
+  void removeStalePages() {
+    int removed = 0;
+    for (const QString& page : stalePages_) {
+      if (QFile::remove(page) || !QFileInfo(page).exists()) {
+        ++removed;
+        TraceLog(QStringLiteral("CreateOfflineHTML: old page removed: ") + page, TraceLevel::Info);
+      } else {
+        notRemoved_ << page;
+      }
+    }
+    if (removed > 0) progress().AddInfo(tr_("Old pages removed:") + QLatin1Char(' ') + QString::number(removed));
+  }
+
+  // A path of the site as the message names it: below the export folder.
+  QString shownPath(const QString& path) const {
+    return path.startsWith(folder_) ? path.mid(folder_.size()) : path;
+  }
+
+  // One message for every file the run could not write or remove: how many,
+  // the first few and the folder; the whole list goes to the trace log.
+  void reportFiles(const QStringList& notWritten) {
+    constexpr int shown = 5;
+    QString text;
+    const auto part = [&](const QString& what, const QStringList& paths) {
+      if (paths.isEmpty()) return;
+      TraceLog(QStringLiteral("CreateOfflineHTML: ") + what + QLatin1Char(' ') + QString::number(paths.size()) +
+                   QStringLiteral(" files in ") + folder_ + QLatin1Char(':') + kCrLf + paths.join(kCrLf),
+               TraceLevel::Error);
+      if (!text.isEmpty()) text += kCrLf + kCrLf;
+      text += what + QLatin1Char(' ') + QString::number(paths.size()) + QLatin1Char(' ') +
+              (paths.size() == 1 ? tr_("file in the folder") : tr_("files in the folder")) + QLatin1Char(' ') +
+              folder_ + QLatin1Char(':');
+      for (qsizetype i = 0; i < paths.size() && i < shown; ++i) text += kCrLf + shownPath(paths[i]);
+      if (paths.size() > shown)
+        text += kCrLf + tr_("and") + QLatin1Char(' ') + QString::number(paths.size() - shown) + QLatin1Char(' ') +
+                tr_("more (the trace log lists them all)");
+    };
+    part(tr_("Cannot write"), notWritten);
+    part(tr_("Cannot delete"), notRemoved_);
+    exclamation(text, QStringLiteral("CreateOfflineHTML"));
+  }
+
+  // The end of a run that reached it unstopped: the old pages go when the whole site
+  // was written, the files that could not be written or removed are told
+  // once, and the run's end and time go to the trace log; the progress
+  // window finishes only a run that wrote the whole site.
   bool end() {
+    if (ProgressAborted) return false;
+    const QStringList notWritten = run_.files().failed + files_.failed;
+    if (!failed_ && notWritten.isEmpty() && notRemoved_.isEmpty()) removeStalePages();
+    if (!notWritten.isEmpty() || !notRemoved_.isEmpty()) {
+      reportFiles(notWritten);
+      failed_ = true;
+    }
     TraceLog(QStringLiteral("End CreateOfflineHTML"), TraceLevel::Exit);
     TraceLog(QStringLiteral("Elapsed time ") + QString::number(secondsSinceMidnight() - start_), TraceLevel::Time);
     if (failed_) return false;
@@ -447,7 +500,11 @@ class OfflineSiteExport {
   // The people of every page through one read of the cross-link table; the
   // workers below use it.
   const CommonNameCache commonNames_;
-  QHash<QString, QString> crosslinkTitles_;
+  CrosslinkPageTitles crosslinkTitles_;
+  // The files of the site (beside the run's pages) written or not, the old
+  // files that could not be removed, and the old pages found before the lists.
+  SiteFilesWritten files_;
+  QStringList notRemoved_, stalePages_;
   std::unique_ptr<HTMLPageSource> pageSource_;
   std::unique_ptr<CrosslinkRenderer> crosslinkRenderer_;
 };
