@@ -294,6 +294,22 @@ TEST(HTMLOfflineSite, CrossLinksListEveryPersonOnceUnderTheKeyThePagesUse) {
   EXPECT_TRUE(c.files("crosslink").isEmpty());
 }
 
+// The list beside the pages shows a person's titles in the order the data
+// file gives them: the lists' title order (by sort title), not the order in
+// which the credits were stored.
+TEST(HTMLOfflineSite, APersonsTitlesComeInTheListsTitleOrder) {
+  SiteFixture c;
+  c.exec("UPDATE Profiles SET SortTitle = 'Aardvark' WHERE ProfileID = 'Key_2'");
+  c.exec("UPDATE Profiles SET SortTitle = '' WHERE ProfileID = 'Key_10'");  // "Echo" by its title
+  for (const char* id : {"Key_8", "Key_1", "Key_10", "Key_2"}) c.credit(id, "Ann Lee", 1);
+  c.credit("Key_1", "Ann Lee", 2, false, "Director");
+  c.credit("Key_8", "Ann Lee", 3, false, "Writer");
+  ASSERT_TRUE(c.run());
+  EXPECT_TRUE(c.site("crosslink/people-an.js")
+                  .startsWith("TRV_crosslinkData([{'ann_lee':[\"2\", \"1\", \"1\", \"10\", \"8\", \"8\"]}]"))
+      << c.site("crosslink/people-an.js").toStdString();
+}
+
 TEST(HTMLOfflineSite, ValuesAreEscapedInTheLists) {
   SiteFixture c;
   c.exec("UPDATE Profiles SET ColNo = '<b>' WHERE ProfileID = 'Key_3'");
