@@ -153,8 +153,11 @@ QString MakeJSIdentifier(const QString& text);
 // every exported profile (the filter's and the ticked collection types', with
 // their box sets' children), the person cross-link data (made beside the
 // pages when they have workers) and the collection lists, in the progress
-// window, which can stop it. Reports its own failures; false when it stopped
-// before the end.
+// window, which can stop it; each file only when its bytes differ. At the
+// end of a run that did not fail or stop, the pages of an earlier export that
+// it did not write are removed (HTMLExportRun::stalePages). Reports its own
+// failures, the files it could not write in one message at the end; false
+// when it stopped before the end or could not write the whole site.
 bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options);
 
 // The command-file keyword "createhtmlcollection": the export into folder

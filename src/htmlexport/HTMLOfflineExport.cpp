@@ -1,8 +1,8 @@
 // The whole offline export: the run in its steps, from the filter and the
 // templates over the fixed files, the pages of every group and the cross-link
-// data to the collection lists.
+// data to the collection lists and the removal of old pages.
 #include <QDir>
-#include <QScopeGuard>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTime>
