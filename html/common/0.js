@@ -10,29 +10,43 @@ var TRV_GroupCount = %CollectionTypeNumer%;
 
 // A table whose body rows sort on a click on a column head. types names how
 // each column compares: 'CaseInsensitiveString', 'String' or 'Number'. The
-// head of every column shows an arrow picture, "Images/blank.png" while the
-// table is not sorted by it.
+// head of every column shows an arrow picture (the list writes one into each
+// head; a head without one gets it here), "Images/blank.png" while the table
+// is not sorted by it. Every table is kept in TRV_tables.
+var TRV_tables = [];
 function SortableTable(table, types) {
   this.table = table;
   this.types = types || [];
   this.sortColumn = -1;
   this.descending = false;
   this.onsort = null;
+  this.first = null;
   if (!table || !table.tHead) return;
+  TRV_tables.push(this);
   var self = this;
   var heads = table.tHead.rows[0].cells;
   for (var i = 0; i < heads.length; i++) {
-    var img = document.createElement('img');
-    img.setAttribute('src', 'Images/blank.png');
-    img.setAttribute('alt', '');
-    img.className = 'sortarrow';
-    heads[i].appendChild(img);
+    if (!TRV_sortArrow(heads[i])) {
+      var img = document.createElement('img');
+      img.setAttribute('src', 'Images/blank.png');
+      img.setAttribute('alt', '');
+      img.className = 'sortarrow';
+      heads[i].appendChild(img);
+    }
     heads[i].style.cursor = 'pointer';
     heads[i].onclick = (function (column) {
       return function () { self.sort(column); };
     })(i);
     TRV_keyboardClick(heads[i]);
   }
+}
+
+// The arrow picture of a column head, or null.
+function TRV_sortArrow(head) {
+  var imgs = head.getElementsByTagName('img');
+  for (var i = 0; i < imgs.length; i++)
+    if ((' ' + imgs[i].className + ' ').indexOf(' sortarrow ') >= 0) return imgs[i];
+  return null;
 }
 
 // Makes an element that acts on a click reachable with Tab and pressed with
@@ -106,12 +120,29 @@ SortableTable.prototype.markSorted = function (column, descending) {
   this.descending = !!descending;
   var heads = this.table.tHead.rows[0].cells;
   for (var k = 0; k < heads.length; k++) {
-    var imgs = heads[k].getElementsByTagName('img');
-    if (!imgs.length) continue;
-    imgs[imgs.length - 1].setAttribute('src', k !== column ? 'Images/blank.png'
-                                                : descending ? 'Images/downsimple.png' : 'Images/upsimple.png');
+    var arrow = TRV_sortArrow(heads[k]);
+    if (!arrow) continue;
+    arrow.setAttribute('src', k !== column ? 'Images/blank.png'
+                                           : descending ? 'Images/downsimple.png' : 'Images/upsimple.png');
   }
   if (typeof this.onsort === 'function') this.onsort(this);
+};
+
+// Keeps the order the table shows now as its first order.
+SortableTable.prototype.remember = function () {
+  if (!this.table || !this.table.tBodies.length) return;
+  var body = this.table.tBodies[0];
+  var rows = [];
+  for (var i = 0; i < body.rows.length; i++) rows.push(body.rows[i]);
+  this.first = { rows: rows, column: this.sortColumn, descending: this.descending };
+};
+
+// Shows the rows in the first order again, with its arrow.
+SortableTable.prototype.restore = function () {
+  if (!this.first) return;
+  var body = this.table.tBodies[0];
+  for (var i = 0; i < this.first.rows.length; i++) body.appendChild(this.first.rows[i]);
+  this.markSorted(this.first.column, this.first.descending);
 };
 
 // Rows of every group table in alternating colours.
@@ -127,11 +158,18 @@ function colourTables() {
 
 // Sorts every group table again as it is sorted now (by number or by title,
 // in the same direction), from a page of the profiles frame or from the list.
+// Only a window whose parent shows the list has its tables: any other (a
+// page opened alone, or one that may not look into the list's document)
+// has nothing to sort.
 function TRV_resortLists() {
+  var doc = null;
   try {
-%CollectionTypes%
+    doc = window.parent.document;
   } catch (e) {
+    return;
   }
+  if (!doc || !doc.getElementById('collectionlisting') || !window.parent.TRV_tables) return;
+%CollectionTypes%
 }
 
 // ---- tabs and links of the list ----
@@ -310,13 +348,14 @@ function TRV_listMessage(e) {
   });
 }
 
-// The list's reset button: no person panel, no marked title, the first tab.
+// The list's reset button: no person panel, no marked title, every table in
+// its first order, the first tab.
 function TRV_reset() {
   var panel = document.getElementById('crosslinkpanel');
   if (panel) panel.parentNode.removeChild(panel);
   var marked = document.querySelectorAll('a.current');
   for (var i = 0; i < marked.length; i++) marked[i].className = '';
-  TRV_resortLists();
+  for (var t = 0; t < TRV_tables.length; t++) TRV_tables[t].restore();
   changetab(0);
   return false;
 }
@@ -332,6 +371,8 @@ function TRV_listLoaded() {
   for (var i = 0; i < tabs.length; i++) TRV_keyboardClick(tabs[i]);
   var boxSets = listing.querySelectorAll('td.boxset');
   for (var j = 0; j < boxSets.length; j++) TRV_keyboardClick(boxSets[j]);
+  // The order the list opens with is the one Reset goes back to.
+  for (var t = 0; t < TRV_tables.length; t++) TRV_tables[t].remember();
   colourTables();
   changetab(0);
 }

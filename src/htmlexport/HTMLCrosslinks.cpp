@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <system_error>
 
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Name.h"
+#include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
+#include "htmlexport/HTMLExportSite.h"
 #include "platform/Db.h"
 #include "platform/SafeFile.h"
 #include "skins/SkinFiles.h"
@@ -123,19 +126,25 @@ struct CreditIndex {
 
 }  // namespace
 
-QHash<QString, QString> CrosslinkTitles(Database& db, const std::function<QString(const Recordset&)>& title) {
-  QHash<QString, QString> titles;
+CrosslinkPageTitles CrosslinkTitles(Database& db, const std::function<QString(const Recordset&)>& title,
+                                    const QString& sortExpr) {
+  CrosslinkPageTitles pages;
   // Through the index of the credits' profile column, not a list of every credit.
-  for (Recordset rs = db.openRecordset(QStringLiteral(
-           "SELECT * FROM Profiles p WHERE EXISTS (SELECT 1 FROM CastCrew c WHERE c.ProfileID = p.ProfileID)"));
-       !rs.eof(); rs.moveNext())
-    titles.insert(ExportPageName(rs.text(QStringLiteral("ProfileID"))),
-                  title ? title(rs) : rs.text(QStringLiteral("Title")));
-  return titles;
+  const QString sql = QStringLiteral("SELECT ") + (sortExpr.isEmpty() ? HTMLSortExpression(false, false) : sortExpr) +
+                      QStringLiteral(", p.* FROM Profiles p WHERE EXISTS (SELECT 1 FROM CastCrew c WHERE "
+                                     "c.ProfileID = p.ProfileID) ORDER BY RealSort COLLATE NOCASE, p.ProfileID");
+  int place = 0;
+  for (Recordset rs = db.openRecordset(sql); !rs.eof(); rs.moveNext()) {
+    const QString page = ExportPageName(rs.text(QStringLiteral("ProfileID")));
+    pages.titles.insert(page, title ? title(rs) : rs.text(QStringLiteral("Title")));
+    pages.order.insert(page, place++);
+  }
+  return pages;
 }
 
-std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, const QHash<QString, QString>& titles,
+std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, const CrosslinkPageTitles& pages,
                                                                const CrosslinkProgress& progress) {
+  const QHash<QString, QString>& titles = pages.titles;
   // Every credit row counts for the bar; divider rows ("[Div...]" roles) and
   // empty names are not people.
   const int total = int(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CastCrew"), {}, 0).toLongLong());
@@ -160,6 +169,13 @@ std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, con
   if (progress.aborted && progress.aborted()) return std::nullopt;
   std::vector<int> start, refs;
   index.group(start, refs);
+  // Each person's pages in title order (pages without a profile last), the
+  // credits of one page together in credit order.
+  std::vector<int> place(index.pages.size(), std::numeric_limits<int>::max());
+  for (size_t i = 0; i < index.pages.size(); ++i) place[i] = pages.order.value(index.pages[i], place[i]);
+  for (size_t p = 0; p + 1 < start.size(); ++p)
+    std::stable_sort(refs.begin() + start[p], refs.begin() + start[p + 1],
+                     [&](int a, int b) { return place[size_t(a)] < place[size_t(b)]; });
 
   // Each page's name and title as the files write them, made once: the
   // files are built as UTF-8 from pieces made ready here.
@@ -219,15 +235,22 @@ std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, con
   return files;
 }
 
-void WriteCrosslinkData(const QString& folder, const std::vector<CrosslinkFile>& files,
+void WriteCrosslinkData(const QString& folder, const std::vector<CrosslinkFile>& files, SiteFilesWritten& result,
                         const CrosslinkProgress& progress) {
   for (const CrosslinkFile& file : files) {
     if (progress.file) progress.file(file.name);
     const QString path = folder + file.name;
-    // The old data files were deleted before: no disk sync per file.
+    if (SiteFileHolds(path, file.bytes)) continue;
+    // Replaced as a save file would, but without a disk sync per file: the
+    // data files are many and made anew from the database by any next run.
     QString error;
-    if (!WriteFileUnsynced(path, file.bytes, &error))
-      throw FileError(Translate(QStringLiteral("Cannot write")) + QLatin1Char(' ') + path);
+    if (WriteFileUnsynced(path, file.bytes, &error)) {
+      ++result.written;
+    } else {
+      TraceLog(QStringLiteral("CreateOfflineHTML: cannot write ") + path + QStringLiteral(": ") + error,
+               TraceLevel::Error);
+      result.failed << path;
+    }
   }
 }
 
@@ -236,11 +259,14 @@ bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progres
   const std::optional<std::vector<CrosslinkFile>> files =
       RenderCrosslinkFiles(CurrentDb(), CrosslinkTitles(CurrentDb(), title), progress);
   if (!files) return false;
-  WriteCrosslinkData(folder, *files, progress);
+  SiteFilesWritten result;
+  WriteCrosslinkData(folder, *files, result, progress);
+  if (!result.failed.isEmpty())
+    throw FileError(Translate(QStringLiteral("Cannot write")) + QLatin1Char(' ') + result.failed.first());
   return true;
 }
 
-CrosslinkRenderer::CrosslinkRenderer(const QString& databaseFile, QHash<QString, QString> titles)
+CrosslinkRenderer::CrosslinkRenderer(const QString& databaseFile, CrosslinkPageTitles titles)
     : file_(databaseFile), titles_(std::move(titles)) {
   try {
     thread_ = std::thread([this] {

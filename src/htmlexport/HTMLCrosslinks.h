@@ -4,7 +4,8 @@
 // A person is the credit's common name (as the pages link it: GetCommonName
 // of the credited name and birth year); people whose names give the same key
 // are one entry, their references (the page names of the profiles, once per
-// credit, in credit order) joined. Every credit of every profile counts,
+// credit) joined, in the title order of the lists (the sort title), credits
+// of one page together. Every credit of every profile counts,
 // divider rows and empty names left out. Each data file, GetCrosslinkFileName
 // of the key, holds its entries in key order as one call of the site script:
 // TRV_crosslinkData([{'key':["page", ...], ...}], {"page":"title", ...}); the
@@ -35,9 +36,16 @@ struct CrosslinkProgress {
   std::function<bool()> aborted;
 };
 
-// The titles of the credited profiles by page name: title(row) of their
-// Profiles rows, else the Title.
-QHash<QString, QString> CrosslinkTitles(Database& db, const std::function<QString(const Recordset&)>& title = {});
+// The credited profiles' pages: their titles and their order.
+struct CrosslinkPageTitles {
+  QHash<QString, QString> titles;  // page name -> title(row) of its Profiles row, else the Title
+  QHash<QString, int> order;       // page name -> its place in title order
+};
+// Title order is the order of RealSort, which sortExpr defines (the select-list
+// text of HTMLSortExpression; by default the sort title, else the title), as
+// the lists order it.
+CrosslinkPageTitles CrosslinkTitles(Database& db, const std::function<QString(const Recordset&)>& title = {},
+                                    const QString& sortExpr = {});
 
 // One data file: its name in the cross-link folder and its bytes.
 struct CrosslinkFile {
@@ -47,17 +55,19 @@ struct CrosslinkFile {
 
 // The data files of every credit in db, in the order of their names; nullopt
 // when aborted. Raises DbError.
-std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, const QHash<QString, QString>& titles,
+std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, const CrosslinkPageTitles& titles,
                                                                const CrosslinkProgress& progress = {});
 
-// Writes the files into folder (ending in "/"), each named to progress.file
-// first. Raises FileError for a file that cannot be written.
-void WriteCrosslinkData(const QString& folder, const std::vector<CrosslinkFile>& files,
+// Writes the files into folder (ending in "/"), each only when its bytes
+// differ from the file's and named to progress.file first. A file that
+// cannot be written is traced, counted and the next one tried.
+struct SiteFilesWritten;
+void WriteCrosslinkData(const QString& folder, const std::vector<CrosslinkFile>& files, SiteFilesWritten& result,
                         const CrosslinkProgress& progress = {});
 
 // The whole pass on this thread through the open database: the titles, the
 // files, written into folder. Returns false when aborted (nothing written);
-// raises DbError or FileError on a failure.
+// raises DbError, or FileError when a file cannot be written.
 bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progress = {},
                          const std::function<QString(const Recordset&)>& title = {});
 
@@ -68,7 +78,7 @@ bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progres
 // (CommonNameCache) must outlive it.
 class CrosslinkRenderer {
  public:
-  CrosslinkRenderer(const QString& databaseFile, QHash<QString, QString> titles);
+  CrosslinkRenderer(const QString& databaseFile, CrosslinkPageTitles titles);
   ~CrosslinkRenderer();  // stops the thread and waits for it
   CrosslinkRenderer(const CrosslinkRenderer&) = delete;
   CrosslinkRenderer& operator=(const CrosslinkRenderer&) = delete;
@@ -82,7 +92,7 @@ class CrosslinkRenderer {
   void stop();
 
   const QString file_;
-  const QHash<QString, QString> titles_;
+  const CrosslinkPageTitles titles_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> finished_{false};
   std::atomic<int> total_{-1};

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -12,6 +13,7 @@
 #include "core/UniFunctions.h"
 #include "database/TitleRules.h"
 #include "export/ExportRun.h"
+#include "htmlexport/HTMLExportSite.h"
 #include "htmlexport/HTMLParallelPages.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -31,10 +33,17 @@ QString htmlSafe(const QString& text) { return text.toHtmlEscaped().replace(QLat
 QString anchorKey(QString id) { return id.remove(QLatin1Char(' ')).remove(QStringLiteral("Key_")); }
 
 // Copies the folder's files and subfolders into target (made when missing),
-// replacing files of the same name. Links are not followed: a linked file or
-// folder is passed over. Raises FileError on the first failure.
-void copyFolderMerged(const QString& source, const QString& target) {
-  CreateFolderPath(target);
+// a file only when the copy there differs. Links are not followed: a linked
+// file or folder is passed over. A file or folder that cannot be written is
+// counted in result and the next one tried.
+void copyFolderMerged(const QString& source, const QString& target, SiteFilesWritten& result) {
+  try {
+    CreateFolderPath(target);
+  } catch (const FileError& e) {
+    TraceLog(e.message(), TraceLevel::Error);
+    result.failed << target;
+    return;
+  }
   const QFileInfoList entries =
       QDir(source).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   for (const QFileInfo& entry : entries) {
@@ -42,11 +51,31 @@ void copyFolderMerged(const QString& source, const QString& target) {
     if (entry.isSymLink()) {
       TraceLog(QStringLiteral("Link not copied: ") + entry.filePath(), TraceLevel::Info);
     } else if (entry.isDir()) {
-      copyFolderMerged(entry.filePath(), to);
+      copyFolderMerged(entry.filePath(), to, result);
     } else if (entry.isFile()) {
-      CopyFileChecked(entry.filePath(), to);
+      CopySiteFile(entry.filePath(), to, result);
     }
   }
+}
+
+// Whether the file has the form of a page the export writes: a file (not a
+// link) named "<name>.html", with a name CleanFileName leaves as it is,
+// holding a byte-order mark and UTF-8 text.
+bool hasExportPageForm(const QFileInfo& file) {
+  if (file.isSymLink() || !file.isFile()) return false;
+  const QString name = file.fileName();
+  if (!name.endsWith(QLatin1String(".html"), Qt::CaseSensitive)) return false;
+  const QString base = name.chopped(5);
+  if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") || CleanFileName(base) != base)
+    return false;
+  QFile f(file.filePath());
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = f.readAll();
+  if (!bytes.startsWith("\xEF\xBB\xBF")) return false;
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(QByteArrayView(bytes).sliced(3));
+  Q_UNUSED(text);
+  return !utf8.hasError();
 }
 
 // Writes a file that is not there yet. False, with no file left, when it
@@ -126,12 +155,11 @@ bool HTMLExportRun::AddSkinTemplate(TemplateKind kind, const QString& skinName, 
       continue;
     }
     traceInfo(QStringLiteral("Before copy folder ") + sub.filePath());
-    try {
-      copyFolderMerged(sub.filePath(), exportFolder_ + sub.fileName());
-    } catch (const FileError& e) {
-      TraceLog(e.message(), TraceLevel::Error);
+    SiteFilesWritten copied;
+    copyFolderMerged(sub.filePath(), exportFolder_ + sub.fileName(), copied);
+    if (!copied.failed.isEmpty())
       TraceLog(QStringLiteral("Error copying folder ") + sub.filePath(), TraceLevel::Error);
-    }
+    files_.add(copied);
     traceInfo(QStringLiteral("After copy folder"));
   }
   return true;
@@ -149,9 +177,7 @@ QString HTMLExportRun::skinTemplate(TemplateKind kind, const QString& medium) co
 QByteArray HTMLExportRun::pageBytes(const QString& text) { return QByteArray("\xEF\xBB\xBF") + StringToUTF8(text); }
 
 bool HTMLExportRun::pageUnchanged(const QString& folder, const QString& pageName, const QByteArray& bytes) const {
-  QFile f(exportFolder_ + folder + pageName + QStringLiteral(".html"));
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || f.size() != bytes.size()) return false;
-  return f.readAll() == bytes;
+  return SiteFileHolds(exportFolder_ + folder + pageName + QStringLiteral(".html"), bytes);
 }
 
 std::optional<QString> HTMLExportRun::pageNameOf(const QString& id) {
@@ -173,6 +199,8 @@ bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, co
   const QString name = pageName + QStringLiteral(".html");
   const QString file = exportFolder_ + folder + name;
   QSet<QString>& files = pageFiles(folder);
+  // A page of this run, whether it is written now or was there already.
+  pagesOfRun_[folder].insert(name.toCaseFolded());
   const bool listed = files.contains(name);
   if (unchanged ? *unchanged : listed && pageUnchanged(folder, pageName, bytes)) return false;
   // A changed page replaces the old one through a save file; a new page goes
@@ -180,9 +208,26 @@ bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, co
   // would cost a first export more than all its rendering). A page that came
   // meanwhile is replaced as a changed one.
   const bool written = (!listed && writeNewFile(file, bytes)) || WriteFileBytes(file, bytes);
-  if (!written) throw FileError(Translate(QStringLiteral("Cannot write")) + QLatin1Char(' ') + file);
+  if (!written) {
+    TraceLog(QStringLiteral("CreateOfflineHTML: cannot write ") + file, TraceLevel::Error);
+    files_.failed << file;
+    return false;
+  }
+  ++files_.written;
   files.insert(name);
   return true;
+}
+
+QStringList HTMLExportRun::stalePages() const {
+  QStringList stale;
+  for (const QString& folder : {QStringLiteral("Profiles/"), QStringLiteral("Episodes/")}) {
+    const QSet<QString> written = pagesOfRun_.value(folder);
+    const QFileInfoList entries =
+        QDir(exportFolder_ + folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries)
+      if (!written.contains(entry.fileName().toCaseFolded()) && hasExportPageForm(entry)) stale << entry.filePath();
+  }
+  return stale;
 }
 
 void HTMLExportRun::copyCovers(const QString& pageName) {
@@ -192,7 +237,7 @@ void HTMLExportRun::copyCovers(const QString& pageName) {
     if (!QFileInfo(CoverFolder + name).isFile()) continue;
     if (!folderMade) CreateFolderPath(exportFolder_ + QStringLiteral("Covers/"));
     folderMade = true;
-    CopyFileChecked(CoverFolder + name, exportFolder_ + QStringLiteral("Covers/") + name);
+    CopySiteFile(CoverFolder + name, exportFolder_ + QStringLiteral("Covers/") + name, files_);
   }
 }
 

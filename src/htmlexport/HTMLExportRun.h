@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "htmlexport/HTMLExportOptions.h"
+#include "htmlexport/HTMLExportSite.h"
 #include "skins/SkinParser.h"
 
 class ExportRun;
@@ -51,10 +52,21 @@ class HTMLExportRun {
   // cross-link script after "<head>" and "<HEAD>" when cross-links are on, keeps
   // the text as the template of kind (medium: the medium's name as stored) and
   // copies the skin's subfolders into the export folder (merged, files of the
-  // same name replaced; links are not followed; a failed folder is traced and
-  // skipped). False, traced, with nothing kept or copied, when the skin has no
+  // same name replaced when they differ; links are not followed; a file that
+  // cannot be written is traced, counted in files() and skipped). False, traced, with nothing kept or copied, when the skin has no
   // readable "Skin.html": its pages then use the default template.
   bool AddSkinTemplate(TemplateKind kind, const QString& skinName, const QString& medium = QString());
+  // The files this run wrote or could not write: pages, covers and the
+  // skins' folders.
+  const SiteFilesWritten& files() const { return files_; }
+  // The files of "Profiles/" and "Episodes/" that this run did not write (nor
+  // find as it would have written them) and that have the form of a page
+  // the export writes (a file named "<name>.html" with a name CleanFileName
+  // keeps, holding a byte-order mark and UTF-8 text): the pages of an
+  // earlier export that this one no longer has. Names are compared without
+  // regard to case, so a file system that ignores case loses no page.
+  QStringList stalePages() const;
+
   // The template text of kind ("" when none was prepared).
   QString skinTemplate(TemplateKind kind, const QString& medium = QString()) const;
 
@@ -62,8 +74,9 @@ class HTMLExportRun {
   // gives it) and writes its page when the text changed; a profile page then
   // advances the progress and returns early once ProgressAborted is set.
   // coverSource (HTMLExportOptions::CoverSource; -1 for episodes) decides how
-  // the page refers to covers and whether they are copied. Failures of the
-  // rendering and of writing (FileError) reach the caller.
+  // the page refers to covers and whether they are copied (when they
+  // differ). Failures of the rendering reach the caller; a page or cover
+  // that cannot be written is counted in files() and the run goes on.
   void CreateHTMLProfile(Recordset& row, int coverSource, bool isEpisode);
 
   // The page text of the row as CreateHTMLProfile writes it, rendered with
@@ -102,7 +115,8 @@ class HTMLExportRun {
  private:
   void writeEpisodePage(const QString& episodeId);
   // Writes the page's bytes (pageBytes) unless the file holds them already
-  // (or unchanged says so, found when the page was rendered); true when written.
+  // (or unchanged says so, found when the page was rendered); true when
+  // written. A page that cannot be written is counted in files_.
   bool writePage(const QString& folder, const QString& pageName, const QByteArray& bytes,
                  std::optional<bool> unchanged = std::nullopt);
   // The files of a page folder, listed (the folder made) the first time the
@@ -120,6 +134,8 @@ class HTMLExportRun {
   QString profileTemplate_, episodeTemplate_;
   QHash<QString, QString> mediumTemplates_;
   QHash<QString, QSet<QString>> pageFiles_;  // page folder -> its files
+  QHash<QString, QSet<QString>> pagesOfRun_;  // page folder -> the run's pages, case-folded
+  SiteFilesWritten files_;
   mutable std::optional<QSet<QString>> boxSets_;  // case-folded box set IDs
   QSet<QString> episodesDone_;  // episodes rendered in this run (held by several discs)
   ExportRun* progress_ = nullptr;
@@ -137,8 +153,11 @@ QString MakeJSIdentifier(const QString& text);
 // every exported profile (the filter's and the ticked collection types', with
 // their box sets' children), the person cross-link data (made beside the
 // pages when they have workers) and the collection lists, in the progress
-// window, which can stop it. Reports its own failures; false when it stopped
-// before the end.
+// window, which can stop it; each file only when its bytes differ. At the
+// end of a run that did not fail or stop, the pages of an earlier export that
+// it did not write are removed (HTMLExportRun::stalePages). Reports its own
+// failures, the files it could not write in one message at the end; false
+// when it stopped before the end or could not write the whole site.
 bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options);
 
 // The command-file keyword "createhtmlcollection": the export into folder

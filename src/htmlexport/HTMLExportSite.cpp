@@ -73,7 +73,54 @@ QString fillTemplate(const QString& text, const std::vector<std::pair<QString, Q
   return result;
 }
 
+// True when the file is the start page made from the same template, with
+// a time of its own between before and after.
+bool startPageOf(const QString& file, const QByteArray& before, const QByteArray& after) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly) || f.size() > before.size() + after.size() + 200) return false;
+  const QByteArray bytes = f.readAll();
+  if (!bytes.startsWith(before) || !bytes.endsWith(after) || bytes.size() < before.size() + after.size())
+    return false;
+  const QByteArray time = bytes.mid(before.size(), bytes.size() - before.size() - after.size());
+  return !time.contains('<') && !time.contains('>');
+}
+
 }  // namespace
+
+// ---- writing the site's files ----
+
+bool SiteFileHolds(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || f.size() != bytes.size()) return false;
+  return f.readAll() == bytes;
+}
+
+void WriteSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritten& result) {
+  if (SiteFileHolds(path, bytes)) return;
+  if (WriteFileBytes(path, bytes)) {
+    ++result.written;
+    return;
+  }
+  traceError(QStringLiteral("CreateOfflineHTML: cannot write ") + path);
+  result.failed << path;
+}
+
+void CopySiteFile(const QString& source, const QString& target, SiteFilesWritten& result) {
+  if (!CheckFileExists(source)) return;
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) {
+    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + source + QStringLiteral(": ") + in.errorString());
+    result.failed << target;
+    return;
+  }
+  const QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError) {
+    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + source + QStringLiteral(": ") + in.errorString());
+    result.failed << target;
+    return;
+  }
+  WriteSiteFile(target, bytes, result);
+}
 
 // ---- fixed files ----
 
@@ -109,27 +156,27 @@ const std::vector<HTMLFixedFile>& HTMLFixedFiles() {
   return files;
 }
 
-QStringList CopyHTMLFixedFiles(const QString& htmlFolder, const QString& exportFolder) {
-  QStringList failed;
-  for (const HTMLFixedFile& file : HTMLFixedFiles()) {
-    const QString target = exportFolder + file.target;
-    try {
-      CopyFileChecked(htmlFolder + file.source, target);
-    } catch (const FileError& e) {
-      traceError(QStringLiteral("CreateOfflineHTML: ") + e.message());
-      failed << target;
-    }
-  }
-  return failed;
+SiteFilesWritten CopyHTMLFixedFiles(const QString& htmlFolder, const QString& exportFolder) {
+  SiteFilesWritten result;
+  for (const HTMLFixedFile& file : HTMLFixedFiles())
+    CopySiteFile(htmlFolder + file.source, exportFolder + file.target, result);
+  return result;
 }
 
-QStringList DeleteStaleCrosslinkFiles(const QString& folder) {
+QStringList StaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep) {
+  QStringList stale;
+  const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QFileInfo& file : files)
+    if (file.fileName().endsWith(QLatin1String(".js"), Qt::CaseSensitive) && !keep.contains(file.fileName()))
+      stale << file.filePath();
+  return stale;
+}
+
+QStringList DeleteStaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep) {
   QStringList failed;
-  const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-  for (const QFileInfo& file : files) {
-    if (!file.fileName().endsWith(QLatin1String(".js"), Qt::CaseSensitive)) continue;
+  for (const QString& file : StaleCrosslinkFiles(folder, keep)) {
     // A link is removed itself; what it points to stays.
-    if (!QFile::remove(file.filePath()) && QFileInfo::exists(file.filePath())) failed << file.filePath();
+    if (!QFile::remove(file) && QFileInfo(file).exists()) failed << file;
   }
   return failed;
 }
@@ -209,11 +256,13 @@ void HTMLCollectionLists::beginGroup(int index) {
   // database does); the head only shows the column they are sorted by.
   if (sortByTitle_) sorting_ += id + QStringLiteral(".sort(0,null,'CaseInsensitiveString');") + kCrLf;
   else sorting_ += id + QStringLiteral(".markSorted(1,true);") + kCrLf;
+  // Each head holds the arrow that shows whether the table is sorted by it.
+  const QString arrow = QStringLiteral("<img class='sortarrow' src='Images/blank.png' alt=''>");
   listing_ += QStringLiteral("<table id='") + id + QStringLiteral("list' style='display: none;'>") + kCrLf +
               QStringLiteral("<thead>") + kCrLf + QStringLiteral("<tr><th>") + htmlText(Translate(QStringLiteral("Title"))) +
-              QStringLiteral("</th><th><abbr title='") + htmlText(Translate(QStringLiteral("Collection Number"))) +
-              QStringLiteral("' style='border: none;'>Coll&nbsp;#</abbr></th></tr></thead>") + kCrLf +
-              QStringLiteral("<tbody>") + kCrLf;
+              arrow + QStringLiteral("</th><th><abbr title='") + htmlText(Translate(QStringLiteral("Collection Number"))) +
+              QStringLiteral("' style='border: none;'>Coll&nbsp;#</abbr>") + arrow +
+              QStringLiteral("</th></tr></thead>") + kCrLf + QStringLiteral("<tbody>") + kCrLf;
   const QString title = g.value.isEmpty() ? QStringLiteral("Unsorted") : g.value;
   smallList_ += QStringLiteral("<ul id='") + htmlText(g.panel) + QStringLiteral("' title='") + htmlText(title) +
                 QStringLiteral("'>") + kCrLf;
@@ -244,15 +293,19 @@ void HTMLCollectionLists::endGroup() {
   smallList_ += QStringLiteral("</ul>") + kCrLf;
 }
 
-QStringList HTMLCollectionLists::write(const QString& htmlFolder, const QString& exportFolder) const {
-  QStringList failed;
-  // template, output, UTF-8 (else "ANSI" text), replacements in order
+SiteFilesWritten HTMLCollectionLists::write(const QString& htmlFolder, const QString& exportFolder,
+                                            bool siteChanged) const {
+  // template, output, UTF-8 with a byte-order mark (else "ANSI" text),
+  // replacements in order
   struct Output {
     QString source, target;
     bool utf8;
     std::vector<std::pair<QString, QString>> replace;
   };
   const int count = int(groups_.size());
+  // "start.html" is made with a mark in place of its time first: the time
+  // goes in only when the site changed.
+  const QString timeMark = QStringLiteral("\x01TRV-last-update\x01");
   const std::vector<Output> outputs = {
       {QStringLiteral("list.html"), QStringLiteral("list.html"), true,
        {{QStringLiteral("%CollectionListing%"), listing_},
@@ -267,12 +320,15 @@ QStringList HTMLCollectionLists::write(const QString& htmlFolder, const QString&
         {QStringLiteral("%CollectionTypeTable%"), tableSetup_},
         {QStringLiteral("%LastCollectionTypeIndex%"), QString::number(count - 1)}}},
       {QStringLiteral("start.html"), QStringLiteral("start.html"), true,
-       {{QStringLiteral("%LastUpdateString%"),
-         htmlText(Translate(QStringLiteral("Last Update")) + QStringLiteral(": ") +
-                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))}}},
+       {{QStringLiteral("%LastUpdateString%"), timeMark}}},
       {QStringLiteral("iPhone.html"), QStringLiteral("iphone.html"), true,
        {{QStringLiteral("%iPhoneListing%"), smallList_ + kCrLf + panels_}}},
   };
+  struct Made {
+    QString target;
+    QByteArray bytes;
+  };
+  std::vector<Made> made;
   for (const Output& out : outputs) {
     QString text;
     if (out.source.isEmpty()) {
@@ -283,12 +339,28 @@ QStringList HTMLCollectionLists::write(const QString& htmlFolder, const QString&
       text = out.utf8 ? ReadUTF8File(source) : ReadTextFile(source);
       text = fillTemplate(text, out.replace);
     }
-    const QString target = exportFolder + out.target;
-    const bool written = out.utf8 ? WriteUTF8File(text, target) : WriteTextFile(target, text);
-    if (!written) {
-      traceError(QStringLiteral("CreateOfflineHTML: cannot write ") + target);
-      failed << target;
-    }
+    QByteArray bytes = StringToUTF8(text);
+    if (out.utf8) bytes.prepend("\xEF\xBB\xBF");
+    made.push_back({exportFolder + out.target, std::move(bytes)});
   }
-  return failed;
+  const QString startFile = exportFolder + QStringLiteral("start.html");
+  for (const Made& m : made)
+    if (m.target != startFile && !SiteFileHolds(m.target, m.bytes)) siteChanged = true;
+
+  SiteFilesWritten result;
+  for (Made& m : made) {
+    if (m.target == startFile) {
+      const QByteArray mark = StringToUTF8(timeMark);
+      const qsizetype at = m.bytes.indexOf(mark);
+      if (at >= 0) {
+        const QByteArray before = m.bytes.left(at), after = m.bytes.mid(at + mark.size());
+        if (!siteChanged && startPageOf(startFile, before, after)) continue;
+        const QString time = htmlText(Translate(QStringLiteral("Last Update")) + QStringLiteral(": ") +
+                                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        m.bytes = before + StringToUTF8(time) + after;
+      }
+    }
+    WriteSiteFile(m.target, m.bytes, result);
+  }
+  return result;
 }

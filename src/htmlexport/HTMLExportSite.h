@@ -18,6 +18,32 @@
 class HTMLExportRun;
 class Recordset;
 
+// ---- writing the site's files ----
+
+// Every file of the site is written only when its bytes differ from the
+// file's, so that a second run over an unchanged collection touches nothing
+// (a read-only copy of the site takes it; tools that copy a site by date see
+// only what changed).
+
+// What writing some of the site's files came to.
+struct SiteFilesWritten {
+  int written = 0;     // files made or replaced
+  QStringList failed;  // files that could not be written (or removed)
+  void add(const SiteFilesWritten& other) {
+    written += other.written;
+    failed += other.failed;
+  }
+};
+
+// True when the file holds exactly these bytes.
+bool SiteFileHolds(const QString& path, const QByteArray& bytes);
+// Replaces (or makes) the file with bytes through a save file unless it
+// holds them already; a failure is traced and counted in failed.
+void WriteSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritten& result);
+// The same with the bytes of source. A missing source is told by
+// CheckFileExists and skipped; one that cannot be read counts as a failure.
+void CopySiteFile(const QString& source, const QString& target, SiteFilesWritten& result);
+
 // ---- fixed files ----
 
 // The program's "html" folder (ProgramFolder + "html/").
@@ -36,15 +62,16 @@ struct HTMLFixedFile {
 const std::vector<HTMLFixedFile>& HTMLFixedFiles();
 
 // Copies the fixed files from htmlFolder into exportFolder (both ending in
-// "/"), replacing older copies. A missing source is reported by
-// CheckFileExists and skipped; a copy that fails is traced and the next file
-// tried. Returns the targets that could not be written.
-QStringList CopyHTMLFixedFiles(const QString& htmlFolder, const QString& exportFolder);
+// "/") as CopySiteFile does: an older copy that differs is replaced. A copy
+// that fails is traced and the next file tried.
+SiteFilesWritten CopyHTMLFixedFiles(const QString& htmlFolder, const QString& exportFolder);
 
-// Deletes the files whose name ends in ".js" (exactly, lower case) directly
-// in folder; every other file and every subfolder stays. Returns the files
-// that could not be deleted.
-QStringList DeleteStaleCrosslinkFiles(const QString& folder);
+// The files directly in folder whose name ends in ".js" (exactly, lower
+// case) and is not among keep: the data files of an earlier export that this
+// one does not write. Every other file and every subfolder stays.
+QStringList StaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep = {});
+// Deletes those files; returns the ones that could not be deleted.
+QStringList DeleteStaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep = {});
 
 // ---- collection lists ----
 
@@ -90,10 +117,13 @@ class HTMLCollectionLists {
 
   // Writes "list.html", "common/0.js", "common/1.js", "index2.html",
   // "start.html" and "iphone.html" into exportFolder from the templates in
-  // htmlFolder. A missing template is reported by CheckFileExists and its
-  // file skipped; a file that cannot be written is traced and the next one
-  // tried. Returns the files that could not be written.
-  QStringList write(const QString& htmlFolder, const QString& exportFolder) const;
+  // htmlFolder, each only when its bytes differ from the file's. A missing
+  // template is reported by CheckFileExists and its file skipped; a file that
+  // cannot be written is traced and the next one tried. "start.html" tells
+  // when the site last changed: it keeps its time when nothing else of the
+  // site changed (siteChanged false and the other five files as they were)
+  // and its text is the template's with a time of its own.
+  SiteFilesWritten write(const QString& htmlFolder, const QString& exportFolder, bool siteChanged = true) const;
 
   // The generated texts (for tests).
   QString listing() const { return listing_; }

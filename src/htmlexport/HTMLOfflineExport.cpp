@@ -1,8 +1,8 @@
 // The whole offline export: the run in its steps, from the filter and the
 // templates over the fixed files, the pages of every group and the cross-link
-// data to the collection lists.
+// data to the collection lists and the removal of old pages.
 #include <QDir>
-#include <QScopeGuard>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTime>
@@ -79,17 +79,15 @@ void setProfileLabel(int value, int max) {
                       QLatin1Char(' ') + QString::number(max));
 }
 
-}  // namespace
-
-bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options) {
-  TraceLog(QStringLiteral("CreateOfflineHTML(") + exportFolder + QStringLiteral(", ") + skinName + QLatin1Char(')'),
-           TraceLevel::Enter);
+// Whether the run may start: the folder, the filter (read into filter) and
+// the default skin. Told to the user when it may not.
+bool offlineSiteCanStart(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options,
+                         std::optional<QSet<QString>>& filter) {
   if (exportFolder.isEmpty() || !QFileInfo(exportFolder).isDir()) {
     reportFailure(tr_("Export Path does not exist!"), {exportFolder});
     return false;
   }
   // The filter: the IDs of the saved query's rows.
-  std::optional<QSet<QString>> filter;
   if (!options.filter.isEmpty()) {
     try {
       filter = readFilter(options.filter);
@@ -99,7 +97,6 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
     }
     if (!filter) return false;
   }
-  // The default skin.
   if (skinName.trimmed().isEmpty()) {
     exclamation(tr_("No skin given!"), tr_("Skin.html missing"));
     return false;
@@ -109,274 +106,419 @@ bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, con
                 tr_("Skin.html missing"));
     return false;
   }
-  // The run, the progress window.
-  TraceLog(QStringLiteral("Start CreateOfflineHTML"), TraceLevel::Enter);
-  HTMLExportRun run(exportFolder, skinName, options);
-  const QString folder = run.ExportFolder();
-  ExportRun progressRun(tr_("Creating HTML Export..."));
-  run.setProgress(&progressRun);
-  progress().AddInfo(tr_("Preparing HTML Export"));
+  return true;
+}
 
-  const QString htmlFolder = HTMLProgramFolder();
-  const QString sortExpr = HTMLSortExpression(options.useCustomTitle, !options.useTitle);
-  const QString orderBy = HTMLOrderClause(options.sortBySortTitle);
-  int max = 0;
-  // A file or page that could not be written (told as it happens) makes the
-  // whole run a failed one, though it carries on with the rest.
-  bool failed = false;
-  try {
-    // The templates.
+// One run of the offline export in its steps. A step that returns false
+// has ended the run (told the user, or been stopped); a file that could not
+// be written makes the run a failed one, though it carries on with the rest.
+class OfflineSiteExport {
+ public:
+  OfflineSiteExport(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options,
+                    std::optional<QSet<QString>> filter)
+      : skinName_(skinName),
+        options_(options),
+        filter_(std::move(filter)),
+        run_(exportFolder, skinName, options),
+        folder_(run_.ExportFolder()),
+        progressRun_(tr_("Creating HTML Export...")),
+        htmlFolder_(HTMLProgramFolder()),
+        sortExpr_(HTMLSortExpression(options.useCustomTitle, !options.useTitle)),
+        orderBy_(HTMLOrderClause(options.sortBySortTitle)) {
+    run_.setProgress(&progressRun_);
+  }
+  // The workers end before the run's state they read goes.
+  ~OfflineSiteExport() {
+    run_.setPageSource(nullptr);
+    pageSource_.reset();
+    crosslinkRenderer_.reset();
+  }
+  OfflineSiteExport(const OfflineSiteExport&) = delete;
+  OfflineSiteExport& operator=(const OfflineSiteExport&) = delete;
+
+  bool run() {
+    progress().AddInfo(tr_("Preparing HTML Export"));
+    try {
+      if (!addTemplates() || !readCollectionTypes()) return false;
+      start_ = secondsSinceMidnight();
+      TraceLog(QStringLiteral("Start CreateOfflineHTML at ") + QString::number(qint64(start_)), TraceLevel::Enter);
+      if (!makeFolders()) return false;
+      readGroups();
+      startPageWorkers();
+      if (!startCrosslinks()) return false;
+      copyFixedFiles();
+      if (!writePages()) return false;
+      if (!writeCrosslinks()) return false;
+      writeLists();
+    } catch (const std::exception& e) {
+      reportFailure(FailureDescription(e), {folder_});
+      return false;
+    }
+    return end();
+  }
+
+ private:
+  // The page templates: the default skin's, the episode skin's and the
+  // media's own.
+  bool addTemplates() {
     TraceLog(QStringLiteral("Before AddSkinTemplate"), TraceLevel::Info);
-    run.AddSkinTemplate(HTMLExportRun::TemplateKind::Profiles, skinName);
-    if (options.generateEpisodeHTML) {
-      if (options.skinEpisode.isEmpty()) {
+    run_.AddSkinTemplate(HTMLExportRun::TemplateKind::Profiles, skinName_);
+    if (options_.generateEpisodeHTML) {
+      if (options_.skinEpisode.isEmpty()) {
         exclamation(tr_("No episode skin given!"), tr_("No Episode Skin"));
         return false;
       }
-      if (!skinFileExists(options.skinEpisode)) {
-        exclamation(tr_("Episode Skin") + QLatin1Char(' ') + options.skinEpisode + QLatin1Char(' ') +
+      if (!skinFileExists(options_.skinEpisode)) {
+        exclamation(tr_("Episode Skin") + QLatin1Char(' ') + options_.skinEpisode + QLatin1Char(' ') +
                         tr_("does not exist!"),
                     tr_("Skin.html missing"));
         return false;
       }
-      run.AddSkinTemplate(HTMLExportRun::TemplateKind::Episodes, options.skinEpisode);
+      run_.AddSkinTemplate(HTMLExportRun::TemplateKind::Episodes, options_.skinEpisode);
     }
     TraceLog(QStringLiteral("After AddSkinTemplate"), TraceLevel::Info);
-    for (const HTMLExportOptions::MediumSkin& m : options.media)
-      if (!m.skin.isEmpty()) run.AddSkinTemplate(HTMLExportRun::TemplateKind::Medium, m.skin, m.medium);
+    for (const HTMLExportOptions::MediumSkin& m : options_.media)
+      if (!m.skin.isEmpty()) run_.AddSkinTemplate(HTMLExportRun::TemplateKind::Medium, m.skin, m.medium);
+    return true;
+  }
 
-    // The collection types.
-    const QStringList types = options.includedColTypes();
-    if (types.isEmpty()) {
+  // The ticked collection types as the clause of the run's queries.
+  bool readCollectionTypes() {
+    types_ = options_.includedColTypes();
+    if (types_.isEmpty()) {
       exclamation(tr_("No collection type is ticked for the export!"), tr_("HTML Collection Export"));
       return false;
     }
     QStringList marks;
-    DbParams typeParams;
-    for (const QString& type : types) {
+    for (const QString& type : types_) {
       marks << QStringLiteral("?");
-      typeParams.push_back(type);
+      typeParams_.push_back(type);
     }
-    const QString typeClause = QStringLiteral(" IFNULL(p.ColType, '') IN (") + marks.join(QLatin1Char(',')) +
-                               QStringLiteral(") ");
+    typeClause_ = QStringLiteral(" IFNULL(p.ColType, '') IN (") + marks.join(QLatin1Char(',')) + QStringLiteral(") ");
+    return true;
+  }
 
-    // The folders.
-    const double start = secondsSinceMidnight();
-    TraceLog(QStringLiteral("Start CreateOfflineHTML at ") + QString::number(qint64(start)), TraceLevel::Enter);
+  // The site's folders; existing ones and their files stay.
+  bool makeFolders() {
     QStringList folders = {QStringLiteral("Images"), QStringLiteral("Profiles"), QStringLiteral("Covers")};
-    if (run.episodePages()) folders << QStringLiteral("Episodes");
+    if (run_.episodePages()) folders << QStringLiteral("Episodes");
     folders << QStringLiteral("common") << QStringLiteral("Headshots") << QStringLiteral("crosslink");
     for (const QString& sub : folders) {
       try {
-        CreateFolderPath(folder + sub);
+        CreateFolderPath(folder_ + sub);
       } catch (const FileError& e) {
-        reportFailure(e.message(), {folder + sub});
+        reportFailure(e.message(), {folder_ + sub});
         return false;
       }
     }
+    return true;
+  }
 
-    // The groups (collection types or media), and their pages rendered on
-    // workers from here on, while the fixed files are written.
+  // The groups (collection types or media) and the number of profiles the
+  // bar counts.
+  void readGroups() {
     std::vector<std::pair<QString, QString>> groupList;
-    const QString notChild =
-        QStringLiteral(" p.ProfileID NOT IN (SELECT b.ChildID FROM BoxSet b INNER JOIN Profiles c ON c.ProfileID = "
-                       "b.ChildID) ");
-    if (options.useCollectionType) {
-      for (const QString& type : types) groupList.emplace_back(type, Translate(type));
+    if (options_.useCollectionType) {
+      for (const QString& type : types_) groupList.emplace_back(type, Translate(type));
     } else {
       Recordset media = CurrentDb().openRecordset(
-          QStringLiteral("SELECT DISTINCT IFNULL(p.Medium, '') AS Medium FROM Profiles p WHERE") + typeClause +
-              QStringLiteral("AND") + notChild + QStringLiteral("ORDER BY 1"),
-          typeParams);
+          QStringLiteral("SELECT DISTINCT IFNULL(p.Medium, '') AS Medium FROM Profiles p WHERE") + typeClause_ +
+              QStringLiteral("AND") + notChild() + QStringLiteral("ORDER BY 1"),
+          typeParams_);
       for (; !media.eof(); media.moveNext())
         groupList.emplace_back(media.text(QStringLiteral("Medium")), media.text(QStringLiteral("Medium")));
     }
-    HTMLCollectionLists lists(!options.useCollectionType, groupList, options.sortBySortTitle);
-
-    max = int(CurrentDb()
-                  .scalar(QStringLiteral("SELECT COUNT(*) FROM Profiles p WHERE") + typeClause, typeParams, 0)
-                  .toLongLong());
-
-    // The profiles of group n, top-level ones in list order.
-    const auto groupRows = [&](int n) {
-      const HTMLListGroup& group = lists.groups()[size_t(n)];
-      QString sql = QStringLiteral("SELECT ") + sortExpr + QStringLiteral(", p.* FROM Profiles p WHERE") + notChild;
-      DbParams params{group.value};
-      if (options.useCollectionType) {
-        sql += QStringLiteral("AND IFNULL(p.ColType, '') = ? ");
-      } else {
-        sql += QStringLiteral("AND IFNULL(p.Medium, '') = ? AND") + typeClause;
-        params.insert(params.end(), typeParams.begin(), typeParams.end());
-      }
-      sql += QStringLiteral("ORDER BY ") + orderBy;
-      return CurrentDb().openRecordset(sql, params);
-    };
-    // The people of every page through one read of the cross-link table.
-    const CommonNameCache commonNames;
-    // The pages rendered on workers, in the order the loop below takes them;
-    // the loop writes them (a page no worker rendered is rendered there).
-    std::unique_ptr<HTMLPageSource> pageSource;
-    if (const int workers = ExportWorkerCount(*CurrentDatabase, max); workers > 0) {
-      const QStringList order = HTMLExportPageOrder(
-          run, int(lists.groups().size()), groupRows, [&](const QString& id) { return !filter || filter->contains(id); },
-          sortExpr, orderBy);
-      pageSource = std::make_unique<HTMLPageSource>(
-          run, CurrentDatabase->path(), order,
-          QStringLiteral("SELECT ") + sortExpr + QStringLiteral(", p.* FROM Profiles p WHERE p.ProfileID = ?"),
-          options.coverSource, workers);
-      run.setPageSource(pageSource.get());
-    }
-    // The workers end before the run's state they read goes.
-    const auto detach = qScopeGuard([&] {
-      run.setPageSource(nullptr);
-      pageSource.reset();
-    });
-
-    // Cross-link data of an earlier export goes only once the new data is
-    // ready to be written: a run stopped before keeps the site's person links.
-    const QString crosslinks = folder + QStringLiteral("crosslink/");
-    const auto deleteOldCrosslinks = [&] {
-      if (QDir(crosslinks).isEmpty(QDir::Files | QDir::Hidden | QDir::System)) return;
-      progress().AddInfo(tr_("Delete old Crosslink Files"));
-      const QStringList kept = DeleteStaleCrosslinkFiles(crosslinks);
-      if (!kept.isEmpty()) {
-        reportFailure(tr_("Cannot delete"), kept);
-        failed = true;
-      }
-    };
-
-    // The cross-link data: the titles read here, the files rendered on a
-    // thread of their own while the pages are written (when the pages have
-    // workers), and written after the pages.
-    QHash<QString, QString> crosslinkTitles;
-    std::unique_ptr<CrosslinkRenderer> crosslinkRenderer;
-    if (options.generateCrosslinks) {
-      try {
-        crosslinkTitles = CrosslinkTitles(CurrentDb(), [&options](const Recordset& row) {
-          return FormatProfileTitle(row, !options.useTitle, options.useCustomTitle, options.appendEdition);
-        });
-        if (pageSource)
-          crosslinkRenderer = std::make_unique<CrosslinkRenderer>(CurrentDatabase->path(), crosslinkTitles);
-      } catch (const std::exception& e) {
-        reportFailure(FailureDescription(e), {crosslinks});
-        return false;
-      }
-    }
-
-    // The fixed files.
-    progress().AddInfo(tr_("Copy General Files"));
-    const QStringList notCopied = CopyHTMLFixedFiles(htmlFolder, folder);
-    if (!notCopied.isEmpty()) {
-      reportFailure(tr_("Cannot write"), notCopied);
-      failed = true;
-    }
-
-    // The groups and their pages.
-    progressRun.setTotal(max);
-    progress().SetValue(0);
-    setProfileLabel(0, max);
-    progress().Pump();
-
-    for (int n = 0; n < int(lists.groups().size()); ++n) {
-      if (ProgressAborted) return false;
-      lists.beginGroup(n);
-      Recordset rs = groupRows(n);
-      for (; !rs.eof(); rs.moveNext()) {
-        const QString id = rs.text(QStringLiteral("ProfileID"));
-        if (filter && !filter->contains(id)) continue;
-        try {
-          progress().AddInfo(GetProfileTitle(rs, false, false));
-          run.CreateHTMLProfile(rs, options.coverSource, false);
-          if (ProgressAborted) return false;
-          const QString title =
-              FormatProfileTitle(rs, !options.useTitle, options.useCustomTitle, options.appendEdition);
-          lists.addProfile(id, title, rs.text(QStringLiteral("ColNo")),
-                           rs.text(QStringLiteral("RealSort")).toLower(),
-                           [&](QString& nested, QString& smallList, QString& panels) {
-                             return run.GetBoxsetChildList(nested, id, sortExpr, options.coverSource, orderBy,
-                                                           smallList, panels, title);
-                           });
-        } catch (const std::exception& e) {
-          const QString text = FailureDescription(e);
-          TraceLog(QStringLiteral("CreateOfflineHTML: ") + text, TraceLevel::Error);
-          exclamation(tr_("There has been a problem generating the HTML file for profile") + QLatin1Char(' ') +
-                          rs.text(QStringLiteral("Title")) + kCrLf + text,
-                      QStringLiteral("CreateOfflineHTML"));
-          failed = true;
-        }
-        if (ProgressAborted) return false;
-      }
-      lists.endGroup();
-    }
-
-    // Profiles the filter left out still count as done.
-    if (filter && progress().Value() < max) {
-      progress().SetValue(max);
-      setProfileLabel(max, max);
-      progress().Pump();
-    }
-
-    // Cross-links.
-    if (options.generateCrosslinks) {
-      const int pagesDone = progress().Value();
-      progress().AddInfo(tr_("Create Crosslink Files"));
-      progress().SetCaption(tr_("Creating Crosslink Files..."));
-      int people = 0;
-      CrosslinkProgress report;
-      report.started = [&](int total) {
-        people = total;
-        if (total > 0) progress().SetMax(total);
-        progress().SetValue(0);
-        progress().SetLabel(tr_("Person") + QStringLiteral(" 0 ") + tr_("of") + QLatin1Char(' ') + QString::number(total));
-        progress().Pump();
-      };
-      report.row = [&](int done) {
-        progress().SetValue(done);
-        progress().SetLabel(tr_("Person") + QLatin1Char(' ') + QString::number(done) + QLatin1Char(' ') + tr_("of") +
-                            QLatin1Char(' ') + QString::number(people));
-        progress().Pump();
-      };
-      report.file = [](const QString& file) { progress().AddSubInfo(file); };
-      report.aborted = [] { return ProgressAborted; };
-      try {
-        const std::optional<std::vector<CrosslinkFile>> files =
-            crosslinkRenderer ? crosslinkRenderer->wait(report)
-                              : RenderCrosslinkFiles(CurrentDb(), crosslinkTitles, report);
-        if (!files) return false;
-        deleteOldCrosslinks();
-        WriteCrosslinkData(crosslinks, *files, report);
-      } catch (const std::exception& e) {
-        reportFailure(FailureDescription(e), {crosslinks});
-        return false;
-      }
-      // The bar tells the pages again.
-      progress().SetCaption(tr_("Creating HTML Export..."));
-      progress().SetMax(max);
-      progress().SetValue(pagesDone);
-      setProfileLabel(pagesDone, max);
-      progress().Pump();
-    } else {
-      deleteOldCrosslinks();
-    }
-
-    // The lists.
-    progress().AddInfo(tr_("Generate list"));
-    const QStringList notWritten = lists.write(htmlFolder, folder);
-    if (!notWritten.isEmpty()) {
-      reportFailure(tr_("Cannot write"), notWritten);
-      failed = true;
-    }
-
-    // The run's end and its time go to the trace log.
-    TraceLog(QStringLiteral("End CreateOfflineHTML"), TraceLevel::Exit);
-    TraceLog(QStringLiteral("Elapsed time ") + QString::number(secondsSinceMidnight() - start), TraceLevel::Time);
-  } catch (const std::exception& e) {
-    reportFailure(FailureDescription(e), {folder});
-    return false;
+    lists_.emplace(!options_.useCollectionType, groupList, options_.sortBySortTitle);
+    max_ = int(CurrentDb()
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM Profiles p WHERE") + typeClause_, typeParams_, 0)
+                   .toLongLong());
   }
-  if (failed) return false;
-  progressRun.finish();
-  return true;
+
+  static QString notChild() {
+    return QStringLiteral(
+        " p.ProfileID NOT IN (SELECT b.ChildID FROM BoxSet b INNER JOIN Profiles c ON c.ProfileID = b.ChildID) ");
+  }
+
+  bool passesFilter(const QString& id) const { return !filter_ || filter_->contains(id); }
+
+  // The profiles of group n, top-level ones in list order.
+  Recordset groupRows(int n) const {
+    const HTMLListGroup& group = lists_->groups()[size_t(n)];
+    QString sql = QStringLiteral("SELECT ") + sortExpr_ + QStringLiteral(", p.* FROM Profiles p WHERE") + notChild();
+    DbParams params{group.value};
+    if (options_.useCollectionType) {
+      sql += QStringLiteral("AND IFNULL(p.ColType, '') = ? ");
+    } else {
+      sql += QStringLiteral("AND IFNULL(p.Medium, '') = ? AND") + typeClause_;
+      params.insert(params.end(), typeParams_.begin(), typeParams_.end());
+    }
+    sql += QStringLiteral("ORDER BY ") + orderBy_;
+    return CurrentDb().openRecordset(sql, params);
+  }
+
+  // The pages rendered on workers from here on, in the order writePages
+  // takes them (a page no worker rendered is rendered there).
+  void startPageWorkers() {
+    const int workers = ExportWorkerCount(*CurrentDatabase, max_);
+    if (workers <= 0) return;
+    const QStringList order = HTMLExportPageOrder(
+        run_, int(lists_->groups().size()), [this](int n) { return groupRows(n); },
+        [this](const QString& id) { return passesFilter(id); }, sortExpr_, orderBy_);
+    pageSource_ = std::make_unique<HTMLPageSource>(
+        run_, CurrentDatabase->path(), order,
+        QStringLiteral("SELECT ") + sortExpr_ + QStringLiteral(", p.* FROM Profiles p WHERE p.ProfileID = ?"),
+        options_.coverSource, workers);
+    run_.setPageSource(pageSource_.get());
+  }
+
+  // The cross-link data: the titles read here, the files rendered on a
+  // thread of their own while the pages are written (when the pages have
+  // workers), and written after the pages.
+  bool startCrosslinks() {
+    if (!options_.generateCrosslinks) return true;
+    try {
+      crosslinkTitles_ = CrosslinkTitles(
+          CurrentDb(),
+          [this](const Recordset& row) {
+            return FormatProfileTitle(row, !options_.useTitle, options_.useCustomTitle, options_.appendEdition);
+          },
+          sortExpr_);
+      if (pageSource_)
+        crosslinkRenderer_ = std::make_unique<CrosslinkRenderer>(CurrentDatabase->path(), crosslinkTitles_);
+    } catch (const std::exception& e) {
+      reportFailure(FailureDescription(e), {crosslinkFolder()});
+      return false;
+    }
+    return true;
+  }
+
+  QString crosslinkFolder() const { return folder_ + QStringLiteral("crosslink/"); }
+
+  // The fixed files of the program's "html" folder.
+  void copyFixedFiles() {
+    progress().AddInfo(tr_("Copy General Files"));
+    files_.add(CopyHTMLFixedFiles(htmlFolder_, folder_));
+  }
+
+  // The groups and their pages, and the list entries of the pages.
+  bool writePages() {
+    progressRun_.setTotal(max_);
+    progress().SetValue(0);
+    setProfileLabel(0, max_);
+    progress().Pump();
+    for (int n = 0; n < int(lists_->groups().size()); ++n) {
+      if (ProgressAborted) return false;
+      lists_->beginGroup(n);
+      for (Recordset rs = groupRows(n); !rs.eof(); rs.moveNext()) {
+        if (!passesFilter(rs.text(QStringLiteral("ProfileID")))) continue;
+        if (!writeProfile(rs) || ProgressAborted) return false;
+      }
+      lists_->endGroup();
+    }
+    // Profiles the filter left out still count as done.
+    if (filter_ && progress().Value() < max_) {
+      progress().SetValue(max_);
+      setProfileLabel(max_, max_);
+      progress().Pump();
+    }
+    return true;
+  }
+
+  // One top-level profile: its page, its box set's children and its list
+  // entry. A failure is told with the profile's title and the run goes on;
+  // false when the run was stopped.
+  bool writeProfile(Recordset& rs) {
+    const QString id = rs.text(QStringLiteral("ProfileID"));
+    try {
+      progress().AddInfo(GetProfileTitle(rs, false, false));
+      run_.CreateHTMLProfile(rs, options_.coverSource, false);
+      if (ProgressAborted) return false;
+      const QString title = FormatProfileTitle(rs, !options_.useTitle, options_.useCustomTitle, options_.appendEdition);
+      lists_->addProfile(id, title, rs.text(QStringLiteral("ColNo")), rs.text(QStringLiteral("RealSort")).toLower(),
+                         [&](QString& nested, QString& smallList, QString& panels) {
+                           return run_.GetBoxsetChildList(nested, id, sortExpr_, options_.coverSource, orderBy_,
+                                                          smallList, panels, title);
+                         });
+    } catch (const std::exception& e) {
+      const QString text = FailureDescription(e);
+      TraceLog(QStringLiteral("CreateOfflineHTML: ") + text, TraceLevel::Error);
+      exclamation(tr_("There has been a problem generating the HTML file for profile") + QLatin1Char(' ') +
+                      rs.text(QStringLiteral("Title")) + kCrLf + text,
+                  QStringLiteral("CreateOfflineHTML"));
+      failed_ = true;
+    }
+    return true;
+  }
+
+  // Cross-link data of an earlier export that this one does not write goes
+  // only once the new data is ready: a run stopped before keeps the site's
+  // person links.
+  void deleteOldCrosslinks(const std::vector<CrosslinkFile>& files) {
+    QSet<QString> keep;
+    for (const CrosslinkFile& file : files) keep.insert(file.name);
+    const QStringList stale = StaleCrosslinkFiles(crosslinkFolder(), keep);
+    if (stale.isEmpty()) return;
+    progress().AddInfo(tr_("Delete old Crosslink Files"));
+    const QStringList kept = DeleteStaleCrosslinkFiles(crosslinkFolder(), keep);
+    files_.written += int(stale.size() - kept.size());
+    notRemoved_ += kept;
+  }
+
+  // The person cross-link data files (or none, when they are off); the bar
+  // counts the credit rows meanwhile and the pages again after.
+  bool writeCrosslinks() {
+    if (!options_.generateCrosslinks) {
+      deleteOldCrosslinks({});
+      return true;
+    }
+    const int pagesDone = progress().Value();
+    progress().AddInfo(tr_("Create Crosslink Files"));
+    progress().SetCaption(tr_("Creating Crosslink Files..."));
+    int people = 0;
+    CrosslinkProgress report;
+    report.started = [&](int total) {
+      people = total;
+      if (total > 0) progress().SetMax(total);
+      progress().SetValue(0);
+      progress().SetLabel(tr_("Person") + QStringLiteral(" 0 ") + tr_("of") + QLatin1Char(' ') + QString::number(total));
+      progress().Pump();
+    };
+    report.row = [&](int done) {
+      progress().SetValue(done);
+      progress().SetLabel(tr_("Person") + QLatin1Char(' ') + QString::number(done) + QLatin1Char(' ') + tr_("of") +
+                          QLatin1Char(' ') + QString::number(people));
+      progress().Pump();
+    };
+    report.file = [](const QString& file) { progress().AddSubInfo(file); };
+    report.aborted = [] { return ProgressAborted; };
+    try {
+      const std::optional<std::vector<CrosslinkFile>> files =
+          crosslinkRenderer_ ? crosslinkRenderer_->wait(report)
+                             : RenderCrosslinkFiles(CurrentDb(), crosslinkTitles_, report);
+      if (!files) return false;
+      deleteOldCrosslinks(*files);
+      WriteCrosslinkData(crosslinkFolder(), *files, files_, report);
+    } catch (const std::exception& e) {
+      reportFailure(FailureDescription(e), {crosslinkFolder()});
+      return false;
+    }
+    // The bar tells the pages again.
+    progress().SetCaption(tr_("Creating HTML Export..."));
+    progress().SetMax(max_);
+    progress().SetValue(pagesDone);
+    setProfileLabel(pagesDone, max_);
+    progress().Pump();
+    return true;
+  }
+
+  // The collection lists and their scripts. The start page's time changes
+  // only with the site: a page, a file or an old page to remove.
+  void writeLists() {
+    progress().AddInfo(tr_("Generate list"));
+    stalePages_ = run_.stalePages();
+    const bool changed = files_.written > 0 || run_.files().written > 0 || !stalePages_.isEmpty();
+    files_.add(lists_->write(htmlFolder_, folder_, changed));
+  }
+
+  // The pages of an earlier export that this run did not write, removed once
+  // the whole site is written.
+  void removeStalePages() {
+    int removed = 0;
+    for (const QString& page : stalePages_) {
+      if (QFile::remove(page) || !QFileInfo(page).exists()) {
+        ++removed;
+        TraceLog(QStringLiteral("CreateOfflineHTML: old page removed: ") + page, TraceLevel::Info);
+      } else {
+        notRemoved_ << page;
+      }
+    }
+    if (removed > 0) progress().AddInfo(tr_("Old pages removed:") + QLatin1Char(' ') + QString::number(removed));
+  }
+
+  // A path of the site as the message names it: below the export folder.
+  QString shownPath(const QString& path) const {
+    return path.startsWith(folder_) ? path.mid(folder_.size()) : path;
+  }
+
+  // One message for every file the run could not write or remove: how many,
+  // the first few and the folder; the whole list goes to the trace log.
+  void reportFiles(const QStringList& notWritten) {
+    constexpr int shown = 5;
+    QString text;
+    const auto part = [&](const QString& what, const QStringList& paths) {
+      if (paths.isEmpty()) return;
+      TraceLog(QStringLiteral("CreateOfflineHTML: ") + what + QLatin1Char(' ') + QString::number(paths.size()) +
+                   QStringLiteral(" files in ") + folder_ + QLatin1Char(':') + kCrLf + paths.join(kCrLf),
+               TraceLevel::Error);
+      if (!text.isEmpty()) text += kCrLf + kCrLf;
+      text += what + QLatin1Char(' ') + QString::number(paths.size()) + QLatin1Char(' ') +
+              (paths.size() == 1 ? tr_("file in the folder") : tr_("files in the folder")) + QLatin1Char(' ') +
+              folder_ + QLatin1Char(':');
+      for (qsizetype i = 0; i < paths.size() && i < shown; ++i) text += kCrLf + shownPath(paths[i]);
+      if (paths.size() > shown)
+        text += kCrLf + tr_("and") + QLatin1Char(' ') + QString::number(paths.size() - shown) + QLatin1Char(' ') +
+                tr_("more (the trace log lists them all)");
+    };
+    part(tr_("Cannot write"), notWritten);
+    part(tr_("Cannot delete"), notRemoved_);
+    exclamation(text, QStringLiteral("CreateOfflineHTML"));
+  }
+
+  // The end of a run that reached it unstopped: the old pages go when the whole site
+  // was written, the files that could not be written or removed are told
+  // once, and the run's end and time go to the trace log; the progress
+  // window finishes only a run that wrote the whole site.
+  bool end() {
+    if (ProgressAborted) return false;
+    const QStringList notWritten = run_.files().failed + files_.failed;
+    if (!failed_ && notWritten.isEmpty() && notRemoved_.isEmpty()) removeStalePages();
+    if (!notWritten.isEmpty() || !notRemoved_.isEmpty()) {
+      reportFiles(notWritten);
+      failed_ = true;
+    }
+    TraceLog(QStringLiteral("End CreateOfflineHTML"), TraceLevel::Exit);
+    TraceLog(QStringLiteral("Elapsed time ") + QString::number(secondsSinceMidnight() - start_), TraceLevel::Time);
+    if (failed_) return false;
+    progressRun_.finish();
+    return true;
+  }
+
+  const QString skinName_;
+  const HTMLExportOptions& options_;
+  const std::optional<QSet<QString>> filter_;
+  HTMLExportRun run_;
+  const QString folder_;
+  ExportRun progressRun_;
+  const QString htmlFolder_, sortExpr_, orderBy_;
+  QStringList types_;
+  QString typeClause_;
+  DbParams typeParams_;
+  std::optional<HTMLCollectionLists> lists_;
+  int max_ = 0;
+  double start_ = 0;
+  bool failed_ = false;
+  // The people of every page through one read of the cross-link table; the
+  // workers below use it.
+  const CommonNameCache commonNames_;
+  CrosslinkPageTitles crosslinkTitles_;
+  // The files of the site (beside the run's pages) written or not, the old
+  // files that could not be removed, and the old pages found before the lists.
+  SiteFilesWritten files_;
+  QStringList notRemoved_, stalePages_;
+  std::unique_ptr<HTMLPageSource> pageSource_;
+  std::unique_ptr<CrosslinkRenderer> crosslinkRenderer_;
+};
+
+}  // namespace
+
+bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options) {
+  TraceLog(QStringLiteral("CreateOfflineHTML(") + exportFolder + QStringLiteral(", ") + skinName + QLatin1Char(')'),
+           TraceLevel::Enter);
+  std::optional<QSet<QString>> filter;
+  if (!offlineSiteCanStart(exportFolder, skinName, options, filter)) return false;
+  TraceLog(QStringLiteral("Start CreateOfflineHTML"), TraceLevel::Enter);
+  OfflineSiteExport site(exportFolder, skinName, options, std::move(filter));
+  return site.run();
 }
 
 bool CreateHTMLCollectionCommand(const QString& folder) {

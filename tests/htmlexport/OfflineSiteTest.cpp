@@ -17,6 +17,9 @@
 #include "shell/Startup.h"
 #include "commands/CommandFile.h"
 #include <QTemporaryDir>
+#include <QDateTime>
+#include <QMap>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -291,6 +294,22 @@ TEST(HTMLOfflineSite, CrossLinksListEveryPersonOnceUnderTheKeyThePagesUse) {
   EXPECT_TRUE(c.files("crosslink").isEmpty());
 }
 
+// The list beside the pages shows a person's titles in the order the data
+// file gives them: the lists' title order (by sort title), not the order in
+// which the credits were stored.
+TEST(HTMLOfflineSite, APersonsTitlesComeInTheListsTitleOrder) {
+  SiteFixture c;
+  c.exec("UPDATE Profiles SET SortTitle = 'Aardvark' WHERE ProfileID = 'Key_2'");
+  c.exec("UPDATE Profiles SET SortTitle = '' WHERE ProfileID = 'Key_10'");  // "Echo" by its title
+  for (const char* id : {"Key_8", "Key_1", "Key_10", "Key_2"}) c.credit(id, "Ann Lee", 1);
+  c.credit("Key_1", "Ann Lee", 2, false, "Director");
+  c.credit("Key_8", "Ann Lee", 3, false, "Writer");
+  ASSERT_TRUE(c.run());
+  EXPECT_TRUE(c.site("crosslink/people-an.js")
+                  .startsWith("TRV_crosslinkData([{'ann_lee':[\"2\", \"1\", \"1\", \"10\", \"8\", \"8\"]}]"))
+      << c.site("crosslink/people-an.js").toStdString();
+}
+
 TEST(HTMLOfflineSite, ValuesAreEscapedInTheLists) {
   SiteFixture c;
   c.exec("UPDATE Profiles SET ColNo = '<b>' WHERE ProfileID = 'Key_3'");
@@ -321,19 +340,34 @@ TEST(HTMLOfflineSite, TheCommandFileKeywordUsesTheSavedOptionsAndTheCurrentSkin)
 }
 
 TEST(HTMLOfflineSite, FilesThatCannotBeWrittenAreReportedOnceAndTheRestStillWritten) {
-  {
-    // A fixed file and a list whose places are taken by folders.
+  struct Case {
+    const char* name;
+    QStringList blocked;  // files whose places are taken by folders
+    QString says;
+  };
+  const Case cases[] = {
+      {"a fixed file and a list", {"index.html", "list.html"},
+       "Cannot write 2 files in the folder %1:\r\nindex.html\r\nlist.html"},
+      {"one file", {"start.html"}, "Cannot write 1 file in the folder %1:\r\nstart.html"},
+      {"more than the message names",
+       {"Images/reset.png", "Images/boxchild.png", "Images/twisty-open.png", "common/0.css", "common/B.png",
+        "common/S.png", "list.html", "Profiles/2.html"},
+       "Cannot write 8 files in the folder %1:\r\nProfiles/2.html\r\ncommon/0.css\r\nImages/reset.png\r\n"
+       "Images/twisty-open.png\r\nImages/boxchild.png\r\nand 3 more (the trace log lists them all)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
     SiteFixture c;
-    QDir().mkpath(c.exportFolder() + "index.html");
-    QDir().mkpath(c.exportFolder() + "list.html");
+    for (const QString& file : k.blocked) QDir().mkpath(c.exportFolder() + file);
     EXPECT_FALSE(c.run()) << "a run that could not write its files counts as failed";
-    ASSERT_EQ(c.messages().size(), 2) << c.messages().join("\n").toStdString();
-    EXPECT_EQ(c.messages()[0], "Cannot write\r\n" + c.exportFolder() + "index.html");
-    EXPECT_EQ(c.messages()[1], "Cannot write\r\n" + c.exportFolder() + "list.html");
+    ASSERT_EQ(c.messages().size(), 1) << c.messages().join("\n").toStdString();
+    EXPECT_EQ(c.messages()[0], k.says.arg(c.exportFolder()));
+    // The rest is written, and the trace log names every file.
     EXPECT_TRUE(QFileInfo::exists(c.exportFolder() + ".htaccess"));
-    for (const char* name : {"common/0.js", "common/1.js", "index2.html", "start.html", "iphone.html"})
-      EXPECT_TRUE(QFileInfo(c.exportFolder() + name).isFile()) << name;
-    EXPECT_TRUE(c.user.readTrace().contains("CreateOfflineHTML: cannot write " + c.exportFolder() + "list.html"));
+    for (const char* name : {"common/0.js", "common/1.js", "index2.html", "iphone.html", "Profiles/1.html"})
+      EXPECT_TRUE(QFileInfo(c.exportFolder() + name).isFile() || k.blocked.contains(name)) << name;
+    const QString trace = c.user.readTrace();
+    for (const QString& file : k.blocked) EXPECT_TRUE(trace.contains(c.exportFolder() + file)) << file.toStdString();
   }
   {
     // A folder of the site that cannot be made ends the run before any page.
@@ -344,6 +378,181 @@ TEST(HTMLOfflineSite, FilesThatCannotBeWrittenAreReportedOnceAndTheRestStillWrit
     EXPECT_TRUE(c.messages()[0].endsWith("\r\n" + c.exportFolder() + "crosslink")) << c.messages()[0].toStdString();
     EXPECT_TRUE(c.files("Profiles").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "index.html"));
+  }
+}
+
+namespace {
+
+// Every file below folder (links too) with its bytes and its time of change.
+struct SiteFileState {
+  QByteArray bytes;
+  QDateTime modified;
+  bool operator==(const SiteFileState&) const = default;
+};
+QMap<QString, SiteFileState> siteFiles(const QString& folder) {
+  QMap<QString, SiteFileState> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files.insert(path.mid(folder.size()), {readBytes(path), QFileInfo(path).lastModified()});
+  }
+  return files;
+}
+
+// Sets every file's time of change back a year, so that a file written again
+// shows, however quickly it comes.
+void ageSite(const QString& folder) {
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  const QDateTime past = QDateTime::currentDateTime().addYears(-1);
+  while (it.hasNext()) {
+    QFile f(it.next());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime))
+        << f.fileName().toStdString();
+  }
+}
+
+}  // namespace
+
+TEST(HTMLOfflineSite, AnUnchangedSecondRunWritesNoFile) {
+  SiteFixture c;
+  c.credit("Key_1", "Ann Lee", 1);
+  c.credit("Key_2", "Bob Smith", 1);
+  // A skin with a picture folder, covers copied, episode pages.
+  c.skin("Plain", "<html><head><title><DP NAME=\"TITLE\"/></title></head><body><DP NAME=\"TITLE\"/>"
+                  "<TRV NAME=\"EPISODES\"/></body></html>");
+  QDir().mkpath(c.skinFolder("Plain") + "Images");
+  writeBytes(c.skinFolder("Plain") + "Images/logo.png", "logo");
+  writeBytes(CoverFolder + "1f.jpg", "cover");
+  c.exec("INSERT INTO Episodes (EpisodeID, EpisodeNo, EpisodeTitle, Season, SeriesID) VALUES ('E1', '01', 'Pilot', '1', 'S1')");
+  c.exec("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Key_1', 'E1')");
+  c.options.generateEpisodeHTML = true;
+  c.options.skinEpisode = "Plain";
+  c.options.coverSource = HTMLExportOptions::CopyLocalCovers;
+  ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  // As if the first run had been long ago.
+  const QString start = c.site("start.html");
+  const QRegularExpression time("Last Update: [-0-9: ]+<");
+  ASSERT_TRUE(start.contains(time));
+  WriteUTF8File(QString(start).replace(time, "Last Update: 2001-02-03 04:05<"), c.exportFolder() + "start.html");
+  ageSite(c.exportFolder());
+  const QMap<QString, SiteFileState> before = siteFiles(c.exportFolder());
+  for (const char* file : {"index.html", ".htaccess", "list.html", "start.html", "common/0.js", "common/1.js",
+                           "Images/blank.png", "Images/logo.png", "common/B0.png", "Covers/1f.jpg",
+                           "Profiles/1.html", "Episodes/E1.html", "crosslink/people-an.js"})
+    ASSERT_TRUE(before.contains(file)) << file;
+
+  // Some minutes later, nothing changed: no file is written, not even the
+  // start page's time.
+  ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  const QMap<QString, SiteFileState> after = siteFiles(c.exportFolder());
+  EXPECT_EQ(after.keys(), before.keys());
+  for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+    EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString() << " was written again";
+  EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
+  EXPECT_TRUE(c.site("start.html").contains("Last Update: 2001-02-03 04:05<"));
+
+  // One title changed: its page, the list, the cross-link file that names it
+  // and the start page's time change, and nothing else.
+  c.exec("UPDATE Profiles SET Title = 'Alpha Two' WHERE ProfileID = 'Key_1'");
+  ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  QStringList changed;
+  const QMap<QString, SiteFileState> third = siteFiles(c.exportFolder());
+  for (auto it = third.constBegin(); it != third.constEnd(); ++it)
+    if (!(before.value(it.key()) == it.value())) changed << it.key();
+  EXPECT_EQ(changed, QStringList({"Profiles/1.html", "crosslink/people-an.js", "iphone.html", "list.html",
+                                  "start.html"}));
+}
+
+// Without the right to write (not root, whom nothing stops), an unchanged
+// site is exported again all the same.
+TEST(HTMLOfflineSite, AnUnchangedSiteIsExportedAgainIntoAReadOnlyFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  SiteFixture c;
+  c.credit("Key_1", "Ann Lee", 1);
+  ASSERT_TRUE(c.run());
+  QStringList folders{c.exportFolder()};
+  QDirIterator it(c.exportFolder(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) folders << it.next();
+  const auto setWritable = [&](bool writable) {
+    for (const QString& folder : folders) {
+      QFile::Permissions p = QFile::permissions(folder);
+      p = writable ? p | QFile::WriteOwner : p & ~(QFile::WriteOwner | QFile::WriteUser);
+      QFile::setPermissions(folder, p);
+    }
+  };
+  setWritable(false);
+  ASSERT_FALSE(writeBytes(c.exportFolder() + "Profiles/new.html", "x")) << "the folder is not read-only";
+  const bool ran = c.run();
+  setWritable(true);
+  EXPECT_TRUE(ran) << c.messages().join("\n").toStdString();
+  EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
+}
+
+// A second run with fewer profiles leaves only its own pages; files of any
+// other form stay, and a run that fails or is stopped removes nothing.
+TEST(HTMLOfflineSite, PagesOfAnEarlierRunThatThisOneDidNotWriteAreRemovedAtTheEnd) {
+  const QByteArray page = "\xEF\xBB\xBF<html>old</html>";
+  // Not of the form of a page: no byte-order mark, another extension or
+  // case, a name the export cannot make, not UTF-8, a link, a folder.
+  const std::vector<std::pair<QString, QByteArray>> others = {
+      {"Profiles/notes.html", "<html>mine</html>"},
+      {"Profiles/old.HTML", page},
+      {"Profiles/old.htm", page},
+      {"Profiles/a<b.html", page},
+      {"Profiles/latin.html", "\xEF\xBB\xBF<html>caf\xE9</html>"},
+      {"Profiles/readme.txt", "text"},
+      {"Covers/99f.jpg", "cover"},
+  };
+  struct Case {
+    const char* name;
+    std::function<void(SiteFixture&)> arrange;  // before the second run
+    bool completes;
+    bool removes;
+  };
+  const Case cases[] = {
+      {"a whole run", [](SiteFixture&) {}, true, true},
+      {"a run that could not write a file",
+       [](SiteFixture& c) {
+         QFile::remove(c.exportFolder() + "start.html");
+         QDir().mkpath(c.exportFolder() + "start.html");
+       },
+       false, false},
+      {"a stopped run", [](SiteFixture& c) { c.steps.stopAt = "Generate list"; }, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SiteFixture c;
+    c.credit("Key_8", "Ann Lee", 1);
+    c.credit("Key_10", "Zed Zorn", 1);
+    ASSERT_TRUE(c.run());
+    const QStringList first = c.files("Profiles");
+    ASSERT_TRUE(first.contains("8.html") && first.contains("10.html"));
+    for (const auto& [file, bytes] : others) writeBytes(c.exportFolder() + file, bytes);
+    QFile::link(c.exportFolder() + "Profiles/8.html", c.exportFolder() + "Profiles/link.html");
+    QDir().mkpath(c.exportFolder() + "Profiles/sub.html");
+    QDir().mkpath(c.exportFolder() + "Episodes");
+    writeBytes(c.exportFolder() + "Episodes/E9.html", page);  // an earlier run's episode page
+
+    // Fewer profiles: Zulu and Echo are gone from the collection.
+    c.exec("DELETE FROM CastCrew");
+    c.exec("DELETE FROM Profiles WHERE ProfileID IN ('Key_8', 'Key_10')");
+    c.steps.steps.clear();
+    k.arrange(c);
+    EXPECT_EQ(c.run(), k.completes);
+    for (const auto& [file, bytes] : others) EXPECT_EQ(readBytes(c.exportFolder() + file), bytes) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(c.exportFolder() + "Profiles/link.html").isSymLink());
+    EXPECT_TRUE(QFileInfo(c.exportFolder() + "Profiles/sub.html").isDir());
+    EXPECT_EQ(QFileInfo::exists(c.exportFolder() + "Profiles/8.html"), !k.removes);
+    EXPECT_EQ(QFileInfo::exists(c.exportFolder() + "Profiles/10.html"), !k.removes);
+    EXPECT_EQ(QFileInfo::exists(c.exportFolder() + "Episodes/E9.html"), !k.removes);
+    EXPECT_EQ(c.steps.steps.contains("Old pages removed: 3"), k.removes) << c.steps.steps.join("|").toStdString();
+    if (k.removes) {
+      EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
+      // The pages of this run, and the old cross-link files gone with their people.
+      EXPECT_EQ(c.files("Profiles").filter(QRegularExpression("^\\d+\\.html$")),
+                QStringList({"1.html", "2.html", "3.html", "4.html", "5.html", "6.html", "7.html", "9.html"}));
+      EXPECT_TRUE(c.files("crosslink").isEmpty());
+    }
   }
 }
 

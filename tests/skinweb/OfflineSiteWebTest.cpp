@@ -330,3 +330,55 @@ TEST(OfflineSiteWeb, TabReachesTheTabsTheColumnHeadsAndTheBoxSets) {
   }));
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
 }
+
+// The sorted column shows its arrow (one picture per head, drawn), a click on
+// another head moves it, and Reset brings back the order and the arrow the
+// list opened with, in either order of the export window.
+TEST(OfflineSiteWeb, TheSortedColumnShowsItsArrowAndResetRestoresTheFirstOrder) {
+  NEED_DISPLAY();
+  struct Case {
+    bool byTitle;
+    const char* first;       // the titles as the list opens
+    const char* arrows;      // the heads' pictures then
+  };
+  const Case cases[] = {
+      {true, "alpha|Box|Bravo|Charlie", "upsimple|blank"},
+      {false, "Bravo|alpha|Box|Charlie", "blank|downsimple"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.byTitle ? "by title" : "by number");
+    Site s([&](HTMLExportOptions& options) { options.sortBySortTitle = k.byTitle; });
+    ASSERT_TRUE(s.open("list.html", "list.html"));
+    ASSERT_TRUE(waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn >= 0").toBool(); }));
+    const auto arrows = [&] {
+      return s.run("Array.prototype.map.call(document.querySelectorAll('#ownedlist th'), function (th) {"
+                   "  var imgs = th.getElementsByTagName('img');"
+                   "  if (imgs.length !== 1 || !imgs[0].complete || !imgs[0].naturalWidth) return 'none';"
+                   "  return imgs[0].getAttribute('src').replace(/^Images\\/(.*)\\.png$/, '$1'); }).join('|')")
+          .toString();
+    };
+    EXPECT_EQ(s.titles("ownedlist"), k.first);
+    EXPECT_TRUE(waitFor([&] { return arrows() == k.arrows; })) << arrows().toStdString();
+    s.shot(k.byTitle ? "arrow-title" : "arrow-number");
+
+    // Another column, then the other way round.
+    s.run(QString("document.getElementById('ownedlist').tHead.rows[0].cells[%1].click()").arg(k.byTitle ? 1 : 0));
+    s.run(QString("document.getElementById('ownedlist').tHead.rows[0].cells[%1].click()").arg(k.byTitle ? 1 : 0));
+    EXPECT_NE(s.titles("ownedlist"), k.first);
+    EXPECT_EQ(arrows(), k.byTitle ? "blank|downsimple" : "downsimple|blank");
+
+    // Reset, clicked where the user sees it.
+    const QVariantList box =
+        s.run("var r = document.getElementById('resetbutton').getBoundingClientRect(); [r.left + r.width / 2, "
+              "r.top + r.height / 2]")
+            .toList();
+    ASSERT_EQ(box.size(), 2);
+    QTest::mouseClick(s.view.focusProxy(), Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+    EXPECT_TRUE(waitFor([&] { return s.titles("ownedlist") == k.first; })) << s.titles("ownedlist").toStdString();
+    EXPECT_EQ(arrows(), k.arrows);
+    // The other tables sort again as they are, quietly.
+    s.run("TRV_resortLists()");
+    EXPECT_EQ(s.titles("ownedlist"), k.first);
+    EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
+  }
+}
