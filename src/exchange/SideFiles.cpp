@@ -392,9 +392,20 @@ bool ImportAdditionalInfos(const QString& file, QString* error) {
                       {id})
                 .isValid();
         if (locked) continue;
+        const QString value = withCrLf(i->textContent());
+        // A row that holds this value and type already stays as it is (a file written from this collection
+        // changes nothing, not even a type stored as Null where the file has none).
+        {
+          Recordset stored = db.openRecordset(
+              QStringLiteral("SELECT InfoValue, InfoType FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"),
+              {id, name});
+          if (!stored.eof() && stored.text(QStringLiteral("InfoValue")) == value &&
+              stored.text(QStringLiteral("InfoType")) == type)
+            continue;
+        }
         db.executeChecked(QStringLiteral("DELETE FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"), {id, name});
         db.execute(QStringLiteral("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES (?, ?, ?, ?)"),
-                   {id, name, withCrLf(i->textContent()), type});
+                   {id, name, value, type});
       }
     }
     t.commit();

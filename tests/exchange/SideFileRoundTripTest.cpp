@@ -27,7 +27,7 @@ struct SideFileKinds : ExchangeTest {
         {QString("SELECT *\r\nFROM Profiles"), QString("SELECT Title FROM Profiles WHERE ProdYear < 1950 AND Title <> '&'")});
     sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES "
         "('Key_1', 'IMDb', 'tt0000001', ''), ('Key_2', 'IMDb', 'n/a', ''), ('Key_1', 'Notes', ?, 'Text'), "
-        "('E1', 'Home', 'http://a & b', 'Link')",
+        "('E1', 'Home', 'http://a & b', 'Link'), ('Key_2', 'Plot', 'From IMDb', NULL), ('Key_2', 'Empty', NULL, NULL)",
         {QString("one\r\ntwo")});
     sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee, MovieYear) VALUES "
         "('Oscar', 2005, 'Best Film', 'Crash', 1, 'Paul Haggis, Cathy Schulman', 2004), "
