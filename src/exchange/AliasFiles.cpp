@@ -145,9 +145,13 @@ bool ImportAliasFromFile(const QString& fileIn, bool showMessages, QString* erro
       // An empty file (or one without a single "alias;common name" line) is said so, not passed over in silence.
       if (entries == 0) {
         t.commit();
-        return ExchangeFail(QStringLiteral("ImportAliasFromFile"),
-                            tr_("The alias file holds no entries; nothing was imported:") + u' ' + fileIn, error,
-                            tr_("Import Alias File"));
+        const QString none = tr_("The alias file holds no entries; nothing was imported:") + u' ' + fileIn;
+        // Without messages (the online update) it is traced only.
+        if (!error && !showMessages) {
+          TraceLog(QStringLiteral("ImportAliasFromFile: ") + none, TraceLevel::Error);
+          return false;
+        }
+        return ExchangeFail(QStringLiteral("ImportAliasFromFile"), none, error, tr_("Import Alias File"));
       }
     } else {
       LoadedXml loaded = LoadSideFileXml(file);

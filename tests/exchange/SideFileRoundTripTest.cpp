@@ -176,6 +176,8 @@ TEST_F(SideFileKinds, EmptyTextFilesSaySoAndAwardLineErrorsAreTitledRight) {
     }
     EXPECT_FALSE(ImportAliasFromFile(file("empty.txt"), true, &error));
     EXPECT_TRUE(error.startsWith("The alias file holds no entries")) << error.toStdString();
+    EXPECT_FALSE(ImportAliasFromFile(file("empty.txt"), false));  // the online update: traced, not shown
+    EXPECT_TRUE(prompts.asked.empty());
     EXPECT_FALSE(ImportAwardFileByString(file("empty.txt")));
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith("The award file holds no entries")) << messages()[0].toStdString();
