@@ -1,6 +1,7 @@
 // A collection file whose one title holds tens of megabytes of text among
-// ordinary titles: the import's time grows with the value's size, not with
-// its square. Each size is imported into a new database.
+// ordinary titles, and one whose elements hold very many attributes: the
+// import's time grows with the file's size, not with its square. Each file is
+// imported into a new database.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -64,6 +65,63 @@ void BM_ImportHugeTitle(benchmark::State& state) {
   CurrentDatabase.reset();
 }
 BENCHMARK(BM_ImportHugeTitle)->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A file of 100 ordinary titles with, in the middle, count elements of
+// attributes attributes each ("<Genres a0="" a1="" …/>").
+QString writeAttributeFile(int count, int attributes) {
+  const QString path = folder().path() + QStringLiteral("/attributes%1x%2.xml").arg(count).arg(attributes);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return QString();
+  QByteArray tag = "    <Genres";
+  for (int i = 0; i < attributes; ++i) tag += " a" + QByteArray::number(i) + "=\"\"";
+  tag += "/>\r\n";
+  f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Collection>\r\n");
+  for (int i = 1; i <= 50; ++i) f.write(dvd(i, QStringLiteral("Title %1").arg(i)).toUtf8());
+  for (int i = 0; i < count; ++i) {
+    QByteArray element = dvd(1000 + i, QStringLiteral("Attributes %1").arg(i)).toUtf8();
+    element.insert(element.lastIndexOf("  </DVD>"), tag);
+    f.write(element);
+  }
+  for (int i = 52; i <= 101; ++i) f.write(dvd(i, QStringLiteral("Title %1").arg(i)).toUtf8());
+  f.write("</Collection>\r\n");
+  return path;
+}
+
+// One element of 25,000 / 50,000 / 200,000 attributes (a parser checks each
+// against all before it: minutes without a limit) is refused unparsed; 200
+// elements of 1,000 attributes each, the most an element may hold, are
+// imported. Both grow with the file's size, not with its square.
+void BM_ImportManyAttributes(benchmark::State& state) {
+  static ScriptedPrompts answers;
+  setPrompts(&answers);
+  TempDataFolder = folder().path() + "/tmp/";
+  SettingsFile = folder().path() + "/Settings.ini";
+  UserDataFolder = folder().path() + "/";
+  const int count = int(state.range(0));
+  const int attributes = int(state.range(1));
+  const QString file = writeAttributeFile(count, attributes);
+  const bool refused = attributes > 1000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString db = folder().path() + QStringLiteral("/attributes%1x%2.mdb").arg(count).arg(attributes);
+    CurrentDatabase.reset();
+    QFile::remove(db);
+    CurrentDatabase = Database::create(db);
+    CreateSchema(*CurrentDatabase);
+    LoadCrewMapping();
+    IsProfiler3Database = false;
+    state.ResumeTiming();
+    if (ImportProfilerData(file) == refused) state.SkipWithError(refused ? "not refused" : "import failed");
+  }
+  CurrentDatabase.reset();
+}
+BENCHMARK(BM_ImportManyAttributes)
+    ->Args({1, 25'000})
+    ->Args({1, 50'000})
+    ->Args({1, 200'000})
+    ->Args({200, 1'000})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "core/XMLBasic.h"
 #include "database/CrossLinks.h"
 #include "exchange/ExchangeSupport.h"
+#include "platform/Collation.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 
@@ -67,8 +68,19 @@ void refuse(const QString& alias, const QString& common, const QString& year, bo
                       MsgButtons::OK, MsgIcon::Exclamation, tr_("Invalid Link Entry"));
 }
 
-void offer(const QString& common, const QString& alias, const QString& yearText, const QString& comment,
-           bool showMessages) {
+// Offers one link of the file to AddAliasLink; where says where it stands (a
+// line of a text file, an element of an XML file).
+void offer(const QString& where, const QString& common, const QString& alias, const QString& yearText,
+           const QString& comment, bool showMessages, SkippedEntries& skipped) {
+  if (skipped.tooLong(where, {{"AliasName", &alias}, {"CommonName", &common}, {"Comment", &comment}})) return;
+  // Names compare without case in the table: a link of a name to itself in another letter case says nothing
+  // (older imports stored such links; they come back here without a complaint).
+  if (compareNoCase(alias, common) == 0) {
+    TraceLog(QStringLiteral("ImportAliasFromFile: ") + where + QStringLiteral(": ") + alias + QStringLiteral(" -> ") +
+                 common + QStringLiteral(" differ only in letter case; nothing to link"),
+             TraceLevel::Info);
+    return;
+  }
   const std::optional<int> year = birthYear(yearText);
   if (!year) refuse(alias, common, yearText, showMessages);
   else AddAliasLink(common, alias, *year, !showMessages, comment);
@@ -104,13 +116,14 @@ bool ImportAliasFromFile(const QString& fileIn, bool showMessages, QString* erro
     if (unpacked->member().isEmpty()) {
       LoadedXml none;
       none.reason = unpacked->reason();
-      return ExchangeFail(QStringLiteral("ImportAliasFromFile"), InvalidXmlMessage(tr_("Invalid Alias XML file!"), none),
+      return ExchangeFail(QStringLiteral("ImportAliasFromFile"), SideFileRefusalText(tr_("Invalid Alias XML file!"), none),
                           error, tr_("Invalid file"));
     }
     file = unpacked->member();
   }
 
   Database& db = *CurrentDatabase;
+  SkippedEntries skipped("ImportAliasFromFile");
   // One transaction for speed; what was linked before a failure is kept.
   Transaction t(db);
   try {
@@ -121,24 +134,39 @@ bool ImportAliasFromFile(const QString& fileIn, bool showMessages, QString* erro
         t.commit();
         return ExchangeFail(QStringLiteral("ImportAliasFromFile"), reason, error, tr_("Invalid file"));
       }
-      for (const QString& line : *lines) {
-        const QStringList f = line.split(u';');
+      int entries = 0;
+      for (qsizetype n = 0; n < lines->size(); ++n) {
+        const QStringList f = (*lines)[n].split(u';');
         if (f.size() < 2 || f[0].isEmpty() || f[1].isEmpty()) continue;
-        offer(f[1], f[0], f.size() >= 4 ? f[3] : QStringLiteral("0"), f.size() >= 3 ? f[2] : QString(), showMessages);
+        ++entries;
+        offer(tr_("Line") + u' ' + QString::number(n + 1), f[1], f[0], f.size() >= 4 ? f[3] : QStringLiteral("0"),
+              f.size() >= 3 ? f[2] : QString(), showMessages, skipped);
+      }
+      // An empty file (or one without a single "alias;common name" line) is said so, not passed over in silence.
+      if (entries == 0) {
+        t.commit();
+        const QString none = tr_("The alias file holds no entries; nothing was imported:") + u' ' + fileIn;
+        // Without messages (the online update) it is traced only.
+        if (!error && !showMessages) {
+          TraceLog(QStringLiteral("ImportAliasFromFile: ") + none, TraceLevel::Error);
+          return false;
+        }
+        return ExchangeFail(QStringLiteral("ImportAliasFromFile"), none, error, tr_("Import Alias File"));
       }
     } else {
-      const LoadedXml loaded = LoadSideFileXml(file);
-      if (!loaded.doc || loaded.doc->root->name() != QLatin1String("Aliases")) {
+      LoadedXml loaded = LoadSideFileXml(file);
+      if (!SideFileHasRoot(loaded, QStringLiteral("Aliases"))) {
         t.commit();
         return ExchangeFail(QStringLiteral("ImportAliasFromFile"),
-                            InvalidXmlMessage(tr_("Invalid Alias XML file!"), loaded), error, tr_("Invalid file"));
+                            SideFileRefusalText(tr_("Invalid Alias XML file!"), loaded), error, tr_("Invalid file"));
       }
+      int n = 0;
       for (const XmlNode* common : loaded.doc->root->childElements(QStringLiteral("Common"))) {
         const QString name = common->attribute(QStringLiteral("Name"));
         const QString year = common->attribute(QStringLiteral("BirthYear"), QStringLiteral("0"));
         for (const XmlNode* alias : common->childElements(QStringLiteral("Alias")))
-          offer(name, alias->attribute(QStringLiteral("Name")), year, alias->attribute(QStringLiteral("Comment")),
-                showMessages);
+          offer(tr_("Alias") + u' ' + QString::number(++n), name, alias->attribute(QStringLiteral("Name")), year,
+                alias->attribute(QStringLiteral("Comment")), showMessages, skipped);
       }
     }
   } catch (const DbError& e) {
@@ -146,5 +174,7 @@ bool ImportAliasFromFile(const QString& fileIn, bool showMessages, QString* erro
     return ExchangeFail(QStringLiteral("ImportAliasFromFile"), e.message(), error);
   }
   t.commit();
+  // Left-out entries are listed once at the end (traced one by one either way).
+  if (showMessages) skipped.report();
   return true;
 }

@@ -13,5 +13,9 @@ bool ExportAliasToFile(const QString& file, QString* error = nullptr);
 // Reads file ("7z", "xml" or text). A missing file does nothing (true). Refused
 // links and lines whose birth year is not a whole number from 0 to 32767 are
 // reported as message boxes with showMessages, else traced; the import goes
-// on. False when the file cannot be read or is no alias file.
+// on. A name longer than its column leaves its entry out, listed with its line
+// (one message at the end with showMessages, else traced); a link of a name to
+// itself in another letter case is passed over (names compare without case).
+// False when the file cannot be read, is no alias file or (text) holds no
+// entry, which is said unless the import runs without messages.
 bool ImportAliasFromFile(const QString& file, bool showMessages, QString* error = nullptr);

@@ -211,6 +211,18 @@ bool ImportAwardFile(const QString& file) {
                       MsgIcon::Exclamation, tr_("Error occurred"));
     return false;
   }
+  // A file without one data line (empty, or the header alone) is said so, not passed over in silence.
+  const bool anyEntry = std::any_of(lines->begin(), lines->end(), [](const QString& line) {
+    if (!line.contains(u'|')) return false;
+    const QStringList f = line.split(u'|');
+    return !(f.size() >= 6 && f[5] == QLatin1String("Award"));
+  });
+  if (!anyEntry) {
+    TraceLog(QStringLiteral("ImportAwardFile: no entries in ") + file, TraceLevel::Error);
+    prompts().message(tr_("The award file holds no entries; nothing was imported:") + u' ' + file, MsgButtons::OK,
+                      MsgIcon::Exclamation, tr_("Error occurred"));
+    return false;
+  }
   Database& db = *CurrentDatabase;
   Transaction t(db);
   bool firstDataLine = true;
@@ -244,7 +256,7 @@ bool ImportAwardFile(const QString& file) {
     TraceLog(QStringLiteral("ImportAwardFile: ") + failure, TraceLevel::Error);
     const MsgResult answer =
         prompts().message(tr_("Award file has an error at line") + u' ' + QString::number(counter) + u'!',
-                          MsgButtons::OKCancel, MsgIcon::Exclamation, tr_("Error occured"));
+                          MsgButtons::OKCancel, MsgIcon::Exclamation, tr_("Error occurred"));
     if (answer == MsgResult::Cancel) break;
   }
   t.commit();
@@ -335,7 +347,7 @@ bool ImportAwardFileByString(const QString& fileIn, QString* error) {
       LoadedXml none;
       none.reason = unpacked->reason();
       return ExchangeFail(QStringLiteral("ImportAwardFileByString"),
-                          InvalidXmlMessage(tr_("Invalid award file!"), none), error, fileIn);
+                          SideFileRefusalText(tr_("Invalid award file!"), none), error, fileIn);
     }
     file = unpacked->member();
     suffix = QStringLiteral("xml");
@@ -345,9 +357,9 @@ bool ImportAwardFileByString(const QString& fileIn, QString* error) {
     if (!ok && error) *error = tr_("Award file has caused an error") + QStringLiteral(": ") + file;
     return ok;
   }
-  const LoadedXml loaded = LoadSideFileXml(file);
-  if (!loaded.doc || loaded.doc->root->name() != QLatin1String("Awards"))
-    return ExchangeFail(QStringLiteral("ImportAwardFileByString"), InvalidXmlMessage(tr_("Invalid award file!"), loaded),
+  LoadedXml loaded = LoadSideFileXml(file);
+  if (!SideFileHasRoot(loaded, QStringLiteral("Awards")))
+    return ExchangeFail(QStringLiteral("ImportAwardFileByString"), SideFileRefusalText(tr_("Invalid award file!"), loaded),
                         error, fileIn);
   return ImportAwardXMLFile(*loaded.doc->root, error);
 }

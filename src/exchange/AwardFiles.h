@@ -25,7 +25,8 @@ QString ProposedAwardFileName(const QString& award);
 bool ImportAwardFileByString(const QString& file, QString* error = nullptr);
 // Reads a "|"-separated text award file: the award of the first data line is
 // replaced in every year, later lines are added. A faulty line asks whether to
-// go on (OK) or end (Cancel); rows stored before stay. One transaction.
+// go on (OK) or end (Cancel); rows stored before stay. One transaction. A file
+// without a data line says that it holds no entries (false).
 bool ImportAwardFile(const QString& file);
 // Reads the "Award" elements under the root "Awards": each replaces its award
 // and year in one transaction, reporting a step per award and a sub-step per

@@ -20,6 +20,7 @@
 #include "core/Translate.h"
 #include "database/DatabaseFiles.h"
 #include "database/Schema.h"
+#include "import/XmlAttributeLimit.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "platform/SafeFile.h"
@@ -270,9 +271,29 @@ struct TargetTable {
   QHash<QString, int> exact;   // name as the schema spells it -> column
   QHash<QString, int> byName;  // lower-case name -> column
   std::vector<int> booleans;   // Yes/No columns: an absent one is False
+  std::vector<int> key;        // the primary key (or the first unique index): what names a skipped row
   bool keepExisting = false;   // DbInfo: existing names keep their values
   QHash<QByteArray, QString> sqlFor;  // column set -> INSERT statement
 };
+
+// The columns that name a row of t: its primary key, else its first unique
+// index, else every column.
+std::vector<int> keyColumns(Database& db, const TargetTable& t) {
+  const TableDef def = db.tableDef(t.name);
+  auto indexOf = [&](const QString& name) { return t.byName.value(name.toLower(), -1); };
+  std::vector<int> key;
+  for (const FieldDef& f : def.fields)
+    if (f.primaryKey && indexOf(f.name) >= 0) key.push_back(indexOf(f.name));
+  if (!key.empty()) return key;
+  for (const IndexDef& ix : def.indexes) {
+    if (!ix.primary && !ix.unique) continue;
+    for (const QString& f : ix.fields)
+      if (indexOf(f) >= 0) key.push_back(indexOf(f));
+    if (!key.empty()) return key;
+  }
+  for (int i = 0; i < static_cast<int>(t.columns.size()); ++i) key.push_back(i);
+  return key;
+}
 
 class RestoreHandler : public DumpHandler {
  public:
@@ -367,7 +388,8 @@ class RestoreHandler : public DumpHandler {
             marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     try {
-      if (db_.execute(sql, params) == 0) ++skipped_;
+      // DbInfo keeps the values it holds by design: a name it has already is no skipped row.
+      if (db_.execute(sql, params) == 0 && !t->keepExisting) skip(*t, set, params);
     } catch (const DbError& e) {
       const int primary = e.code() & 0xff;
       // SQLITE_CONSTRAINT (19), SQLITE_MISMATCH (20), SQLITE_TOOBIG (18): this row only.
@@ -395,6 +417,22 @@ class RestoreHandler : public DumpHandler {
   int skipped() const { return skipped_; }
 
  private:
+  // A row the database did not take (a repeated key, a reference to a missing
+  // row), traced with its table and key.
+  void skip(const TargetTable& t, const QByteArray& set, const DbParams& params) {
+    ++skipped_;
+    QStringList key;
+    for (int k : t.key) {
+      const qsizetype at = set.indexOf(static_cast<char>(k));
+      key << t.columns[k].name + QStringLiteral(" = \"") +
+                 (at < 0 ? QString() : params[static_cast<size_t>(at)].toString().left(80)) + QLatin1Char('"');
+    }
+    TraceLog(QStringLiteral("ImportTables: a row of table %1 (%2) was skipped: its key is used already or it names a "
+                            "missing record")
+                 .arg(t.name, key.join(QStringLiteral(", "))),
+             1);
+  }
+
   bool refuse(const QString& why, const QString& statement = QString()) {
     ++refused_;
     TraceLog(QStringLiteral("XMLImportTable_endElement: ") + why, 1);
@@ -418,6 +456,7 @@ class RestoreHandler : public DumpHandler {
         if (t.columns[i].dao == DaoType::dbBoolean) t.booleans.push_back(i);
       }
       t.keepExisting = canonical.compare(QLatin1String("DbInfo"), Qt::CaseInsensitive) == 0;
+      t.key = keyColumns(db_, t);
       it = tables_.insert(canonical, std::move(t));
     }
     return last_ = &it.value();
@@ -435,6 +474,32 @@ class RestoreHandler : public DumpHandler {
   int inserted_ = 0;
   int refused_ = 0;
   int skipped_ = 0;
+};
+
+// Hands the parser the dump's bytes, but none beyond a start tag with more
+// attributes than kMaxXmlAttributes (the parser's time grows with their square).
+class DumpAttributeGuard : public QIODevice {
+ public:
+  explicit DumpAttributeGuard(QIODevice& inner) : inner_(inner) { open(QIODevice::ReadOnly); }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override {
+    return counter_.exceeded() ? 0 : inner_.bytesAvailable() + QIODevice::bytesAvailable();
+  }
+  bool atEnd() const override { return counter_.exceeded() || (inner_.atEnd() && QIODevice::bytesAvailable() == 0); }
+  const XmlAttributeCounter& counter() const { return counter_; }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (counter_.exceeded()) return -1;
+    const qint64 n = inner_.read(data, maxSize);
+    if (n > 0 && !counter_.feed(QByteArrayView(data, n))) return -1;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QIODevice& inner_;
+  XmlAttributeCounter counter_;
 };
 
 }  // namespace
@@ -466,8 +531,10 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
   RestoreHandler handler(db);
   DumpReader reader;
   DumpReader::Result r;
+  DumpAttributeGuard guarded(in);
   try {
-    r = reader.read(&in, handler);
+    r = reader.read(&guarded, handler);
+    if (guarded.counter().exceeded()) r = DumpReader::Result::Malformed;
     if (r == DumpReader::Result::Completed) {
       if (!handler.started()) {
         result.status = RestoreResult::NotADump;
@@ -496,7 +563,10 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
       break;
     case DumpReader::Result::Malformed:
       result.status = RestoreResult::Malformed;
-      result.message = reader.errorMessage();
+      result.message = guarded.counter().exceeded()
+                           ? XmlAttributeCounter::message() + QStringLiteral("\r\nLine: ") +
+                                 QString::number(guarded.counter().line())
+                           : reader.errorMessage();
       TraceLog(QStringLiteral("ImportTables: ") + reader.errorText() +
                    QStringLiteral(" (line %1)").arg(reader.errorLine()), 1);
       break;

@@ -10,10 +10,12 @@
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/Limits.h"
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
+#include "import/XmlAttributeLimit.h"
 #include "platform/Prompts.h"
 
 bool ExchangeDatabaseOpen(QString* error) {
@@ -133,16 +135,45 @@ LoadedXml LoadSideFileXml(const QString& path) {
     out.reason = f.errorString() + QStringLiteral(": ") + path;
     return out;
   }
+  // The parser takes time by the square of a start tag's attributes: too many are refused unparsed.
+  if (XmlAttributeCounter attributes; !attributes.feed(QByteArrayView(bytes))) {
+    out.reason = XmlAttributeCounter::message();
+    out.line = static_cast<int>(attributes.line());
+    out.sourceText = lineOf(bytes, out.line).left(300);
+    return out;
+  }
   // Side files come from other collections and from downloads: no DTD,
   // wherever it stands (the parser takes one inside the root as well).
   QXmlStreamReader r(bytes);
+  int depth = 0;
+  auto refuseHere = [&](const QString& reason) {
+    out.reason = reason;
+    out.line = static_cast<int>(r.lineNumber());
+    out.sourceText = lineOf(bytes, out.line).left(300);
+  };
   while (!r.atEnd()) {
     r.readNext();
-    if (r.tokenType() == QXmlStreamReader::DTD) {
-      out.reason = Translate(QStringLiteral("Document type declarations are not accepted."));
-      out.line = static_cast<int>(r.lineNumber());
-      out.sourceText = lineOf(bytes, out.line);
-      return out;
+    switch (r.tokenType()) {
+      case QXmlStreamReader::DTD:
+        refuseHere(Translate(QStringLiteral("Document type declarations are not accepted.")));
+        return out;
+      case QXmlStreamReader::StartElement:
+        if (depth == 0 && out.rootName.isEmpty()) {
+          out.rootName = r.qualifiedName().toString();
+          out.rootLine = static_cast<int>(r.lineNumber());
+          out.rootSourceText = lineOf(bytes, out.rootLine);
+        }
+        if (++depth > kMaxXmlNesting + 1) {
+          refuseHere(Translate(QStringLiteral("Elements are nested more than")) + u' ' +
+                     QString::number(kMaxXmlNesting) + u' ' + Translate(QStringLiteral("levels deep.")));
+          return out;
+        }
+        break;
+      case QXmlStreamReader::EndElement:
+        --depth;
+        break;
+      default:
+        break;
     }
   }
   if (r.hasError()) {
@@ -157,10 +188,29 @@ LoadedXml LoadSideFileXml(const QString& path) {
   return out;
 }
 
+bool SideFileHasRoot(LoadedXml& loaded, const QString& root) {
+  if (!loaded.doc) return false;
+  if (loaded.doc->root->name() == root) return true;
+  loaded.reason = Translate(QStringLiteral("The root element is")) + QStringLiteral(" \"") + loaded.rootName +
+                  QStringLiteral("\"; ") + Translate(QStringLiteral("this kind of file has the root")) +
+                  QStringLiteral(" \"") + root + QStringLiteral("\".");
+  loaded.line = loaded.rootLine;
+  loaded.sourceText = loaded.rootSourceText;
+  return false;
+}
+
 QString InvalidXmlMessage(const QString& heading, const LoadedXml& loaded) {
   const QString crlf = QStringLiteral("\r\n");
   return heading + crlf + loaded.reason + crlf + loaded.sourceText + crlf + Translate(QStringLiteral("Line")) + u' ' +
          QString::number(loaded.line);
+}
+
+QString SideFileRefusalText(const QString& heading, const LoadedXml& loaded) {
+  const QString crlf = QStringLiteral("\r\n");
+  QString text = heading + crlf + loaded.reason;
+  if (loaded.line > 0)
+    text += crlf + loaded.sourceText + crlf + Translate(QStringLiteral("Line")) + u' ' + QString::number(loaded.line);
+  return text;
 }
 
 std::optional<QStringList> ReadSideFileLines(const QString& path, QString* reason) {
@@ -226,4 +276,35 @@ bool WriteSideFile(const QString& path, const QByteArray& bytes, const QString& 
   if (Archive7z(member, path)) return true;
   if (reason) *reason = Translate(QStringLiteral("The archive could not be written:")) + u' ' + path;
   return false;
+}
+
+bool SkippedEntries::tooLong(const QString& where,
+                             std::initializer_list<std::pair<const char*, const QString*>> values) {
+  for (const auto& [what, value] : values) {
+    if (value->size() <= kSideFileTextLength) continue;
+    add(where, QString::fromLatin1(what) + u' ' + Translate(QStringLiteral("is longer than")) + u' ' +
+                   QString::number(kSideFileTextLength) + u' ' + Translate(QStringLiteral("characters")) +
+                   QStringLiteral(" (") + QString::number(value->size()) + u')');
+    return true;
+  }
+  return false;
+}
+
+void SkippedEntries::add(const QString& where, const QString& why) {
+  TraceLog(procedure_ + QStringLiteral(": skipped ") + where + QStringLiteral(": ") + why, TraceLevel::Error);
+  if (lines_.size() < kShown) lines_ << where + QStringLiteral(": ") + why;
+  ++count_;
+}
+
+void SkippedEntries::report() const {
+  if (count_ == 0) return;
+  const QString crlf = QStringLiteral("\r\n");
+  QString text =
+      Translate(QStringLiteral("These entries were not imported; what was stored for them stays as it was:")) + crlf +
+      lines_.join(crlf);
+  if (count_ > lines_.size())
+    text += crlf + Translate(QStringLiteral("and")) + u' ' + QString::number(count_ - lines_.size()) + u' ' +
+            Translate(QStringLiteral("more"));
+  prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"), std::nullopt,
+                    mainWindow().widget());
 }

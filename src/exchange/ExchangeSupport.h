@@ -6,6 +6,7 @@
 // XML side file without DTDs, and writing a side file safely.
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,20 +53,33 @@ class UnpackedSideFile {
 };
 
 // A loaded XML side file, or why it could not be loaded: the parser's reason,
-// the text of the failing line and its number (0 when the file parsed but is
-// refused, as for a wrong root).
+// the text of the failing line and its number (0 when no line is to blame, as
+// for a file that cannot be read). rootName and rootLine say where the root
+// element stands (for the refusal of a file of another kind).
 struct LoadedXml {
   std::optional<XmlDocument> doc;
   QString reason;
   QString sourceText;
   int line = 0;
+  QString rootName;
+  int rootLine = 0;
+  QString rootSourceText;
 };
-// Reads and parses the file. A file above the side-file limit and a document type declaration are refused (no DTD,
-// no entities of its own); a missing or unreadable file gives its reason.
+// Reads and parses the file. A file above the side-file limit, a document type
+// declaration (no DTD, no entities of its own) and elements nested deeper than
+// kMaxXmlNesting are refused with the line; a missing or unreadable file gives
+// its reason.
 LoadedXml LoadSideFileXml(const QString& path);
+// True when the file loaded and its root is root; otherwise false, and a file
+// of another kind gets its reason (which root it has, which it needs) and the
+// root's line.
+bool SideFileHasRoot(LoadedXml& loaded, const QString& root);
 // The message of a refused XML side file: heading, CR LF, reason, CR LF, the
 // source text, CR LF, translated "Line", a blank and the line number.
 QString InvalidXmlMessage(const QString& heading, const LoadedXml& loaded);
+// The same, but the source text and line only when a line is to blame (no
+// "Line 0" for a file that cannot be read or an archive without its member).
+QString SideFileRefusalText(const QString& heading, const LoadedXml& loaded);
 
 // The lines of a text side file ("ANSI": UTF-8 with a Windows-1252 fallback),
 // split at CR LF, LF or CR. nullopt when the file cannot be read, is above
@@ -92,3 +106,27 @@ QString ExportedBanner();
 // false with the reason in *reason when anything failed (an existing file is
 // then left as it was).
 bool WriteSideFile(const QString& path, const QByteArray& bytes, const QString& memberSuffix, QString* reason);
+
+// The longest text a Text column of the collection holds.
+inline constexpr qsizetype kSideFileTextLength = 255;
+
+// Entries of a side file that were left out, each with where it is (its line,
+// or its element's number) and why; traced one by one and said once, after
+// the rest of the file was imported.
+class SkippedEntries {
+ public:
+  explicit SkippedEntries(const char* procedure) : procedure_(QString::fromLatin1(procedure)) {}
+  // True (and the entry noted) when one of the values is longer than its column.
+  bool tooLong(const QString& where, std::initializer_list<std::pair<const char*, const QString*>> values);
+  // Notes an entry left out for another reason.
+  void add(const QString& where, const QString& why);
+  int count() const { return count_; }
+  // Shows the list with a message box (nothing when nothing was left out).
+  void report() const;
+
+ private:
+  static constexpr qsizetype kShown = 20;
+  QString procedure_;
+  QStringList lines_;
+  int count_ = 0;
+};

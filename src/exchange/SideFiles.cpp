@@ -44,49 +44,12 @@ std::optional<XmlDocument> loadWithRoot(const char* procedure, const QString& fi
   LoadedXml loaded;
   if (path.isEmpty()) loaded.reason = reason;
   else loaded = LoadSideFileXml(path);
-  if (!loaded.doc || loaded.doc->root->name() != root) {
-    ExchangeFail(QString::fromLatin1(procedure), InvalidXmlMessage(heading, loaded), error, tr_("Invalid file"));
+  if (!SideFileHasRoot(loaded, root)) {
+    ExchangeFail(QString::fromLatin1(procedure), SideFileRefusalText(heading, loaded), error, tr_("Invalid file"));
     return std::nullopt;
   }
   return std::move(loaded.doc);
 }
-
-// The longest text a Text column of the collection holds.
-constexpr qsizetype kTextColumnLength = 255;
-
-// Rows of a side file that were left out, each with where it is and why; said
-// once, after the rest of the file was imported.
-class SkippedRows {
- public:
-  explicit SkippedRows(const char* procedure) : procedure_(QString::fromLatin1(procedure)) {}
-  // True (and the row noted) when one of the values is longer than its column.
-  bool tooLong(const QString& row, std::initializer_list<std::pair<const char*, const QString*>> values) {
-    for (const auto& [what, value] : values) {
-      if (value->size() <= kTextColumnLength) continue;
-      const QString why = QString::fromLatin1(what) + u' ' + tr_("is longer than") + u' ' +
-                          QString::number(kTextColumnLength) + u' ' + tr_("characters") + QStringLiteral(" (") +
-                          QString::number(value->size()) + u')';
-      TraceLog(procedure_ + QStringLiteral(": skipped ") + row + QStringLiteral(": ") + why, TraceLevel::Error);
-      if (lines_.size() < kShown) lines_ << row + QStringLiteral(": ") + why;
-      ++count_;
-      return true;
-    }
-    return false;
-  }
-  void report() const {
-    if (count_ == 0) return;
-    QString text = tr_("These entries were not imported:") + kCrLf + lines_.join(kCrLf);
-    if (count_ > lines_.size()) text += kCrLf + tr_("and") + u' ' + QString::number(count_ - lines_.size()) + u' ' + tr_("more");
-    prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"), std::nullopt,
-                      mainWindow().widget());
-  }
-
- private:
-  static constexpr qsizetype kShown = 20;
-  QString procedure_;
-  QStringList lines_;
-  int count_ = 0;
-};
 
 // CR LF line ends, as the program keeps them (an XML reader hands LF).
 QString withCrLf(QString text) {
@@ -203,8 +166,24 @@ bool ImportStringsFromFile(const QString& file, QString* error) {
   enter("ImportStringsFromFile", file);
   if (!ExchangeDatabaseOpen(error)) return false;
   if (!QFileInfo::exists(file)) return true;
-  std::vector<std::pair<QString, QString>> rows;
-  SkippedRows skipped("ImportStringsFromFile");
+  // The file's entries in file order; a refused entry whose original fits its
+  // column keeps the stored translation of that original (keep).
+  struct Entry {
+    QString original, user;
+    bool keep = false;
+    bool drop = false;  // refused, and nothing stored for its original
+  };
+  std::vector<Entry> rows;
+  bool anyAccepted = false;
+  SkippedEntries skipped("ImportStringsFromFile");
+  auto add = [&](const QString& row, const QString& original, const QString& user, const char* userWhat) {
+    if (skipped.tooLong(row, {{"Original", &original}, {userWhat, &user}})) {
+      if (original.size() <= kSideFileTextLength) rows.push_back({original, QString(), true});
+      return;
+    }
+    rows.push_back({original, user, false});
+    anyAccepted = true;
+  };
   const QString suffix = LowerSuffix(file);
   if (suffix == QLatin1String("xml") || suffix == QLatin1String("7z")) {
     const std::optional<XmlDocument> doc =
@@ -213,11 +192,8 @@ bool ImportStringsFromFile(const QString& file, QString* error) {
     int n = 0;
     for (const XmlNode* s : doc->root->childElements(QStringLiteral("String"))) {
       ++n;
-      const QString original = XMLGetAttribute(s, QStringLiteral("Original")), user = s->textContent();
-      if (skipped.tooLong(tr_("String") + u' ' + QString::number(n),
-                          {{"Original", &original}, {"String", &user}}))
-        continue;
-      rows.emplace_back(original, user);
+      add(tr_("String") + u' ' + QString::number(n), XMLGetAttribute(s, QStringLiteral("Original")), s->textContent(),
+          "String");
     }
   } else {
     QString reason;
@@ -227,13 +203,11 @@ bool ImportStringsFromFile(const QString& file, QString* error) {
       const QString& line = (*lines)[n];
       if (!line.contains(u'|')) continue;
       const QStringList f = line.split(u'|');
-      if (skipped.tooLong(tr_("Line") + u' ' + QString::number(n + 1), {{"Original", &f[0]}, {"Translation", &f[1]}}))
-        continue;
-      rows.emplace_back(f[0], f[1]);
+      add(tr_("Line") + u' ' + QString::number(n + 1), f[0], f[1], "Translation");
     }
   }
   // A file without one usable entry (empty, binary, of another form) keeps the table as it is.
-  if (rows.empty()) {
+  if (!anyAccepted) {
     skipped.report();
     return ExchangeFail(QStringLiteral("ImportStringsFromFile"),
                         tr_("The file holds no translation; the translations stay as they were:") + u' ' + file, error);
@@ -241,10 +215,25 @@ bool ImportStringsFromFile(const QString& file, QString* error) {
   Database& db = *CurrentDatabase;
   try {
     Transaction t(db);
+    // What is stored for the original of a refused entry stays: it goes back in at the entry's place.
+    for (Entry& e : rows) {
+      if (!e.keep) continue;
+      Recordset rs = db.openRecordset(
+          QStringLiteral("SELECT OriginalString, UserString FROM Translation WHERE OriginalString = ?"), {e.original});
+      if (rs.eof()) {
+        e.drop = true;
+        continue;
+      }
+      e.original = rs.text(QStringLiteral("OriginalString"));
+      e.user = rs.text(QStringLiteral("UserString"));
+    }
     db.executeChecked(QStringLiteral("DELETE FROM Translation"));
-    // A second row of one original is refused by the key and skipped.
-    for (const auto& [original, user] : rows)
-      db.execute(QStringLiteral("INSERT INTO Translation (OriginalString, UserString) VALUES (?, ?)"), {original, user});
+    // A second row of one original is refused by the key and skipped: the first entry of an original wins.
+    for (const Entry& e : rows) {
+      if (e.drop) continue;
+      db.execute(QStringLiteral("INSERT INTO Translation (OriginalString, UserString) VALUES (?, ?)"),
+                 {e.original, e.user});
+    }
     t.commit();
   } catch (const DbError& e) {
     return ExchangeFail(QStringLiteral("ImportStringsFromFile"), e.message(), error);
@@ -285,7 +274,7 @@ bool ImportSQLFromFile(const QString& file, QString* error) {
       loadWithRoot("ImportSQLFromFile", file, QStringLiteral("SQLQueries"), tr_("Invalid SQL file!"), error);
   if (!doc) return false;
   Database& db = *CurrentDatabase;
-  SkippedRows skipped("ImportSQLFromFile");
+  SkippedEntries skipped("ImportSQLFromFile");
   int n = 0;
   try {
     Transaction t(db);
@@ -366,7 +355,7 @@ bool ImportAdditionalInfos(const QString& file, QString* error) {
   QSet<QString> profiles, episodes;
   QStringList processed;  // in the order met, each once
   QSet<QString> seen;
-  SkippedRows skipped("ImportAdditionalInfos");
+  SkippedEntries skipped("ImportAdditionalInfos");
   try {
     for (Recordset rs = db.openRecordset(QStringLiteral("SELECT ProfileID FROM Profiles")); !rs.eof(); rs.moveNext())
       profiles.insert(rs.text(QStringLiteral("ProfileID")));
@@ -403,9 +392,20 @@ bool ImportAdditionalInfos(const QString& file, QString* error) {
                       {id})
                 .isValid();
         if (locked) continue;
+        const QString value = withCrLf(i->textContent());
+        // A row that holds this value and type already stays as it is (a file written from this collection
+        // changes nothing, not even a type stored as Null where the file has none).
+        {
+          Recordset stored = db.openRecordset(
+              QStringLiteral("SELECT InfoValue, InfoType FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"),
+              {id, name});
+          if (!stored.eof() && stored.text(QStringLiteral("InfoValue")) == value &&
+              stored.text(QStringLiteral("InfoType")) == type)
+            continue;
+        }
         db.executeChecked(QStringLiteral("DELETE FROM AdditionalInfo WHERE ProfileID = ? AND InfoName = ?"), {id, name});
         db.execute(QStringLiteral("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES (?, ?, ?, ?)"),
-                   {id, name, withCrLf(i->textContent()), type});
+                   {id, name, value, type});
       }
     }
     t.commit();

@@ -19,7 +19,9 @@ bool ImportIMDbLinks(const QString& file, QString* error = nullptr);
 bool ExportStringsToFile(const QString& file, QString* error = nullptr);
 // Replaces the table Translation with the file's strings (the first of two
 // lines with one original wins). The whole file is read and checked first;
-// the table is replaced in one transaction. A missing file does nothing.
+// the table is replaced in one transaction. A line refused for a value longer
+// than its column keeps what was stored for its original, and is listed. A
+// missing file does nothing.
 bool ImportStringsFromFile(const QString& file, QString* error = nullptr);
 
 // Every saved query (no declaration, no banner; statements with LF).
@@ -35,5 +37,6 @@ bool ExportAdditionalInfos(const QString& file, const QString& infoName, QString
 // [Settings] "ImportAllAdditionalInfos"), except records locked "Entire" or
 // "AdditionalInfo"; one transaction; then the audit files of the processed
 // profiles (and of the disc profiles holding a processed episode) are
-// rewritten and committed once ("Import Additional Infos").
+// rewritten and committed once ("Import Additional Infos"). A row that holds
+// the file's value and type already is left as it is.
 bool ImportAdditionalInfos(const QString& file, QString* error = nullptr);

@@ -7,6 +7,7 @@
 #include "core/Trace.h"
 #include "database/CrewMapping.h"
 #include "database/CrossLinks.h"
+#include "platform/Collation.h"
 #include "database/DbInfo.h"
 
 namespace {
@@ -121,7 +122,9 @@ class CreditWriter {
   void write(Credit& c) {
     // Name rule: a credited form becomes an alias of the full name and names the row.
     if (!c.creditedAs.isEmpty()) {
-      AddAliasLink(c.full, c.creditedAs, c.birthYear, true, QString());
+      // Names compare without case in the collection: a credited form that differs only in letter case is the
+      // same name, and a link of a name to itself would refuse the alias file it is written to.
+      if (compareNoCase(c.full, c.creditedAs) != 0) AddAliasLink(c.full, c.creditedAs, c.birthYear, true, QString());
       c.full = c.creditedAs;
     } else if (!c.divider) {
       AddNameVariants(c.full, c.birthYear);

@@ -190,7 +190,7 @@ void CollectionReader::openText(const QString& document) {
 }
 
 bool CollectionReader::readMore() {
-  if (eof_) return false;
+  if (eof_ || attributes_.exceeded()) return false;
   const qsizetype from = buffer_.size();
   if (!source_.readInto(buffer_)) {
     eof_ = true;
@@ -207,6 +207,7 @@ bool CollectionReader::readMore() {
 // reading UTF-16; the blanks keep every offset and line as in the file.
 void CollectionReader::feedParser(qsizetype from) {
   const qsizetype n = buffer_.size() - from;
+  if (!attributes_.feed(QStringView(buffer_).sliced(from, n))) return;
   QByteArray bytes;
   if (!fedParser_) {
     fedParser_ = true;
@@ -247,6 +248,16 @@ void CollectionReader::copyAttributes(XmlNode* node) {
   for (const QXmlStreamAttribute& a : attributes) node->setAttribute(name(a.qualifiedName()), cp1252Text(a.value()));
 }
 
+void CollectionReader::failAttributeLimit() {
+  error_ = XmlAttributeCounter::message();
+  errorLine_ = attributes_.line();
+  const qsizetype pos = qBound<qsizetype>(0, attributes_.offset() - bufferBase_, buffer_.size());
+  const qsizetype start = pos > 0 ? buffer_.lastIndexOf(QLatin1Char('\n'), pos - 1) + 1 : 0;
+  errorSource_ = buffer_.mid(start, 300);
+  if (const qsizetype end = errorSource_.indexOf(QLatin1Char('\n')); end >= 0) errorSource_.truncate(end);
+  while (errorSource_.endsWith(QLatin1Char('\r'))) errorSource_.chop(1);
+}
+
 void CollectionReader::fail(const QString& reason) {
   error_ = reason.isEmpty() ? QStringLiteral("Unknown error") : reason;
   errorLine_ = xml_.lineNumber();
@@ -264,6 +275,10 @@ void CollectionReader::fail(const QString& reason) {
 // rest of the file first.
 void CollectionReader::readAfterRoot() {
   while (readMore()) {
+  }
+  if (attributes_.exceeded()) {
+    failAttributeLimit();
+    return;
   }
   if (source_.hasError()) {
     error_ = source_.errorString();
@@ -320,6 +335,10 @@ bool CollectionReader::nextDvd(QString* text) {
     if (xml_.hasError()) {
       if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
         if (readMore()) continue;
+        if (attributes_.exceeded()) {
+          failAttributeLimit();
+          return false;
+        }
         if (source_.hasError()) {
           error_ = source_.errorString();
           errorLine_ = source_.errorLine();
@@ -433,6 +452,14 @@ bool CollectionReader::nextDvd(QString* text) {
         // The parser takes a document type anywhere, and more than one.
         if (depth_ > 0 || sawDtd_) {
           fail(kMisplacedDtd);
+          return false;
+        }
+        // Entities of the file's own would be expanded where the whole file is read, but not where a stored
+        // profile's element is read again on its own: such a file is refused, the same way whichever way it
+        // is read, with the line of its document type.
+        if (!xml_.entityDeclarations().isEmpty()) {
+          fail(QStringLiteral("The document type declares entities of its own (\"%1\"); a collection file uses none.")
+                   .arg(xml_.entityDeclarations().first().name().left(80)));
           return false;
         }
         sawDtd_ = true;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/XMLBasic.h"
+#include "import/XmlAttributeLimit.h"
 
 // A collection file's text, decoded chunk by chunk: UTF-8 (also with a byte
 // order mark), UTF-16 by its mark, windows-1252 for ISO-8859-1 and ASCII as
@@ -116,9 +117,13 @@ class CollectionReader {
   const QString& name(QStringView v);
   void copyAttributes(XmlNode* node);
 
+  // The failure of a start tag with too many attributes, said with its line.
+  void failAttributeLimit();
+
   CollectionText source_;
   bool opened_ = false;
   QXmlStreamReader xml_;
+  XmlAttributeCounter attributes_;  // the parser sees no text beyond a refused start tag
   QString buffer_;        // decoded text from bufferBase_ on
   qint64 bufferBase_ = 0;  // character offset of buffer_[0]
   bool eof_ = false;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
@@ -27,6 +28,7 @@
 #include "database/Schema.h"
 #include "import/CollectionReader.h"
 #include "import/ElementFeed.h"
+#include "import/XmlAttributeLimit.h"
 #include "import/ProfileImport.h"
 #include "platform/Prompts.h"
 
@@ -186,9 +188,25 @@ StoredProfile migrateKey(const QString& id, const QString& profileId, const QStr
   return loadStored(profileId);
 }
 
+// The refusal of a collection file: the reason, and when a line is to blame, its text and number.
 QString invalidFileText(const QString& reason, const QString& source, qint64 line) {
-  return ImportText(QStringLiteral("Invalid collection file!")) + QLatin1Char('\n') + reason + QLatin1Char('\n') +
-         source + QLatin1Char('\n') + ImportText(QStringLiteral("Line")) + QLatin1Char(' ') + QString::number(line);
+  QString text = ImportText(QStringLiteral("Invalid collection file!")) + QLatin1Char('\n') + reason;
+  if (line > 0)
+    text += QLatin1Char('\n') + source + QLatin1Char('\n') + ImportText(QStringLiteral("Line")) + QLatin1Char(' ') +
+            QString::number(line);
+  return text;
+}
+
+// The regular files an archive was unpacked to (relative paths, sorted); links are left out.
+QStringList importExportUnpackedFiles(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files << QDir(folder).relativeFilePath(path);
+  }
+  files.sort();
+  return files;
 }
 
 // Ends a run that stopped before its loop: window enabled, progress closed.
@@ -198,16 +216,35 @@ bool endEarly() {
   return false;
 }
 
+// Texts cut to their column's size, and the profiles that held them.
+struct CutValues {
+  int count = 0;
+  QStringList profiles;  // "Key_1 "Title"", each once, in file order
+};
+
 struct LoopResult {
   int failed = 0;
   bool aborted = false;
   QString invalidFile;  // the message when the file proved bad
+  CutValues cut;
 };
+
+// What the end of an import says about cut values: how many, and in which profiles.
+QString cutValuesText(const CutValues& cut) {
+  constexpr int kShown = 20;
+  QString text = ImportText(QStringLiteral("Values longer than their fields were cut to fit:")) + QLatin1Char(' ') +
+                 QString::number(cut.count) + QStringLiteral(", ") + ImportText(QStringLiteral("in these profiles:"));
+  for (qsizetype i = 0; i < std::min<qsizetype>(cut.profiles.size(), kShown); ++i) text += QLatin1Char('\n') + cut.profiles[i];
+  if (cut.profiles.size() > kShown)
+    text += QLatin1Char('\n') + ImportText(QStringLiteral("and")) + QLatin1Char(' ') +
+            QString::number(cut.profiles.size() - kShown) + QLatin1Char(' ') + ImportText(QStringLiteral("more"));
+  return text;
+}
 
 // One "DVD" element, written inside a savepoint of its own; true when the
 // profile was written (not skipped as unchanged or locked).
 bool importElement(const QString& text, const QHash<QString, QString>& fields, const XmlNode* tree,
-                   const QString& md5, bool is2x, bool repeated) {
+                   const QString& md5, bool is2x, bool repeated, CutValues& cut) {
   for (const char* required : {"ID", "Title", "UPC"})
     if (!fields.contains(QLatin1String(required)))
       throw DbError(QStringLiteral("The element has no \"%1\".").arg(QLatin1String(required)));
@@ -237,6 +274,9 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, c
     progress().AddSubInfo(QStringLiteral("Main Profile"));
     std::optional<XmlDocument> doc;
     if (!tree) {
+      // The parser takes time by the square of a start tag's attributes: too many are refused unparsed.
+      if (XmlAttributeCounter attributes; !attributes.feed(QStringView(text)))
+        throw DbError(XmlAttributeCounter::message());
       QString err;
       doc = XMLParse(text, &err);
       if (!doc || !doc->root) throw DbError(err);
@@ -259,6 +299,10 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, c
                  {ctx.profileId, QStringLiteral("Profile with old ProfileID_UPC_DiscID"),
                   QStringLiteral("Profile with old ProfileID_UPC_DiscID")});
   unit.commit();
+  if (ctx.valuesCut > 0) {
+    cut.count += ctx.valuesCut;
+    cut.profiles << ctx.profileId + QStringLiteral(" \"") + ShortenedText(ctx.title) + QLatin1Char('"');
+  }
   return doImport;
 }
 
@@ -332,7 +376,8 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
         repeated = seenIds.contains(id);
         seenIds.insert(id);
       }
-      if (importElement(element.text, element.fields, element.tree.get(), element.md5, is2x, repeated) &&
+      if (importElement(element.text, element.fields, element.tree.get(), element.md5, is2x, repeated,
+                        result.cut) &&
           SVNAuditEnabled)
         toAudit << QStringLiteral("Key_") + id;
     } catch (const DbError& e) {
@@ -603,6 +648,12 @@ bool runImport(const QString& loadPath) {
     if (duplicateIds.size() > shown) text += QStringLiteral("\n…");
     message(text, MsgButtons::OK, MsgIcon::Exclamation, ImportText(QStringLiteral("Duplicate ProfileID")));
   }
+  if (result.cut.count > 0) {
+    const QString text = cutValuesText(result.cut);
+    TraceLog(text, TraceLevel::Error);
+    progress().AddInfo(text, QString());
+    message(text, MsgButtons::OK, MsgIcon::Information, ImportText(QStringLiteral("Import")));
+  }
   if (result.failed > 0 || !auditFailures.failures().isEmpty()) {
     // Not a bare "Finished!": the window keeps what went wrong.
     QStringList texts;
@@ -657,14 +708,39 @@ bool ImportProfilerData(const QString& fileArg) {
   if (info.suffix().toLower() == QLatin1String("7z")) {
     unpackDir.path = Extract7zToNewFolder(file, TempDataFolder);
     const bool unpacked = !unpackDir.path.isEmpty();
-    const QString expected = unpacked ? unpackDir.path + info.completeBaseName() + ".xml" : QString();
-    const QFileInfo xml(expected);
-    if (!unpacked || !xml.isFile() || xml.isSymLink()) {
-      const QString reason = !unpacked ? (Last7zRefusal().isEmpty()
-                                              ? ImportText(QStringLiteral("The archive could not be unpacked."))
-                                              : Last7zRefusal())
-                                       : ImportText(QStringLiteral("The archive holds no file")) + " \"" +
-                                             info.completeBaseName() + ".xml\"";
+    QString expected = unpacked ? unpackDir.path + info.completeBaseName() + ".xml" : QString();
+    QFileInfo xml(expected);
+    QString reason;
+    if (!unpacked) {
+      reason = Last7zRefusal().isEmpty() ? ImportText(QStringLiteral("The archive could not be unpacked."))
+                                         : Last7zRefusal();
+    } else if (!xml.isFile() || xml.isSymLink()) {
+      // An archive named otherwise than its collection file: its one ".xml" file is the collection.
+      const QStringList held = importExportUnpackedFiles(unpackDir.path);
+      QStringList xmlFiles;
+      for (const QString& f : held)
+        if (QFileInfo(f).suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) xmlFiles << f;
+      if (xmlFiles.size() == 1) {
+        expected = unpackDir.path + xmlFiles.first();
+        xml = QFileInfo(expected);
+        TraceLog(QStringLiteral("ImportProfilerData: the archive holds no \"%1.xml\"; reading its one XML file \"%2\"")
+                     .arg(info.completeBaseName(), xmlFiles.first()),
+                 TraceLevel::Info);
+      } else {
+        const int shown = std::min<int>(static_cast<int>(held.size()), 20);
+        reason = ImportText(QStringLiteral("The archive holds no file")) + " \"" + info.completeBaseName() +
+                 ".xml\" " +
+                 (xmlFiles.isEmpty() ? ImportText(QStringLiteral("and no other XML file."))
+                                     : ImportText(QStringLiteral("and more than one other XML file."))) +
+                 QLatin1Char('\n') +
+                 (held.isEmpty() ? ImportText(QStringLiteral("It holds no file."))
+                                 : ImportText(QStringLiteral("It holds:")) + QLatin1Char(' ') +
+                                       held.mid(0, shown).join(QStringLiteral(", ")) +
+                                       (held.size() > shown ? QStringLiteral(", …") : QString()));
+      }
+    }
+    if (!reason.isEmpty()) {
+      TraceLog(QStringLiteral("ImportProfilerData: ") + reason, TraceLevel::Error);
       message(invalidFileText(reason, QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
               ImportText(QStringLiteral("Invalid file")));
       return false;

@@ -760,6 +760,7 @@ void ImportProfileFields(ProfileContext& ctx) {
                  .arg(ShortenedText(value)),
              TraceLevel::Error);
     c.value = value.left(keep);
+    ++ctx.valuesCut;
   }
 
   QStringList names;

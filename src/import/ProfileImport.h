@@ -40,6 +40,7 @@ struct ProfileContext {
   QVariant storedLastEdited;  // its LastEdited
   LockList locks;
   QString medium;  // computed by the field step, used by the video format step
+  int valuesCut = 0;  // texts the field step cut to their column's size
 };
 
 // The first child element name of e, or nullptr (also for a nullptr e).

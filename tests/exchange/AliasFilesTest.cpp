@@ -98,7 +98,7 @@ TEST_F(Aliases, RefusedFilesChangeNothing) {
   writeBytes(file("awards.xml"), "<Awards/>");
   EXPECT_FALSE(ImportAliasFromFile(file("awards.xml"), true));
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_EQ(messages()[0], "Invalid Alias XML file!\r\n\r\n\r\nLine 0");
+  EXPECT_EQ(messages()[0], "Invalid Alias XML file!\r\n" "The root element is \"Awards\"; this kind of file has the root \"Aliases\".\r\n<Awards/>\r\nLine 1");
   EXPECT_EQ(prompts.asked[0].title, "Invalid file");
   EXPECT_TRUE(ImportAliasFromFile(file("missing.xml"), true));  // nothing to do
   EXPECT_EQ(messages().size(), 1);

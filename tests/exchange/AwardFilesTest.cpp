@@ -131,7 +131,10 @@ TEST_F(Awards, TextImportReplacesFirstAwardInEveryYearAndAddsTheRest) {
   const QStringList before = rows();
   writeBytes(file("header.csv"),
              "Original Title|English Title|Sort Title|Year|Country|Award|Category|Winner?|Nominee(s)|MovieYear\r\n");
-  ASSERT_TRUE(ImportAwardFileByString(file("header.csv")));
+  // The header alone holds no entries: said so, nothing changed.
+  EXPECT_FALSE(ImportAwardFileByString(file("header.csv")));
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith("The award file holds no entries")) << messages()[0].toStdString();
   EXPECT_EQ(rows(), before);
 }
 
@@ -196,7 +199,7 @@ TEST_F(Awards, BadFilesSayWhyAndDeleteNothing) {
     QString expected;  // a part of the message
   };
   const std::vector<Case> cases = {
-      {"aliases.xml", "<Aliases/>", "Invalid award file!\r\n\r\n\r\nLine 0"},
+      {"aliases.xml", "<Aliases/>", "Invalid award file!\r\nThe root element is \"Aliases\"; this kind of file has the root \"Awards\".\r\n<Aliases/>\r\nLine 1"},
       {"broken.xml", "<Awards>\n<Award Name=\"Oscar\" Year=\"2005\">\n</Awards>\n", "Line 3"},
       {"noyear.xml", "<Awards><Award Name=\"Oscar\"><Category Name=\"c\"><Movie Name=\"m\"/></Category></Award></Awards>",
        "needs a name and a year"},

@@ -61,6 +61,7 @@ TEST_F(Dump, RoundTripKeepsEveryValueOfAll32Tables) {
   const RestoreResult r = RestoreDatabaseDump(*target, file("dump.xml"));
   ASSERT_EQ(r.status, RestoreResult::Restored) << r.message.toStdString();
   EXPECT_EQ(r.rowsRefused, 0);
+  EXPECT_EQ(r.rowsSkipped, 0);  // the DbInfo names the target has already keep their values: no loss
   EXPECT_EQ(compareDatabases(*source, *target), QString());
   EXPECT_EQ(indexes(*target), indexes(*source));  // the indexes set aside for the inserts are back
 }
@@ -152,7 +153,33 @@ two</Field>
   EXPECT_EQ(target->scalar("SELECT EventTimeStamp FROM Events").toString(), "1899-12-30 00:00:00");
   EXPECT_EQ(target->scalar("SELECT InfoValue FROM DbInfo WHERE InfoName = 'Schema'").toString(), "90");  // kept
   EXPECT_EQ(target->scalar("SELECT InfoValue FROM DbInfo WHERE InfoName = 'AutoLock'").toString(), "True");  // gained
-  EXPECT_EQ(r.rowsSkipped, 1);  // "Schema" kept its value
+  EXPECT_EQ(r.rowsSkipped, 0);  // "Schema" kept its value, by design: nothing was skipped
+}
+
+// Only rows the database really left out are counted, each traced with its
+// table and key.
+TEST_F(Dump, SkippedRowsAreCountedAndNamedWithTheirKey) {
+  writeBytes(file("dup.xml"), dumpText(R"(
+  <Table Name="Users">
+    <TableRow><Field Name="UserID" Type="10">Guest</Field></TableRow>
+    <TableRow><Field Name="UserID" Type="10">GUEST</Field></TableRow>
+  </Table>
+  <Table Name="DBInfo">
+    <TableRow><Field Name="InfoName" Type="10">Schema</Field><Field Name="InfoValue" Type="12">85</Field></TableRow>
+  </Table>
+  <Table Name="Profiles">
+    <TableRow><Field Name="ProfileID" Type="10">Key_1</Field><Field Name="Title" Type="10">A</Field></TableRow>
+    <TableRow><Field Name="ProfileID" Type="10">Key_1</Field><Field Name="Title" Type="10">B</Field></TableRow>
+  </Table>)").toUtf8());
+  auto target = newCollection();
+  const RestoreResult r = RestoreDatabaseDump(*target, file("dup.xml"));
+  ASSERT_EQ(r.status, RestoreResult::Restored) << r.message.toStdString();
+  EXPECT_EQ(r.rowsSkipped, 2);
+  EXPECT_EQ(r.rowsRefused, 0);
+  const QString trace = user.readTrace();
+  EXPECT_TRUE(trace.contains("a row of table Users (UserID = \"GUEST\") was skipped")) << trace.toStdString();
+  EXPECT_TRUE(trace.contains("a row of table Profiles (ProfileID = \"Key_1\") was skipped")) << trace.toStdString();
+  EXPECT_FALSE(trace.contains("table DbInfo")) << trace.toStdString();
 }
 
 TEST_F(Dump, BadFilesKeepTheOldDataAndSayWhy) {
@@ -372,4 +399,20 @@ TEST(DumpReaderTest, RowsTablesAndStructure) {
   EXPECT_EQ(reader.read(&buf, h), DumpReader::Result::Completed);
   EXPECT_EQ(h.events, QStringList({"db", "table Genres", "row Genres: ProfileID/10=K&1, Genre/10= a\nb ", "end Genres",
                                    "row : X/4="}));
+}
+
+// A start tag of 200,000 attributes (the parser checks each against all before
+// it) ends the restore at once with the limit named; the old data stay.
+TEST_F(Dump, AnElementWithTooManyAttributesIsRefusedWithTheLimit) {
+  QByteArray attributes;
+  for (int i = 0; i < 200000; ++i) attributes += " a" + QByteArray::number(i) + "=\"\"";
+  writeBytes(file("attributes.xml"),
+             dumpText("<Table Name=\"Users\">\n<TableRow><Field Name=\"UserID\" Type=\"10\">New</Field></TableRow>\n"
+                      "<TableRow" + QString::fromLatin1(attributes) + "/>\n</Table>").toUtf8());
+  auto target = newCollection();
+  target->executeChecked("INSERT INTO Users (UserID) VALUES ('Old')");
+  const RestoreResult r = RestoreDatabaseDump(*target, file("attributes.xml"));
+  EXPECT_EQ(r.status, RestoreResult::Malformed);
+  EXPECT_EQ(r.message, "An element has more than 1000 attributes; the limit is 1000.\r\nLine: 5");
+  EXPECT_EQ(target->scalar("SELECT group_concat(UserID) FROM Users").toString(), "Old");
 }

@@ -89,7 +89,7 @@ TEST_F(SideFiles, Translations) {
 
   writeBytes(file("wrong.xml"), "<SQLQueries/>");
   EXPECT_FALSE(ImportStringsFromFile(file("wrong.xml")));
-  EXPECT_EQ(messages().last(), "Invalid Language XML file!\r\n\r\n\r\nLine 0");
+  EXPECT_EQ(messages().last(), "Invalid Language XML file!\r\n" "The root element is \"SQLQueries\"; this kind of file has the root \"Strings\".\r\n<SQLQueries/>\r\nLine 1");
   EXPECT_EQ(table("SELECT * FROM Translation"), QStringList{"Cancel|Abbrechen"});
 }
 
@@ -114,7 +114,7 @@ TEST_F(SideFiles, SavedQueries) {
   const QStringList before = table("SELECT * FROM SQLQueries");
   writeBytes(file("wrong.xml"), "<Strings/>");
   EXPECT_FALSE(ImportSQLFromFile(file("wrong.xml")));
-  EXPECT_EQ(messages().last(), "Invalid SQL file!\r\n\r\n\r\nLine 0");
+  EXPECT_EQ(messages().last(), "Invalid SQL file!\r\n" "The root element is \"Strings\"; this kind of file has the root \"SQLQueries\".\r\n<Strings/>\r\nLine 1");
   EXPECT_EQ(table("SELECT * FROM SQLQueries"), before);
   EXPECT_TRUE(ImportSQLFromFile(file("missing.xml")));
 }
@@ -177,7 +177,7 @@ TEST_F(SideFiles, AdditionalInfos) {
   EXPECT_TRUE(messages().last().startsWith("Invalid XML file!"));
   writeBytes(file("wrong.xml"), "<Strings/>");
   EXPECT_FALSE(ImportAdditionalInfos(file("wrong.xml")));
-  EXPECT_EQ(messages().last(), "Invalid XML file!\r\n\r\n\r\nLine 0");
+  EXPECT_EQ(messages().last(), "Invalid XML file!\r\n" "The root element is \"Strings\"; this kind of file has the root \"AdditionalInfos\".\r\n<Strings/>\r\nLine 1");
   EXPECT_EQ(table("SELECT * FROM AdditionalInfo"), before);
   SetAuditHook(old);
 }
@@ -244,7 +244,7 @@ TEST_F(SideFiles, AnOversizedValueSkipsOnlyItsEntry) {
     EXPECT_TRUE(c.run(file(c.file)));
     EXPECT_EQ(table(c.rows), expected[i]);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith("These entries were not imported:")) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].startsWith("These entries were not imported; what was stored for them stays as it was:")) << messages()[0].toStdString();
     EXPECT_TRUE(messages()[0].contains(c.skipped)) << messages()[0].toStdString();
     EXPECT_FALSE(messages()[0].contains("CHECK"));
   }
@@ -373,4 +373,32 @@ TEST_F(SideFiles, ASideFileThatIsNotTextIsRefusedAndChangesNothing) {
   QString error;
   EXPECT_TRUE(ImportAliasFromFile(file("good.txt"), false, &error)) << error.toStdString();
   EXPECT_EQ(count("SELECT COUNT(*) FROM Alias WHERE CommonName = 'Mueller'"), 2);
+}
+
+// A translation line that is refused keeps what was stored for its original;
+// the rest of the table is replaced by the file's strings as before.
+TEST_F(SideFiles, ARefusedTranslationKeepsTheStoredOne) {
+  const QString longText(300, QLatin1Char('x'));
+  const struct {
+    const char* what;
+    const char* name;
+    QString text;
+  } cases[] = {
+      {"text", "t.txt", "Yes|Ja\r\nOverview|" + longText + "\r\n"},
+      {"XML", "t.xml",
+       "<Strings><String Original=\"Yes\">Ja</String><String Original=\"Overview\">" + longText + "</String></Strings>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sql("DELETE FROM Translation");
+    sql("INSERT INTO Translation (OriginalString, UserString) VALUES ('Overview', 'Handlung'), ('Close', 'Zu')");
+    writeBytes(file(c.name), c.text.toUtf8());
+    prompts.asked.clear();
+    EXPECT_TRUE(ImportStringsFromFile(file(c.name)));
+    EXPECT_EQ(table("SELECT * FROM Translation"), (QStringList{"Overview|Handlung", "Yes|Ja"}));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains("Translation is longer than 255") || messages()[0].contains("String is longer"))
+        << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains("stored")) << messages()[0].toStdString();
+  }
 }

@@ -86,6 +86,17 @@ TEST_F(CastCrewReaderTest, CreditedAsNamesTheRowAndBecomesAnAlias) {
   EXPECT_EQ(q("SELECT CommonName FROM Alias WHERE AliasName = 'Bob Smith' AND BirthYear = 1950"), "Robert Smith");
 }
 
+// Names compare without case: a credited form that differs from the name only
+// in letter case names the row but links nothing (the link would be refused
+// when the alias file is read back).
+TEST_F(CastCrewReaderTest, CreditedAsInAnotherLetterCaseLinksNothing) {
+  read("<Actors><Actor FirstName=\"BUD\" LastName=\"the dog\" CreditedAs=\"Bud the Dog\" Role=\"Dog\"/>"
+       "<Actor FirstName=\"\u00C9MILE\" LastName=\"Zola\" CreditedAs=\"\u00E9mile zola\" Role=\"\"/></Actors>",
+       true);
+  expectRows(rows(true), {{"Bud the Dog", "Dog", 1, 0, 0, 0, 0}, {"\u00E9mile zola", "", 2, 0, 0, 0, 0}});
+  EXPECT_EQ(n("SELECT COUNT(*) FROM Alias"), 0);
+}
+
 TEST_F(CastCrewReaderTest, CrewInProfilerFormSplitsOtherAndExtendsTheMapping) {
   const QString before = ReadDbInfo("CrewMapping");
   read("<Credits>"

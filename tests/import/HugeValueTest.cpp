@@ -31,6 +31,12 @@ TEST_F(ImportTest, AFortyMegabyteTitleIsCutToItsColumnAndTheFileImportedWhole) {
   EXPECT_TRUE(user.readTrace().contains(QString("Title of Key_4 (%1 characters) cut to 255 characters")
                                             .arg(hugeSize)))
       << "the cut is traced with its size";
+  // The end of the import says how many values were cut, and where.
+  QStringList shown;
+  for (const PromptRequest& r : prompts.asked) shown << r.text;
+  const QString said = "Values longer than their fields were cut to fit: 1, in these profiles:\nKey_4 \"Huge title";
+  EXPECT_EQ(shown.filter(said).size(), 1) << shown.join("\n---\n").left(2000).toStdString();
+  EXPECT_TRUE(progressRec.steps.join("\n").contains(said));
 }
 
 TEST(ProgressWindow, AHugeStepTextIsShownShortened) {

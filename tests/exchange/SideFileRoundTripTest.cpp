@@ -1,0 +1,195 @@
+// What every side-file reader shares: the files the program writes come back
+// without a question and change nothing, and every refused file says why and
+// on which line.
+#include <QFileInfo>
+
+#include "ExchangeFixture.h"
+#include "exchange/AliasFiles.h"
+#include "exchange/AwardFiles.h"
+#include "exchange/SideFiles.h"
+#include "support/SchemaFixture.h"
+
+namespace {
+
+struct SideFileKinds : ExchangeTest {
+  void SetUp() override {
+    ExchangeTest::SetUp();
+    sql("INSERT INTO Profiles (ProfileID, Title) VALUES ('Key_1', 'A'), ('Key_2', 'B')");
+    sql("INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES ('E1', '01', '1', 'Key_S')");
+    // An older collection import linked credited forms that differ from the name only in letter case.
+    sql("INSERT INTO Alias (AliasName, CommonName, BirthYear, Comment) VALUES "
+        "('Bud the Dog', 'BUD the dog', 0, ''), ('Bob Smith', 'Robert Smith', 0, 'the elder'), "
+        "('R. Smith', 'Robert Smith', 1950, ''), ('Bobby', 'Robert Smith', 1950, 'a <nick> & more'), "
+        "('Zoë', 'Zoe Ann', 0, '')");
+    sql("INSERT INTO Translation (OriginalString, UserString) VALUES "
+        "('Cancel', 'Abbrechen'), ('Overview', 'Handlung'), ('Save & Close', 'Speichern <und> schließen')");
+    sql("INSERT INTO SQLQueries (Name, SQLStatement) VALUES ('All', ?), ('Old ones', ?)",
+        {QString("SELECT *\r\nFROM Profiles"), QString("SELECT Title FROM Profiles WHERE ProdYear < 1950 AND Title <> '&'")});
+    sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES "
+        "('Key_1', 'IMDb', 'tt0000001', ''), ('Key_2', 'IMDb', 'n/a', ''), ('Key_1', 'Notes', ?, 'Text'), "
+        "('E1', 'Home', 'http://a & b', 'Link'), ('Key_2', 'Plot', 'From IMDb', NULL), ('Key_2', 'Empty', NULL, NULL)",
+        {QString("one\r\ntwo")});
+    sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee, MovieYear) VALUES "
+        "('Oscar', 2005, 'Best Film', 'Crash', 1, 'Paul Haggis, Cathy Schulman', 2004), "
+        "('Oscar', 2005, 'Best Film', 'Munich', 0, 'Steven Spielberg', NULL), "
+        "('Oscar', 2006, 'Best Song', '[no specific film title]', 0, '\"Song\": A & B', NULL), "
+        "('Globe', 2005, 'Best Score', 'Munich', 0, 'John Williams', NULL)");
+  }
+};
+
+using SideFileRun = std::function<bool(const QString& file, QString* error)>;
+
+}  // namespace
+
+// Each side file the program writes, in each of its forms, reads back without
+// a question and leaves every table as it was.
+TEST_F(SideFileKinds, EveryWrittenFileReadsBackWithoutAQuestionAndChangesNothing) {
+  SKIP_WITHOUT_7ZA();
+  const struct {
+    const char* name;
+    SideFileRun exportFile, importFile;
+  } cases[] = {
+      {"aliases.xml", ExportAliasToFile, [](const QString& f, QString* e) { return ImportAliasFromFile(f, true, e); }},
+      {"aliases.cfg", ExportAliasToFile, [](const QString& f, QString* e) { return ImportAliasFromFile(f, true, e); }},
+      {"aliases.7z", ExportAliasToFile, [](const QString& f, QString* e) { return ImportAliasFromFile(f, true, e); }},
+      {"language.txt", ExportStringsToFile, ImportStringsFromFile},
+      {"language.xml", ExportStringsToFile, ImportStringsFromFile},
+      {"language.7z", ExportStringsToFile, ImportStringsFromFile},
+      {"queries.xml", ExportSQLToFile, ImportSQLFromFile},
+      {"queries.7z", ExportSQLToFile, ImportSQLFromFile},
+      {"infos.xml", [](const QString& f, QString* e) { return ExportAdditionalInfos(f, "", e); },
+       ImportAdditionalInfos},
+      {"infos.7z", [](const QString& f, QString* e) { return ExportAdditionalInfos(f, "", e); },
+       ImportAdditionalInfos},
+      {"awards.xml", [](const QString& f, QString* e) { return ExportAward("", f, e); }, ImportAwardFileByString},
+      {"awards.7z", [](const QString& f, QString* e) { return ExportAward("", f, e); }, ImportAwardFileByString},
+      {"oscar.txt", [](const QString& f, QString* e) { return ExportAward("Oscar", f, e); }, ImportAwardFileByString},
+  };
+  const QStringList before = DumpAllRows(db());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString error;
+    ASSERT_TRUE(c.exportFile(file(c.name), &error)) << error.toStdString();
+    prompts.asked.clear();
+    EXPECT_TRUE(c.importFile(file(c.name), &error)) << error.toStdString();
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
+    EXPECT_EQ(DumpAllRows(db()), before);
+  }
+}
+
+// A file of another kind, a file whose elements nest too deep and one with an
+// element of too many attributes: each reader says why and names the line.
+TEST_F(SideFileKinds, EveryRefusalNamesItsReasonAndLine) {
+  const struct {
+    const char* what;
+    SideFileRun importFile;
+    const char* heading;
+  } readers[] = {
+      {"aliases", [](const QString& f, QString* e) { return ImportAliasFromFile(f, true, e); },
+       "Invalid Alias XML file!"},
+      {"translations", ImportStringsFromFile, "Invalid Language XML file!"},
+      {"saved queries", ImportSQLFromFile, "Invalid SQL file!"},
+      {"additional infos", ImportAdditionalInfos, "Invalid XML file!"},
+      {"awards", ImportAwardFileByString, "Invalid award file!"},
+  };
+  QByteArray deep = "<?xml version=\"1.0\"?>\r\n<Strings>\r\n";
+  for (int i = 0; i < 300; ++i) deep += "<a>";
+  for (int i = 0; i < 300; ++i) deep += "</a>";
+  deep += "\r\n</Strings>\r\n";
+  QByteArray attributes = "<?xml version=\"1.0\"?>\r\n<Strings>\r\n\r\n<String";
+  for (int i = 0; i < 200000; ++i) attributes += " a" + QByteArray::number(i) + "=\"\"";
+  attributes += ">x</String>\r\n</Strings>\r\n";
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    QString reason;
+    QString line;
+  } files[] = {
+      {"another root", "<?xml version=\"1.0\"?>\r\n<!-- a banner -->\r\n<Other Name=\"x\"/>\r\n",
+       "The root element is \"Other\"", "\r\n<Other Name=\"x\"/>\r\nLine 3"},
+      {"nesting", deep, "Elements are nested more than 256 levels deep.", "Line 3"},
+      {"attributes", attributes, "An element has more than 1000 attributes; the limit is 1000.", "Line 4"},
+  };
+  const QStringList before = DumpAllRows(db());
+  for (const auto& r : readers) {
+    for (const auto& f : files) {
+      SCOPED_TRACE(std::string(r.what) + ", " + f.what);
+      writeBytes(file("bad.xml"), f.bytes);
+      QString error;
+      EXPECT_FALSE(r.importFile(file("bad.xml"), &error));
+      EXPECT_TRUE(error.startsWith(QString(r.heading) + "\r\n" + f.reason)) << error.left(300).toStdString();
+      EXPECT_TRUE(error.endsWith(f.line)) << error.right(300).toStdString();
+      EXPECT_FALSE(error.contains("Line 0"));
+      EXPECT_EQ(DumpAllRows(db()), before);
+    }
+  }
+}
+
+// A name longer than its column is left out of an alias file's import, which
+// goes on and lists what it left out with the line; no database text.
+TEST_F(SideFileKinds, AnAliasNameTooLongIsSkippedAndListedWithItsLine) {
+  sql("DELETE FROM Alias");
+  const QString longName(300, QLatin1Char('n'));
+  writeBytes(file("in.txt"), ("Al;Alfredo\r\n" + longName + ";Somebody\r\nJim;James\r\n").toUtf8());
+  writeBytes(file("in.xml"), ("<Aliases>\r\n<Common Name=\"Alfredo\"><Alias Name=\"Al\"/></Common>\r\n"
+                              "<Common Name=\"" + longName + "\"><Alias Name=\"Somebody\"/></Common>\r\n"
+                              "<Common Name=\"James\"><Alias Name=\"Jim\"/></Common>\r\n</Aliases>\r\n").toUtf8());
+  const std::pair<const char*, const char*> cases[] = {{"in.txt", "Line 2: AliasName is longer than 255 characters (300)"},
+                                                       {"in.xml", "Alias 2: CommonName is longer than 255 characters (300)"}};
+  for (const auto& [name, listed] : cases) {
+    SCOPED_TRACE(name);
+    sql("DELETE FROM Alias");
+    prompts.asked.clear();
+    QString error;
+    EXPECT_TRUE(ImportAliasFromFile(file(name), true, &error)) << error.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Alias"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Alias WHERE AliasName IN ('Al', 'Jim')"), 2);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(listed)) << messages()[0].toStdString();
+    EXPECT_FALSE(messages()[0].contains("CHECK"));
+  }
+  // Without messages (the online update) it is traced only.
+  prompts.asked.clear();
+  sql("DELETE FROM Alias");
+  EXPECT_TRUE(ImportAliasFromFile(file("in.txt"), false));
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Alias"), 2);
+  EXPECT_TRUE(user.readTrace().contains("ImportAliasFromFile: skipped Line 2: AliasName is longer than 255"));
+}
+
+// An empty alias or award text file says that it holds no entries; a faulty
+// award line is titled "Error occurred".
+TEST_F(SideFileKinds, EmptyTextFilesSaySoAndAwardLineErrorsAreTitledRight) {
+  const QStringList before = DumpAllRows(db());
+  const char* const empties[] = {"", "\r\n\r\n", "Original Title|English Title|Sort Title|Year|Country|Award|Category|"
+                                                   "Winner?|Nominee(s)|MovieYear\r\n"};
+  for (const char* content : empties) {
+    SCOPED_TRACE(content);
+    writeBytes(file("empty.txt"), content);
+    prompts.asked.clear();
+    QString error;
+    if (QByteArray(content).startsWith("Original")) {
+      EXPECT_FALSE(ImportAwardFileByString(file("empty.txt"), &error));
+      ASSERT_EQ(messages().size(), 1);
+      EXPECT_TRUE(messages()[0].startsWith("The award file holds no entries")) << messages()[0].toStdString();
+      continue;
+    }
+    EXPECT_FALSE(ImportAliasFromFile(file("empty.txt"), true, &error));
+    EXPECT_TRUE(error.startsWith("The alias file holds no entries")) << error.toStdString();
+    EXPECT_FALSE(ImportAliasFromFile(file("empty.txt"), false));  // the online update: traced, not shown
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_FALSE(ImportAwardFileByString(file("empty.txt")));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith("The award file holds no entries")) << messages()[0].toStdString();
+    EXPECT_EQ(prompts.asked[0].title, "Error occurred");
+  }
+  EXPECT_EQ(DumpAllRows(db()), before);
+
+  writeBytes(file("faulty.txt"), "A|||no year||Oscar|Best Film|||\r\n");
+  prompts.asked.clear();
+  prompts.button(MsgResult::OK);
+  EXPECT_TRUE(ImportAwardFile(file("faulty.txt")));
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].title, "Error occurred");
+  EXPECT_EQ(prompts.asked[0].text, "Award file has an error at line 1!");
+}
