@@ -163,6 +163,11 @@ void frmMain::TranslateMainWindow(bool toUser) { ::TranslateMainWindow(this, !to
 
 void frmMain::SetFilterCountText(const QString& text) { ui().labelFilterCount->setText(text); }
 
+void frmMain::ShowListedCount() {
+  SetFilterCountText(ShellTranslate(QStringLiteral("Filtered:")) + QLatin1Char(' ') +
+                     QString::number(ListedRecordCount(ui().listSeries)));
+}
+
 void frmMain::SetFilterCountToolTip(const QString& path) { ui().labelFilterCount->setToolTip(path); }
 
 void frmMain::FitCollectionListColumn() {

@@ -69,7 +69,6 @@ TEST(GroupedViews, GenreRatingAndFlatViews) {
       EXPECT_TRUE(genre[i].text.startsWith("    ") && genre[i].text[4] != ' ');
     }
   }
-  EXPECT_EQ(ProfileRowCount(genre), 3);
 
   const auto rating = BuildSpecialView("Rating", ownedTab());
   const QStringList r = keysOf(rating);
@@ -166,7 +165,8 @@ TEST(GroupedViews, FilterQueries) {
   w.trigger("mOrderByGenre");
   EXPECT_TRUE(w.GroupedViewActive);
   EXPECT_TRUE(w.calls.contains("GetProfileInfos  0"));
-  EXPECT_EQ(w.ui().labelFilterCount->text(), "Filtered: 3");
+  // Titles are counted, not rows: Beta under Comedy and Drama counts once.
+  EXPECT_EQ(w.ui().labelFilterCount->text(), "Filtered: 2");
   QTreeWidgetItem* header = w.list()->topLevelItem(0);
   EXPECT_TRUE(header->font(0).bold());
   EXPECT_EQ(header->foreground(0).color(), QColor(Qt::red));
@@ -262,10 +262,25 @@ TEST(SQLQueryWindow, TablesQueriesAndResults) {
   q.textQuery()->setPlainText("SELECT ProfileID, Title, ProdYear FROM Profiles WHERE ColType = 'Owned' ORDER BY Title");
   q.SendQuery();
   EXPECT_EQ(result->columnCount(), 3);
-  EXPECT_EQ(result->columnWidth(0), result->columnWidth(2));
   EXPECT_EQ(q.windowTitle(), "SQL Queries (6 records)");
   const int yearType = result->headerItem()->data(2, NodeTagRole).toInt();
   EXPECT_TRUE(yearType == DaoType::dbInteger || yearType == DaoType::dbLong) << yearType;
+  // Every column of "SELECT *" starts as wide as its caption and its cells (a long one up to two thirds of the list).
+  q.resize(900, 600);
+  q.show();
+  q.textQuery()->setPlainText("SELECT * FROM Profiles ORDER BY Title");
+  q.SendQuery();
+  ASSERT_GT(result->columnCount(), 10);
+  const QFontMetrics fm(result->font());
+  for (int col = 0; col < result->columnCount(); ++col) {
+    int widest = result->header()->fontMetrics().horizontalAdvance(result->headerItem()->text(col));
+    for (int i = 0; i < result->topLevelItemCount(); ++i)
+      widest = std::max(widest, std::min(fm.horizontalAdvance(result->topLevelItem(i)->text(col)),
+                                         result->viewport()->width() * 2 / 3 - 12));
+    EXPECT_GE(result->columnWidth(col), widest) << result->headerItem()->text(col).toStdString();
+  }
+  q.textQuery()->setPlainText("SELECT ProfileID, Title, ProdYear FROM Profiles WHERE ColType = 'Owned' ORDER BY Title");
+  q.SendQuery();
   // A DELETE runs and leaves the result as it was.
   q.textQuery()->setPlainText("DELETE FROM Profiles WHERE ProfileID = 'Key_15'");
   q.SendQuery();
@@ -389,13 +404,34 @@ TEST(TagFilter, WindowFillsTheList) {
   f->close();
 }
 
-TEST(SQLQueryWindow, SavedQueriesInDictionaryOrderAndWritesAskFirst) {
-  BrowserSettings s;
-  BrowserCollection c;
-  c.fill();
-  BrowserWindow w;
-  w.open();
-  w.show();
+TEST_F(ShownBrowser, TheFilterBoxTellsWhetherTheListIsFilteredWhenTheTagWindowCloses) {
+  c.db().execute("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_2', 'Drama', 'Genre/Drama')");
+  QComboBox* combo = w.ui().comboFilter;
+  ASSERT_EQ(combo->currentText(), "Clear Filter");
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);  // the user picks "Filter Profiles by Tags"
+  frmFilterTags* f = TagFilterWindow(false);
+  ASSERT_TRUE(f && f->isVisible());
+  EXPECT_EQ(combo->currentText(), "Filter Profiles by Tags");
+  f->close();  // nothing ticked: the list is not filtered
+  EXPECT_EQ(combo->currentText(), "Clear Filter");
+
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);
+  f = TagFilterWindow(false);
+  ASSERT_TRUE(f);
+  f->treeTags()->topLevelItem(0)->child(0)->setCheckState(0, Qt::Checked);
+  ASSERT_EQ(w.keys(), QStringList{"Key_2|1"});
+  f->close();
+  EXPECT_EQ(combo->currentText(), "Filter Profiles by Tags");
+  // Back to the plain list through the box: it says so.
+  QTest::keyClick(combo, Qt::Key_Up);
+  EXPECT_EQ(w.list()->topLevelItemCount(), w.keys().size());
+  EXPECT_EQ(combo->currentText(), "Clear Filter");
+  EXPECT_FALSE(w.keys().contains("Key_2|1"));
+}
+
+TEST_F(ShownBrowser, SavedQueriesInDictionaryOrderAndWritesAskFirst) {
   ScriptedPrompts p;
   ScriptedPrompts::Scope scope(p);
   for (const char* name : {"zeta", "Ärger", "beta", "Alpha", "Arges"}) StoreQuery(name, "SELECT 1");

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "browser/CollectionBrowser.h"
 #include "core/Globals.h"
 #include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
@@ -169,6 +170,18 @@ TEST_F(MainWindowPanes, BoxSetChildrenStayAfterGoToProfileAndHistory) {
   EXPECT_EQ(apps->topLevelItemCount(), 0);
   ASSERT_TRUE(u().MoveBack->isEnabled());
   QTest::mouseClick(u().MoveBack, Qt::LeftButton, {}, QPoint(4, u().MoveBack->height() / 2));
+  EXPECT_EQ(CurrentID, "Key_B");
+  childrenShown();
+
+  // View > "Select Random Title" drawing the box set lists its children as a click does.
+  window->ShowMovie("Key_1", true);
+  auto* browser = window->findChild<CollectionBrowser*>();
+  ASSERT_TRUE(browser);
+  const int rows = u().listSeries->topLevelItemCount();
+  const int box = u().listSeries->indexOfTopLevelItem(seriesRow("Key_B"));
+  ASSERT_GE(box, 0);
+  browser->random = [&] { return (box + 0.5) / rows; };
+  window->menuItem("mSelectRandom")->trigger();
   EXPECT_EQ(CurrentID, "Key_B");
   childrenShown();
 }
