@@ -194,6 +194,14 @@ MainWindowLayout::MainWindowLayout(QMainWindow* w) : QObject(w), window_(w) {
   u.WebSkin = named<QWidget>(u.Split1, "WebSkin");
   u.WebSkin->hide();
 
+  // The lists have no caption on screen: a screen reader reads these names
+  // (translated with the window, MainPaneCaptions).
+  for (const auto& [list, name] : {std::pair<QWidget*, const char*>{u.listSeries, "Collection"},
+                                   {u.listSeasons, "Seasons"}, {u.listEpisodes, "Episodes"},
+                                   {u.ListCast, "Cast"}, {u.ListCrew, "Crew"}, {u.treeCrew, "Crew"},
+                                   {u.listAppearences, "Appearances"}, {u.treeAwards, "Awards"}})
+    list->setAccessibleName(QString::fromLatin1(name));
+
   // The split panels as the start wires them.
   struct Wiring { SplitPanel* panel; bool stacked; QWidget* c1; QWidget* c2; };
   const Wiring wiring[] = {{u.Split1, false, u.Split2, u.Split3}, {u.Split2, false, u.Frame1_1, u.Split6},

@@ -258,7 +258,7 @@ TEST(Captions, EveryCaptionForwardAndBack) {
   Window win;
   int calls = 0;
   TranslateMainWindow(&win.w, false, bracketTranslator(&calls));
-  EXPECT_EQ(calls, 183);
+  EXPECT_EQ(calls, 192);  // menu items, pane captions and the lists' names
   for (const auto& e : MainMenuTable()) {
     if (!*e.name) continue;
     const QString design = QString::fromUtf8(e.caption);
@@ -268,6 +268,7 @@ TEST(Captions, EveryCaptionForwardAndBack) {
   EXPECT_EQ(win.w.findChild<QGroupBox*>("frameAudio")->title(), "<Audio Formats>");
   EXPECT_EQ(win.w.findChild<QAbstractButton*>("cPanScan")->text(), "<Pan && Scan>");
   EXPECT_EQ(win.w.findChild<QLineEdit*>("textTitle")->text(), "<Title>");
+  EXPECT_EQ(win.w.ui().listSeries->accessibleName(), "<Collection>");  // the name a screen reader reads
   TranslateMainWindow(&win.w, true, bracketTranslator(&calls));
   for (const auto& e : MainMenuTable()) {
     if (!*e.name) continue;
@@ -280,6 +281,7 @@ TEST(Captions, EveryCaptionForwardAndBack) {
     if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
     else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
     else if (auto* l = qobject_cast<QLineEdit*>(w)) text = l->text();
+    else text = w->accessibleName();
     EXPECT_EQ(text, QString::fromLatin1(p.design)) << p.name;
   }
 }
