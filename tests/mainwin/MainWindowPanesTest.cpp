@@ -26,8 +26,10 @@
 #include "platform/Prompts.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Startup.h"
+#include "shell/Twips.h"
 #include "shell/frmMain.h"
 #include "shell/Hyperlink.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -184,6 +186,27 @@ TEST_F(MainWindowPanes, BoxSetChildrenStayAfterGoToProfileAndHistory) {
   window->menuItem("mSelectRandom")->trigger();
   EXPECT_EQ(CurrentID, "Key_B");
   childrenShown();
+}
+
+TEST_F(MainWindowPanes, CaptionsAndNumbersFitAtTheDefaultSizeAndAtFontTwelve) {
+  for (int i = 0; i < 80; ++i) profile(QString("Key_%1").arg(i), QString("Film %1").arg(i));
+  exec("UPDATE Profiles SET ColNo = CAST(12100 + rowid AS TEXT)");
+  for (const char* size : {"8.25", "12"}) {
+    SCOPED_TRACE(size);
+    open(false);
+    WriteDbInfo("FontSize", size);
+    open(false);
+    window->resize(PixelsFromTwips(17000), PixelsFromTwips(11000));  // the size of a first start
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::processEvents();
+    if (qEnvironmentVariableIsSet("TRV_SHOT")) window->grab().save(qEnvironmentVariable("TRV_SHOT") + size + ".png");
+    ASSERT_GT(u().listSeries->topLevelItemCount(), 20);
+    QStringList faults = LayoutFaults(window.get());
+    faults << CutCells(u().listSeries, 1);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    window->hide();
+  }
 }
 
 TEST_F(MainWindowPanes, HistoryStepsThroughAGroupedView) {
