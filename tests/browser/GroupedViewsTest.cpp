@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -21,6 +22,7 @@
 #include "browser/frmFilterTags.h"
 #include "browser/frmSQLQuery.h"
 #include "shell/ListUtilities.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -271,14 +273,16 @@ TEST(SQLQueryWindow, TablesQueriesAndResults) {
   q.textQuery()->setPlainText("SELECT * FROM Profiles ORDER BY Title");
   q.SendQuery();
   ASSERT_GT(result->columnCount(), 10);
-  const QFontMetrics fm(result->font());
+  QStringList faults = LayoutFaults(&q);
   for (int col = 0; col < result->columnCount(); ++col) {
-    int widest = result->header()->fontMetrics().horizontalAdvance(result->headerItem()->text(col));
-    for (int i = 0; i < result->topLevelItemCount(); ++i)
-      widest = std::max(widest, std::min(fm.horizontalAdvance(result->topLevelItem(i)->text(col)),
-                                         result->viewport()->width() * 2 / 3 - 12));
-    EXPECT_GE(result->columnWidth(col), widest) << result->headerItem()->text(col).toStdString();
+    const QString caption = result->headerItem()->text(col);
+    EXPECT_GE(result->columnWidth(col), result->header()->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+    // Cells in their whole width (the list scrolls sideways to them).
+    result->scrollToItem(result->topLevelItem(0), QAbstractItemView::EnsureVisible);
+    result->horizontalScrollBar()->setValue(result->header()->sectionPosition(col));
+    faults << CutCells(result, col);
   }
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
   q.textQuery()->setPlainText("SELECT ProfileID, Title, ProdYear FROM Profiles WHERE ColType = 'Owned' ORDER BY Title");
   q.SendQuery();
   // A DELETE runs and leaves the result as it was.
