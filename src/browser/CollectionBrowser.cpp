@@ -200,15 +200,15 @@ void CollectionBrowser::connectMenus() {
     on(s.asc, [this, column] { ReOrderSeriesList(column, 0); });
     on(s.desc, [this, column] { ReOrderSeriesList(column, 1); });
   }
-  static const char* const orders[][3] = {{"mOrderByCaseType", "mOrderByCaseTypeContext", "CaseType"},
-                                          {"mOrderByGenre", "mOrderByGenreContext", "Genre"},
-                                          {"mOrderByLocality", "mOrderByLocalityContext", "Locality"},
-                                          {"mOrderByRating", "mOrderByRatingContext", "Rating"},
-                                          {"mOrderbyMedium", "mOrderbyMediumContext", "Medium"}};
-  for (const auto& o : orders) {
-    const QString category = QString::fromLatin1(o[2]);
-    on(o[0], [this, category] { SpecialProfileOrder(category); });
-    on(o[1], [this, category] { SpecialProfileOrder(category); });
+  for (const auto& o : kOrderItems) {
+    const QString category = QString::fromLatin1(o.category);
+    for (const char* name : {o.item, o.context}) {
+      // The tick tells the list: unticked, the grouping ends at once.
+      on(name, [this, category, name] {
+        if (isChecked(name)) SpecialProfileOrder(category);
+        else GetMovieNames();
+      });
+    }
   }
   on("mSelectRandom", [this] { SelectRandomTitle(); });
   on("mSQLQuery", [] { mainWindow().ShowSQLQueryWindow(true); });
@@ -279,8 +279,9 @@ void CollectionBrowser::GetMovieNames() {
     w_.GroupedViewActive = false;
     request.nested = w_.BoxsetNestingActive;
     AddRows(BuildMovieRows(request));
-    w_.SetFilterCountText(Translate(QStringLiteral("Filtered:")) + QLatin1Char(' ') +
-                          QString::number(list->topLevelItemCount()));
+    w_.ShowListedCount();
+    tickOrder(QString());
+    showFilterEntry(0);
     if (request.nested) {
       sortColumn_ = key;
       sortOrder_ = order;
@@ -576,8 +577,7 @@ void CollectionBrowser::UpdateSeriesNames() {
     sortOrder_ = 0;
     list->sortItems(2, Qt::AscendingOrder);
     colorIfChecked();
-    w_.SetFilterCountText(Translate(QStringLiteral("Filtered:")) + QLatin1Char(' ') +
-                          QString::number(list->topLevelItemCount()));
+    w_.ShowListedCount();
   }
   if (first) {
     list->setCurrentItem(first);
@@ -857,10 +857,32 @@ void CollectionBrowser::popup(const char* menuName) {
   if (QMenu* m = w_.menu(QString::fromLatin1(menuName))) m->popup(QCursor::pos());
 }
 
-void CollectionBrowser::listRowReleased(bool rightButton) {
+QTreeWidgetItem* CollectionBrowser::followSelection() {
   ReportList* list = w_.ui().listSeries;
   QTreeWidgetItem* row = list->currentItem();
-  if (!row || !row->isSelected()) return;
+  if (!row || row->isSelected()) return row;
+  // The shown row was deselected (a Ctrl-click): the first selected row in
+  // list order becomes the current and shown one, the row the commands take.
+  QTreeWidgetItem* first = nullptr;
+  for (int i = 0; i < list->topLevelItemCount() && !first; ++i)
+    if (list->topLevelItem(i)->isSelected()) first = list->topLevelItem(i);
+  if (first) {
+    list->setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
+    return first;
+  }
+  // Nothing is selected any more: nothing is shown, as no command has a target.
+  ++selectionSerial_;
+  w_.ui().listAppearences->clear();
+  if (!tvMode()) {
+    mainWindow().GetProfileInfos(QString(), false, false);
+    ShowCover(QString(), w_.ui().picCover, true);
+  }
+  return nullptr;
+}
+
+void CollectionBrowser::listRowReleased(bool rightButton) {
+  QTreeWidgetItem* row = followSelection();
+  if (!row) return;
   if (!rightButton) {
     AddHistoryBack(keyOf(row), row->text(0), true);
     UpdateSeriesList(row);
@@ -936,7 +958,10 @@ bool CollectionBrowser::eventFilter(QObject* watched, QEvent* e) {
     if (k->key() == Qt::Key_C && (k->modifiers() & Qt::ControlModifier)) {
       if (k->modifiers() & Qt::ShiftModifier) CopyListViewXMLToClipboard(u.listSeries);
       else CopyListViewToClipboard(u.listSeries);
-    } else if (isNavigationKey(k->key()) && !k->isAutoRepeat()) guarded("listSeries_KeyUp", [&] { listRowReleased(false); });
+    } else if ((isNavigationKey(k->key()) || k->key() == Qt::Key_Space) && !k->isAutoRepeat()) {
+      // Ctrl+Space selects or deselects the current row as a Ctrl-click does.
+      guarded("listSeries_KeyUp", [&] { listRowReleased(false); });
+    }
   } else if (watched == u.listEpisodes->viewport() && mouse) {
     guarded("listEpisodes_MouseUp", [&] { episodeReleased(right); });
   } else if (watched == u.listEpisodes && !mouse) {

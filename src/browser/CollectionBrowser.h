@@ -21,6 +21,18 @@ class QTreeWidgetItem;
 class QToolButton;
 class Recordset;
 
+// The View menu's groupings, each with its item in the list's popup.
+struct OrderItem {
+  const char* item;
+  const char* context;
+  const char* category;
+};
+inline constexpr OrderItem kOrderItems[] = {{"mOrderByCaseType", "mOrderByCaseTypeContext", "CaseType"},
+                                            {"mOrderByGenre", "mOrderByGenreContext", "Genre"},
+                                            {"mOrderByLocality", "mOrderByLocalityContext", "Locality"},
+                                            {"mOrderByRating", "mOrderByRatingContext", "Rating"},
+                                            {"mOrderbyMedium", "mOrderbyMediumContext", "Medium"}};
+
 class CollectionBrowser : public QObject {
   Q_OBJECT
  public:
@@ -114,11 +126,18 @@ class CollectionBrowser : public QObject {
   void syncHistoryMenus();
   void popup(const char* menuName);
   void listRowReleased(bool rightButton);
+  // The current row when it is selected; else the first selected row made the
+  // current one, or null (and nothing shown) when no row is selected.
+  QTreeWidgetItem* followSelection();
   void episodeReleased(bool rightButton);
   void colorIfChecked();
   void clearPicture(const char* which);
   ViewScope viewScope() const;
   QString paneSelection(const QString& category) const;
+  // Ticks the grouping the list shows (none for "").
+  void tickOrder(const QString& category);
+  // Shows the filter box's entry index without running it.
+  void showFilterEntry(int index);
   // Runs a handler of a user's action: a database failure is traced and shown.
   template <typename F>
   void guarded(const char* where, F f);

@@ -56,8 +56,8 @@ class MovieListBuilder {
       c.sortTitle = GetProfileSortTitle(rs, false);
       c.colNo = rs.text(QStringLiteral("ColNo"));
       c.year = rs.text(QStringLiteral("ProdYear"));
-      c.purchase = ListDateText(rs.text(QStringLiteral("PurchaseDate")), false);
-      c.released = ListDateText(rs.text(QStringLiteral("Released")), false);
+      c.purchase = ListDateText(rs.text(QStringLiteral("PurchaseDate")));
+      c.released = ListDateText(rs.text(QStringLiteral("Released")));
       children_[rs.text(QStringLiteral("BoxSetID"))].push_back(std::move(c));
     }
   }
@@ -99,7 +99,7 @@ QString ColNoText(const QString& colNo, bool plain) {
   return colNo.rightJustified(5, QLatin1Char(' '));
 }
 
-QString ListDateText(const QString& stored, bool noDateEmpty) {
+QString ListDateText(const QString& stored) {
   QString day;
   if (looksLikeIsoDate(stored)) {
     day = stored.left(10);
@@ -108,7 +108,7 @@ QString ListDateText(const QString& stored, bool noDateEmpty) {
     if (!dt.isValid()) return stored;
     day = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
   }
-  if (noDateEmpty && day == QLatin1String("1899-12-30")) return QString();
+  if (day == QLatin1String("1899-12-30")) return QString();
   return day;
 }
 
@@ -177,8 +177,8 @@ std::vector<CollectionRow> BuildMovieRows(const MovieListRequest& request) {
     row.toolTip = row.text;
     const QString sortText = GetProfileSortTitle(rs, false);
     row.sub = {ColNoText(rs.text(QStringLiteral("ColNo")), true), sortText, rs.text(QStringLiteral("ProdYear")),
-               ListDateText(rs.text(QStringLiteral("PurchaseDate")), false),
-               ListDateText(rs.text(QStringLiteral("Released")), true)};
+               ListDateText(rs.text(QStringLiteral("PurchaseDate"))),
+               ListDateText(rs.text(QStringLiteral("Released")))};
     const QString id = row.key;
     rows.push_back(std::move(row));
     if (request.nested) {

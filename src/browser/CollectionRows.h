@@ -23,9 +23,9 @@ struct CollectionRow {
 // Column "#": a ColNo right-aligned in 5 characters; a longer one whole in a
 // plain row (plain) or cut to its last 5 characters (nested and group rows).
 QString ColNoText(const QString& colNo, bool plain);
-// A stored date as "yyyy-mm-dd"; with noDateEmpty the no-date value
-// 1899-12-30 gives "". A text that is no date stays as it is.
-QString ListDateText(const QString& stored, bool noDateEmpty);
+// A stored date as "yyyy-mm-dd"; the no-date value 1899-12-30 gives "" (no
+// list shows it). A text that is no date stays as it is.
+QString ListDateText(const QString& stored);
 // Column 1 of an episode row: the number up to its first "+", right-aligned
 // in 3 characters; a longer number is shown whole ("12+13" -> " 12", "1001" -> "1001").
 QString EpisodeNumberText(const QString& episodeNo);

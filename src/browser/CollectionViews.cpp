@@ -64,16 +64,31 @@ QString CollectionBrowser::paneSelection(const QString& category) const {
   return QString();
 }
 
+void CollectionBrowser::showFilterEntry(int index) {
+  QComboBox* combo = w_.ui().comboFilter;
+  if (index >= combo->count()) return;
+  const QSignalBlocker quiet(combo);
+  combo->setCurrentIndex(index);
+}
+
+void CollectionBrowser::tickOrder(const QString& category) {
+  for (const auto& o : kOrderItems) {
+    const bool on = category == QLatin1String(o.category);
+    for (const char* name : {o.item, o.context})
+      if (QAction* a = item(name)) a->setChecked(on);
+  }
+}
+
 void CollectionBrowser::ShowViewRows(const std::vector<CollectionRow>& rows) {
   const auto& u = w_.ui();
   ReportList* list = u.listSeries;
+  tickOrder(QString());
   StopAutoSort(list);
   list->clear();
   listedTab_ = QString();
   u.listAppearences->clear();
   AddRows(rows);
-  w_.SetFilterCountText(Translate(QStringLiteral("Filtered:")) + QLatin1Char(' ') +
-                        QString::number(ProfileRowCount(rows)));
+  w_.ShowListedCount();
   if (isChecked("mcolorlist")) ColorListRows(list, true);
   list->setColumnWidth(1, PixelsFromTwips(WidthTwips(list) / 4.0));
   for (int c = 2; c <= 4; ++c) list->setColumnWidth(c, 0);
@@ -100,6 +115,7 @@ void CollectionBrowser::SpecialProfileOrder(const QString& category) {
     }
     w_.GroupedViewActive = true;
     ShowViewRows(BuildSpecialView(category, viewScope(), value));
+    tickOrder(category);
     return;
   }
   const QString name = u.comboFilter->currentText();
@@ -181,7 +197,9 @@ void CollectionBrowser::SelectRandomTitle() {
     mainWindow().UpdateCredits(id);
     ShowCover(id, u.picCover, true);
     if (QLabel* cover = mainWindow().CoverWindowPicture()) ShowCover(QString(), cover, false);
-    mainWindow().GetProfileInfos(id, false, false);
+    // With its related lists, as a click shows it: a box set lists its children.
+    u.listAppearences->clear();
+    mainWindow().GetProfileInfos(id, false, true);
   } else {
     CurrentSeriesID = viewKeyOf(row);
     UpdateSeasons(CurrentSeriesID);
@@ -214,6 +232,10 @@ frmFilterTags* CollectionBrowser::tagFilter(bool create) {
   if (window && !existed) {
     window->showRows = [this](const std::vector<CollectionRow>& rows) { ShowViewRows(rows); };
     window->scope = [this] { return viewScope(); };
+    // Closed on the plain list (nothing filtered): the filter box says so.
+    window->onClosed = [this] {
+      if (!detached_ && !listedTab_.isNull()) showFilterEntry(0);
+    };
   }
   return window;
 }

@@ -215,12 +215,6 @@ std::vector<CollectionRow> BuildQueryView(const QString& statement, const DbPara
   return b.rows;
 }
 
-int ProfileRowCount(const std::vector<CollectionRow>& rows) {
-  int n = 0;
-  for (const CollectionRow& r : rows) n += r.header ? 0 : 1;
-  return n;
-}
-
 bool IsFilterQuery(const QString& statement) {
   const QString lower = statement.toLower();
   const int from = lower.indexOf(QLatin1String("from"));

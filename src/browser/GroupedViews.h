@@ -32,8 +32,6 @@ std::vector<CollectionRow> BuildSpecialView(const QString& category, const ViewS
 // is refused with DbError), in its order. Each record must carry the fields of
 // ListTitleRow; a missing field raises DbError.
 std::vector<CollectionRow> BuildQueryView(const QString& statement, const DbParams& params = {});
-// The rows that name a profile (headers have no key).
-int ProfileRowCount(const std::vector<CollectionRow>& rows);
 
 // True when the statement names, before its first "from", each of p.title,
 // p.profileid, p.colno, p.sorttitle, p.originaltitle, p.originalsorttitle

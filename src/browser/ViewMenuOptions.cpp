@@ -1,6 +1,7 @@
 #include "browser/ViewMenuOptions.h"
 
 #include <QAction>
+#include <QHash>
 #include <QTreeWidget>
 
 #include "core/Globals.h"
@@ -28,21 +29,35 @@ std::vector<TitleMatch> ProfilesByTitle(const QString& title, bool useCustom, bo
   if (!CurrentDatabase) return matches;
   Recordset rs = CurrentDatabase->openRecordset(
       QStringLiteral("SELECT ") + GotoProfileTitleExpression(useCustom, useOriginal) +
-          QStringLiteral(" AS ProfileTitle, ProfileID, ProdYear FROM Profiles p "
+          QStringLiteral(" AS ProfileTitle, ProfileID, ProdYear, Medium, ColNo FROM Profiles p "
                          "WHERE CustomTitle = ?1 OR OriginalTitle = ?1 OR Title = ?1 ORDER BY ProdYear, ProfileID"),
       {title});
+  QStringList marks;  // medium and collection number of each match
   for (; !rs.eof(); rs.moveNext()) {
     if (rs.text(QStringLiteral("ProfileTitle")) != title) continue;
     const QString year = rs.text(QStringLiteral("ProdYear"));
     const bool hasYear = !year.isEmpty() && year != QLatin1String("0");
     matches.push_back({rs.text(QStringLiteral("ProfileID")),
                        hasYear ? title + QStringLiteral(" (") + year + QLatin1Char(')') : title});
+    QStringList mark;
+    if (const QString medium = rs.text(QStringLiteral("Medium")).trimmed(); !medium.isEmpty()) mark << Translate(medium);
+    if (const QString colNo = rs.text(QStringLiteral("ColNo")).trimmed(); !colNo.isEmpty())
+      mark << QStringLiteral("#") + colNo;
+    marks << mark.join(QStringLiteral(", "));
   }
-  // Titles of one name and year are told apart by their IDs.
+  // Titles of one name and year are told apart by their medium and collection
+  // number (what the user sees of them, never the internal key); a choice that
+  // is still not unique gets a running number.
   QStringList texts;
   for (const TitleMatch& m : matches) texts << m.choice;
+  for (size_t i = 0; i < matches.size(); ++i)
+    if (texts.count(matches[i].choice) > 1 && !marks[qsizetype(i)].isEmpty())
+      matches[i].choice += QStringLiteral(" [") + marks[qsizetype(i)] + QLatin1Char(']');
+  QHash<QString, int> seen;
+  texts.clear();
+  for (const TitleMatch& m : matches) texts << m.choice;
   for (TitleMatch& m : matches)
-    if (texts.count(m.choice) > 1) m.choice += QStringLiteral(" [") + m.id + QLatin1Char(']');
+    if (texts.count(m.choice) > 1) m.choice += QStringLiteral(" (%1)").arg(++seen[m.choice]);
   return matches;
 }
 

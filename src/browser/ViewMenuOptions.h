@@ -14,8 +14,9 @@ class frmMain;
 // and not empty, else the original title when chosen and not empty, else the title.
 QString GotoProfileTitleExpression(bool useCustom, bool useOriginal);
 // A profile whose shown title equals a searched title, with the text that
-// tells it apart in a choice: "Title (Year)", and its ID besides where two
-// share title and year.
+// tells it apart in a choice: "Title (Year)", and where two share title and
+// year their medium and collection number ("Thor (2011) [Blu-ray, #12]"),
+// then a running number where even those are equal ("... (2)").
 struct TitleMatch {
   QString id;
   QString choice;

@@ -129,6 +129,7 @@ void frmFilterTags::closeEvent(QCloseEvent* e) {
     WriteINIString(kFilterTagsSection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
   }
   e->accept();
+  if (onClosed) onClosed();
 }
 
 void frmFilterTags::resizeEvent(QResizeEvent* e) {

@@ -29,6 +29,8 @@ class frmFilterTags : public QWidget {
   std::function<void(const std::vector<CollectionRow>&)> showRows;
   // The collection type of the selected tab, and the title choices.
   std::function<ViewScope()> scope;
+  // Told when the window closes.
+  std::function<void()> onClosed;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

@@ -228,11 +228,7 @@ void frmSQLQuery::SendQuery() {
     ClearListView(result_);
     StopAutoSort(result_);
     result_->setHeaderLabels(t.captions);
-    const int columns = std::max<int>(1, int(t.captions.size()));
-    for (int c = 0; c < t.captions.size(); ++c) {
-      result_->headerItem()->setData(c, NodeTagRole, t.types[size_t(c)]);
-      result_->setColumnWidth(c, std::max(1, result_->viewport()->width() / columns));
-    }
+    for (int c = 0; c < t.captions.size(); ++c) result_->headerItem()->setData(c, NodeTagRole, t.types[size_t(c)]);
     QList<QTreeWidgetItem*> rows;
     for (const QStringList& cells : t.rows) {
       auto* row = new QTreeWidgetItem(cells);
@@ -241,6 +237,14 @@ void frmSQLQuery::SendQuery() {
     }
     result_->addTopLevelItems(rows);
     result_->show();
+    // Each column starts as wide as its caption and its widest shown cell (a
+    // long text up to two thirds of the list); the user may widen it.
+    const int widest = std::max(60, result_->viewport()->width() * 2 / 3);
+    for (int c = 0; c < t.captions.size(); ++c) {
+      const int caption = result_->header()->sectionSizeHint(c);
+      result_->resizeColumnToContents(c);
+      result_->setColumnWidth(c, std::max(caption, std::min(result_->columnWidth(c), widest)));
+    }
     setWindowTitle(baseCaption_ + QStringLiteral(" (") + QString::number(t.rows.size()) + QLatin1Char(' ') +
                    Translate(QStringLiteral("records")) + QLatin1Char(')'));
   } catch (const DbError& e) {

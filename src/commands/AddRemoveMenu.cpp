@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QListWidget>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTabBar>
 #include <QTreeWidget>
 
 #include "commands/AddRemoveCommands.h"
+#include "commands/RecordCommands.h"
 #include "core/Globals.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
@@ -103,6 +105,22 @@ void AddRemoveMenu::AddCollectionType() {
       prompts().inputText(tr_("Enter new Collection Type Name:"), tr_("Collection Type"), QString(), false, window_);
   if (!name || name->isEmpty()) return;
   QTabBar* tabs = window_->ui().tabColList->bar();
+  QStringList types;
+  for (int i = 1; i < tabs->count(); ++i) types << ReverseTranslate(tabs->tabText(i));
+  const auto type = CollectionTypeOfName(ReverseTranslate(*name), types);
+  if (!type) {
+    SayAllIsNoCollectionType(window_);
+    return;
+  }
+  // A type that has its tab already gets no second one: its tab is listed.
+  if (const int existing = int(types.indexOf(*type)); existing >= 0) {
+    {
+      const QSignalBlocker block(tabs);
+      tabs->setCurrentIndex(existing + 1);
+    }
+    window_->GetMovieNames();
+    return;
+  }
   // Selecting the new tab must not rebuild the list: it still shows the old tab's rows.
   const QSignalBlocker block(tabs);
   tabs->setCurrentIndex(tabs->addTab(*name));
@@ -125,8 +143,21 @@ void AddRemoveMenu::RemoveProfile(QTreeWidgetItem* item) {
     const int at = list->indexOfTopLevelItem(item);
     neighbour = list->topLevelItem(at + 1);
     if (!neighbour && at > 0) neighbour = list->topLevelItem(at - 1);
+    // A grouped view lists a profile once per group ("ID|1", "ID|7"): every row of it goes.
+    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
+      QTreeWidgetItem* other = list->topLevelItem(i);
+      if (other == item || keyOf(other).section(u'|', 0, 0) != id) continue;
+      if (other == neighbour) neighbour = nullptr;
+      delete other;
+    }
+    if (!neighbour) {
+      const int now = list->indexOfTopLevelItem(item);
+      neighbour = list->topLevelItem(now + 1);
+      if (!neighbour && now > 0) neighbour = list->topLevelItem(now - 1);
+    }
   }
   delete item;
+  window_->ShowListedCount();
   const MainWindowWidgets& ui = window_->ui();
   QTreeWidgetItem* next = selectedItem(list);
   if (!next && neighbour) {
@@ -160,11 +191,19 @@ void AddRemoveMenu::RemoveSelected() {
                         MsgIcon::Question, tr_("Delete Profiles"), std::nullopt, window_) != MsgResult::Yes)
     return;
   // The rows chosen before the first removal: a neighbour that a removal
-  // selects is not one of them.
+  // selects is not one of them. A profile selected in two groups of a grouped
+  // view is asked about once (the removal takes all its rows).
   QTreeWidget* list = window_->ui().listSeries;
   QList<QTreeWidgetItem*> chosen;
-  for (int i = list->topLevelItemCount() - 1; i >= 0; --i)
-    if (QTreeWidgetItem* item = list->topLevelItem(i); item && item->isSelected()) chosen << item;
+  QSet<QString> ids;
+  for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
+    QTreeWidgetItem* item = list->topLevelItem(i);
+    if (!item || !item->isSelected()) continue;
+    const QString id = keyOf(item).section(u'|', 0, 0);
+    if (!id.isEmpty() && ids.contains(id)) continue;
+    ids.insert(id);
+    chosen << item;
+  }
   for (QTreeWidgetItem* item : chosen) RemoveProfile(item);
 }
 
@@ -218,6 +257,7 @@ void AddRemoveMenu::RemoveSeries() {
   }
   ui.listEpisodes->clear();
   delete item;
+  window_->ShowListedCount();
 }
 
 void AddRemoveMenu::RemoveCollectionType() {

@@ -8,6 +8,7 @@
 #include "core/Translate.h"
 #include "database/RecordOps.h"
 #include "database/Schema.h"
+#include "platform/Collation.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 
@@ -69,6 +70,21 @@ QStringList SeasonEpisodeIds(const QString& seriesId, const QString& season) {
        !rs.eof(); rs.moveNext())
     ids << rs.text(QStringLiteral("EpisodeID"));
   return ids;
+}
+
+std::optional<QString> CollectionTypeOfName(const QString& name, const QStringList& storedTypes) {
+  const QString all = QStringLiteral("All");
+  if (compareNoCase(name, all) == 0 || compareNoCase(name, Translate(all)) == 0) return std::nullopt;
+  if (storedTypes.contains(name)) return name;
+  for (const QString& type : storedTypes)
+    if (compareNoCase(name, type) == 0) return type;
+  return name;
+}
+
+void SayAllIsNoCollectionType(QWidget* owner) {
+  prompts().message(tr_("'%1' lists every profile and cannot be the name of a collection type.")
+                        .arg(Translate(QStringLiteral("All"))),
+                    MsgButtons::OK, MsgIcon::Exclamation, tr_("Collection Type"), std::nullopt, owner);
 }
 
 bool SetCollectionType(const QStringList& profileIds, const QString& type, const QString& traceName) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 class Database;
+class QWidget;
 
 // The lock-name list of "Lock Profiles..." and "Unlock Profiles...": the
 // captions translated, joined by "|".
@@ -23,6 +24,15 @@ QString LockNameOfAnswer(const QString& answer);
 bool SetLocks(const QStringList& ids, const QString& lockName, bool lock);
 // The EpisodeIDs of a season of a series.
 QStringList SeasonEpisodeIds(const QString& seriesId, const QString& season);
+
+// The collection type a typed name stands for, with the stored types (the
+// tabs' untranslated names) to compare with. nullopt when the name is the
+// "All" tab's (untranslated or translated, any letter case): "All" lists every
+// profile and is no type. A name that differs from a stored type only in
+// letter case is that type (its profiles merge with the type's, under one tab).
+std::optional<QString> CollectionTypeOfName(const QString& name, const QStringList& storedTypes);
+// Tells the user that "All" cannot name a collection type.
+void SayAllIsNoCollectionType(QWidget* owner);
 
 // Gives each profile the collection type (stored as given, "" included), in
 // one transaction; a failure rolls back, is shown ("Error updating") and

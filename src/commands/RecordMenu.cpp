@@ -75,7 +75,19 @@ RecordMenu::RecordMenu(frmMain* window) : QObject(window), window_(window) {
       });
 }
 
-QStringList RecordMenu::selectedProfileIds() const { return profileIds(window_->ui().listSeries, true); }
+QStringList RecordMenu::selectedProfileIds() const {
+  // A profile selected in two groups of a grouped view is acted on once.
+  QStringList ids = profileIds(window_->ui().listSeries, true);
+  ids.removeDuplicates();
+  return ids;
+}
+
+QStringList RecordMenu::tabTypes() const {
+  const QTabBar* tabs = window_->ui().tabColList->bar();
+  QStringList types;
+  for (int i = 1; i < tabs->count(); ++i) types << ReverseTranslate(tabs->tabText(i));
+  return types;
+}
 
 void RecordMenu::MoveSelected() {
   TraceLog(QStringLiteral("mMoveSelected_Click()"), 2);
@@ -87,8 +99,12 @@ void RecordMenu::MoveSelected() {
   const auto answer = prompts().inputCombo(tr_("Set collection type for all selected:"), tr_("Collection Type"),
                                            choices, QString(), window_);
   if (!answer) return;
-  if (!SetCollectionType(selectedProfileIds(), ReverseTranslate(*answer), QStringLiteral("mMoveSelected_Click()")))
+  const auto type = CollectionTypeOfName(ReverseTranslate(*answer), tabTypes());
+  if (!type) {
+    SayAllIsNoCollectionType(window_);
     return;
+  }
+  if (!SetCollectionType(selectedProfileIds(), *type, QStringLiteral("mMoveSelected_Click()"))) return;
   window_->ReloadColTypeTabs();
   window_->GetMovieNames();
 }
@@ -100,14 +116,21 @@ void RecordMenu::RenameCollectionType() {
   if (tabs->currentIndex() <= 0) return;
   const auto answer = prompts().inputText(tr_("Enter new collection type name:"), tr_("Collection Type"),
                                           tabs->tabText(tabs->currentIndex()), false, window_);
-  const QString name = answer ? ReverseTranslate(*answer) : QString();
-  if (name.isEmpty()) return;
+  const QString typed = answer ? ReverseTranslate(*answer) : QString();
+  if (typed.isEmpty()) return;
+  // The name of another type merges into it (its spelling kept: one tab); "All" is refused.
+  const auto type = CollectionTypeOfName(typed, tabTypes());
+  if (!type) {
+    SayAllIsNoCollectionType(window_);
+    return;
+  }
+  const QString name = *type;
   // Every profile the list shows, selected or not; the user learns how many first.
   QStringList ids = profileIds(window_->ui().listSeries, false);
   ids.removeDuplicates();
   if (!ids.isEmpty() &&
       prompts().message(tr_("The collection type of %1 profiles will be set to '%2'.")
-                                .arg(QString::number(ids.size()), *answer) +
+                                .arg(QString::number(ids.size()), Translate(name)) +
                             u'\n' + tr_("Continue?"),
                         MsgButtons::YesNo, MsgIcon::Question, tr_("Collection Type"), MsgResult::No,
                         window_) != MsgResult::Yes)

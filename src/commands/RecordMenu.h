@@ -26,5 +26,7 @@ class RecordMenu : public QObject {
  private:
   // IDs of the selected collection-list rows (keys cut at "|", group headers left out).
   QStringList selectedProfileIds() const;
+  // The collection types of the tabs after "All", untranslated.
+  QStringList tabTypes() const;
   frmMain* window_;
 };

@@ -178,6 +178,19 @@ void frmProfile::Form_Load() {
   for (QPushButton* b : {cbAddEvent, cbRemoveEvent, cbUpdateEvent, cbAddUser}) b->setText(Translate(b->text()));
   for (QLabel* l : {labelAudio, labelExtras, labelFilm, labelVideo}) l->setText(Translate(l->text()));
   for (QAction* a : {mAddTag, mAddChildTag, mRemoveTag}) a->setText(Translate(a->text()));
+  // Screen readers read each list with its caption, and each review mark with
+  // its label and value (a label names its buddy).
+  treeTags->setAccessibleName(frameTags->title());
+  listLocks->setAccessibleName(frameLocks->title());
+  listDiscs->setAccessibleName(tr_("Discs"));
+  listEvents->setAccessibleName(tr_("Events"));
+  listUsers->setAccessibleName(tr_("Users"));
+  listInfoNames->setAccessibleName(tr_("Additional Infos"));
+  ListSkins->setAccessibleName(tr_("Skins"));
+  labelFilm->setBuddy(ReviewFilm);
+  labelVideo->setBuddy(ReviewVideo);
+  labelAudio->setBuddy(ReviewAudio);
+  labelExtras->setBuddy(ReviewExtras);
   ProfileWindowOpen = true;
   for (PagePane* pane : {Notes, Overview, WebSkin}) pane->navigate(QStringLiteral("about:blank"));
   listInfoNames->setHeaderLabels({tr_("Info Name")});

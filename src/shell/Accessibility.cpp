@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTabBar>
 #include <QWindow>
@@ -127,31 +128,186 @@ class AccessibleTabBar : public QAccessibleWidget {
   mutable QHash<int, QAccessible::Id> tabs_;
 };
 
-// A popup menu that no menu bar or menu holds: the right-click popups.
-bool isFreePopup(QWidget* w) {
-  auto* menu = qobject_cast<QMenu*>(w);
-  return menu && menu->isVisible() && menu->menuAction()->associatedObjects().isEmpty();
+// The menu item (of a menu bar or a menu) that opens menu and that the user can see; null when none.
+QAction* visibleItemOf(QMenu* menu) {
+  QAction* action = menu->menuAction();
+  if (!action->isVisible()) return nullptr;
+  for (QObject* o : action->associatedObjects())
+    if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o)) return action;
+  return nullptr;
 }
 
-// The application: its windows as Qt lists them, then the open free popups.
+// A popup menu that no visible item of a menu bar or menu opens: the
+// right-click popups (some of them hang under hidden items of the Tools menu).
+bool isFreePopup(QWidget* w) {
+  auto* menu = qobject_cast<QMenu*>(w);
+  return menu && menu->isVisible() && !visibleItemOf(menu);
+}
+
+// The items of a menu bar or menu that the user can see: hidden items (the
+// internal popup holders) are not read.
+QList<QAction*> visibleActions(const QWidget* owner) {
+  QList<QAction*> out;
+  for (QAction* a : owner->actions())
+    if (a->isVisible()) out << a;
+  return out;
+}
+
+// One item of a menu bar or menu.
+class AccessibleMenuItem : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  AccessibleMenuItem(QWidget* owner, QAction* action) : owner_(owner), action_(action) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  bool isValid() const override { return owner_ && action_; }
+  QObject* object() const override { return action_; }
+  QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
+  QAccessible::Role role() const override {
+    return action_ && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    s.disabled = !action_->isEnabled();
+    s.invisible = !owner_->isVisible();
+    s.focusable = !action_->isSeparator();
+    s.checkable = action_->isCheckable();
+    s.checked = action_->isChecked();
+    s.hasPopup = action_->menu() != nullptr;
+    QAction* active = nullptr;
+    if (auto* menu = qobject_cast<QMenu*>(owner_.data())) active = menu->activeAction();
+    else if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) active = bar->activeAction();
+    s.focused = active == action_;
+    return s;
+  }
+  QRect rect() const override {
+    if (!isValid()) return QRect();
+    QRect r;
+    if (auto* menu = qobject_cast<QMenu*>(owner_.data())) r = menu->actionGeometry(action_);
+    else if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) r = bar->actionGeometry(action_);
+    return QRect(owner_->mapToGlobal(r.topLeft()), r.size());
+  }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return QString();
+    switch (t) {
+      case QAccessible::Name: return withoutMnemonics(action_->text());
+      case QAccessible::Description: return action_->toolTip() == withoutMnemonics(action_->text()) ? QString() : action_->toolTip();
+      case QAccessible::Accelerator: return action_->shortcut().toString(QKeySequence::NativeText);
+      default: return QString();
+    }
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_.data()); }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 && action_ && action_->menu() ? QAccessible::queryAccessibleInterface(action_->menu()) : nullptr;
+  }
+  int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    return c && action_ && action_->menu() && c->object() == action_->menu() ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+  QStringList actionNames() const override {
+    if (!action_ || !action_->isEnabled() || action_->isSeparator()) return {};
+    return {action_->menu() ? showMenuAction() : pressAction()};
+  }
+  void doAction(const QString& name) override {
+    if (!isValid() || !action_->isEnabled()) return;
+    if (name == pressAction()) {
+      action_->trigger();
+    } else if (name == showMenuAction()) {
+      if (action_->menu() && action_->menu()->isVisible()) action_->menu()->hide();
+      else if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) bar->setActiveAction(action_);
+      else if (auto* menu = qobject_cast<QMenu*>(owner_.data())) menu->setActiveAction(action_);
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<QWidget> owner_;
+  QPointer<QAction> action_;
+};
+
+// The interface of an item, made once per action (Qt's cache drops it with the action).
+QAccessibleInterface* menuItemInterface(QWidget* owner, QAction* action) {
+  QAccessibleInterface* item = QAccessible::queryAccessibleInterface(action);
+  if (!item) {
+    item = new AccessibleMenuItem(owner, action);
+    QAccessible::registerAccessibleInterface(item);
+  }
+  return item;
+}
+
+// A menu bar or a menu: its visible items.
+class AccessibleMenuContainer : public QAccessibleWidget {
+ public:
+  AccessibleMenuContainer(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+  int childCount() const override { return int(visibleActions(widget()).size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QAction*> actions = visibleActions(widget());
+    return index >= 0 && index < actions.size() ? menuItemInterface(widget(), actions[index]) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    return c ? int(visibleActions(widget()).indexOf(qobject_cast<QAction*>(c->object()))) : -1;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      if (!widget()->accessibleName().isEmpty()) return widget()->accessibleName();
+      if (auto* menu = qobject_cast<QMenu*>(widget())) return withoutMnemonics(menu->title());
+      return QString();
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessibleInterface* parent() const override {
+    // A menu opened from a visible item belongs to that item; a free popup to the application.
+    if (auto* menu = qobject_cast<QMenu*>(widget())) {
+      if (QAction* item = visibleItemOf(menu)) {
+        for (QObject* o : item->associatedObjects())
+          if (auto* holder = qobject_cast<QWidget*>(o); holder && (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o)))
+            return menuItemInterface(holder, item);
+      }
+      return QAccessible::queryAccessibleInterface(qApp);
+    }
+    return QAccessibleWidget::parent();
+  }
+};
+
+// The application: its shown windows (never a hidden one, such as the web
+// engine's offscreen windows), then the open free popups.
 class AccessibleApplication : public QAccessibleApplication {
  public:
-  int childCount() const override { return QAccessibleApplication::childCount() + popups().size(); }
+  int childCount() const override { return int(windows().size() + popups().size()); }
   QAccessibleInterface* child(int index) const override {
-    const int windows = QAccessibleApplication::childCount();
-    if (index < windows) return QAccessibleApplication::child(index);
+    const QList<QObject*> w = windows();
+    if (index < 0) return nullptr;
+    if (index < w.size()) return QAccessible::queryAccessibleInterface(w[index]);
     const QList<QWidget*> p = popups();
-    index -= windows;
+    index -= int(w.size());
     return index < p.size() ? QAccessible::queryAccessibleInterface(p[index]) : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* c) const override {
-    const int i = QAccessibleApplication::indexOfChild(c);
-    if (i >= 0 || !c) return i;
-    const int p = popups().indexOf(qobject_cast<QWidget*>(c->object()));
-    return p < 0 ? -1 : QAccessibleApplication::childCount() + p;
+    if (!c) return -1;
+    const QList<QObject*> w = windows();
+    const int i = int(w.indexOf(c->object()));
+    if (i >= 0) return i;
+    const int p = int(popups().indexOf(qobject_cast<QWidget*>(c->object())));
+    return p < 0 ? -1 : int(w.size()) + p;
   }
 
  private:
+  static QList<QObject*> windows() {
+    QList<QObject*> out;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+      if (!w->isVisible() || w->type() == Qt::Popup || w->type() == Qt::Desktop) continue;
+      if (QAccessibleInterface* root = w->accessibleRoot(); root && root->object()) out << root->object();
+    }
+    return out;
+  }
   static QList<QWidget*> popups() {
     QList<QWidget*> out;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -184,6 +340,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
   // Asked first with the object's own class: a window of the program's own making.
   if (className == QLatin1String(object->metaObject()->className()) && isPlainWindow(w)) return new AccessibleWindow(w);
   if (className == QLatin1String("QTabBar")) return new AccessibleTabBar(static_cast<QTabBar*>(w));
+  if (className == QLatin1String("QMenu")) return new AccessibleMenuContainer(w, QAccessible::PopupMenu);
+  if (className == QLatin1String("QMenuBar")) return new AccessibleMenuContainer(w, QAccessible::MenuBar);
   return nullptr;
 }
 }  // namespace

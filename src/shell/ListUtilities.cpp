@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QTreeWidget>
 #include <vector>
@@ -90,6 +91,16 @@ void ClearListView(QTreeWidget* list) {
   if (!list) return;
   list->clear();
   list->setColumnCount(0);
+}
+
+int ListedRecordCount(const QTreeWidget* list) {
+  if (!list) return 0;
+  QSet<QString> records;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const QString key = list->topLevelItem(i)->data(0, NodeKeyRole).toString().section(QLatin1Char('|'), 0, 0);
+    if (!key.isEmpty()) records.insert(key);
+  }
+  return int(records.size());
 }
 
 void AutoCompleteCombo(QComboBox* combo, bool deleting) {

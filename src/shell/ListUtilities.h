@@ -29,6 +29,9 @@ void ColorListRows(QTreeWidget* list, bool keepBold);
 void StopAutoSort(QTreeWidget* list);
 // Removes every row and every column.
 void ClearListView(QTreeWidget* list);
+// The records the list's rows name, each once: a record listed in two
+// groups ("ID|1", "ID|7") counts once, header rows (no key) not at all.
+int ListedRecordCount(const QTreeWidget* list);
 
 // Completes the typed text of combo from the first list entry that begins with
 // it (letter case ignored) and selects the completed part. Does nothing while

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -194,6 +195,14 @@ MainWindowLayout::MainWindowLayout(QMainWindow* w) : QObject(w), window_(w) {
   u.WebSkin = named<QWidget>(u.Split1, "WebSkin");
   u.WebSkin->hide();
 
+  // The lists have no caption on screen: a screen reader reads these names
+  // (translated with the window, MainPaneCaptions).
+  for (const auto& [list, name] : {std::pair<QWidget*, const char*>{u.listSeries, "Collection"},
+                                   {u.listSeasons, "Seasons"}, {u.listEpisodes, "Episodes"},
+                                   {u.ListCast, "Cast"}, {u.ListCrew, "Crew"}, {u.treeCrew, "Crew"},
+                                   {u.listAppearences, "Appearances"}, {u.treeAwards, "Awards"}})
+    list->setAccessibleName(QString::fromLatin1(name));
+
   // The split panels as the start wires them.
   struct Wiring { SplitPanel* panel; bool stacked; QWidget* c1; QWidget* c2; };
   const Wiring wiring[] = {{u.Split1, false, u.Split2, u.Split3}, {u.Split2, false, u.Frame1_1, u.Split6},
@@ -238,10 +247,11 @@ bool MainWindowLayout::filterShown() const {
 void MainWindowLayout::ResizeCollectionPane() {
   auto& u = ui_;
   const int fw = WidthTwips(u.Frame1_1), fh = HeightTwips(u.Frame1_1);
-  const int labelH = HeightTwips(u.labelFilterCount);
+  // The label as high as its font needs (the list font may be set larger).
+  const int labelH = int(TwipsFromPixels(u.labelFilterCount->sizeHint().height()));
   SetTwipsGeometry(u.labelFilterCount, 100, 50, std::max(1, fw - 200), labelH);
   const int tabTop = 50 + labelH + 20;
-  SetTwipsGeometry(u.tabColList, 0, tabTop, fw, fh);
+  SetTwipsGeometry(u.tabColList, 0, tabTop, fw, std::max(15, fh - tabTop));
   const QRect c = u.tabColList->clientArea();
   const double cl = TwipsFromPixels(c.x()), ct = tabTop + TwipsFromPixels(c.y());
   const double cw = TwipsFromPixels(c.width()), ch = TwipsFromPixels(c.height());
@@ -249,7 +259,17 @@ void MainWindowLayout::ResizeCollectionPane() {
   if (filterShown() && moviesMode()) listH = ch - 800;
   SetTwipsGeometry(u.listSeries, cl, ct, cw, listH);
   SetTwipsGeometry(u.comboFilter, cl, ct + (ch - 300) - 400, cw, HeightTwips(u.comboFilter));
-  u.listSeries->setColumnWidth(0, PixelsFromTwips(0.78 * WidthTwips(u.listSeries)));
+  u.listSeries->setColumnWidth(0, TitleColumnWidth(u.listSeries));
+}
+
+int MainWindowLayout::TitleColumnWidth(const QTreeWidget* list) {
+  // 0.78 of the list, but the collection number beside it (up to seven digits,
+  // in the list's font) stays in view, also with a vertical scroll bar.
+  const int number = list->fontMetrics().horizontalAdvance(QStringLiteral("8888888")) +
+                     2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+  const int shown = list->width() - 2 * list->frameWidth() -
+                    list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+  return std::max(1, std::min(PixelsFromTwips(0.78 * WidthTwips(list)), shown - number));
 }
 
 void MainWindowLayout::ResizeSeasonPane() {
@@ -326,8 +346,9 @@ void MainWindowLayout::ResizeCrewPane() {
 void MainWindowLayout::ResizeAwardsPane() {
   auto& u = ui_;
   const double fw = WidthTwips(u.FrameAwards), fh = HeightTwips(u.FrameAwards);
-  SetTwipsGeometry(u.labelAwards, 20, 20, fw - 100, HeightTwips(u.labelAwards));
-  const double top = 20 + 200;
+  const double labelH = TwipsFromPixels(u.labelAwards->sizeHint().height());
+  SetTwipsGeometry(u.labelAwards, 20, 20, fw - 100, labelH);
+  const double top = 20 + std::max(200.0, labelH + 20);
   SetTwipsGeometry(u.treeAwards, 25, top, fw - 100, fh - top - 100);
 }
 

@@ -64,6 +64,9 @@ class MainWindowLayout : public QObject {
   const MainWindowWidgets& widgets() const { return ui_; }
 
   void ResizeCollectionPane();
+  // The width of the collection list's title column: 0.78 of the list, less
+  // where the collection number beside it would not be seen whole.
+  static int TitleColumnWidth(const QTreeWidget* list);
   void ResizeSeasonPane();
   void ResizeEpisodePane();
   void ResizeProfilePane();

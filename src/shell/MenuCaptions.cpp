@@ -1,6 +1,7 @@
 #include "shell/MenuCaptions.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QGroupBox>
 #include <QHash>
@@ -279,6 +280,16 @@ const std::vector<PaneCaption>& MainPaneCaptions() {
       {"cFullFrame", "Full Frame", false},
       {"textOriginalTitle", "OTitle", true},
       {"textTitle", "Title", true},
+      // The lists' names for screen readers.
+      {"listSeries", "Collection", false},
+      {"listSeasons", "Seasons", false},
+      {"listEpisodes", "Episodes", false},
+      {"ListCast", "Cast", false},
+      {"ListCrew", "Crew", false},
+      {"treeCrew", "Crew", false},
+      {"listAppearences", "Appearances", false},
+      {"treeAwards", "Awards", false},
+      {"listFeatures", "Features", false},
   };
   return captions;
 }
@@ -316,6 +327,10 @@ void BuildMainMenus(QMainWindow* w) {
   }
 }
 
+namespace {
+QString paneDesignText(const PaneCaption& p) { return QString::fromLatin1(p.design); }
+}  // namespace
+
 void TranslateMainWindow(QWidget* mainWindow, bool reverse, const CaptionTranslator& t) {
   if (!mainWindow) return;
   for (const auto& e : MainMenuTable()) {
@@ -342,5 +357,10 @@ void TranslateMainWindow(QWidget* mainWindow, bool reverse, const CaptionTransla
     if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(pass(g->title()));
     else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(pass(b->text()));
     else if (auto* l = qobject_cast<QLineEdit*>(w)) l->setText(pass(l->text()));
+    else if (qobject_cast<QAbstractItemView*>(w)) w->setAccessibleName(reverse ? paneDesignText(p) : t(paneDesignText(p), false));
   }
+  // A list drawn inside a frame reads with the frame's caption.
+  for (QGroupBox* box : mainWindow->findChildren<QGroupBox*>())
+    for (QAbstractItemView* list : box->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly))
+      if (!box->title().isEmpty()) list->setAccessibleName(QString(box->title()).replace(QStringLiteral("&&"), QStringLiteral("&")));
 }

@@ -48,8 +48,9 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)) {
   bar_->setObjectName(QStringLiteral("tabs"));
   bar_->setDrawBase(false);
   bar_->setExpanding(false);
-  bar_->setUsesScrollButtons(false);
-  bar_->setElideMode(Qt::ElideRight);
+  // Captions are never cut short: tabs that do not fit are reached with the scroll buttons.
+  bar_->setUsesScrollButtons(true);
+  bar_->setElideMode(Qt::ElideNone);
 }
 
 QRect TabStrip::clientArea() const {

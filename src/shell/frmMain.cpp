@@ -123,7 +123,10 @@ void frmMain::ApplySplitterPositions() {
     // would leave a pane of a shown panel too small to use (a hidden one is checked
     // when it is shown).
     if (ok && p->isVisibleTo(this) && p->Collapses(value)) ok = false;
-    p->setPosition(ok ? NearestInt(value) : NearestInt(MainWindowLayout::DefaultShare(n) * extent));
+    double share = MainWindowLayout::DefaultShare(n) * extent;
+    // The display pane starts wide enough for its three tabs' captions (up to 0.6 of the window).
+    if (n == 3) share = std::max(share, std::min(0.6 * extent, double(TwipsFromPixels(u.tabMain->bar()->sizeHint().width() + 8))));
+    p->setPosition(ok ? NearestInt(value) : NearestInt(share));
   }
   SavedSplit1Position = u.Split1->Position();
   if (!IsTVMode() && checked("mSkinEnable")) u.Split1->setPosition(u.Split1->Position() - WidthTwips(u.Split6));
@@ -163,10 +166,15 @@ void frmMain::TranslateMainWindow(bool toUser) { ::TranslateMainWindow(this, !to
 
 void frmMain::SetFilterCountText(const QString& text) { ui().labelFilterCount->setText(text); }
 
+void frmMain::ShowListedCount() {
+  SetFilterCountText(ShellTranslate(QStringLiteral("Filtered:")) + QLatin1Char(' ') +
+                     QString::number(ListedRecordCount(ui().listSeries)));
+}
+
 void frmMain::SetFilterCountToolTip(const QString& path) { ui().labelFilterCount->setToolTip(path); }
 
 void frmMain::FitCollectionListColumn() {
-  ui().listSeries->setColumnWidth(0, PixelsFromTwips(0.78 * WidthTwips(ui().listSeries)));
+  ui().listSeries->setColumnWidth(0, MainWindowLayout::TitleColumnWidth(ui().listSeries));
 }
 
 void frmMain::ShowLoansDue(bool showAlways) {

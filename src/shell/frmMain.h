@@ -94,6 +94,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // toUser: forward into the user's texts; false: back to the design texts.
   void TranslateMainWindow(bool toUser) override;
   void SetFilterCountText(const QString& text) override;
+  // "Filtered: N" with N the records the collection list shows (ListedRecordCount).
+  void ShowListedCount();
   void SetFilterCountToolTip(const QString& path) override;
   void FitCollectionListColumn() override;
   // Lists the overdue loans in the list window; shows it when a loan is

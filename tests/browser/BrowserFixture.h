@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
 
 #include "browser/CollectionBrowser.h"
 #include "browser/ViewMenuOptions.h"
@@ -125,6 +127,7 @@ class BrowserWindow : public frmMain {
   void SpecialProfileOrder(const QString& c) override { b->SpecialProfileOrder(c); }
   void AddHistoryBack(const QString& k, const QString& t, bool c) override { b->AddHistoryBack(k, t, c); }
   void ShowSQLQueryWindow(bool show) override { b->ShowSQLQueryWindow(show); }
+  void ShowTagFilter() override { b->ShowTagFilter(); }
 
   void GetProfileInfos(const QString& id, bool ep, bool) override {
     CurrentID = id;
@@ -192,4 +195,27 @@ struct BrowserSettings {
     UserDataFolder = dir.path() + "/";
     IsLoading = false;
   }
+};
+
+// The tests that click through the window: the standard collection in a
+// settings file of its own, and the main window opened on it and shown.
+class ShownBrowser : public ::testing::Test {
+ protected:
+  ShownBrowser() : w(openWindow()) {}
+
+  BrowserSettings s;
+  BrowserCollection c;
+
+ private:
+  std::unique_ptr<BrowserWindow> window_;
+  BrowserWindow& openWindow() {
+    c.fill();
+    window_ = std::make_unique<BrowserWindow>();
+    window_->open();
+    window_->show();
+    return *window_;
+  }
+
+ protected:
+  BrowserWindow& w;
 };

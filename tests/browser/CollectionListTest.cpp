@@ -46,7 +46,7 @@ TEST(CollectionRows, PlainAndNestedRows) {
   EXPECT_EQ(nested[size_t(top) + 2].text, "          Child");
   EXPECT_EQ(nested[size_t(top) + 2].sub[1], "Top - Inner - Child");
   EXPECT_EQ(nested[size_t(top) + 2].sub[0], "23456");
-  EXPECT_EQ(nested[size_t(top) + 2].sub[4], "1899-12-30");
+  EXPECT_EQ(nested[size_t(top) + 2].sub[4], "");  // no date: blank for children as for their parents
   EXPECT_EQ(nested[size_t(top) + 2].toolTip, "Child");
   EXPECT_EQ(find(nested, "Key_7")->text, "     Side");  // an Ordered child in the Owned tab
   // Children are not listed at the top level, and no key stands twice.
@@ -145,9 +145,9 @@ TEST(CollectionRows, EpisodeAndColumnTexts) {
   EXPECT_EQ(ColNoText("7", true), "    7");
   EXPECT_EQ(ColNoText("123456", true), "123456");
   EXPECT_EQ(ColNoText("123456", false), "23456");
-  EXPECT_EQ(ListDateText("1899-12-30 00:00:00", true), "");
-  EXPECT_EQ(ListDateText("1899-12-30 00:00:00", false), "1899-12-30");
-  EXPECT_EQ(ListDateText("", true), "");
+  for (const Case& k : {Case{"1899-12-30 00:00:00", ""}, Case{"1899-12-30", ""}, Case{"", ""},
+                        Case{"2001-02-03 04:05:06", "2001-02-03"}, Case{"soon", "soon"}})
+    EXPECT_EQ(ListDateText(k.in), k.out) << k.in.toStdString();
 }
 
 TEST(NavigationHistoryModel, LimitsAndExamples) {
@@ -341,13 +341,7 @@ TEST(CollectionBrowser, ShowMovieAndLastSelection) {
   EXPECT_TRUE(w.calls.contains("GetProfileInfos Key_10 0"));
 }
 
-TEST(CollectionBrowser, CtrlAndShiftClicksSelectSeveralRowsThatARefreshKeeps) {
-  BrowserSettings s;
-  BrowserCollection c;
-  c.fill();
-  BrowserWindow w;
-  w.open();
-  w.show();
+TEST_F(ShownBrowser, CtrlAndShiftClicksSelectSeveralRowsThatARefreshKeeps) {
   w.BoxsetNestingActive = false;  // flat, by title
   w.selectTab("Owned");
   w.b->GetMovieNames();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -21,6 +22,7 @@
 #include "browser/frmFilterTags.h"
 #include "browser/frmSQLQuery.h"
 #include "shell/ListUtilities.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -69,7 +71,6 @@ TEST(GroupedViews, GenreRatingAndFlatViews) {
       EXPECT_TRUE(genre[i].text.startsWith("    ") && genre[i].text[4] != ' ');
     }
   }
-  EXPECT_EQ(ProfileRowCount(genre), 3);
 
   const auto rating = BuildSpecialView("Rating", ownedTab());
   const QStringList r = keysOf(rating);
@@ -166,7 +167,8 @@ TEST(GroupedViews, FilterQueries) {
   w.trigger("mOrderByGenre");
   EXPECT_TRUE(w.GroupedViewActive);
   EXPECT_TRUE(w.calls.contains("GetProfileInfos  0"));
-  EXPECT_EQ(w.ui().labelFilterCount->text(), "Filtered: 3");
+  // Titles are counted, not rows: Beta under Comedy and Drama counts once.
+  EXPECT_EQ(w.ui().labelFilterCount->text(), "Filtered: 2");
   QTreeWidgetItem* header = w.list()->topLevelItem(0);
   EXPECT_TRUE(header->font(0).bold());
   EXPECT_EQ(header->foreground(0).color(), QColor(Qt::red));
@@ -262,10 +264,27 @@ TEST(SQLQueryWindow, TablesQueriesAndResults) {
   q.textQuery()->setPlainText("SELECT ProfileID, Title, ProdYear FROM Profiles WHERE ColType = 'Owned' ORDER BY Title");
   q.SendQuery();
   EXPECT_EQ(result->columnCount(), 3);
-  EXPECT_EQ(result->columnWidth(0), result->columnWidth(2));
   EXPECT_EQ(q.windowTitle(), "SQL Queries (6 records)");
   const int yearType = result->headerItem()->data(2, NodeTagRole).toInt();
   EXPECT_TRUE(yearType == DaoType::dbInteger || yearType == DaoType::dbLong) << yearType;
+  // Every column of "SELECT *" starts as wide as its caption and its cells (a long one up to two thirds of the list).
+  q.resize(900, 600);
+  q.show();
+  q.textQuery()->setPlainText("SELECT * FROM Profiles ORDER BY Title");
+  q.SendQuery();
+  ASSERT_GT(result->columnCount(), 10);
+  QStringList faults = LayoutFaults(&q);
+  for (int col = 0; col < result->columnCount(); ++col) {
+    const QString caption = result->headerItem()->text(col);
+    EXPECT_GE(result->columnWidth(col), result->header()->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+    // Cells in their whole width (the list scrolls sideways to them).
+    result->scrollToItem(result->topLevelItem(0), QAbstractItemView::EnsureVisible);
+    result->horizontalScrollBar()->setValue(result->header()->sectionPosition(col));
+    faults << CutCells(result, col);
+  }
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+  q.textQuery()->setPlainText("SELECT ProfileID, Title, ProdYear FROM Profiles WHERE ColType = 'Owned' ORDER BY Title");
+  q.SendQuery();
   // A DELETE runs and leaves the result as it was.
   q.textQuery()->setPlainText("DELETE FROM Profiles WHERE ProfileID = 'Key_15'");
   q.SendQuery();
@@ -389,13 +408,34 @@ TEST(TagFilter, WindowFillsTheList) {
   f->close();
 }
 
-TEST(SQLQueryWindow, SavedQueriesInDictionaryOrderAndWritesAskFirst) {
-  BrowserSettings s;
-  BrowserCollection c;
-  c.fill();
-  BrowserWindow w;
-  w.open();
-  w.show();
+TEST_F(ShownBrowser, TheFilterBoxTellsWhetherTheListIsFilteredWhenTheTagWindowCloses) {
+  c.db().execute("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_2', 'Drama', 'Genre/Drama')");
+  QComboBox* combo = w.ui().comboFilter;
+  ASSERT_EQ(combo->currentText(), "Clear Filter");
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);  // the user picks "Filter Profiles by Tags"
+  frmFilterTags* f = TagFilterWindow(false);
+  ASSERT_TRUE(f && f->isVisible());
+  EXPECT_EQ(combo->currentText(), "Filter Profiles by Tags");
+  f->close();  // nothing ticked: the list is not filtered
+  EXPECT_EQ(combo->currentText(), "Clear Filter");
+
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);
+  f = TagFilterWindow(false);
+  ASSERT_TRUE(f);
+  f->treeTags()->topLevelItem(0)->child(0)->setCheckState(0, Qt::Checked);
+  ASSERT_EQ(w.keys(), QStringList{"Key_2|1"});
+  f->close();
+  EXPECT_EQ(combo->currentText(), "Filter Profiles by Tags");
+  // Back to the plain list through the box: it says so.
+  QTest::keyClick(combo, Qt::Key_Up);
+  EXPECT_EQ(w.list()->topLevelItemCount(), w.keys().size());
+  EXPECT_EQ(combo->currentText(), "Clear Filter");
+  EXPECT_FALSE(w.keys().contains("Key_2|1"));
+}
+
+TEST_F(ShownBrowser, SavedQueriesInDictionaryOrderAndWritesAskFirst) {
   ScriptedPrompts p;
   ScriptedPrompts::Scope scope(p);
   for (const char* name : {"zeta", "Ärger", "beta", "Alpha", "Arges"}) StoreQuery(name, "SELECT 1");

@@ -9,13 +9,7 @@
 #include "browser/SQLQueryWork.h"
 #include "shell/frmProgress.h"
 
-TEST(StoppableFilter, ClosingTheProgressWindowStopsAFilterThatDoesNotEnd) {
-  BrowserSettings s;
-  BrowserCollection c;
-  c.fill();
-  BrowserWindow w;
-  w.open();
-  w.show();
+TEST_F(ShownBrowser, ClosingTheProgressWindowStopsAFilterThatDoesNotEnd) {
   w.b->GetMovieNames();
   const QStringList before = w.keys();
   ASSERT_FALSE(before.isEmpty());

@@ -129,13 +129,26 @@ TEST(ViewOptions, GotoProfileLetsTheUserChooseAmongTitlesOfOneName) {
   EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_2");
 }
 
-TEST(ViewOptions, CreditsFilterAndAppearances) {
-  BrowserSettings s;
+TEST(ViewOptions, GotoProfileTellsTitlesOfOneNameAndYearApartByMediumAndNumber) {
   BrowserCollection c;
   c.fill();
-  BrowserWindow w;
-  w.open();
-  w.show();
+  c.profile("Key_4010884259940.5", "Thor", "Owned", "12", 2011);
+  c.profile("Key_4010884259941.5", "Thor", "Owned", "13", 2011);
+  c.profile("Key_4010884259942.5", "Thor", "Owned", "13", 2011);
+  c.profile("Key_4010884259943.5", "Thor", "Owned", "", 2011);
+  c.profile("Key_4010884259944.5", "Thor", "Owned", "14", 1999);
+  c.db().execute("UPDATE Profiles SET Medium = 'Blu-ray' WHERE Title = 'Thor' AND ColNo = '13'");
+  c.db().execute("UPDATE Profiles SET Medium = 'DVD' WHERE Title = 'Thor' AND ColNo = '12'");
+  QStringList choices;
+  for (const TitleMatch& m : ProfilesByTitle("Thor", false, false)) {
+    choices << m.choice;
+    EXPECT_FALSE(m.choice.contains("Key_")) << m.choice.toStdString();
+  }
+  EXPECT_EQ(choices, (QStringList{"Thor (1999)", "Thor (2011) [DVD, #12]", "Thor (2011) [Blu-ray, #13] (1)",
+                                  "Thor (2011) [Blu-ray, #13] (2)", "Thor (2011)"}));
+}
+
+TEST_F(ShownBrowser, CreditsFilterAndAppearances) {
   // The crew tree follows its option only while the Cast/Crew pane shows.
   w.mainLayout().EnableTab(2);
   const bool treeShown = !w.ui().treeCrew->isHidden();

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "commands/AddRemoveMenu.h"
@@ -187,6 +188,112 @@ TEST_F(AddRemoveMenuTest, RemoveSelectedAsksForEveryProfileAndSkipsHeaders) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ProfileID = 'B'"), 1);
 }
 
+// Three listed titles, Bodyguard also a comedy; the window shown at a size where the list shows them.
+class OneTargetTest : public AddRemoveMenuTest {
+ protected:
+  void SetUp() override {
+    AddRemoveMenuTest::SetUp();
+    for (const char* t : {"Anchorman", "Bodyguard", "Casablanca"})
+      CurrentDatabase->executeChecked(
+          "INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType) VALUES (?, ?, ?, 'Owned')",
+          {QString("Key_") + t[0], t, t});
+    CurrentDatabase->executeChecked("INSERT INTO Genres (ProfileID, Genre) VALUES ('Key_A', 'Drama'), "
+                                    "('Key_B', 'Comedy'), ('Key_B', 'Drama'), ('Key_C', 'Drama')");
+    window->resize(1200, 800);
+    window->show();
+    window->ReloadColTypeTabs();
+    window->ui().tabColList->bar()->setCurrentIndex(0);
+    window->GetMovieNames();
+  }
+  QTreeWidget* list() { return window->ui().listSeries; }
+  QList<QTreeWidgetItem*> rowsOf(const QString& id) {
+    QList<QTreeWidgetItem*> out;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i)
+      if (list()->topLevelItem(i)->data(0, NodeKeyRole).toString().section('|', 0, 0) == id) out << list()->topLevelItem(i);
+    return out;
+  }
+  // A click on the title's start, as the user makes it (Ctrl held toggles the row).
+  void click(const QString& id, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int nth = 0) {
+    QTreeWidgetItem* r = rowsOf(id).value(nth);
+    ASSERT_TRUE(r) << id.toStdString();
+    list()->scrollToItem(r);
+    const QRect at = list()->visualItemRect(r);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, modifiers, QPoint(at.left() + 8, at.center().y()));
+  }
+  QString filterCount() const { return window->ui().labelFilterCount->text(); }
+};
+
+TEST_F(OneTargetTest, DeselectingTheShownRowShowsARowTheCommandsActOn) {
+  click("Key_A");
+  ASSERT_EQ(CurrentID, "Key_A");
+  click("Key_B", Qt::ControlModifier);
+  EXPECT_EQ(CurrentID, "Key_B");
+  // Bodyguard deselected again: Anchorman, the one selected row, is shown and is what Edit and Remove take.
+  click("Key_B", Qt::ControlModifier);
+  EXPECT_FALSE(rowsOf("Key_B")[0]->isSelected());
+  EXPECT_EQ(CurrentID, "Key_A");
+  EXPECT_TRUE(window->windowTitle().contains("Anchorman")) << window->windowTitle().toStdString();
+  ASSERT_TRUE(list()->currentItem());
+  EXPECT_EQ(list()->currentItem()->data(0, NodeKeyRole).toString(), "Key_A");
+  trigger("mEditProfile");
+  EXPECT_EQ(window->opened, QStringList{"Key_A 0"});
+  answers.button(MsgResult::No);
+  trigger("mRemoveProfileInEdit");
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_TRUE(answers.asked[0].text.contains("'Anchorman'")) << answers.asked[0].text.toStdString();
+
+  // With three selected and the shown one deselected, the first selected row in list order is shown.
+  click("Key_C", Qt::ControlModifier);
+  click("Key_B", Qt::ControlModifier);
+  click("Key_B", Qt::ControlModifier);
+  EXPECT_EQ(CurrentID, "Key_A");
+  // Ctrl+Space on the shown row deselects it as a Ctrl-click does.
+  QTest::keyClick(list(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_FALSE(rowsOf("Key_A")[0]->isSelected());
+  EXPECT_EQ(CurrentID, "Key_C");
+  // The last selected row deselected: nothing is shown, and Edit has nothing to open.
+  click("Key_C", Qt::ControlModifier);
+  EXPECT_TRUE(list()->selectedItems().isEmpty());
+  EXPECT_EQ(CurrentID, "");
+  answers.asked.clear();
+  trigger("mEditProfile");
+  EXPECT_EQ(window->opened, QStringList{"Key_A 0"});
+  EXPECT_EQ(messages(), QStringList{"Select profile or episode: Please select a profile or episode first!"});
+}
+
+TEST_F(OneTargetTest, ATitleUnderTwoGenresIsAskedAboutAndRemovedOnce) {
+  trigger("mOrderByGenre");
+  ASSERT_EQ(rowsOf("Key_B").size(), 2);
+  // Titles are counted, not genre rows.
+  EXPECT_EQ(filterCount(), "Filtered: 3");
+  click("Key_B", Qt::NoModifier, 0);
+  click("Key_B", Qt::ControlModifier, 1);
+  ASSERT_EQ(list()->selectedItems().size(), 2);
+  answers.button(MsgResult::Yes).button(MsgResult::Yes).button(MsgResult::Yes);
+  trigger("mRemoveSelected");
+  EXPECT_EQ(messages(), (QStringList{"Delete Profiles: Do you really want to delete selected profiles?",
+                                     "Delete Profile?: Removing profile 'Bodyguard' will delete all associated data!"
+                                     "\nDelete Profile?"}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ProfileID = 'Key_B'"), 0);
+  EXPECT_TRUE(rowsOf("Key_B").isEmpty());
+  EXPECT_EQ(filterCount(), "Filtered: 2");
+
+  // Unticking the grouping lists the plain list at once, and the tick follows the list.
+  ASSERT_TRUE(item("mOrderByGenre")->isChecked());
+  trigger("mOrderByGenre");
+  EXPECT_FALSE(item("mOrderByGenre")->isChecked());
+  EXPECT_FALSE(window->GroupedViewActive);
+  EXPECT_EQ(list()->topLevelItemCount(), 2);
+  trigger("mOrderByRating");
+  EXPECT_TRUE(item("mOrderByRating")->isChecked() && item("mOrderByRatingContext")->isChecked());
+  trigger("mOrderByGenreContext");
+  EXPECT_FALSE(item("mOrderByRating")->isChecked());
+  EXPECT_TRUE(item("mOrderByGenre")->isChecked());
+  window->ui().tabColList->bar()->setCurrentIndex(0);
+  window->GetMovieNames();
+  EXPECT_FALSE(item("mOrderByGenre")->isChecked() || item("mOrderByGenreContext")->isChecked());
+}
+
 TEST_F(AddRemoveMenuTest, RemoveCollectionTypeOnlyOnAnEmptyTabOfItsOwn) {
   QTabBar* tabs = window->ui().tabColList->bar();
   while (tabs->count() < 5) tabs->addTab("T");
@@ -254,9 +361,11 @@ TEST_F(AddRemoveMenuTest, PublicOperationsReachTheCommands) {
   list->clear();
   row(list, "S", {"Show"}, true);
   answers.button(MsgResult::Yes);
+  window->SetFilterCountText("Filtered: 1");
   mainWindow().RemoveSeries();
   EXPECT_EQ(count("SELECT COUNT(*) FROM TVSeries"), 0);
   EXPECT_EQ(list->topLevelItemCount(), 0);
+  EXPECT_EQ(window->ui().labelFilterCount->text(), "Filtered: 0");  // the count tells the list as shown
 }
 
 }  // namespace

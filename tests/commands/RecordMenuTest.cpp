@@ -177,6 +177,45 @@ TEST_F(RecordMenuTest, RenameCollectionTypeLeavesAllAloneAndSaysHowManyItRetypes
   EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Ordered'"), 3);
 }
 
+TEST_F(RecordMenuTest, ATypeNamedAllIsRefusedAndAnotherCaseOfATypeMergesIntoIt) {
+  // The user's language names the "All" tab "Alle".
+  db().executeChecked("INSERT INTO Translation (OriginalString, UserString) VALUES ('All', 'Alle')");
+  const bool oldUser = UseUserDefinedStrings;
+  UseUserDefinedStrings = true;
+  collection();
+  showWindow();
+  ASSERT_EQ(tabCaptions().first(), "Alle");
+  const QStringList before = tabCaptions();
+  struct Case { const char* command; const char* typed; };
+  for (const Case& c : {Case{"mRenameCollectionType", "All"}, Case{"mRenameCollectionType", "aLL"},
+                        Case{"mRenameCollectionType", "Alle"}, Case{"mRenameCollectionType", "ALLE"},
+                        Case{"mMoveSelected", "all"}, Case{"mAddColType", "alle"}}) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.typed);
+    clickTab(tabCaptions().indexOf("Ordered"), Qt::LeftButton);
+    ASSERT_EQ(series()->topLevelItemCount(), 1);
+    click(listed("C"));
+    answers.asked.clear();
+    answers.answer(c.typed).button(MsgResult::Yes);
+    trigger(c.command);
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[1].title, "Collection Type");
+    EXPECT_EQ(answers.asked[1].text, "'Alle' lists every profile and cannot be the name of a collection type.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Profiles WHERE ColType = 'Ordered'"), 1);
+    EXPECT_EQ(tabCaptions(), before);
+    answers.script.clear();
+  }
+  // Another letter case of a type is that type: its profiles merge under its one tab, spelled as stored.
+  clickTab(tabCaptions().indexOf("Ordered"), Qt::LeftButton);
+  answers.answer("OWNED").button(MsgResult::Yes);
+  trigger("mRenameCollectionType");
+  EXPECT_EQ(answers.asked.back().text, "The collection type of 1 profiles will be set to 'Owned'.\nContinue?");
+  EXPECT_EQ(text("SELECT ColType FROM Profiles WHERE ProfileID = 'C'"), "Owned");
+  EXPECT_EQ(tabCaptions().filter("owned", Qt::CaseInsensitive), QStringList{"Owned"});
+  EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()), "Owned");
+  EXPECT_EQ(series()->topLevelItemCount(), 3);
+  UseUserDefinedStrings = oldUser;
+}
+
 TEST_F(RecordMenuTest, RenameSeasonAsksBeforeAMergeAndKeepsTheEpisodeIds) {
   db().executeChecked("INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES "
                       "('S1101', '01', '1', 'S1'), ('S1201', '01', '2', 'S1'), ('S2101', '01', '1', 'S2')");

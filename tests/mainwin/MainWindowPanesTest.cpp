@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "browser/CollectionBrowser.h"
 #include "core/Globals.h"
 #include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
@@ -25,8 +26,10 @@
 #include "platform/Prompts.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Startup.h"
+#include "shell/Twips.h"
 #include "shell/frmMain.h"
 #include "shell/Hyperlink.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -171,6 +174,39 @@ TEST_F(MainWindowPanes, BoxSetChildrenStayAfterGoToProfileAndHistory) {
   QTest::mouseClick(u().MoveBack, Qt::LeftButton, {}, QPoint(4, u().MoveBack->height() / 2));
   EXPECT_EQ(CurrentID, "Key_B");
   childrenShown();
+
+  // View > "Select Random Title" drawing the box set lists its children as a click does.
+  window->ShowMovie("Key_1", true);
+  auto* browser = window->findChild<CollectionBrowser*>();
+  ASSERT_TRUE(browser);
+  const int rows = u().listSeries->topLevelItemCount();
+  const int box = u().listSeries->indexOfTopLevelItem(seriesRow("Key_B"));
+  ASSERT_GE(box, 0);
+  browser->random = [&] { return (box + 0.5) / rows; };
+  window->menuItem("mSelectRandom")->trigger();
+  EXPECT_EQ(CurrentID, "Key_B");
+  childrenShown();
+}
+
+TEST_F(MainWindowPanes, CaptionsAndNumbersFitAtTheDefaultSizeAndAtFontTwelve) {
+  for (int i = 0; i < 80; ++i) profile(QString("Key_%1").arg(i), QString("Film %1").arg(i));
+  exec("UPDATE Profiles SET ColNo = CAST(12100 + rowid AS TEXT)");
+  for (const char* size : {"8.25", "12"}) {
+    SCOPED_TRACE(size);
+    open(false);
+    WriteDbInfo("FontSize", size);
+    open(false);
+    window->resize(PixelsFromTwips(17000), PixelsFromTwips(11000));  // the size of a first start
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::processEvents();
+    if (qEnvironmentVariableIsSet("TRV_SHOT")) window->grab().save(qEnvironmentVariable("TRV_SHOT") + size + ".png");
+    ASSERT_GT(u().listSeries->topLevelItemCount(), 20);
+    QStringList faults = LayoutFaults(window.get());
+    faults << CutCells(u().listSeries, 1);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    window->hide();
+  }
 }
 
 TEST_F(MainWindowPanes, HistoryStepsThroughAGroupedView) {

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTabBar>
@@ -20,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 
 #include "core/INIFile.h"
 #include "database/DbInfo.h"
@@ -338,6 +340,48 @@ TEST_F(ProfileWindowTest, ScreenReadersSeeTheWindowItsSelectedTabAndTheTagPopup)
   popup->hide();
   QApplication::processEvents();
   for (int i = 0; i < app->childCount(); ++i) EXPECT_NE(app->child(i)->object(), popup);
+
+  // Every list and tree reads with its caption; each review mark with its label and value.
+  const auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+  struct Named { QWidget* list; const char* name; };
+  for (const Named& n : {Named{f->treeTags, "Tags"}, Named{f->listDiscs, "Discs"}, Named{f->listLocks, "Locks"},
+                         Named{f->listEvents, "Events"}, Named{m.w->ui().listSeries, "Collection"},
+                         Named{m.w->ui().listSeasons, "Seasons"}, Named{m.w->ui().listEpisodes, "Episodes"},
+                         Named{m.w->ui().ListCast, "Cast"}, Named{m.w->ui().ListCrew, "Crew"}})
+    EXPECT_EQ(name(n.list), n.name) << n.list->objectName().toStdString();
+  f->ReviewVideo->setValue(7);
+  struct Mark { QProgressBar* bar; const char* name; const char* value; };
+  for (const Mark& k : {Mark{f->ReviewFilm, "Film/Episode", "0"}, Mark{f->ReviewVideo, "Video", "7"},
+                        Mark{f->ReviewAudio, "Audio", "0"}, Mark{f->ReviewExtras, "Extras", "0"}}) {
+    QAccessibleInterface* mark = QAccessible::queryAccessibleInterface(k.bar);
+    EXPECT_EQ(mark->text(QAccessible::Name), k.name);
+    EXPECT_EQ(mark->text(QAccessible::Value), k.value) << k.name;
+  }
+
+  // Only shown windows are listed, and the menus list no hidden item (the popups' internal holders).
+  for (int i = 0; i < app->childCount(); ++i) {
+    auto* w = qobject_cast<QWidget*>(app->child(i)->object());
+    EXPECT_TRUE(!w || w->isVisible()) << (w ? w->objectName().toStdString() : std::string());
+  }
+  QStringList names;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* i) {
+    if (i->role() == QAccessible::MenuItem) names << i->text(QAccessible::Name);
+    for (int c = 0; c < i->childCount(); ++c)
+      if (QAccessibleInterface* child = i->child(c)) walk(child);
+  };
+  walk(QAccessible::queryAccessibleInterface(m.w->menuBar()));
+  EXPECT_TRUE(names.contains("Go to Profile..."));
+  for (const char* hidden : {"ColTabTools", "LockTools", "ProfileTools"}) EXPECT_FALSE(names.contains(hidden)) << hidden;
+  // The collection-type popup, held by a hidden item of the Tools menu, is read as the application's own.
+  QMenu* tabPopup = m.w->menu("mColTabTools");
+  ASSERT_TRUE(tabPopup);
+  tabPopup->popup(m.w->mapToGlobal(QPoint(20, 20)));
+  QApplication::processEvents();
+  bool listed = false;
+  for (int i = 0; i < app->childCount(); ++i) listed |= app->child(i)->object() == tabPopup;
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(tabPopup)->parent(), app);
+  tabPopup->hide();
 }
 
 TEST_F(ProfileWindowTest, InfosShowTheFirstValueAtOnceAndAClickedOne) {

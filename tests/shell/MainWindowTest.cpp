@@ -51,9 +51,12 @@ TEST(MainWindowLayout, FirstShowAppliesDefaultShares) {
   for (int n = 1; n <= 6; ++n) {
     SplitPanel* p = win.split(n);
     const double extent = p->Horizontal() ? HeightTwips(p) : WidthTwips(p);
-    EXPECT_NEAR(p->Position(), shares[n - 1] * extent, 1) << "Split" << n;
+    // The display pane takes more where its tabs' captions need it.
+    if (n == 3) EXPECT_GE(p->Position(), shares[n - 1] * extent - 1) << "Split" << n;
+    else EXPECT_NEAR(p->Position(), shares[n - 1] * extent, 1) << "Split" << n;
     EXPECT_GT(extent, 1000) << "Split" << n;
   }
+  EXPECT_GE(win.w.ui().tabMain->width(), win.w.ui().tabMain->bar()->sizeHint().width());
   // Split1 fills the window below the menu bar (the toolbar is hidden by default).
   EXPECT_EQ(win.w.ui().Split1->width(), win.w.width());
   EXPECT_TRUE(win.w.ui().toolMain->isHidden());
@@ -83,7 +86,8 @@ TEST(MainWindowLayout, SplitsThatSquashAPaneAreResetAtStartAndNeverStored) {
   const double shares[] = {0.45, 0.55, 0.4, 0.5, 0.5, 0.3};
   for (int n : {3, 5}) {
     SplitPanel* p = win.split(n);
-    EXPECT_NEAR(p->Position(), shares[n - 1] * p->extent(), 1) << "Split" << n;
+    if (n == 3) EXPECT_GE(p->Position(), shares[n - 1] * p->extent() - 1) << "Split" << n;  // its tabs may need more
+    else EXPECT_NEAR(p->Position(), shares[n - 1] * p->extent(), 1) << "Split" << n;
   }
   EXPECT_GT(win.w.ui().tabMain->width(), PixelsFromTwips(3000));
   // The user drags the profile pane's bar almost to its left edge and exits:
@@ -258,7 +262,7 @@ TEST(Captions, EveryCaptionForwardAndBack) {
   Window win;
   int calls = 0;
   TranslateMainWindow(&win.w, false, bracketTranslator(&calls));
-  EXPECT_EQ(calls, 183);
+  EXPECT_EQ(calls, 192);  // menu items, pane captions and the lists' names
   for (const auto& e : MainMenuTable()) {
     if (!*e.name) continue;
     const QString design = QString::fromUtf8(e.caption);
@@ -268,6 +272,7 @@ TEST(Captions, EveryCaptionForwardAndBack) {
   EXPECT_EQ(win.w.findChild<QGroupBox*>("frameAudio")->title(), "<Audio Formats>");
   EXPECT_EQ(win.w.findChild<QAbstractButton*>("cPanScan")->text(), "<Pan && Scan>");
   EXPECT_EQ(win.w.findChild<QLineEdit*>("textTitle")->text(), "<Title>");
+  EXPECT_EQ(win.w.ui().listSeries->accessibleName(), "<Collection>");  // the name a screen reader reads
   TranslateMainWindow(&win.w, true, bracketTranslator(&calls));
   for (const auto& e : MainMenuTable()) {
     if (!*e.name) continue;
@@ -280,6 +285,7 @@ TEST(Captions, EveryCaptionForwardAndBack) {
     if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
     else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
     else if (auto* l = qobject_cast<QLineEdit*>(w)) text = l->text();
+    else text = w->accessibleName();
     EXPECT_EQ(text, QString::fromLatin1(p.design)) << p.name;
   }
 }

@@ -9,7 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QHeaderView>
+#include <QSet>
+#include <QStyle>
 #include <QTabBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <QWidget>
 #include <vector>
@@ -85,7 +90,39 @@ QStringList LayoutFaults(QWidget* window) {
   QStringList faults;
   if (!window) return {QStringLiteral("no window")};
   checkChildren(window, window, faults);
+  // Tab captions: a tab narrower than its caption and the style's margins shows it cut short.
+  for (const QTabBar* bar : window->findChildren<QTabBar*>()) {
+    if (!bar->isVisible() || bar->window() != window) continue;
+    const int margins = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    for (int i = 0; i < bar->count(); ++i) {
+      if (!bar->isTabVisible(i)) continue;
+      QString caption = bar->tabText(i);
+      caption.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QStringLiteral("\x01"), QStringLiteral("&"));
+      if (bar->tabRect(i).width() < bar->fontMetrics().horizontalAdvance(caption) + margins)
+        faults << QStringLiteral("cut caption: ") + describe(bar) + QStringLiteral(" \"") + caption + u'"';
+    }
+  }
   return faults;
+}
+
+QStringList CutCells(const QTreeWidget* list, int column) {
+  QStringList cut;
+  if (!list || column < 0 || column >= list->columnCount()) return {QStringLiteral("no such column")};
+  const QHeaderView* header = list->header();
+  // What the user sees of the column: its width, cut where the visible area ends.
+  const int left = header->sectionViewportPosition(column);
+  const int shown = std::min(left + header->sectionSize(column), list->viewport()->width()) - std::max(0, left);
+  const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+  QSet<QString> seen;
+  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(list)); *it; ++it) {
+    const QString text = (*it)->text(column);  // leading blanks take their room too
+    if (text.trimmed().isEmpty() || seen.contains(text)) continue;
+    seen.insert(text);
+    const QFontMetrics fm((*it)->font(column));
+    if (shown < fm.horizontalAdvance(text) + margins)
+      cut << QStringLiteral("cut cell: %1 %2 \"%3\"").arg(describe(list), list->headerItem()->text(column), text.trimmed());
+  }
+  return cut;
 }
 
 QSize SmallestWindowSize(QWidget* window) {

@@ -14,12 +14,20 @@
 #include <QString>
 #include <QStringList>
 
+class QTreeWidget;
 class QWidget;
 
 // The faults at the window's present size, one line each, naming controls by
 // object name (else class and text): "overlap: A and B", "leaves FrameRight:
-// cbRemoveEpisode", "leaves the window: cbDone". Empty when the layout is sound.
+// cbRemoveEpisode", "leaves the window: cbDone", "cut caption: tabs
+// \"Details\"" (a tab too narrow for its caption, which is then shown cut
+// short). Empty when the layout is sound.
 QStringList LayoutFaults(QWidget* window);
+
+// The cells of a list's column whose text the user cannot read whole: the
+// column, or the part of it that the list's visible area shows, is narrower
+// than the text ("cut cell: listSeries # \"12115\"", each text once).
+QStringList CutCells(const QTreeWidget* list, int column);
 
 // Shows the window, checks it at its present (default) size and at the
 // smallest size it lets the user give it (a resize to 1 x 1, which the window
