@@ -272,6 +272,19 @@ bool SameFileSize(const QString& file1, const QString& file2) {
   return a.isFile() && b.isFile() && a.size() == b.size();
 }
 
+bool SameFileBytes(const QString& file1, const QString& file2) {
+  if (!SameFileSize(file1, file2)) return false;
+  QFile f1(file1), f2(file2);
+  if (!f1.open(QIODevice::ReadOnly) || !f2.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 kChunk = 64 * 1024;
+  while (!f1.atEnd() || !f2.atEnd()) {
+    const QByteArray x = f1.read(kChunk), y = f2.read(kChunk);
+    if (x != y) return false;
+    if (x.isEmpty()) break;
+  }
+  return true;
+}
+
 bool CheckFileExists(const QString& path) {
   if (QFileInfo(path).isFile()) return true;
   prompts().message(tr("File") + " " + path + " " + tr("is missing!"), MsgButtons::OK, MsgIcon::Exclamation,

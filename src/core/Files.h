@@ -45,6 +45,9 @@ QString CreateFolderPath(const QString& path);
 
 // True when both files exist and have the same length in bytes.
 bool SameFileSize(const QString& file1, const QString& file2);
+// True when both files exist and hold the same bytes (false when either
+// cannot be read).
+bool SameFileBytes(const QString& file1, const QString& file2);
 // True when the file exists; otherwise tells the user and returns false.
 bool CheckFileExists(const QString& path);
 // Copies source over target; false when source is missing (after the message

@@ -105,20 +105,6 @@ void placeFile(const QString& dir, const QString& file, const QString& n, bool a
     renameFile(path, alternativePath(dir, n, k), r);
 }
 
-// Whether two files of equal size hold the same bytes (false when either
-// cannot be read).
-bool sameBytes(const QString& file1, const QString& file2) {
-  QFile f1(file1), f2(file2);
-  if (!f1.open(QIODevice::ReadOnly) || !f2.open(QIODevice::ReadOnly)) return false;
-  constexpr qint64 kChunk = 64 * 1024;
-  while (!f1.atEnd() || !f2.atEnd()) {
-    const QByteArray x = f1.read(kChunk), y = f2.read(kChunk);
-    if (x != y) return false;
-    if (x.isEmpty()) break;
-  }
-  return true;
-}
-
 template <typename Rule>
 RenameResult runRenameTool(const QString& folder, const char* caption, Rule rule) {
   RenameResult r;
@@ -149,7 +135,7 @@ bool SameImageFile(const QString& file1, const QString& file2, qint64* contentRe
   const QFileInfo a(file1), b(file2);
   if (!a.isFile() || !b.isFile() || a.size() != b.size()) return false;
   if (contentReads) ++*contentReads;
-  return sameBytes(file1, file2);
+  return SameFileBytes(file1, file2);
 }
 
 std::optional<QString> TrimmedBaseName(const QString& base) {
@@ -267,7 +253,7 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
       const auto same = [&](const QString& x, const QString& y) {
         if (sizes.value(x, -1) != sizes.value(y, -2)) return false;
         ++result.contentReads;
-        return sameBytes(dir + x, dir + y);
+        return SameFileBytes(dir + x, dir + y);
       };
       std::vector<int> deleted;
       std::vector<bool> gone{false};  // by number, 0 unused

@@ -186,9 +186,13 @@ QString GetHeadshotImageTag(const QString& name, const QString& width, int birth
     folder += QStringLiteral("Headshots/");
     CreateFolderPath(folder);
     const QString target = folder + fileName;
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-      throw FileError(Translate(QStringLiteral("Cannot replace the file ")) + target);
-    if (!QFile::copy(file, target)) throw FileError(Translate(QStringLiteral("Cannot copy the file ")) + file);
+    // A copy that holds the headshot's bytes already stays as it is, so an
+    // unchanged site is not written again (and a read-only one takes the run).
+    if (!SameFileBytes(file, target)) {
+      if (QFileInfo::exists(target) && !QFile::remove(target))
+        throw FileError(Translate(QStringLiteral("Cannot replace the file ")) + target);
+      if (!QFile::copy(file, target)) throw FileError(Translate(QStringLiteral("Cannot copy the file ")) + file);
+    }
     if (options.copiedHeadshots) options.copiedHeadshots->insert(fileName);
   }
   return QStringLiteral("<IMG SRC='../Headshots/") + ExportLinkFileName(fileName) + QStringLiteral("' WIDTH=") + width +

@@ -2,8 +2,10 @@
 // program mode and in the HTML export's export mode.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -186,6 +188,15 @@ TEST(SkinHeadshot, ProgramAndExportForms) {
   nextRun.copiedHeadshots = std::make_shared<QSet<QString>>();
   GetHeadshotImageTag("Dan O'Neil", "30", 0, true, nextRun);
   EXPECT_EQ(readBytes(site + "Dan O'Neil.jpg"), "dan");  // a new run copies again, over the old file
+  // A copy that holds the headshot's bytes already is not written again.
+  QFile copy(site + "Dan O'Neil.jpg");
+  const QDateTime past = QDateTime::currentDateTime().addYears(-1);
+  ASSERT_TRUE(copy.open(QIODevice::ReadWrite) && copy.setFileTime(past, QFileDevice::FileModificationTime));
+  copy.close();
+  SkinExportOptions thirdRun = o;
+  thirdRun.copiedHeadshots = std::make_shared<QSet<QString>>();
+  GetHeadshotImageTag("Dan O'Neil", "30", 0, true, thirdRun);
+  EXPECT_EQ(QFileInfo(site + "Dan O'Neil.jpg").lastModified(), past);
   // No file: "" and nothing copied; the link option keeps the local file.
   EXPECT_EQ(GetHeadshotImageTag("Nobody", "30", 0, true, o), "");
   EXPECT_EQ(QDir(site).entryList(QDir::Files).size(), 2);
