@@ -42,23 +42,32 @@ QString writeFile(int megabytes) {
   return path;
 }
 
-void BM_ImportHugeTitle(benchmark::State& state) {
+// Answers, temporary files and settings inside the benchmark's folder.
+void useBenchFolder() {
   static ScriptedPrompts answers;
   setPrompts(&answers);
   TempDataFolder = folder().path() + "/tmp/";
   SettingsFile = folder().path() + "/Settings.ini";
   UserDataFolder = folder().path() + "/";
+}
+
+// A new empty collection at db, opened as the current one.
+void emptyCollection(const QString& db) {
+  CurrentDatabase.reset();
+  QFile::remove(db);
+  CurrentDatabase = Database::create(db);
+  CreateSchema(*CurrentDatabase);
+  LoadCrewMapping();
+  IsProfiler3Database = false;
+}
+
+void BM_ImportHugeTitle(benchmark::State& state) {
+  useBenchFolder();
   const int megabytes = int(state.range(0));
   const QString file = writeFile(megabytes);
   for (auto _ : state) {
     state.PauseTiming();
-    const QString db = folder().path() + QStringLiteral("/huge%1.mdb").arg(megabytes);
-    CurrentDatabase.reset();
-    QFile::remove(db);
-    CurrentDatabase = Database::create(db);
-    CreateSchema(*CurrentDatabase);
-    LoadCrewMapping();
-    IsProfiler3Database = false;
+    emptyCollection(folder().path() + QStringLiteral("/huge%1.mdb").arg(megabytes));
     state.ResumeTiming();
     if (!ImportProfilerData(file)) state.SkipWithError("import failed");
   }
@@ -92,24 +101,14 @@ QString writeAttributeFile(int count, int attributes) {
 // elements of 1,000 attributes each, the most an element may hold, are
 // imported. Both grow with the file's size, not with its square.
 void BM_ImportManyAttributes(benchmark::State& state) {
-  static ScriptedPrompts answers;
-  setPrompts(&answers);
-  TempDataFolder = folder().path() + "/tmp/";
-  SettingsFile = folder().path() + "/Settings.ini";
-  UserDataFolder = folder().path() + "/";
+  useBenchFolder();
   const int count = int(state.range(0));
   const int attributes = int(state.range(1));
   const QString file = writeAttributeFile(count, attributes);
   const bool refused = attributes > 1000;
   for (auto _ : state) {
     state.PauseTiming();
-    const QString db = folder().path() + QStringLiteral("/attributes%1x%2.mdb").arg(count).arg(attributes);
-    CurrentDatabase.reset();
-    QFile::remove(db);
-    CurrentDatabase = Database::create(db);
-    CreateSchema(*CurrentDatabase);
-    LoadCrewMapping();
-    IsProfiler3Database = false;
+    emptyCollection(folder().path() + QStringLiteral("/attributes%1x%2.mdb").arg(count).arg(attributes));
     state.ResumeTiming();
     if (ImportProfilerData(file) == refused) state.SkipWithError(refused ? "not refused" : "import failed");
   }
