@@ -45,6 +45,9 @@ class frmUpdateTVData : public QWidget {
   void cbClearTVSeries_Click();
   // "Error connecting to or downloading from" the url, under title.
   void ErrorConnecting(const QString& title, const QString& url);
+  // The window was closed while Form_Load filled it: the loading ended
+  // quietly, and the window is not to be shown.
+  bool closedWhileLoading() const { return closedWhileLoading_; }
 
   QTreeWidget* listSeries() const { return listSeries_; }
   QLabel* labelInfo() const { return labelInfo_; }
@@ -85,6 +88,8 @@ class frmUpdateTVData : public QWidget {
   bool settingTicks_ = false;  // the program sets ticks: no check event
   bool unloaded_ = false;
   bool running_ = false;  // a run (or its final wait) is under way
+  bool loading_ = false;  // Form_Load is filling the list
+  bool closedWhileLoading_ = false;
 
   QTreeWidget* listSeries_;
   QLabel* labelInfo_;

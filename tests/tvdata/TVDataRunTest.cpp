@@ -38,14 +38,6 @@ struct TVDataRunTest : TVDataMainWindowTest {
     TVDataMainWindowTest::TearDown();
   }
   frmProgress* shown() const { return main->progressWindow(); }
-  frmUpdateTVData* openByMenu(const char* item) {
-    QAction* a = main->menuItem(QLatin1String(item));
-    EXPECT_TRUE(a) << item;
-    if (!a) return nullptr;
-    a->trigger();
-    QApplication::processEvents();
-    return main->tvData().tvDataWindow();
-  }
   // Clicks the run button as the user does; true when the window closed.
   bool run(frmUpdateTVData* w) {
     QPointer<frmUpdateTVData> alive(w);
@@ -393,7 +385,7 @@ TEST_F(TVDataRunTest, SeriesExportStoresTheAllInfoChoice) {
   EXPECT_TRUE(run(w));
   EXPECT_EQ(ReadDbInfo("ExportTV_AllInfos"), "1");
   const QByteArray written = readBytes(user.file("series.xml"));
-  EXPECT_TRUE(written.contains("Key_S2") || written.contains(">S2<")) << written.constData();
+  EXPECT_TRUE(written.contains("<SeriesID>Key_S2</SeriesID>")) << written.constData();
   EXPECT_FALSE(written.contains("Key_S1")) << written.constData();
   EXPECT_TRUE(main->isEnabled());
 }
