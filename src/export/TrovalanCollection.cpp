@@ -13,7 +13,6 @@
 #include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "database/AwardQuery.h"
-#include "database/EpisodeOrder.h"
 #include "database/TitleRules.h"
 #include "export/ExportRun.h"
 #include "platform/Db.h"
@@ -110,7 +109,7 @@ const QString kEpisodesSql = QStringLiteral(
     " e.EpisodeOriginalTitle, e.Overview, e.Notes, e.Runtime, e.Rating, e.RatingSystem, e.RatingDetails, e.Airdate"
     " FROM Profile2Episodes p INNER JOIN Episodes e ON p.EpisodeID = e.EpisodeID"
     " INNER JOIN TVSeries s ON s.SeriesID = e.SeriesID"
-    " WHERE p.ProfileID = ? ORDER BY s.SortTitle, s.Title, ") + EpisodeOrderSql(QStringLiteral("e"));
+    " WHERE p.ProfileID = ? ORDER BY s.SortTitle, s.Title, e.Season, e.EpisodeNo");
 
 // Writes one "Profile" element; every query binds the profile or episode key.
 class ProfileWriter {
