@@ -185,7 +185,10 @@ void frmUpdateTVData::loadList() {
       cbUpdate_->setText(tr_("Import"));
       setColumns(seriesName, sortName);
       cbClearTVSeries_->hide();
-      SeriesDocument = ChooseSeriesCollectionFile();
+      QPointer<frmUpdateTVData> self(this);
+      std::optional<XmlDocument> chosen = ChooseSeriesCollectionFile();  // asks: the window may close meanwhile
+      if (!self || closedWhileLoading_) return;
+      SeriesDocument = std::move(chosen);
       if (!SeriesDocument) return;  // the list stays empty; the opener closes the window
       addItems(SeriesFileItems(*SeriesDocument->root, mainWindow().UseOriginalTitle()));
       break;

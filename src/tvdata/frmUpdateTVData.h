@@ -30,7 +30,9 @@ class frmUpdateTVData : public QWidget {
   // Set before Form_Load.
   void SetMode(int mode) { Mode = mode; }
   // Fills the window for its mode (modes 1 and 3 from the online pool, 2 from
-  // a chosen file, 4 to 6 from the open database).
+  // a chosen file, 4 to 6 from the open database). Loading waits for the pool
+  // or the user; a window closed meanwhile ends the loading quietly
+  // (closedWhileLoading) and, deleted on close, may be gone on return.
   void Form_Load();
 
   // The run of the ticked items (the button "Update", "Import" or "Export"):
