@@ -7,6 +7,7 @@
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
 #include "database/DbInfo.h"
+#include "database/EpisodeOrder.h"
 #include "database/TitleRules.h"
 #include "platform/Db.h"
 
@@ -239,17 +240,9 @@ EpisodeRow EpisodeRowOf(const Recordset& rs) {
   return e;
 }
 
-namespace {
-// EpisodeNo is text: as text "100" would sort before "99". Numbers first by
-// their value (a double episode "12+13" by its first number), then the rest.
-const char* const kEpisodeOrder =
-    " ORDER BY CASE WHEN TRIM(EpisodeNo) GLOB '[0-9]*' THEN 0 ELSE 1 END, CAST(TRIM(EpisodeNo) AS INTEGER), "
-    "EpisodeNo, EpisodeID";
-}  // namespace
-
 Recordset OpenSeasonEpisodes(const QString& seriesId, const QString& season) {
   return CurrentDatabase->openRecordset(
-      QStringLiteral("SELECT DISTINCT * FROM Episodes WHERE SeriesID = ? AND Season = ?") +
-          QLatin1String(kEpisodeOrder),
+      QStringLiteral("SELECT DISTINCT * FROM Episodes WHERE SeriesID = ? AND Season = ? ORDER BY ") +
+          EpisodeNumberOrderSql(QStringLiteral("EpisodeNo")) + QStringLiteral(", EpisodeID"),
       {seriesId, season});
 }

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "database/EpisodeOrder.h"
 #include "database/RecordOps.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -46,14 +47,7 @@ bool removeEpisodes(const QString& where, const DbParams& params, const QStringL
 }  // namespace
 
 std::optional<QString> NextEpisodeNumber(const QStringList& numbers, QWidget* owner) {
-  if (numbers.isEmpty()) return QStringLiteral("01");
-  // The highest number stored, compared as a number; every part of a double
-  // episode ("12+13") counts.
-  std::optional<qint64> highest;
-  for (const QString& stored : numbers)
-    for (const QString& part : stored.split(u'+'))
-      if (auto v = wholeNumber(part); v && (!highest || *v > *highest)) highest = v;
-  if (highest && *highest < 2147483647) return padded(*highest + 1);
+  if (const std::optional<QString> next = NextEpisodeNumberAfter(numbers)) return next;
   const QString last = numbers.last().trimmed();
   const auto answer = prompts().inputText(
       tr_("Cannot assign an episode number!") + u'\n' + tr_("Please enter an episode number"),
@@ -71,14 +65,7 @@ std::optional<QString> NextEpisodeNumber(const QStringList& numbers, QWidget* ow
 }
 
 QStringList SeasonEpisodeNumbers(const QString& seriesId, const QString& season) {
-  QStringList numbers;
-  for (Recordset rs = CurrentDb().openRecordset(
-           QStringLiteral("SELECT EpisodeNo FROM Episodes WHERE SeriesID = ? AND Season = ? ORDER BY "
-                          "CASE WHEN TRIM(EpisodeNo) GLOB '[0-9]*' THEN 0 ELSE 1 END, EpisodeNo, EpisodeID"),
-           {seriesId, season});
-       !rs.eof(); rs.moveNext())
-    numbers << rs.text(QStringLiteral("EpisodeNo"));
-  return numbers;
+  return SeasonEpisodeNumbersOf(CurrentDb(), seriesId, season);
 }
 
 QString DrawProfileId(Database& db, QRandomGenerator& random) {
@@ -92,9 +79,16 @@ QString DrawProfileId(Database& db, QRandomGenerator& random) {
 
 std::optional<QString> AddBlankEpisodeRow(Database& db, const QString& seriesId, const QString& season,
                                           const QString& episodeNo) {
-  const QString id = seriesId + season + episodeNo;
   try {
     Transaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE SeriesID = ? AND Season = ? AND EpisodeNo = ?"),
+                  {seriesId, season, episodeNo})
+            .isValid()) {
+      prompts().message(tr_("Episode number already exists!"), MsgButtons::OK, MsgIcon::Exclamation,
+                        tr_("Invalid Episode Number"));
+      return std::nullopt;
+    }
+    const QString id = FreeEpisodeID(db, seriesId, season, episodeNo);
     Recordset rs = db.openTable(QStringLiteral("Episodes"));
     rs.addNew();
     rs.setValue(QStringLiteral("Airdate"), QStringLiteral("1899-12-30 00:00:00"));
@@ -106,8 +100,10 @@ std::optional<QString> AddBlankEpisodeRow(Database& db, const QString& seriesId,
     tx.commit();
     return id;
   } catch (const DbError& e) {
-    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"));
+    // The database's own words go to the trace; the user reads what happened.
     TraceLog(QStringLiteral("mAddBlankEpisode_Click: ") + e.message(), 1);
+    prompts().message(tr_("The new episode could not be stored."), MsgButtons::OK, MsgIcon::Exclamation,
+                      tr_("Error updating"));
     return std::nullopt;
   }
 }

@@ -27,8 +27,10 @@ QStringList SeasonEpisodeNumbers(const QString& seriesId, const QString& season)
 QString DrawProfileId(Database& db, QRandomGenerator& random);
 
 // Writes the blank episode row (no-date air date, every other column empty)
-// and returns its EpisodeID; the database's refusal is shown as "Error
-// updating", traced and answered with nullopt.
+// under a free EpisodeID (FreeEpisodeID) and returns it. A number the season
+// has already is refused ("Episode number already exists!"); a failure is
+// traced, told as "Error updating" without the database's own words; both
+// answer nullopt.
 std::optional<QString> AddBlankEpisodeRow(Database& db, const QString& seriesId, const QString& season,
                                           const QString& episodeNo);
 

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "database/EpisodeOrder.h"
 #include "database/RecordOps.h"
 #include "database/Schema.h"
 #include "platform/Collation.h"
@@ -141,7 +142,11 @@ std::optional<QString> DuplicateEpisodeRows(Database& db, const QString& oldId, 
     if (source.eof()) throw DbError(tr_("The episode to copy no longer exists!"));
     const QString seriesId = source.text(QStringLiteral("SeriesID"));
     const QString season = source.text(QStringLiteral("Season"));
-    const QString id = seriesId + season + episodeNo;
+    if (db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE SeriesID = ? AND Season = ? AND EpisodeNo = ?"),
+                  {seriesId, season, episodeNo})
+            .isValid())
+      throw DbError(tr_("Episode number already exists!"));
+    const QString id = FreeEpisodeID(db, seriesId, season, episodeNo);
     Recordset rs = db.openTable(QStringLiteral("Episodes"));
     rs.addNew();
     rs.setValue(QStringLiteral("EpisodeID"), id);

@@ -48,9 +48,10 @@ const QStringList& DuplicatedTables();
 void DuplicateData(Database& db, const QString& table, const QString& oldId, const QString& newId);
 // Writes the copy of episode oldId numbered episodeNo (same series, season,
 // runtime and rating; no title, texts or air date) with its rows of
-// DuplicatedTables, in one transaction, and returns its EpisodeID. A
-// failure rolls everything back, is shown ("Error updating") and traced, and
-// gives nullopt; so does a source episode that is gone.
+// DuplicatedTables, in one transaction, under a free EpisodeID
+// (FreeEpisodeID), and returns that ID. A failure rolls everything back, is
+// shown ("Error updating") and traced, and gives nullopt; so do a source
+// episode that is gone and a number the season has already.
 std::optional<QString> DuplicateEpisodeRows(Database& db, const QString& oldId, const QString& episodeNo);
 
 // IMDb's title search on the host of base (the [Main] "URLIMDb" setting):

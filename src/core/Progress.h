@@ -12,6 +12,8 @@ class ProgressReporter {
   virtual void AddInfo(const QString& /*text*/, const QString& /*key*/ = QString()) {}
   virtual void AddSubInfo(const QString& /*text*/) {}
   virtual void ItemDone() {}
+  // Marks the current step as failed: it says so and is never ticked as done.
+  virtual void ItemFailed() {}
   virtual void SubItemDone() {}
   virtual void SetMax(int /*max*/) {}
   virtual void SetValue(int /*value*/) {}

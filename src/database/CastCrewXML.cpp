@@ -1,4 +1,5 @@
 #include "database/CastCrewXML.h"
+#include "database/EpisodeOrder.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -497,7 +498,8 @@ std::unique_ptr<XmlNode> GetSeasonCreditsXML(const QString& seriesID, const QStr
   {
     Recordset rs = d.openRecordset(
         QStringLiteral("SELECT EpisodeID, EpisodeNo, EpisodeTitle, EpisodeOriginalTitle FROM Episodes "
-                       "WHERE SeriesID = ? AND Season = ? ORDER BY EpisodeNo"),
+                       "WHERE SeriesID = ? AND Season = ? ORDER BY ") +
+            EpisodeNumberOrderSql(QStringLiteral("EpisodeNo")) + QStringLiteral(", EpisodeID"),
         {seriesID, season});
     for (; !rs.eof(); rs.moveNext())
       episodes.push_back({rs.text("EpisodeID"), rs.text("EpisodeNo"), rs.text("EpisodeTitle"),

@@ -8,6 +8,7 @@
 #include "core/Name.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "database/EpisodeOrder.h"
 #include "database/TitleRules.h"
 #include "display/DisplayWidgets.h"
 #include "platform/Collation.h"
@@ -64,8 +65,8 @@ void addEpisodes(std::vector<AppearanceRow>& out, const QString& name, const QSt
     r.episodeId = rs.text(QStringLiteral("EpisodeID"));
     r.season = rs.text(QStringLiteral("Season"));
     r.creditedName = rs.text(QStringLiteral("Name"));
-    r.sortKey = GetProfileSortTitle(rs, true) + QStringLiteral(" - ") + r.season + QStringLiteral(" - ") +
-                rs.text(QStringLiteral("EpisodeNo"));
+    r.sortKey = GetProfileSortTitle(rs, true) + QStringLiteral(" - ") + EpisodeNumberKey(r.season) +
+                QStringLiteral(" - ") + EpisodeNumberKey(rs.text(QStringLiteral("EpisodeNo")));
     out.push_back(std::move(r));
   }
 }

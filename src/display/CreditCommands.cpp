@@ -21,6 +21,7 @@
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
+#include "database/EpisodeOrder.h"
 #include "import/CastCrewImport.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -309,7 +310,8 @@ void CreditCommands::CopySeason(bool cast, bool separated) {
     if (!IsProfiler3Database) {
       Recordset rs = CurrentDatabase->openRecordset(
           QStringLiteral("SELECT * FROM TVCastCrew c INNER JOIN Episodes e ON e.EpisodeID = c.EpisodeID WHERE e.SeriesID = ? "
-                         "AND e.Season = ? AND c.IsCast = ? ORDER BY e.EpisodeNo, c.Position"),
+                         "AND e.Season = ? AND c.IsCast = ? ORDER BY ") +
+              EpisodeNumberOrderSql(QStringLiteral("e.EpisodeNo")) + QStringLiteral(", c.Position"),
           {CurrentSeriesID, season->text(), cast ? 1 : 0});
       QTreeWidgetItem* series = selectedRow(w_.ui().listSeries);
       const QString title = series ? series->text(0) : QString();

@@ -17,6 +17,7 @@
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
 #include "database/RecordOps.h"
+#include "database/EpisodeOrder.h"
 #include "database/TitleRules.h"
 #include "display/Appearances.h"
 #include "display/CreditCommands.h"
@@ -417,7 +418,8 @@ void ProfileDisplay::FillRelatedLists(const QString& id, bool withRelated) {
   Recordset episodes = db.openRecordset(
       QStringLiteral("SELECT e.EpisodeTitle, e.EpisodeOriginalTitle, e.SeriesID, e.Season, s.OriginalTitle, e.EpisodeNo, "
                      "s.Title, e.EpisodeID FROM Episodes e, Profile2Episodes p, TVSeries s WHERE p.ProfileID = ? AND "
-                     "e.EpisodeID = p.EpisodeID AND s.SeriesID = e.SeriesID ORDER BY s.SortTitle, e.Season, e.EpisodeNo"),
+                     "e.EpisodeID = p.EpisodeID AND s.SeriesID = e.SeriesID ORDER BY s.SortTitle, ") +
+          EpisodeOrderSql(QStringLiteral("e")),
       {id});
   const bool any = !episodes.eof();
   mainWindow().UpdateEpisodeList(episodes);

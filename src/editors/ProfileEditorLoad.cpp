@@ -9,6 +9,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
+#include "database/EpisodeOrder.h"
 #include "database/RecordOps.h"
 
 namespace {
@@ -38,8 +39,9 @@ void newEpisodeDefaults(ProfileEditorData& d, Database& db, const ProfileEditorF
   d.row.setValue(QStringLiteral("Airdate"), toDbDate(noDate()));
   d.row.setValue(QStringLiteral("Season"), facts.season);
   d.row.setValue(QStringLiteral("SeriesID"), facts.listKey);
-  const QString number = NextEpisodeNumber(facts.episodeRows, facts.lastEpisodeText);
-  if (!number.isEmpty()) d.row.setValue(QStringLiteral("EpisodeNo"), number);
+  // As Add Blank Episode: after the highest whole number of the season.
+  if (const std::optional<QString> number = NextEpisodeNumberAfter(SeasonEpisodeNumbersOf(db, facts.listKey, facts.season)))
+    d.row.setValue(QStringLiteral("EpisodeNo"), *number);
 }
 
 void newProfileDefaults(ProfileEditorData& d, Database& db, const QString& id, const ProfileEditorFacts& facts) {
@@ -72,19 +74,6 @@ QString NextCollectionNumber() {
     if (std::isfinite(whole) && whole >= next) next = whole + 1;
   }
   return QString::number(qlonglong(next));
-}
-
-QString NextEpisodeNumber(int rows, const QString& lastText) {
-  if (rows <= 0) return QStringLiteral("01");
-  if (!IsNumericText(lastText)) return QString();
-  QString t = lastText.trimmed();
-  if (DecimalSeparator != QLatin1String(".")) t.replace(DecimalSeparator, QStringLiteral("."));
-  const double whole = std::floor(t.toDouble());
-  if (!std::isfinite(whole) || std::fabs(whole) > 1e9) return QString();
-  const qlonglong next = qlonglong(whole) + 1;
-  // Two digits as long as they suffice; from 100 on the number goes on with three.
-  if (next >= 0 && next < 100) return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
-  return QString::number(next);
 }
 
 QStringList PurchasePlacesOfType(const QString& type) {

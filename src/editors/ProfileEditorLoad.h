@@ -70,10 +70,6 @@ ProfileEditorData LoadProfileEditorData(const QString& id, bool isEpisode, const
 // The collection number after the highest numeric ColNo of every profile
 // (fractions count by their whole part taken downwards); 1 when none is numeric.
 QString NextCollectionNumber();
-// The number of a new episode after the last one listed: "01" for an empty
-// list; the next number two-digit below 100 and plain from 100 on; "" (no
-// number) when the last text is not a number.
-QString NextEpisodeNumber(int rows, const QString& lastText);
 // The retailers of a type, in the order the table gives them.
 QStringList PurchasePlacesOfType(const QString& type);
 // The stored lock name of a lock caption the editor shows, or of a lock as

@@ -8,6 +8,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "database/AuditHooks.h"
+#include "database/EpisodeOrder.h"
 #include "database/FieldText.h"
 #include "editors/RecordChecks.h"
 
@@ -73,8 +74,15 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
     if (edited.isNew() || edited.value(QStringLiteral("EpisodeID")).isNull()) {
       const QString number = edited.value(QStringLiteral("EpisodeNo")).toString();
       if (number.isEmpty()) return refuse(tr_("A unique episode number for this season is needed!"), QString());
-      edited.setValue(QStringLiteral("EpisodeID"), edited.value(QStringLiteral("SeriesID")).toString() +
-                                                       edited.value(QStringLiteral("Season")).toString() + number);
+      const QString seriesId = edited.value(QStringLiteral("SeriesID")).toString();
+      const QString season = edited.value(QStringLiteral("Season")).toString();
+      // The number is the season's own; the ID only has to be free (another
+      // season's number can spell the same series + season + number).
+      if (db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE SeriesID = ? AND Season = ? AND EpisodeNo = ?"),
+                    {seriesId, season, number})
+              .isValid())
+        return refuse(tr_("Episode number already exists!") + u' ' + number);
+      edited.setValue(QStringLiteral("EpisodeID"), FreeEpisodeID(db, seriesId, season, number));
     }
     id = edited.value(QStringLiteral("EpisodeID")).toString();
     result.seriesId = edited.value(QStringLiteral("SeriesID")).toString();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,6 +120,18 @@ void frmProgress::ItemDone() {
     currentStep_->setCheckState(0, Qt::Checked);
     if (currentStep_->childCount() > 0) currentStep_->setExpanded(false);
   }
+}
+
+void frmProgress::ItemFailed() {
+  if (!detailsShown_ || !isVisible() || !currentStep_) return;
+  SubItemDone();
+  currentStep_->setText(0, currentStep_->text(0) + QStringLiteral(" - ") + ShellTranslate(QStringLiteral("failed")));
+  currentStep_->setCheckState(0, Qt::Unchecked);
+  currentStep_->setForeground(0, QColor(192, 0, 0));
+  // The next step does not tick it.
+  currentStep_ = nullptr;
+  currentSubStep_ = nullptr;
+  Pump();
 }
 
 void frmProgress::SubItemDone() {

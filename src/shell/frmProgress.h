@@ -30,6 +30,7 @@ class frmProgress : public QDialog, public ProgressReporter {
   void AddInfo(const QString& text, const QString& key = QString()) override;
   void AddSubInfo(const QString& text) override;
   void ItemDone() override;
+  void ItemFailed() override;
   void SubItemDone() override;
   void SetMax(int max) override;
   void SetValue(int value) override;

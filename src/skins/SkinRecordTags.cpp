@@ -10,6 +10,7 @@
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
 #include "database/Loans.h"
+#include "database/EpisodeOrder.h"
 #include "database/TitleRules.h"
 #include "platform/Db.h"
 #include "skins/SkinFiles.h"
@@ -114,7 +115,8 @@ QString GetTRVEpisodes(const QString& tagText, const QString& id, bool isEpisode
     Recordset rs = SkinRows(QStringLiteral("SELECT e.EpisodeID, e.SeriesID, e.Season, e.EpisodeNo, e.EpisodeTitle AS Title, "
                                        "e.EpisodeOriginalTitle AS OriginalTitle, e.AirDate AS Released "
                                        "FROM Episodes e INNER JOIN Profile2Episodes p ON e.EpisodeID = p.EpisodeID "
-                                       "WHERE p.ProfileID = ? ORDER BY e.SeriesID, e.Season, e.EpisodeNo"),
+                                       "WHERE p.ProfileID = ? ORDER BY e.SeriesID, ") +
+                            EpisodeOrderSql(QStringLiteral("e")),
                         {id});
     for (; !rs.eof(); rs.moveNext()) {
       const QString episodeId = rs.text(QStringLiteral("EpisodeID"));

@@ -1,5 +1,6 @@
 #include "tvdata/DataPool.h"
 
+#include <QFile>
 #include <QSet>
 #include <QUrl>
 
@@ -32,16 +33,36 @@ QString scratchFile() {
   return folder + QStringLiteral("temp.tmp");
 }
 
+// How many bytes of an answer that is no list the trace shows.
+constexpr qint64 kPoolAnswerTraceBytes = 64;
+
 // Fetches url into the scratch file and reads its lines; the scratch file is
-// deleted again. nullopt when the fetch failed (*end tells how).
-std::optional<QStringList> fetchLines(const QString& url, const PoolStop& stop, DownloadEnd* end) {
+// deleted again. nullopt when the fetch failed (*end tells how) or the answer
+// is no text; *head receives the answer's first bytes for the trace.
+std::optional<QStringList> fetchLines(const QString& url, const PoolStop& stop, DownloadEnd* end,
+                                      QByteArray* head = nullptr) {
   const QString scratch = scratchFile();
   const DownloadEnd e = FetchFromPool(url, scratch, kMaxPoolListBytes, stop);
   if (end) *end = e;
   if (e != DownloadEnd::Completed) return std::nullopt;
+  if (head) {
+    QFile f(scratch);
+    *head = f.open(QIODevice::ReadOnly) ? f.read(kPoolAnswerTraceBytes) : QByteArray();
+  }
   std::optional<QStringList> lines = ReadSideFileLines(scratch);
   DeleteFile(scratch);
   return lines;
+}
+
+// Bytes as the trace shows them: printable ASCII as it is, the rest as \xNN.
+QString poolAnswerBytesText(const QByteArray& bytes) {
+  QString out;
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F && u != '\\') out += QLatin1Char(c);
+    else out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+  }
+  return out;
 }
 
 void traceInfo(const QString& text) { TraceLog(text, TraceLevel::Info); }
@@ -67,8 +88,6 @@ qint64 storedRevision(const char* name) {
 // nothing more is asked of that server.
 bool unanswered(DownloadEnd end) { return end == DownloadEnd::Stopped || end == DownloadEnd::TimedOut; }
 
-void tellFaultyList(const QString& listUrl);
-
 // The list that did not arrive: told, unless the user stopped it.
 PoolList failedList(const QString& server, DownloadEnd end) {
   PoolList failed;
@@ -78,9 +97,19 @@ PoolList failedList(const QString& server, DownloadEnd end) {
   return failed;
 }
 
-void tellFaultyList(const QString& listUrl) {
-  prompts().message(tr_("The list of offered files is faulty:") + QStringLiteral("\r\n") + listUrl, MsgButtons::OK,
-                    MsgIcon::Exclamation, tr_("Error getting list"), std::nullopt, mainWindow().widget());
+// The server answered, but not with a list of the pool (a page of another
+// site, a binary file, a list without its revision line): said so, and the
+// answer's first bytes traced.
+PoolList notAPoolList(const QString& server, const QString& listUrl, const QByteArray& head) {
+  TraceLog(QStringLiteral("The answer of %1 is not a list of the pool; it begins: %2")
+               .arg(listUrl, poolAnswerBytesText(head)),
+           TraceLevel::Error);
+  prompts().message(tr_("The server's answer is not a list of the pool:") + QStringLiteral("\r\n") + listUrl,
+                    MsgButtons::OK, MsgIcon::Exclamation, tr_("Error getting list"), std::nullopt,
+                    mainWindow().widget());
+  PoolList list;
+  list.serverUrl = server;
+  return list;
 }
 
 }  // namespace
@@ -229,10 +258,12 @@ PoolList LoadTVPool(QString* baseUrlOut, const PoolStop& stop) {
   const QString server = ChooseTVServer(baseUrl, stop, &end);
   const QString listUrl = server + QStringLiteral("_List.txt");
   std::optional<QStringList> lines;
-  if (!unanswered(end)) lines = fetchLines(listUrl, stop, &end);
+  QByteArray head;
+  if (!unanswered(end)) lines = fetchLines(listUrl, stop, &end, &head);
+  if (!lines && end == DownloadEnd::Completed) return notAPoolList(server, listUrl, head);
   if (!lines) return failedList(server, end);
   PoolList list = ParsePoolList(PoolKind::TV, *lines, server, storedRevision("LastTVUpdate"), AppVersion);
-  if (!list.ok) tellFaultyList(listUrl);
+  if (!list.ok) return notAPoolList(server, listUrl, head);
   return list;
 }
 
@@ -248,9 +279,10 @@ PoolList LoadDataPool(QString* baseUrlOut, const PoolStop& stop) {
   traceInfo(QStringLiteral("Start loading _list.txt"));
   const QString listUrl = server + QStringLiteral("_List.txt");
   std::optional<QStringList> lines;
-  if (!unanswered(end)) lines = fetchLines(listUrl, stop, &end);
+  QByteArray head;
+  if (!unanswered(end)) lines = fetchLines(listUrl, stop, &end, &head);
   if (!lines) {
-    PoolList failed = failedList(server, end);
+    PoolList failed = end == DownloadEnd::Completed ? notAPoolList(server, listUrl, head) : failedList(server, end);
     TraceLog(QStringLiteral("Finish Case DataUpdate"), TraceLevel::Exit);
     return failed;
   }
@@ -262,7 +294,7 @@ PoolList LoadDataPool(QString* baseUrlOut, const PoolStop& stop) {
   traceInfo(QStringLiteral("Start parsing _list"));
   PoolList list = ParsePoolList(PoolKind::Data, *lines, server, stored, AppVersion);
   traceInfo(QStringLiteral("Finish parsing _list"));
-  if (!list.ok) tellFaultyList(listUrl);
+  if (!list.ok) list = notAPoolList(server, listUrl, head);
   TraceLog(QStringLiteral("Finish Case DataUpdate"), TraceLevel::Exit);
   return list;
 }

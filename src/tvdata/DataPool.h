@@ -85,8 +85,10 @@ PoolList ParsePoolList(PoolKind kind, const QStringList& lines, const QString& s
 
 // Loads a pool for the TV data window: base URL, server, list, ticks. A list
 // that cannot be fetched (a server that stays silent is given up after
-// PoolTimeoutMs) or is faulty is told to the user (ok false); a loading that
-// stop ends says nothing (ok false, stopped true).
+// PoolTimeoutMs) is told to the user as a failed connection; an answer that
+// is no list of the pool (no text, no revision line) is told as such and its
+// first bytes are traced (ok false either way); a loading that stop ends
+// says nothing (ok false, stopped true).
 PoolList LoadTVPool(QString* baseUrl = nullptr, const PoolStop& stop = {});
 PoolList LoadDataPool(QString* baseUrl = nullptr, const PoolStop& stop = {});
 

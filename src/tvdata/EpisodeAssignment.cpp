@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
+#include "database/EpisodeOrder.h"
 #include "database/TitleRules.h"
 #include "platform/Collation.h"
 #include "platform/Db.h"
@@ -19,8 +20,11 @@ std::vector<SeriesTreeNode> SeriesTree() {
                             ? QStringLiteral("OriginalSortTitle, OriginalTitle, SortTitle, Title")
                             : QStringLiteral("SortTitle, Title");
   std::vector<SeriesTreeNode> nodes;
+  // The main window's sort text: an empty sort title sorts by the title.
+  std::vector<QString> sortTexts;
   for (Recordset rs = d.openRecordset(QStringLiteral("SELECT * FROM TVSeries ORDER BY ") + order); !rs.eof();
        rs.moveNext()) {
+    sortTexts.push_back(GetProfileSortTitle(rs, true));
     SeriesTreeNode node{rs.text(QStringLiteral("SeriesID")), GetProfileTitle(rs, true, false), {}};
     for (Recordset s = d.openRecordset(
              QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ? ORDER BY Season"), {node.seriesId});
@@ -28,7 +32,14 @@ std::vector<SeriesTreeNode> SeriesTree() {
       node.seasons << s.text(QStringLiteral("Season"));
     nodes.push_back(std::move(node));
   }
-  return nodes;
+  std::vector<size_t> byText(nodes.size());
+  for (size_t i = 0; i < byText.size(); ++i) byText[i] = i;
+  std::stable_sort(byText.begin(), byText.end(),
+                   [&sortTexts](size_t a, size_t b) { return lessText(sortTexts[a], sortTexts[b]); });
+  std::vector<SeriesTreeNode> sorted;
+  sorted.reserve(nodes.size());
+  for (size_t i : byText) sorted.push_back(std::move(nodes[i]));
+  return sorted;
 }
 
 QString EpisodeNumberColumn(const QString& episodeNo) { return (QStringLiteral("   ") + episodeNo).right(3); }
@@ -39,15 +50,15 @@ std::vector<EpisodeListRow> AssignedEpisodes(const QString& profileId) {
       QStringLiteral("SELECT p.EpisodeID, e.EpisodeNo, s.Title, e.EpisodeTitle, e.Season, s.OriginalTitle, "
                      "e.EpisodeOriginalTitle FROM Profile2Episodes p, Episodes e, TVSeries s "
                      "WHERE p.ProfileID = ? AND e.SeriesID = s.SeriesID AND p.EpisodeID = e.EpisodeID "
-                     "ORDER BY e.Season, e.EpisodeNo, p.EpisodeID"),
+                     "ORDER BY ") +
+          EpisodeOrderSql(QStringLiteral("e")) + QStringLiteral(", p.EpisodeID"),
       {profileId});
   for (; !rs.eof(); rs.moveNext())
     rows.push_back({rs.text(QStringLiteral("EpisodeID")), GetProfileTitle(rs, true, false),
                     rs.text(QStringLiteral("Season")), rs.text(QStringLiteral("EpisodeNo")), GetEpisodeTitle(rs)});
   std::stable_sort(rows.begin(), rows.end(), [](const EpisodeListRow& a, const EpisodeListRow& b) {
     if (const int c = compareNoCase(a.series, b.series)) return c < 0;
-    if (const int c = compareNoCase(a.season, b.season)) return c < 0;
-    return lessText(a.number, b.number);
+    return CompareEpisodes(a.season, a.number, b.season, b.number) < 0;
   });
   return rows;
 }
@@ -59,13 +70,16 @@ std::vector<EpisodeListRow> AvailableEpisodes(const QString& seriesId, const QSt
       QStringLiteral("SELECT EpisodeID, EpisodeNo, EpisodeTitle, EpisodeOriginalTitle FROM Episodes "
                      "WHERE SeriesID = ? AND Season = ?"),
       {seriesId, season});
+  std::vector<std::pair<QString, EpisodeListRow>> numbered;  // the stored number beside its row
   for (; !rs.eof(); rs.moveNext()) {
     const QString id = rs.text(QStringLiteral("EpisodeID"));
     if (assigned.contains(id)) continue;
-    rows.push_back({id, {}, {}, EpisodeNumberColumn(rs.text(QStringLiteral("EpisodeNo"))), GetEpisodeTitle(rs)});
+    const QString number = rs.text(QStringLiteral("EpisodeNo"));
+    numbered.push_back({number, {id, {}, {}, EpisodeNumberColumn(number), GetEpisodeTitle(rs)}});
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const EpisodeListRow& a, const EpisodeListRow& b) { return lessText(a.number, b.number); });
+  std::stable_sort(numbered.begin(), numbered.end(),
+                   [](const auto& a, const auto& b) { return CompareEpisodeNumbers(a.first, b.first) < 0; });
+  for (auto& n : numbered) rows.push_back(std::move(n.second));
   return rows;
 }
 

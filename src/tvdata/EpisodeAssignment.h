@@ -14,8 +14,8 @@ struct SeriesTreeNode {
   QString title;  // the display title, as the collection list shows it
   QStringList seasons;
 };
-// Every series ordered by its sort titles (the original ones first when the
-// main window shows original titles), series without episodes included.
+// Every series ordered by the sort text the main window's list sorts by (an
+// empty sort title counts as the title), series without episodes included.
 std::vector<SeriesTreeNode> SeriesTree();
 
 // The "#" column of the available list: the number right-aligned in three
@@ -29,12 +29,12 @@ struct EpisodeListRow {
   QString number;  // "#" as the list shows it
   QString title;   // GetEpisodeTitle
 };
-// The episodes the profile holds, ordered by series, season and "#" as text;
-// rows that compare equal keep the order season, number. An assignment whose
+// The episodes the profile holds, ordered by series (its display title), then
+// in episode order (season, then number: EpisodeOrder.h). An assignment whose
 // episode or series is gone gives no row.
 std::vector<EpisodeListRow> AssignedEpisodes(const QString& profileId);
 // The episodes of one season that are not among assigned (IDs compared
-// exactly), ordered by their "#" column.
+// exactly), in episode number order.
 std::vector<EpisodeListRow> AvailableEpisodes(const QString& seriesId, const QString& season,
                                               const QSet<QString>& assigned);
 

@@ -24,7 +24,7 @@ frmUpdateTVData* OpenTVDataWindow(int mode) {
   w->SetMode(mode);
   mainWindow().SetEnabled(false);
   w->Form_Load();
-  if (!open) return nullptr;
+  if (!open || open->closedWhileLoading()) return nullptr;
   if (mode >= TVDataMode::OnlineTV && mode <= TVDataMode::OnlineData && w->listSeries()->topLevelItemCount() == 0) {
     w->close();
     return nullptr;

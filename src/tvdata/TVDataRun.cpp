@@ -79,7 +79,8 @@ DownloadEnd fetch(const QString& url, const QString& file, qint64 limit) {
 // The URL path's last segment, decoded.
 QString urlFileName(const QString& url) { return QUrl(url).fileName(); }
 
-void importSeries(const XmlNode& series, bool localised) {
+// False when the series was not imported (named in the progress window as failed).
+bool importSeries(const XmlNode& series, bool localised) {
   QString reason;
   bool ok = false;
   try {
@@ -88,11 +89,13 @@ void importSeries(const XmlNode& series, bool localised) {
     reason = QString::fromUtf8(e.what());
     TraceLog(QStringLiteral("ImportTVSeries: ") + reason, TraceLevel::Error);
   }
-  if (ok) return;
+  if (ok) return true;
   const QString title = XMLGetChildText(&series, QStringLiteral("OriginalTitle"));
   progress().AddInfo(tr_("Series not imported:") + u' ' + (title.isEmpty() ? QString() : title + QStringLiteral(" - ")) +
                          reason,
                      QString());
+  progress().ItemFailed();
+  return false;
 }
 
 bool ignoreEpisodeError() {
@@ -110,10 +113,20 @@ int tickedCount(const std::vector<TVRunItem>& items) {
   return int(std::count_if(items.begin(), items.end(), [](const TVRunItem& i) { return i.ticked; }));
 }
 
+// The run's last step before "Finished!": how many of its items failed (none: no step).
+void tellFailedItems(int failed, int total, const char* what) {
+  if (failed == 0) return;
+  const QString text = tr_(what).arg(failed).arg(total);
+  TraceLog(QStringLiteral("TV data run: ") + text + QStringLiteral(" failed"), TraceLevel::Error);
+  progress().AddInfo(text, QString());
+  progress().ItemFailed();
+}
+
 // The course of modes 1 and 2: each ticked item through process, the abort
-// looked at before every row and after an item that process gave up (false);
-// completed with the main window in TV mode.
-TVRunEnd runSeriesItems(const std::vector<TVRunItem>& items, const std::function<bool(const TVRunItem&)>& process) {
+// looked at before every row and after an item that process stopped;
+// completed with the main window in TV mode and the failed items counted.
+TVRunEnd runSeriesItems(const std::vector<TVRunItem>& items,
+                        const std::function<TVItemEnd(const TVRunItem&)>& process) {
   ProgressAborted = false;
   progress().Show(tr_("Updating selected TV data..."), ShowProgressDetails);
   const int total = tickedCount(items);
@@ -121,19 +134,22 @@ TVRunEnd runSeriesItems(const std::vector<TVRunItem>& items, const std::function
     progress().SetCaption(tr_("Updating selected TV data..."));
     progress().SetMax(total);
     progress().Pump();
-    int done = 0;
+    int done = 0, failed = 0;
     for (const TVRunItem& item : items) {
       if (ProgressAborted) {
         mainWindow().UpdateSeriesNames();
         return TVRunEnd::Aborted;
       }
       if (!item.ticked) continue;
-      if (!process(item)) {
+      const TVItemEnd end = process(item);
+      if (end == TVItemEnd::Stopped) {
         mainWindow().UpdateSeriesNames();
         return TVRunEnd::Aborted;
       }
+      if (end == TVItemEnd::Failed) ++failed;
       showCounter(++done, total);
     }
+    tellFailedItems(failed, total, "%1 of %2 series");
   }
   progress().UnloadForm();
   mainWindow().ChangeMode(false);
@@ -176,7 +192,7 @@ void runReader(const QString& name, const std::function<void()>& read) {
 
 }  // namespace
 
-bool GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl) {
+TVItemEnd GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl) {
   TraceLog(QStringLiteral("GetSeriesDataFromInternet(") + url + u')', TraceLevel::Enter);
   const QString fileName = urlFileName(url);
   progress().AddInfo(tr_("Downloading File") + u' ' + fileName, QString());
@@ -187,11 +203,12 @@ bool GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl) {
   const QString target =
       scratch.path() + (packed ? base.value_or(QStringLiteral("temp")) + QStringLiteral(".7z") : QStringLiteral("temp.xml"));
   const DownloadEnd end = scratch.path().isEmpty() ? DownloadEnd::Failed : fetch(url, target, kMaxSideFileBytes);
-  if (end == DownloadEnd::Stopped) return false;
+  if (end == DownloadEnd::Stopped) return TVItemEnd::Stopped;
   if (end != DownloadEnd::Completed) {
+    progress().ItemFailed();
     ErrorConnecting(QStringLiteral("Error getting ") + url, tvUpdateUrl, FetchFailureReason(end));
     progress().Pump();
-    return true;
+    return TVItemEnd::Failed;
   }
   LoadedXml loaded;
   if (packed) {
@@ -202,11 +219,15 @@ bool GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl) {
     loaded = LoadSideFileXml(target);
   }
   const QString root = loaded.doc ? loaded.doc->root->name() : QString();
+  bool imported = true;
   if (root == QLatin1String("TRVTVCollection")) {
-    for (const XmlNode* series : loaded.doc->root->childElements(QStringLiteral("Series"))) importSeries(*series, false);
+    for (const XmlNode* series : loaded.doc->root->childElements(QStringLiteral("Series")))
+      imported = importSeries(*series, false) && imported;
   } else if (root == QLatin1String("Series")) {
-    importSeries(*loaded.doc->root, true);
+    imported = importSeries(*loaded.doc->root, true);
   } else {
+    imported = false;
+    progress().ItemFailed();
     if (loaded.doc) {
       // Well formed, but neither form of a series file.
       loaded.reason = tr_("The file's root element is") + QStringLiteral(" \"") + root + QStringLiteral("\", ") +
@@ -220,7 +241,7 @@ bool GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl) {
     if (!ignoreEpisodeError()) tellDataFile(text, MsgIcon::Exclamation, tr_("Invalid Cast/Crew File"));
   }
   progress().Pump();
-  return true;
+  return imported ? TVItemEnd::Done : TVItemEnd::Failed;
 }
 
 TVRunEnd RunOnlineTVUpdate(const std::vector<TVRunItem>& items, const QString& tvUpdateUrl, qint64 revision) {
@@ -239,8 +260,9 @@ TVRunEnd RunSeriesFileImport(const std::vector<TVRunItem>& items, const XmlNode&
   const TVRunEnd end = runSeriesItems(items, [&](const TVRunItem& item) {
     bool ok = false;
     const int position = item.tag.toInt(&ok);
-    if (ok && position >= 0 && position < int(series.size())) importSeries(*series[size_t(position)], false);
-    return true;
+    if (ok && position >= 0 && position < int(series.size()) && !importSeries(*series[size_t(position)], false))
+      return TVItemEnd::Failed;
+    return TVItemEnd::Done;
   });
   if (end == TVRunEnd::Completed) {
     const QDateTime now = TVRunClock ? TVRunClock() : QDateTime::currentDateTime();
@@ -267,7 +289,7 @@ std::optional<QString> ProgramUpdateFileName(const QString& itemText) {
   return QStringLiteral("Trovalan_") + v + QStringLiteral(".zip");
 }
 
-bool ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl) {
+TVItemEnd ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl) {
   const QString fileName = urlFileName(item.key);
   progress().AddInfo(QStringLiteral("Downloading File ") + fileName, QString());
   ScratchFolder scratch;
@@ -277,11 +299,12 @@ bool ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl) {
   const QString file = scratch.path() + name.value_or(QString());
   const DownloadEnd end =
       !name || scratch.path().isEmpty() ? DownloadEnd::Failed : fetch(item.key, file, DownloadMaxBytes);
-  if (end == DownloadEnd::Stopped) return false;
+  if (end == DownloadEnd::Stopped) return TVItemEnd::Stopped;
   if (end != DownloadEnd::Completed) {
+    progress().ItemFailed();
     ErrorConnecting(QStringLiteral("Error getting ") + item.key, dataUpdateUrl, FetchFailureReason(end));
     progress().Pump();
-    return true;
+    return TVItemEnd::Failed;
   }
   const QString& kind = item.tag;
   if (kind == QLatin1String("Alias")) {
@@ -329,7 +352,7 @@ bool ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl) {
     }
   }
   // Any other kind: fetched and deleted again, as every file is with its folder.
-  return true;
+  return TVItemEnd::Done;
 }
 
 TVRunEnd RunDataUpdate(const std::vector<TVRunItem>& items, const QString& dataUpdateUrl, qint64 revision) {
@@ -350,13 +373,16 @@ TVRunEnd RunDataUpdate(const std::vector<TVRunItem>& items, const QString& dataU
     progress().SetCaption(tr_("Updating selected data..."));
     progress().SetMax(total);
     showCounter(0, total);
-    int done = 0;
+    int done = 0, failed = 0;
     for (const TVRunItem& item : items) {
       if (ProgressAborted) return TVRunEnd::Aborted;
       if (!item.ticked) continue;
-      if (!ApplyDataFile(item, dataUpdateUrl)) return TVRunEnd::Aborted;
+      const TVItemEnd end = ApplyDataFile(item, dataUpdateUrl);
+      if (end == TVItemEnd::Stopped) return TVRunEnd::Aborted;
+      if (end == TVItemEnd::Failed) ++failed;
       showCounter(++done, total);
     }
+    tellFailedItems(failed, total, "%1 of %2 files");
   }
   progress().UnloadForm();
   WriteDbInfo(QStringLiteral("LastDataUpdate"), QString::number(revision),

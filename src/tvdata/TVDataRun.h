@@ -22,6 +22,11 @@
 
 class XmlNode;
 
+// How one ticked item of a run ended: done, failed (shown as failed in the
+// progress window and counted at the run's end), or stopped by closing the
+// progress window.
+enum class TVItemEnd { Done, Failed, Stopped };
+
 // One row of the window's list as the run reads it.
 struct TVRunItem {
   bool ticked = false;
@@ -46,12 +51,14 @@ inline std::function<QDateTime()> TVRunClock;
 // tvUpdateUrl (and the time waited when the server stayed silent); a file of
 // another kind says "is not valid!" unless [Settings] "IgnoreEpisodeError" is
 // true. A series that cannot be imported is named in the progress window and
-// the trace; the others go on. No scratch file stays. False when the download
-// was stopped by closing the progress window: nothing imported, nothing told.
-bool GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl);
+// the trace; the others go on. No scratch file stays. Failed when the file did
+// not arrive or a series of it was not imported; Stopped when the download was
+// stopped by closing the progress window: nothing imported, nothing told.
+TVItemEnd GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateUrl);
 
 // Mode 1: every ticked series file in list order; completed, "LastTVUpdate"
-// = revision and the main window in TV mode.
+// = revision and the main window in TV mode. The progress window ends with
+// the count of the series that failed ("2 of 5 series - failed"), if any.
 TVRunEnd RunOnlineTVUpdate(const std::vector<TVRunItem>& items, const QString& tvUpdateUrl, qint64 revision);
 // Mode 2: the ticked "Series" children of collection (the "TRVTVCollection"
 // element) by position; completed, "TVTimeStamp" = now (TVRunClock) and the
@@ -63,9 +70,10 @@ TVRunEnd RunSeriesFileImport(const std::vector<TVRunItem>& items, const XmlNode&
 // re-captioned.
 TVRunEnd RunDataUpdate(const std::vector<TVRunItem>& items, const QString& dataUpdateUrl, qint64 revision);
 // One data file of mode 3: fetched, handed to its reader by kind (which shows
-// its own messages) or saved into the user data folder, then deleted. False
-// when the download was stopped by closing the progress window.
-bool ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl);
+// its own messages) or saved into the user data folder, then deleted. Failed
+// when it did not arrive; Stopped when the download was stopped by closing
+// the progress window.
+TVItemEnd ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl);
 
 // The name a "Tool" or "Skin" file of url gets in the user data folder: the
 // URL path's last segment made safe, never one of the program's own files or

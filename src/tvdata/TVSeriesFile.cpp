@@ -1,4 +1,5 @@
 #include "tvdata/TVSeriesFile.h"
+#include "database/EpisodeOrder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,15 +43,17 @@ class SeriesBuilder {
     XmlNode* seasons = XMLAddNode(p, QStringLiteral("Seasons"), 2);
     // Ordered, so the same collection gives the same file on every run.
     Recordset rs = db_.openRecordset(
-        QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ? ORDER BY Season"), {id});
+        QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ? ORDER BY ") +
+            EpisodeNumberOrderSql(QStringLiteral("Season")),
+        {id});
     for (; !rs.eof(); rs.moveNext()) {
       const QVariant season = rs.value(0);
       progress().AddSubInfo(season.toString());
       XmlNode* sn = XMLAddNode(seasons, QStringLiteral("Season"), 3);
       XMLAddFieldNode(sn, QStringLiteral("SeasonName"), season, DaoType::dbText, 4, false);
       XmlNode* eps = XMLAddNode(sn, QStringLiteral("Episodes"), 4);
-      Recordset ep = db_.openRecordset(QStringLiteral("SELECT * FROM Episodes WHERE SeriesID = ? AND Season IS ? "
-                                                      "ORDER BY EpisodeNo, EpisodeID"),
+      Recordset ep = db_.openRecordset(QStringLiteral("SELECT * FROM Episodes WHERE SeriesID = ? AND Season IS ? ORDER BY ") +
+                                           EpisodeNumberOrderSql(QStringLiteral("EpisodeNo")) + QStringLiteral(", EpisodeID"),
                                        {id, season});
       for (; !ep.eof(); ep.moveNext()) episode(eps, ep);
       if (eps->hasChildNodes()) XMLIndent(eps, 4);

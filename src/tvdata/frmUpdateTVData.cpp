@@ -53,8 +53,10 @@ class PoolBusy {
     dialog_.show();
     dialog_.raise();
   }
-  PoolStop stop() {
-    return [this] { return dialog_.wasCanceled(); };
+  // Stops the fetch when the user cancels here, or when the window that
+  // waits for the list is closed (or gone).
+  PoolStop stop(const QPointer<frmUpdateTVData>& waiting) {
+    return [this, waiting] { return dialog_.wasCanceled() || !waiting || waiting->closedWhileLoading(); };
   }
 
  private:
@@ -123,15 +125,23 @@ void frmUpdateTVData::Form_Load() {
   for (QPushButton* b : {cbCancel_, cbUpdate_, cbCheckAll_, cbUncheckAll_, cbClearTVSeries_})
     b->setText(Translate(b->text()));
   chkIncludeAllInfo_->setText(Translate(chkIncludeAllInfo_->text()));
+  // Loading waits in event loops: the user may close the window meanwhile
+  // (its Cancel button is there for a screen reader before it is shown).
+  // A closed window ends the loading quietly; a deleted one is not touched.
+  QPointer<frmUpdateTVData> self(this);
+  loading_ = true;
   try {
     loadList();
   } catch (const std::exception& e) {
+    if (!self || closedWhileLoading_) return;
     // The list stays empty (or as far as it came); the user is told why.
     const QString message = QString::fromUtf8(e.what());
     TraceLog(QStringLiteral("frmUpdateTVData.Form_Load: ") + message, TraceLevel::Error);
     prompts().message(message, MsgButtons::OK, MsgIcon::Exclamation, windowTitle(), std::nullopt,
                       mainWindow().widget());
   }
+  if (!self) return;
+  loading_ = false;
   listSeries_->clearSelection();
 }
 
@@ -143,8 +153,10 @@ void frmUpdateTVData::loadList() {
       cbClearTVSeries_->show();
       setColumns(seriesName, sortName);
       Revision = 0;
+      QPointer<frmUpdateTVData> self(this);
       PoolBusy busy(windowTitle());
-      const PoolList list = LoadTVPool(&TVUpdateURL, busy.stop());
+      const PoolList list = LoadTVPool(&TVUpdateURL, busy.stop(self));
+      if (!self || closedWhileLoading_) return;
       ServerURL = list.serverUrl;
       if (!list.ok) break;
       addItems(list.items);
@@ -157,8 +169,10 @@ void frmUpdateTVData::loadList() {
       setColumns(QStringLiteral("Data File"), sortName);
       setWindowTitle(tr_("Online Update Selected Data"));
       Revision = 0;
+      QPointer<frmUpdateTVData> self(this);
       PoolBusy busy(windowTitle());
-      const PoolList list = LoadDataPool(&DataUpdateURL, busy.stop());
+      const PoolList list = LoadDataPool(&DataUpdateURL, busy.stop(self));
+      if (!self || closedWhileLoading_) return;
       ServerURL = list.serverUrl;
       if (!list.ok) break;
       addItems(list.items);
@@ -171,7 +185,10 @@ void frmUpdateTVData::loadList() {
       cbUpdate_->setText(tr_("Import"));
       setColumns(seriesName, sortName);
       cbClearTVSeries_->hide();
-      SeriesDocument = ChooseSeriesCollectionFile();
+      QPointer<frmUpdateTVData> self(this);
+      std::optional<XmlDocument> chosen = ChooseSeriesCollectionFile();  // asks: the window may close meanwhile
+      if (!self || closedWhileLoading_) return;
+      SeriesDocument = std::move(chosen);
       if (!SeriesDocument) return;  // the list stays empty; the opener closes the window
       addItems(SeriesFileItems(*SeriesDocument->root, mainWindow().UseOriginalTitle()));
       break;
@@ -360,6 +377,7 @@ void frmUpdateTVData::cbClearTVSeries_Click() {
 void frmUpdateTVData::ErrorConnecting(const QString& title, const QString& url) { ::ErrorConnecting(title, url); }
 
 void frmUpdateTVData::closeEvent(QCloseEvent* e) {
+  if (loading_) closedWhileLoading_ = true;
   Form_Unload();
   QWidget::closeEvent(e);
 }

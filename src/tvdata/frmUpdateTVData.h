@@ -30,7 +30,9 @@ class frmUpdateTVData : public QWidget {
   // Set before Form_Load.
   void SetMode(int mode) { Mode = mode; }
   // Fills the window for its mode (modes 1 and 3 from the online pool, 2 from
-  // a chosen file, 4 to 6 from the open database).
+  // a chosen file, 4 to 6 from the open database). Loading waits for the pool
+  // or the user; a window closed meanwhile ends the loading quietly
+  // (closedWhileLoading) and, deleted on close, may be gone on return.
   void Form_Load();
 
   // The run of the ticked items (the button "Update", "Import" or "Export"):
@@ -45,6 +47,9 @@ class frmUpdateTVData : public QWidget {
   void cbClearTVSeries_Click();
   // "Error connecting to or downloading from" the url, under title.
   void ErrorConnecting(const QString& title, const QString& url);
+  // The window was closed while Form_Load filled it: the loading ended
+  // quietly, and the window is not to be shown.
+  bool closedWhileLoading() const { return closedWhileLoading_; }
 
   QTreeWidget* listSeries() const { return listSeries_; }
   QLabel* labelInfo() const { return labelInfo_; }
@@ -85,6 +90,8 @@ class frmUpdateTVData : public QWidget {
   bool settingTicks_ = false;  // the program sets ticks: no check event
   bool unloaded_ = false;
   bool running_ = false;  // a run (or its final wait) is under way
+  bool loading_ = false;  // Form_Load is filling the list
+  bool closedWhileLoading_ = false;
 
   QTreeWidget* listSeries_;
   QLabel* labelInfo_;

@@ -106,8 +106,16 @@ TEST_F(AddRemove, BlankEpisodeRowAndRefusedDuplicate) {
             "1899-12-30 00:00:00|2|Key_7|01|-");
   EXPECT_EQ(AddBlankEpisodeRow(db(), "Key_7", "2", "01"), std::nullopt);
   ASSERT_EQ(p.asked.size(), 1u);
-  EXPECT_EQ(p.asked[0].title, "Error updating");
-  EXPECT_TRUE(p.asked[0].text.contains("UNIQUE")) << p.asked[0].text.toStdString();  // the database's own words
+  EXPECT_EQ(p.asked[0].text, "Episode number already exists!");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Episodes"), 1);
+
+  // A refusal of the database is told in the program's words; its own go to the trace.
+  db().executeChecked("CREATE TRIGGER refuse BEFORE INSERT ON Episodes BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+  EXPECT_EQ(AddBlankEpisodeRow(db(), "Key_7", "2", "02"), std::nullopt);
+  ASSERT_EQ(p.asked.size(), 2u);
+  EXPECT_EQ(p.asked[1].title, "Error updating");
+  EXPECT_EQ(p.asked[1].text, "The new episode could not be stored.");
+  EXPECT_TRUE(user_.readTrace().contains("disk says no"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Episodes"), 1);
 }
 

@@ -90,6 +90,26 @@ TEST_F(AddRemoveMenuTest, BlankEpisodeNeedsASeriesAndTakesTheNextNumber) {
   EXPECT_EQ(added->data(0, NodeKeyRole).toString(), "Key_7201");
 }
 
+// Season "1" episode "101" and season "11" episode "01" spell the same
+// series + season + number: the new episode gets a free ID all the same.
+TEST_F(AddRemoveMenuTest, ABlankEpisodeWhoseUsualIDIsTakenGetsAFreeOne) {
+  CurrentDatabase->executeChecked(
+      "INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES ('Key_71101', '101', '1', 'Key_7')");
+  row(window->ui().listSeries, "Key_7", {"Show"}, true);
+  CurrentSeriesID = "Key_7";
+  window->UpdateSeasons("Key_7");
+  answers.answer("11");
+  trigger("mAddSeason");
+  ASSERT_EQ(window->ui().listSeasons->currentItem()->text(), "11");
+  trigger("mAddBlankEpisode");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Episodes WHERE EpisodeID = 'Key_71101_2' AND Season = '11' AND EpisodeNo = '01'"),
+            1);
+  QTreeWidgetItem* added = window->ui().listEpisodes->currentItem();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->data(0, NodeKeyRole).toString(), "Key_71101_2");
+}
+
 TEST_F(AddRemoveMenuTest, EpisodeNumbersPastNinetyNineCountOnAsNumbersAndShowInOrder) {
   for (const char* no : {"98", "99"})
     CurrentDatabase->executeChecked("INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES (?, ?, '1', 'Key_7')",

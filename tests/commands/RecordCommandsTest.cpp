@@ -97,10 +97,11 @@ TEST_F(RecordCommands, AFailedCopyLeavesNoEpisodeAndNoRows) {
   EXPECT_EQ(p.asked[0].title, "Error updating");
   EXPECT_TRUE(p.asked[0].text.contains("refused"));
 
-  // An EpisodeID that exists already is refused the same way.
+  // A number the season has already is refused the same way.
   db().executeChecked("DROP TRIGGER refuse");
   EXPECT_EQ(DuplicateEpisodeRows(db(), "S101", "01"), std::nullopt);
-  EXPECT_EQ(p.asked.size(), 2u);
+  ASSERT_EQ(p.asked.size(), 2u);
+  EXPECT_EQ(p.asked[1].text, "Episode number already exists!");
   EXPECT_EQ(count("SELECT COUNT(*) FROM TVCastCrew"), 1);
 }
 

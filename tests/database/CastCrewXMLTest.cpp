@@ -676,12 +676,12 @@ TEST_F(CastCrewXML, EpisodeCaptions) {
   db.executeChecked("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('S1', 'Show', 'Show')");
   db.executeChecked("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle, EpisodeOriginalTitle) "
                     "VALUES ('A', 'S1', '1', '0', 'Zero', ''), ('B', 'S1', '1', '001', '', ''), "
-                    "('C', 'S1', '1', '10', 'Ten', ''), ('D', 'S1', '1', '2', 'Two', '')");
+                    "('C', 'S1', '1', '10', 'Ten', ''), ('D', 'S1', '1', '2', 'Two', ''), ('E', 'S1', '1', 'Pilot', 'Pilot', '')");
   auto doc = GetSeasonCreditsXML("S1", "1", false, true, false, false);
   QStringList captions;
   for (const XmlNode* e : doc->firstChild("Actors")->childElements()) captions << e->attribute("Caption");
-  // episode numbers order as text
-  EXPECT_EQ(captions, QStringList({". Zero", "01. No title given", "10. Ten", "2. Two"}));
+  // episode numbers order as numbers; one that is no number comes last
+  EXPECT_EQ(captions, QStringList({". Zero", "01. No title given", "2. Two", "10. Ten", "Pilot. Pilot"}));
 }
 
 TEST(SeasonFiles, NamesStayInTheSeriesFolder) {

@@ -64,7 +64,8 @@ TEST(Appearances, RowsOrderAndContract) {
   EXPECT_EQ(list->columnCount(), 5);
   EXPECT_TRUE(list->isVisible() || !list->isHidden());
   EXPECT_EQ(column(list, 0), (QStringList{"Apple Pie", "zebra days", "Show", "Show", "Show"}));
-  EXPECT_EQ(column(list, 2), (QStringList{"", "", "Ten", "Two", "Next"}));
+  // Episodes by season, then by number as a number: 2 before 10.
+  EXPECT_EQ(column(list, 2), (QStringList{"", "", "Two", "Ten", "Next"}));
   QTreeWidgetItem* film = list->topLevelItem(1);
   EXPECT_EQ(film->data(0, NodeTagRole).toString(), "Key_2");
   EXPECT_EQ(film->data(3, NodeTagRole).toString(), "Movie");
@@ -73,7 +74,7 @@ TEST(Appearances, RowsOrderAndContract) {
   EXPECT_EQ(list->topLevelItem(0)->text(1), "Director (uncredited)");
   EXPECT_EQ(list->topLevelItem(0)->foreground(1).color(), QColor(128, 128, 255));
   EXPECT_EQ(list->topLevelItem(0)->text(3), "Annie L.");
-  QTreeWidgetItem* ep = list->topLevelItem(2);
+  QTreeWidgetItem* ep = list->topLevelItem(3);
   EXPECT_EQ(ep->data(1, NodeKeyRole).toString(), "Key_S");
   EXPECT_EQ(ep->data(2, NodeKeyRole).toString(), "Key_S110");
   EXPECT_EQ(ep->data(2, NodeTagRole).toString(), "1");
@@ -141,7 +142,7 @@ TEST(Appearances, ClicksOnAppearances) {
   f.win->GetAppearances("Ann Lee", "0", nullptr, true);
   QTreeWidget* list = f.win->ui().listAppearences;
   CreditCommands& cmd = f.display().Commands();
-  cmd.AppearanceClicked(list->topLevelItem(2));
+  cmd.AppearanceClicked(list->topLevelItem(3));
   EXPECT_EQ(CurrentID, "Key_S110");
   EXPECT_TRUE(CurrentIDIsEpisode);
   EXPECT_EQ(list->topLevelItemCount(), 5);  // not refilled
@@ -152,7 +153,7 @@ TEST(Appearances, ClicksOnAppearances) {
   // Double click on an episode: TV mode, the series row, its season, the episode by its ID.
   auto* epRow = new QTreeWidgetItem(f.win->ui().listEpisodes, QStringList{"10", "Ten"});
   epRow->setData(0, Qt::UserRole, "Key_S110");
-  list->setCurrentItem(list->topLevelItem(2));
+  list->setCurrentItem(list->topLevelItem(3));
   cmd.AppearanceDoubleClicked();
   EXPECT_TRUE(f.win->calls.contains("ChangeMode(0)"));
   EXPECT_EQ(f.win->ui().listSeries->currentItem(), series);

@@ -153,27 +153,36 @@ TEST_F(EditorTest, NewProfileTakesTheTabsTypeAndTheNextCollectionNumber) {
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Profiles WHERE ProfileID = 'TRV42'").toInt(), 0);
 }
 
-TEST_F(EditorTest, NewEpisodeNumberFollowsTheLastListedOne) {
-  struct Case { int rows; const char* last; const char* next; };
-  const Case cases[] = {{0, "", "01"},    {4, "05", "06"},     {9, "09", "10"},
-                        {99, "99", "100"}, {100, "100", "101"}, {3, "Pilot", ""}};
-  for (const Case& c : cases) EXPECT_EQ(NextEpisodeNumber(c.rows, c.last), c.next) << c.last;
-
+// Add Episode... proposes what Add Blank Episode takes: the number after the
+// highest whole number of the season, whatever row is listed last.
+TEST_F(EditorTest, NewEpisodeNumberFollowsTheSeasonsHighestNumber) {
   ProfileEditorFacts facts;
   facts.listRowSelected = true;
   facts.listKey = "Key_S";
   facts.season = "2";
-  facts.episodeRows = 1;
-  facts.lastEpisodeText = "05";
+  struct Case {
+    QStringList stored;  // the season's numbers
+    const char* next;    // "" none proposed
+  };
+  const std::vector<Case> cases = {
+      {{}, "01"}, {{"05"}, "06"}, {{"01", "02", "03", "Pilot"}, "04"}, {{"99"}, "100"}, {{"Pilot"}, ""}};
+  for (const Case& c : cases) {
+    db().executeChecked("DELETE FROM Episodes");
+    for (const QString& n : c.stored)
+      db().executeChecked("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) VALUES (?, 'Key_S', '2', ?)",
+                          {"Key_S2" + n, n});
+    // Another season's numbers do not count.
+    db().executeChecked("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) VALUES ('X', 'Key_S', '3', '40')");
+    facts.lastEpisodeText = c.stored.isEmpty() ? QString() : c.stored.last();
+    const ProfileEditorData d = LoadProfileEditorData("", true, facts);
+    EXPECT_EQ(d.row.value("EpisodeNo").toString(), c.next) << c.stored.join(",").toStdString();
+  }
   ProfileEditorData d = LoadProfileEditorData("", true, facts);
   EXPECT_TRUE(d.isNew);
   EXPECT_FALSE(d.noSeries);
   EXPECT_EQ(d.row.value("SeriesID").toString(), "Key_S");
   EXPECT_EQ(d.row.value("Season").toString(), "2");
-  EXPECT_EQ(d.row.value("EpisodeNo").toString(), "06");
   EXPECT_TRUE(d.row.value("EpisodeID").isNull());
-  facts.lastEpisodeText = "Pilot";
-  EXPECT_TRUE(LoadProfileEditorData("", true, facts).row.value("EpisodeNo").isNull());
   facts.listRowSelected = false;
   d = LoadProfileEditorData("", true, facts);
   EXPECT_TRUE(d.noSeries);

@@ -75,12 +75,27 @@ TEST_F(ProfileSaveTest, ANewEpisodeIsKeyedBySeriesSeasonAndNumberItIsStoredWith)
   r = SaveProfileEditor(again, true, "", v);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.title, "Error updating");
+  EXPECT_EQ(r.message, "Episode number already exists! 03");
   EXPECT_EQ(DumpAllRows(db()), before);
   again.setValue("EpisodeNo", "04");
   r = SaveProfileEditor(again, true, "", v);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.id, "Key_X104");
   EXPECT_EQ(rows("SELECT EpisodeID FROM Episodes ORDER BY 1"), QStringList({"Key_X103", "Key_X104"}));
+}
+
+// Season "1" episode "101" and season "11" episode "01" spell the same ID:
+// the second gets a free one and is stored.
+TEST_F(ProfileSaveTest, ANewEpisodeWhoseUsualIDIsTakenGetsAFreeOne) {
+  EditedRow first = newEpisode("101");
+  ASSERT_TRUE(SaveProfileEditor(first, true, "", none()).ok);
+  EditedRow second = newEpisode("01");
+  second.setValue("Season", "11");
+  const ProfileSaveResult r = SaveProfileEditor(second, true, "", none());
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(r.id, "Key_X1101_2");
+  EXPECT_EQ(rows("SELECT Season || '/' || EpisodeNo || '=' || EpisodeID FROM Episodes ORDER BY 1"),
+            QStringList({"1/101=Key_X1101", "11/01=Key_X1101_2"}));
 }
 
 TEST_F(ProfileSaveTest, ChildRowsAreStoredAsTheirTablesHoldThem) {

@@ -163,6 +163,19 @@ TEST(SkinFamily, Episodes) {
             QStringList({"Episode Pilot", "page E1", "[Pilot]", "Episode Second", "page Key_E#2", "[Second]"}));
 }
 
+// The episode tag lists a profile's episodes in number order, a name such as
+// "Pilot" after the numbers (the offline site's pages use it too).
+TEST(SkinFamily, EpisodesGoInNumberOrder) {
+  FamilyCollection c;
+  for (const char* no : {"10", "Pilot", "3", "11"}) {
+    c.exec("INSERT INTO Episodes (EpisodeID, EpisodeNo, EpisodeTitle, Season, Airdate, SeriesID) VALUES "
+           "(?, ?, 'x', '1', '1899-12-30 00:00:00', 'S1')", {QString("N") + no, QString(no)});
+    c.exec("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Key_1', ?)", {QString("N") + no});
+  }
+  EXPECT_EQ(c.render("<DP NAME=\"EPISODES\" ShowTitle=\"NO\" Divider=\"|\">", "Key_1", false, true),
+            "<NOBR>01</NOBR>|<NOBR>02</NOBR>|<NOBR>3</NOBR>|<NOBR>10</NOBR>|<NOBR>11</NOBR>|<NOBR>Pilot</NOBR>");
+}
+
 // ---- viewing, loans, events ----
 
 TEST(SkinHistory, WatchesAndLoans) {

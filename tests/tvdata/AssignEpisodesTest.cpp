@@ -123,6 +123,17 @@ TEST_F(AssignTest, TheTreeListsSeasonsAsTextAndKeepsLookalikeKeysApart) {
   EXPECT_EQ(rows(w->listEpisodes()), QStringList{"  1|Alpha One first"});
 }
 
+// A series made without a sort title sorts by its title, as in the main window.
+TEST_F(AssignTest, ASeriesWithoutSortTitleSortsByItsTitle) {
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title, SortTitle) VALUES ('M', 'Middle', 'Middle', ''), "
+      "('N', 'Nothing', 'Nothing', NULL)");
+  frmAssignEpisodes* w = open();
+  ASSERT_NE(w, nullptr);
+  QStringList top;
+  for (int i = 0; i < w->treeSeriesSeason()->topLevelItemCount(); ++i) top << w->treeSeriesSeason()->topLevelItem(i)->text(0);
+  EXPECT_EQ(top, (QStringList{"Alpha", "Alpha One", "Middle", "Nothing", "Show", "Zilch"}));
+}
+
 TEST_F(AssignTest, AddAndRemoveMoveEpisodesBetweenTheLists) {
   frmAssignEpisodes* w = open();
   ASSERT_NE(w, nullptr);
@@ -159,20 +170,26 @@ TEST_F(AssignTest, AddAndRemoveMoveEpisodesBetweenTheLists) {
   EXPECT_EQ(show->isExpanded(), wasOpen);
 }
 
-TEST_F(AssignTest, TheAssignedListRunsBySeriesSeasonAndNumberAsText) {
+// By series, then in episode order: seasons and numbers as numbers ("2"
+// before "10"), a number that is no number ("Pilot") after the others.
+TEST_F(AssignTest, TheAssignedListRunsBySeriesThenSeasonAndNumberAsNumbers) {
   episode("E5", "S", "1", "7", "Show twin one");
   episode("E6", "S", "1", "7", "Show twin two");
+  episode("EP", "S", "1", "Pilot", "Show pilot");
   series("B", "Show");  // another series of the same title
   episode("EB", "B", "0", "9", "Other show");
   sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('P1', 'E20'), ('P1', 'E10'), ('P1', 'E6'), "
-      "('P1', 'E1'), ('P1', 'E5'), ('P1', 'E3'), ('P1', 'EA'), ('P1', 'EB'), ('P1', 'gone')");
+      "('P1', 'EP'), ('P1', 'E1'), ('P1', 'E5'), ('P1', 'E3'), ('P1', 'EA'), ('P1', 'EB'), ('P1', 'gone')");
   const std::vector<EpisodeListRow> held = AssignedEpisodes("P1");
   QStringList order;
   for (const EpisodeListRow& r : held) order << r.episodeId;
-  EXPECT_EQ(order, (QStringList{"EA", "EB", "E3", "E4", "E1", "E5", "E6", "E10", "E20"}));
+  EXPECT_EQ(order, (QStringList{"EA", "EB", "E4", "E1", "E5", "E6", "E3", "EP", "E20", "E10"}));
   frmAssignEpisodes* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(rows(w->listAssignedEpisodes()).first(), "Alpha|11|1|Alpha eleven");
+  QStringList shown;
+  for (const QString& r : rows(w->listAssignedEpisodes()).mid(2)) shown << r.section('|', 1, 2);
+  EXPECT_EQ(shown, (QStringList{"1|3", "1|7", "1|7", "1|7", "1|12", "1|Pilot", "2|3", "10|1"}));
   // Clicking a header sorts nothing.
   QTest::mouseClick(w->listAssignedEpisodes()->header()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(rows(w->listAssignedEpisodes()).first(), "Alpha|11|1|Alpha eleven");

@@ -155,6 +155,41 @@ TEST_F(TVDataTest, PoolFailuresAreTold) {
   EXPECT_EQ(prompts.asked.size(), 3u);
 }
 
+// An answer that is no list of the pool (a web page, a binary file, text
+// without its revision line) says so, not that the connection failed, and the
+// trace shows how the answer begins.
+TEST_F(TVDataTest, AnAnswerThatIsNoListSaysSoAndTracesItsFirstBytes) {
+  struct Case {
+    const char* name;
+    QByteArray body;
+    const char* traced;  // how the trace shows the answer's beginning
+  };
+  const std::vector<Case> cases = {
+      {"page", "<!DOCTYPE html>\r\n<html><body>Parked domain</body></html>", "<!DOCTYPE html>\\x0d\\x0a<html><body>"},
+      {"binary", QByteArray("PK\x03\x04\x00\x00garbage", 14), "PK\\x03\\x04\\x00\\x00garbage"},
+      {"text", "abc|Series ABC|12\r\n", "abc|Series ABC|12\\x0d\\x0a"},
+  };
+  aimPool("URLTVUpdate", "/tv");
+  aimPool("URLDataUpdate", "/data");
+  for (const Case& c : cases) {
+    for (const char* pool : {"/tv/", "/data/"}) {
+      prompts.asked.clear();
+      const QString listUrl = server.url(QString(pool) + "_List.txt");
+      server.set(QByteArray(pool) + "_List.txt", c.body);
+      const PoolList list = QString(pool) == "/tv/" ? LoadTVPool() : LoadDataPool();
+      EXPECT_FALSE(list.ok) << c.name;
+      EXPECT_TRUE(list.items.empty()) << c.name;
+      ASSERT_EQ(messages().size(), 1) << c.name << pool;
+      EXPECT_EQ(messages()[0], "The server's answer is not a list of the pool:\r\n" + listUrl) << c.name;
+      EXPECT_EQ(prompts.asked[0].title, "Error getting list");
+      const QString trace = user.readTrace();
+      EXPECT_TRUE(trace.contains("The answer of " + listUrl + " is not a list of the pool; it begins: " + c.traced))
+          << c.name << "\n" << trace.toStdString();
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(TempDataFolder + "temp.tmp"));
+}
+
 TEST_F(TVDataTest, MissingPoolAddressesGetTheirDefaults) {
   // The default pool is asked through the test server as a proxy, which
   // refuses: nothing leaves this machine, not even a name lookup.

@@ -3,6 +3,7 @@
 // that would leave the chosen folder.
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
@@ -71,6 +72,26 @@ TEST_F(SeasonFilesTest, OneFolderPerSeriesAndTwoFilesPerSeason) {
   ASSERT_TRUE(ExportTVasProfiler3Data(out(), false));
   EXPECT_EQ(files(inn), (QStringList{"1_Cast.xml", "1_Crew.xml", "2_Cast.xml", "2_Crew.xml", "notes.txt"}));
   EXPECT_TRUE(read(inn + "2_Cast.xml").contains("<CastInformation>"));
+}
+
+// The season's cast file lists its episodes by number as a number, a name
+// such as "Pilot" after the numbers.
+TEST_F(SeasonFilesTest, EpisodesOfASeasonFileGoInNumberOrder) {
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_Shop', 'Shop', 'Shop')");
+  for (const char* no : {"10", "Pilot", "2", "1", "12", "11"}) {
+    const QString id = QString("E") + no;
+    sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES (?, 'Key_Shop', '1', ?, ?)",
+        {id, QString(no), QString("Title ") + no});
+    credit(id, "Jane Doe", true);
+  }
+  ASSERT_TRUE(ExportTVasProfiler3Data(out(), false));
+  const QString cast = read(out() + "Shop/1_Cast.xml");
+  QStringList captions;
+  static const QRegularExpression caption("Caption=\"([^\"]*)\"");
+  for (auto it = caption.globalMatch(cast); it.hasNext();) captions << it.next().captured(1);
+  EXPECT_EQ(captions, (QStringList{"1. Title 1", "2. Title 2", "10. Title 10", "11. Title 11", "12. Title 12",
+                                   "Pilot. Title Pilot"}))
+      << cast.toStdString();
 }
 
 TEST_F(SeasonFilesTest, WithoutEpisodesOnlyTheChosenFolderIsMade) {

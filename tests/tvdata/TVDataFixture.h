@@ -4,6 +4,8 @@
 // server for the TV data tests.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QProcess>
 #include <memory>
 
@@ -15,6 +17,8 @@
 #include "platform/Prompts.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
+#include "tvdata/TVDataController.h"
+#include "tvdata/frmUpdateTVData.h"
 
 struct TVDataTest : ::testing::Test {
   TempUserData user;
@@ -69,5 +73,15 @@ struct TVDataMainWindowTest : TVDataTest {
   void TearDown() override {
     main.reset();
     TVDataTest::TearDown();
+  }
+  // Opens the TV data window through its File-menu item, as a user does; the
+  // open window, or nullptr when none stayed open.
+  frmUpdateTVData* openByMenu(const char* item) {
+    QAction* a = main->menuItem(QLatin1String(item));
+    EXPECT_TRUE(a) << item;
+    if (!a) return nullptr;
+    a->trigger();
+    QApplication::processEvents();
+    return main->tvData().tvDataWindow();
   }
 };

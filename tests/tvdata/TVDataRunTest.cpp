@@ -38,13 +38,12 @@ struct TVDataRunTest : TVDataMainWindowTest {
     TVDataMainWindowTest::TearDown();
   }
   frmProgress* shown() const { return main->progressWindow(); }
-  frmUpdateTVData* openByMenu(const char* item) {
-    QAction* a = main->menuItem(QLatin1String(item));
-    EXPECT_TRUE(a) << item;
-    if (!a) return nullptr;
-    a->trigger();
-    QApplication::processEvents();
-    return main->tvData().tvDataWindow();
+  // The progress window's steps as they stand, and those ticked as done.
+  void readSteps(QStringList& steps, QStringList& ticked) const {
+    for (QTreeWidgetItemIterator it(shown()->treeDetails()); *it; ++it) {
+      steps << (*it)->text(0);
+      if ((*it)->checkState(0) == Qt::Checked) ticked << (*it)->text(0);
+    }
   }
   // Clicks the run button as the user does; true when the window closed.
   bool run(frmUpdateTVData* w) {
@@ -114,7 +113,7 @@ TEST_F(TVDataRunTest, OnlineUpdateImportsEverySeriesFileAndGoesOnAfterFailures) 
   ASSERT_EQ(w->RunItems().size(), 5u);
 
   // The window waits for the progress window, whose Close button the user presses.
-  QStringList steps;
+  QStringList steps, ticked;
   bool waited = false;
   QTimer close;
   QObject::connect(&close, &QTimer::timeout, shown(), [&] {
@@ -122,7 +121,7 @@ TEST_F(TVDataRunTest, OnlineUpdateImportsEverySeriesFileAndGoesOnAfterFailures) 
     if (!shown()->cbClose()->isVisible()) return;
     close.stop();
     waited = main->tvData().tvDataWindow() && main->tvData().tvDataWindow()->isVisible();
-    for (QTreeWidgetItemIterator it(shown()->treeDetails()); *it; ++it) steps << (*it)->text(0);
+    readSteps(steps, ticked);
     QTest::mouseClick(shown()->cbClose(), Qt::LeftButton);
   });
   close.start(20);
@@ -147,6 +146,15 @@ TEST_F(TVDataRunTest, OnlineUpdateImportsEverySeriesFileAndGoesOnAfterFailures) 
     return s.startsWith("Series not imported: Broken - ") && s.contains("SeriesID");
   })) << steps.join("|").toStdString();
   EXPECT_TRUE(steps.contains("Finished!"));
+  // What did not arrive, or arrived as no series file, shows as failed and is
+  // not ticked; the run's end counts the failed series ("abc" lost one of its two).
+  EXPECT_TRUE(ticked.contains("Downloading File def.7z")) << ticked.join("|").toStdString();
+  for (const QString& failed : {QString("Downloading File missing.xml - failed"),
+                                QString("Downloading File alias.xml - failed"), QString("3 of 5 series - failed")}) {
+    EXPECT_TRUE(steps.contains(failed)) << failed.toStdString() << "\n" << steps.join("|").toStdString();
+    EXPECT_FALSE(ticked.contains(failed)) << failed.toStdString();
+  }
+  EXPECT_EQ(steps.indexOf("3 of 5 series - failed") + 1, steps.indexOf("Finished!"));
   EXPECT_TRUE(user.readTrace().contains("ImportTVSeries: "));
   EXPECT_TRUE(scratchFiles().isEmpty()) << scratchFiles().join(", ").toStdString();
   EXPECT_EQ(ReadDbInfo("LastTVUpdate"), "12");
@@ -285,6 +293,17 @@ TEST_F(TVDataRunTest, DataUpdateHandsEachKindToItsReaderAndKeepsDownloadsSaved) 
   const QByteArray settingsBefore = readBytes(SettingsFile);
   prompts.asked.clear();
   prompts.button(MsgResult::Yes);  // the IMDb link import's question: only records of the database
+  // The steps are read before the user closes the progress window.
+  WriteDbInfo("ProgressWindowAutoClose", "0");
+  QStringList steps, ticked;
+  QTimer close;
+  QObject::connect(&close, &QTimer::timeout, shown(), [&] {
+    if (!shown()->cbClose()->isVisible()) return;
+    close.stop();
+    readSteps(steps, ticked);
+    QTest::mouseClick(shown()->cbClose(), Qt::LeftButton);
+  });
+  close.start(20);
   EXPECT_TRUE(run(w));
 
   EXPECT_EQ(value("SELECT InfoValue FROM AdditionalInfo WHERE ProfileID = 'Key_1' AND InfoName = 'IMDb'"), "tt0000002");
@@ -317,6 +336,12 @@ TEST_F(TVDataRunTest, DataUpdateHandsEachKindToItsReaderAndKeepsDownloadsSaved) 
       "Language file updated: You have downloaded a new language file. Enable translation now?",
   };
   EXPECT_EQ(said, expected) << said.join("\n").toStdString();
+  // The file that did not arrive shows as failed, and the run's end counts it.
+  EXPECT_TRUE(steps.contains("Downloading File missing.txt - failed")) << steps.join("|").toStdString();
+  EXPECT_TRUE(steps.contains("1 of 12 files - failed")) << steps.join("|").toStdString();
+  EXPECT_TRUE(ticked.contains("Downloading File other.bin"));
+  EXPECT_FALSE(ticked.contains("Downloading File missing.txt - failed"));
+  EXPECT_FALSE(ticked.contains("1 of 12 files - failed"));
   // The translation was switched on by the answer Yes, and the revision stored.
   EXPECT_TRUE(UseUserDefinedStrings);
   EXPECT_EQ(ReadDbInfo("UseUserDefinedStrings"), "1");
@@ -393,7 +418,7 @@ TEST_F(TVDataRunTest, SeriesExportStoresTheAllInfoChoice) {
   EXPECT_TRUE(run(w));
   EXPECT_EQ(ReadDbInfo("ExportTV_AllInfos"), "1");
   const QByteArray written = readBytes(user.file("series.xml"));
-  EXPECT_TRUE(written.contains("Key_S2") || written.contains(">S2<")) << written.constData();
+  EXPECT_TRUE(written.contains("<SeriesID>Key_S2</SeriesID>")) << written.constData();
   EXPECT_FALSE(written.contains("Key_S1")) << written.constData();
   EXPECT_TRUE(main->isEnabled());
 }

@@ -2,7 +2,10 @@
 // window: its lists per mode, the ticks, "Delete all TV data" and closing.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -25,15 +28,6 @@
 namespace {
 
 struct TVDataWindowTest : TVDataMainWindowTest {
-  // Opens the window through its File-menu item, as a user does.
-  frmUpdateTVData* openByMenu(const char* item) {
-    QAction* a = main->menuItem(QLatin1String(item));
-    EXPECT_TRUE(a) << item;
-    if (!a) return nullptr;
-    a->trigger();
-    QApplication::processEvents();
-    return main->tvData().tvDataWindow();
-  }
   static QStringList column(const frmUpdateTVData* w, int c) {
     QStringList out;
     for (int i = 0; i < w->listSeries()->topLevelItemCount(); ++i) out << w->listSeries()->topLevelItem(i)->text(c);
@@ -148,6 +142,59 @@ TEST_F(TVDataWindowTest, ASlowPoolShowsABusyWindowThatCancelsAndTimesOut) {
                                     "\r\nThe server did not answer within 2 seconds."});
   EXPECT_EQ(prompts.asked.back().title, "Error getting list");
   EXPECT_TRUE(main->isEnabled());
+}
+
+// The window's own Cancel is there for a screen reader while the list loads,
+// before the window is shown. Pressing it ends the loading at once and
+// quietly; nothing runs on the window once it is gone.
+TEST_F(TVDataWindowTest, ClosingTheWindowWhileItsListLoadsEndsTheLoadingQuietly) {
+  const int before = PoolTimeoutMs;
+  PoolTimeoutMs = 4000;  // the silent server; the window's Cancel must end the wait long before
+  struct Restore {
+    int ms;
+    ~Restore() { PoolTimeoutMs = ms; }
+  } restore{before};
+  for (const char* item : {"mUpdateTVInternet", "mOnlineUpdateData"}) {
+    prompts.asked.clear();
+    aimPool("URLTVUpdate", "/tv");
+    aimPool("URLDataUpdate", "/data");
+    server.set("/tv/_List.txt", "Revision: 1\r\nabc|Series ABC|1\r\n", 200, 60000);
+    server.set("/data/_List.txt", "Revision: 1\r\nalias.7z|Alias|Aliases|1\r\n", 200, 60000);
+    QPointer<frmUpdateTVData> loading;
+    bool pressed = false;
+    server.onRequest(int(server.requests().size()) + 2, [&](const TestHttpServer::Request& r) {
+      EXPECT_TRUE(r.path.endsWith("/_List.txt")) << r.path.constData();
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<frmUpdateTVData*>(top)) loading = w;
+      ASSERT_TRUE(loading);
+      EXPECT_FALSE(loading->isVisible());
+      // As a screen reader presses it.
+      QAccessibleInterface* button = QAccessible::queryAccessibleInterface(loading->cbCancel());
+      ASSERT_TRUE(button && button->actionInterface());
+      button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      pressed = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(openByMenu(item)) << item;
+    EXPECT_TRUE(pressed) << item;
+    EXPECT_LT(clock.elapsed(), PoolTimeoutMs) << item;  // not waited out
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    EXPECT_TRUE(main->isEnabled()) << item;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(loading) << item;  // closed and deleted
+    for (QWidget* top : QApplication::topLevelWidgets())
+      EXPECT_FALSE(top->objectName() == "PoolBusy" && top->isVisible()) << item;
+    // The next opening works as usual.
+    server.set("/tv/_List.txt", "Revision: 1\r\nabc|Series ABC|1\r\n");
+    server.set("/data/_List.txt", "Revision: 1\r\nalias.7z|Alias|Aliases|1\r\n");
+    frmUpdateTVData* w = openByMenu(item);
+    ASSERT_TRUE(w) << item;
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->listSeries()->topLevelItemCount(), 1);
+    w->close();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(TVDataWindowTest, OtherDataListsTheDataPool) {

@@ -329,6 +329,25 @@ TEST_F(TVSeriesFileTest, ListOrderIsFileOrderAndNoIdWritesNothing) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
+// Seasons and episodes are written as people read them: numbers as numbers,
+// a name such as "Pilot" after them.
+TEST_F(TVSeriesFileTest, SeasonsAndEpisodesAreWrittenInNumberOrder) {
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_N', 'N', 'N')");
+  for (const char* season : {"10", "2", "1"})
+    for (const char* no : {"11", "Pilot", "2", "1", "10"})
+      sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) VALUES (?, 'Key_N', ?, ?)",
+          {QString("N") + season + "_" + no, QString(season), QString(no)});
+  const QString text = exportText(false, {"Key_N"});
+  QStringList order;
+  static const QRegularExpression field("<(SeasonName|EpisodeNumber)>([^<]*)<");
+  for (auto it = field.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    order << (m.captured(1) == "SeasonName" ? "S" : "") + m.captured(2);
+  }
+  const QString season = "1,2,10,11,Pilot";
+  EXPECT_EQ(order.join(','), "S1," + season + ",S2," + season + ",S10," + season) << text.toStdString();
+}
+
 TEST_F(TVSeriesFileTest, SevenZipTargetHoldsTheXmlAndLeavesNoTemporaryFile) {
   fixture();
   const QString archive = user.file("S.7z");

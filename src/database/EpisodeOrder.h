@@ -1,0 +1,43 @@
+#pragma once
+// The order of episodes wherever they are listed or written for people: by
+// season, then by episode number. Both are text. A text that begins with a
+// digit goes by the whole number it begins with ("2" before "10", a double
+// episode "12+13" as 12), ties by the text itself ("01" before "1"); a text
+// that begins with no digit ("Pilot", "Special") comes after the numbered
+// ones, by text. Text compares as the collection's NOCASE does.
+//
+// The one rule has three forms, for the three ways lists are sorted: SQL
+// terms for a query, a comparison for lists sorted in memory, and a text key
+// for lists that sort on a text column. Keep them together.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Database;
+
+// <0, 0 or >0: a before, beside or after b under the rule above (for a season
+// or an episode number alike).
+int CompareEpisodeNumbers(const QString& a, const QString& b);
+// By season, then by number.
+int CompareEpisodes(const QString& seasonA, const QString& numberA, const QString& seasonB, const QString& numberB);
+// The same order as a text that compareNoCase sorts the same way.
+QString EpisodeNumberKey(const QString& text);
+// SQL ORDER BY terms for one text column under the rule ("e.EpisodeNo").
+QString EpisodeNumberOrderSql(const QString& column);
+// SQL ORDER BY terms for the Season and EpisodeNo columns of a table (its
+// alias, or "" for the bare column names), season first.
+QString EpisodeOrderSql(const QString& alias = QString());
+
+// The number a new episode of a season gets: one after the highest whole
+// number among the season's numbers (each part of a double episode "12+13"
+// counts), two digits up to "99" and then as many as it needs; "01" for a
+// season without episodes. nullopt when no number is a whole number (or the
+// next would not fit in 32 bits).
+std::optional<QString> NextEpisodeNumberAfter(const QStringList& numbers);
+// The stored EpisodeNo of every episode of a season, in episode order.
+QStringList SeasonEpisodeNumbersOf(Database& db, const QString& seriesId, const QString& season);
+
+// A free EpisodeID for a new episode: series + season + number as always when
+// no episode has it, else that with "_2", "_3", ... appended (the first that
+// is free). Keys compare without case, as the database's do.
+QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number);
