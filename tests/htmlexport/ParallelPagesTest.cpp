@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 
 #include "HTMLExportFixture.h"
 #include "core/Progress.h"
@@ -118,13 +119,19 @@ struct ParallelSite : testing::Test, HTMLExportCollection {
     for (const PromptRequest& p : prompts.asked) r.messages << p.title + ": " + p.text;
     return r;
   }
-  // Every file below folder with its bytes.
+  // Every file below folder with its bytes; the start page's time of the
+  // run is left out (two runs may fall into two minutes).
   static QMap<QString, QByteArray> filesOf(const QString& folder) {
     QMap<QString, QByteArray> files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    static const QRegularExpression runTime(QStringLiteral("Last Update: [-0-9: ]+<"));
     while (it.hasNext()) {
       const QString path = it.next();
-      files.insert(QDir(folder).relativeFilePath(path), readBytes(path));
+      const QString name = QDir(folder).relativeFilePath(path);
+      QByteArray bytes = readBytes(path);
+      if (name == QLatin1String("start.html"))
+        bytes = QString::fromUtf8(bytes).replace(runTime, QStringLiteral("Last Update: (time)<")).toUtf8();
+      files.insert(name, bytes);
     }
     return files;
   }
