@@ -143,7 +143,15 @@ const QStringList& CommandKeywords() { return kKeywords; }
 bool RegisterCommand(const QString& keyword, CommandOperation op) {
   const QString k = keyword.toLower();
   if (!kKeywords.contains(k)) return false;
-  if (op) registry()[k] = std::move(op);
+  if (op) {
+    registry()[k] = std::move(op);
+    return true;
+  }
+  // Back to the interpreter's own operation, where it has one.
+  std::map<QString, CommandOperation> builtins;
+  registerBuiltins(builtins);
+  const auto own = builtins.find(k);
+  if (own != builtins.end()) registry()[k] = std::move(own->second);
   else registry().erase(k);
   return true;
 }

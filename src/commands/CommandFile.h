@@ -26,8 +26,10 @@ class QWidget;
 // An operation returns true when the line succeeded; on failure it may fill error.
 using CommandOperation = std::function<bool(const QString& argument, QString& error)>;
 
-// Registers (or replaces) the operation of one of the interpreter's keywords;
-// an empty operation removes it. False for a word that is no keyword.
+// Registers (or replaces) the operation of one of the interpreter's keywords.
+// An empty operation undoes that: the keyword gets back the interpreter's own
+// operation ("runcommandfile", "shellcommand", "setskin", "close" and the three
+// database keywords), or none. False for a word that is no keyword.
 bool RegisterCommand(const QString& keyword, CommandOperation op);
 
 // Runs a command file to its end. A missing file is skipped without a word
@@ -58,13 +60,14 @@ CommandMatch MatchCommand(const QString& line);
 //
 // "opendatabase" (file), "createdatabase" (file: create and, when that returns
 // true, open) and "compactdatabase" (file). Each operation reports its own
-// failures; an empty function leaves its keyword unregistered.
+// failures; an empty function leaves its keyword's operation as it is.
 void RegisterDatabaseFileCommands(std::function<bool(const QString& file)> openDatabase,
                                   std::function<bool(const QString& file)> createDatabase,
                                   std::function<bool(const QString& file)> compactDatabase);
 // "close": by default closes the main window (mainWindow().widget()), whose
-// unload ends the program; this replaces that. No line after "close" runs, in
-// this command file nor in the files that ran it.
+// unload ends the program; this replaces that, and an empty function brings
+// the default back. No line after "close" runs, in this command file nor in
+// the files that ran it.
 void RegisterCloseCommand(std::function<void()> closeMainWindow);
 
 // True once a "close" line has run: every running command file stops.

@@ -40,9 +40,11 @@ bool importOne(const QString& file, const QString& title, QString& reason) {
     return false;
   }
   if (suffix != QLatin1String("xml")) return true;  // counted, not read
-  const LoadedXml loaded = LoadSideFileXml(file);
-  if (!loaded.doc || loaded.doc->root->name() != QLatin1String("Awards")) {
-    const QString message = InvalidXmlMessage(tr_("Invalid award file!"), loaded);
+  // A file that is no XML, or XML of another kind, is refused with its reason
+  // and the line to blame, as the single award import refuses it.
+  LoadedXml loaded = LoadSideFileXml(file);
+  if (!SideFileHasRoot(loaded, QStringLiteral("Awards"))) {
+    const QString message = SideFileRefusalText(tr_("Invalid award file!"), loaded);
     prompts().message(message, MsgButtons::OK, MsgIcon::Exclamation, title, std::nullopt, mainWindow().widget());
     reason = tr_("Invalid award file!");
     return false;

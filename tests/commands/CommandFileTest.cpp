@@ -19,10 +19,21 @@
 #include "support/TestSupport.h"
 
 namespace {
-// Records every call of the keywords it is installed for.
+// Gives the keywords back their own operations when the test ends: a test's
+// operation captures the test's locals, which are gone by the next test.
+struct RestoreCommands {
+  QStringList keywords;
+  ~RestoreCommands() {
+    for (const QString& k : keywords) RegisterCommand(k, nullptr);
+  }
+};
+
+// Records every call of the keywords it is installed for, while it lives.
 struct Recorder {
   QStringList calls;
+  RestoreCommands installed;
   void on(const QString& keyword, bool result = true, const QString& error = QString()) {
+    installed.keywords << keyword;
     RegisterCommand(keyword, [this, keyword, result, error](const QString& arg, QString& err) {
       calls << keyword + "(" + arg + ")";
       err = error;
@@ -87,6 +98,7 @@ TEST(CommandFile, FailingLineIsReportedAndTheNextRuns) {
   Recorder rec;
   rec.on("opendatabase");
   rec.on("importsqlfromfile", false, "Invalid query file");
+  RestoreCommands restore{{"importawardfile"}};
   RegisterCommand("importawardfile", [](const QString&, QString&) -> bool { throw std::runtime_error("boom"); });
   RegisterCommand("exportstoreit", nullptr);
   rec.on("exportsqltofile");
@@ -162,6 +174,7 @@ TEST(CommandFile, CloseEndsEveryRunningFile) {
   Recorder rec;
   rec.on("exportsqltofile");
   int closed = 0;
+  RestoreCommands restore{{"close"}};
   RegisterCloseCommand([&] { ++closed; });
   const QString inner = writeCommandFile(user, "inner.txt", "exportsqltofile i1\nCLOSE\nexportsqltofile i2\n");
   const QString outer = writeCommandFile(
@@ -195,6 +208,7 @@ TEST(CommandFile, DatabaseFileCommands) {
   TempUserData user;
   QStringList calls;
   bool createResult = false;
+  RestoreCommands restore{{"opendatabase", "createdatabase", "compactdatabase"}};
   RegisterDatabaseFileCommands([&](const QString& f) { calls << "open " + f; return true; },
                                [&](const QString& f) { calls << "create " + f; return createResult; },
                                [&](const QString& f) { calls << "compact " + f; return false; });
@@ -237,29 +251,59 @@ TEST(CommandFile, DatabaseLinesRunTheDatabaseOperations) {
   EXPECT_TRUE(existsMessage);
 }
 
+namespace {
+// A main window that counts the close events its widget gets, installed for
+// the life of the object.
+struct CountedMainWindow : MainWindowHooks, QObject {
+  QWidget w;
+  int closes = 0;
+  CountedMainWindow() {
+    w.installEventFilter(this);
+    setMainWindow(this);
+  }
+  ~CountedMainWindow() override { setMainWindow(nullptr); }
+  QWidget* widget() override { return &w; }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Close) ++closes;
+    return false;
+  }
+};
+}  // namespace
+
 TEST(CommandFile, CloseUnloadsTheMainWindow) {
   TempUserData user;
-  struct Window : MainWindowHooks {
-    QWidget w;
-    int closes = 0;
-    QWidget* widget() override { return &w; }
-  } window;
-  struct CloseWatch : QObject {
-    int* count;
-    explicit CloseWatch(int* c) : count(c) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Close) ++*count;
-      return false;
-    }
-  } watch(&window.closes);
-  window.w.installEventFilter(&watch);
-  setMainWindow(&window);
+  CountedMainWindow window;
   const QString file = writeCommandFile(user, "c.txt", "close\nsetskin After\n");
   CurrentSkin = "Before";
   ASSERT_TRUE(RunCommandFile(file));
-  setMainWindow(nullptr);
   EXPECT_EQ(window.closes, 1);
   EXPECT_EQ(CurrentSkin, "Before");
+}
+
+TEST(CommandFile, AnEmptyOperationBringsBackTheInterpretersOwn) {
+  TempUserData user;
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  CountedMainWindow window;
+  int replacedCloses = 0;
+  RegisterCloseCommand([&] { ++replacedCloses; });
+  RegisterCloseCommand({});
+  RegisterCommand("setskin", [](const QString&, QString&) { return true; });
+  CurrentSkin = "Before";
+  CallCommand("setskin Replaced");
+  EXPECT_EQ(CurrentSkin, "Before");
+  EXPECT_TRUE(RegisterCommand("SetSkin", nullptr));
+  // A keyword the interpreter has no operation of is left without one.
+  RegisterCommand("exportstoreit", [](const QString&, QString&) { return true; });
+  RegisterCommand("exportstoreit", nullptr);
+
+  ASSERT_TRUE(RunCommandFile(writeCommandFile(user, "own.txt", "setskin Own\nexportstoreit /x.txt\nclose\n")));
+  EXPECT_EQ(CurrentSkin, "Own");
+  EXPECT_EQ(window.closes, 1);
+  EXPECT_EQ(replacedCloses, 0);
+  ASSERT_EQ(p.asked.size(), 1u);
+  EXPECT_EQ(p.asked[0].text, "\"exportstoreit\" is not available yet.\r\nexportstoreit /x.txt");
+  EXPECT_FALSE(RegisterCommand("nokeyword", nullptr));
 }
 
 TEST(CommandFile, HeadlessRunReportsFailingLinesOnStandardError) {

@@ -216,7 +216,10 @@ TEST_F(ImportTest, ASignalStopsTheImportAtAProfileBoundaryAndKeepsWhatItWrote) {
   EXPECT_TRUE(mainRec.enabled);
   EXPECT_EQ(ReadDbInfo("Profiler3", "unset"), "unset");  // written only after a finished import
   setProgress(&progressRec);
-  // The signal is handled: later imports of this run go on.
+  // The signal is handled: later imports of this run go on. Its request to
+  // leave the main loop is dropped too, or every later wait for 7-Zip would
+  // return before 7-Zip ends.
   TerminationSignal = 0;
   ProgressAborted = false;
+  ForgetQuitRequest();
 }

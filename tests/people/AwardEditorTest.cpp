@@ -473,7 +473,8 @@ TEST_F(AwardEditorTest, ImportOfChosenFiles) {
   writeBytes(b, "<?xml version=\"1.0\"?><Awards><Award Name=\"Xml Award\" Year=\"2001\"><Category Name=\"C\">"
                 "<Movie Name=\"Film X\">Jane</Movie></Category></Award></Awards>");
   writeBytes(doc, "not read");
-  writeBytes(bad, "<?xml version=\"1.0\"?><Aliases/>");
+  // An alias file: its root, on the third line, is not the award files' root.
+  writeBytes(bad, "<?xml version=\"1.0\"?>\r\n<!-- aliases -->\r\n<Aliases Version=\"1\"/>\r\n");
   EXPECT_EQ(ImportAwardFiles({a, b, doc, bad}), 1);
   EXPECT_EQ(window.calls, (QStringList{"SetEnabled 0", "SetEnabled 1"}));
   const QStringList labels = progressWindow.events.filter(QRegularExpression("^Label "));
@@ -488,7 +489,9 @@ TEST_F(AwardEditorTest, ImportOfChosenFiles) {
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Awards WHERE Award = 'Xml Award'").toInt(), 1);
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Awards WHERE Award = 'Text Award'").toInt(), 1);
   ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_EQ(prompts.asked[0].text, "Invalid award file!\r\n\r\n\r\nLine 0");
+  EXPECT_EQ(prompts.asked[0].text,
+            "Invalid award file!\r\nThe root element is \"Aliases\"; this kind of file has the root \"Awards\".\r\n"
+            "<Aliases Version=\"1\"/>\r\nLine 3");
   EXPECT_EQ(prompts.asked[0].title, "D.xml");
   EXPECT_TRUE(progressWindow.events.contains("Info Not imported: " + bad + " (Invalid award file!)"));
 
@@ -496,6 +499,34 @@ TEST_F(AwardEditorTest, ImportOfChosenFiles) {
   prompts.asked.clear();
   EXPECT_EQ(ImportAwardFiles({bad}), 1);
   EXPECT_EQ(prompts.asked.back().title, bad);
+}
+
+TEST_F(AwardEditorTest, ImportOfChosenFilesRefusesAFileWithItsReasonAndLine) {
+  ImportProgress progressWindow;
+  const int awardsBefore = db().scalar("SELECT COUNT(*) FROM Awards").toInt();
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString message;
+  } cases[] = {
+      {"broken.xml", "<?xml version=\"1.0\"?>\r\n<Awards>\r\n<Award Name=\"A\">\r\n</Awards>\r\n",
+       "Invalid award file!\r\nOpening and ending tag mismatch.\r\n</Awards>\r\nLine 4"},
+      {"doctype.xml", "<?xml version=\"1.0\"?>\r\n<!DOCTYPE Awards [<!ENTITY x \"y\">]>\r\n<Awards/>\r\n",
+       "Invalid award file!\r\nDocument type declarations are not accepted.\r\n"
+       "<!DOCTYPE Awards [<!ENTITY x \"y\">]>\r\nLine 2"},
+      {"empty.xml", "", "Invalid award file!\r\nPremature end of document.\r\n\r\nLine 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = user.file(c.name);
+    writeBytes(file, c.bytes);
+    prompts.asked.clear();
+    EXPECT_EQ(ImportAwardFiles({file}), 1);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, c.message);
+    EXPECT_TRUE(progressWindow.events.contains("Info Not imported: " + file + " (Invalid award file!)"));
+  }
+  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Awards").toInt(), awardsBefore);
 }
 
 TEST_F(AwardEditorTest, ImportStopsWhenProgressIsClosed) {

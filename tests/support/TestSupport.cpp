@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 
 TempUserData::TempUserData(quint32 debugLevel)
@@ -45,6 +47,13 @@ QString fixturePath(const QString& name) {
 
 QString sourcePath(const QString& relative) {
   return QStringLiteral(TRV_SOURCE_DIR "/") + relative;
+}
+
+void ForgetQuitRequest() {
+  if (!QCoreApplication::instance()) return;
+  // The main loop clears the request as it starts and as it ends.
+  QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
 }
 
 int RunUnprivileged(const std::function<int()>& check) {

@@ -41,6 +41,12 @@ QString sourcePath(const QString& relative);
 // check's result (100 and up: the child could not run it).
 int RunUnprivileged(const std::function<int()>& check);
 
+// Qt keeps a quit request (QCoreApplication::exit) made while no main loop
+// runs: every event loop started after it (a wait for an outside program, a
+// modal window) returns at once. A test whose code asks to quit calls this
+// when done, so that the tests after it run as in a fresh program.
+void ForgetQuitRequest();
+
 // Lets the event loop run until ready() holds or ms milliseconds have passed;
 // whether it holds (for what the web engine does in its own time).
 template <class F>
