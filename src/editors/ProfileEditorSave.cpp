@@ -117,10 +117,14 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
     db.executeChecked(QStringLiteral("DELETE FROM AudioFormats WHERE ProfileID = ? AND OrderPos BETWEEN 1 AND 16"), {id});
     for (int n = 0; n < 16; ++n) {
       const EditorAudioRow& a = v.audio[size_t(n)];
-      if (a.content.isEmpty()) continue;
+      // A track the list shows is kept, also one without a language (an
+      // imported "DTS 6.1"); only an empty row is no track. An empty cell
+      // stays without a value.
+      if (a.content.isEmpty() && a.encoding.isEmpty() && a.channels.isEmpty()) continue;
+      const auto cell = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(ReverseTranslate(text)); };
       db.execute(QStringLiteral("INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) "
                                 "VALUES (?, ?, ?, ?, ?)"),
-                 {id, n + 1, ReverseTranslate(a.content), ReverseTranslate(a.encoding), ReverseTranslate(a.channels)});
+                 {id, n + 1, cell(a.content), cell(a.encoding), cell(a.channels)});
     }
     replaceList(db, "Subtitles", "Subtitle", id, v.subtitles);
     db.executeChecked(QStringLiteral("DELETE FROM Studios WHERE ProfileID = ?"), {id});
