@@ -51,14 +51,16 @@ class MultiUseValueDelegate : public QStyledItemDelegate {
  public:
   MultiUseValueDelegate(frmEditMultiUse* form, QTreeWidget* list)
       : QStyledItemDelegate(list), form_(form), list_(list) {}
+  // The window is going: an edit still open is dropped, as its Close drops it.
+  void detach() { form_ = nullptr; }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     auto* edit = qobject_cast<QLineEdit*>(editor);
     QTreeWidgetItem* row = list_->topLevelItem(index.row());
-    if (edit && row && index.column() == kValue) form_->takeEdit(row, edit->text());
+    if (form_ && edit && row && index.column() == kValue) form_->takeEdit(row, edit->text());
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     auto* edit = qobject_cast<QLineEdit*>(editor);
-    if (edit && form_->retyping_ && index.column() == kValue) {
+    if (form_ && edit && form_->retyping_ && index.column() == kValue) {
       edit->setText(*form_->retyping_);
       edit->setModified(true);
       form_->retyping_.reset();
@@ -164,6 +166,12 @@ void frmEditMultiUse::resizeEvent(QResizeEvent* e) {
   cbCancelMultiLine_->setGeometry(QRect(QPoint(okLeft - cancelSize.width() - gap, cbAdd_->y()), cancelSize));
   listAll_->setColumnWidth(0, int(0.9 * allW));
   listCurrent_->setColumnWidth(kName, std::max(0, int(0.95 * curW) - listCurrent_->columnWidth(kValue)));
+}
+
+frmEditMultiUse::~frmEditMultiUse() {
+  // Hiding the window ends an edit still open; nothing of this window may be
+  // reached from there any more.
+  if (auto* d = dynamic_cast<MultiUseValueDelegate*>(listCurrent_->itemDelegate())) d->detach();
 }
 
 void frmEditMultiUse::showEvent(QShowEvent* e) {

@@ -24,6 +24,7 @@ class frmEditMultiUse : public QDialog {
   // the query cannot be opened.
   frmEditMultiUse(const QString& query, const DbParams& values, const QString& recordId, const QString& caption,
                   bool isEpisode, QWidget* owner);
+  ~frmEditMultiUse() override;
 
   QTreeWidget* listAll() const { return listAll_; }
   QTreeWidget* listCurrent() const { return listCurrent_; }

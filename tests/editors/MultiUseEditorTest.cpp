@@ -251,7 +251,11 @@ TEST_F(RecordEditorTest, ARefusedValueStaysInEditWithTheTypedTextAndNeverShowsAs
     EXPECT_EQ(field(w, c.field)->text(0), "NEW");
     EXPECT_EQ(rows(QString(c.query)).value(0).section(',', 0, 0), "NEW");
     EXPECT_EQ(messages().size(), 1);
+    // The window may go while a refused text is open in its cell: it is dropped.
+    typeValue(w, c.field, c.typed);
+    ASSERT_NE(openEditor(w), nullptr);
   }
+  EXPECT_EQ(rows("SELECT CurrencyID FROM Currencies"), QStringList({"NEW"}));
 }
 
 TEST_F(RecordEditorTest, AYesNoFieldTakesTrueOrFalseAndRefusesTheRestNamingTheField) {
