@@ -584,10 +584,12 @@ void frmEditProfile::fillControls(const ProfileEditorData& d) {
   }
 
   c_.comboSubtitles->addItems(d.subtitleChoices);
+  ++studioShowing_;
   c_.comboStudios->addItems(d.studioChoices);
   c_.comboStudioType->addItems(d.studioTypeChoices);
   c_.comboStudios->setEditText(d.studios.empty() ? QString() : d.studios.front().studio);
   c_.comboStudioType->setEditText(d.studios.empty() ? QString() : d.studios.front().type);
+  --studioShowing_;
   c_.comboGenres->addItems(d.genreChoices);
   c_.comboFeatures->addItems(d.featureChoices);
   for (QComboBox* box : {c_.comboSubtitles, c_.comboGenres, c_.comboFeatures}) box->setEditText(QString());

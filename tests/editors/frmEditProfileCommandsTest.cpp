@@ -98,6 +98,26 @@ TEST_F(RecordEditorTest, ListsTakeTheBoxesTextsAndRegionsExcludeEachOther) {
   EXPECT_TRUE(u.textPurchaseDate->text().endsWith("."));
 }
 
+TEST_F(RecordEditorTest, StudioBoxesChangedWithoutTypingReachTheSelectedStudioAndTheSave) {
+  addFullProfile("P");
+  Editor e("P", false);
+  const auto& u = e.ui();
+  QTreeWidget* studios = u.listStudios;
+  ASSERT_EQ(studios->topLevelItem(0)->text(0), "Regency");
+  QTest::mouseClick(studios->viewport(), Qt::LeftButton, {}, studios->visualItemRect(studios->topLevelItem(0)).center());
+  EXPECT_EQ(u.comboStudios->currentText(), "Regency");
+  // As a screen reader sets a box's text: no key is typed.
+  u.comboStudios->lineEdit()->setText("Regency Films");
+  u.comboStudioType->setEditText("Studio");
+  EXPECT_EQ(studios->topLevelItem(0)->text(0) + "|" + studios->topLevelItem(0)->text(1), "Regency Films|Studio");
+  EXPECT_EQ(studios->topLevelItemCount(), 2);
+  QTest::mouseClick(u.cbOK, Qt::LeftButton);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
+  EXPECT_EQ(rows("SELECT Studio, Type FROM Studios WHERE ProfileID = 'P' ORDER BY 1"),
+            QStringList({"Regency Films,Studio", "Warner,Studio"}));
+}
+
 TEST_F(RecordEditorTest, CoversAreCopiedUnderTheRecordsNameInsideTheCoverFolder) {
   CoverFolder = dir.path() + "/covers/";
   QDir().mkpath(CoverFolder);
