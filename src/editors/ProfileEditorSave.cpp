@@ -111,6 +111,24 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
     }
   }
 
+  // A currency or retailer must be one the collection has; the message names
+  // the field and the value.
+  if (!isEpisode) {
+    const struct {
+      bool written;
+      const char* table;
+      const char* field;
+      const QString& value;
+    } references[] = {{!srp.isNull(), "SRPInfo", "CurrencyID", v.srpCurrency},
+                      {!price.isNull(), "PurchaseInfo", "CurrencyID", v.priceCurrency},
+                      {!price.isNull(), "PurchaseInfo", "PurchasePlace", v.purchasePlace}};
+    for (const auto& r : references) {
+      if (!r.written) continue;
+      const QString why = CheckFieldValue(db, QLatin1String(r.table), QLatin1String(r.field), textOrNull(r.value));
+      if (!why.isEmpty()) return refuse(why);
+    }
+  }
+
   try {
     Transaction tx(db);
     writeRow(db, edited, originalId);

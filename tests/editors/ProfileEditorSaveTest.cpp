@@ -181,6 +181,11 @@ TEST_F(ProfileSaveTest, BadInputIsNamedAndAFailedWriteStoresNothingAndCanBeSaved
       {[](auto& v) { v.price = "cheap"; }, "cheap"},
       {[](auto& v) { v.srpValue = "1,2,3"; }, "1,2,3"},
       {[](auto& v) { v.price = "3"; v.purchaseDate = "someday"; }, "someday"},
+      // A currency or a retailer the collection does not have: the field is named.
+      {[](auto& v) { v.price = "3"; v.priceCurrency = "XYZ"; },
+       "The value refers to an entry that does not exist: CurrencyID = \"XYZ\" (Currencies)"},
+      {[](auto& v) { v.srpValue = "5"; v.srpCurrency = "ABC"; }, "CurrencyID = \"ABC\" (Currencies)"},
+      {[](auto& v) { v.price = "3"; v.purchasePlace = "Nowhere"; }, "PurchasePlace = \"Nowhere\" (Retailers)"},
   };
   for (const Case& c : cases) {
     ProfileEditorValues v = none();
