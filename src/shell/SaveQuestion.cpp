@@ -35,14 +35,24 @@ void MarkAsksBeforeClosing(QWidget* window) {
 bool CloseWindowsThatAsk() {
   QSet<QWidget*> tried;
   for (;;) {
-    QList<QPointer<QWidget>> open;
+    QList<QWidget*> open;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible() && w->property(kAsksBeforeClosing).toBool()) open << w;
     if (open.isEmpty()) return true;
-    // An editor that waits for the one it opened (the profile editor for its
-    // credit editor) is asked after it.
-    std::stable_partition(open.begin(), open.end(), [](const QPointer<QWidget>& w) { return w->isEnabled(); });
-    QPointer<QWidget> w = open.first();
+    // An editor that waits for one it opened is asked after it: the profile
+    // editor after its credit editor (it is disabled meanwhile) and after its
+    // disc or box-set editor (which it owns).
+    const auto owns = [](QWidget* owner, QWidget* w) {
+      for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p == owner) return true;
+      return false;
+    };
+    const auto waits = [&](QWidget* w) {
+      if (!w->isEnabled()) return true;
+      return std::any_of(open.begin(), open.end(), [&](QWidget* o) { return o != w && owns(w, o); });
+    };
+    const auto first = std::find_if(open.begin(), open.end(), [&](QWidget* w) { return !waits(w); });
+    QPointer<QWidget> w = first != open.end() ? *first : open.first();
     // A window that was asked once and is still shown was kept open.
     if (tried.contains(w.data())) return false;
     tried.insert(w.data());

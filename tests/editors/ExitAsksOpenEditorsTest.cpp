@@ -87,3 +87,32 @@ TEST_F(RecordEditorTest, ExitAsksTheCreditEditorBeforeTheProfileEditorThatWaitsF
   EXPECT_EQ(rows("SELECT Name FROM CastCrew WHERE ProfileID = 'Key_12'"), QStringList({"Ann"}));
   EXPECT_EQ(rows("SELECT Title FROM Profiles WHERE ProfileID = 'Key_12'"), QStringList({"Heat"}));
 }
+
+TEST_F(RecordEditorTest, ExitAsksTheDiscEditorBeforeTheProfileEditorThatOwnsIt) {
+  addProfile("Key_12", "Heat");
+  auto w = std::make_unique<TrovalanWindow>();
+  w->shutdownOnClose = false;
+  w->show();
+  ASSERT_TRUE(w->ShowProfileEditor("Key_12", false));
+  QApplication::processEvents();
+  QPointer<frmEditProfile> e = openProfileEditor();
+  ASSERT_NE(e, nullptr);
+  e->Row().setValue("Title", "Changed");
+  bool seen = false;
+  OnNextModal([&](QWidget* discs) {
+    seen = discs->objectName() == "frmEditDiscs";
+    QTest::mouseClick(discs->findChild<QPushButton*>("cbAddDisc"), Qt::LeftButton);
+    // Yes for the discs, then No for the profile.
+    prompts.button(MsgResult::Yes).button(MsgResult::No);
+    w->menuItem("mExit")->trigger();
+  });
+  QTest::mouseClick(e->ui().cbEditDiscs, Qt::LeftButton);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(prompts.asked.size(), 2u);
+  EXPECT_FALSE(e && e->isVisible());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(rows("SELECT DiscNo FROM Discs WHERE ProfileID = 'Key_12'"), QStringList({"1"}));
+  EXPECT_EQ(rows("SELECT Title FROM Profiles WHERE ProfileID = 'Key_12'"), QStringList({"Heat"}));
+}
