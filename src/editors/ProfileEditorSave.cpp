@@ -22,14 +22,7 @@ ProfileSaveResult refuse(const QString& message, const QString& title = tr_("Err
 
 // A purchase date as the editor shows it (the short date with a four-digit
 // year) or as the user may type it; "" when it is no date.
-QString storedPurchaseDate(const QString& typed) {
-  const QString stored = StoredDateFromText(typed);
-  if (!stored.isEmpty()) return stored;
-  QString format = QLocale().dateFormat(QLocale::ShortFormat);
-  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-  const QDate d = QLocale().toDate(typed.trimmed(), format);
-  return d.isValid() ? toDbDate(d) : QString();
-}
+QString storedPurchaseDate(const QString& typed) { return EditorDateFromText(typed).value_or(QString()); }
 
 // An empty text as Null: the currency and place columns reference other tables.
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
@@ -105,7 +98,9 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
       price = *n;
       if (!v.purchaseDate.trimmed().isEmpty()) {
         const QString stored = storedPurchaseDate(v.purchaseDate);
-        if (stored.isEmpty()) return refuse(tr_("The purchase date is not a date:") + u' ' + v.purchaseDate);
+        if (stored.isEmpty())
+          return refuse(tr_("The purchase date is not a date:") + u' ' + v.purchaseDate + QStringLiteral(" (") +
+                        tr_("expected:") + u' ' + EditorDateExpected() + u')');
         date = stored;
       }
     }

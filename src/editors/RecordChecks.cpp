@@ -212,8 +212,8 @@ std::optional<QString> EditorDateFromText(const QString& typed) {
 QString EditorDateExpected() {
   const QDate example(2024, 12, 31);
   const QString picture = recordChecksShownDatePicture();
-  return tr_("a date such as") + u' ' + QLocale().toString(example, picture) + QStringLiteral(" (") + picture +
-         QStringLiteral(") ") + tr_("or") + u' ' + example.toString(Qt::ISODate);
+  return tr_("a date such as") + u' ' + QLocale().toString(example, picture) + QStringLiteral(", ") +
+         tr_("written") + u' ' + picture + QStringLiteral(", ") + tr_("or") + u' ' + example.toString(Qt::ISODate);
 }
 
 QString EntryUsers(Database& db, const QString& table, const QString& field, const QVariant& value) {

@@ -36,7 +36,7 @@ QString YesNoRefusal(const QString& field, const QString& text);
 // and with short month names), ISO dates and the stored form.
 std::optional<QString> EditorDateFromText(const QString& typed);
 // What a date field takes, for messages: the shown form with an example in
-// the user's locale, e.g. "a date such as 12/31/2024 (M/d/yyyy) or 2024-12-31".
+// the user's locale, e.g. "a date such as 12/31/2024, written M/d/yyyy, or 2024-12-31".
 QString EditorDateExpected();
 
 // What still uses the entry whose table.field holds value: "3 records of
