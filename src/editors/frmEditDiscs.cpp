@@ -1,6 +1,5 @@
 #include "editors/frmEditDiscs.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
