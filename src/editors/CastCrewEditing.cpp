@@ -38,14 +38,16 @@ int CreditList::addNew(const CreditRow& proto) {
   return at;
 }
 
-int CreditList::addDivider(const CreditRow& proto, const QString& caption) {
-  int at;
+int CreditList::takeLoneEmptyOrAddNew(const CreditRow& proto) {
   if (count() == 1 && rows_[0].name.isEmpty() && rows_[0].role.isEmpty()) {
-    at = 0;
     selected_ = 0;
-  } else {
-    at = addNew(proto);
+    return 0;
   }
+  return addNew(proto);
+}
+
+int CreditList::addDivider(const CreditRow& proto, const QString& caption) {
+  const int at = takeLoneEmptyOrAddNew(proto);
   rows_[at].dividerTag = true;
   rows_[at].role = caption;
   return at;

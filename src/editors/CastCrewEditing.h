@@ -42,8 +42,11 @@ class CreditList {
   // and returns its index.
   int addNew(const CreditRow& proto);
   // The lone row when the list holds exactly one row with neither name nor
-  // role, else a new row after the selected one; either way selected, made a
-  // divider of kind caption ("[Divider]" as shown) and its index returned.
+  // role (the empty row an empty list starts with), else a new row after the
+  // selected one (addNew); either way selected, and its index returned.
+  int takeLoneEmptyOrAddNew(const CreditRow& proto);
+  // takeLoneEmptyOrAddNew, the row made a divider of kind caption
+  // ("[Divider]" as shown); its index returned.
   int addDivider(const CreditRow& proto, const QString& caption);
   // Removes the selected row; the row that took its place (the new last row
   // when it was the last) is selected. false with no selection.

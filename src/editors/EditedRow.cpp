@@ -4,6 +4,7 @@
 
 #include "core/DateText.h"
 #include "database/FieldText.h"
+#include "editors/RecordChecks.h"
 
 EditedRow EditedRow::Blank(Database& db, const QString& table) {
   EditedRow row;
@@ -55,7 +56,16 @@ EditedRow::SetResult EditedRow::setText(const QString& name, const QString& text
   const FieldDef& f = fields_[size_t(i)];
   const bool isText = f.daoType == DaoType::dbText || f.daoType == DaoType::dbMemo;
   if (isText && TextTooLong(text, f.size)) return SetResult::TooLong;
-  const std::optional<QVariant> stored = StoredValueFromText(f.daoType, text);
+  std::optional<QVariant> stored;
+  if (f.daoType == DaoType::dbDate) {
+    // Every form the field table shows a date in is read back.
+    if (const std::optional<QString> date = EditorDateFromText(text)) stored = QVariant(*date);
+  } else if (f.daoType == DaoType::dbBoolean) {
+    // A yes/no field takes what its cell shows, True or False.
+    if (const std::optional<bool> flag = YesNoFromText(text)) stored = QVariant(qlonglong(*flag ? 1 : 0));
+  } else {
+    stored = StoredValueFromText(f.daoType, text);
+  }
   if (!stored) return SetResult::Invalid;
   values_[size_t(i)] = *stored;
   return SetResult::Stored;

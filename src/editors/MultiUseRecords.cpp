@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "core/Translate.h"
 #include "database/DbInfo.h"
 #include "editors/RecordChecks.h"
 
@@ -64,9 +65,10 @@ namespace {
 QVariant typedValue(int daoType, const QString& text) {
   switch (daoType) {
     case DaoType::dbBoolean:
+      // What the cell shows, "True" or "False"; anything else stays text,
+      // which the check refuses with the field named.
       if (text.trimmed().isEmpty()) return QVariant();
-      if (text.trimmed() == QLatin1String("0") || ParseFlag(text, true) == ParseFlag(text, false))
-        return ParseFlag(text, false);
+      if (const std::optional<bool> flag = YesNoFromText(text)) return *flag;
       return text;
     case DaoType::dbByte: case DaoType::dbInteger: case DaoType::dbLong: {
       if (text.trimmed().isEmpty()) return QVariant();
@@ -92,6 +94,13 @@ void MultiUseRecords::setText(int pos, int field, const QString& text) {
   // What the column would refuse is named before anything is written.
   if (const QString why = CheckFieldValue(*db_, table_, fieldName(field), value, row.rowid); !why.isEmpty())
     throw DbError(why);
+  // An entry other records use keeps its key.
+  if (const QVariant& old = row.values[size_t(field)]; !old.isNull() && old.toString().compare(value.toString(), Qt::CaseInsensitive) != 0) {
+    const QString users = EntryUsers(*db_, table_, fieldName(field), old);
+    if (!users.isEmpty())
+      throw DbError(tr_("Other records still use this entry:") + u' ' + Translate(fieldName(field)) +
+                    QStringLiteral(" = \"") + old.toString() + QStringLiteral("\" (") + users + u')');
+  }
   Recordset rs = db_->openTable(table_, QStringLiteral("rowid = ?"), {row.rowid});
   if (rs.eof()) throw DbError(QStringLiteral("The record is no longer there."));
   rs.edit();
@@ -116,6 +125,9 @@ int MultiUseRecords::add(const std::vector<std::pair<QString, QVariant>>& values
 }
 
 void MultiUseRecords::remove(int pos) {
+  std::vector<std::pair<QString, QVariant>> fields;
+  for (size_t f = 0; f < fields_.size(); ++f) fields.emplace_back(fields_[f].name, rows_[size_t(pos)].values[f]);
+  if (const QString why = CheckRemoval(*db_, table_, fields); !why.isEmpty()) throw DbError(why);
   db_->executeChecked(QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(table_), {rows_[size_t(pos)].rowid});
   rows_.erase(rows_.begin() + pos);
 }

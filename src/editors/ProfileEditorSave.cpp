@@ -23,14 +23,7 @@ ProfileSaveResult refuse(const QString& message, const QString& title = tr_("Err
 
 // A purchase date as the editor shows it (the short date with a four-digit
 // year) or as the user may type it; "" when it is no date.
-QString storedPurchaseDate(const QString& typed) {
-  const QString stored = StoredDateFromText(typed);
-  if (!stored.isEmpty()) return stored;
-  QString format = QLocale().dateFormat(QLocale::ShortFormat);
-  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-  const QDate d = QLocale().toDate(typed.trimmed(), format);
-  return d.isValid() ? toDbDate(d) : QString();
-}
+QString storedPurchaseDate(const QString& typed) { return EditorDateFromText(typed).value_or(QString()); }
 
 // An empty text as Null: the currency and place columns reference other tables.
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
@@ -113,9 +106,29 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
       price = *n;
       if (!v.purchaseDate.trimmed().isEmpty()) {
         const QString stored = storedPurchaseDate(v.purchaseDate);
-        if (stored.isEmpty()) return refuse(tr_("The purchase date is not a date:") + u' ' + v.purchaseDate);
+        if (stored.isEmpty())
+          return refuse(tr_("The purchase date is not a date:") + u' ' + v.purchaseDate + QStringLiteral(" (") +
+                        tr_("expected:") + u' ' + EditorDateExpected() + u')');
         date = stored;
       }
+    }
+  }
+
+  // A currency or retailer must be one the collection has; the message names
+  // the field and the value.
+  if (!isEpisode) {
+    const struct {
+      bool written;
+      const char* table;
+      const char* field;
+      const QString& value;
+    } references[] = {{!srp.isNull(), "SRPInfo", "CurrencyID", v.srpCurrency},
+                      {!price.isNull(), "PurchaseInfo", "CurrencyID", v.priceCurrency},
+                      {!price.isNull(), "PurchaseInfo", "PurchasePlace", v.purchasePlace}};
+    for (const auto& r : references) {
+      if (!r.written) continue;
+      const QString why = CheckFieldValue(db, QLatin1String(r.table), QLatin1String(r.field), textOrNull(r.value));
+      if (!why.isEmpty()) return refuse(why);
     }
   }
 
@@ -125,10 +138,14 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
     db.executeChecked(QStringLiteral("DELETE FROM AudioFormats WHERE ProfileID = ? AND OrderPos BETWEEN 1 AND 16"), {id});
     for (int n = 0; n < 16; ++n) {
       const EditorAudioRow& a = v.audio[size_t(n)];
-      if (a.content.isEmpty()) continue;
+      // A track the list shows is kept, also one without a language (an
+      // imported "DTS 6.1"); only an empty row is no track. An empty cell
+      // stays without a value.
+      if (a.content.isEmpty() && a.encoding.isEmpty() && a.channels.isEmpty()) continue;
+      const auto cell = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(ReverseTranslate(text)); };
       db.execute(QStringLiteral("INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) "
                                 "VALUES (?, ?, ?, ?, ?)"),
-                 {id, n + 1, ReverseTranslate(a.content), ReverseTranslate(a.encoding), ReverseTranslate(a.channels)});
+                 {id, n + 1, cell(a.content), cell(a.encoding), cell(a.channels)});
     }
     replaceList(db, "Subtitles", "Subtitle", id, v.subtitles);
     db.executeChecked(QStringLiteral("DELETE FROM Studios WHERE ProfileID = ?"), {id});

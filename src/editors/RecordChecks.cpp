@@ -1,10 +1,13 @@
 #include "editors/RecordChecks.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "database/FieldText.h"
 
 namespace {
 
@@ -56,10 +59,18 @@ QString CheckFieldValue(Database& db, const QString& table, const QString& field
     return QString();
   }
   switch (f->daoType) {
+    case DaoType::dbBoolean:
+      // A flag from the program (true, 1, 0) or the text the cell shows.
+      if (value.typeId() == QMetaType::Bool) break;
+      if (value.typeId() == QMetaType::QString) {
+        if (!YesNoFromText(value.toString())) return YesNoRefusal(f->name, value.toString());
+        break;
+      }
+      if (value.toLongLong() != 0 && value.toLongLong() != 1) return YesNoRefusal(f->name, value.toString());
+      break;
     case DaoType::dbByte:
     case DaoType::dbInteger:
-    case DaoType::dbLong:
-    case DaoType::dbBoolean: {
+    case DaoType::dbLong: {
       bool ok = false;
       value.toString().trimmed().toLongLong(&ok);
       if (!ok && value.typeId() != QMetaType::Bool)
@@ -83,6 +94,22 @@ QString CheckFieldValue(Database& db, const QString& table, const QString& field
     if (limit > 0 && value.toString().size() > limit)
       return tr_("The text is too long for this field:") + u' ' + name + QStringLiteral(" (%1 ").arg(limit) +
              tr_("characters at most") + u')';
+  }
+  // A value that must name an entry of another table.
+  {
+    Recordset refs = db.openRecordset(
+        QStringLiteral("SELECT \"table\", \"to\" FROM pragma_foreign_key_list(?) WHERE \"from\" = ? COLLATE NOCASE"),
+        {def.name, f->name});
+    for (; !refs.eof(); refs.moveNext()) {
+      const QString target = refs.value(0).toString();
+      const qlonglong found =
+          db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = ?").arg(target, refs.value(1).toString()),
+                    {value})
+              .toLongLong();
+      if (found == 0)
+        return tr_("The value refers to an entry that does not exist:") + u' ' + name + QStringLiteral(" = \"") +
+               value.toString() + QStringLiteral("\" (") + target + u')';
+    }
   }
   if (unique) {
     // Names come from the table's definition, the value is bound.
@@ -123,4 +150,100 @@ QString RefusalMessage(const DbError& e, const QString& where) {
   }
   // Any other refusal (a trigger's) carries its own words.
   return raw;
+}
+
+std::optional<bool> YesNoFromText(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+      t.compare(Translate(QStringLiteral("True")), Qt::CaseInsensitive) == 0)
+    return true;
+  if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
+      t.compare(Translate(QStringLiteral("False")), Qt::CaseInsensitive) == 0)
+    return false;
+  return std::nullopt;
+}
+
+QString YesNoRefusal(const QString& field, const QString& text) {
+  return tr_("This field takes True or False:") + u' ' + fieldWord(field) + QStringLiteral(" = \"") + text + u'"';
+}
+
+namespace {
+
+// The picture of the short date as the editors show it: the user's short
+// date with a four-digit year.
+QString recordChecksShownDatePicture() {
+  QString f = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!f.contains(QLatin1String("yyyy"))) f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return f;
+}
+
+// The long date of the locale without the day's name ("dddd, " and the like).
+QString recordChecksLongDateWithoutDay(const QLocale& loc) {
+  QString f = loc.dateFormat(QLocale::LongFormat);
+  static const QRegularExpression dayName(QStringLiteral("d{3,4}[^dMy]*"));
+  f.remove(dayName);
+  return f.trimmed();
+}
+
+}  // namespace
+
+std::optional<QString> EditorDateFromText(const QString& typed) {
+  const QString t = typed.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  // The stored form, ISO forms and the system locale's own forms.
+  if (const QString stored = StoredDateFromText(t); !stored.isEmpty()) return stored;
+  const QLocale loc;
+  QStringList pictures{recordChecksShownDatePicture(), loc.dateFormat(QLocale::ShortFormat),
+                       loc.dateFormat(QLocale::LongFormat)};
+  const QString noDay = recordChecksLongDateWithoutDay(loc);
+  pictures << noDay;
+  QString shortMonths = noDay;
+  if (shortMonths.contains(QLatin1String("MMMM"))) pictures << shortMonths.replace(QLatin1String("MMMM"), QLatin1String("MMM"));
+  for (const QString& picture : pictures) {
+    // With the time of day, as the shown date carries it unless it is midnight.
+    const QDateTime dt = loc.toDateTime(t, picture + QStringLiteral(" HH:mm:ss"));
+    if (dt.isValid()) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate d = loc.toDate(t, picture);
+    if (d.isValid()) return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+  }
+  return std::nullopt;
+}
+
+QString EditorDateExpected() {
+  const QDate example(2024, 12, 31);
+  const QString picture = recordChecksShownDatePicture();
+  return tr_("a date such as") + u' ' + QLocale().toString(example, picture) + QStringLiteral(", ") +
+         tr_("written") + u' ' + picture + QStringLiteral(", ") + tr_("or") + u' ' + example.toString(Qt::ISODate);
+}
+
+QString EntryUsers(Database& db, const QString& table, const QString& field, const QVariant& value) {
+  if (value.isNull()) return QString();
+  QStringList users;
+  for (const QString& other : db.tableNames()) {
+    // Table and column names come from the database itself; the value is bound.
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?)"), {other});
+    for (; !rs.eof(); rs.moveNext()) {
+      if (rs.value(0).toString().compare(table, Qt::CaseInsensitive) != 0 ||
+          rs.value(2).toString().compare(field, Qt::CaseInsensitive) != 0)
+        continue;
+      const qlonglong n =
+          db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = ?").arg(other, rs.value(1).toString()),
+                    {value})
+              .toLongLong();
+      if (n > 0)
+        users << QStringLiteral("%1 ").arg(n) + (n == 1 ? tr_("record of") : tr_("records of")) + u' ' + other;
+    }
+  }
+  return users.join(QStringLiteral(", "));
+}
+
+QString CheckRemoval(Database& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& fields) {
+  for (const auto& [field, value] : fields) {
+    const QString users = EntryUsers(db, table, field, value);
+    if (!users.isEmpty())
+      return tr_("Other records still use this entry:") + u' ' + fieldWord(field) + QStringLiteral(" = \"") +
+             value.toString() + QStringLiteral("\" (") + users + u')';
+  }
+  return QString();
 }

@@ -60,6 +60,7 @@ QTreeWidgetItem* selectedBoxSetRow(QTreeWidget* list) {
 frmEditBoxSet::frmEditBoxSet(const QString& boxSetId, const QString& colType, QWidget* owner)
     : QDialog(owner), boxSetId_(boxSetId), colType_(colType) {
   setObjectName(QStringLiteral("frmEditBoxSet"));
+  MarkAsksBeforeClosing(this);
   setWindowTitle(tr_("Assign Boxset Childs"));
   resize(760, 420);
   listProfiles_ = makeList(this, "listProfiles", "Available Profiles");

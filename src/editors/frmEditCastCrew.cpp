@@ -73,6 +73,7 @@ frmEditCastCrew::frmEditCastCrew(const QString& id, bool isEpisode, bool isCast,
   fromMainWindow_ = !opener || opener == main;
   opener_ = fromMainWindow_ ? main : opener;
   setObjectName(QStringLiteral("frmEditCastCrew"));
+  MarkAsksBeforeClosing(this);
   setAttribute(Qt::WA_DeleteOnClose);
   buildControls();
 }
@@ -149,9 +150,11 @@ void frmEditCastCrew::buildControls() {
   const auto flagBox = [this](const char* name, const QString& caption, QString CreditRow::*cell) {
     auto* box = new QCheckBox(caption, this);
     box->setObjectName(QLatin1String(name));
-    connect(box, &QCheckBox::clicked, this, [this, box, cell] {
-      if (!list_.current()) return;
-      list_.current()->*cell = flagCell(box->isChecked());
+    // However the box changed (a click, the space key, a screen reader's
+    // toggle, code), the selected row takes what it shows.
+    connect(box, &QCheckBox::toggled, this, [this, cell](bool on) {
+      if (showing_ || !list_.current()) return;
+      list_.current()->*cell = flagCell(on);
       refreshRow(list_.selected());
     });
     return box;
@@ -188,7 +191,11 @@ void frmEditCastCrew::buildControls() {
   connect(cbRemove_, &QPushButton::clicked, listCredits_, [this] { listCredits_->setFocus(); });
   cbAddDevider_ = button("cbAddDevider", QStringLiteral("Add Divider [F7]"), &frmEditCastCrew::AddDivider);
   framePosition_ = new QGroupBox(tr_("Position"), this);
-  cbMoveUp_ = button("cbMoveUp", tr_("Up (Ctrl+Up]"), &frmEditCastCrew::MoveCreditUp);
+  // The caption's translation key has a mismatched bracket; untranslated it
+  // reads like its neighbours.
+  QString up = tr_("Up (Ctrl+Up]");
+  if (up == QLatin1String("Up (Ctrl+Up]")) up = QStringLiteral("Up [Ctrl+Up]");
+  cbMoveUp_ = button("cbMoveUp", up, &frmEditCastCrew::MoveCreditUp);
   cbMoveDown_ = button("cbMoveDown", tr_("Down [Ctrl+Down]"), &frmEditCastCrew::MoveCreditDown);
   cbPreviousCredits_ = button("cbPreviousCredits", tr_("List Series Credits"), &frmEditCastCrew::ListSeriesCredits);
   cbOK_ = button("cbOK", tr_("Save"), &frmEditCastCrew::Save);
@@ -406,7 +413,12 @@ void frmEditCastCrew::AddDivider() {
 }
 
 void frmEditCastCrew::AddCreditToList(const QString& name, const QString& role) {
-  AddNewCredit();
+  // The empty row an empty list starts with takes the first entry picked, so
+  // the picked credits are stored from position 1.
+  list_.takeLoneEmptyOrAddNew(newRowFromBoxes());
+  refreshList();
+  ShowCredit(list_.selected());
+  focusName();
   CreditRow* r = list_.current();
   r->name = name;
   r->role = role;
@@ -504,6 +516,10 @@ bool frmEditCastCrew::eventFilter(QObject* watched, QEvent* e) {
       auto* k = static_cast<QKeyEvent*>(e);
       const bool inList = watched == listCredits_ || watched == listCredits_->viewport();
       const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+      if (k->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+        Escape();
+        return true;
+      }
       if (inList && mods == Qt::ControlModifier && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
         if (k->key() == Qt::Key_Up) MoveCreditUp();
         else MoveCreditDown();
@@ -553,6 +569,18 @@ bool frmEditCastCrew::eventFilter(QObject* watched, QEvent* e) {
       break;
   }
   return QWidget::eventFilter(watched, e);
+}
+
+void frmEditCastCrew::Escape() {
+  // In a box Esc leaves the box for the list (what was typed stays in the
+  // row); elsewhere it closes the editor, which asks about changes.
+  QWidget* focus = focusWidget();
+  if (focus && (focus == textName_ || focus == textBirthYear_ || focus == comboRole_ ||
+                focus == comboRole_->lineEdit())) {
+    listCredits_->setFocus(Qt::ShortcutFocusReason);
+    return;
+  }
+  close();
 }
 
 void frmEditCastCrew::closeEvent(QCloseEvent* e) {

@@ -90,6 +90,7 @@ class frmEditCastCrew : public QWidget {
   void InsertSpecialCharacter(const QString& ch);
   void ListSeriesCredits();
   void Save();
+  void Escape();
 
   void fillRoles(const QStringList& roles);
   // Rebuilds the shown list from the rows and selects the selected row.

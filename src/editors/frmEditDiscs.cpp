@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,7 @@ enum Column { cNo, cDescA, cDescB, cSideA, cSideB, cDS, cDLA, cDLB, cF, cLocatio
 
 frmEditDiscs::frmEditDiscs(const QString& profileId, QWidget* owner) : QDialog(owner), profileId_(profileId) {
   setObjectName(QStringLiteral("frmEditDiscs"));
+  MarkAsksBeforeClosing(this);
   setWindowFlag(Qt::Tool);
   buildControls();
   rows_ = LoadDiscs(profileId_);
@@ -173,8 +175,8 @@ void frmEditDiscs::buildControls() {
       const QString text = combo->currentText();
       edit([&](DiscRow& r) { (sideA ? r.descriptionA : r.descriptionB) = text; });
     };
-    connect(combo->lineEdit(), &QLineEdit::textEdited, this, take);
-    connect(combo, &QComboBox::activated, this, take);
+    // Whatever changed the text (typing, a picked entry, a screen reader).
+    connect(combo, &QComboBox::editTextChanged, this, take);
   };
   description(comboDescription_, true);
   description(comboDescriptionB_, false);
@@ -318,6 +320,19 @@ bool frmEditDiscs::Save() {
     return false;
   }
   return true;
+}
+
+void frmEditDiscs::keyPressEvent(QKeyEvent* e) {
+  // In a box Esc leaves the box for the list first; the next Esc closes.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    QWidget* focus = focusWidget();
+    if (focus && focus != listDiscs_ && isAncestorOf(focus) &&
+        (qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus))) {
+      listDiscs_->setFocus(Qt::ShortcutFocusReason);
+      return;
+    }
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void frmEditDiscs::reject() {

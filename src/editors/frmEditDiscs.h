@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,6 +48,8 @@ class frmEditDiscs : public QDialog {
  protected:
   // Esc, Cancel and the close box: asks first when the discs were changed.
   void reject() override;
+  // Esc in a box or text field leaves it for the list first.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void buildControls();

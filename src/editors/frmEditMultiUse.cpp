@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include "core/Globals.h"
@@ -41,6 +43,36 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) 
   return b;
 }
 }  // namespace
+
+// The in-place edit of a value: the typed text goes to the record through
+// the window, which shows the stored value or, for a refused text, opens the
+// edit again with it; the cell never shows a value that is not stored.
+class MultiUseValueDelegate : public QStyledItemDelegate {
+ public:
+  MultiUseValueDelegate(frmEditMultiUse* form, QTreeWidget* list)
+      : QStyledItemDelegate(list), form_(form), list_(list) {}
+  // The window is going: an edit still open is dropped, as its Close drops it.
+  void detach() { form_ = nullptr; }
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    QTreeWidgetItem* row = list_->topLevelItem(index.row());
+    if (form_ && edit && row && index.column() == kValue) form_->takeEdit(row, edit->text());
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (form_ && edit && form_->retyping_ && index.column() == kValue) {
+      edit->setText(*form_->retyping_);
+      edit->setModified(true);
+      form_->retyping_.reset();
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+
+ private:
+  frmEditMultiUse* form_;
+  QTreeWidget* list_;
+};
 
 frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, const QString& recordId,
                                  const QString& caption, bool isEpisode, QWidget* owner)
@@ -90,9 +122,7 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
   connect(listAll_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (item && !filling_) GotoRecord(item->data(0, kPositionRole).toInt());
   });
-  connect(listCurrent_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-    if (!filling_ && column == kValue) afterEdit(item);
-  });
+  listCurrent_->setItemDelegate(new MultiUseValueDelegate(this, listCurrent_));
   connect(listCurrent_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { EditField(item); });
   connect(cbAdd_, &QPushButton::clicked, this, &frmEditMultiUse::Add);
   connect(cbRemove_, &QPushButton::clicked, this, &frmEditMultiUse::Remove);
@@ -110,8 +140,6 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
     --filling_;
     GotoRecord(first->data(0, kPositionRole).toInt());
   }
-  listCurrent_->setColumnWidth(kValue, int(0.48 * listCurrent_->width()));
-  listCurrent_->setColumnWidth(kName, int(0.48 * listCurrent_->width()));
 }
 
 void frmEditMultiUse::resizeEvent(QResizeEvent* e) {
@@ -137,6 +165,23 @@ void frmEditMultiUse::resizeEvent(QResizeEvent* e) {
   cbOKMultiLine_->setGeometry(QRect(QPoint(okLeft, cbAdd_->y()), okSize));
   cbCancelMultiLine_->setGeometry(QRect(QPoint(okLeft - cancelSize.width() - gap, cbAdd_->y()), cancelSize));
   listAll_->setColumnWidth(0, int(0.9 * allW));
+  listCurrent_->setColumnWidth(kName, std::max(0, int(0.95 * curW) - listCurrent_->columnWidth(kValue)));
+}
+
+frmEditMultiUse::~frmEditMultiUse() {
+  // Hiding the window ends an edit still open; nothing of this window may be
+  // reached from there any more.
+  if (auto* d = dynamic_cast<MultiUseValueDelegate*>(listCurrent_->itemDelegate())) d->detach();
+}
+
+void frmEditMultiUse::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  // The value column takes its share once the list has its real size (before
+  // the first show it has Qt's default of a few dozen pixels), then keeps it.
+  if (columnsSized_) return;
+  columnsSized_ = true;
+  const int curW = listCurrent_->width();
+  listCurrent_->setColumnWidth(kValue, int(0.48 * curW));
   listCurrent_->setColumnWidth(kName, std::max(0, int(0.95 * curW) - listCurrent_->columnWidth(kValue)));
 }
 
@@ -244,17 +289,39 @@ void frmEditMultiUse::EditField(QTreeWidgetItem* row) {
   listCurrent_->editItem(row, kValue);
 }
 
-void frmEditMultiUse::afterEdit(QTreeWidgetItem* row) {
+void frmEditMultiUse::takeEdit(QTreeWidgetItem* row, const QString& typed) {
   if (current_ < 0) return;
   const int field = records_.fieldIndex(ReverseTranslate(row->text(kName)));
   if (field < 0) return;
-  const QString typed = row->text(kValue);
   try {
     records_.setText(current_, field, typed);
   } catch (const DbError& e) {
-    sayFailed("listCurrent_AfterLabelEdit: ", e);
+    // Said once the edit has ended; then the edit opens again on the same
+    // field with the typed text (Esc there keeps the stored value).
+    const QString message = RefusalMessage(e, QStringLiteral("listCurrent_AfterLabelEdit: "));
+    const int record = current_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, message, record, field, typed] {
+          prompts().message(message, MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt,
+                            this);
+          if (finished_ || current_ != record || !listAll_->isEnabled()) return;
+          for (int i = 0; i < listCurrent_->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* again = listCurrent_->topLevelItem(i);
+            if (again->data(kName, kPositionRole).toInt() != field) continue;
+            listCurrent_->setCurrentItem(again);
+            retyping_ = typed;
+            EditField(again);
+            retyping_.reset();
+            return;
+          }
+        },
+        Qt::QueuedConnection);
     return;
   }
+  ++filling_;
+  row->setText(kValue, records_.text(current_, field));
+  --filling_;
   if (field == 0) {
     FillRecordList();
     QTreeWidgetItem* last = nullptr;

@@ -5,6 +5,7 @@
 // input), Add and Remove. Every change is written at once; additional infos
 // that changed are audited once when the window closes.
 #include <QDialog>
+#include <optional>
 
 #include "editors/MultiUseRecords.h"
 
@@ -23,6 +24,7 @@ class frmEditMultiUse : public QDialog {
   // the query cannot be opened.
   frmEditMultiUse(const QString& query, const DbParams& values, const QString& recordId, const QString& caption,
                   bool isEpisode, QWidget* owner);
+  ~frmEditMultiUse() override;
 
   QTreeWidget* listAll() const { return listAll_; }
   QTreeWidget* listCurrent() const { return listCurrent_; }
@@ -47,6 +49,7 @@ class frmEditMultiUse : public QDialog {
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void FillRecordList();
@@ -55,7 +58,9 @@ class frmEditMultiUse : public QDialog {
   void SetMultiLineMode(bool on);
   void openMultiLine(const QString& text);
   void closeMultiLine(bool apply);
-  void afterEdit(QTreeWidgetItem* row);
+  // The in-place edit of a row's value ended with typed.
+  void takeEdit(QTreeWidgetItem* row, const QString& typed);
+  friend class MultiUseValueDelegate;
   QTreeWidgetItem* listAllItemOf(int position) const;
   // Reports a refused write and says whether one happened.
   void sayFailed(const char* handler, const DbError& e);
@@ -69,6 +74,8 @@ class frmEditMultiUse : public QDialog {
   int current_ = -1;
   int filling_ = 0;
   int multiLineField_ = -1;
+  bool columnsSized_ = false;
+  std::optional<QString> retyping_;  // a refused text for the edit that opens again
 
   QTreeWidget *listAll_, *listCurrent_;
   QPlainTextEdit* textMultiLine_;

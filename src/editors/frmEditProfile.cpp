@@ -26,6 +26,8 @@
 #include "editors/frmEditBoxSet.h"
 #include "editors/frmEditDiscs.h"
 #include "platform/Prompts.h"
+#include "editors/RecordChecks.h"
+#include "shell/SaveQuestion.h"
 #include "shell/ListUtilities.h"
 
 namespace {
@@ -147,6 +149,7 @@ class ProfileValueDelegate : public QStyledItemDelegate {
 frmEditProfile::frmEditProfile(QWidget* owner, const QString& id, bool isEpisode, const ProfileEditorFacts& facts)
     : QWidget(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), id_(id), isEpisode_(isEpisode), facts_(facts) {
   setObjectName(QStringLiteral("frmEditProfile"));
+  MarkAsksBeforeClosing(this);
   buildControls();
   translateCaptions();
   // Controls that only a profile has.
@@ -581,10 +584,12 @@ void frmEditProfile::fillControls(const ProfileEditorData& d) {
   }
 
   c_.comboSubtitles->addItems(d.subtitleChoices);
+  ++studioShowing_;
   c_.comboStudios->addItems(d.studioChoices);
   c_.comboStudioType->addItems(d.studioTypeChoices);
   c_.comboStudios->setEditText(d.studios.empty() ? QString() : d.studios.front().studio);
   c_.comboStudioType->setEditText(d.studios.empty() ? QString() : d.studios.front().type);
+  --studioShowing_;
   c_.comboGenres->addItems(d.genreChoices);
   c_.comboFeatures->addItems(d.featureChoices);
   for (QComboBox* box : {c_.comboSubtitles, c_.comboGenres, c_.comboFeatures}) box->setEditText(QString());
@@ -680,7 +685,7 @@ void frmEditProfile::sayInvalid(const QString& field, const QString& text) {
   const int i = row_.indexOf(field);
   QString kind = tr_(QStringLiteral("a text"));
   switch (i < 0 ? int(DaoType::dbText) : row_.field(i).daoType) {
-    case DaoType::dbDate: kind = tr_(QStringLiteral("a date")); break;
+    case DaoType::dbDate: kind = EditorDateExpected(); break;
     case DaoType::dbBoolean: kind = tr_(QStringLiteral("True or False")); break;
     case DaoType::dbByte:
     case DaoType::dbInteger:
@@ -736,11 +741,32 @@ void frmEditProfile::ApplyValueCombo(bool apply) {
   box->hide();
   c_.listProfileTable->setFocus();
   if (!apply) return;
-  switch (row_.setText(field, text)) {
-    case EditedRow::SetResult::Stored: showRowValue(field); break;
-    case EditedRow::SetResult::TooLong: sayTooLong(field); break;
-    default: break;
+  const EditedRow::SetResult r = row_.setText(field, text);
+  if (r == EditedRow::SetResult::Stored) {
+    showRowValue(field);
+    return;
   }
+  if (r == EditedRow::SetResult::NoSuchField) return;
+  // A value the column cannot hold is named, and the box opens again on the
+  // field's row with the typed text so it can be mended; the field keeps its
+  // value meanwhile.
+  QMetaObject::invokeMethod(
+      this,
+      [this, field, text, r] {
+        if (r == EditedRow::SetResult::TooLong) sayTooLong(field);
+        else sayInvalid(field, text);
+        QTreeWidget* list = c_.listProfileTable;
+        if (closing_ || !list || !comboField_.isEmpty()) return;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+          QTreeWidgetItem* again = list->topLevelItem(i);
+          if (FieldOfRow(again) != field) continue;
+          list->setCurrentItem(again);
+          list->scrollToItem(again);
+          ShowValueCombo(field, text);
+          return;
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void frmEditProfile::openMultiLine(const QString& field) {

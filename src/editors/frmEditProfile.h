@@ -164,5 +164,6 @@ class frmEditProfile : public QWidget {
   std::vector<QVariant> loadedRow_;    // the edited row as the fill left it
   ProfileEditorValues loadedValues_;   // the lists and controls as the fill left them
   bool cleanedUp_ = false;  // a new profile's rows are removed once
+  int studioShowing_ = 0;   // > 0 while the window fills the studio boxes
   int regionRule_ = 0;      // > 0 while the region rule clears entries
 };

@@ -93,26 +93,28 @@ void frmEditProfile::connectCommands() {
 
   // Studios: the two boxes edit the selected row; typing with none selected starts one.
   InstallComboAutoComplete(c_.comboStudios);
+  // The boxes follow every change of their text (typing, a picked entry, a
+  // screen reader); only the window's own filling of them writes nothing.
   connect(c_.cbAddStudio, &QPushButton::clicked, this, [this] {
     addStudioToList();
+    ++studioShowing_;
     c_.comboStudios->setEditText(QString());
+    --studioShowing_;
   });
-  if (QLineEdit* edit = c_.comboStudios->lineEdit())
-    connect(edit, &QLineEdit::textEdited, this, [this] {
-      if (!selectedStudio()) addStudioToList();
-      if (QTreeWidgetItem* row = selectedStudio()) row->setText(0, c_.comboStudios->currentText());
-    });
-  connect(c_.comboStudios, &QComboBox::activated, this, [this] {
+  connect(c_.comboStudios, &QComboBox::editTextChanged, this, [this] {
+    if (studioShowing_) return;
+    if (!selectedStudio()) addStudioToList();
     if (QTreeWidgetItem* row = selectedStudio()) row->setText(0, c_.comboStudios->currentText());
   });
-  const auto takeType = [this] {
+  connect(c_.comboStudioType, &QComboBox::editTextChanged, this, [this] {
+    if (studioShowing_) return;
     if (QTreeWidgetItem* row = selectedStudio()) row->setText(1, c_.comboStudioType->currentText());
-  };
-  connect(c_.comboStudioType, &QComboBox::activated, this, takeType);
-  if (QLineEdit* edit = c_.comboStudioType->lineEdit()) connect(edit, &QLineEdit::textEdited, this, takeType);
+  });
   connect(c_.listStudios, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+    ++studioShowing_;
     c_.comboStudios->setEditText(row->text(0));
     c_.comboStudioType->setEditText(row->text(1));
+    --studioShowing_;
   });
   connect(c_.cbRemoveStudio, &QPushButton::clicked, this, [this] { delete selectedStudio(); });
 

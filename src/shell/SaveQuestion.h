@@ -15,3 +15,12 @@ MsgResult AskToSaveChanges(QWidget* owner);
 // may; with them the user is asked: Yes runs save and, when that succeeds,
 // accepts the dialog; No drops the changes; Cancel keeps the dialog open.
 bool MayCloseOverChanges(QDialog* dialog, bool changed, const std::function<bool()>& save);
+
+// Marks a window whose close asks about changes not yet stored: before the
+// program ends, CloseWindowsThatAsk closes it (and so asks).
+void MarkAsksBeforeClosing(QWidget* window);
+// Closes every shown window marked by MarkAsksBeforeClosing, those the user
+// can reach (enabled) before those that wait for another; each asks as its own
+// Close does. false as soon as one stays open (Cancel, a failed save): the
+// program must not end then.
+bool CloseWindowsThatAsk();

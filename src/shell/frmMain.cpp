@@ -15,6 +15,7 @@
 #include "shell/DatabaseSettings.h"
 #include "shell/ShellWidgets.h"
 #include "shell/MenuCaptions.h"
+#include "shell/SaveQuestion.h"
 #include "shell/ShellText.h"
 #include "shell/Shutdown.h"
 #include "shell/SplitPanel.h"
@@ -150,6 +151,12 @@ void frmMain::showEvent(QShowEvent* e) {
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
+  // Editors with unsaved changes ask first, as their own Close does; a
+  // Cancel there keeps the program running.
+  if (!CloseWindowsThatAsk()) {
+    e->ignore();
+    return;
+  }
   e->accept();
   if (shutdownOnClose) Form_Unload(*this);
 }

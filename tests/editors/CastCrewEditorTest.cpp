@@ -1,5 +1,6 @@
 // The credit editor window as the user drives it: opening from the main
 // window, keys, boxes, the series' existing entries, save, cancel and closing.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
@@ -217,7 +218,8 @@ TEST_F(CastCrewEditorTest, ExistingEntriesOfTheEditedEpisodesSeries) {
   const QRect r = list->visualItemRect(list->topLevelItem(1));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-  EXPECT_EQ(shown(e), (QStringList{"||1||||", "Bob|Thief|2||||", "Bob|Thief|3||||"}));
+  // The empty row an empty list starts with takes the first pick.
+  EXPECT_EQ(shown(e), (QStringList{"Bob|Thief|1||||", "Bob|Thief|2||||"}));
   EXPECT_EQ(e->textName()->text(), "Bob");
   CurrentSeriesID.clear();
   // Closing the editor closes its list window.
@@ -246,7 +248,7 @@ TEST_F(CastCrewEditorTest, SeriesCreditsGetTheirOwnListWhileTheLoansDueAreShown)
   ReportList* list = entries->MultiList();
   ASSERT_EQ(list->topLevelItemCount(), 1);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
-  EXPECT_EQ(names(e), QStringList({"", "Ann"}));  // after the empty credit of the empty list
+  EXPECT_EQ(names(e), QStringList({"Ann"}));  // in the empty credit of the empty list
   // The loans stay as they were, also once the editor has closed.
   e->close();
   QApplication::processEvents();
@@ -379,4 +381,94 @@ TEST_F(CastCrewEditorTest, PopupItemsOpenTheEditorOnTheShownRecord) {
   ASSERT_NE(CastCrewEditorWindow(), nullptr);
   EXPECT_FALSE(CastCrewEditorWindow()->isCast());
   EXPECT_TRUE(CastCrewEditorWindow()->isEpisode());
+}
+
+TEST_F(CastCrewEditorTest, PickedSeriesCreditsAreStoredFromPositionOne) {
+  tvCredit("E2", "Ann", "Cop", 1);
+  tvCredit("E2", "Bob", "Thief", 2);
+  frmEditCastCrew* e = open("E1", true, true);
+  QTest::mouseClick(e->cbPreviousCredits(), Qt::LeftButton);
+  frmListView* lv = e->findChild<frmListView*>();
+  ASSERT_NE(lv, nullptr);
+  ReportList* list = lv->MultiList();
+  for (int row : {0, 1})
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+  QTest::mouseClick(e->cbOK(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(stored("E1", true, true), (QStringList{"1:Ann|Cop|0", "2:Bob|Thief|0"}));
+}
+
+TEST_F(CastCrewEditorTest, AFlagChangedWithoutAClickIsStored) {
+  // However the box changes, the row and the stored credit follow what it shows.
+  const auto accessibleToggle = [](QCheckBox* box) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    ASSERT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  const auto setWithoutClick = [](QCheckBox* box) { box->setChecked(!box->isChecked()); };
+  const auto spaceKey = [](QCheckBox* box) { QTest::keyClick(box, Qt::Key_Space); };
+  const struct {
+    const char* way;
+    std::function<void(QCheckBox*)> toggle;
+  } ways[] = {{"screen reader", accessibleToggle}, {"set by code", setWithoutClick}, {"space key", spaceKey}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    exec("DELETE FROM TVCastCrew");
+    tvCredit("E1", "Ann", "Cop", 1);
+    frmEditCastCrew* e = open("E1", true, true);
+    ASSERT_FALSE(e->checkIsRegular()->isChecked());
+    way.toggle(e->checkIsRegular());
+    way.toggle(e->checkIsUncredited());
+    EXPECT_TRUE(e->checkIsRegular()->isChecked());
+    EXPECT_EQ(shown(e), QStringList{"Ann|Cop|1|X||X|"});
+    QTest::mouseClick(e->cbOK(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(CastCrewEditorWindow(), nullptr);
+    EXPECT_EQ(stored("E1", true, true), QStringList{"1:Ann|Cop|0|UR"});
+  }
+  // Showing another row sets the boxes without writing into either row.
+  exec("DELETE FROM TVCastCrew");
+  tvCredit("E1", "Ann", "Cop", 1, true, true);
+  tvCredit("E1", "Bob", "Thief", 2);
+  frmEditCastCrew* e = open("E1", true, true);
+  clickRow(e, 1);
+  EXPECT_FALSE(e->checkIsRegular()->isChecked());
+  clickRow(e, 0);
+  EXPECT_TRUE(e->checkIsRegular()->isChecked());
+  EXPECT_EQ(shown(e), (QStringList{"Ann|Cop|1|||X|", "Bob|Thief|2||||"}));
+}
+
+TEST_F(CastCrewEditorTest, EscLeavesABoxFirstThenAsksBeforeClosing) {
+  cast("Ann", "Lead", 1);
+  frmEditCastCrew* e = open("P1", false, true);
+  EXPECT_EQ(e->cbMoveUp()->text(), "Up [Ctrl+Up]");
+  e->activateWindow();
+  for (QWidget* box : std::initializer_list<QWidget*>{e->textName(), e->comboRole(), e->textBirthYear()}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    box->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(e->listCredits()->hasFocus());
+    EXPECT_TRUE(e->isVisible());
+  }
+  EXPECT_TRUE(prompts.asked.empty());
+  // Typed text stays in the row; Esc in the list asks, Cancel keeps the editor.
+  e->textName()->setFocus();
+  QApplication::processEvents();
+  e->textName()->end(false);
+  QTest::keyClicks(e->textName(), "na");
+  QTest::keyClick(e->textName(), Qt::Key_Escape);
+  EXPECT_EQ(names(e), QStringList{"Annna"});
+  prompts.button(MsgResult::Cancel);
+  QTest::keyClick(e->listCredits(), Qt::Key_Escape);
+  ASSERT_EQ(prompts.asked.size(), 1);
+  EXPECT_EQ(prompts.asked[0].text, "There are unsaved changes! Save now?");
+  EXPECT_EQ(CastCrewEditorWindow(), e);
+  prompts.button(MsgResult::Yes);
+  QTest::keyClick(e->listCredits(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(CastCrewEditorWindow(), nullptr);
+  EXPECT_EQ(stored("P1", false, true), QStringList{"1:Annna|Lead|0"});
 }

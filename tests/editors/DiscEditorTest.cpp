@@ -159,12 +159,41 @@ TEST_F(DiscTest, EscWithChangedDiscsAsksAndOnlyNoDropsThem) {
   w.textLocation()->setFocus();
   w.textLocation()->selectAll();
   QTest::keyClicks(w.textLocation(), "Box 2");
-  prompts.button(MsgResult::Cancel);
+  // Esc leaves the box for the list first, then asks.
   QTest::keyClick(w.textLocation(), Qt::Key_Escape);
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.focusWidget(), w.listDiscs());
+  prompts.button(MsgResult::Cancel);
+  QTest::keyClick(w.listDiscs(), Qt::Key_Escape);
   EXPECT_EQ(messages(), QStringList({"There are unsaved changes! Save now?"}));
   EXPECT_TRUE(w.isVisible());
   prompts.button(MsgResult::No);
   QTest::mouseClick(w.cbCancel(), Qt::LeftButton);
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(rows("SELECT Location FROM Discs WHERE ProfileID = 'P'"), QStringList({"Shelf 1"}));
+}
+
+TEST_F(DiscTest, EscInADescriptionLeavesTheComboFirstAndItsTextIsKept) {
+  addDisc(1, "One", "Shelf 1");
+  frmEditDiscs w("P", nullptr);
+  w.show();
+  w.listDiscs()->setCurrentItem(w.listDiscs()->topLevelItem(0));
+  for (QComboBox* combo : {w.comboDescription(), w.comboDescriptionB()}) {
+    SCOPED_TRACE(combo->objectName().toStdString());
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "Qz");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.focusWidget(), w.listDiscs());
+  }
+  // A text set without typing (a screen reader, a picked entry) is the disc's too.
+  w.comboDescriptionB()->setEditText("Extras");
+  EXPECT_EQ(w.rows()[0].descriptionA, "Qz");
+  EXPECT_EQ(w.rows()[0].descriptionB, "Extras");
+  QTest::mouseClick(w.cbOK(), Qt::LeftButton);
+  EXPECT_EQ(rows("SELECT Description, DescriptionSideB FROM Discs WHERE ProfileID = 'P'"),
+            QStringList({"Qz,Extras"}));
 }

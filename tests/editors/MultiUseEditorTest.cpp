@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 
 #include "editors/MultiUseRecords.h"
+#include "editors/RecordChecks.h"
+#include "support/LayoutCheck.h"
 #include "editors/frmEditMultiUse.h"
 
 namespace {
@@ -32,6 +34,12 @@ QTreeWidgetItem* field(frmEditMultiUse& w, const QString& name) {
 QString selectedText(QTreeWidget* list) {
   const auto s = list->selectedItems();
   return s.isEmpty() ? "<none>" : s.first()->text(0);
+}
+// The in-place editor of the Value cell while one is open.
+QLineEdit* openEditor(frmEditMultiUse& w) {
+  for (QLineEdit* e : w.listCurrent()->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) return e;
+  return nullptr;
 }
 // Types text into the in-place editor of the Value cell and presses Enter.
 void typeValue(frmEditMultiUse& w, const QString& name, const QString& text) {
@@ -201,6 +209,116 @@ TEST_F(RecordEditorTest, AFieldIsCheckedAgainstItsColumnAndRefusalsNameItInPlain
   QTest::mouseClick(w.cbRemove(), Qt::LeftButton);
   EXPECT_EQ(rows("SELECT CurrencyID, CurrencyName FROM Currencies ORDER BY 1"), before);
   ASSERT_EQ(messages().size(), 4);
-  EXPECT_TRUE(messages().back().contains("other records still use this entry")) << messages().back().toStdString();
+  EXPECT_EQ(messages().back(), "Other records still use this entry: CurrencyID = \"USD\" (1 record of SRPInfo)");
   for (const QString& m : messages()) EXPECT_FALSE(m.contains("constraint", Qt::CaseInsensitive)) << m.toStdString();
+}
+
+TEST_F(RecordEditorTest, ARefusedValueStaysInEditWithTheTypedTextAndNeverShowsAsStored) {
+  const struct {
+    const char* query;
+    const char* caption;
+    const char* field;
+    const char* typed;
+    const char* kept;
+  } cases[] = {{"SELECT * FROM Currencies", "Edit Currencies", "CurrencyID", "EUROPE", "Entr1"},
+               {"SELECT * FROM Translation ORDER BY OriginalString", "Edit Translation", "OriginalString", "",
+                "Entry 1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    prompts.asked.clear();
+    frmEditMultiUse w(c.query, {}, "", c.caption, false, nullptr);
+    w.show();
+    QTest::mouseClick(w.cbAdd(), Qt::LeftButton);
+    typeValue(w, c.field, c.typed);
+    ASSERT_EQ(messages().size(), 1);
+    // The edit is open again on the same field with the typed text; the cell
+    // and the record list show what is stored.
+    QLineEdit* editor = openEditor(w);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), c.typed);
+    EXPECT_EQ(w.listCurrent()->currentItem(), field(w, c.field));
+    EXPECT_EQ(field(w, c.field)->text(0), c.kept);
+    EXPECT_EQ(texts(w.listAll()), QStringList({c.kept}));
+    EXPECT_EQ(rows(QString(c.query)).value(0).section(',', 0, 0), c.kept);
+    // Esc gives up the typed text: the stored value shows; a second Esc closes.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(openEditor(w), nullptr);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(field(w, c.field)->text(0), c.kept);
+    // Mended, the value is stored.
+    typeValue(w, c.field, "NEW");
+    EXPECT_EQ(field(w, c.field)->text(0), "NEW");
+    EXPECT_EQ(rows(QString(c.query)).value(0).section(',', 0, 0), "NEW");
+    EXPECT_EQ(messages().size(), 1);
+    // The window may go while a refused text is open in its cell: it is dropped.
+    typeValue(w, c.field, c.typed);
+    ASSERT_NE(openEditor(w), nullptr);
+  }
+  EXPECT_EQ(rows("SELECT CurrencyID FROM Currencies"), QStringList({"NEW"}));
+}
+
+TEST_F(RecordEditorTest, AYesNoFieldTakesTrueOrFalseAndRefusesTheRestNamingTheField) {
+  sql("INSERT INTO Users (UserID, IsActive) VALUES ('Abel', 1)");
+  frmEditMultiUse w("SELECT * FROM Users", {}, "", "Edit Users", false, nullptr);
+  w.show();
+  const struct {
+    const char* typed;
+    const char* stored;  // "" when refused
+  } cases[] = {{"5", ""},  {"-1", ""},     {"yes", ""},     {"abc", ""},    {"1", ""},
+               {"false", "0"}, {" TRUE ", "1"}, {"False", "0"}, {"True", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString before = rows("SELECT IsActive FROM Users").value(0);
+    prompts.asked.clear();
+    typeValue(w, "IsActive", c.typed);
+    if (*c.stored) {
+      EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+      EXPECT_EQ(rows("SELECT IsActive FROM Users").value(0), c.stored);
+      EXPECT_EQ(field(w, "IsActive")->text(0), QString(c.stored) == "1" ? "True" : "False");
+    } else {
+      ASSERT_EQ(messages().size(), 1);
+      EXPECT_EQ(messages()[0], QString("This field takes True or False: IsActive = \"%1\"").arg(c.typed));
+      EXPECT_EQ(rows("SELECT IsActive FROM Users").value(0), before);
+      if (QLineEdit* editor = openEditor(w)) QTest::keyClick(editor, Qt::Key_Escape);
+    }
+  }
+}
+
+TEST_F(RecordEditorTest, AnEntryOtherRecordsUseSaysWhatUsesIt) {
+  sql("INSERT INTO Users (UserID, IsActive) VALUES ('Abel Vazquez', 1), ('Bea', 1)");
+  for (const char* id : {"P1", "P2", "P3"}) {
+    sql("INSERT INTO Profiles (ProfileID, Title) VALUES (?, 'Film')", {id});
+    sql("INSERT INTO LoanInfo (ProfileID, UserID) VALUES (?, 'Abel Vazquez')", {id});
+  }
+  frmEditMultiUse w("SELECT * FROM Users", {}, "", "Edit Users", false, nullptr);
+  w.show();
+  const QString said = "Other records still use this entry: UserID = \"Abel Vazquez\" (3 records of LoanInfo)";
+  // Neither removed nor renamed; a user nothing uses goes.
+  QTest::mouseClick(w.cbRemove(), Qt::LeftButton);
+  typeValue(w, "UserID", "Abel");
+  EXPECT_EQ(messages(), QStringList({said, said}));
+  EXPECT_EQ(rows("SELECT UserID FROM Users ORDER BY 1"), QStringList({"Abel Vazquez", "Bea"}));
+  if (QLineEdit* editor = openEditor(w)) QTest::keyClick(editor, Qt::Key_Escape);
+  w.listAll()->setCurrentItem(w.listAll()->topLevelItem(1));
+  QTest::mouseClick(w.cbRemove(), Qt::LeftButton);
+  EXPECT_EQ(rows("SELECT UserID FROM Users ORDER BY 1"), QStringList({"Abel Vazquez"}));
+  EXPECT_EQ(messages().size(), 2);
+  // A value that names an entry missing from its table says which.
+  EXPECT_EQ(CheckFieldValue(db(), "SRPInfo", "CurrencyID", "XYZ"),
+            "The value refers to an entry that does not exist: CurrencyID = \"XYZ\" (Currencies)");
+}
+
+TEST_F(RecordEditorTest, TheValueColumnOpensWideEnoughAndNoControlsOverlap) {
+  sql("INSERT INTO Retailers (Name, Type, Website) VALUES ('Amazon Marketplace', 'Online', 'www.drogerie.example')");
+  frmEditMultiUse w("SELECT * FROM Retailers", {}, "", "Edit Retailers", false, nullptr);
+  w.show();
+  QApplication::processEvents();
+  EXPECT_EQ(LayoutFaults(&w).join("\n").toStdString(), "");
+  QTreeWidget* list = w.listCurrent();
+  const int value = list->columnWidth(0);
+  EXPECT_GE(value, int(0.45 * list->width()));
+  EXPECT_GE(value, list->fontMetrics().horizontalAdvance("Amazon Marketplace"));
+  // Name and Value together fit the list: neither is cut off at the right.
+  EXPECT_LE(value + list->columnWidth(1), list->viewport()->width());
 }

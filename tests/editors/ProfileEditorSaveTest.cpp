@@ -108,10 +108,12 @@ TEST_F(ProfileSaveTest, ChildRowsAreStoredAsTheirTablesHoldThem) {
     const char* query;
     QStringList expect;
   } cases[] = {
-      {"audio rows 1 and 3", [](auto& v) { v.audio[0] = {"English", "", ""}; v.audio[2] = {"German", "DTS", "2.0"};
-                                           v.audio[1] = {"", "DTS", "5.1"}; },
-       "SELECT OrderPos, Language FROM AudioFormats WHERE ProfileID = 'P' AND OrderPos <= 16 ORDER BY 1",
-       {"1,English", "3,German"}},
+      // A track without a language is a track all the same; an empty row is none.
+      {"audio rows 1 to 3, row 4 empty",
+       [](auto& v) { v.audio[0] = {"English", "", ""}; v.audio[2] = {"German", "DTS", "2.0"};
+                     v.audio[1] = {"", "DTS", "5.1"}; v.audio[3] = {"", "", ""}; },
+       "SELECT OrderPos, Language, Compression FROM AudioFormats WHERE ProfileID = 'P' AND OrderPos <= 16 ORDER BY 1",
+       {"1,English,<null>", "2,<null>,DTS", "3,German,DTS"}},
       {"studio type untranslated", [](auto& v) { v.studios = {{"Acme", "Medienfirma"}, {"", "Studio"}}; },
        "SELECT Studio, Type FROM Studios WHERE ProfileID = 'P'", {"Acme,Media Company"}},
       {"NTSC alone", [](auto& v) { v.standard = S::NTSC; },
@@ -194,6 +196,11 @@ TEST_F(ProfileSaveTest, BadInputIsNamedAndAFailedWriteStoresNothingAndCanBeSaved
       {[](auto& v) { v.price = "cheap"; }, "cheap"},
       {[](auto& v) { v.srpValue = "1,2,3"; }, "1,2,3"},
       {[](auto& v) { v.price = "3"; v.purchaseDate = "someday"; }, "someday"},
+      // A currency or a retailer the collection does not have: the field is named.
+      {[](auto& v) { v.price = "3"; v.priceCurrency = "XYZ"; },
+       "The value refers to an entry that does not exist: CurrencyID = \"XYZ\" (Currencies)"},
+      {[](auto& v) { v.srpValue = "5"; v.srpCurrency = "ABC"; }, "CurrencyID = \"ABC\" (Currencies)"},
+      {[](auto& v) { v.price = "3"; v.purchasePlace = "Nowhere"; }, "PurchasePlace = \"Nowhere\" (Retailers)"},
   };
   for (const Case& c : cases) {
     ProfileEditorValues v = none();

@@ -98,6 +98,26 @@ TEST_F(RecordEditorTest, ListsTakeTheBoxesTextsAndRegionsExcludeEachOther) {
   EXPECT_TRUE(u.textPurchaseDate->text().endsWith("."));
 }
 
+TEST_F(RecordEditorTest, StudioBoxesChangedWithoutTypingReachTheSelectedStudioAndTheSave) {
+  addFullProfile("P");
+  Editor e("P", false);
+  const auto& u = e.ui();
+  QTreeWidget* studios = u.listStudios;
+  ASSERT_EQ(studios->topLevelItem(0)->text(0), "Regency");
+  QTest::mouseClick(studios->viewport(), Qt::LeftButton, {}, studios->visualItemRect(studios->topLevelItem(0)).center());
+  EXPECT_EQ(u.comboStudios->currentText(), "Regency");
+  // As a screen reader sets a box's text: no key is typed.
+  u.comboStudios->lineEdit()->setText("Regency Films");
+  u.comboStudioType->setEditText("Studio");
+  EXPECT_EQ(studios->topLevelItem(0)->text(0) + "|" + studios->topLevelItem(0)->text(1), "Regency Films|Studio");
+  EXPECT_EQ(studios->topLevelItemCount(), 2);
+  QTest::mouseClick(u.cbOK, Qt::LeftButton);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
+  EXPECT_EQ(rows("SELECT Studio, Type FROM Studios WHERE ProfileID = 'P' ORDER BY 1"),
+            QStringList({"Regency Films,Studio", "Warner,Studio"}));
+}
+
 TEST_F(RecordEditorTest, CoversAreCopiedUnderTheRecordsNameInsideTheCoverFolder) {
   CoverFolder = dir.path() + "/covers/";
   QDir().mkpath(CoverFolder);
@@ -124,6 +144,35 @@ TEST_F(RecordEditorTest, CoversAreCopiedUnderTheRecordsNameInsideTheCoverFolder)
   EXPECT_EQ(readBytes(CoverFolder + "12345b.jpg"), "old");
   EXPECT_EQ(prompts.asked.back().text, "Overwrite existing image?");
   EXPECT_EQ(QDir(CoverFolder).entryList(QDir::Files).size(), 3);  // no temporary file left
+  CoverFolder.clear();
+}
+
+TEST_F(RecordEditorTest, ACoverThatCannotBeWrittenKeepsTheOldOne) {
+  // A folder the user may not write: the copy fails and the old image stays.
+  CoverFolder = dir.path() + "/covers/";
+  QDir().mkpath(CoverFolder);
+  writeBytes(CoverFolder + "12345f.jpg", "old");
+  const QString image = dir.path() + "/picked.jpg";
+  writeBytes(image, "new image");
+  QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
+  QFile::setPermissions(image, QFile::permissions(image) | QFile::ReadOther);
+  QFile::setPermissions(CoverFolder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+  addProfile("Key_12345", "Film");
+  // The window is shown here; the child only presses the button (a child
+  // process cannot paint: the painting threads stay behind).
+  Editor e("Key_12345", false);
+  prompts.answer(image).button(MsgResult::Yes);
+  const int code = RunUnprivileged([&] {
+    e.ui().cbAddFrontCover->click();
+    // Asked to overwrite, then told that the copy failed.
+    if (messages().size() != 2 || messages()[0] != "Overwrite existing image?") return 1;
+    if (prompts.asked.back().title != "AddCover") return 2;
+    return readBytes(CoverFolder + "12345f.jpg") == "old" ? 0 : 3;
+  });
+  QFile::setPermissions(CoverFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(readBytes(CoverFolder + "12345f.jpg"), "old");
+  EXPECT_EQ(QDir(CoverFolder).entryList(QDir::Files), QStringList({"12345f.jpg"}));  // no temporary file left
   CoverFolder.clear();
 }
 
@@ -277,13 +326,39 @@ TEST_F(RecordEditorTest, ADoubleClickOnSaveStoresOnceAndTheWindowGoesQuietly) {
   EXPECT_EQ(audit, QStringList({"AuditProfile Key_D Add/modify"}));
 }
 
-TEST_F(RecordEditorTest, AnUnchangedSaveKeepsAPlaceWithoutTypeAndAnNTSCOnlyVideoFormat) {
+TEST_F(RecordEditorTest, AnUnchangedSaveKeepsEveryStoredRow) {
   addFullProfile("P");
+  // A place without a type and an NTSC-only video format, which the boxes
+  // show in their own way; and a bit of everything else a profile holds.
   sql("UPDATE PurchaseInfo SET PurchasePlace = 'Corner' WHERE ProfileID = 'P'");
   sql("UPDATE VideoFormat SET AspectRatio = '', VideoStandard = 'NTSC', LetterBox = 0, F16X9 = 0 WHERE ProfileID = 'P'");
-  const QString purchase = "SELECT Price, CurrencyID, PurchasePlace FROM PurchaseInfo WHERE ProfileID = 'P'";
-  const QString video = "SELECT AspectRatio, VideoStandard, LetterBox, PanAndScan, FullFrame, F16X9 FROM VideoFormat";
-  const QStringList purchaseBefore = rows(purchase), videoBefore = rows(video);
+  sql("UPDATE Profiles SET CustomTitle = 'Mine', Notes = 'a' || char(13) || char(10) || 'b', Rating = 'R', "
+      "Released = '1995-12-15 00:00:00', Runtime = 171, ProdYear = 1995 WHERE ProfileID = 'P'");
+  sql("INSERT INTO CastCrew (ProfileID, Name, Role, Position, IsCast, BirthYear) VALUES ('P', 'Al', 'Cop', 1, 1, 1940)");
+  sql("INSERT INTO Discs (ProfileID, DiscNo, Description) VALUES ('P', 1, 'Main')");
+  sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) VALUES ('P', 'Shelf', '3')");
+  addProfile("Other", "Ronin");
+  // The audio lock as the lock list stores it.
+  sql("UPDATE Locks SET LockName = 'AudioTracks' WHERE LockName = 'audiotracks'");
+  // Every row of every table (in any order), so that a Save that touches any
+  // row is seen; only a profile's own stamps of a save, LastEdited and MD5,
+  // are set aside (a save always sets them).
+  const auto everything = [this] {
+    QStringList out;
+    for (const QString& table : db().tableNames()) {
+      QStringList columns;
+      for (const FieldDef& f : db().tableDef(table).fields)
+        columns << (table == "Profiles" && (f.name == "LastEdited" || f.name == "MD5")
+                        ? QString("CASE WHEN ProfileID = 'P' THEN 'stamp' ELSE %1 END").arg(f.name)
+                        : "\"" + f.name + "\"");
+      for (const QString& row : rows(QString("SELECT %1 FROM \"%2\"").arg(columns.join(','), table)))
+        out << table + ": " + row;
+    }
+    out.sort();
+    return out;
+  };
+  const QStringList before = everything();
+  ASSERT_GT(before.size(), 20);
   {
     Editor e("P", false);
     EXPECT_EQ(e.ui().comboPurchasePlace->currentText(), "Corner");
@@ -292,8 +367,7 @@ TEST_F(RecordEditorTest, AnUnchangedSaveKeepsAPlaceWithoutTypeAndAnNTSCOnlyVideo
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
   }
-  EXPECT_EQ(rows(purchase), purchaseBefore);
-  EXPECT_EQ(rows(video), videoBefore);
+  EXPECT_EQ(everything(), before);
 }
 
 TEST_F(RecordEditorTest, ASaveTheDatabaseRefusesIsNamedInThePlainWordsOfItsField) {

@@ -253,9 +253,86 @@ TEST_F(EditorTest, ValueComboOffersUsedValuesOnceAndWritesOnlyWhenLeftOrChosen) 
   open();
   box->lineEdit()->setText(QString(256, 'm'));
   QTest::keyClick(box, Qt::Key_Return);
+  for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
   EXPECT_EQ(e.w->Row().value("Medium").toString(), "Blu-ray");
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].contains("Medium")) << messages()[0].toStdString();
+}
+
+TEST_F(EditorTest, AComboValueTheFieldRefusesOpensAgainWithTheTypedText) {
+  addFullProfile();
+  ShownEditor e("Key_0123.4", false);
+  QComboBox* box = e.ui().comboProfileValue;
+  const QString typed = QString(260, 'r');
+  for (const char* field : {"Rating", "RatingSystem", "CaseType", "Medium", "Locality", "CountryOfOrigin"}) {
+    SCOPED_TRACE(field);
+    prompts.asked.clear();
+    const QVariant before = e.w->Row().value(field);
+    const QString shownBefore = e.shown(field);
+    e.select(field);
+    QTest::keyClick(e.table(), Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_TRUE(box->isVisible());
+    box->lineEdit()->setText(typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], QString("The text is too long for this field: %1 (255 characters at most)").arg(field));
+    // Open again on the field's row with the typed text; the field keeps its value.
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->currentText(), typed);
+    EXPECT_EQ(frmEditProfile::FieldOfRow(e.table()->currentItem()), field);
+    EXPECT_EQ(e.w->Row().value(field), before);
+    EXPECT_EQ(e.shown(field), shownBefore);
+    // Esc gives the typed text up.
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(e.w->Row().value(field), before);
+  }
+}
+
+TEST_F(EditorTest, ADateIsReadBackInEveryFormTheFieldShowsAndTheMessageShowsTheForm) {
+  const QLocale previous;
+  addFullProfile();
+  const struct {
+    QLocale locale;
+    const char* typed;
+    const char* stored;  // "" when refused
+  } cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), "11/12/1992", "1992-11-12 00:00:00"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "11/12/92", "1992-11-12 00:00:00"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "Nov 12, 1992", "1992-11-12 00:00:00"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "November 12, 1992", "1992-11-12 00:00:00"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "11/12/1992 13:14:15", "1992-11-12 13:14:15"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "1992-11-12", "1992-11-12 00:00:00"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "12.11.1992", ""},
+      {QLocale(QLocale::German, QLocale::Germany), "12.11.1992", "1992-11-12 00:00:00"},
+      {QLocale(QLocale::German, QLocale::Germany), "12.11.1992 13:14:15", "1992-11-12 13:14:15"},
+      {QLocale(QLocale::German, QLocale::Germany), "11/12/1992", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString() + " " + c.typed);
+    QLocale::setDefault(c.locale);
+    prompts.asked.clear();
+    ShownEditor e("Key_0123.4", false);
+    e.typeInPlace("Released", c.typed);
+    if (*c.stored) {
+      EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+      EXPECT_EQ(e.w->Row().value("Released").toString(), c.stored);
+      // What the field shows reads back as the same date.
+      const QString shown = e.shown("Released");
+      e.typeInPlace("Released", shown);
+      EXPECT_TRUE(messages().isEmpty()) << shown.toStdString();
+      EXPECT_EQ(e.w->Row().value("Released").toString(), c.stored) << shown.toStdString();
+    } else {
+      ASSERT_EQ(messages().size(), 1);
+      const QString example = c.locale.toString(QDate(2024, 12, 31), c.locale.dateFormat(QLocale::ShortFormat).replace("yy", "yyyy").replace("yyyyyyyy", "yyyy"));
+      EXPECT_TRUE(messages()[0].contains("a date such as " + example)) << messages()[0].toStdString();
+      EXPECT_TRUE(messages()[0].contains("2024-12-31")) << messages()[0].toStdString();
+      if (QLineEdit* again = e.inPlaceEditor()) QTest::keyClick(again, Qt::Key_Escape);
+    }
+  }
+  QLocale::setDefault(previous);
 }
 
 TEST_F(EditorTest, MultiLineBoxCoversTheTableAndKeepsSaveOffWhileOpen) {

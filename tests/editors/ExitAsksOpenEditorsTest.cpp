@@ -1,0 +1,118 @@
+// Ending the program while editors hold unsaved changes: File > Exit and the
+// main window's close ask each open editor first, as the editor's own Close does.
+#include "RecordEditorFixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "editors/frmEditCastCrew.h"
+#include "editors/frmEditProfile.h"
+#include "mainwin/TrovalanWindow.h"
+
+namespace {
+frmEditProfile* openProfileEditor() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* e = qobject_cast<frmEditProfile*>(w); e && e->isVisible()) return e;
+  return nullptr;
+}
+}  // namespace
+
+TEST_F(RecordEditorTest, ExitAsksEveryOpenEditorWithUnsavedChangesFirst) {
+  addProfile("Key_12", "Heat");
+  const struct {
+    const char* way;
+    MsgResult answer;
+    bool mainStays;
+    const char* title;  // stored afterwards
+  } cases[] = {{"exit", MsgResult::Cancel, true, "Heat"},
+               {"exit", MsgResult::No, false, "Heat"},
+               {"close box", MsgResult::Cancel, true, "Heat"},
+               {"close box", MsgResult::Yes, false, "Changed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + " " + std::to_string(int(c.answer)));
+    sql("UPDATE Profiles SET Title = 'Heat'");
+    prompts.asked.clear();
+    auto w = std::make_unique<TrovalanWindow>();
+    w->shutdownOnClose = false;
+    w->show();
+    ASSERT_TRUE(w->ShowProfileEditor("Key_12", false));
+    QApplication::processEvents();
+    QPointer<frmEditProfile> e = openProfileEditor();
+    ASSERT_NE(e, nullptr);
+    e->Row().setValue("Title", "Changed");
+    prompts.button(c.answer);
+    // What a screen reader does with the menu item: its action, not a click.
+    if (QString(c.way) == "exit") w->menuItem("mExit")->trigger();
+    else w->close();
+    QApplication::processEvents();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "There are unsaved changes! Save now?");
+    EXPECT_EQ(w->isVisible(), c.mainStays);
+    EXPECT_EQ(e && e->isVisible(), c.mainStays);
+    EXPECT_EQ(rows("SELECT Title FROM Profiles WHERE ProfileID = 'Key_12'"), QStringList({c.title}));
+    if (e) {
+      prompts.button(MsgResult::No);
+      e->close();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(RecordEditorTest, ExitAsksTheCreditEditorBeforeTheProfileEditorThatWaitsForIt) {
+  addProfile("Key_12", "Heat");
+  auto w = std::make_unique<TrovalanWindow>();
+  w->shutdownOnClose = false;
+  w->show();
+  ASSERT_TRUE(w->ShowProfileEditor("Key_12", false));
+  QApplication::processEvents();
+  QPointer<frmEditProfile> e = openProfileEditor();
+  ASSERT_NE(e, nullptr);
+  e->Row().setValue("Title", "Changed");
+  QTest::mouseClick(e->ui().cbEditCast, Qt::LeftButton);
+  QPointer<frmEditCastCrew> credits = CastCrewEditorWindow();
+  ASSERT_NE(credits, nullptr);
+  EXPECT_FALSE(e->isEnabled());
+  QTest::keyClicks(credits->textName(), "Ann");
+  // Yes for the credits, then No for the profile.
+  prompts.button(MsgResult::Yes).button(MsgResult::No);
+  w->menuItem("mExit")->trigger();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(prompts.asked.size(), 2u);
+  EXPECT_EQ(credits, nullptr);
+  EXPECT_FALSE(e && e->isVisible());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(rows("SELECT Name FROM CastCrew WHERE ProfileID = 'Key_12'"), QStringList({"Ann"}));
+  EXPECT_EQ(rows("SELECT Title FROM Profiles WHERE ProfileID = 'Key_12'"), QStringList({"Heat"}));
+}
+
+TEST_F(RecordEditorTest, ExitAsksTheDiscEditorBeforeTheProfileEditorThatOwnsIt) {
+  addProfile("Key_12", "Heat");
+  auto w = std::make_unique<TrovalanWindow>();
+  w->shutdownOnClose = false;
+  w->show();
+  ASSERT_TRUE(w->ShowProfileEditor("Key_12", false));
+  QApplication::processEvents();
+  QPointer<frmEditProfile> e = openProfileEditor();
+  ASSERT_NE(e, nullptr);
+  e->Row().setValue("Title", "Changed");
+  bool seen = false;
+  OnNextModal([&](QWidget* discs) {
+    seen = discs->objectName() == "frmEditDiscs";
+    QTest::mouseClick(discs->findChild<QPushButton*>("cbAddDisc"), Qt::LeftButton);
+    // Yes for the discs, then No for the profile.
+    prompts.button(MsgResult::Yes).button(MsgResult::No);
+    w->menuItem("mExit")->trigger();
+  });
+  QTest::mouseClick(e->ui().cbEditDiscs, Qt::LeftButton);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(prompts.asked.size(), 2u);
+  EXPECT_FALSE(e && e->isVisible());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(rows("SELECT DiscNo FROM Discs WHERE ProfileID = 'Key_12'"), QStringList({"1"}));
+  EXPECT_EQ(rows("SELECT Title FROM Profiles WHERE ProfileID = 'Key_12'"), QStringList({"Heat"}));
+}
