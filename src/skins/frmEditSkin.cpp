@@ -72,6 +72,8 @@ frmEditSkin::frmEditSkin(QWidget* owner) : QDialog(owner) {
   setWindowTitle(tr_("Edit Skin"));
   setModal(true);
   build();
+  // Ending the program closes it first, with its own question.
+  MarkAsksBeforeClosing(this);
 
   resize(PixelsFromTwips(GetINIInt(kEditSkinSection, QStringLiteral("Width"), 15000, SettingsFile)),
          PixelsFromTwips(GetINIInt(kEditSkinSection, QStringLiteral("Height"), 10000, SettingsFile)));

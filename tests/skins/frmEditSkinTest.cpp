@@ -21,6 +21,7 @@
 #include "core/INIFile.h"
 #include "platform/Prompts.h"
 #include "skins/SkinFiles.h"
+#include "shell/SaveQuestion.h"
 #include "skins/frmEditSkin.h"
 #include "support/TestSupport.h"
 
@@ -170,6 +171,25 @@ TEST(frmEditSkin, NewAndClosingAskToo) {
   EXPECT_EQ(f.messages().size(), 3);
   // Saved with the file's own line breaks.
   EXPECT_EQ(readBytes(a + "Skin.html"), "\xEF\xBB\xBFZ<p>\r\na</p>");
+}
+
+// Ending the program asks the skin editor as its own Close does: Cancel keeps
+// it open (and the program running), Yes stores the text.
+TEST(frmEditSkin, EndingTheProgramAsksAboutUnsavedChanges) {
+  Fixture f;
+  const QString a = f.skin("A", "<p>a</p>");
+  CurrentSkin = "A";
+  frmEditSkin w;
+  w.show();
+  QTest::keyClicks(w.textSkin(), "Z");
+  f.prompts.cancel();
+  EXPECT_FALSE(CloseWindowsThatAsk());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(f.messages(), QStringList{"There are unsaved changes! Save now?"});
+  f.prompts.button(MsgResult::Yes);
+  EXPECT_TRUE(CloseWindowsThatAsk());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(readBytes(a + "Skin.html"), "\xEF\xBB\xBFZ<p>a</p>");
 }
 
 TEST(frmEditSkin, NewSkinsAreCheckedAndStartWithTheStarterText) {
