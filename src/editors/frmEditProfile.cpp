@@ -622,26 +622,14 @@ bool frmEditProfile::takeLabelEdit(QTreeWidgetItem* row, const QString& typed) {
   // A value the column cannot hold is named, and the cell opens again with
   // the typed text so it can be mended; the field keeps its value meanwhile.
   if (const EditedRow::SetResult r = row_.setText(field, text); r != EditedRow::SetResult::Stored) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, field, text, r] {
-          if (r == EditedRow::SetResult::TooLong) sayTooLong(field);
-          else sayInvalid(field, text);
-          QTreeWidget* list = c_.listProfileTable;
-          if (!list) return;
-          for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* again = list->topLevelItem(i);
-            if (FieldOfRow(again) != field) continue;
-            list->setCurrentItem(again);
-            retypeField_ = field;
-            retypeText_ = text;
-            list->editItem(again, 0);
-            retypeField_.clear();
-            retypeText_.clear();
-            return;
-          }
-        },
-        Qt::QueuedConnection);
+    sayRefusedAndReopen(field, text, r, [this, field, text](QTreeWidget* list, QTreeWidgetItem* again) {
+      list->setCurrentItem(again);
+      retypeField_ = field;
+      retypeText_ = text;
+      list->editItem(again, 0);
+      retypeField_.clear();
+      retypeText_.clear();
+    });
     return false;
   }
   row->setText(0, row_.displayText(field));
@@ -750,19 +738,29 @@ void frmEditProfile::ApplyValueCombo(bool apply) {
   // A value the column cannot hold is named, and the box opens again on the
   // field's row with the typed text so it can be mended; the field keeps its
   // value meanwhile.
+  sayRefusedAndReopen(field, text, r, [this, field, text](QTreeWidget* list, QTreeWidgetItem* again) {
+    if (closing_ || !comboField_.isEmpty()) return;
+    list->setCurrentItem(again);
+    list->scrollToItem(again);
+    ShowValueCombo(field, text);
+  });
+}
+
+void frmEditProfile::sayRefusedAndReopen(const QString& field, const QString& text, EditedRow::SetResult r,
+                                         const std::function<void(QTreeWidget*, QTreeWidgetItem*)>& reopen) {
+  // After the handler that refused it has returned: the message, then reopen
+  // with the field's row, which makes it current and opens its editor again.
   QMetaObject::invokeMethod(
       this,
-      [this, field, text, r] {
+      [this, field, text, r, reopen] {
         if (r == EditedRow::SetResult::TooLong) sayTooLong(field);
         else sayInvalid(field, text);
         QTreeWidget* list = c_.listProfileTable;
-        if (closing_ || !list || !comboField_.isEmpty()) return;
+        if (!list) return;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
           QTreeWidgetItem* again = list->topLevelItem(i);
           if (FieldOfRow(again) != field) continue;
-          list->setCurrentItem(again);
-          list->scrollToItem(again);
-          ShowValueCombo(field, text);
+          reopen(list, again);
           return;
         }
       },

@@ -132,6 +132,11 @@ class frmEditProfile : public QWidget {
   void closeMultiLine(bool apply);
   void sayTooLong(const QString& field);
   void sayInvalid(const QString& field, const QString& text);
+  // Names a refused value of field (too long or not of the column's kind) once
+  // the event loop is back, then hands the field's row to reopen, which makes
+  // it current and opens its editor again with the typed text.
+  void sayRefusedAndReopen(const QString& field, const QString& text, EditedRow::SetResult r,
+                           const std::function<void(QTreeWidget*, QTreeWidgetItem*)>& reopen);
   void fillControls(const ProfileEditorData& d);
   void focusChanged(QWidget* old, QWidget* now);
   // ---- lists, covers, clipboard, sub-editors (frmEditProfileCommands.cpp) ----
