@@ -81,9 +81,7 @@ std::optional<QString> AddBlankEpisodeRow(Database& db, const QString& seriesId,
                                           const QString& episodeNo) {
   try {
     Transaction tx(db);
-    if (db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE SeriesID = ? AND Season = ? AND EpisodeNo = ?"),
-                  {seriesId, season, episodeNo})
-            .isValid()) {
+    if (EpisodeNumberTaken(db, seriesId, season, episodeNo)) {
       prompts().message(tr_("Episode number already exists!"), MsgButtons::OK, MsgIcon::Exclamation,
                         tr_("Invalid Episode Number"));
       return std::nullopt;

@@ -142,9 +142,7 @@ std::optional<QString> DuplicateEpisodeRows(Database& db, const QString& oldId, 
     if (source.eof()) throw DbError(tr_("The episode to copy no longer exists!"));
     const QString seriesId = source.text(QStringLiteral("SeriesID"));
     const QString season = source.text(QStringLiteral("Season"));
-    if (db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE SeriesID = ? AND Season = ? AND EpisodeNo = ?"),
-                  {seriesId, season, episodeNo})
-            .isValid())
+    if (EpisodeNumberTaken(db, seriesId, season, episodeNo))
       throw DbError(tr_("Episode number already exists!"));
     const QString id = FreeEpisodeID(db, seriesId, season, episodeNo);
     Recordset rs = db.openTable(QStringLiteral("Episodes"));

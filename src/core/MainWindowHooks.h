@@ -23,8 +23,6 @@ struct ProfileEditorFacts {
   QString listKey;           // key of the collection list's selected row (a series in TV mode)
   bool listRowIsGroup = false;  // that row is a group header of a grouped view
   QString season;            // the selected season, "" when none
-  int episodeRows = 0;       // rows of the episode list
-  QString lastEpisodeText;   // the last row's number as shown
   QString episodeKey;        // key of the episode list's selected row, "" when none
 };
 // ---- end of profile editor ----

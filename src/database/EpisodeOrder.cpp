@@ -93,6 +93,12 @@ QStringList SeasonEpisodeNumbersOf(Database& db, const QString& seriesId, const 
   return numbers;
 }
 
+bool EpisodeNumberTaken(Database& db, const QString& seriesId, const QString& season, const QString& number) {
+  return db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE SeriesID = ? AND Season = ? AND EpisodeNo = ?"),
+                   {seriesId, season, number})
+      .isValid();
+}
+
 QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number) {
   const QString base = seriesId + season + number;
   const auto taken = [&db](const QString& id) {

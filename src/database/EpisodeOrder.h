@@ -37,6 +37,9 @@ std::optional<QString> NextEpisodeNumberAfter(const QStringList& numbers);
 // The stored EpisodeNo of every episode of a season, in episode order.
 QStringList SeasonEpisodeNumbersOf(Database& db, const QString& seriesId, const QString& season);
 
+// Whether the season of the series has an episode of that number already.
+bool EpisodeNumberTaken(Database& db, const QString& seriesId, const QString& season, const QString& number);
+
 // A free EpisodeID for a new episode: series + season + number as always when
 // no episode has it, else that with "_2", "_3", ... appended (the first that
 // is free). Keys compare without case, as the database's do.

@@ -41,8 +41,6 @@ ProfileEditorFacts ProfileEditorController::ProfileEditorContext() const {
   if (QListWidgetItem* season = u.listSeasons ? u.listSeasons->currentItem() : nullptr; season && season->isSelected())
     f.season = season->text();
   if (u.listEpisodes) {
-    f.episodeRows = u.listEpisodes->topLevelItemCount();
-    if (f.episodeRows > 0) f.lastEpisodeText = u.listEpisodes->topLevelItem(f.episodeRows - 1)->text(0).trimmed();
     if (QTreeWidgetItem* row = u.listEpisodes->currentItem(); row && row->isSelected())
       f.episodeKey = row->data(0, NodeKeyRole).toString();
   }

@@ -71,9 +71,7 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
       const QString season = edited.value(QStringLiteral("Season")).toString();
       // The number is the season's own; the ID only has to be free (another
       // season's number can spell the same series + season + number).
-      if (db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE SeriesID = ? AND Season = ? AND EpisodeNo = ?"),
-                    {seriesId, season, number})
-              .isValid())
+      if (EpisodeNumberTaken(db, seriesId, season, number))
         return refuse(tr_("Episode number already exists!") + u' ' + number);
       edited.setValue(QStringLiteral("EpisodeID"), FreeEpisodeID(db, seriesId, season, number));
     }

@@ -77,9 +77,17 @@ namespace {
 
 QString lineOf(const QByteArray& bytes, int line) {
   if (line <= 0) return QString();
-  const QList<QByteArray> lines = bytes.split('\n');
-  if (line > lines.size()) return QString();
-  QString t = AnsiBytesToString(lines[line - 1]);
+  // Walks to the line instead of splitting the whole file: the line wanted
+  // is mostly near the top.
+  qsizetype from = 0;
+  for (int i = 1; i < line; ++i) {
+    from = bytes.indexOf('\n', from);
+    if (from < 0) return QString();
+    ++from;
+  }
+  qsizetype to = bytes.indexOf('\n', from);
+  if (to < 0) to = bytes.size();
+  QString t = AnsiBytesToString(bytes.mid(from, to - from));
   if (t.endsWith(u'\r')) t.chop(1);
   return t;
 }
@@ -158,8 +166,7 @@ LoadedXml LoadSideFileXml(const QString& path) {
         refuseHere(Translate(QStringLiteral("Document type declarations are not accepted.")));
         return out;
       case QXmlStreamReader::StartElement:
-        if (depth == 0 && out.rootName.isEmpty()) {
-          out.rootName = r.qualifiedName().toString();
+        if (depth == 0 && out.rootLine == 0) {
           out.rootLine = static_cast<int>(r.lineNumber());
           out.rootSourceText = lineOf(bytes, out.rootLine);
         }
@@ -191,18 +198,12 @@ LoadedXml LoadSideFileXml(const QString& path) {
 bool SideFileHasRoot(LoadedXml& loaded, const QString& root) {
   if (!loaded.doc) return false;
   if (loaded.doc->root->name() == root) return true;
-  loaded.reason = Translate(QStringLiteral("The root element is")) + QStringLiteral(" \"") + loaded.rootName +
+  loaded.reason = Translate(QStringLiteral("The root element is")) + QStringLiteral(" \"") + loaded.doc->root->name() +
                   QStringLiteral("\"; ") + Translate(QStringLiteral("this kind of file has the root")) +
                   QStringLiteral(" \"") + root + QStringLiteral("\".");
   loaded.line = loaded.rootLine;
   loaded.sourceText = loaded.rootSourceText;
   return false;
-}
-
-QString InvalidXmlMessage(const QString& heading, const LoadedXml& loaded) {
-  const QString crlf = QStringLiteral("\r\n");
-  return heading + crlf + loaded.reason + crlf + loaded.sourceText + crlf + Translate(QStringLiteral("Line")) + u' ' +
-         QString::number(loaded.line);
 }
 
 QString SideFileRefusalText(const QString& heading, const LoadedXml& loaded) {

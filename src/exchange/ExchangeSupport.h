@@ -54,14 +54,13 @@ class UnpackedSideFile {
 
 // A loaded XML side file, or why it could not be loaded: the parser's reason,
 // the text of the failing line and its number (0 when no line is to blame, as
-// for a file that cannot be read). rootName and rootLine say where the root
-// element stands (for the refusal of a file of another kind).
+// for a file that cannot be read). rootLine and rootSourceText say where the
+// root element stands (for the refusal of a file of another kind).
 struct LoadedXml {
   std::optional<XmlDocument> doc;
   QString reason;
   QString sourceText;
   int line = 0;
-  QString rootName;
   int rootLine = 0;
   QString rootSourceText;
 };
@@ -74,11 +73,10 @@ LoadedXml LoadSideFileXml(const QString& path);
 // of another kind gets its reason (which root it has, which it needs) and the
 // root's line.
 bool SideFileHasRoot(LoadedXml& loaded, const QString& root);
-// The message of a refused XML side file: heading, CR LF, reason, CR LF, the
-// source text, CR LF, translated "Line", a blank and the line number.
-QString InvalidXmlMessage(const QString& heading, const LoadedXml& loaded);
-// The same, but the source text and line only when a line is to blame (no
-// "Line 0" for a file that cannot be read or an archive without its member).
+// The message of a refused XML side file: heading, CR LF, reason, and when a
+// line is to blame, CR LF, the source text, CR LF, translated "Line", a blank
+// and the line number (no "Line 0" for a file that cannot be read or an
+// archive without its member).
 QString SideFileRefusalText(const QString& heading, const LoadedXml& loaded);
 
 // The lines of a text side file ("ANSI": UTF-8 with a Windows-1252 fallback),
@@ -120,7 +118,6 @@ class SkippedEntries {
   bool tooLong(const QString& where, std::initializer_list<std::pair<const char*, const QString*>> values);
   // Notes an entry left out for another reason.
   void add(const QString& where, const QString& why);
-  int count() const { return count_; }
   // Shows the list with a message box (nothing when nothing was left out).
   void report() const;
 

@@ -154,8 +154,8 @@ void frmComparerTools::runRenameTool(Tool tool) {
 }
 
 void frmComparerTools::removeIdenticals() {
-  if (!wizard_ || SourcePath().isEmpty() || sourceRefused()) return;
-  const QString folder = SourcePath();
+  const QString folder = SourcePath();  // "" without a wizard
+  if (folder.isEmpty() || sourceRefused()) return;
   if (askAboutSource(tr_("This will delete all files in the source path which have an identical file in Headshot folder!"),
                      tr_("Proceed?"), tr_("Removal of images")) != MsgResult::Yes)
     return;

@@ -239,18 +239,7 @@ void WriteCrosslinkData(const QString& folder, const std::vector<CrosslinkFile>&
                         const CrosslinkProgress& progress) {
   for (const CrosslinkFile& file : files) {
     if (progress.file) progress.file(file.name);
-    const QString path = folder + file.name;
-    if (SiteFileHolds(path, file.bytes)) continue;
-    // Replaced as a save file would, but without a disk sync per file: the
-    // data files are many and made anew from the database by any next run.
-    QString error;
-    if (WriteFileUnsynced(path, file.bytes, &error)) {
-      ++result.written;
-    } else {
-      TraceLog(QStringLiteral("CreateOfflineHTML: cannot write ") + path + QStringLiteral(": ") + error,
-               TraceLevel::Error);
-      result.failed << path;
-    }
+    WriteSiteFile(folder + file.name, file.bytes, result, /*sync=*/false);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
 #include "htmlexport/HTMLExportRun.h"
+#include "platform/SafeFile.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinPeople.h"
 
@@ -95,26 +96,23 @@ bool SiteFileHolds(const QString& path, const QByteArray& bytes) {
   return f.readAll() == bytes;
 }
 
-void WriteSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritten& result) {
+void WriteSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritten& result, bool sync) {
   if (SiteFileHolds(path, bytes)) return;
-  if (WriteFileBytes(path, bytes)) {
+  QString error;
+  if (sync ? WriteFileBytes(path, bytes) : WriteFileUnsynced(path, bytes, &error)) {
     ++result.written;
     return;
   }
-  traceError(QStringLiteral("CreateOfflineHTML: cannot write ") + path);
+  traceError(QStringLiteral("CreateOfflineHTML: cannot write ") + path + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
   result.failed << path;
 }
 
 void CopySiteFile(const QString& source, const QString& target, SiteFilesWritten& result) {
   if (!CheckFileExists(source)) return;
   QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) {
-    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + source + QStringLiteral(": ") + in.errorString());
-    result.failed << target;
-    return;
-  }
-  const QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError) {
+  QByteArray bytes;
+  if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
+  if (!in.isOpen() || in.error() != QFileDevice::NoError) {
     traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + source + QStringLiteral(": ") + in.errorString());
     result.failed << target;
     return;
@@ -172,9 +170,9 @@ QStringList StaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep
   return stale;
 }
 
-QStringList DeleteStaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep) {
+QStringList RemoveSiteFiles(const QStringList& files) {
   QStringList failed;
-  for (const QString& file : StaleCrosslinkFiles(folder, keep)) {
+  for (const QString& file : files) {
     // A link is removed itself; what it points to stays.
     if (!QFile::remove(file) && QFileInfo(file).exists()) failed << file;
   }
@@ -327,6 +325,7 @@ SiteFilesWritten HTMLCollectionLists::write(const QString& htmlFolder, const QSt
   struct Made {
     QString target;
     QByteArray bytes;
+    bool held = false;  // the file holds these bytes already
   };
   std::vector<Made> made;
   for (const Output& out : outputs) {
@@ -344,11 +343,15 @@ SiteFilesWritten HTMLCollectionLists::write(const QString& htmlFolder, const QSt
     made.push_back({exportFolder + out.target, std::move(bytes)});
   }
   const QString startFile = exportFolder + QStringLiteral("start.html");
-  for (const Made& m : made)
-    if (m.target != startFile && !SiteFileHolds(m.target, m.bytes)) siteChanged = true;
+  for (Made& m : made) {
+    if (m.target == startFile) continue;
+    m.held = SiteFileHolds(m.target, m.bytes);
+    if (!m.held) siteChanged = true;
+  }
 
   SiteFilesWritten result;
   for (Made& m : made) {
+    if (m.held) continue;
     if (m.target == startFile) {
       const QByteArray mark = StringToUTF8(timeMark);
       const qsizetype at = m.bytes.indexOf(mark);

@@ -38,8 +38,10 @@ struct SiteFilesWritten {
 // True when the file holds exactly these bytes.
 bool SiteFileHolds(const QString& path, const QByteArray& bytes);
 // Replaces (or makes) the file with bytes through a save file unless it
-// holds them already; a failure is traced and counted in failed.
-void WriteSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritten& result);
+// holds them already; a failure is traced and counted in failed. Without
+// sync the file is replaced as a save file would, but without waiting for the
+// disk (for the many data files that any next run makes anew).
+void WriteSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritten& result, bool sync = true);
 // The same with the bytes of source. A missing source is told by
 // CheckFileExists and skipped; one that cannot be read counts as a failure.
 void CopySiteFile(const QString& source, const QString& target, SiteFilesWritten& result);
@@ -70,8 +72,9 @@ SiteFilesWritten CopyHTMLFixedFiles(const QString& htmlFolder, const QString& ex
 // case) and is not among keep: the data files of an earlier export that this
 // one does not write. Every other file and every subfolder stays.
 QStringList StaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep = {});
-// Deletes those files; returns the ones that could not be deleted.
-QStringList DeleteStaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep = {});
+// Deletes files of the site (a link itself, not what it points to); returns
+// the ones that could not be deleted (a file already gone counts as deleted).
+QStringList RemoveSiteFiles(const QStringList& files);
 
 // ---- collection lists ----
 

@@ -359,7 +359,7 @@ class OfflineSiteExport {
     const QStringList stale = StaleCrosslinkFiles(crosslinkFolder(), keep);
     if (stale.isEmpty()) return;
     progress().AddInfo(tr_("Delete old Crosslink Files"));
-    const QStringList kept = DeleteStaleCrosslinkFiles(crosslinkFolder(), keep);
+    const QStringList kept = RemoveSiteFiles(stale);
     files_.written += int(stale.size() - kept.size());
     notRemoved_ += kept;
   }
@@ -423,15 +423,11 @@ class OfflineSiteExport {
   // The pages of an earlier export that this run did not write, removed once
   // the whole site is written.
   void removeStalePages() {
-    int removed = 0;
-    for (const QString& page : stalePages_) {
-      if (QFile::remove(page) || !QFileInfo(page).exists()) {
-        ++removed;
-        TraceLog(QStringLiteral("CreateOfflineHTML: old page removed: ") + page, TraceLevel::Info);
-      } else {
-        notRemoved_ << page;
-      }
-    }
+    const QStringList kept = RemoveSiteFiles(stalePages_);
+    for (const QString& page : stalePages_)
+      if (!kept.contains(page)) TraceLog(QStringLiteral("CreateOfflineHTML: old page removed: ") + page, TraceLevel::Info);
+    notRemoved_ += kept;
+    const int removed = int(stalePages_.size() - kept.size());
     if (removed > 0) progress().AddInfo(tr_("Old pages removed:") + QLatin1Char(' ') + QString::number(removed));
   }
 

@@ -13,6 +13,7 @@
 #include "database/EpisodeOrder.h"
 #include "database/TitleRules.h"
 #include "platform/Db.h"
+#include "shell/FolderPicker.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinImage.h"
 #include "skins/SkinPeople.h"
@@ -314,9 +315,7 @@ QString GetDPReview(const QString& tagText, const QString& id, bool exportMode) 
 }
 
 QString ResolveNotesPaths(const QString& text) {
-  QString folder = UserDataFolder;
-  if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
-  const QString url = PathToFileURL(folder);
+  const QString url = PathToFileURL(WithTrailingSlash(UserDataFolder));
   QString out = text;
   out.replace(QLatin1String("..\\"), url);
   out.replace(QLatin1String("../"), url);
@@ -325,9 +324,7 @@ QString ResolveNotesPaths(const QString& text) {
 
 QString SkinProgramLocation(const SkinContext& c) {
   if (c.exportMode) return QStringLiteral("../");
-  QString folder = ProgramFolder;
-  if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
-  return PathToFileURL(folder);
+  return PathToFileURL(WithTrailingSlash(ProgramFolder));
 }
 
 QString SkinCoverPath(const SkinContext& c) {

@@ -173,7 +173,6 @@ TEST_F(EditorTest, NewEpisodeNumberFollowsTheSeasonsHighestNumber) {
                           {"Key_S2" + n, n});
     // Another season's numbers do not count.
     db().executeChecked("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) VALUES ('X', 'Key_S', '3', '40')");
-    facts.lastEpisodeText = c.stored.isEmpty() ? QString() : c.stored.last();
     const ProfileEditorData d = LoadProfileEditorData("", true, facts);
     EXPECT_EQ(d.row.value("EpisodeNo").toString(), c.next) << c.stored.join(",").toStdString();
   }
