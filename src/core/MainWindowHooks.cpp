@@ -1,5 +1,7 @@
 #include "core/MainWindowHooks.h"
 
+#include "core/NullMainWindow.h"
+
 namespace {
 MainWindowHooks*& installed() {
   static MainWindowHooks* w = nullptr;
@@ -8,7 +10,7 @@ MainWindowHooks*& installed() {
 }  // namespace
 
 MainWindowHooks& mainWindow() {
-  static MainWindowHooks none;
+  static NullMainWindow none;
   return installed() ? *installed() : none;
 }
 

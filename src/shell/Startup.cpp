@@ -249,7 +249,7 @@ int RunTrovalan(QApplication& app) {
   InstallTraceSink();
   InstallInputDialog();
   InstallTerminationSignalHandlers();
-  auto w = startupServices().makeMainWindow ? startupServices().makeMainWindow() : std::make_unique<frmMain>();
+  auto w = startupServices().makeMainWindow ? startupServices().makeMainWindow() : std::make_unique<BareMainWindow>();
   setMainWindow(w.get());
   const QString commandLine = CommandLineOf(QCoreApplication::arguments());
   if (!Form_Load(*w, commandLine)) {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "shell/MainWindowLayout.h"
 
 class QAction;
@@ -32,6 +32,10 @@ struct MenuServices {
 };
 MenuServices& menuServices();
 
+// Answers the frame's own operations (FrameHooks, ViewHooks); the rest of
+// MainWindowHooks is left to the window that attaches the parts above the
+// shell (TrovalanWindow), so this class is abstract. BareMainWindow below is
+// the frame alone.
 class frmMain : public QMainWindow, public MainWindowHooks {
   Q_OBJECT
  public:
@@ -124,3 +128,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // and the progress window must stay usable to stop it.
   std::unique_ptr<frmProgress> progressWindow_;
 };
+
+// The frame without the parts above the shell: their operations do nothing
+// and the windows they open are missing. The start builds it when no other
+// window is set; tests of the frame use it.
+class BareMainWindow : public NullSubsystems<frmMain> {};

@@ -99,7 +99,7 @@ struct BrowserCollection {
 
 // The main window with the collection browser; the operations of the other
 // subsystems are recorded.
-class BrowserWindow : public frmMain {
+class BrowserWindow : public BareMainWindow {
  public:
   CollectionBrowser* b;
   ViewMenuOptions* v;

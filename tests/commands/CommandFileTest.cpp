@@ -14,7 +14,7 @@
 
 #include "commands/CommandFile.h"
 #include "core/Globals.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "platform/Prompts.h"
 #include "support/TestSupport.h"
 
@@ -254,7 +254,7 @@ TEST(CommandFile, DatabaseLinesRunTheDatabaseOperations) {
 namespace {
 // A main window that counts the close events its widget gets, installed for
 // the life of the object.
-struct CountedMainWindow : MainWindowHooks, QObject {
+struct CountedMainWindow : NullMainWindow, QObject {
   QWidget w;
   int closes = 0;
   CountedMainWindow() {

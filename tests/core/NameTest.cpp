@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "core/Globals.h"
-#include "core/MainWindowHooks.h"
 #include "core/Name.h"
+#include "core/NullMainWindow.h"
 #include "database/Schema.h"
 #include "support/TestSupport.h"
 
@@ -91,7 +91,7 @@ TEST(Name, PartsRebuildTheFullName) {
   EXPECT_EQ(n.LastName(), "E");
 }
 
-struct ReverseWindow : MainWindowHooks {
+struct ReverseWindow : NullMainWindow {
   bool reverse = false;
   bool ReverseCreditName() const override { return reverse; }
 };

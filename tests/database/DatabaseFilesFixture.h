@@ -7,7 +7,7 @@
 #include <QDir>
 
 #include "core/Globals.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "database/CrewMapping.h"
 #include "database/AuditHooks.h"
 #include "database/DatabaseFiles.h"
@@ -18,7 +18,7 @@
 namespace dbfiles_test {
 
 // Records the main window's operations as the database open calls them.
-class RecordingMainWindow : public MainWindowHooks {
+class RecordingMainWindow : public NullMainWindow {
  public:
   QStringList calls;
   void LoadDatabaseSettings() override {

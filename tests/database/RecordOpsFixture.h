@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Globals.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "database/AuditHooks.h"
 #include "database/Schema.h"
 #include "platform/Db.h"
@@ -24,7 +24,7 @@ struct MemoryCollection {
   qlonglong count(const QString& sql, const DbParams& p = {}) { return db().scalar(sql, p, 0).toLongLong(); }
 };
 
-struct RecordingMainWindow : MainWindowHooks {
+struct RecordingMainWindow : NullMainWindow {
   bool original = false, custom = false, description = false, tvMode = false;
   QStringList calls;
   QString caption;

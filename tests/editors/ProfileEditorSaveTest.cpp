@@ -2,11 +2,11 @@
 // every child table, what it leaves alone, and failures that store nothing.
 #include "RecordEditorFixture.h"
 
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "editors/ProfileEditorSave.h"
 
 namespace {
-struct RecordingMain : MainWindowHooks {
+struct RecordingMain : NullMainWindow {
   QStringList calls;
   void UpdateEpisodes(const QString& s, const QString& season) override { calls << "UpdateEpisodes " + s + " " + season; }
   void SelectEpisodeByKey(const QString& id) override { calls << "SelectEpisodeByKey " + id; }

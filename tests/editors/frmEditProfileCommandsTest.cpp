@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 
 #include "core/DateText.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "editors/frmEditMultiUse.h"
 #include "editors/frmEditProfile.h"
 #include "support/TestSupport.h"
@@ -292,7 +292,7 @@ TEST_F(RecordEditorTest, TickingRegionOneAndSavingStoresOne) {
 namespace {
 // The main window's refresh runs pending events, as the real one does while
 // it shows the saved record.
-struct RefreshingMain : MainWindowHooks {
+struct RefreshingMain : NullMainWindow {
   QStringList shown;
   void ShowMovie(const QString& id, bool) override {
     shown << id;

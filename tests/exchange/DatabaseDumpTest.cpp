@@ -12,7 +12,7 @@
 #include "core/DumpReader.h"
 #include "core/Files.h"
 #include "core/Globals.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "core/Progress.h"
 #include "exchange/DatabaseDump.h"
 #include "platform/Prompts.h"
@@ -338,7 +338,7 @@ TEST_F(Dump, CancelledExportIsWellFormedAndMarkedIncomplete) {
 }
 
 TEST_F(Dump, ImportTablesDrivesTheWindowsAndReports) {
-  struct MW : MainWindowHooks {
+  struct MW : NullMainWindow {
     QStringList calls;
     bool IsTVMode() const override { return false; }
     void SetEnabled(bool e) override { calls << (e ? "SetEnabled(1)" : "SetEnabled(0)"); }

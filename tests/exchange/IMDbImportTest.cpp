@@ -4,7 +4,7 @@
 #include <QDir>
 #include <zlib.h>
 
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "exchange/IMDbImport.h"
 #include "ExchangeFixture.h"
 
@@ -48,7 +48,7 @@ TEST(IMDbListInfoName, TheLastNameFoundInTheFirstLineDecides) {
 }
 
 // Records the main window's enabled states.
-struct EnabledRecorder : MainWindowHooks {
+struct EnabledRecorder : NullMainWindow {
   std::vector<bool> states;
   void SetEnabled(bool on) override { states.push_back(on); }
 };

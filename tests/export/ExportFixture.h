@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "core/Globals.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "core/Progress.h"
 #include "database/Schema.h"
 #include "platform/Db.h"
@@ -159,7 +159,7 @@ class RecordingProgress : public ProgressReporter {
   ~RecordingProgress() override { setProgress(nullptr); }
 };
 
-struct ExportWindow : MainWindowHooks {
+struct ExportWindow : NullMainWindow {
   QStringList calls;
   ExportWindow() { setMainWindow(this); }
   ~ExportWindow() override { setMainWindow(nullptr); }

@@ -5,12 +5,12 @@
 #include <QUrl>
 
 #include "HeadshotFixture.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "headshots/HeadshotStore.h"
 
 namespace {
 
-struct RecordingHooks : MainWindowHooks {
+struct RecordingHooks : NullMainWindow {
   QStringList shown;
   void LoadHeadShot(const QString& name, bool reset, const QString& year) override {
     shown << QStringLiteral("%1|%2|%3").arg(name).arg(reset).arg(year);

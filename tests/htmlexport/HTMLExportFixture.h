@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "core/Globals.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "core/UniFunctions.h"
 #include "database/Schema.h"
 #include "platform/Db.h"
@@ -14,7 +14,7 @@
 
 
 // The View menu choices the options' defaults follow.
-struct ViewMenuWindow : MainWindowHooks {
+struct ViewMenuWindow : NullMainWindow {
   bool original = false, description = false;
   bool UseOriginalTitle() const override { return original; }
   bool ShowDescription() const override { return description; }

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "core/Globals.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "core/Progress.h"
 #include "database/CrewMapping.h"
 #include "database/Schema.h"
@@ -48,7 +48,7 @@ class RecordingProgress : public ProgressReporter {
   int subs_ = 0;
 };
 
-class RecordingMainWindow : public MainWindowHooks {
+class RecordingMainWindow : public NullMainWindow {
  public:
   bool enabled = true;
   int disabledCount = 0;

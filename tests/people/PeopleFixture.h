@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 
 #include "core/Globals.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "core/Progress.h"
 #include "database/AwardTree.h"
 #include "database/Schema.h"
@@ -14,7 +14,7 @@
 #include "platform/Prompts.h"
 #include "support/TestSupport.h"
 
-struct RecordingMainWindow : MainWindowHooks {
+struct RecordingMainWindow : NullMainWindow {
   QStringList calls;
   QList<QStringList> copiedRows;
   RecordingMainWindow() { setMainWindow(this); }

@@ -323,7 +323,7 @@ TEST_F(ProfileWindowTest, DoubleClickingATagFiltersTheCollectionListByThatPath) 
   sql("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('P1', 'Genre', 'Genre'), "
       "('P1', 'Horror', 'Genre/Horror')");
   Window m("P1");
-  struct Recorder : MainWindowHooks {
+  struct Recorder : NullMainWindow {
     QStringList calls;
     void UpdateCollectionList(QTreeWidget* tree, bool single) override {
       calls << tree->currentItem()->data(0, NodeTagRole).toString() + (single ? " single" : "");

@@ -18,7 +18,7 @@ TEST(Screenshot, MainWindowWithOpenDatabase) {
   const QString path = h.home.path() + "/My Collection.mdb";
   ASSERT_TRUE(CreateDatabase(path));
   CloseCurrentDatabase();
-  frmMain w;
+  BareMainWindow w;
   setMainWindow(&w);
   ASSERT_TRUE(Form_Load(w, path));
   w.show();

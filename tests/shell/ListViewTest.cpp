@@ -28,7 +28,7 @@ struct Settings {
   }
 };
 
-struct RecordingMain : MainWindowHooks {
+struct RecordingMain : NullMainWindow {
   QStringList calls;
   void ShowMovie(const QString& id, bool history) override { calls << QString("ShowMovie %1 %2").arg(id).arg(history); }
 };
@@ -155,7 +155,7 @@ TEST(ListView, RowClicksFollowTheTags) {
 
 namespace {
 // A real collection with one user; the main window counts its loan lists.
-struct LoanWindow : frmMain {
+struct LoanWindow : BareMainWindow {
   int loanLists = 0;
   void ShowLoansDue(bool showAlways) override {
     ++loanLists;
@@ -177,7 +177,7 @@ TEST(LoansDue, ListedOnlyWhenOverdueOrAskedAndRefilledInTheSameWindow) {
   CreateSchema(*CurrentDatabase);
   CurrentDatabase->executeChecked("INSERT INTO Users (UserID) VALUES ('Ann')");
   addLoan("P1", "Due next week", QDateTime::currentDateTime().addDays(7));
-  frmMain w;
+  BareMainWindow w;
   w.shutdownOnClose = false;
 
   w.ShowLoansDue(false);
@@ -230,7 +230,7 @@ TEST(LoansDue, StartWithADatabaseListsThemOnce) {
 
 TEST(MainWindow, RunCommandFileMenuGoesToTheInterpreter) {
   Settings s;
-  frmMain w;
+  BareMainWindow w;
   w.shutdownOnClose = false;
   w.menuItem("mCommandFile")->trigger();  // nothing set: nothing happens
   QWidget* owner = nullptr;

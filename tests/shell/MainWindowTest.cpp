@@ -24,7 +24,7 @@ namespace {
 // A settings file of its own and a window of 17000 x 11000 twips.
 struct Window {
   QTemporaryDir dir;
-  frmMain w;
+  BareMainWindow w;
   explicit Window(const QByteArray& settings = QByteArray()) {
     SettingsFile = dir.path() + "/Settings.ini";
     QFile f(SettingsFile);

@@ -21,7 +21,7 @@ TEST(Startup, FirstStartMakesFoldersCopiesSettingsAndWritesKeysBack) {
   FreshHome h("[Main]\r\nDebug=17\r\n[SVNAudit]\r\nSVNExePath=/opt/svn tools/svn\r\nSVNAuditEnabled=True\r\n"
               "SVNAuditPath=/data/audit\r\n[GridLines]\r\nListEpisodes=1\r\n");
   const QString db = h.touch("Films.mdb");
-  frmMain w;
+  BareMainWindow w;
   ASSERT_TRUE(Form_Load(w, db));
   EXPECT_EQ(UserDataFolder, h.documents());
   EXPECT_TRUE(QFileInfo(UserDataFolder + "Skins").isDir());
@@ -56,7 +56,7 @@ TEST(Startup, FirstStartMakesFoldersCopiesSettingsAndWritesKeysBack) {
 
 TEST(Startup, WithoutDefaultsTheStartRunsOnDefaultsAndCreatesTheFile) {
   FreshHome h(QByteArray(), false);
-  frmMain w;
+  BareMainWindow w;
   Form_Load(w, h.touch("a.mdb"));
   EXPECT_EQ(h.ini("Main", "Debug"), "0x1");
   EXPECT_EQ(h.ini("SVNAudit", "SVNAuditEnabled"), "0");
@@ -89,7 +89,7 @@ TEST(Startup, CommandLineTable) {
 
 TEST(Startup, CommandFileRunsInsteadOfOpeningADatabase) {
   FreshHome h;
-  frmMain w;
+  BareMainWindow w;
   EXPECT_TRUE(Form_Load(w, "/batch/NIGHTLY.MDB.txt"));
   EXPECT_EQ(h.commandFiles, QStringList{"/batch/NIGHTLY.MDB.txt"});
   EXPECT_TRUE(h.opened.isEmpty());
@@ -99,7 +99,7 @@ TEST(Startup, CommandFileRunsInsteadOfOpeningADatabase) {
 
 TEST(Startup, NoDatabaseShowsTheChooserAndEndsWithoutSaving) {
   FreshHome h;
-  frmMain w;
+  BareMainWindow w;
   w.shutdownOnClose = false;
   EXPECT_FALSE(Form_Load(w, ""));  // "Database" (the default of LastDatabase) is not a file
   EXPECT_EQ(h.choosersShown, 1);
@@ -113,7 +113,7 @@ TEST(Startup, NoDatabaseShowsTheChooserAndEndsWithoutSaving) {
 TEST(Startup, FailedOpenShowsTheChooser) {
   FreshHome h;
   h.openSucceeds = false;
-  frmMain w;
+  BareMainWindow w;
   w.shutdownOnClose = false;
   EXPECT_FALSE(Form_Load(w, h.touch("broken.mdb")));
   EXPECT_EQ(h.opened.size(), 1);
@@ -128,7 +128,7 @@ TEST(Startup, CtrlHeldPlacesTheWindowAndEmptiesTheSplitterKeys) {
   ScriptedPrompts p;
   p.ctrl = true;
   ScriptedPrompts::Scope scope(p);
-  frmMain w;
+  BareMainWindow w;
   ASSERT_TRUE(Form_Load(w, h.touch("a.mdb")));
   EXPECT_EQ(w.pos(), QPoint(PixelsFromTwips(200), PixelsFromTwips(200)));
   EXPECT_EQ(w.size(), QSize(PixelsFromTwips(17000), PixelsFromTwips(11000)));
@@ -146,7 +146,7 @@ TEST(Startup, CtrlHeldPlacesTheWindowAndEmptiesTheSplitterKeys) {
 
 TEST(Startup, StoredWindowPlaceIsApplied) {
   FreshHome h("[Window]\r\nTop=1500\r\nLeft=3000\r\nWidth=12000\r\nHeight=9000\r\nWindowState=0\r\n");
-  frmMain w;
+  BareMainWindow w;
   ASSERT_TRUE(Form_Load(w, h.touch("a.mdb")));
   EXPECT_EQ(w.pos(), QPoint(200, 100));
   EXPECT_EQ(w.size(), QSize(800, 600));
@@ -165,7 +165,7 @@ TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
   ASSERT_TRUE(CreateDatabase(path));
   CloseCurrentDatabase();
   {
-    frmMain w;
+    BareMainWindow w;
     setMainWindow(&w);
     ASSERT_TRUE(Form_Load(w, path));
     ASSERT_TRUE(CurrentDatabase);
@@ -205,7 +205,7 @@ TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
     setMainWindow(nullptr);
   }
   // The next start, without a command line, opens the same database with the stored checks.
-  frmMain again;
+  BareMainWindow again;
   setMainWindow(&again);
   for (const char* type : {"All", "DVD", "Blu-ray"}) again.ui().tabColList->bar()->addTab(type);
   ASSERT_TRUE(Form_Load(again, ""));
@@ -224,7 +224,7 @@ TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
   setMainWindow(nullptr);
   WriteDbInfo("ViewTVShows", "0", "");
   CloseCurrentDatabase();
-  frmMain movies;
+  BareMainWindow movies;
   setMainWindow(&movies);
   for (const char* type : {"All", "DVD", "Blu-ray"}) movies.ui().tabColList->bar()->addTab(type);
   ASSERT_TRUE(Form_Load(movies, ""));
@@ -252,7 +252,7 @@ TEST(Startup, OpeningATranslatedDatabaseTranslatesTheMenus) {
   CurrentDatabase->execute("INSERT INTO Translation (OriginalString, UserString) VALUES ('Episode Title', 'Folge')");
   WriteDbInfo("UseUserDefinedStrings", "1");
   CloseCurrentDatabase();
-  frmMain w;
+  BareMainWindow w;
   w.shutdownOnClose = false;
   w.findChild<QLineEdit*>("textTitle")->setText("Casablanca");
   ASSERT_TRUE(Form_Load(w, path));
@@ -283,7 +283,7 @@ TEST(Startup, TraceMaskWithBit31StartsANewTraceLog) {
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write("line of an earlier run\r\n");
   old.close();
-  frmMain w;
+  BareMainWindow w;
   ASSERT_TRUE(Form_Load(w, h.touch("a.mdb")));
   EXPECT_EQ(h.ini("Main", "Debug"), "0x80000003");
   QFile log(h.documents() + "Debug.log");

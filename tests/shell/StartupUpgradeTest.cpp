@@ -20,7 +20,7 @@ TEST(StartupUpgrade, NoToTheQuestionEndsTheStartWithoutSaving) {
   ScriptedPrompts prompts;
   ScriptedPrompts::Scope scope(prompts);
   prompts.button(MsgResult::No);
-  frmMain w;
+  BareMainWindow w;
   EXPECT_FALSE(Form_Load(w, path));
   ASSERT_EQ(prompts.asked.size(), 1u);
   EXPECT_EQ(prompts.asked[0].title, "Delete old data");

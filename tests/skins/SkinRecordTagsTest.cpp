@@ -6,7 +6,7 @@
 #include "core/DateText.h"
 #include "core/Files.h"
 #include "core/Globals.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "skins/SkinFixture.h"
 #include "skins/SkinRecordTags.h"
 #include "support/TestSupport.h"
@@ -17,7 +17,7 @@ QString personLink(const QString& name) {
   return "<A HREF=\"blank.html?actorid=" + QString(name).replace(" ", "%20") + "|0\">" + name + "</A>";
 }
 
-struct TitleChoices : MainWindowHooks {
+struct TitleChoices : NullMainWindow {
   bool original = false, custom = false;
   TitleChoices() { setMainWindow(this); }
   ~TitleChoices() override { setMainWindow(nullptr); }

@@ -29,7 +29,7 @@ struct RecordingBrowser : SkinBrowser {
   void hideBrowser() override { calls << "hide"; }
 };
 
-struct RecordingWindow : MainWindowHooks {
+struct RecordingWindow : NullMainWindow {
   QStringList calls;
   RecordingWindow() { setMainWindow(this); }
   ~RecordingWindow() override { setMainWindow(nullptr); }
@@ -199,7 +199,7 @@ TEST(SkinRender, RouterTable) {
 
 TEST(SkinRender, WebPaneNarrowsTheCollectionSideInMoviesMode) {
   TempUserData user;
-  frmMain w;
+  BareMainWindow w;
   w.shutdownOnClose = false;
   w.resize(1200, 800);
   WebPaneController pane(w);

@@ -6,7 +6,7 @@
 
 #include "core/Files.h"
 #include "core/Globals.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "database/CrewMapping.h"
 #include "skins/SkinFixture.h"
 #include "skins/SkinScript.h"
@@ -75,7 +75,7 @@ TEST(SkinTRVHeaderVars, SwitchesAndScalars) {
                   .startsWith("\tfunction TRV_Link(linkName, linkURL)\r\n\t{\r\n\t\tthis.linkName = linkName;\r\n"
                               "\t\tthis.linkURL = linkURL;\r\n\t}\r\n\tvar TRV_Links = new Array(0);\r\n\r\n"));
   // Program-mode and export-mode scalars.
-  struct Choices : MainWindowHooks {
+  struct Choices : NullMainWindow {
     Choices() { setMainWindow(this); }
     ~Choices() override { setMainWindow(nullptr); }
     bool UseOriginalTitle() const override { return true; }

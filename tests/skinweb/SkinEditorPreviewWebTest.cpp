@@ -34,7 +34,7 @@ struct Fixture {
   std::unique_ptr<Database> old = std::move(CurrentDatabase);
   QString oldSkin = CurrentSkin, oldId = CurrentID;
   bool oldEpisode = CurrentIDIsEpisode;
-  frmMain w;
+  BareMainWindow w;
   Fixture() {
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);

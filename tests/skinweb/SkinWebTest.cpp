@@ -28,7 +28,7 @@ extern bool SkinWebDisplayAvailable;
 namespace {
 
 // The main window with the web pane and the operations the links call.
-struct Window : frmMain {
+struct Window : BareMainWindow {
   QStringList calls;
   void ShowMovie(const QString& id, bool history) override { calls << QString("ShowMovie(%1,%2)").arg(id).arg(history); }
   void GetAppearances(const QString& name, const QString& year, QTreeWidget* list, bool) override {

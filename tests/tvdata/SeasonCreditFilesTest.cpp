@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "core/Progress.h"
 #include "tvdata/SeasonCreditFiles.h"
 #include "TVDataFixture.h"
@@ -13,7 +13,7 @@
 namespace {
 
 // Records the progress labels and the export lock.
-struct Recorder : ProgressReporter, MainWindowHooks {
+struct Recorder : ProgressReporter, NullMainWindow {
   QStringList labels;
   std::vector<bool> locks;
   Recorder() {

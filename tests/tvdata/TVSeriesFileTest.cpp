@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "TVDataFixture.h"
-#include "core/MainWindowHooks.h"
+#include "core/NullMainWindow.h"
 #include "core/Progress.h"
 #include "database/AuditHooks.h"
 #include "exchange/ExchangeSupport.h"
@@ -27,7 +27,7 @@ struct StoppingProgress : ProgressReporter {
   }
 };
 
-struct MenuLocks : MainWindowHooks {
+struct MenuLocks : NullMainWindow {
   int depth = 0;
   void EnableExport(bool busy) override { depth += busy ? 1 : -1; }
 };
