@@ -1,5 +1,6 @@
 #include "browser/SettingsWork.h"
 
+#include <QDir>
 #include <QLocale>
 #include <cmath>
 #include <QToolBar>
@@ -90,6 +91,15 @@ SettingsValues CurrentSettingsValues(bool toolbarShown) {
   return v;
 }
 
+QString HeadshotFolderRefusal(const QString& typed) {
+  const QString folder = typed.trimmed();
+  if (folder.isEmpty()) return Translate(QStringLiteral("The Headshot Folder cannot be empty."));
+  if (!QDir::isAbsolutePath(WithTrailingSlash(folder)))
+    return Translate(QStringLiteral("The Headshot Folder needs its full path, beginning with \"/\":")) +
+           QLatin1Char(' ') + typed;
+  return QString();
+}
+
 void StoreSettings(const SettingsValues& v, frmMain* w) {
   TraceLog(QStringLiteral("frmSettings.cbOK_Click()"), TraceLevel::Enter);
   auto store = [](const char* key, bool& global, bool value) {
@@ -120,8 +130,10 @@ void StoreSettings(const SettingsValues& v, frmMain* w) {
   store("UseProfilerColTypes", UseProfilerColTypes, v.useProfilerColTypes);
   // Folders are kept with their final "/": the picture paths are the folder followed by the file name.
   auto folder = [](const QString& typed) { return typed.trimmed().isEmpty() ? QString() : WithTrailingSlash(typed); };
-  HeadshotFolder = folder(v.headshotFolder);
-  WriteDbInfo(QStringLiteral("HeadshotPath"), HeadshotFolder);
+  if (HeadshotFolderRefusal(v.headshotFolder).isEmpty()) {
+    HeadshotFolder = folder(v.headshotFolder);
+    WriteDbInfo(QStringLiteral("HeadshotPath"), HeadshotFolder);
+  }
   CoverFolder = folder(v.coverFolder);
   WriteDbInfo(QStringLiteral("CoverPath"), CoverFolder);
   store("TraceStrings", TraceStrings, v.traceStrings);

@@ -32,7 +32,13 @@ QString FontSizeShown(const QString& stored);
 // that is no number or lies outside -32768..32767.
 bool ParseLoanPeriod(const QString& text, int* days);
 
+// "" when the typed Headshot Folder may be stored, else what the user is
+// told: a blank or relative folder would put the headshots wherever the
+// program happens to be started.
+QString HeadshotFolderRefusal(const QString& typed);
+
 // Stores every value (flags as "1"/"0") and applies them: the globals, the
 // toolbar, the captions (translated or design texts), the tabs and the list
-// fonts of w (w may be nullptr).
+// fonts of w (w may be nullptr). A Headshot Folder that HeadshotFolderRefusal
+// refuses leaves the one in force.
 void StoreSettings(const SettingsValues& v, frmMain* w);

@@ -219,6 +219,16 @@ SettingsValues frmSettings::values() const {
 }
 
 void frmSettings::OK() {
+  // Nothing is stored while the Headshot Folder cannot be one: the dialog
+  // stays open on the box to be mended.
+  const QString refusal = HeadshotFolderRefusal(headshots_->text());
+  if (!refusal.isEmpty()) {
+    prompts().message(refusal, MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("Headshot Folder")),
+                      std::nullopt, this);
+    headshots_->setFocus();
+    headshots_->selectAll();
+    return;
+  }
   try {
     StoreSettings(values(), w_);
   } catch (const DbError& e) {

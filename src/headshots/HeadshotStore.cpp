@@ -133,6 +133,10 @@ bool IsInsideHeadshotFolder(const QString& folder) {
   return candidate == headshots || candidate.startsWith(headshots == QLatin1String("/") ? headshots : headshots + QLatin1Char('/'));
 }
 
+bool IsSameFolder(const QString& a, const QString& b) {
+  return !a.isEmpty() && !b.isEmpty() && resolvedFolder(a) == resolvedFolder(b);
+}
+
 QString StoredFileName(const QString& folder, const QString& name) {
   if (folder.isEmpty() || name.isEmpty()) return name;
   const QDir dir(folder);

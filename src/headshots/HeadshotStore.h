@@ -42,6 +42,10 @@ QString StoreImageFile(const QString& source, const QString& name, const QString
 // whose batch tools delete and copy files.
 bool IsInsideHeadshotFolder(const QString& folder);
 
+// Whether two paths name one folder as the file system resolves them (links,
+// "." and "..", a trailing "/"); false when either is empty.
+bool IsSameFolder(const QString& a, const QString& b);
+
 // The name under which folder holds the file name: the exact name when that
 // file exists, else a file whose name differs only in letter case or in the
 // Unicode form of its accents ("tom hanks.jpg", a decomposed "Zoë" for

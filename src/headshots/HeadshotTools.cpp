@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -315,67 +316,105 @@ IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QString
   const auto identical = [&](const QString& headshot, const QString& source) {
     return !sameFile(headshot, source) && SameImageFile(headshot, source);
   };
+  // Whether the source file was found identical, and then whether it went.
+  enum class Outcome { Kept, Deleted, Refused };
+  QStringList failures;  // in the walk's order, from the last entry
+  const auto removeSource = [&](const QString& source) {
+    QFile f(source);
+    if (f.remove()) return Outcome::Deleted;
+    TraceLog(QStringLiteral("DeleteFile: Error Deleting File ") + source, TraceLevel::Error);
+    TraceLog(f.errorString(), TraceLevel::Error);
+    failures << QFileInfo(source).fileName() + QStringLiteral(": ") + f.errorString();
+    return Outcome::Refused;
+  };
   // Deletes the source file when the headshot folder holds it identically
   // under name (the primary or an alternative up to the first gap).
-  const auto compare = [&](const QString& name, bool& deleted, const QString& source) {
-    if (deleted) return;
+  const auto compare = [&](const QString& name, const QString& source) {
     const QString stored = StoredFileName(HeadshotFolder, name + kJpg);
     const QString base = stored.chopped(std::min<qsizetype>(kJpg.size(), stored.size()));
-    const QString primary = HeadshotFolder + stored;
-    if (identical(primary, source)) {
-      deleted = DeleteFile(source);
-      if (deleted) return;
-    }
-    for (int k = 1; !deleted && QFileInfo::exists(alternativePath(HeadshotFolder, base, k)); ++k)
-      if (identical(alternativePath(HeadshotFolder, base, k), source)) deleted = DeleteFile(source);
+    if (identical(HeadshotFolder + stored, source)) return removeSource(source);
+    for (int k = 1; QFileInfo::exists(alternativePath(HeadshotFolder, base, k)); ++k)
+      if (identical(alternativePath(HeadshotFolder, base, k), source)) return removeSource(source);
+    return Outcome::Kept;
   };
   for (qsizetype i = entries.size() - 1; i >= 0; --i) {
     if (ProgressAborted) {
       result.stopped = true;
-      return result;
+      break;
     }
     const QString& entry = entries.at(i);
     QString person = entry.chopped(std::min<qsizetype>(4, entry.size()));
     if (entry.contains(QLatin1Char('_'))) person = person.section(QLatin1Char('_'), 0, 0);
     const QString source = dir + entry;
-    bool deleted = false;
-    compare(person, deleted, source);
+    Outcome outcome = compare(person, source);
     try {
-      if (!deleted && CurrentDatabase) {
+      if (outcome == Outcome::Kept && CurrentDatabase) {
         Recordset rs = CurrentDatabase->openRecordset(
             QStringLiteral("SELECT DISTINCT CommonName FROM Alias WHERE AliasName = ?"), {person});
-        for (; !rs.eof() && !deleted; rs.moveNext())
+        for (; !rs.eof() && outcome == Outcome::Kept; rs.moveNext())
           if (const std::optional<QString> common = CleanFileNameChecked(rs.value(0).toString()))
-            compare(*common, deleted, source);
+            outcome = compare(*common, source);
       }
     } catch (const DbError& e) {
       TraceLog(QStringLiteral("RemoveIdenticalImages: ") + e.message(), TraceLevel::Error);
     }
-    if (deleted) ++result.deleted;
+    if (outcome == Outcome::Deleted) ++result.deleted;
     bar.step();
   }
-  bar.close();
+  if (!result.stopped) bar.close();
+  std::reverse(failures.begin(), failures.end());
+  result.failures = failures;
   return result;
+}
+
+QString FailureListText(const QString& header, const QStringList& failures) {
+  constexpr int kShown = 10;
+  QStringList lines{header};
+  lines << failures.mid(0, kShown);
+  if (failures.size() > kShown)
+    lines << tr_("and") + QLatin1Char(' ') + QString::number(failures.size() - kShown) + QLatin1Char(' ') +
+                 tr_("more; see the trace log.");
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+void ReportIdenticalFailures(const IdenticalResult& result, QWidget* owner) {
+  const qsizetype n = result.failures.size();
+  if (n == 0) return;
+  const QString header = QString::number(n) + QLatin1Char(' ') +
+                         (n == 1 ? tr_("image could not be deleted:") : tr_("images could not be deleted:"));
+  prompts().message(FailureListText(header, result.failures), MsgButtons::OK, MsgIcon::Exclamation,
+                    tr_("Removal of images"), std::nullopt, owner);
 }
 
 void CopyAllImages(const QStringList& entries, bool onlyWhereNone,
                    const std::function<int(const QString& target, const QString& entry)>& copy, QWidget* owner) {
+  // Each failure is told once at the end, not in a message of its own.
+  QStringList failures;
+  const auto failed = [&](const QString& entry, const QString& reason) {
+    TraceLog(QStringLiteral("CopyAll: ") + entry + QStringLiteral(": ") + reason, TraceLevel::Error);
+    failures << entry + QStringLiteral(": ") + reason;
+  };
   for (const QString& entry : entries) {
     const QString target = HeadshotNameOfSource(entry);
     if (!IsUsableHeadshotName(target)) {
-      TraceLog(QStringLiteral("CopyAll: refused the name ") + target, TraceLevel::Error);
-      prompts().message(NameRefusedText(target), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("CopyAll"),
-                        std::nullopt, owner);
+      failed(entry, NameRefusedText(target));
       continue;
     }
     if (onlyWhereNone && QFileInfo::exists(HeadshotFolder + StoredFileName(HeadshotFolder, target))) continue;
     try {
       copy(target, entry);
     } catch (const std::exception& e) {
-      TraceLog(QStringLiteral("CopyAll: ") + QString::fromStdString(e.what()), TraceLevel::Error);
-      prompts().message(tr_("Error copying image") + QLatin1Char(' ') + target, MsgButtons::OK, MsgIcon::Exclamation,
-                        QStringLiteral("CopyAll"), std::nullopt, owner);
+      failed(entry, QString::fromStdString(e.what()));
     }
   }
-  prompts().message(tr_("Finished copying images"), MsgButtons::OK, MsgIcon::None, tr_("Done"), std::nullopt, owner);
+  QString text = tr_("Finished copying images");
+  if (!failures.isEmpty()) {
+    const qsizetype n = failures.size();
+    text += QStringLiteral("\r\n\r\n") +
+            FailureListText(QString::number(n) + QLatin1Char(' ') +
+                                (n == 1 ? tr_("image could not be copied:") : tr_("images could not be copied:")),
+                            failures);
+  }
+  prompts().message(text, MsgButtons::OK, failures.isEmpty() ? MsgIcon::None : MsgIcon::Exclamation, tr_("Done"),
+                    std::nullopt, owner);
 }

@@ -71,15 +71,25 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder);
 // itself. Headshot names match as StoredFileName does. Progress window.
 struct IdenticalResult {
   int deleted = 0;
+  // Identical source images the file system did not let go: "entry: reason",
+  // in the list's order.
+  QStringList failures;
   bool stopped = false;
   bool refused = false;  // the source folder is (inside) the headshot folder
 };
 IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QStringList& entries);
+// Tells the user which identical images stayed and why (nothing when none).
+void ReportIdenticalFailures(const IdenticalResult& result, QWidget* owner);
+
+// The text of a run's failures: header, then one "name: reason" line each for
+// the first ten, then how many more there were.
+QString FailureListText(const QString& header, const QStringList& failures);
 
 // Copy All: each entry's headshot name (HeadshotNameOfSource), copied by copy
 // (the wizard's CopyAlternative) unless onlyWhereNone and the headshot folder
-// has a file of that name. A failing copy is told ("Error copying image",
-// title "CopyAll"), a headshot name that is not usable (IsUsableHeadshotName)
-// with the drop box's text, and the rest goes on; then "Finished copying images".
+// has a file of that name. A failing copy and a headshot name that is not
+// usable (IsUsableHeadshotName) are traced and the rest goes on; one closing
+// message, "Finished copying images", then tells how many images could not be
+// copied, with the first of them and their reasons.
 void CopyAllImages(const QStringList& entries, bool onlyWhereNone,
                    const std::function<int(const QString& target, const QString& entry)>& copy, QWidget* owner);

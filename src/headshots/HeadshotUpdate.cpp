@@ -130,7 +130,11 @@ QString HeadshotLetterFolder(const QString& fileName) {
 bool IsPlainListedName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
   if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return false;
-  return CleanFileName(name) == name;
+  if (CleanFileName(name) != name || name.trimmed() != name) return false;
+  // A name every list shows, as the other ways into the headshot folder
+  // demand: not hidden (".hidden.jpg", "..jpg"), nor blank before ".jpg".
+  const QString base = name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ? name.chopped(4) : name;
+  return VisibleFileName(base) == base;
 }
 
 QString HeadshotImageUrl(const HeadshotServer& server, const QString& name) {

@@ -26,7 +26,9 @@ HeadshotServer ParseHeadshotServer(const QString& line, const QString& baseUrl);
 QString HeadshotLetterFolder(const QString& fileName);
 
 // Whether a listed name may become a file of the headshot folder: one plain
-// name (no "/" or "\", not "." or "..") that CleanFileName leaves unchanged.
+// name (no "/" or "\", not "." or "..") that CleanFileName leaves unchanged,
+// without blanks at either end, not hidden (no leading ".") and not blank
+// before its ".jpg".
 bool IsPlainListedName(const QString& name);
 
 // The address of a listed image: the server URL, the letter folder and "/"

@@ -5,12 +5,15 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QUrl>
 #include <cmath>
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/Trace.h"
 #include "core/Translate.h"
 #include "headshots/HeadshotStore.h"
+#include "platform/Prompts.h"
 
 QString HeadshotNameOfSource(const QString& sourceImage) {
   QString name = sourceImage.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
@@ -56,31 +59,87 @@ QStringList SourceImages(const QString& folder) {
   return dir.entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
 }
 
-void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, const QString& target) {
+QString ImageCountText(int count) {
+  return QString::number(count) + QLatin1Char(' ') + Translate(count == 1 ? QStringLiteral("Image") : QStringLiteral("Images"));
+}
+
+bool IsRefusedAdditionalFolder(const QString& additional, const QString& source) {
+  return IsSameFolder(additional, source) || IsSameFolder(additional, HeadshotFolder);
+}
+
+QString AdditionalFolderRefusedText() {
+  return Translate(QStringLiteral("The folder for the additional copies cannot be the source folder or the headshot folder."));
+}
+
+QString AdditionalCopyFolderOf(const WizardFolders& folders) {
+  if (!folders.alsoCopy || folders.additional.isEmpty() || !QFileInfo(folders.additional).isDir()) return QString();
+  QString extra = folders.additional;
+  if (!extra.endsWith(QLatin1Char('/'))) extra += QLatin1Char('/');
+  return extra;
+}
+
+namespace {
+// Whether a name is taken in a folder: by a file, a folder or a link, even one
+// that leads nowhere.
+bool wizardNameTaken(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+// The additional copy of target: a file of its name there is replaced
+// without a question only when it is the copy of what target held before
+// (wasTargetsCopy); another one only when the user says so.
+void copyToAdditionalFolder(const QString& target, const QString& extraFolder, bool wasTargetsCopy, QWidget* owner) {
+  const QString extra = extraFolder + QFileInfo(target).fileName();
+  if (wizardNameTaken(extra) && !wasTargetsCopy) {
+    if (QFileInfo(extra).isFile() && SameFileBytes(target, extra)) return;
+    if (prompts().message(Translate(QStringLiteral("This file exists already and holds another picture:")) +
+                              QLatin1Char(' ') + extra + QStringLiteral("\r\n") + Translate(QStringLiteral("Replace it?")),
+                          MsgButtons::YesNo, MsgIcon::Question, Translate(QStringLiteral("also copy to...")),
+                          MsgResult::No, owner) != MsgResult::Yes) {
+      TraceLog(QStringLiteral("CopyIntoHeadshots: kept ") + extra, TraceLevel::Info);
+      return;
+    }
+  }
+  CopyFileChecked(target, extra);
+}
+}  // namespace
+
+void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, const QString& target, QWidget* owner) {
   CheckHeadshotName(QFileInfo(target).fileName());
   const QString source = folders.source + QLatin1Char('/') + sourceFile;
   if (!QFileInfo(source).isFile()) throw FileError(QStringLiteral("File not found: ") + source);
   // Nothing that does not load as a picture reaches the headshot folder.
   if (!IsPictureFile(source)) throw FileError(Translate(QStringLiteral("This file is no picture:")) + QLatin1Char(' ') + source);
+  const QString extraFolder = AdditionalCopyFolderOf(folders);
+  // A second copy into the source or the headshot folder would write over
+  // the images the copy takes from there.
+  if (!extraFolder.isEmpty() && IsRefusedAdditionalFolder(extraFolder, folders.source))
+    throw FileError(AdditionalFolderRefusedText());
+  const QString extra = extraFolder.isEmpty() ? QString() : extraFolder + QFileInfo(target).fileName();
+  const bool wasTargetsCopy = !extra.isEmpty() && QFileInfo(extra).isFile() && QFileInfo(target).isFile() &&
+                              SameFileBytes(target, extra);
   CopyFileChecked(source, target);
-  if (folders.alsoCopy && !folders.additional.isEmpty() && QFileInfo(folders.additional).isDir()) {
-    QString extra = folders.additional;
-    if (!extra.endsWith(QLatin1Char('/'))) extra += QLatin1Char('/');
-    CopyFileChecked(target, extra + QFileInfo(target).fileName());
-  }
+  if (!extraFolder.isEmpty()) copyToAdditionalFolder(target, extraFolder, wasTargetsCopy, owner);
 }
 
-int CopyAlternative(const WizardFolders& folders, const QString& targetName, const QString& sourceFile) {
+int CopyAlternative(const WizardFolders& folders, const QString& targetName, const QString& sourceFile, QWidget* owner) {
   CheckHeadshotName(targetName);
   int n = 0;
   // The headshot's own name, whatever the letter case or accent form of the source's.
   const QString stored = StoredFileName(HeadshotFolder, targetName);
   QString target = HeadshotFolder + stored;
   if (QFileInfo(target).isFile()) {
-    n = FirstFreeAlternative(HeadshotFolder, HeadshotBase(stored));
+    // The number is free wherever the image goes, so no copy writes over a
+    // picture of the headshot folder or of the additional folder.
+    const QString extraFolder = AdditionalCopyFolderOf(folders);
+    n = 1;
+    while (wizardNameTaken(HeadshotFolder + HeadshotAlternative(stored, n)) ||
+           (!extraFolder.isEmpty() && wizardNameTaken(extraFolder + HeadshotAlternative(stored, n))))
+      ++n;
     target = HeadshotFolder + HeadshotAlternative(stored, n);
   }
-  CopyIntoHeadshots(folders, sourceFile, target);
+  CopyIntoHeadshots(folders, sourceFile, target, owner);
   return n;
 }
 
@@ -90,8 +149,13 @@ QString HeadshotFolderAsSourceText() {
 }
 
 QString DropNameSuggestion(const QString& source) {
-  if (!source.toLower().contains(QLatin1String(".jpg"))) return QString();
   QString s = source;
+  // An address names its file in its path, percent-encoded.
+  if (source.contains(QLatin1String("://"))) {
+    const QUrl url(source);
+    if (url.isValid() && !url.scheme().isEmpty()) s = url.path(QUrl::FullyDecoded);
+  }
+  if (!s.toLower().contains(QLatin1String(".jpg"))) return QString();
   s.remove(QStringLiteral(".jpg"));
   s.remove(QStringLiteral(".JPG"));
   s.replace(QLatin1Char('\\'), QLatin1Char('/'));

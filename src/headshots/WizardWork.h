@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // The headshot name of a source image (a file name or a path): the file name
 // cut before its first "_" when it holds one, with ".jpg" in lower case in
 // place of its extension ("Ride Varo_2.JPG", "Ride Varo.JPG" -> "Ride Varo.jpg").
@@ -34,6 +36,8 @@ QString ImageFileSizeText(const QString& path);
 // The ".jpg" files of a folder (in any letter case), sorted by name without
 // regard to case.
 QStringList SourceImages(const QString& folder);
+// The count text of an image list: "1 Image", "12 Images".
+QString ImageCountText(int count);
 
 // Where the wizard copies to: the source folder and the optional second copy.
 struct WizardFolders {
@@ -42,19 +46,35 @@ struct WizardFolders {
   bool alsoCopy = false;   // "also copy to..." ticked
 };
 
+// The additional copy goes neither into the source folder nor into the
+// headshot folder, however a path reaches them: there it would write over the
+// images it copies.
+bool IsRefusedAdditionalFolder(const QString& additional, const QString& source);
+QString AdditionalFolderRefusedText();
+// The folder that receives the additional copies, ending with "/"; "" when
+// none is made (alsoCopy off, no folder, or a folder that does not exist).
+QString AdditionalCopyFolderOf(const WizardFolders& folders);
+
 // Copies folders.source + "/" + sourceFile over target (a full path in the
 // headshot folder), then the additional copy under the same file name when
-// alsoCopy is set and the additional folder exists. Raises FileError when a
-// copy fails, the source does not load as a picture or the target's name is
-// not usable (an existing target then stays as it was).
-void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, const QString& target);
+// alsoCopy is set and the additional folder exists. A different file of that
+// name in the additional folder is replaced only when the user says so (asked
+// over owner); an identical one is left as it is. Raises FileError, before
+// anything is written, when the source is missing or no picture, the
+// target's name is not usable or the additional folder is refused
+// (IsRefusedAdditionalFolder); and when a copy fails (an existing target then
+// stays as it was).
+void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, const QString& target,
+                       QWidget* owner = nullptr);
 
 // Copies the source image as targetName (a headshot name, matched to the
 // headshot folder's file as StoredFileName does) into the headshot folder
 // when no file of that name is there (result 0), otherwise as its
-// alternative with the first free number n (result n). Raises FileError, and
-// writes nothing for a name that is not usable.
-int CopyAlternative(const WizardFolders& folders, const QString& targetName, const QString& sourceFile);
+// alternative with the smallest number n that is free in the headshot folder
+// and in the additional folder (result n). Raises FileError as
+// CopyIntoHeadshots, and writes nothing for a name that is not usable.
+int CopyAlternative(const WizardFolders& folders, const QString& targetName, const QString& sourceFile,
+                    QWidget* owner = nullptr);
 
 // Puts image into a picture box as FitPicture (shell/CoverPicture.h) expects
 // it: kept whole in the box, shown at its own size until fitted. A null image
@@ -69,5 +89,7 @@ QString HeadshotFolderAsSourceText();
 
 // The drop box's suggested name for a dropped address or file: when it holds
 // ".jpg" in any case, the source without every ".jpg" and ".JPG", "\" read
-// as "/", after the last "/"; otherwise "".
+// as "/", after the last "/"; otherwise "". Of an address ("scheme://...")
+// only the path counts, its percent-encoding decoded ("Big%20Person3.jpg"
+// suggests "Big Person3"); a file's name is taken as it stands.
 QString DropNameSuggestion(const QString& source);

@@ -154,7 +154,9 @@ frmCompare::frmCompare(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::MSWindo
   connect(cbOpenImage_, &QPushButton::clicked, this, [this] { openImage(); });
   connect(cbReload_, &QPushButton::clicked, this, [this] { reloadImage(); });
   connect(cbSetSourcePath_, &QPushButton::clicked, this, [this] { setSourceFolder(); });
-  connect(alsoCopy_, &QCheckBox::clicked, this, [this](bool ticked) { alsoCopyTicked(ticked); });
+  // Any tick (a click, the space key, a screen reader's toggle, the stored
+  // setting) needs a folder to copy to.
+  connect(alsoCopy_, &QCheckBox::toggled, this, [this](bool ticked) { alsoCopyTicked(ticked); });
   connect(cbDropBox_, &QPushButton::clicked, this, [this] { openDropBox(); });
   connect(cbMore_, &QPushButton::clicked, this, [this] { ShowComparerTools(this); });
   connect(cbExit_, &QPushButton::clicked, this, [this] { close(); });
@@ -171,10 +173,7 @@ frmCompare::frmCompare(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::MSWindo
   sourcePath_ = ini("LastFolder", QString());
   while (sourcePath_.size() > 1 && sourcePath_.endsWith(QLatin1Char('/'))) sourcePath_.chop(1);
   if (IsInsideHeadshotFolder(sourcePath_)) sourcePath_.clear();  // never the headshot folder itself
-  if (alsoCopy) {
-    alsoCopy_->setChecked(true);
-    alsoCopyTicked(true);
-  }
+  if (alsoCopy) alsoCopy_->setChecked(true);
   if (sourcePath_.isEmpty() || !QFileInfo(sourcePath_).isDir()) {
     EnableEditMode(false);
   } else {
@@ -217,12 +216,14 @@ void frmCompare::UpdateSourceImageList() {
   if (!sourcePath_.isEmpty()) list_->addItems(SourceImages(sourcePath_));
   const QList<QListWidgetItem*> same = list_->findItems(current, Qt::MatchExactly);
   if (!same.isEmpty()) list_->setCurrentItem(same.first(), QItemSelectionModel::NoUpdate);
-  labelCount_->setText(QString::number(list_->count()) + QLatin1Char(' ') + tr_("Images"));
+  labelCount_->setText(ImageCountText(list_->count()));
 }
 
 void frmCompare::EnableEditMode(bool enable) {
-  for (QWidget* w : std::initializer_list<QWidget*>{cbCopyImage_, cbEditImage_, cbOpenImage_, cbReload_, cbMore_, list_, cbDropBox_})
+  for (QWidget* w : std::initializer_list<QWidget*>{cbEditImage_, cbOpenImage_, cbReload_, cbMore_, list_, cbDropBox_})
     w->setEnabled(enable);
+  // The copy button copies the picture shown: with none there is nothing to copy.
+  cbCopyImage_->setEnabled(enable && !shownSource_.isEmpty());
 }
 
 void frmCompare::showPicture(QLabel* box, QLabel* sizeLabel, const QString& file, bool fit) {
@@ -324,7 +325,7 @@ void frmCompare::copyImage() {
   const QString target = HeadshotFolder + (nextAlternative_ == 1 ? headshotName_ : HeadshotAlternative(headshotName_, nextAlternative_ - 1));
   try {
     CheckHeadshotName(headshotName_);
-    CopyIntoHeadshots(shownFolders(), QFileInfo(shownSource_).fileName(), target);
+    CopyIntoHeadshots(shownFolders(), QFileInfo(shownSource_).fileName(), target, this);
     showPicture(picExisting_, sizeExisting_, target, !noResizeLeft_->isChecked());
   } catch (const std::exception& e) {
     failed(tr_("Copy Image"), QString::fromStdString(e.what()));
@@ -333,7 +334,7 @@ void frmCompare::copyImage() {
 }
 
 int frmCompare::CopyAlternative(const QString& targetName, const QString& sourceFile) {
-  const int n = ::CopyAlternative(folders(), targetName, sourceFile);
+  const int n = ::CopyAlternative(folders(), targetName, sourceFile, this);
   if (n > 0) nextAlternative_ = n + 1;
   return n;
 }
@@ -341,7 +342,7 @@ int frmCompare::CopyAlternative(const QString& targetName, const QString& source
 void frmCompare::copyAsAlternative() {
   if (headshotName_.isEmpty() || shownSource_.isEmpty()) return;
   try {
-    const int n = ::CopyAlternative(shownFolders(), headshotName_, QFileInfo(shownSource_).fileName());
+    const int n = ::CopyAlternative(shownFolders(), headshotName_, QFileInfo(shownSource_).fileName(), this);
     if (n > 0) nextAlternative_ = n + 1;
     const QString written = HeadshotFolder + (n > 0 ? HeadshotAlternative(headshotName_, n) : headshotName_);
     showPicture(picExisting_, sizeExisting_, written, !noResizeLeft_->isChecked());
@@ -408,8 +409,14 @@ void frmCompare::setSourceFolder() {
 }
 
 void frmCompare::setAdditionalCopyFolder() {
-  const QString folder = prompts().chooseFolder(tr_("Also copy images to following folder"), additionalCopyFolder_, this);
+  const QString title = tr_("Also copy images to following folder");
+  const QString folder = prompts().chooseFolder(title, additionalCopyFolder_, this);
   if (folder.isEmpty()) return;
+  if (IsRefusedAdditionalFolder(folder, sourcePath_)) {
+    prompts().message(AdditionalFolderRefusedText() + QStringLiteral("\r\n") + tr_("Please choose another folder."),
+                      MsgButtons::OK, MsgIcon::Exclamation, title, std::nullopt, this);
+    return;
+  }
   additionalCopyFolder_ = folder;
   textCopyFolder_->setText(folder);
   writeIni("AdditionalCopyFolder", folder);
@@ -417,8 +424,11 @@ void frmCompare::setAdditionalCopyFolder() {
 
 void frmCompare::alsoCopyTicked(bool ticked) {
   if (!ticked) return;
-  if (additionalCopyFolder_.isEmpty() || !QFileInfo(additionalCopyFolder_).isDir()) setAdditionalCopyFolder();
-  if (additionalCopyFolder_.isEmpty()) alsoCopy_->setChecked(false);
+  // A folder kept from before that is now the source or the headshot folder
+  // is chosen anew, as a missing one is.
+  const auto refused = [this] { return IsRefusedAdditionalFolder(additionalCopyFolder_, sourcePath_); };
+  if (additionalCopyFolder_.isEmpty() || !QFileInfo(additionalCopyFolder_).isDir() || refused()) setAdditionalCopyFolder();
+  if (additionalCopyFolder_.isEmpty() || refused()) alsoCopy_->setChecked(false);
 }
 
 void frmCompare::setImageEditor() {

@@ -66,13 +66,13 @@ frmComparerTools::frmComparerTools(frmCompare* wizard)
     if (sourceRefused()) return;
     if (askAboutSource(tr_("Do you really want to copy copy all images as alternatives?"),
                        tr_("It is recommended, that you first call all other functions in this tool window!"),
-                       tr_("Copy all?")) != MsgResult::No)
+                       tr_("Copy all?")) == MsgResult::Yes)
       CopyAll(false);
   });
   connect(cbCopyWhereNone_, &QPushButton::clicked, this, [this] {
     if (sourceRefused()) return;
     if (askAboutSource(tr_("Do you really want to copy copy all images where currently none exists in headshot folder?"),
-                       QString(), tr_("Copy all?")) != MsgResult::No)
+                       QString(), tr_("Copy all?")) == MsgResult::Yes)
       CopyAll(true);
   });
   connect(cbClose_, &QPushButton::clicked, this, [this] { close(); });
@@ -163,10 +163,14 @@ void frmComparerTools::removeIdenticals() {
   // The walk goes over the list as it stands now; the wizard stays locked meanwhile.
   const QStringList entries = listEntries(wizard_->FileListImages());
   const QPointer<frmComparerTools> self(this);
-  const WizardLock lock(this);
-  RemoveIdenticalImages(folder, entries);
-  if (!self) return;
-  refreshWizard();
+  IdenticalResult result;
+  {
+    const WizardLock lock(this);
+    result = RemoveIdenticalImages(folder, entries);
+    if (!self) return;
+    refreshWizard();
+  }
+  ReportIdenticalFailures(result, this);
 }
 
 void frmComparerTools::CopyAll(bool onlyWhereNone) {

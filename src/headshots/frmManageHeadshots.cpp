@@ -142,7 +142,7 @@ frmManageHeadshots::frmManageHeadshots(QWidget* owner) : QWidget(owner, Qt::Dial
 void frmManageHeadshots::RefreshList() {
   list_->clear();
   list_->addItems(HeadshotFolderImages(HeadshotFolder, pattern_));
-  count_->setText(QString::number(list_->count()) + QLatin1Char(' ') + tr_("Images"));
+  count_->setText(ImageCountText(list_->count()));
 }
 
 void frmManageHeadshots::LoadImage(const QString& file) {

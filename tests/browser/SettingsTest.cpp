@@ -132,3 +132,44 @@ TEST(SettingsDialog, NumbersFontsTypesAndCancel) {
   EXPECT_EQ(ReadDbInfo("IncludeInOwned", "<none>"), "<none>");
   EXPECT_DOUBLE_EQ(w.ui().listSeries->font().pointSizeF(), size);
 }
+
+// A blank or relative Headshot Folder is refused with a message, as the folder
+// picker refuses it: the dialog stays open and nothing of it is stored.
+TEST(SettingsDialog, TheHeadshotFolderMustBeAFullPath) {
+  BrowserSettings s;
+  BrowserCollection c;
+  c.fill();
+  BrowserWindow w;
+  w.open();
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  const QString folder = HeadshotFolder, stored = ReadDbInfo("HeadshotPath", "<none>");
+  const bool autoLock = AutoLock;
+  frmSettings d(&w);
+  d.show();
+  struct Case {
+    const char* typed;
+    QString message;
+  } cases[] = {{"", "The Headshot Folder cannot be empty."},
+               {"   ", "The Headshot Folder cannot be empty."},
+               {"Images/Headshots", "The Headshot Folder needs its full path, beginning with \"/\": Images/Headshots"},
+               {"./pics/", "The Headshot Folder needs its full path, beginning with \"/\": ./pics/"},
+               {"~/pics", "The Headshot Folder needs its full path, beginning with \"/\": ~/pics"}};
+  for (const Case& k : cases) {
+    p.asked.clear();
+    d.textHeadshotFolder()->setText(k.typed);
+    d.check("chkAutoLock")->setChecked(!autoLock);
+    d.cbOK()->click();
+    ASSERT_EQ(p.asked.size(), 1u) << k.typed;
+    EXPECT_EQ(p.asked[0].text, k.message);
+    EXPECT_TRUE(d.isVisible()) << k.typed;
+    EXPECT_EQ(HeadshotFolder, folder) << k.typed;
+    EXPECT_EQ(ReadDbInfo("HeadshotPath", "<none>"), stored) << k.typed;
+    EXPECT_EQ(AutoLock, autoLock) << k.typed;
+  }
+  d.textHeadshotFolder()->setText("/srv/pics");
+  d.cbOK()->click();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(HeadshotFolder, "/srv/pics/");
+  EXPECT_EQ(AutoLock, !autoLock);
+}

@@ -75,14 +75,15 @@ struct ReadOnlyFolder {
 
 // Every file of a folder, hidden ones included, with the MD5 of its bytes:
 // two snapshots are equal only when no file was added, removed or changed.
-inline QMap<QString, QByteArray> folderSnapshot(const QString& folder) {
-  QMap<QString, QByteArray> out;
+// The digests are text, so a failing comparison prints them readably.
+inline QMap<QString, QString> folderSnapshot(const QString& folder) {
+  QMap<QString, QString> out;
   const QDir dir(folder);
   for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
     QFile f(dir.filePath(name));
     out.insert(name, f.open(QIODevice::ReadOnly)
-                         ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex()
-                         : QByteArray("unreadable"));
+                         ? QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex())
+                         : QStringLiteral("unreadable"));
   }
   return out;
 }

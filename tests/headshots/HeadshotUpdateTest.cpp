@@ -94,9 +94,11 @@ TEST(HeadshotServerLine, ListedNamesAndTheirAddresses) {
   EXPECT_EQ(HeadshotImageUrl(letters, " Bo.jpg"), "http://p.test/_/%20Bo.jpg");
   EXPECT_EQ(HeadshotImageUrl(letters, QString::fromUtf8("Émile.jpg")), "http://p.test/_/%C3%89mile.jpg");
   EXPECT_EQ(HeadshotImageUrl({"http://p.test/", false, false}, "O'Hara #2?.jpg"), "http://p.test/O%27Hara%20%232%3F.jpg");
-  for (const char* bad : {"", ".", "..", "a/b.jpg", "..\\x.jpg", "a:b.jpg", "what?.jpg", "say \"hi\".jpg"})
+  // Hidden and blank names are refused as the other copies into the headshot folder refuse them.
+  for (const char* bad : {"", ".", "..", "a/b.jpg", "..\\x.jpg", "a:b.jpg", "what?.jpg", "say \"hi\".jpg", ".jpg",
+                          "..jpg", ".hidden.jpg", " .jpg", "  .JPG", "Trailing .jpg ", " Leading.jpg", "Tab\t.jpg"})
     EXPECT_FALSE(IsPlainListedName(QString::fromUtf8(bad))) << bad;
-  for (const char* good : {"Ann Lee.jpg", "Ann Lee(1970)_2.jpg", "O'Hara.jpg", "..jpg"})
+  for (const char* good : {"Ann Lee.jpg", "Ann Lee(1970)_2.jpg", "O'Hara.jpg", "Ann .jpg", "a.b.jpg"})
     EXPECT_TRUE(IsPlainListedName(QString::fromUtf8(good))) << good;
 }
 
@@ -252,17 +254,21 @@ TEST_F(HeadshotUpdate, AListThatCannotBeFetched) {
 
 TEST_F(HeadshotUpdate, UnsafeOrUselessListedFilesLeaveNothing) {
   QDir().mkpath(user.path() + "elsewhere");
-  server.set("/pool/_List.txt", "../evil.jpg\nsub/x.jpg\n..\nwhat?.jpg\nPage.jpg\nAnn Lee.jpg\n");
+  server.set("/pool/_List.txt", "../evil.jpg\nsub/x.jpg\n..\nwhat?.jpg\nPage.jpg\nAnn Lee.jpg\n"
+                                ".jpg\n..jpg\n.hidden.jpg\n .jpg\nTrailing .jpg \n");
   server.set("/pool/..%2Fevil.jpg", pictureBytes(1));
   server.set("/pool/Page.jpg", "<html><body>Not found</body></html>");
   server.set("/pool/Ann%20Lee.jpg", pictureBytes(2));
+  for (const char* hidden : {"/pool/.jpg", "/pool/..jpg", "/pool/.hidden.jpg", "/pool/%20.jpg", "/pool/Trailing%20.jpg%20"})
+    server.set(hidden, pictureBytes(3));
   CheckForNewHeadshots();
-  EXPECT_EQ(files(), QStringList({"Ann Lee.jpg"}));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"Ann Lee.jpg"}));
   EXPECT_FALSE(QFileInfo::exists(user.path() + "evil.jpg"));
   EXPECT_EQ(logLines().mid(1), QStringList({"Ann Lee", "", ""}));
+  EXPECT_EQ(paths().filter("/pool/").size(), 5) << paths().join(" ").toStdString();  // the three pool files, Page, Ann Lee
   for (const QString& p : paths()) EXPECT_FALSE(p.contains("evil")) << p.toStdString();
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages()[0].endsWith("\r\n\r\nFetched: 1, failed: 1, skipped: 4")) << messages()[0].toStdString();
+  EXPECT_TRUE(messages()[0].endsWith("\r\n\r\nFetched: 1, failed: 1, skipped: 9")) << messages()[0].toStdString();
 }
 
 // The fetches wait in event loops of their own: an update or an image fetch

@@ -274,12 +274,63 @@ TEST_F(Tools, CopyAllAndCopyWhereNoneExists) {
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Ride Varo.jpg", "Ride Varo_1.jpg"}));
   EXPECT_EQ(readBytes(folder + "Ride Varo_1.jpg"), pictureBytes(2));
 
-  // A failing copy is told and the rest goes on.
+  // Failing copies go on to the next and are told once at the end: how many,
+  // the first of them with their reasons.
   prompts.asked.clear();
-  CopyAllImages({"Gone.jpg", "Ride Varo.jpg"}, false, copy, nullptr);
-  EXPECT_EQ(messages(), QStringList({"Error copying image Gone.jpg", "Finished copying images"}));
-  EXPECT_EQ(prompts.asked[0].title, "CopyAll");
+  QStringList entries;
+  for (int i = 1; i <= 12; ++i) entries << QStringLiteral("Gone%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+  writeBytes(dir + "Text.jpg", "no picture");
+  entries << "Ride Varo.jpg" << "Text.jpg" << "_new.jpg";
+  CopyAllImages(entries, false, copy, nullptr);
   EXPECT_TRUE(QFileInfo::exists(folder + "Ride Varo_2.jpg"));
+  ASSERT_EQ(messages().size(), 1);
+  const QStringList lines = messages()[0].split("\r\n");
+  ASSERT_EQ(lines.size(), 14) << messages()[0].toStdString();
+  EXPECT_EQ(lines.mid(0, 3), QStringList({"Finished copying images", "", "14 images could not be copied:"}));
+  EXPECT_EQ(lines[3], "Gone01.jpg: File not found: " + dir + "Gone01.jpg");
+  EXPECT_TRUE(lines[12].startsWith("Gone10.jpg: ")) << lines[12].toStdString();
+  EXPECT_EQ(lines[13], "and 4 more; see the trace log.");
+
+  prompts.asked.clear();
+  CopyAllImages({"Text.jpg"}, false, copy, nullptr);
+  EXPECT_EQ(messages(), QStringList({"Finished copying images\r\n\r\n1 image could not be copied:\r\n"
+                                     "Text.jpg: This file is no picture: " + dir + "Text.jpg"}));
+}
+
+// Remove Identical Images on a source folder that refuses deletions tells
+// how many images stayed and why; the folders keep every file.
+TEST_F(Tools, RemoveIdenticalImagesTellsWhatTheFolderRefused) {
+  writeBytes(folder + "Ann.jpg", bytes(20, 'a'));
+  writeBytes(folder + "Bo.jpg", bytes(30, 'b'));
+  file("Ann.jpg", 20, 'a');
+  file("Bo_2.jpg", 30, 'b');
+  file("Cy.jpg", 40, 'c');
+  WriteINIString("HeadhotWizard", "LastFolder", dir.chopped(1), SettingsFile);
+  frmCompare* wizard = ShowHeadshotWizard(nullptr);
+  QTest::mouseClick(wizard->cbMore(), Qt::LeftButton);
+  frmComparerTools* tools = ComparerToolsWindow();
+  ASSERT_NE(tools, nullptr);
+  const auto sourceBefore = folderSnapshot(dir), headshotsBefore = folderSnapshot(folder);
+  {
+    ReadOnlyFolder locked(dir);
+    if (!locked.ok) GTEST_SKIP() << "the folder cannot be made read-only here";
+    prompts.button(MsgResult::Yes);
+    QTest::mouseClick(tools->cbRemoveIdenticals(), Qt::LeftButton);
+  }
+  EXPECT_EQ(folderSnapshot(dir), sourceBefore);
+  EXPECT_EQ(folderSnapshot(folder), headshotsBefore);
+  ASSERT_EQ(messages().size(), 2);
+  const QStringList lines = messages()[1].split("\r\n");
+  ASSERT_EQ(lines.size(), 3) << messages()[1].toStdString();
+  EXPECT_EQ(lines[0], "2 images could not be deleted:");
+  EXPECT_TRUE(lines[1].startsWith("Ann.jpg: ") && lines[1].size() > 9) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].startsWith("Bo_2.jpg: ") && lines[2].size() > 10) << lines[2].toStdString();
+  EXPECT_EQ(prompts.asked[1].title, "Removal of images");
+  EXPECT_TRUE(tools->isEnabled());
+  EXPECT_TRUE(wizard->isEnabled());
+  tools->close();
+  wizard->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The folder manager: letters, filters, count, Make Primary.

@@ -1,5 +1,6 @@
 // The headshot import wizard: the image pair, browsing the alternatives, the
 // copy commands, deleting, the settings, the editor; and the drop box.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -93,7 +94,10 @@ TEST(WizardNames, HeadshotNamesAndSizeTexts) {
                {"C:\\pics\\Ride Varo.JPG", "Ride Varo"},
                {"/home/u/pics/Ride Varo.JPG", "Ride Varo"},
                {"/home/u/photo.Jpg", "photo.Jpg"},
-               {"http://img.test/Zozo%20Vuzu.jpg", "Zozo%20Vuzu"},
+               {"http://img.test/Zozo%20Vuzu.jpg", "Zozo Vuzu"},
+               {"https://img.test/a/Big%20Person3.jpg?w=200#top", "Big Person3"},
+               {"file:///home/u/Ann%20Lee.JPG", "Ann Lee"},
+               {"/home/u/100%25 Real.jpg", "100%25 Real"},
                {"http://img.test/face.png", ""},
                {"", ""}};
   for (const auto& d : drops) EXPECT_EQ(DropNameSuggestion(d.source), d.suggestion) << d.source;
@@ -151,7 +155,6 @@ TEST_F(Wizard, LeftClicksBrowseTheAlternatives) {
 TEST_F(Wizard, CopyCommands) {
   const QString extra = user.path() + "upload";
   QDir().mkpath(extra);
-  writeBytes(extra + "/Ride Varo_2.jpg", "old");
   ini("AdditionalCopyFolder", extra);
   ini("CheckAlsoCopy", "1");
   put("Ride Varo.jpg", 1);
@@ -181,10 +184,16 @@ TEST_F(Wizard, CopyCommands) {
   clickLeft();
   ASSERT_EQ(w->NextAlternative(), 3);
   newImage("Ride Varo_x.jpg", 9);
+  // The additional folder's "_2" is another picture than the "_2" replaced
+  // (Make Primary swapped the headshot folder's only): asked first.
+  prompts.button(MsgResult::Yes);
   QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
   EXPECT_EQ(readBytes(folder + "Ride Varo_2.jpg"), pictureBytes(9));
   EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), pictureBytes(7));
   EXPECT_EQ(readBytes(folder + "Ride Varo_1.jpg"), pictureBytes(2));
+  EXPECT_EQ(readBytes(extra + "/Ride Varo_2.jpg"), pictureBytes(9));
+  EXPECT_EQ(messages().size(), 1);
+  prompts.asked.clear();
   // Ctrl+Left in the list on a new name creates its primary, named ".jpg" in lower case.
   click("Bo.JPG");
   QTest::keyClick(w->FileListImages(), Qt::Key_Left, Qt::ControlModifier);
@@ -200,6 +209,162 @@ TEST_F(Wizard, CopyCommands) {
   EXPECT_EQ(messages().size(), 1);
   EXPECT_EQ(readBytes(folder + "Bo.jpg"), pictureBytes(8));
   EXPECT_TRUE(w->isEnabled());
+}
+
+// The picture of the source is never lost to "also copy to...": a source
+// holding "P.jpg" (red) and "P_3.jpg" (blue) beside the headshots P, P_1 and
+// P_2. The additional folder is refused when it is the source or the
+// headshot folder, however the path reaches it; Copy All as Alternatives
+// then gives each picture a name of its own and changes no file of the source.
+TEST_F(Wizard, TheAdditionalFolderIsNeverTheSourceOrTheHeadshotFolder) {
+  put("P.jpg", 1);
+  put("P_1.jpg", 2);
+  put("P_2.jpg", 3);
+  newImage("P.jpg", 4);    // red
+  newImage("P_3.jpg", 5);  // blue
+  QDir().mkpath(user.path() + "sub");
+  ASSERT_TRUE(QFile::link(source, user.path() + "sourcelink"));
+  const auto sourceBefore = folderSnapshot(source), headshotsBefore = folderSnapshot(folder);
+  open();
+  // Ticked as a screen reader ticks it, which the picker follows as a click does.
+  const auto tick = [&] {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w->checkAlsoCopyTo());
+    ASSERT_NE(box, nullptr);
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  const auto refusedAsExtra = [&](const QString& picked) {
+    prompts.asked.clear();
+    prompts.answer(picked);
+    tick();
+    EXPECT_EQ(messages().size(), 1) << picked.toStdString();
+    EXPECT_TRUE(messages().value(0).startsWith("The folder for the additional copies cannot be the source folder or "
+                                               "the headshot folder"))
+        << messages().value(0).toStdString();
+    EXPECT_FALSE(w->checkAlsoCopyTo()->isChecked()) << picked.toStdString();
+    EXPECT_EQ(w->textCopyFolder()->text(), "") << picked.toStdString();
+  };
+  refusedAsExtra(source);
+
+  prompts.asked.clear();
+  QTest::mouseClick(w->cbMore(), Qt::LeftButton);
+  frmComparerTools* tools = ComparerToolsWindow();
+  ASSERT_NE(tools, nullptr);
+  prompts.button(MsgResult::Yes);
+  QTest::mouseClick(tools->cbCopyAllAlternative(), Qt::LeftButton);
+  EXPECT_EQ(folderSnapshot(source), sourceBefore);
+  auto expected = headshotsBefore;
+  expected.insert("P_3.jpg", sourceBefore.value("P.jpg"));
+  expected.insert("P_4.jpg", sourceBefore.value("P_3.jpg"));
+  EXPECT_EQ(folderSnapshot(folder), expected);
+
+  for (const QString& picked : {source + "/", user.path() + "sub/../new", user.path() + "sourcelink", folder,
+                                folder.chopped(1), folder + "."})
+    refusedAsExtra(picked);
+  EXPECT_EQ(ini("AdditionalCopyFolder"), "<none>");
+
+  // A folder stored by an earlier session, or one that became the source
+  // later, makes no copy at all: every copy is refused and said so once.
+  const QString extra = user.path() + "upload";
+  QDir().mkpath(extra);
+  writeBytes(extra + "/Q.jpg", pictureBytes(6));
+  prompts.asked.clear();
+  prompts.answer(extra);
+  tick();
+  ASSERT_TRUE(w->checkAlsoCopyTo()->isChecked());
+  EXPECT_EQ(w->textCopyFolder()->text(), extra);
+  prompts.answer(extra);
+  QTest::mouseClick(w->cbSetSourcePath(), Qt::LeftButton);
+  ASSERT_EQ(w->SourcePath(), extra);
+  const auto extraBefore = folderSnapshot(extra), headshotsNow = folderSnapshot(folder);
+  prompts.asked.clear();
+  prompts.button(MsgResult::Yes);
+  QTest::mouseClick(tools->cbCopyAllAlternative(), Qt::LeftButton);
+  ASSERT_EQ(messages().size(), 2);
+  EXPECT_TRUE(messages()[1].endsWith("1 image could not be copied:\r\nQ.jpg: The folder for the additional copies "
+                                     "cannot be the source folder or the headshot folder."))
+      << messages()[1].toStdString();
+  EXPECT_EQ(folderSnapshot(extra), extraBefore);
+  EXPECT_EQ(folderSnapshot(folder), headshotsNow);
+  tools->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// An alternative takes a number that is free in the headshot folder and in
+// the additional folder; a different file of the additional folder is
+// replaced only when the user says so, an identical one without a question.
+TEST_F(Wizard, NoCopyOverwritesAFileOfTheAdditionalFolderUnasked) {
+  const QString extra = user.path() + "upload";
+  QDir().mkpath(extra);
+  writeBytes(extra + "/P.jpg", pictureBytes(8));
+  writeBytes(extra + "/P_1.jpg", pictureBytes(9));  // an upload waiting, of another picture
+  ini("AdditionalCopyFolder", extra);
+  ini("CheckAlsoCopy", "1");
+  put("P.jpg", 1);
+  newImage("P_new.jpg", 4);
+  open();
+  ASSERT_TRUE(w->checkAlsoCopyTo()->isChecked());
+  click("P_new.jpg");
+  QTest::mouseClick(w->cbCopyAlternative(), Qt::LeftButton);
+  EXPECT_EQ(files(), QStringList({"P.jpg", "P_2.jpg"}));
+  EXPECT_EQ(readBytes(folder + "P_2.jpg"), pictureBytes(4));
+  EXPECT_EQ(readBytes(extra + "/P_2.jpg"), pictureBytes(4));
+  EXPECT_EQ(readBytes(extra + "/P_1.jpg"), pictureBytes(9));
+  EXPECT_EQ(w->NextAlternative(), 3);
+  EXPECT_TRUE(messages().isEmpty());
+
+  // Replace Image: the additional folder's "P.jpg" differs; No keeps it.
+  const QString question = "This file exists already and holds another picture: " + extra + "/P.jpg\r\nReplace it?";
+  click("P_new.jpg");
+  prompts.button(MsgResult::No);
+  QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList({question}));
+  EXPECT_EQ(readBytes(folder + "P.jpg"), pictureBytes(4));
+  EXPECT_EQ(readBytes(extra + "/P.jpg"), pictureBytes(8));
+  prompts.asked.clear();
+  prompts.button(MsgResult::Yes);
+  QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList({question}));
+  EXPECT_EQ(readBytes(extra + "/P.jpg"), pictureBytes(4));
+  prompts.asked.clear();
+  QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+  EXPECT_TRUE(messages().isEmpty());
+  // The copy of the headshot being replaced is replaced with it, unasked.
+  newImage("P_new.jpg", 6);
+  click("P_new.jpg");
+  QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(readBytes(folder + "P.jpg"), pictureBytes(6));
+  EXPECT_EQ(readBytes(extra + "/P.jpg"), pictureBytes(6));
+}
+
+// "<< Copy Image" can be used exactly while a picture is shown: not at
+// opening, not after a new source folder with nothing shown, not after a
+// source that is no picture.
+TEST_F(Wizard, CopyImageIsOnOnlyWhileAPictureShows) {
+  newImage("Ann.jpg");
+  const QString other = user.path() + "other";
+  QDir().mkpath(other);
+  writeBytes(other + "/Bo.jpg", pictureBytes(2));
+  writeBytes(other + "/Cy.jpg", "no picture");
+  open();
+  EXPECT_EQ(w->labelImageCount()->text(), "1 Image");
+  const auto consistent = [&](const char* step) {
+    EXPECT_EQ(w->cbCopyImage()->isEnabled(), !w->picNew()->pixmap().isNull()) << step;
+  };
+  EXPECT_FALSE(w->cbCopyImage()->isEnabled());
+  prompts.answer(other);
+  QTest::mouseClick(w->cbSetSourcePath(), Qt::LeftButton);
+  EXPECT_EQ(w->labelImageCount()->text(), "2 Images");
+  EXPECT_FALSE(w->cbCopyImage()->isEnabled());
+  click("Bo.jpg");
+  EXPECT_TRUE(w->cbCopyImage()->isEnabled());
+  click("Cy.jpg");
+  consistent("no picture");
+  // The image last clicked is shown again from its own folder.
+  click("Bo.jpg");
+  prompts.answer(source);
+  QTest::mouseClick(w->cbSetSourcePath(), Qt::LeftButton);
+  consistent("new source, Bo still shown");
 }
 
 TEST_F(Wizard, CopyAlternativeNumbers) {
@@ -304,7 +469,7 @@ TEST_F(Wizard, TheToolsFollowTheSourceTheWizardShows) {
   prompts.button(MsgResult::Yes);
   QTest::mouseClick(tools->cbRemoveIdenticals(), Qt::LeftButton);
   EXPECT_EQ(SourceImages(b), QStringList({"Jensen Ackles_1.jpg"}));
-  EXPECT_EQ(w->labelImageCount()->text(), "1 Images");
+  EXPECT_EQ(w->labelImageCount()->text(), "1 Image");
   EXPECT_EQ(w->FileListImages()->item(0)->text(), "Jensen Ackles_1.jpg");
   EXPECT_EQ(messages(), QStringList({"This will delete all files in the source path which have an identical file in "
                                      "Headshot folder!\r\nSource folder: " + b + "\r\nProceed?"}));
@@ -313,14 +478,16 @@ TEST_F(Wizard, TheToolsFollowTheSourceTheWizardShows) {
   EXPECT_TRUE(w->isEnabled());
   EXPECT_TRUE(tools->isEnabled());
 
-  // The copy questions name the folder too; No copies nothing.
-  for (QPushButton* copy : {tools->cbCopyAllAlternative(), tools->cbCopyWhereNone()}) {
-    prompts.asked.clear();
-    prompts.button(MsgResult::No);
-    QTest::mouseClick(copy, Qt::LeftButton);
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].contains("\r\nSource folder: " + b)) << messages()[0].toStdString();
-  }
+  // The copy questions name the folder too; No copies nothing, nor does a
+  // question closed without an answer (its close box, the program ending).
+  for (QPushButton* copy : {tools->cbCopyAllAlternative(), tools->cbCopyWhereNone()})
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Cancel}) {
+      prompts.asked.clear();
+      prompts.button(answer);
+      QTest::mouseClick(copy, Qt::LeftButton);
+      ASSERT_EQ(messages().size(), 1);
+      EXPECT_TRUE(messages()[0].contains("\r\nSource folder: " + b)) << messages()[0].toStdString();
+    }
   EXPECT_EQ(folderSnapshot(folder), headshotsBefore);
   tools->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -367,7 +534,10 @@ TEST_F(Wizard, ASourceThatIsNoPictureIsNeverCopied) {
   QTest::mouseClick(tools->cbCopyAllAlternative(), Qt::LeftButton);
   EXPECT_EQ(files(), QStringList({"Ride Varo.jpg", "Ride Varo_1.jpg"}));
   EXPECT_EQ(readBytes(folder + "Ride Varo_1.jpg"), pictureBytes(5));
-  EXPECT_TRUE(messages().contains("Error copying image Ride Varo.jpg"));
+  ASSERT_EQ(messages().size(), 2);
+  EXPECT_TRUE(messages()[1].startsWith("Finished copying images\r\n\r\n1 image could not be copied:\r\n"
+                                       "Ride Varo_bad.jpg: This file is no picture: "))
+      << messages()[1].toStdString();
   tools->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -409,8 +579,10 @@ TEST_F(Wizard, ANameThatWouldBeHiddenIsNeverWritten) {
   ASSERT_NE(tools, nullptr);
   prompts.button(MsgResult::Yes);
   QTest::mouseClick(tools->cbCopyAllAlternative(), Qt::LeftButton);
-  EXPECT_EQ(messages().mid(1), QStringList({"This name cannot be a file name:  .jpg", "This name cannot be a file name: .jpg",
-                                            "This name cannot be a file name: .jpg", "Finished copying images"}));
+  EXPECT_EQ(messages().mid(1), QStringList({"Finished copying images\r\n\r\n3 images could not be copied:\r\n"
+                                            " _x.jpg: This name cannot be a file name:  .jpg\r\n"
+                                            "_.jpg: This name cannot be a file name: .jpg\r\n"
+                                            "_new.jpg: This name cannot be a file name: .jpg"}));
   EXPECT_EQ(folderSnapshot(folder), before);
   tools->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -507,7 +679,7 @@ TEST_F(Wizard, SettingsAtOpeningAndClosing) {
   EXPECT_TRUE(w->cbSetSourcePath()->isEnabled());
   prompts.answer(source);
   QTest::mouseClick(w->cbSetSourcePath(), Qt::LeftButton);
-  EXPECT_TRUE(w->cbCopyImage()->isEnabled());
+  EXPECT_TRUE(w->cbReload()->isEnabled());
   EXPECT_EQ(w->labelImageCount()->text(), "0 Images");
   w->checkNoResizeLeft()->setChecked(false);
   QTest::mouseClick(w->cbExit(), Qt::LeftButton);
@@ -593,7 +765,7 @@ TEST_F(DropBox, DropsLandInTheSourceFolderUnderTheCommonName) {
   EXPECT_EQ(prompts.asked[0].title, "CreditName");
   EXPECT_EQ(prompts.asked[0].defaultValue, "Ride Varo");
   EXPECT_EQ(SourceImages(source), QStringList({"Zozo M. Vuzu.jpg"}));
-  EXPECT_EQ(w->labelImageCount()->text(), "1 Images");
+  EXPECT_EQ(w->labelImageCount()->text(), "1 Image");
 
   // A file: its copy as the first free alternative.
   const QString local = user.path() + "Ride Varo.JPG";
