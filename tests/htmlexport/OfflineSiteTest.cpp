@@ -491,11 +491,14 @@ TEST(HTMLOfflineSite, AnUnchangedSecondRunWritesNoFile) {
   SiteFixture c;
   c.credit("Key_1", "Ann Lee", 1);
   c.credit("Key_2", "Bob Smith", 1);
-  // A skin with a picture folder, covers copied, episode pages.
+  // A skin with a picture folder (two pictures of it named like the site's
+  // own), covers copied, episode pages.
   c.skin("Plain", "<html><head><title><DP NAME=\"TITLE\"/></title></head><body><DP NAME=\"TITLE\"/>"
                   "<TRV NAME=\"EPISODES\"/></body></html>");
   QDir().mkpath(c.skinFolder("Plain") + "Images");
   writeBytes(c.skinFolder("Plain") + "Images/logo.png", "logo");
+  writeBytes(c.skinFolder("Plain") + "Images/blank.png", "the skin's blank");
+  writeBytes(c.skinFolder("Plain") + "Images/twisty-open.png", "the skin's twisty");
   writeBytes(CoverFolder + "1f.jpg", "cover");
   c.exec("INSERT INTO Episodes (EpisodeID, EpisodeNo, EpisodeTitle, Season, SeriesID) VALUES ('E1', '01', 'Pilot', '1', 'S1')");
   c.exec("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Key_1', 'E1')");
@@ -503,6 +506,10 @@ TEST(HTMLOfflineSite, AnUnchangedSecondRunWritesNoFile) {
   c.options.skinEpisode = "Plain";
   c.options.coverSource = HTMLExportOptions::CopyLocalCovers;
   ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  // The skin's pictures are not replaced by the site's.
+  EXPECT_EQ(readBytes(c.exportFolder() + "Images/blank.png"), "the skin's blank");
+  EXPECT_EQ(readBytes(c.exportFolder() + "Images/twisty-open.png"), "the skin's twisty");
+  EXPECT_EQ(readBytes(c.exportFolder() + "Images/reset.png"), readBytes(HTMLProgramFolder() + "images/reset.png"));
   // As if the first run had been long ago.
   const QString start = c.site("start.html");
   const QRegularExpression time("Last Update: [-0-9: ]+<");
