@@ -144,6 +144,9 @@ TEST(HTMLOfflineSite, AnEmptyFolderGetsTheWholeSite) {
     EXPECT_FALSE(c.ansi(name).contains(placeholder)) << name;
   }
   EXPECT_EQ(c.site("list.html"), golden("list.html", c.site("list.html")));
+  // The Reset link is a picture alone: the picture's text names it.
+  EXPECT_TRUE(c.site("list.html").contains(
+      QRegularExpression("<a [^>]*id=\"resetbutton\"[^>]*><img [^>]*alt=\"Reset\"[^>]*></a>")));
   EXPECT_EQ(c.ansi("common/0.js"), golden("0.js", c.ansi("common/0.js")));
   EXPECT_EQ(c.ansi("common/1.js"), golden("1.js", c.ansi("common/1.js")));
   EXPECT_EQ(c.site("index2.html"), golden("index2.html", c.site("index2.html")));
