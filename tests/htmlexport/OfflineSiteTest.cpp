@@ -20,7 +20,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QScopeGuard>
-#include <unistd.h>
+#include <iostream>
 #include <functional>
 
 namespace {
@@ -547,10 +547,9 @@ TEST(HTMLOfflineSite, AnUnchangedSecondRunWritesNoFile) {
                                   "start.html"}));
 }
 
-// Without the right to write (not root, whom nothing stops), an unchanged
-// site is exported again all the same.
+// Without the right to write, an unchanged site is exported again all the
+// same (as a user who is not root, whom nothing stops).
 TEST(HTMLOfflineSite, AnUnchangedSiteIsExportedAgainIntoAReadOnlyFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   SiteFixture c;
   c.credit("Key_1", "Ann Lee", 1);
   ASSERT_TRUE(c.run());
@@ -558,18 +557,26 @@ TEST(HTMLOfflineSite, AnUnchangedSiteIsExportedAgainIntoAReadOnlyFolder) {
   QDirIterator it(c.exportFolder(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext()) folders << it.next();
   const auto setWritable = [&](bool writable) {
+    const auto write = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
     for (const QString& folder : folders) {
-      QFile::Permissions p = QFile::permissions(folder);
-      p = writable ? p | QFile::WriteOwner : p & ~(QFile::WriteOwner | QFile::WriteUser);
-      QFile::setPermissions(folder, p);
+      const QFile::Permissions p = QFile::permissions(folder);
+      QFile::setPermissions(folder, writable ? p | QFile::WriteOwner | QFile::WriteUser : p & ~write);
     }
   };
+  // The user's folder (skins, covers) and the folders above it open to
+  // another user for reading.
+  for (QString dir = QDir::cleanPath(c.user.path()); dir.startsWith(QDir::tempPath() + "/");
+       dir = QFileInfo(dir).absolutePath())
+    QFile::setPermissions(dir, QFile::permissions(dir) | QFile::ReadOther | QFile::ExeOther);
   setWritable(false);
-  ASSERT_FALSE(writeBytes(c.exportFolder() + "Profiles/new.html", "x")) << "the folder is not read-only";
-  const bool ran = c.run();
+  const int code = RunUnprivileged([&] {
+    if (writeBytes(c.exportFolder() + "Profiles/new.html", "x")) return 1;  // the folder is not read-only
+    const bool ran = c.run();
+    for (const QString& message : c.messages()) std::cerr << message.toStdString() << "\n";
+    return !ran ? 2 : !c.messages().isEmpty() ? 3 : 0;
+  });
   setWritable(true);
-  EXPECT_TRUE(ran) << c.messages().join("\n").toStdString();
-  EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
+  EXPECT_EQ(code, 0);
 }
 
 namespace {
