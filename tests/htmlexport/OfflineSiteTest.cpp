@@ -754,6 +754,58 @@ TEST(HTMLOfflineSite, OldFilesGoOnlyAtTheEndOfAWholeRunThatKnowsThem) {
   }
 }
 
+// The list of written files lies in the site, where anyone may change it: an
+// entry removes nothing but a plain file directly in one of the folders the
+// export writes files into, and a file of that name that is not the list of
+// this program is no list at all.
+TEST(HTMLOfflineSite, AListNamingOtherFilesRemovesNoneOfThem) {
+  SiteFixture c;
+  ASSERT_TRUE(c.run());
+  const QString list = c.exportFolder() + ".trovalan-files";
+  const QByteArray head = readBytes(list).split('\n').first();
+  ASSERT_TRUE(head.startsWith("Trovalan site files")) << head.toStdString();
+  // Files outside those folders, or not plain files in them.
+  QDir().mkpath(c.exportFolder() + "Profiles/sub");
+  QDir().mkpath(c.exportFolder() + "Profiles/folder.html");
+  const QStringList others = {"../outside.txt", "index.html", "Images/reset.png", "Profiles/sub/x.html",
+                              "common/0.css", "profiles/../index2.html"};
+  writeBytes(c.user.path() + "outside.txt", "outside");
+  writeBytes(c.exportFolder() + "Profiles/sub/x.html", "mine");
+  QFile::link(c.user.path() + "outside.txt", c.exportFolder() + "Covers/link.jpg");
+  QByteArray entries;
+  for (const QString& path : others) entries += path.toUtf8() + '\n';
+  entries += QByteArray("/") + QDir::cleanPath(c.user.path() + "outside.txt").toUtf8() + '\n';
+  entries += "Profiles/%2E%2E/index.html\nProfiles/sub%2Fx.html\nProfiles/folder.html\nCovers/link.jpg\n"
+             "Profiles/%2E%2E\nProfiles/\n";
+  struct Case {
+    const char* name;
+    QByteArray list;
+    bool removesPages;  // the pages the list names, which the run does not write
+  };
+  const Case cases[] = {
+      {"entries naming other files", head + '\n' + entries + "Profiles/8.html\n", true},
+      {"a file of another program", "Site files\nProfiles/8.html\n" + entries, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(c.run());
+    ASSERT_TRUE(QFileInfo::exists(c.exportFolder() + "Profiles/8.html"));
+    writeBytes(list, k.list);
+    c.exec("UPDATE Profiles SET ColType = 'Borrowed' WHERE ProfileID = 'Key_8'");  // no longer exported
+    EXPECT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+    c.exec("UPDATE Profiles SET ColType = 'Wishlist' WHERE ProfileID = 'Key_8'");
+    EXPECT_EQ(QFileInfo::exists(c.exportFolder() + "Profiles/8.html"), !k.removesPages);
+    EXPECT_EQ(readBytes(c.user.path() + "outside.txt"), "outside");
+    EXPECT_EQ(readBytes(c.exportFolder() + "Profiles/sub/x.html"), "mine");
+    EXPECT_TRUE(QFileInfo(c.exportFolder() + "Covers/link.jpg").isSymLink());
+    EXPECT_TRUE(QFileInfo(c.exportFolder() + "Profiles/folder.html").isDir());
+    for (const char* file : {"index.html", "index2.html", "Images/reset.png", "common/0.css"})
+      EXPECT_TRUE(QFileInfo::exists(c.exportFolder() + file)) << file;
+    // The list the run leaves names only its own files again.
+    EXPECT_FALSE(readBytes(list).contains("index")) << readBytes(list).toStdString();
+  }
+}
+
 TEST(HTMLOfflineSite, PublishedPagesNameNoLocalFolderAndAnUnchangedRerunRewritesNone) {
   SiteFixture c;
   // The program's own starter skin sets the skin variables in its head.
