@@ -211,7 +211,7 @@ function TRV_toggleBoxSet(e) {
 // ---- person cross-links ----
 
 // displayCrossLink('person-' + key): loads the data file of the person's
-// first two characters and lists the profiles the person is credited in:
+// first two characters and lists the pages the person is credited in:
 // in the list beside the frame when the page is shown there, else on the page.
 var TRV_pendingPerson = null;
 var TRV_loadedData = {};
@@ -263,6 +263,14 @@ function TRV_showPerson(entries, titles) {
   TRV_showPages(person, pages, titles);
 }
 
+// A page of the data as its address below the site: a profile's page name,
+// or "Episodes/" and an episode's.
+function TRV_pageAddress(page) {
+  var episode = /^Episodes\/(.*)$/.exec(page);
+  return episode ? 'Episodes/' + encodeURIComponent(episode[1]) + '.html'
+                 : 'Profiles/' + encodeURIComponent(page) + '.html';
+}
+
 // A page's title from the data file's titles, else its name.
 function TRV_pageTitle(titles, page) {
   return titles && Object.prototype.hasOwnProperty.call(titles, page) ? String(titles[page]) : page;
@@ -282,8 +290,7 @@ function TRV_showPages(person, pages, titles) {
     return;
   }
   TRV_personPanel(document, person.name, unique, function (page) {
-    return { href: TRV_baseFolder() + 'Profiles/' + encodeURIComponent(page) + '.html', text: named[page],
-             target: '' };
+    return { href: TRV_baseFolder() + TRV_pageAddress(page), text: named[page], target: '' };
   });
 }
 
@@ -344,7 +351,7 @@ function TRV_listMessage(e) {
   var sent = data.titles && typeof data.titles === 'object' ? data.titles : {};
   TRV_personPanel(document, String(data.name || ''), pages, function (page) {
     var title = Object.prototype.hasOwnProperty.call(titles, page) ? titles[page] : TRV_pageTitle(sent, page);
-    return { href: './Profiles/' + encodeURIComponent(page) + '.html', text: title, target: 'profiles' };
+    return { href: './' + TRV_pageAddress(page), text: title, target: 'profiles' };
   });
 }
 

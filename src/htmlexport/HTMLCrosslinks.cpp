@@ -14,6 +14,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
+#include "database/EpisodeOrder.h"
 #include "htmlexport/HTMLExportSite.h"
 #include "platform/Db.h"
 #include "platform/SafeFile.h"
@@ -83,9 +84,10 @@ struct CreditIndex {
   KeyNumbers namesAndYears;   // (credited name, birth year) -> entry
   std::vector<int> personOf;  // entry -> person
   QHash<QString, int> byKey;  // key -> person
-  KeyNumbers profiles;        // ProfileID -> page
+  KeyNumbers profiles;        // (ProfileID or EpisodeID, episode) -> page
   QByteArray lastProfile;
   int lastPage = -1;
+  bool episodes = false;  // the rows read are episode credits
 
   int person(QByteArrayView name, int year) {
     const auto [entry, added] = namesAndYears.find(name, year);
@@ -100,11 +102,19 @@ struct CreditIndex {
     return *k;
   }
 
+  // The rows that follow are episode credits.
+  void startEpisodes() {
+    episodes = true;
+    lastPage = -1;
+  }
+
   // Credits often come grouped by profile: the row before answers those.
   int page(QByteArrayView profileId) {
     if (lastPage >= 0 && profileId == lastProfile) return lastPage;
-    const auto [number, added] = profiles.find(profileId);
-    if (added) pages.push_back(ExportPageName(QString::fromUtf8(profileId)));
+    const auto [number, added] = profiles.find(profileId, episodes ? 1 : 0);
+    if (added)
+      pages.push_back(episodes ? QStringLiteral("Episodes/") + ExportPageName(QString::fromUtf8(profileId))
+                               : ExportPageName(QString::fromUtf8(profileId)));
     // Into the same buffer: no allocation per row.
     lastProfile.resize(profileId.size());
     std::copy(profileId.begin(), profileId.end(), lastProfile.begin());
@@ -127,7 +137,7 @@ struct CreditIndex {
 }  // namespace
 
 CrosslinkPageTitles CrosslinkTitles(Database& db, const std::function<QString(const Recordset&)>& title,
-                                    const QString& sortExpr) {
+                                    const QString& sortExpr, bool originalTitles) {
   CrosslinkPageTitles pages;
   // Through the index of the credits' profile column, not a list of every credit.
   const QString sql = QStringLiteral("SELECT ") + (sortExpr.isEmpty() ? HTMLSortExpression(false, false) : sortExpr) +
@@ -139,64 +149,118 @@ CrosslinkPageTitles CrosslinkTitles(Database& db, const std::function<QString(co
     pages.titles.insert(page, title ? title(rs) : rs.text(QStringLiteral("Title")));
     pages.order.insert(page, place++);
   }
+  // The credited episodes after them, by series, season and number.
+  const auto either = [originalTitles](const QString& plain, const QString& original) {
+    if (originalTitles) return original.isEmpty() ? plain : original;
+    return plain.isEmpty() ? original : plain;
+  };
+  for (Recordset rs = db.openRecordset(
+           QStringLiteral("SELECT e.EpisodeID, e.EpisodeTitle, e.EpisodeOriginalTitle, s.Title AS SeriesTitle, "
+                          "s.OriginalTitle AS SeriesOriginalTitle FROM Episodes e LEFT JOIN TVSeries s ON "
+                          "s.SeriesID = e.SeriesID WHERE EXISTS (SELECT 1 FROM TVCastCrew c WHERE c.EpisodeID = "
+                          "e.EpisodeID) ORDER BY IFNULL(NULLIF(s.SortTitle, ''), s.Title) COLLATE NOCASE, e.SeriesID, ") +
+           EpisodeOrderSql(QStringLiteral("e")) + QStringLiteral(", e.EpisodeID"));
+       !rs.eof(); rs.moveNext()) {
+    const QString page = QStringLiteral("Episodes/") + ExportPageName(rs.text(QStringLiteral("EpisodeID")));
+    const QString series = either(rs.text(QStringLiteral("SeriesTitle")), rs.text(QStringLiteral("SeriesOriginalTitle")));
+    const QString episode =
+        either(rs.text(QStringLiteral("EpisodeTitle")), rs.text(QStringLiteral("EpisodeOriginalTitle")));
+    pages.titles.insert(page, series.isEmpty() ? episode : series + QStringLiteral(": ") + episode);
+    pages.order.insert(page, place++);
+  }
   return pages;
 }
 
-std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, const CrosslinkPageTitles& pages,
-                                                               const CrosslinkProgress& progress) {
-  const QHash<QString, QString>& titles = pages.titles;
+std::optional<CrosslinkCredits> ReadCrosslinkCredits(Database& db, const CrosslinkProgress& progress) {
   // Every credit row counts for the bar; divider rows ("[Div...]" roles) and
   // empty names are not people.
-  const int total = int(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CastCrew"), {}, 0).toLongLong());
+  const int total = int(db.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM CastCrew) + "
+                                                 "(SELECT COUNT(*) FROM TVCastCrew)"),
+                                  {}, 0)
+                            .toLongLong());
   if (progress.started) progress.started(total);
   const CommonNameCache aliases;
   CreditIndex index;
   int done = 0;
   index.credits.reserve(size_t(std::max(total, 0)));
-  for (Recordset rs = db.openRecordset(QStringLiteral(
-           "SELECT Name, BirthYear, ProfileID, (IFNULL(Role, '') NOT LIKE '_Div%' AND Name <> '') FROM CastCrew"));
-       !rs.eof(); rs.moveNext()) {
-    if (rs.integer(3) != 0) {
-      const int person = index.person(rs.utf8(0), int(rs.integer(1)));
-      index.credits.emplace_back(person, index.page(rs.utf8(2)));
+  for (const bool episodes : {false, true}) {
+    if (episodes) index.startEpisodes();
+    const QString sql = episodes ? QStringLiteral("SELECT Name, BirthYear, EpisodeID, (IFNULL(Role, '') NOT LIKE "
+                                                  "'_Div%' AND Name <> '') FROM TVCastCrew")
+                                 : QStringLiteral("SELECT Name, BirthYear, ProfileID, (IFNULL(Role, '') NOT LIKE "
+                                                  "'_Div%' AND Name <> '') FROM CastCrew");
+    for (Recordset rs = db.openRecordset(sql); !rs.eof(); rs.moveNext()) {
+      if (rs.integer(3) != 0) {
+        const int person = index.person(rs.utf8(0), int(rs.integer(1)));
+        index.credits.emplace_back(person, index.page(rs.utf8(2)));
+      }
+      // Told and asked in runs of rows: a call per row costs more than the row.
+      if (++done % kCrosslinkRowsPerReport != 0) continue;
+      if (progress.row) progress.row(done);
+      if (progress.aborted && progress.aborted()) return std::nullopt;
     }
-    // Told and asked in runs of rows: a call per row costs more than the row.
-    if (++done % kCrosslinkRowsPerReport != 0) continue;
-    if (progress.row) progress.row(done);
-    if (progress.aborted && progress.aborted()) return std::nullopt;
   }
   if (progress.row && done % kCrosslinkRowsPerReport != 0) progress.row(done);
   if (progress.aborted && progress.aborted()) return std::nullopt;
-  std::vector<int> start, refs;
-  index.group(start, refs);
-  // Each person's pages in title order (pages without a profile last), the
-  // credits of one page together in credit order.
-  std::vector<int> place(index.pages.size(), std::numeric_limits<int>::max());
-  for (size_t i = 0; i < index.pages.size(); ++i) place[i] = pages.order.value(index.pages[i], place[i]);
-  for (size_t p = 0; p + 1 < start.size(); ++p)
-    std::stable_sort(refs.begin() + start[p], refs.begin() + start[p + 1],
+  CrosslinkCredits credits;
+  index.group(credits.start, credits.refs);
+  credits.keys = std::move(index.keys);
+  credits.pages = std::move(index.pages);
+  return credits;
+}
+
+std::vector<CrosslinkFile> MakeCrosslinkFiles(const CrosslinkCredits& credits, const CrosslinkPageTitles& pages,
+                                              const std::function<bool(const QString& path)>& written) {
+  const QHash<QString, QString>& titles = pages.titles;
+  const std::vector<int>& start = credits.start;
+  const size_t pageCount = credits.pages.size();
+  // Which pages the files name: those the run wrote.
+  std::vector<char> named(pageCount, 1);
+  if (written) {
+    const QString profiles = QStringLiteral("Profiles/"), html = QStringLiteral(".html");
+    for (size_t i = 0; i < pageCount; ++i) {
+      const QString& ref = credits.pages[i];
+      named[i] = written(ref.startsWith(QLatin1String("Episodes/")) ? ref + html : profiles + ref + html);
+    }
+  }
+  // Each person's pages in title order (pages without a title last), the
+  // credits of one page together in credit order; pages not named left out.
+  std::vector<int> place(pageCount, std::numeric_limits<int>::max());
+  for (size_t i = 0; i < pageCount; ++i) place[i] = pages.order.value(credits.pages[i], place[i]);
+  std::vector<int> refs;
+  std::vector<int> from(start.size(), 0);  // each person's first entry in refs
+  refs.reserve(credits.refs.size());
+  for (size_t p = 0; p + 1 < start.size(); ++p) {
+    from[p] = int(refs.size());
+    for (int r = start[p]; r < start[p + 1]; ++r)
+      if (named[size_t(credits.refs[size_t(r)])]) refs.push_back(credits.refs[size_t(r)]);
+    std::stable_sort(refs.begin() + from[p], refs.end(),
                      [&](int a, int b) { return place[size_t(a)] < place[size_t(b)]; });
+  }
+  if (!start.empty()) from.back() = int(refs.size());
 
   // Each page's name and title as the files write them, made once: the
   // files are built as UTF-8 from pieces made ready here.
-  const size_t pageCount = index.pages.size();
   std::vector<QByteArray> pageText(pageCount), titleText(pageCount);
   for (size_t i = 0; i < pageCount; ++i) {
-    pageText[i] = '"' + StringToUTF8(EscapeJavaScript(index.pages[i])) + '"';
-    const auto t = titles.constFind(index.pages[i]);
+    if (!named[i]) continue;
+    pageText[i] = '"' + StringToUTF8(EscapeJavaScript(credits.pages[i])) + '"';
+    const auto t = titles.constFind(credits.pages[i]);
     if (t != titles.constEnd()) titleText[i] = pageText[i] + ":\"" + StringToUTF8(EscapeJavaScript(*t)) + '"';
   }
 
-  // Each file's entries in key order, each file once.
+  // Each file's entries in key order, each file once; a person without a
+  // page named has none.
   std::map<QString, std::vector<int>> byFile;
-  for (size_t p = 0; p < index.keys.size(); ++p) byFile[GetCrosslinkFileName(index.keys[p])].push_back(int(p));
+  for (size_t p = 0; p < credits.keys.size(); ++p)
+    if (from[p] < from[p + 1]) byFile[GetCrosslinkFileName(credits.keys[p])].push_back(int(p));
   std::vector<CrosslinkFile> files;
   std::vector<int> seenIn(pageCount, -1);  // the last file that listed the page
   int fileNo = 0;
   for (auto& [file, people] : byFile) {
     ++fileNo;
     std::sort(people.begin(), people.end(),
-              [&](int a, int b) { return index.keys[size_t(a)] < index.keys[size_t(b)]; });
+              [&](int a, int b) { return credits.keys[size_t(a)] < credits.keys[size_t(b)]; });
     std::optional<QString> name = CleanFileNameChecked(file);
     if (!name) continue;
     QByteArray text("\xEF\xBB\xBFTRV_crosslinkData([{");
@@ -206,10 +270,10 @@ std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, con
       if (!firstEntry) text += ", ";
       firstEntry = false;
       text += '\'';
-      text += StringToUTF8(EscapeJavaScript(index.keys[size_t(person)]));
+      text += StringToUTF8(EscapeJavaScript(credits.keys[size_t(person)]));
       text += "':[";
       bool firstRef = true;
-      for (int r = start[size_t(person)]; r < start[size_t(person) + 1]; ++r) {
+      for (int r = from[size_t(person)]; r < from[size_t(person) + 1]; ++r) {
         const int ref = refs[size_t(r)];
         if (!firstRef) text += ", ";
         firstRef = false;
@@ -235,6 +299,13 @@ std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, con
   return files;
 }
 
+std::optional<std::vector<CrosslinkFile>> RenderCrosslinkFiles(Database& db, const CrosslinkPageTitles& titles,
+                                                               const CrosslinkProgress& progress) {
+  const std::optional<CrosslinkCredits> credits = ReadCrosslinkCredits(db, progress);
+  if (!credits) return std::nullopt;
+  return MakeCrosslinkFiles(*credits, titles);
+}
+
 void WriteCrosslinkData(const QString& folder, const std::vector<CrosslinkFile>& files, SiteFilesWritten& result,
                         const CrosslinkProgress& progress) {
   for (const CrosslinkFile& file : files) {
@@ -255,8 +326,7 @@ bool WriteCrosslinkFiles(const QString& folder, const CrosslinkProgress& progres
   return true;
 }
 
-CrosslinkRenderer::CrosslinkRenderer(const QString& databaseFile, CrosslinkPageTitles titles)
-    : file_(databaseFile), titles_(std::move(titles)) {
+CrosslinkRenderer::CrosslinkRenderer(const QString& databaseFile) : file_(databaseFile) {
   try {
     thread_ = std::thread([this] {
       try {
@@ -266,7 +336,7 @@ CrosslinkRenderer::CrosslinkRenderer(const QString& databaseFile, CrosslinkPageT
         report.started = [this](int total) { total_.store(total); };
         report.row = [this](int done) { done_.store(done, std::memory_order_relaxed); };
         report.aborted = [this] { return stopping_.load(std::memory_order_relaxed); };
-        files_ = RenderCrosslinkFiles(*db, titles_, report);
+        credits_ = ReadCrosslinkCredits(*db, report);
       } catch (...) {
         error_ = std::current_exception();
       }
@@ -274,7 +344,7 @@ CrosslinkRenderer::CrosslinkRenderer(const QString& databaseFile, CrosslinkPageT
       finished_.store(true);
     });
   } catch (const std::system_error&) {
-    // No thread to be had: wait() renders the files itself.
+    // No thread to be had: wait() reads the credits itself.
   }
 }
 
@@ -285,8 +355,8 @@ void CrosslinkRenderer::stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::optional<std::vector<CrosslinkFile>> CrosslinkRenderer::wait(const CrosslinkProgress& progress) {
-  if (!thread_.joinable()) return RenderCrosslinkFiles(CurrentDb(), titles_, progress);
+std::optional<CrosslinkCredits> CrosslinkRenderer::wait(const CrosslinkProgress& progress) {
+  if (!thread_.joinable()) return ReadCrosslinkCredits(CurrentDb(), progress);
   bool started = false;
   for (;;) {
     const bool finished = finished_.load();
@@ -308,5 +378,5 @@ std::optional<std::vector<CrosslinkFile>> CrosslinkRenderer::wait(const Crosslin
   }
   thread_.join();
   if (error_) std::rethrow_exception(error_);
-  return std::move(files_);
+  return std::move(credits_);
 }

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -33,10 +32,11 @@ QString htmlSafe(const QString& text) { return text.toHtmlEscaped().replace(QLat
 QString anchorKey(QString id) { return id.remove(QLatin1Char(' ')).remove(QStringLiteral("Key_")); }
 
 // Copies the folder's files and subfolders into target (made when missing),
-// a file only when the copy there differs. Links are not followed: a linked
-// file or folder is passed over. A file or folder that cannot be written is
-// counted in result and the next one tried.
-void copyFolderMerged(const QString& source, const QString& target, SiteFilesWritten& result) {
+// a file only when the copy there differs, and adds each file's target to
+// targets. Links are not followed: a linked file or folder is passed over. A
+// file or folder that cannot be written is counted in result and the next one
+// tried.
+void copyFolderMerged(const QString& source, const QString& target, SiteFilesWritten& result, QStringList& targets) {
   try {
     CreateFolderPath(target);
   } catch (const FileError& e) {
@@ -51,31 +51,12 @@ void copyFolderMerged(const QString& source, const QString& target, SiteFilesWri
     if (entry.isSymLink()) {
       TraceLog(QStringLiteral("Link not copied: ") + entry.filePath(), TraceLevel::Info);
     } else if (entry.isDir()) {
-      copyFolderMerged(entry.filePath(), to, result);
+      copyFolderMerged(entry.filePath(), to, result, targets);
     } else if (entry.isFile()) {
       CopySiteFile(entry.filePath(), to, result);
+      targets << to;
     }
   }
-}
-
-// Whether the file has the form of a page the export writes: a file (not a
-// link) named "<name>.html", with a name CleanFileName leaves as it is,
-// holding a byte-order mark and UTF-8 text.
-bool hasExportPageForm(const QFileInfo& file) {
-  if (file.isSymLink() || !file.isFile()) return false;
-  const QString name = file.fileName();
-  if (!name.endsWith(QLatin1String(".html"), Qt::CaseSensitive)) return false;
-  const QString base = name.chopped(5);
-  if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") || CleanFileName(base) != base)
-    return false;
-  QFile f(file.filePath());
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = f.readAll();
-  if (!bytes.startsWith("\xEF\xBB\xBF")) return false;
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8(QByteArrayView(bytes).sliced(3));
-  Q_UNUSED(text);
-  return !utf8.hasError();
 }
 
 // Writes a file that is not there yet. False, with no file left, when it
@@ -156,7 +137,9 @@ bool HTMLExportRun::AddSkinTemplate(TemplateKind kind, const QString& skinName, 
     }
     traceInfo(QStringLiteral("Before copy folder ") + sub.filePath());
     SiteFilesWritten copied;
-    copyFolderMerged(sub.filePath(), exportFolder_ + sub.fileName(), copied);
+    QStringList targets;
+    copyFolderMerged(sub.filePath(), exportFolder_ + sub.fileName(), copied, targets);
+    for (const QString& file : targets) skinFiles_.insert(file.mid(exportFolder_.size()).toCaseFolded());
     if (!copied.failed.isEmpty())
       TraceLog(QStringLiteral("Error copying folder ") + sub.filePath(), TraceLevel::Error);
     files_.add(copied);
@@ -199,10 +182,12 @@ bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, co
   const QString name = pageName + QStringLiteral(".html");
   const QString file = exportFolder_ + folder + name;
   QSet<QString>& files = pageFiles(folder);
-  // A page of this run, whether it is written now or was there already.
-  pagesOfRun_[folder].insert(name.toCaseFolded());
   const bool listed = files.contains(name);
-  if (unchanged ? *unchanged : listed && pageUnchanged(folder, pageName, bytes)) return false;
+  if (unchanged ? *unchanged : listed && pageUnchanged(folder, pageName, bytes)) {
+    // A page of this run all the same: it was there already.
+    filesOfRun_.insert(folder + name);
+    return false;
+  }
   // A changed page replaces the old one through a save file; a new page goes
   // straight into place (there is nothing to keep, and a disk sync per page
   // would cost a first export more than all its rendering). A page that came
@@ -215,19 +200,15 @@ bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, co
   }
   ++files_.written;
   files.insert(name);
+  filesOfRun_.insert(folder + name);
   return true;
 }
 
-QStringList HTMLExportRun::stalePages() const {
-  QStringList stale;
-  for (const QString& folder : {QStringLiteral("Profiles/"), QStringLiteral("Episodes/")}) {
-    const QSet<QString> written = pagesOfRun_.value(folder);
-    const QFileInfoList entries =
-        QDir(exportFolder_ + folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& entry : entries)
-      if (!written.contains(entry.fileName().toCaseFolded()) && hasExportPageForm(entry)) stale << entry.filePath();
-  }
-  return stale;
+QSet<QString> HTMLExportRun::siteFilesOfRun() const {
+  QSet<QString> files = filesOfRun_;
+  if (skinOptions_.copiedHeadshots)
+    for (const QString& name : *skinOptions_.copiedHeadshots) files.insert(QStringLiteral("Headshots/") + name);
+  return files;
 }
 
 void HTMLExportRun::copyCovers(const QString& pageName) {
@@ -237,7 +218,9 @@ void HTMLExportRun::copyCovers(const QString& pageName) {
     if (!QFileInfo(CoverFolder + name).isFile()) continue;
     if (!folderMade) CreateFolderPath(exportFolder_ + QStringLiteral("Covers/"));
     folderMade = true;
+    const qsizetype failed = files_.failed.size();
     CopySiteFile(CoverFolder + name, exportFolder_ + QStringLiteral("Covers/") + name, files_);
+    if (files_.failed.size() == failed) filesOfRun_.insert(QStringLiteral("Covers/") + name);
   }
 }
 

@@ -59,13 +59,13 @@ class HTMLExportRun {
   // The files this run wrote or could not write: pages, covers and the
   // skins' folders.
   const SiteFilesWritten& files() const { return files_; }
-  // The files of "Profiles/" and "Episodes/" that this run did not write (nor
-  // find as it would have written them) and that have the form of a page
-  // the export writes (a file named "<name>.html" with a name CleanFileName
-  // keeps, holding a byte-order mark and UTF-8 text): the pages of an
-  // earlier export that this one no longer has. Names are compared without
-  // regard to case, so a file system that ignores case loses no page.
-  QStringList stalePages() const;
+  // The files this run wrote, or found holding what it would have written,
+  // among those the list of written files keeps (kSiteFileList): pages,
+  // covers and the headshots the pages show; paths below the export folder.
+  QSet<QString> siteFilesOfRun() const;
+  // The files the skins' folders brought into the site (paths below the
+  // export folder, case-folded), written or not.
+  const QSet<QString>& skinFiles() const { return skinFiles_; }
 
   // The template text of kind ("" when none was prepared).
   QString skinTemplate(TemplateKind kind, const QString& medium = QString()) const;
@@ -134,7 +134,8 @@ class HTMLExportRun {
   QString profileTemplate_, episodeTemplate_;
   QHash<QString, QString> mediumTemplates_;
   QHash<QString, QSet<QString>> pageFiles_;  // page folder -> its files
-  QHash<QString, QSet<QString>> pagesOfRun_;  // page folder -> the run's pages, case-folded
+  QSet<QString> filesOfRun_;  // the run's pages and covers (see siteFilesOfRun)
+  QSet<QString> skinFiles_;
   SiteFilesWritten files_;
   mutable std::optional<QSet<QString>> boxSets_;  // case-folded box set IDs
   QSet<QString> episodesDone_;  // episodes rendered in this run (held by several discs)
@@ -154,8 +155,10 @@ QString MakeJSIdentifier(const QString& text);
 // their box sets' children), the person cross-link data (made beside the
 // pages when they have workers) and the collection lists, in the progress
 // window, which can stop it; each file only when its bytes differ. At the
-// end of a run that did not fail or stop, the pages of an earlier export that
-// it did not write are removed (HTMLExportRun::stalePages). Reports its own
+// end of a run that did not fail or stop, the files an earlier run wrote and
+// this one did not are removed (the list of written files, kSiteFileList, names
+// them; a site without it loses only the cross-link data files that this run
+// does not write, as they are replaced). Reports its own
 // failures, the files it could not write in one message at the end; false
 // when it stopped before the end or could not write the whole site.
 bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options);

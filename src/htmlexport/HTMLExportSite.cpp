@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 
 #include "core/Files.h"
@@ -47,6 +48,10 @@ bool reservedIdentifier(const QString& id) {
 }
 
 void traceError(const QString& text) { TraceLog(text, TraceLevel::Error); }
+
+// The first line of the list of written files, which tells it from any other file.
+const QByteArray kSiteFileListHead =
+    "Trovalan site files: what the export wrote here; it removes them once it no longer writes them";
 
 // The template with every placeholder replaced by its value, in one pass over
 // the template: text that a value brings in is never taken for a placeholder.
@@ -154,11 +159,76 @@ const std::vector<HTMLFixedFile>& HTMLFixedFiles() {
   return files;
 }
 
-SiteFilesWritten CopyHTMLFixedFiles(const QString& htmlFolder, const QString& exportFolder) {
+SiteFilesWritten CopyHTMLFixedFiles(const QString& htmlFolder, const QString& exportFolder,
+                                    const QSet<QString>& skinFiles) {
   SiteFilesWritten result;
-  for (const HTMLFixedFile& file : HTMLFixedFiles())
+  for (const HTMLFixedFile& file : HTMLFixedFiles()) {
+    if (skinFiles.contains(file.target.toCaseFolded())) {
+      TraceLog(QStringLiteral("CreateOfflineHTML: the skin's own ") + file.target + QStringLiteral(" is kept"),
+               TraceLevel::Info);
+      continue;
+    }
     CopySiteFile(htmlFolder + file.source, exportFolder + file.target, result);
+  }
   return result;
+}
+
+// ---- the files a run wrote ----
+
+bool IsSiteListFolder(const QString& folder) {
+  return folder == QLatin1String("Profiles") || folder == QLatin1String("Episodes") ||
+         folder == QLatin1String("Covers") || folder == QLatin1String("Headshots") ||
+         folder == QLatin1String("crosslink");
+}
+
+QByteArray SiteFileListBytes(QStringList files) {
+  files.sort();
+  files.removeDuplicates();
+  QByteArray bytes = kSiteFileListHead + '\n';
+  for (const QString& file : files) {
+    // One line each, whatever the name holds: "%", line breaks and every
+    // byte outside plain ASCII are percent-encoded.
+    bytes += QUrl::toPercentEncoding(file, "/ !$&'()*+,;=@[]^`{|}");
+    bytes += '\n';
+  }
+  return bytes;
+}
+
+std::optional<QStringList> ReadSiteFileList(const QString& exportFolder) {
+  QFile f(exportFolder + kSiteFileList);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + f.fileName() + QStringLiteral(": ") +
+               f.errorString());
+    return std::nullopt;
+  }
+  const QList<QByteArray> lines = bytes.split('\n');
+  if (lines.first() != kSiteFileListHead) return std::nullopt;
+  QStringList files;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    if (lines[i].isEmpty()) continue;
+    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(lines[i]));
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const bool plainName = parts.size() == 2 && !parts[1].isEmpty() && parts[1] != QLatin1String(".") &&
+                           parts[1] != QLatin1String("..") && !parts[1].contains(QChar(0));
+    if (plainName && IsSiteListFolder(parts[0])) files << path;
+    else traceError(QStringLiteral("CreateOfflineHTML: ") + kSiteFileList + QStringLiteral(" names no file of the site: ") + path);
+  }
+  return files;
+}
+
+QStringList StaleSiteFiles(const QString& exportFolder, const QStringList& earlier, const QSet<QString>& ofRun) {
+  QSet<QString> written;
+  for (const QString& file : ofRun) written.insert(file.toCaseFolded());
+  QStringList stale;
+  for (const QString& file : earlier) {
+    if (written.contains(file.toCaseFolded())) continue;
+    const QFileInfo info(exportFolder + file);
+    if (!info.isSymLink() && info.isFile()) stale << file;
+  }
+  stale.removeDuplicates();
+  return stale;
 }
 
 QStringList StaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "htmlexport/HTMLCrosslinks.h"
@@ -65,12 +66,41 @@ const std::vector<HTMLFixedFile>& HTMLFixedFiles();
 
 // Copies the fixed files from htmlFolder into exportFolder (both ending in
 // "/") as CopySiteFile does: an older copy that differs is replaced. A copy
-// that fails is traced and the next file tried.
-SiteFilesWritten CopyHTMLFixedFiles(const QString& htmlFolder, const QString& exportFolder);
+// that fails is traced and the next file tried. A target among skinFiles
+// (paths below the export folder, case-folded: the files the run's skins
+// brought) is left out, so a skin's own picture of a fixed file's name stays
+// as the skin has it.
+SiteFilesWritten CopyHTMLFixedFiles(const QString& htmlFolder, const QString& exportFolder,
+                                    const QSet<QString>& skinFiles = {});
+
+// ---- the files a run wrote ----
+
+// The export removes only files it wrote itself. It keeps the list of them in
+// the site folder (kSiteFileList, written last in every run that was not
+// stopped, only when it changed): the pages of "Profiles/" and "Episodes/",
+// the covers of "Covers/", the headshots of "Headshots/" and the cross-link
+// data of "crosslink/", each a path below the export folder. A later run
+// removes what the list names and it did not write itself; what the list does
+// not name stays.
+inline const QString kSiteFileList = QStringLiteral(".trovalan-files");
+// The folders whose files the list may name.
+bool IsSiteListFolder(const QString& folder);
+// The list's text for these paths (below the export folder; sorted, each once).
+QByteArray SiteFileListBytes(QStringList files);
+// The paths the list in exportFolder names: nullopt without a list (none,
+// unreadable, or not one of this program's). Entries that name nothing but
+// a plain file name in one of the list's folders are passed over.
+std::optional<QStringList> ReadSiteFileList(const QString& exportFolder);
+// The entries of earlier (paths below exportFolder) that this run did not
+// write (ofRun, compared without regard to case, so a file system that ignores
+// case loses no file of the run) and that are still plain files, not links:
+// the files to remove.
+QStringList StaleSiteFiles(const QString& exportFolder, const QStringList& earlier, const QSet<QString>& ofRun);
 
 // The files directly in folder whose name ends in ".js" (exactly, lower
 // case) and is not among keep: the data files of an earlier export that this
-// one does not write. Every other file and every subfolder stays.
+// one does not write, in a site without the list of written files. Every other
+// file and every subfolder stays.
 QStringList StaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep = {});
 // Deletes files of the site (a link itself, not what it points to); returns
 // the ones that could not be deleted (a file already gone counts as deleted).

@@ -1,6 +1,7 @@
 // The whole offline export: the run in its steps, from the filter and the
 // templates over the fixed files, the pages of every group and the cross-link
-// data to the collection lists and the removal of old pages.
+// data to the collection lists, the removal of old files and the list of the
+// files written.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,15 +144,20 @@ class OfflineSiteExport {
       start_ = secondsSinceMidnight();
       TraceLog(QStringLiteral("Start CreateOfflineHTML at ") + QString::number(qint64(start_)), TraceLevel::Enter);
       if (!makeFolders()) return false;
+      earlierFiles_ = ReadSiteFileList(folder_);
+      writing_ = true;
       readGroups();
       startPageWorkers();
       if (!startCrosslinks()) return false;
       copyFixedFiles();
-      if (!writePages()) return false;
-      if (!writeCrosslinks()) return false;
+      if (!writePages() || !writeCrosslinks()) {
+        writeFileList();
+        return false;
+      }
       writeLists();
     } catch (const std::exception& e) {
       reportFailure(FailureDescription(e), {folder_});
+      writeFileList();
       return false;
     }
     return end();
@@ -282,9 +288,8 @@ class OfflineSiteExport {
           [this](const Recordset& row) {
             return FormatProfileTitle(row, !options_.useTitle, options_.useCustomTitle, options_.appendEdition);
           },
-          sortExpr_);
-      if (pageSource_)
-        crosslinkRenderer_ = std::make_unique<CrosslinkRenderer>(CurrentDatabase->path(), crosslinkTitles_);
+          sortExpr_, !options_.useTitle);
+      if (pageSource_) crosslinkRenderer_ = std::make_unique<CrosslinkRenderer>(CurrentDatabase->path());
     } catch (const std::exception& e) {
       reportFailure(FailureDescription(e), {crosslinkFolder()});
       return false;
@@ -294,10 +299,11 @@ class OfflineSiteExport {
 
   QString crosslinkFolder() const { return folder_ + QStringLiteral("crosslink/"); }
 
-  // The fixed files of the program's "html" folder.
+  // The fixed files of the program's "html" folder; a skin's own file of
+  // the same name stays.
   void copyFixedFiles() {
     progress().AddInfo(tr_("Copy General Files"));
-    files_.add(CopyHTMLFixedFiles(htmlFolder_, folder_));
+    files_.add(CopyHTMLFixedFiles(htmlFolder_, folder_, run_.skinFiles()));
   }
 
   // The groups and their pages, and the list entries of the pages.
@@ -350,10 +356,12 @@ class OfflineSiteExport {
     return true;
   }
 
-  // Cross-link data of an earlier export that this one does not write goes
-  // only once the new data is ready: a run stopped before keeps the site's
-  // person links.
+  // In a site without the list of written files, the cross-link data of an
+  // earlier export that this one does not write goes (any ".js" file of the
+  // folder) once the new data is ready: a run stopped before keeps the site's
+  // person links. With the list, old data goes with the other old files.
   void deleteOldCrosslinks(const std::vector<CrosslinkFile>& files) {
+    if (earlierFiles_) return;
     QSet<QString> keep;
     for (const CrosslinkFile& file : files) keep.insert(file.name);
     const QStringList stale = StaleCrosslinkFiles(crosslinkFolder(), keep);
@@ -392,12 +400,19 @@ class OfflineSiteExport {
     report.file = [](const QString& file) { progress().AddSubInfo(file); };
     report.aborted = [] { return ProgressAborted; };
     try {
-      const std::optional<std::vector<CrosslinkFile>> files =
-          crosslinkRenderer_ ? crosslinkRenderer_->wait(report)
-                             : RenderCrosslinkFiles(CurrentDb(), crosslinkTitles_, report);
-      if (!files) return false;
-      deleteOldCrosslinks(*files);
-      WriteCrosslinkData(crosslinkFolder(), *files, files_, report);
+      const std::optional<CrosslinkCredits> credits =
+          crosslinkRenderer_ ? crosslinkRenderer_->wait(report) : ReadCrosslinkCredits(CurrentDb(), report);
+      if (!credits) return false;
+      // The data names only the pages this run wrote: a person link leads
+      // to pages that are there.
+      const QSet<QString> written = run_.siteFilesOfRun();
+      const std::vector<CrosslinkFile> files = MakeCrosslinkFiles(
+          *credits, crosslinkTitles_, [&written](const QString& page) { return written.contains(page); });
+      deleteOldCrosslinks(files);
+      WriteCrosslinkData(crosslinkFolder(), files, files_, report);
+      for (const CrosslinkFile& file : files)
+        if (!files_.failed.contains(crosslinkFolder() + file.name))
+          crosslinkFiles_.insert(QStringLiteral("crosslink/") + file.name);
     } catch (const std::exception& e) {
       reportFailure(FailureDescription(e), {crosslinkFolder()});
       return false;
@@ -411,24 +426,48 @@ class OfflineSiteExport {
     return true;
   }
 
+  // The files of the site this run wrote, among those the list keeps.
+  QSet<QString> filesOfRun() const { return run_.siteFilesOfRun() + crosslinkFiles_; }
+
   // The collection lists and their scripts. The start page's time changes
-  // only with the site: a page, a file or an old page to remove.
+  // only with the site: a page, a file or an old file to remove.
   void writeLists() {
     progress().AddInfo(tr_("Generate list"));
-    stalePages_ = run_.stalePages();
-    const bool changed = files_.written > 0 || run_.files().written > 0 || !stalePages_.isEmpty();
+    if (earlierFiles_) staleFiles_ = StaleSiteFiles(folder_, *earlierFiles_, filesOfRun());
+    const bool changed = files_.written > 0 || run_.files().written > 0 || !staleFiles_.isEmpty();
     files_.add(lists_->write(htmlFolder_, folder_, changed));
   }
 
-  // The pages of an earlier export that this run did not write, removed once
-  // the whole site is written.
-  void removeStalePages() {
-    const QStringList kept = RemoveSiteFiles(stalePages_);
-    for (const QString& page : stalePages_)
-      if (!kept.contains(page)) TraceLog(QStringLiteral("CreateOfflineHTML: old page removed: ") + page, TraceLevel::Info);
+  // The files an earlier run wrote and this one did not (the list names
+  // them), removed once the whole site is written.
+  void removeStaleFiles() {
+    QStringList paths;
+    for (const QString& file : staleFiles_) paths << folder_ + file;
+    const QStringList kept = RemoveSiteFiles(paths);
+    for (const QString& path : paths)
+      if (!kept.contains(path)) TraceLog(QStringLiteral("CreateOfflineHTML: old file removed: ") + path, TraceLevel::Info);
     notRemoved_ += kept;
-    const int removed = int(stalePages_.size() - kept.size());
-    if (removed > 0) progress().AddInfo(tr_("Old pages removed:") + QLatin1Char(' ') + QString::number(removed));
+    const int removed = int(paths.size() - kept.size());
+    if (removed > 0) progress().AddInfo(tr_("Old files removed:") + QLatin1Char(' ') + QString::number(removed));
+  }
+
+  // The list of the files the export wrote, kept for the next run: this
+  // run's, and those of the earlier list that are still there (a run that
+  // failed removes none). Written last, when it changed; not after a stop,
+  // which leaves the site as far as it came.
+  void writeFileList() {
+    if (!writing_ || ProgressAborted) return;
+    const QSet<QString> ofRun = filesOfRun();
+    QStringList files(ofRun.begin(), ofRun.end());
+    if (earlierFiles_) {
+      QSet<QString> folded;
+      for (const QString& file : ofRun) folded.insert(file.toCaseFolded());
+      for (const QString& file : *earlierFiles_) {
+        const QFileInfo info(folder_ + file);
+        if (!folded.contains(file.toCaseFolded()) && !info.isSymLink() && info.isFile()) files << file;
+      }
+    }
+    WriteSiteFile(folder_ + kSiteFileList, SiteFileListBytes(files), files_);
   }
 
   // A path of the site as the message names it: below the export folder.
@@ -460,14 +499,17 @@ class OfflineSiteExport {
     exclamation(text, QStringLiteral("CreateOfflineHTML"));
   }
 
-  // The end of a run that reached it unstopped: the old pages go when the whole site
-  // was written, the files that could not be written or removed are told
-  // once, and the run's end and time go to the trace log; the progress
-  // window finishes only a run that wrote the whole site.
+  // The end of a run that reached it unstopped: the old files go when the
+  // whole site was written, the list of written files is kept, the files that
+  // could not be written or removed are told once, and the run's end and time
+  // go to the trace log; the progress window finishes only a run that wrote
+  // the whole site.
   bool end() {
     if (ProgressAborted) return false;
+    if (!failed_ && run_.files().failed.isEmpty() && files_.failed.isEmpty() && notRemoved_.isEmpty())
+      removeStaleFiles();
+    writeFileList();
     const QStringList notWritten = run_.files().failed + files_.failed;
-    if (!failed_ && notWritten.isEmpty() && notRemoved_.isEmpty()) removeStalePages();
     if (!notWritten.isEmpty() || !notRemoved_.isEmpty()) {
       reportFiles(notWritten);
       failed_ = true;
@@ -498,9 +540,14 @@ class OfflineSiteExport {
   const CommonNameCache commonNames_;
   CrosslinkPageTitles crosslinkTitles_;
   // The files of the site (beside the run's pages) written or not, the old
-  // files that could not be removed, and the old pages found before the lists.
+  // files that could not be removed, and the old files found before the lists.
   SiteFilesWritten files_;
-  QStringList notRemoved_, stalePages_;
+  QStringList notRemoved_, staleFiles_;
+  // The earlier run's list of written files (none in a site without it), and
+  // whether this run has begun to write.
+  std::optional<QStringList> earlierFiles_;
+  bool writing_ = false;
+  QSet<QString> crosslinkFiles_;  // the cross-link data files written
   std::unique_ptr<HTMLPageSource> pageSource_;
   std::unique_ptr<CrosslinkRenderer> crosslinkRenderer_;
 };

@@ -353,7 +353,17 @@ void frmHTMLExport::start() {
                       std::nullopt, this);
     return;
   }
-  if (comboSkin_->currentText().isEmpty()) return;
+  if (comboSkin_->currentText().isEmpty()) {
+    // The pages are made through a skin: say where one is chosen (or made).
+    const QString text =
+        comboSkin_->count() == 0
+            ? tr_("The pages are made through a skin, and there is none yet. Make one with Edit > \"Skins...\" > "
+                  "\"New\", then choose it under \"Default Skin\".")
+            : tr_("The pages are made through a skin: choose one under \"Default Skin\".");
+    prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, windowTitle(), std::nullopt, this);
+    comboSkin_->setFocus();
+    return;
+  }
   // The run owns the screen while it works; the window comes back afterwards.
   setEnabled(false);
   CreateOfflineHTML(folder, comboSkin_->currentText(), options());

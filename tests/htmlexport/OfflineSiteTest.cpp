@@ -19,7 +19,8 @@
 #include <QTemporaryDir>
 #include <QDateTime>
 #include <QMap>
-#include <unistd.h>
+#include <QScopeGuard>
+#include <iostream>
 #include <functional>
 
 namespace {
@@ -143,6 +144,9 @@ TEST(HTMLOfflineSite, AnEmptyFolderGetsTheWholeSite) {
     EXPECT_FALSE(c.ansi(name).contains(placeholder)) << name;
   }
   EXPECT_EQ(c.site("list.html"), golden("list.html", c.site("list.html")));
+  // The Reset link is a picture alone: the picture's text names it.
+  EXPECT_TRUE(c.site("list.html").contains(
+      QRegularExpression("<a [^>]*id=\"resetbutton\"[^>]*><img [^>]*alt=\"Reset\"[^>]*></a>")));
   EXPECT_EQ(c.ansi("common/0.js"), golden("0.js", c.ansi("common/0.js")));
   EXPECT_EQ(c.ansi("common/1.js"), golden("1.js", c.ansi("common/1.js")));
   EXPECT_EQ(c.site("index2.html"), golden("index2.html", c.site("index2.html")));
@@ -265,6 +269,28 @@ TEST(HTMLOfflineSite, RunsEndingEarlyLeaveTheFolderAsItWas) {
   }
 }
 
+namespace {
+
+// The pages the site's cross-link data names, as paths below the site, read
+// as the site's script reads them: a profile's page name, or "Episodes/" and
+// an episode's.
+QStringList crosslinkPages(const QString& site) {
+  QStringList pages;
+  static const QRegularExpression entries("'[^']*':\\[([^\\]]*)\\]"), refs("\"([^\"]*)\"");
+  for (const QString& file : QDir(site + "crosslink").entryList({"*.js"}, QDir::Files)) {
+    const QString text = ReadUTF8File(site + "crosslink/" + file);
+    const QString data = text.section("}], {", 0, 0);
+    for (auto e = entries.globalMatch(data); e.hasNext();)
+      for (auto r = refs.globalMatch(e.next().captured(1)); r.hasNext();) {
+        const QString ref = r.next().captured(1);
+        pages << (ref.startsWith("Episodes/") ? ref : "Profiles/" + ref) + ".html";
+      }
+  }
+  return pages;
+}
+
+}  // namespace
+
 TEST(HTMLOfflineSite, CrossLinksListEveryPersonOnceUnderTheKeyThePagesUse) {
   SiteFixture c;
   c.exec("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES ('Bob Smith', 'Robert Smith', 0)");
@@ -278,20 +304,71 @@ TEST(HTMLOfflineSite, CrossLinksListEveryPersonOnceUnderTheKeyThePagesUse) {
   c.credit("Key_10", "Group", 3, true, "[DivGroup]");
   c.options.filter = "Not Nomad";
   ASSERT_TRUE(c.run());
-  EXPECT_EQ(c.files("crosslink"), QStringList({"people-an.js", "people-da.js", "people-ob.js", "people-ro.js"}));
+  // O'Brien is credited on Nomad only, which has no page: no entry, no file.
+  EXPECT_EQ(c.files("crosslink"), QStringList({"people-an.js", "people-da.js", "people-ro.js"}));
   // Each file names its pages' titles as the list shows them.
   EXPECT_EQ(c.site("crosslink/people-ro.js"),
             "TRV_crosslinkData([{'robert_smith':[\"1\", \"2\"]}], {\"1\":\"Alpha\", \"2\":\"Cat & Mouse \\x3C2>\"});");
   EXPECT_EQ(c.site("crosslink/people-an.js"),
             "TRV_crosslinkData([{'ann_lee':[\"3\", \"8\"]}], {\"3\":\"O\\'Hara\", \"8\":\"Zulu\"});");
-  EXPECT_EQ(c.site("crosslink/people-ob.js"), "TRV_crosslinkData([{'obrien':[\"9\"]}], {\"9\":\"Nomad\"});");
   EXPECT_EQ(c.site("crosslink/people-da.js"), "TRV_crosslinkData([{'dan_dir':[\"10\", \"10\"]}], {\"10\":\"Echo\"});");
   EXPECT_TRUE(readBytes(c.exportFolder() + "crosslink/people-ro.js").startsWith("\xEF\xBB\xBF"));
+
+  // A narrower filter on the same site: the data names only the pages of
+  // this run, every one of them there, and the file of people left without
+  // a page goes with the pages.
+  c.exec("INSERT INTO SQLQueries (Name, SQLStatement) VALUES ('Alpha and Echo', "
+         "'SELECT p.ProfileID FROM Profiles p WHERE p.Title IN (''Alpha'', ''Echo'')')");
+  c.options.filter = "Alpha and Echo";
+  ASSERT_TRUE(c.run());
+  EXPECT_EQ(c.files("crosslink"), QStringList({"people-da.js", "people-ro.js"}));
+  EXPECT_EQ(c.site("crosslink/people-ro.js"), "TRV_crosslinkData([{'robert_smith':[\"1\"]}], {\"1\":\"Alpha\"});");
+  const QStringList named = crosslinkPages(c.exportFolder());
+  EXPECT_EQ(named, QStringList({"Profiles/10.html", "Profiles/10.html", "Profiles/1.html"}));
+  for (const QString& page : named) EXPECT_TRUE(QFileInfo(c.exportFolder() + page).isFile()) << page.toStdString();
 
   // Off: a second run leaves no data file behind.
   c.options.generateCrosslinks = false;
   ASSERT_TRUE(c.run());
   EXPECT_TRUE(c.files("crosslink").isEmpty());
+}
+
+// A person credited on an episode page has an entry too, with the episodes
+// (after the titles), while the episode pages are written.
+TEST(HTMLOfflineSite, PeopleOfEpisodePagesHaveTheirEntry) {
+  SiteFixture c;
+  c.skin("Plain", "<html><DP NAME=\"TITLE\"/> <DP NAME=\"CAST\"/> <TRV NAME=\"EPISODES\"/></html>");
+  c.options.generateEpisodeHTML = true;
+  c.options.skinEpisode = "Plain";
+  c.exec("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('S1', 'Serie', 'Show')");
+  c.exec("INSERT INTO Episodes (EpisodeID, EpisodeNo, EpisodeTitle, Season, SeriesID) VALUES "
+         "('E2', '2', 'Second', '1', 'S1'), ('E1', '1', 'Pilot', '1', 'S1'), ('E3', '10', 'Tenth', '1', 'S1')");
+  c.exec("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Key_1', 'E1'), ('Key_1', 'E2'), "
+         "('Key_1', 'E3')");
+  const auto episodeCredit = [&](const char* episode, const char* name, int position) {
+    c.exec("INSERT INTO TVCastCrew (Name, Role, Position, EpisodeID, IsCast, BirthYear) VALUES (?, '', ?, ?, 1, 0)",
+           {name, position, episode});
+  };
+  episodeCredit("E3", "Guest Star", 1);
+  episodeCredit("E1", "Guest Star", 1);
+  episodeCredit("E2", "Ann Lee", 1);
+  c.credit("Key_1", "Ann Lee", 1);
+  ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  EXPECT_EQ(c.site("crosslink/people-gu.js"),
+            "TRV_crosslinkData([{'guest_star':[\"Episodes/E1\", \"Episodes/E3\"]}], "
+            "{\"Episodes/E1\":\"Show: Pilot\", \"Episodes/E3\":\"Show: Tenth\"});");
+  EXPECT_EQ(c.site("crosslink/people-an.js"),
+            "TRV_crosslinkData([{'ann_lee':[\"1\", \"Episodes/E2\"]}], {\"1\":\"Alpha\", \"Episodes/E2\":\"Show: Second\"});");
+  // The episode page links the person under that key.
+  EXPECT_TRUE(c.site("Episodes/E1.html").contains("displayCrossLink('person-guest_star')"));
+  for (const QString& page : crosslinkPages(c.exportFolder()))
+    EXPECT_TRUE(QFileInfo(c.exportFolder() + page).isFile()) << page.toStdString();
+
+  // Without episode pages no episode is named.
+  c.options.generateEpisodeHTML = false;
+  ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  EXPECT_EQ(c.files("crosslink"), QStringList({"people-an.js"}));
+  EXPECT_EQ(c.site("crosslink/people-an.js"), "TRV_crosslinkData([{'ann_lee':[\"1\"]}], {\"1\":\"Alpha\"});");
 }
 
 // The list beside the pages shows a person's titles in the order the data
@@ -417,11 +494,14 @@ TEST(HTMLOfflineSite, AnUnchangedSecondRunWritesNoFile) {
   SiteFixture c;
   c.credit("Key_1", "Ann Lee", 1);
   c.credit("Key_2", "Bob Smith", 1);
-  // A skin with a picture folder, covers copied, episode pages.
+  // A skin with a picture folder (two pictures of it named like the site's
+  // own), covers copied, episode pages.
   c.skin("Plain", "<html><head><title><DP NAME=\"TITLE\"/></title></head><body><DP NAME=\"TITLE\"/>"
                   "<TRV NAME=\"EPISODES\"/></body></html>");
   QDir().mkpath(c.skinFolder("Plain") + "Images");
   writeBytes(c.skinFolder("Plain") + "Images/logo.png", "logo");
+  writeBytes(c.skinFolder("Plain") + "Images/blank.png", "the skin's blank");
+  writeBytes(c.skinFolder("Plain") + "Images/twisty-open.png", "the skin's twisty");
   writeBytes(CoverFolder + "1f.jpg", "cover");
   c.exec("INSERT INTO Episodes (EpisodeID, EpisodeNo, EpisodeTitle, Season, SeriesID) VALUES ('E1', '01', 'Pilot', '1', 'S1')");
   c.exec("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Key_1', 'E1')");
@@ -429,6 +509,10 @@ TEST(HTMLOfflineSite, AnUnchangedSecondRunWritesNoFile) {
   c.options.skinEpisode = "Plain";
   c.options.coverSource = HTMLExportOptions::CopyLocalCovers;
   ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  // The skin's pictures are not replaced by the site's.
+  EXPECT_EQ(readBytes(c.exportFolder() + "Images/blank.png"), "the skin's blank");
+  EXPECT_EQ(readBytes(c.exportFolder() + "Images/twisty-open.png"), "the skin's twisty");
+  EXPECT_EQ(readBytes(c.exportFolder() + "Images/reset.png"), readBytes(HTMLProgramFolder() + "images/reset.png"));
   // As if the first run had been long ago.
   const QString start = c.site("start.html");
   const QRegularExpression time("Last Update: [-0-9: ]+<");
@@ -463,10 +547,9 @@ TEST(HTMLOfflineSite, AnUnchangedSecondRunWritesNoFile) {
                                   "start.html"}));
 }
 
-// Without the right to write (not root, whom nothing stops), an unchanged
-// site is exported again all the same.
+// Without the right to write, an unchanged site is exported again all the
+// same (as a user who is not root, whom nothing stops).
 TEST(HTMLOfflineSite, AnUnchangedSiteIsExportedAgainIntoAReadOnlyFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   SiteFixture c;
   c.credit("Key_1", "Ann Lee", 1);
   ASSERT_TRUE(c.run());
@@ -474,50 +557,174 @@ TEST(HTMLOfflineSite, AnUnchangedSiteIsExportedAgainIntoAReadOnlyFolder) {
   QDirIterator it(c.exportFolder(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext()) folders << it.next();
   const auto setWritable = [&](bool writable) {
+    const auto write = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
     for (const QString& folder : folders) {
-      QFile::Permissions p = QFile::permissions(folder);
-      p = writable ? p | QFile::WriteOwner : p & ~(QFile::WriteOwner | QFile::WriteUser);
-      QFile::setPermissions(folder, p);
+      const QFile::Permissions p = QFile::permissions(folder);
+      QFile::setPermissions(folder, writable ? p | QFile::WriteOwner | QFile::WriteUser : p & ~write);
     }
   };
+  // The user's folder (skins, covers) and the folders above it open to
+  // another user for reading.
+  for (QString dir = QDir::cleanPath(c.user.path()); dir.startsWith(QDir::tempPath() + "/");
+       dir = QFileInfo(dir).absolutePath())
+    QFile::setPermissions(dir, QFile::permissions(dir) | QFile::ReadOther | QFile::ExeOther);
   setWritable(false);
-  ASSERT_FALSE(writeBytes(c.exportFolder() + "Profiles/new.html", "x")) << "the folder is not read-only";
-  const bool ran = c.run();
+  const int code = RunUnprivileged([&] {
+    if (writeBytes(c.exportFolder() + "Profiles/new.html", "x")) return 1;  // the folder is not read-only
+    const bool ran = c.run();
+    for (const QString& message : c.messages()) std::cerr << message.toStdString() << "\n";
+    return !ran ? 2 : !c.messages().isEmpty() ? 3 : 0;
+  });
   setWritable(true);
-  EXPECT_TRUE(ran) << c.messages().join("\n").toStdString();
-  EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
+  EXPECT_EQ(code, 0);
 }
 
-// A second run with fewer profiles leaves only its own pages; files of any
-// other form stay, and a run that fails or is stopped removes nothing.
-TEST(HTMLOfflineSite, PagesOfAnEarlierRunThatThisOneDidNotWriteAreRemovedAtTheEnd) {
-  const QByteArray page = "\xEF\xBB\xBF<html>old</html>";
-  // Not of the form of a page: no byte-order mark, another extension or
-  // case, a name the export cannot make, not UTF-8, a link, a folder.
-  const std::vector<std::pair<QString, QByteArray>> others = {
-      {"Profiles/notes.html", "<html>mine</html>"},
-      {"Profiles/old.HTML", page},
-      {"Profiles/old.htm", page},
-      {"Profiles/a<b.html", page},
-      {"Profiles/latin.html", "\xEF\xBB\xBF<html>caf\xE9</html>"},
-      {"Profiles/readme.txt", "text"},
-      {"Covers/99f.jpg", "cover"},
+namespace {
+
+// Every file below folder (links and folders too) with what it holds: a
+// file's bytes and permissions, a link's target, a folder's mark.
+QMap<QString, QString> treeOf(const QString& folder) {
+  QMap<QString, QString> tree;
+  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QFileInfo info(path);
+    QString state;
+    if (info.isSymLink()) state = "link to " + info.symLinkTarget();
+    else if (info.isDir()) state = "folder";
+    else state = QString::fromLatin1(readBytes(path).toHex()) + " " + QString::number(int(info.permissions()), 16);
+    tree.insert(path.mid(folder.size()), state);
+  }
+  return tree;
+}
+
+}  // namespace
+
+// The export removes only what it wrote itself into the folder in an earlier
+// run (pages, their covers and headshots, cross-link data) and no longer
+// writes; the user's own files stay, whatever their form or name.
+TEST(HTMLOfflineSite, AnExportRemovesOnlyFilesItWroteItself) {
+  SiteFixture c;
+  const QString oldHeadshots = HeadshotFolder;
+  const auto restore = qScopeGuard([&] { HeadshotFolder = oldHeadshots; });
+  HeadshotFolder = c.user.path() + "Headshots/";
+  QDir().mkpath(HeadshotFolder);
+  for (const char* name : {"Ann Lee", "Zed Zorn", "Otto Nomad"})
+    writeBytes(HeadshotFolder + name + ".jpg", QByteArray("face of ") + name);
+  c.skin("Plain", "<html><head><title><DP NAME=\"TITLE\"/></title></head><body><DP NAME=\"TITLE\"/>"
+                  "<DP NAME=\"CAST\" ShowHeadshot=\"YES\"/><TRV NAME=\"EPISODES\"/></body></html>");
+  c.options.generateEpisodeHTML = true;
+  c.options.skinEpisode = "Plain";
+  c.options.coverSource = HTMLExportOptions::CopyLocalCovers;
+  for (const char* page : {"1", "8", "9"}) writeBytes(CoverFolder + page + "f.jpg", QByteArray("cover ") + page);
+  c.credit("Key_1", "Ann Lee", 1);
+  c.credit("Key_8", "Zed Zorn", 1);
+  c.credit("Key_9", "Otto Nomad", 1);
+  c.exec("INSERT INTO Episodes (EpisodeID, EpisodeNo, EpisodeTitle, Season, SeriesID) VALUES "
+         "('E8', '01', 'Eight', '1', 'S1'), ('E9', '02', 'Nine', '1', 'S1')");
+  c.exec("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Key_8', 'E8'), ('Key_9', 'E9')");
+  ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  // What the run wrote for Zulu (8) and Nomad (9), and for Alpha, which stays.
+  const QStringList ofZulu = {"Profiles/8.html", "Episodes/E8.html", "Covers/8f.jpg", "Headshots/Zed Zorn.jpg",
+                              "crosslink/people-ze.js"};
+  const QStringList ofNomad = {"Profiles/9.html", "Episodes/E9.html", "Covers/9f.jpg", "Headshots/Otto Nomad.jpg",
+                               "crosslink/people-ot.js"};
+  const QStringList ofAlpha = {"Profiles/1.html", "Covers/1f.jpg", "Headshots/Ann Lee.jpg", "crosslink/people-an.js"};
+  for (const QString& file : ofZulu + ofNomad + ofAlpha)
+    ASSERT_TRUE(QFileInfo(c.exportFolder() + file).isFile()) << file.toStdString();
+
+  // The user's own files beside them: pages in all but origin (with a
+  // byte-order mark, names the export could make), other names and forms, a
+  // read-only file, a link, folders.
+  const QByteArray mark = "\xEF\xBB\xBF";
+  const std::vector<std::pair<QString, QByteArray>> mine = {
+      {"Profiles/my-notes.html", mark + "<html>notes</html>"},
+      {"Profiles/A1.HTML.html", mark + "<html>a1</html>"},
+      {"Profiles/11.html", mark + "<html>like a page</html>"},
+      {"Profiles/plain.html", "<html>no mark</html>"},
+      {"Profiles/old.HTML", mark + "<html>old</html>"},
+      {"Profiles/read-only.html", mark + "<html>read-only</html>"},
+      {"Profiles/sub/inner.html", mark + "<html>inner</html>"},
+      {"Episodes/mylist.html", mark + "<html>my episodes</html>"},
+      {"Episodes/E77.html", mark + "<html>like an episode</html>"},
+      {"crosslink/people-zz.js", mark + "TRV_crosslinkData([{}], {});"},
+      {"crosslink/mine.js", "var mine;"},
+      {"Covers/77f.jpg", "my cover"},
+      {"Headshots/Someone.jpg", "my face"},
+      {"notes.html", mark + "<html>beside the site</html>"},
+      {"mine.js", "var mine;"},
   };
+  for (const auto& [file, bytes] : mine) {
+    QDir().mkpath(QFileInfo(c.exportFolder() + file).absolutePath());
+    ASSERT_TRUE(writeBytes(c.exportFolder() + file, bytes)) << file.toStdString();
+  }
+  QFile::setPermissions(c.exportFolder() + "Profiles/read-only.html", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  writeBytes(c.user.path() + "outside.html", mark + "<html>outside</html>");
+  QFile::link(c.user.path() + "outside.html", c.exportFolder() + "Profiles/link.html");
+  QFile::link(c.user.path() + "outside.html", c.exportFolder() + "crosslink/link.js");
+  QDir().mkpath(c.exportFolder() + "Profiles/12.html");
+  QStringList ownPaths = {"Profiles/link.html", "crosslink/link.js", "Profiles/12.html", "Profiles/sub"};
+  for (const auto& entry : mine) ownPaths << entry.first;
+  const QMap<QString, QString> before = treeOf(c.exportFolder());
+  const auto usersUnchanged = [&] {
+    const QMap<QString, QString> now = treeOf(c.exportFolder());
+    for (const QString& path : ownPaths) {
+      ASSERT_TRUE(before.contains(path)) << path.toStdString();
+      EXPECT_EQ(now.value(path, "gone"), before.value(path)) << path.toStdString();
+    }
+    EXPECT_EQ(readBytes(c.user.path() + "outside.html"), mark + "<html>outside</html>");
+  };
+
+  // Two more runs, each with fewer titles.
+  const auto gone = [&](const QStringList& files) {
+    for (const QString& file : files) EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + file)) << file.toStdString();
+  };
+  const auto there = [&](const QStringList& files) {
+    for (const QString& file : files) EXPECT_TRUE(QFileInfo(c.exportFolder() + file).isFile()) << file.toStdString();
+  };
+  c.exec("DELETE FROM Profiles WHERE ProfileID = 'Key_8'");
+  c.exec("DELETE FROM CastCrew WHERE ProfileID = 'Key_8'");
+  c.steps.steps.clear();
+  ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  usersUnchanged();
+  gone(ofZulu);
+  there(ofNomad + ofAlpha);
+  EXPECT_TRUE(c.steps.steps.contains("Old files removed: 5")) << c.steps.steps.join("|").toStdString();
+
+  c.exec("DELETE FROM Profiles WHERE ProfileID = 'Key_9'");
+  c.exec("DELETE FROM CastCrew WHERE ProfileID = 'Key_9'");
+  c.steps.steps.clear();
+  ASSERT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+  usersUnchanged();
+  gone(ofNomad);
+  there(ofAlpha);
+  EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
+  QFile::setPermissions(c.exportFolder() + "Profiles/read-only.html", QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Old files go only at the end of a whole run, and only those an earlier
+// run's list names: a site without that list (made before it was kept, or by
+// another program) loses none of its pages, only the cross-link data files.
+TEST(HTMLOfflineSite, OldFilesGoOnlyAtTheEndOfAWholeRunThatKnowsThem) {
   struct Case {
     const char* name;
     std::function<void(SiteFixture&)> arrange;  // before the second run
     bool completes;
-    bool removes;
+    bool removesPages;
+    bool removesData;
   };
   const Case cases[] = {
-      {"a whole run", [](SiteFixture&) {}, true, true},
+      {"a whole run", [](SiteFixture&) {}, true, true, true},
       {"a run that could not write a file",
        [](SiteFixture& c) {
          QFile::remove(c.exportFolder() + "start.html");
          QDir().mkpath(c.exportFolder() + "start.html");
        },
-       false, false},
-      {"a stopped run", [](SiteFixture& c) { c.steps.stopAt = "Generate list"; }, false, false},
+       false, false, false},
+      {"a stopped run", [](SiteFixture& c) { c.steps.stopAt = "Generate list"; }, false, false, false},
+      {"a site without the list of written files",
+       [](SiteFixture& c) { ASSERT_TRUE(QFile::remove(c.exportFolder() + ".trovalan-files")); }, true, false, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -525,13 +732,8 @@ TEST(HTMLOfflineSite, PagesOfAnEarlierRunThatThisOneDidNotWriteAreRemovedAtTheEn
     c.credit("Key_8", "Ann Lee", 1);
     c.credit("Key_10", "Zed Zorn", 1);
     ASSERT_TRUE(c.run());
-    const QStringList first = c.files("Profiles");
-    ASSERT_TRUE(first.contains("8.html") && first.contains("10.html"));
-    for (const auto& [file, bytes] : others) writeBytes(c.exportFolder() + file, bytes);
-    QFile::link(c.exportFolder() + "Profiles/8.html", c.exportFolder() + "Profiles/link.html");
-    QDir().mkpath(c.exportFolder() + "Profiles/sub.html");
-    QDir().mkpath(c.exportFolder() + "Episodes");
-    writeBytes(c.exportFolder() + "Episodes/E9.html", page);  // an earlier run's episode page
+    for (const char* file : {"Profiles/8.html", "Profiles/10.html", "crosslink/people-an.js", "crosslink/people-ze.js"})
+      ASSERT_TRUE(QFileInfo::exists(c.exportFolder() + file)) << file;
 
     // Fewer profiles: Zulu and Echo are gone from the collection.
     c.exec("DELETE FROM CastCrew");
@@ -539,20 +741,68 @@ TEST(HTMLOfflineSite, PagesOfAnEarlierRunThatThisOneDidNotWriteAreRemovedAtTheEn
     c.steps.steps.clear();
     k.arrange(c);
     EXPECT_EQ(c.run(), k.completes);
-    for (const auto& [file, bytes] : others) EXPECT_EQ(readBytes(c.exportFolder() + file), bytes) << file.toStdString();
-    EXPECT_TRUE(QFileInfo(c.exportFolder() + "Profiles/link.html").isSymLink());
-    EXPECT_TRUE(QFileInfo(c.exportFolder() + "Profiles/sub.html").isDir());
-    EXPECT_EQ(QFileInfo::exists(c.exportFolder() + "Profiles/8.html"), !k.removes);
-    EXPECT_EQ(QFileInfo::exists(c.exportFolder() + "Profiles/10.html"), !k.removes);
-    EXPECT_EQ(QFileInfo::exists(c.exportFolder() + "Episodes/E9.html"), !k.removes);
-    EXPECT_EQ(c.steps.steps.contains("Old pages removed: 3"), k.removes) << c.steps.steps.join("|").toStdString();
-    if (k.removes) {
-      EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
-      // The pages of this run, and the old cross-link files gone with their people.
-      EXPECT_EQ(c.files("Profiles").filter(QRegularExpression("^\\d+\\.html$")),
-                QStringList({"1.html", "2.html", "3.html", "4.html", "5.html", "6.html", "7.html", "9.html"}));
-      EXPECT_TRUE(c.files("crosslink").isEmpty());
-    }
+    for (const char* file : {"Profiles/8.html", "Profiles/10.html"})
+      EXPECT_EQ(QFileInfo::exists(c.exportFolder() + file), !k.removesPages) << file;
+    for (const char* file : {"crosslink/people-an.js", "crosslink/people-ze.js"})
+      EXPECT_EQ(QFileInfo::exists(c.exportFolder() + file), !k.removesData) << file;
+    EXPECT_EQ(c.steps.steps.contains("Old files removed: 4"), k.removesPages) << c.steps.steps.join("|").toStdString();
+    EXPECT_EQ(c.files("Profiles").filter(QRegularExpression("^\\d+\\.html$")),
+              k.removesPages ? QStringList({"1.html", "2.html", "3.html", "4.html", "5.html", "6.html", "7.html",
+                                            "9.html"})
+                             : QStringList({"1.html", "10.html", "2.html", "3.html", "4.html", "5.html", "6.html",
+                                            "7.html", "8.html", "9.html"}));
+  }
+}
+
+// The list of written files lies in the site, where anyone may change it: an
+// entry removes nothing but a plain file directly in one of the folders the
+// export writes files into, and a file of that name that is not the list of
+// this program is no list at all.
+TEST(HTMLOfflineSite, AListNamingOtherFilesRemovesNoneOfThem) {
+  SiteFixture c;
+  ASSERT_TRUE(c.run());
+  const QString list = c.exportFolder() + ".trovalan-files";
+  const QByteArray head = readBytes(list).split('\n').first();
+  ASSERT_TRUE(head.startsWith("Trovalan site files")) << head.toStdString();
+  // Files outside those folders, or not plain files in them.
+  QDir().mkpath(c.exportFolder() + "Profiles/sub");
+  QDir().mkpath(c.exportFolder() + "Profiles/folder.html");
+  const QStringList others = {"../outside.txt", "index.html", "Images/reset.png", "Profiles/sub/x.html",
+                              "common/0.css", "profiles/../index2.html"};
+  writeBytes(c.user.path() + "outside.txt", "outside");
+  writeBytes(c.exportFolder() + "Profiles/sub/x.html", "mine");
+  QFile::link(c.user.path() + "outside.txt", c.exportFolder() + "Covers/link.jpg");
+  QByteArray entries;
+  for (const QString& path : others) entries += path.toUtf8() + '\n';
+  entries += QByteArray("/") + QDir::cleanPath(c.user.path() + "outside.txt").toUtf8() + '\n';
+  entries += "Profiles/%2E%2E/index.html\nProfiles/sub%2Fx.html\nProfiles/folder.html\nCovers/link.jpg\n"
+             "Profiles/%2E%2E\nProfiles/\n";
+  struct Case {
+    const char* name;
+    QByteArray list;
+    bool removesPages;  // the pages the list names, which the run does not write
+  };
+  const Case cases[] = {
+      {"entries naming other files", head + '\n' + entries + "Profiles/8.html\n", true},
+      {"a file of another program", "Site files\nProfiles/8.html\n" + entries, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(c.run());
+    ASSERT_TRUE(QFileInfo::exists(c.exportFolder() + "Profiles/8.html"));
+    writeBytes(list, k.list);
+    c.exec("UPDATE Profiles SET ColType = 'Borrowed' WHERE ProfileID = 'Key_8'");  // no longer exported
+    EXPECT_TRUE(c.run()) << c.messages().join("\n").toStdString();
+    c.exec("UPDATE Profiles SET ColType = 'Wishlist' WHERE ProfileID = 'Key_8'");
+    EXPECT_EQ(QFileInfo::exists(c.exportFolder() + "Profiles/8.html"), !k.removesPages);
+    EXPECT_EQ(readBytes(c.user.path() + "outside.txt"), "outside");
+    EXPECT_EQ(readBytes(c.exportFolder() + "Profiles/sub/x.html"), "mine");
+    EXPECT_TRUE(QFileInfo(c.exportFolder() + "Covers/link.jpg").isSymLink());
+    EXPECT_TRUE(QFileInfo(c.exportFolder() + "Profiles/folder.html").isDir());
+    for (const char* file : {"index.html", "index2.html", "Images/reset.png", "common/0.css"})
+      EXPECT_TRUE(QFileInfo::exists(c.exportFolder() + file)) << file;
+    // The list the run leaves names only its own files again.
+    EXPECT_FALSE(readBytes(list).contains("index")) << readBytes(list).toStdString();
   }
 }
 

@@ -189,7 +189,7 @@ TEST(frmHTMLExport, ClickingAMediumAsksForItsSkin) {
   EXPECT_EQ(c.stored("HTML_MediaSkins"), "Blu-ray=Film");
 }
 
-TEST(frmHTMLExport, StartRefusesAMissingFolderAndDoesNothingWithoutASkin) {
+TEST(frmHTMLExport, StartRefusesAMissingFolderAndSaysWhereToChooseASkin) {
   WindowFixture c;
   c.store("HTML_Skin", "Film");
   frmHTMLExport w(LoadHTMLExportOptions());
@@ -202,11 +202,14 @@ TEST(frmHTMLExport, StartRefusesAMissingFolderAndDoesNothingWithoutASkin) {
   EXPECT_EQ(prompts.asked[0].text, "Export Path does not exist!");
   EXPECT_EQ(prompts.asked[0].title, "");
 
-  // No skin chosen: nothing is written, nothing said.
+  // No skin chosen: nothing is written, and the window says where to choose one.
   w.textExportPath()->setText(c.exportFolder());
   w.comboSkin()->setCurrentIndex(-1);
   QTest::mouseClick(w.cbStart(), Qt::LeftButton);
-  EXPECT_EQ(prompts.asked.size(), 1u);
+  ASSERT_EQ(prompts.asked.size(), 2u);
+  EXPECT_EQ(prompts.asked[1].text, "The pages are made through a skin: choose one under \"Default Skin\".");
+  EXPECT_EQ(prompts.asked[1].title, "HTML Collection Export");
+  EXPECT_EQ(w.focusWidget(), w.comboSkin());
   EXPECT_TRUE(QDir(c.exportFolder()).isEmpty());
 
   // Start uses the controls as they stand (not saved): the pages are written.
@@ -215,6 +218,23 @@ TEST(frmHTMLExport, StartRefusesAMissingFolderAndDoesNothingWithoutASkin) {
   EXPECT_EQ(ReadUTF8File(c.exportFolder() + "Profiles/1.html"), "<html>A</html>");
   EXPECT_TRUE(w.isEnabled());
   EXPECT_EQ(c.stored("HTML_ExportPath"), "<none>");
+}
+
+// Without any skin the window also says how to make one.
+TEST(frmHTMLExport, StartWithoutAnySkinSaysHowToMakeOne) {
+  HTMLExportCollection c;
+  c.profile("Key_1", "A");
+  frmHTMLExport w(LoadHTMLExportOptions());
+  w.show();
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope(prompts);
+  ASSERT_EQ(w.comboSkin()->count(), 0);
+  w.textExportPath()->setText(c.exportFolder());
+  QTest::mouseClick(w.cbStart(), Qt::LeftButton);
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].text, "The pages are made through a skin, and there is none yet. Make one with "
+                                   "Edit > \"Skins...\" > \"New\", then choose it under \"Default Skin\".");
+  EXPECT_TRUE(QDir(c.exportFolder()).isEmpty());
 }
 
 TEST(frmHTMLExport, BrowseReplacesThePathUnlessCancelled) {

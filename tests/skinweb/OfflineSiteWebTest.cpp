@@ -382,3 +382,50 @@ TEST(OfflineSiteWeb, TheSortedColumnShowsItsArrowAndResetRestoresTheFirstOrder) 
     EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
   }
 }
+
+// A person of an episode page lists the episodes too, after the titles, on
+// the page itself and in the list beside it; the links open the pages.
+TEST(OfflineSiteWeb, APersonOfAnEpisodeListsTheEpisodes) {
+  NEED_DISPLAY();
+  Site s([](HTMLExportOptions& options) {
+    CurrentDatabase->executeChecked("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('S1', 'Show', 'Show')");
+    CurrentDatabase->executeChecked(
+        "INSERT INTO Episodes (EpisodeID, EpisodeNo, EpisodeTitle, Season, SeriesID) VALUES ('E1', '01', 'Pilot', '1', 'S1')");
+    CurrentDatabase->executeChecked("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Key_1', 'E1')");
+    CurrentDatabase->executeChecked(
+        "INSERT INTO TVCastCrew (Name, Role, Position, EpisodeID, IsCast, BirthYear) VALUES "
+        "('Guest Star', '', 1, 'E1', 1, 0), ('Ann Lee', '', 2, 'E1', 1, 0)");
+    WriteUTF8File("<html><head><title><DP NAME=\"TITLE\"/></title></head>\r\n"
+                  "<body style='margin: 0'><div id='cast' style='position: absolute; left: 0; top: 0; "
+                  "font-size: 20px'><DP NAME=\"CAST\"/></div><h1 id='t' style='margin-top: 60px'><DP NAME=\"TITLE\"/>"
+                  "</h1><div id='episodes'><TRV NAME=\"EPISODES\"/></div></body></html>",
+                  UserDataFolder + "Skins/Web/Skin.html");
+    options.generateEpisodeHTML = true;
+    options.skinEpisode = "Web";
+  });
+  const QString panel = "Array.prototype.map.call(document.querySelectorAll('#crosslinkpanel li a'), function (a) {"
+                        " return a.textContent + '>' + a.getAttribute('href') + (a.target ? '@' + a.target : ''); })"
+                        ".join('|')";
+  ASSERT_TRUE(s.open("Episodes/E1.html", "Episodes/E1.html"));
+  s.run("document.querySelectorAll('#cast a')[1].click()");
+  ASSERT_TRUE(waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }))
+      << s.page->errors.join("\n").toStdString();
+  EXPECT_EQ(s.run(panel).toString(),
+            "Bravo>../Profiles/1.html|Delta>../Profiles/4.html|Show: Pilot>../Episodes/E1.html");
+  s.run("document.querySelectorAll('#cast a')[0].click()");
+  ASSERT_TRUE(waitFor([&] { return s.run(panel).toString() == "Show: Pilot>../Episodes/E1.html"; }))
+      << s.run(panel).toString().toStdString();
+  EXPECT_EQ(s.run("document.querySelector('.crosslinkname').textContent").toString(), "Guest Star");
+
+  // Beside the list: the episode page in the pages' frame, its person
+  // clicked where the user sees it.
+  ASSERT_TRUE(s.open("list.html", "list.html"));
+  s.run("document.getElementById('profiles').src = 'Episodes/E1.html'");
+  QTest::qWait(1500);
+  QTest::mouseClick(s.view.focusProxy(), Qt::LeftButton, {}, QPoint(int(s.view.width() * 0.34) + 20, 31 + 12));
+  ASSERT_TRUE(waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }))
+      << s.page->errors.join("\n").toStdString();
+  EXPECT_EQ(s.run(panel).toString(), "Show: Pilot>./Episodes/E1.html@profiles");
+  EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
+  EXPECT_TRUE(s.rules.refused.isEmpty()) << s.rules.refused.join("\n").toStdString();
+}
