@@ -1,5 +1,7 @@
 #include "database/EpisodeOrder.h"
 
+#include <algorithm>
+
 #include "platform/Collation.h"
 #include "platform/Db.h"
 
@@ -99,14 +101,18 @@ bool EpisodeNumberTaken(Database& db, const QString& seriesId, const QString& se
       .isValid();
 }
 
-QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number) {
+QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number,
+                      int* nextSuffix) {
   const QString base = seriesId + season + number;
   const auto taken = [&db](const QString& id) {
     return db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid();
   };
   if (!taken(base)) return base;
-  for (int n = 2;; ++n) {
+  for (int n = std::max(2, nextSuffix ? *nextSuffix : 0);; ++n) {
     const QString id = base + u'_' + QString::number(n);
-    if (!taken(id)) return id;
+    if (!taken(id)) {
+      if (nextSuffix) *nextSuffix = n + 1;
+      return id;
+    }
   }
 }
