@@ -83,6 +83,16 @@ std::optional<QString> NextEpisodeNumberAfter(const QStringList& numbers) {
   return QString::number(*highest + 1).rightJustified(2, u'0');
 }
 
+QStringList SeasonsOfSeries(Database& db, const QString& seriesId) {
+  QStringList seasons;
+  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ? ORDER BY ") +
+                                           EpisodeNumberOrderSql(QStringLiteral("Season")),
+                                       {seriesId});
+       !rs.eof(); rs.moveNext())
+    seasons << rs.text(QStringLiteral("Season"));
+  return seasons;
+}
+
 QStringList SeasonEpisodeNumbersOf(Database& db, const QString& seriesId, const QString& season) {
   QStringList numbers;
   for (Recordset rs = db.openRecordset(QStringLiteral("SELECT EpisodeNo FROM Episodes WHERE SeriesID = ? AND Season = ? "

@@ -34,6 +34,9 @@ QString EpisodeOrderSql(const QString& alias = QString());
 // season without episodes. nullopt when no number is a whole number (or the
 // next would not fit in 32 bits).
 std::optional<QString> NextEpisodeNumberAfter(const QStringList& numbers);
+// The seasons of a series (each distinct Season of its episodes) in the order
+// above, as every list of seasons shows them.
+QStringList SeasonsOfSeries(Database& db, const QString& seriesId);
 // The stored EpisodeNo of every episode of a season, in episode order.
 QStringList SeasonEpisodeNumbersOf(Database& db, const QString& seriesId, const QString& season);
 
