@@ -1,6 +1,7 @@
 // The TV data window on a large collection: the export list of 10,000
-// profiles (read, titled, sorted, shown with ticks) and a pool list of 5,000
-// series parsed against a stored revision.
+// profiles (read, titled, sorted, shown with ticks), a pool list of 5,000
+// series parsed against a stored revision, and the import of one series of
+// many episodes (each episode finds its stored row by season and number).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,7 +9,9 @@
 #include <QTreeWidget>
 
 #include "core/Globals.h"
+#include "core/XMLBasic.h"
 #include "database/Schema.h"
+#include "tvdata/TVSeriesFile.h"
 #include "tvdata/DataPool.h"
 #include "tvdata/TVDataController.h"
 #include "tvdata/TVDataLists.h"
@@ -61,6 +64,47 @@ void BM_ParseTVPoolList(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_ParseTVPoolList)->Unit(benchmark::kMillisecond);
+// One series element of episodes episodes in one season, each with a cast
+// member; sameNumber gives every episode the number "1" (each still arrives
+// as an episode of its own).
+XmlDocument seriesOf(int episodes, bool sameNumber) {
+  QString xml = QStringLiteral("<Series><SeriesID>B</SeriesID><OriginalTitle>Bench</OriginalTitle><Seasons><Season>"
+                               "<SeasonName>1</SeasonName><Episodes>");
+  for (int i = 1; i <= episodes; ++i)
+    xml += QStringLiteral("<Episode><EpisodeNumber>%1</EpisodeNumber><Title>Episode %2</Title><Cast><CastMember>"
+                          "<Name>Actor %2</Name><Role>Role</Role></CastMember></Cast></Episode>")
+               .arg(sameNumber ? 1 : i)
+               .arg(i);
+  xml += QStringLiteral("</Episodes></Season></Seasons></Series>");
+  return std::move(*XMLParse(xml));
+}
+
+// Arguments: episodes, whether all share one number. Each round imports the
+// series into a new database and then once more over it.
+void BM_ImportTVSeries(benchmark::State& state) {
+  const int episodes = static_cast<int>(state.range(0));
+  const XmlDocument doc = seriesOf(episodes, state.range(1) != 0);
+  qlonglong stored = 0;
+  for (auto _ : state) {
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    QString reason;
+    if (!ImportTVSeries(*doc.root, false, &reason) || !ImportTVSeries(*doc.root, false, &reason)) {
+      state.SkipWithError(reason.toStdString().c_str());
+      break;
+    }
+    stored = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Episodes"), {}, 0).toLongLong();
+  }
+  CurrentDatabase.reset();
+  state.counters["episodes"] = static_cast<double>(stored);
+}
+BENCHMARK(BM_ImportTVSeries)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {

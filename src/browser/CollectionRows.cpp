@@ -221,12 +221,8 @@ std::vector<CollectionRow> BuildSeriesRows() {
 }
 
 QStringList SeasonsOf(const QString& seriesId) {
-  QStringList seasons;
-  if (!CurrentDatabase) return seasons;
-  Recordset rs = CurrentDatabase->openRecordset(
-      QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ?"), {seriesId});
-  for (; !rs.eof(); rs.moveNext()) seasons << rs.text(QStringLiteral("Season"));
-  return seasons;
+  if (!CurrentDatabase) return {};
+  return SeasonsOfSeries(*CurrentDatabase, seriesId);
 }
 
 EpisodeRow EpisodeRowOf(const Recordset& rs) {

@@ -54,7 +54,7 @@ CollectionRow ListTitleRow(const Recordset& rs, int& group, int indent);
 
 // The TV series rows, in the order of the sort title of the View choices.
 std::vector<CollectionRow> BuildSeriesRows();
-// The distinct seasons of a series, in the order the database returns them.
+// The distinct seasons of a series, as numbers in number order, names after them.
 QStringList SeasonsOf(const QString& seriesId);
 
 struct EpisodeRow {

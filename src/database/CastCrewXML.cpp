@@ -544,9 +544,11 @@ std::unique_ptr<XmlNode> GetSeasonCreditsXML(const QString& seriesID, const QStr
     else
       title = ep.title.isEmpty() ? ep.originalTitle : ep.title;
     if (title.isEmpty()) title = Translate("No title given");
+    // One padding zero goes ("01" gives "1"); a number of its own ("0") stays,
+    // and an episode without a number is captioned by its title alone.
     QString number = ep.no;
-    if (number.startsWith(QLatin1Char('0'))) number.remove(0, 1);
-    const QString caption = number + divider + title;
+    if (number.size() > 1 && number.startsWith(QLatin1Char('0'))) number.remove(0, 1);
+    const QString caption = number.isEmpty() ? title : number + divider + title;
 
     XMLAppendNode(list, AddCreditXMLNode(caption, "[DivEpisode]", QString(), false, false, false, false), 1);
     XmlNode* divRec = XMLAddNode(own, member, 1);

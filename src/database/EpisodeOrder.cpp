@@ -1,5 +1,7 @@
 #include "database/EpisodeOrder.h"
 
+#include <algorithm>
+
 #include "platform/Collation.h"
 #include "platform/Db.h"
 
@@ -81,6 +83,16 @@ std::optional<QString> NextEpisodeNumberAfter(const QStringList& numbers) {
   return QString::number(*highest + 1).rightJustified(2, u'0');
 }
 
+QStringList SeasonsOfSeries(Database& db, const QString& seriesId) {
+  QStringList seasons;
+  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ? ORDER BY ") +
+                                           EpisodeNumberOrderSql(QStringLiteral("Season")),
+                                       {seriesId});
+       !rs.eof(); rs.moveNext())
+    seasons << rs.text(QStringLiteral("Season"));
+  return seasons;
+}
+
 QStringList SeasonEpisodeNumbersOf(Database& db, const QString& seriesId, const QString& season) {
   QStringList numbers;
   for (Recordset rs = db.openRecordset(QStringLiteral("SELECT EpisodeNo FROM Episodes WHERE SeriesID = ? AND Season = ? "
@@ -99,14 +111,18 @@ bool EpisodeNumberTaken(Database& db, const QString& seriesId, const QString& se
       .isValid();
 }
 
-QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number) {
+QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number,
+                      int* nextSuffix) {
   const QString base = seriesId + season + number;
   const auto taken = [&db](const QString& id) {
     return db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid();
   };
   if (!taken(base)) return base;
-  for (int n = 2;; ++n) {
+  for (int n = std::max(2, nextSuffix ? *nextSuffix : 0);; ++n) {
     const QString id = base + u'_' + QString::number(n);
-    if (!taken(id)) return id;
+    if (!taken(id)) {
+      if (nextSuffix) *nextSuffix = n + 1;
+      return id;
+    }
   }
 }

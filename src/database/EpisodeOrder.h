@@ -34,6 +34,9 @@ QString EpisodeOrderSql(const QString& alias = QString());
 // season without episodes. nullopt when no number is a whole number (or the
 // next would not fit in 32 bits).
 std::optional<QString> NextEpisodeNumberAfter(const QStringList& numbers);
+// The seasons of a series (each distinct Season of its episodes) in the order
+// above, as every list of seasons shows them.
+QStringList SeasonsOfSeries(Database& db, const QString& seriesId);
 // The stored EpisodeNo of every episode of a season, in episode order.
 QStringList SeasonEpisodeNumbersOf(Database& db, const QString& seriesId, const QString& season);
 
@@ -42,5 +45,8 @@ bool EpisodeNumberTaken(Database& db, const QString& seriesId, const QString& se
 
 // A free EpisodeID for a new episode: series + season + number as always when
 // no episode has it, else that with "_2", "_3", ... appended (the first that
-// is free). Keys compare without case, as the database's do.
-QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number);
+// is free). Keys compare without case, as the database's do. A caller that
+// asks for many IDs of one base while no episode goes away may keep
+// nextSuffix (0 at first) between the calls: the search for "_<n>" starts there.
+QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number,
+                      int* nextSuffix = nullptr);

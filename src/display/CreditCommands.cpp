@@ -506,12 +506,7 @@ void CreditCommands::AppearanceDoubleClicked() {
   // for the series shown before).
   const QSignalBlocker quietSeasons(u.listSeasons);
   u.listSeasons->clear();
-  if (CurrentDatabase) {
-    for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ?"),
-                                                       {CurrentSeriesID});
-         !rs.eof(); rs.moveNext())
-      u.listSeasons->addItem(rs.text(QStringLiteral("Season")));
-  }
+  if (CurrentDatabase) u.listSeasons->addItems(SeasonsOfSeries(*CurrentDatabase, CurrentSeriesID));
   const auto seasons = u.listSeasons->findItems(season, Qt::MatchExactly);
   if (!seasons.isEmpty()) u.listSeasons->setCurrentItem(seasons.first());
   mainWindow().UpdateEpisodes(seriesId, season);

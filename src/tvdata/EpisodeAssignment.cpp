@@ -26,10 +26,7 @@ std::vector<SeriesTreeNode> SeriesTree() {
        rs.moveNext()) {
     sortTexts.push_back(GetProfileSortTitle(rs, true));
     SeriesTreeNode node{rs.text(QStringLiteral("SeriesID")), GetProfileTitle(rs, true, false), {}};
-    for (Recordset s = d.openRecordset(
-             QStringLiteral("SELECT DISTINCT Season FROM Episodes WHERE SeriesID = ? ORDER BY Season"), {node.seriesId});
-         !s.eof(); s.moveNext())
-      node.seasons << s.text(QStringLiteral("Season"));
+    node.seasons = SeasonsOfSeries(d, node.seriesId);
     nodes.push_back(std::move(node));
   }
   std::vector<size_t> byText(nodes.size());

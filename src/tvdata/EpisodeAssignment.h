@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-// A series with its seasons in text order ("1", "10", "2").
+// A series with its seasons in number order ("1", "2", "10", names after them).
 struct SeriesTreeNode {
   QString seriesId;
   QString title;  // the display title, as the collection list shows it

@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSaveFile>
 #include <memory>
 #include <optional>
@@ -344,7 +347,11 @@ class SeriesImport {
   void episode(const XmlNode& ep, const QString& seasonName) {
     const QString number = required(&ep, QStringLiteral("EpisodeNumber")).textContent();
     const QString season = childValue(&ep, QStringLiteral("Season")).value_or(seasonName);
-    const QString id = key_ + season + number;
+    // The file's own ID of the episode, as the writer puts it there.
+    const QString carried = childValue(&ep, QStringLiteral("EpisodeID")).value_or(QString());
+    const std::optional<QString> stored = storedEpisode(carried, season, number);
+    const QString id = stored ? *stored : newEpisodeID(carried, season, number);
+    claimed_.insert(id);
     const std::optional<QString> original = childValue(&ep, QStringLiteral("OriginalTitle"));
     std::optional<QString> title;
     if (ChildElement(&ep, QStringLiteral("LocalTitle"))) {
@@ -394,7 +401,7 @@ class SeriesImport {
     // TV data" the locks stay, and the episode must come back).
     const bool entire = locks.isLocked(QStringLiteral("Entire"));
     bool changed = false;
-    const bool exists = db_.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid();
+    const bool exists = stored.has_value();
     if (exists && entire) return;
     if (exists) {
       QStringList sets;
@@ -452,6 +459,70 @@ class SeriesImport {
     }
     if (!localised_) sections(ep, id, locks);
     if (changed) changed_ << id;
+  }
+
+  // The stored episode that the file's episode stands for, found by what it
+  // is: an unclaimed episode of this series, season and number (the one under
+  // the ID the file carries first, then the one under the joined ID, then the
+  // first by ID). Failing that, the episode under the carried or the joined ID
+  // when only one of season and number differs and the user locked that one.
+  // Each stored episode answers for one episode of the file, so episodes that
+  // share a season and number keep rows of their own. nullopt: a new episode.
+  std::optional<QString> storedEpisode(const QString& carried, const QString& season, const QString& number) {
+    struct Row {
+      QString id;
+      bool sameSeason, sameNumber;
+    };
+    std::vector<Row> named;  // under the carried and the joined ID
+    for (const QString& candidate : {carried, key_ + season + number}) {
+      if (candidate.isEmpty()) continue;
+      Recordset rs = db_.openRecordset(QStringLiteral("SELECT EpisodeID, Season = ?, EpisodeNo = ? FROM Episodes "
+                                                      "WHERE EpisodeID = ? AND SeriesID = ?"),
+                                       {season, number, candidate, key_});
+      if (rs.eof() || claimed_.contains(rs.text(QStringLiteral("EpisodeID")))) continue;
+      named.push_back({rs.text(QStringLiteral("EpisodeID")), rs.value(1).toInt() == 1, rs.value(2).toInt() == 1});
+      if (named.back().sameSeason && named.back().sameNumber) return named.back().id;
+    }
+    if (!numbered_) loadNumbered();
+    const auto found = numbered_->find({season.toCaseFolded(), number.toCaseFolded()});
+    if (found != numbered_->end()) {
+      StoredAlike& alike = found.value();
+      while (alike.next < alike.ids.size() && claimed_.contains(alike.ids[alike.next])) ++alike.next;
+      if (alike.next < alike.ids.size()) return alike.ids[alike.next];
+    }
+    for (const Row& row : named) {
+      if (row.sameSeason == row.sameNumber) continue;  // both differ: another episode's joined ID
+      LockList locks;
+      locks.load(db_, row.id);
+      if (locks.isLocked(row.sameSeason ? QStringLiteral("EpisodeNumber") : QStringLiteral("SeasonName"))) return row.id;
+    }
+    return std::nullopt;
+  }
+
+  // The series' stored episodes by season and number, read once per series
+  // so that a season of many episodes is not searched for each of them.
+  void loadNumbered() {
+    numbered_.emplace();
+    for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT EpisodeID, Season, EpisodeNo FROM Episodes WHERE "
+                                                         "SeriesID = ? ORDER BY EpisodeID"),
+                                          {key_});
+         !rs.eof(); rs.moveNext())
+      (*numbered_)[{rs.text(QStringLiteral("Season")).toCaseFolded(), rs.text(QStringLiteral("EpisodeNo")).toCaseFolded()}]
+          .ids << rs.text(QStringLiteral("EpisodeID"));
+  }
+
+  // The ID of a new episode: the one the file carries when it is free and
+  // names this episode (the joined ID, or it with "_" and a number, as the
+  // editor makes them); else the joined ID, or with "_2", "_3" ... when that
+  // is taken.
+  QString newEpisodeID(const QString& carried, const QString& season, const QString& number) {
+    const QString joined = key_ + season + number;
+    static const QRegularExpression suffix(QStringLiteral("\\A(_([2-9]|[1-9][0-9]{1,8}))?\\z"));
+    const bool names = carried.startsWith(joined, Qt::CaseInsensitive) &&
+                       suffix.match(QStringView(carried).mid(joined.size())).hasMatch();
+    if (names && !db_.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {carried}).isValid())
+      return carried;
+    return FreeEpisodeID(db_, key_, season, number, &suffixes_[joined.toCaseFolded()]);
   }
 
   // The writer leaves out a member's role that repeats the caption of its
@@ -558,6 +629,17 @@ class SeriesImport {
   QString key_;
   bool languageMatches_ = false;
   QStringList changed_;
+  // The stored episodes that episodes of this series element went to.
+  QSet<QString> claimed_;
+  // Stored episodes of one season and number, by ID; the ones before next
+  // are claimed.
+  struct StoredAlike {
+    QStringList ids;
+    qsizetype next = 0;
+  };
+  std::optional<QHash<std::pair<QString, QString>, StoredAlike>> numbered_;
+  // Per joined ID, the first "_<n>" not yet known to be taken.
+  QHash<QString, int> suffixes_;
 };
 
 }  // namespace

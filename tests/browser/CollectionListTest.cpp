@@ -439,6 +439,26 @@ TEST(CollectionBrowser, TVNavigation) {
   EXPECT_TRUE(w.calls.isEmpty());
 }
 
+// The Seasons list of a series past ten seasons reads as numbers, a named
+// season after them, and starts at the first.
+TEST(CollectionBrowser, SeasonsListGoesByNumberNamesLast) {
+  BrowserSettings s;
+  BrowserCollection c;
+  c.series("Key_T", "Tall Show");
+  for (const char* season : {"10", "2", "Specials", "1", "0", "11", "12"})
+    c.episode("Key_T", season, "1", QString("Season ") + season);
+  WriteDbInfo("ViewTVShows", "True");
+  BrowserWindow w;
+  w.open();
+  ASSERT_TRUE(w.IsTVMode());
+  QStringList seasons;
+  for (int i = 0; i < w.ui().listSeasons->count(); ++i) seasons << w.ui().listSeasons->item(i)->text();
+  EXPECT_EQ(seasons, (QStringList{"0", "1", "2", "10", "11", "12", "Specials"}));
+  EXPECT_EQ(w.ui().listSeasons->currentRow(), 0);
+  ASSERT_EQ(w.ui().listEpisodes->topLevelItemCount(), 1);
+  EXPECT_EQ(w.ui().listEpisodes->topLevelItem(0)->text(1), "Season 0");
+}
+
 TEST(CoverPicture, FilesAndFit) {
   QTemporaryDir dir;
   CoverFolder = dir.path() + "/";

@@ -676,12 +676,18 @@ TEST_F(CastCrewXML, EpisodeCaptions) {
   db.executeChecked("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('S1', 'Show', 'Show')");
   db.executeChecked("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle, EpisodeOriginalTitle) "
                     "VALUES ('A', 'S1', '1', '0', 'Zero', ''), ('B', 'S1', '1', '001', '', ''), "
-                    "('C', 'S1', '1', '10', 'Ten', ''), ('D', 'S1', '1', '2', 'Two', ''), ('E', 'S1', '1', 'Pilot', 'Pilot', '')");
+                    "('C', 'S1', '1', '10', 'Ten', ''), ('D', 'S1', '1', '2', 'Two', ''), ('E', 'S1', '1', 'Pilot', 'Pilot', ''), "
+                    "('F', 'S1', '1', '', 'Unnumbered Extra', '')");
   auto doc = GetSeasonCreditsXML("S1", "1", false, true, false, false);
   QStringList captions;
   for (const XmlNode* e : doc->firstChild("Actors")->childElements()) captions << e->attribute("Caption");
-  // episode numbers order as numbers; one that is no number comes last
-  EXPECT_EQ(captions, QStringList({". Zero", "01. No title given", "2. Two", "10. Ten", "Pilot. Pilot"}));
+  // episode numbers order as numbers; one that is no number comes last; a
+  // caption without a number is the title alone, and "0" keeps its number
+  EXPECT_EQ(captions,
+            QStringList({"0. Zero", "01. No title given", "2. Two", "10. Ten", "Unnumbered Extra", "Pilot. Pilot"}));
+  QStringList records;
+  for (const XmlNode* e : doc->firstChild("TRVCast")->childElements()) records << XMLGetChildText(e, "Name");
+  EXPECT_EQ(records, captions);
 }
 
 TEST(SeasonFiles, NamesStayInTheSeriesFolder) {

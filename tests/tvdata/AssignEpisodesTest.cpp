@@ -104,7 +104,7 @@ struct AssignTest : SeriesWindowsTest {
   }
 };
 
-TEST_F(AssignTest, TheTreeListsSeasonsAsTextAndKeepsLookalikeKeysApart) {
+TEST_F(AssignTest, TheTreeListsSeasonsAsNumbersAndKeepsLookalikeKeysApart) {
   frmAssignEpisodes* w = open("P1|3");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->profileId(), "P1");
@@ -114,7 +114,7 @@ TEST_F(AssignTest, TheTreeListsSeasonsAsTextAndKeepsLookalikeKeysApart) {
   EXPECT_EQ(top, (QStringList{"Alpha", "Alpha One", "Show", "Zilch"}));
   QStringList seasons;
   for (int i = 0; i < node(w, "Show")->childCount(); ++i) seasons << node(w, "Show")->child(i)->text(0);
-  EXPECT_EQ(seasons, (QStringList{"1", "10", "2"}));
+  EXPECT_EQ(seasons, (QStringList{"1", "2", "10"}));
   EXPECT_EQ(node(w, "Zilch")->childCount(), 0);
   EXPECT_EQ(w->listEpisodes()->topLevelItemCount(), 0);
   click(w, node(w, "Alpha", "11"));

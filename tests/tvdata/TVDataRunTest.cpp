@@ -244,6 +244,35 @@ TEST_F(TVDataRunTest, AnEpisodeLockedEntireComesBackAfterDeleteAllTVData) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM Locks WHERE ProfileID = 'Key_A111'"), "1");
 }
 
+// A pool file in the single-series form whose season 1 episode 11 and season
+// 11 episode 1 join to one ID: both arrive with their own cast, and the next
+// update finds both again.
+TEST_F(TVDataRunTest, OnlineUpdateKeepsEpisodesWhoseJoinedIdsMeet) {
+  LocalLanguage = "en-US";
+  auto season = [](const char* name, const char* number, const char* title, const char* actor) {
+    return QByteArray("<Season><SeasonName>") + name + "</SeasonName><Episodes><Episode><EpisodeNumber>" + number +
+           "</EpisodeNumber><OriginalTitle>" + title + "</OriginalTitle><ActorInformation><Actors><Actor FirstName=\"" +
+           actor + "\" LastName=\"Lee\" Role=\"R\"/></Actors></ActorInformation></Episode></Episodes></Season>";
+  };
+  server.set("/tv/_List.txt", "Revision: 5\r\nrun|Run|5\r\n");
+  server.set("/tv/run.xml", "<Series><SeriesID>R</SeriesID><OriginalTitle>Run</OriginalTitle><Seasons>" +
+                                season("1", "11", "Eleven", "Ann") + season("11", "1", "Later", "Bob") +
+                                "</Seasons></Series>");
+  aimPool("URLTVUpdate", "/tv");
+  for (int pass = 1; pass <= 2; ++pass) {
+    frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
+    ASSERT_TRUE(w);
+    if (pass == 2) QTest::mouseClick(w->cbCheckAll(), Qt::LeftButton);
+    EXPECT_TRUE(run(w));
+    EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT e.EpisodeID || '=' || e.Season || '/' || e.EpisodeNo "
+                    "|| ' ' || e.EpisodeTitle || ' ' || c.Name AS row FROM Episodes e JOIN TVCastCrew c ON "
+                    "c.EpisodeID = e.EpisodeID ORDER BY e.EpisodeID)"),
+              "Key_R111=1/11 Eleven Ann Lee;Key_R111_2=11/1 Later Bob Lee")
+        << pass;
+    EXPECT_EQ(count("TVCastCrew"), 2) << pass;
+  }
+}
+
 TEST_F(TVDataRunTest, SeriesFileImportStoresItsTimeStamp) {
   WriteDbInfo("LastTVUpdate", "7");
   writeBytes(user.file("series.xml"), collectionOf(series("B", "Beta") + series("Z", "Zeta") + series("G", "Gamma")));

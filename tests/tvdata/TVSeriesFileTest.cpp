@@ -9,6 +9,7 @@
 #include "core/NullMainWindow.h"
 #include "core/Progress.h"
 #include "database/AuditHooks.h"
+#include "database/EpisodeOrder.h"
 #include "exchange/ExchangeSupport.h"
 #include "support/SchemaFixture.h"
 #include "tvdata/TVSeriesFile.h"
@@ -676,4 +677,146 @@ TEST_F(TVSeriesFileTest, RoundTripAndOneAuditPerChangedEpisode) {
     return r;
   };
   EXPECT_EQ(withoutEventIds(DumpAllRows(db())).join("\n").toStdString(), withoutEventIds(rows).join("\n").toStdString());
+}
+
+// Season and number joined without a separator read alike for different
+// episodes (1 + 11 and 11 + 1): each arrives, the first under the joined ID,
+// the second with "_2"; a second import finds both again by season and number.
+TEST_F(TVSeriesFileTest, EpisodesWhoseJoinedIdsCollideEachArriveOnceAndStay) {
+  struct Case {
+    const char* seasonA;
+    const char* numberA;
+    const char* seasonB;
+    const char* numberB;
+  } cases[] = {
+      {"1", "11", "11", "1"}, {"11", "1", "1", "11"}, {"1", "111", "11", "11"}, {"1", "110", "11", "10"},
+      {"1", "01", "10", "1"},  // padded and unpadded
+      {"1", "5", "1", "5"},    // the file holds one episode twice
+  };
+  auto ep = [](const char* season, const char* number, const char* who) {
+    return QString("<Season><SeasonName>%1</SeasonName><Episodes><Episode><EpisodeNumber>%2</EpisodeNumber>"
+                   "<Title>Title %3</Title><Cast><CastMember><Name>Cast %3</Name><Role>R</Role></CastMember></Cast>"
+                   "<Crew><CrewMember><Name>Crew %3</Name><Role>Director</Role></CrewMember></Crew>"
+                   "</Episode></Episodes></Season>")
+        .arg(season, number, who);
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.seasonA) + "/" + c.numberA + " " + c.seasonB + "/" + c.numberB;
+    for (const char* t : {"Episodes", "TVCastCrew", "TVSeries"}) sql(QString("DELETE FROM ") + t);
+    const QString xml = "<Series><LanguageID>en-US</LanguageID><SeriesID>Key_X</SeriesID><OriginalTitle>X"
+                        "</OriginalTitle><Seasons>" +
+                        ep(c.seasonA, c.numberA, "A") + ep(c.seasonB, c.numberB, "B") + "</Seasons></Series>";
+    ASSERT_TRUE(importText(xml)) << name;
+    const QString joinedA = QString("Key_X") + c.seasonA + c.numberA;
+    const QString joinedB = QString("Key_X") + c.seasonB + c.numberB;
+    const QString idB = joinedB.compare(joinedA, Qt::CaseInsensitive) == 0 ? joinedB + "_2" : joinedB;
+    EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT EpisodeID || '=' || Season || '/' || EpisodeNo || ' ' "
+                    "|| EpisodeTitle AS row FROM Episodes ORDER BY EpisodeTitle)"),
+              QString("%1=%2/%3 Title A;%4=%5/%6 Title B")
+                  .arg(joinedA, c.seasonA, c.numberA, idB, c.seasonB, c.numberB))
+        << name;
+    // Each keeps its own credits.
+    EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT c.Name || ' ' || e.EpisodeTitle AS row FROM "
+                    "TVCastCrew c JOIN Episodes e ON e.EpisodeID = c.EpisodeID ORDER BY c.Name)"),
+              "Cast A Title A;Cast B Title B;Crew A Title A;Crew B Title B")
+        << name;
+    const QStringList first = DumpAllRows(db());
+    ASSERT_TRUE(importText(xml)) << name;
+    EXPECT_EQ(DumpAllRows(db()), first) << name;
+  }
+}
+
+// The file's own EpisodeID: kept when it is free and is the episode's joined
+// ID, or that with "_<n>"; any other arrives under the joined ID.
+TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamingTheEpisode) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Key_X111_2", "Key_X111_2"}, {"Key_X111_12", "Key_X111_12"}, {"key_x111_3", "key_x111_3"},
+      {"Key_X111", "Key_X111"},     {"Key_X111_", "Key_X111"},      {"Key_X111_x", "Key_X111"},
+      {"Key_X111_0", "Key_X111"},   {"Key_X999", "Key_X111"},       {"Key_P", "Key_X111"},
+      {"Key_Taken", "Key_X111"},    {"", "Key_X111"},
+  };
+  for (const auto& [carried, stored] : cases) {
+    sql("DELETE FROM Episodes");
+    // Taken IDs of other episodes: never reused.
+    sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) VALUES ('Key_Taken', 'Key_X', '2', '2'), "
+        "('Key_X999', 'Key_X', '9', '99')");
+    ASSERT_TRUE(importText(oneSeries("X", QString("<Episode><EpisodeID>%1</EpisodeID><EpisodeNumber>11</EpisodeNumber>"
+                                                  "<Title>Mine</Title></Episode>")
+                                              .arg(carried))))
+        << carried;
+    EXPECT_EQ(value("SELECT EpisodeID FROM Episodes WHERE EpisodeTitle = 'Mine'"), stored) << carried;
+    EXPECT_EQ(count("Episodes"), 3) << carried;
+  }
+  // Taken by another episode (season 11 episode 1 under "_2"): the joined ID.
+  sql("DELETE FROM Episodes");
+  sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES "
+      "('Key_X111_2', 'Key_X', '11', '1', 'Other')");
+  ASSERT_TRUE(importText(oneSeries("X", "<Episode><EpisodeID>Key_X111_2</EpisodeID><EpisodeNumber>11</EpisodeNumber>"
+                                        "<Title>Mine</Title></Episode>")));
+  EXPECT_EQ(value("SELECT group_concat(EpisodeID || ' ' || EpisodeTitle, ';') FROM (SELECT * FROM Episodes ORDER BY "
+                  "EpisodeID)"),
+            "Key_X111 Mine;Key_X111_2 Other");
+}
+
+// A stored episode whose season or number the user changed and locked is
+// still the file's episode; one changed without a lock is another episode.
+TEST_F(TVSeriesFileTest, ALockedSeasonOrNumberStillFindsTheStoredEpisode) {
+  struct Case {
+    const char* season;
+    const char* number;
+    const char* locks;
+    const char* rows;
+  } cases[] = {
+      {"1", "01", "EpisodeNumber", "Key_111=1/01 New"},
+      {"Specials", "1", "SeasonName", "Key_111=Specials/1 New"},
+      {"1", "01", "", "Key_111=1/01 Old;Key_111_2=1/1 New"},
+      // Both changed: no longer the joined ID's episode, locked or not.
+      {"Specials", "01", "SeasonName,EpisodeNumber", "Key_111=Specials/01 Old;Key_111_2=1/1 New"},
+  };
+  for (const Case& c : cases) {
+    for (const char* t : {"Episodes", "Locks"}) sql(QString("DELETE FROM ") + t);
+    sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES ('Key_111', 'Key_1', ?, "
+        "?, 'Old')",
+        {QString(c.season), QString(c.number)});
+    for (const QString& lock : QString(c.locks).split(',', Qt::SkipEmptyParts))
+      sql("INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_111', ?)", {lock});
+    ASSERT_TRUE(importText(oneSeries("1", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>New</Title></Episode>")));
+    EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT EpisodeID || '=' || Season || '/' || EpisodeNo || ' ' "
+                    "|| EpisodeTitle AS row FROM Episodes ORDER BY EpisodeID)"),
+              c.rows)
+        << c.season << "/" << c.number;
+  }
+}
+
+// A series past ten seasons, with episodes past 100 and IDs that carry "_2"
+// (made where the joined ID was taken) goes through a file into a new
+// database and comes out as the same file.
+TEST_F(TVSeriesFileTest, ALongSeriesWrittenAndReadBackIsWrittenAlike) {
+  sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title, SortTitle, OriginalSortTitle) VALUES "
+      "('Key_R', 'Run', 'Run', 'Run', 'Run')");
+  auto add = [&](int season, int number) {
+    const QString s = QString::number(season), n = QString::number(number);
+    const QString id = FreeEpisodeID(db(), "Key_R", s, n);
+    sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle, EpisodeOriginalTitle) VALUES "
+        "(?, 'Key_R', ?, ?, ?, ?)",
+        {id, s, n, "T" + s + "x" + n, "O" + s + "x" + n});
+    credit(id, 1, true, "Cast " + s + "x" + n, "Role");
+    credit(id, 2, true, "Guest " + s + "x" + n, "Guest");
+    credit(id, 1, false, "Crew " + s + "x" + n, "Director");
+  };
+  // The later seasons first, so episodes of season 1 take "_2" where they meet them.
+  for (int season = 12; season >= 2; --season)
+    for (int number = 1; number <= (season >= 10 ? 12 : 2); ++number) add(season, number);
+  for (int number = 1; number <= 112; ++number) add(1, number);
+  add(0, 1);
+  ASSERT_GT(value("SELECT COUNT(*) FROM Episodes WHERE EpisodeID LIKE '%\\_2' ESCAPE '\\'").toInt(), 10);
+  const QString text = exportText(false, {"Key_R"});
+  const qlonglong episodes = count("Episodes"), credits = count("TVCastCrew");
+
+  CurrentDatabase = Database::openMemory();
+  CreateSchema(*CurrentDatabase);
+  ASSERT_TRUE(importAll(parse(text)));
+  EXPECT_EQ(count("Episodes"), episodes);
+  EXPECT_EQ(count("TVCastCrew"), credits);
+  EXPECT_EQ(exportText(false, {"Key_R"}).toStdString(), text.toStdString());
 }
