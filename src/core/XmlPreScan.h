@@ -18,7 +18,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-#include <type_traits>
 
 inline constexpr int kMaxXmlAttributes = 1000;
 
@@ -38,9 +37,14 @@ class XmlPreScan {
   explicit XmlPreScan(DocumentTypes accepted = DocumentTypes::WithoutDeclarations) : accepted_(accepted) {}
 
   // Goes over the next piece of the text; false once the text is refused
-  // (and from then on).
+  // (and from then on). A declaration is refused once its keyword and name
+  // are read, for the message: a piece before that holds less of it than the
+  // parser can act on.
   bool feed(QStringView text) { return feedChars(text); }
-  bool feed(QByteArrayView bytes) { return feedChars(bytes); }
+  bool feed(QByteArrayView bytes) {
+    fedBytes_ = true;
+    return feedChars(bytes);
+  }
   bool refused() const { return refusal_ != Refusal::None; }
   Refusal refusal() const { return refusal_; }
   // The line (from 1) of the "<" of the refused start tag or document type,
@@ -57,7 +61,7 @@ class XmlPreScan {
       case Refusal::DocumentType: return QStringLiteral("Document type declarations are not accepted.");
       case Refusal::Declaration:
         return QStringLiteral("The document type declares \"%1\"; declarations in a document type are not accepted.")
-            .arg(declaration_);
+            .arg(fedBytes_ ? QString::fromUtf8(declaration_.toLatin1()) : declaration_);  // UTF-8 bytes
       case Refusal::None: break;
     }
     return QString();
@@ -67,7 +71,9 @@ class XmlPreScan {
   }
 
  private:
-  enum class State { Text, Open, Tag, Quote, Comment, CData, Pi, Decl, DeclQuote, Doctype, DoctypeQuote, Subset };
+  enum class State {
+    Text, Open, Tag, Quote, Comment, CData, Pi, Decl, DeclQuote, Doctype, DoctypeQuote, Subset, Declaration
+  };
 
   template <typename View>
   bool feedChars(View text) {
@@ -174,10 +180,19 @@ class XmlPreScan {
         case State::Subset:  // blanks only, up to "]"
           if (c == u']') {
             state_ = State::Doctype;
-          } else if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') {
-            declaration_ = declarationStart(text, i);
-            return refuse(Refusal::Declaration, line_, offset_);
+          } else if (!isBlank(c)) {
+            // A declaration: refused once its start is read for the message (its keyword and name, at most
+            // 80 characters; the parser may have seen less of it, which it cannot act on).
+            state_ = State::Declaration;
+            declaration_ = QChar(c);
+            words_ = 0;
+            inBlank_ = false;
+            refusedLine_ = line_;
+            refusedOffset_ = offset_;
           }
+          break;
+        case State::Declaration:
+          if (declarationComplete(c)) return refuse(Refusal::Declaration, refusedLine_, refusedOffset_);
           break;
       }
     }
@@ -191,39 +206,33 @@ class XmlPreScan {
     return false;
   }
 
-  // The start of a declaration for the message: its keyword and the name
-  // after it ("<!ATTLIST DVD", "<!ENTITY nm", "%pe;"), at most 80 characters
-  // of the piece at hand.
-  template <typename View>
-  static QString declarationStart(View text, qsizetype from) {
-    QString out;
-    // "<!KEYWORD name", or one word (a reference to a parameter entity).
-    const int wordsWanted = charAt(text, from) == u'<' ? 2 : 1;
-    int words = 0;
-    bool inBlank = false;
-    for (qsizetype i = from; i < text.size() && out.size() < 80; ++i) {
-      const char16_t c = charAt(text, i);
-      const bool blank = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-      if (c == u'>' || c == u'"' || c == u'\'' || c == u']') break;
-      if (blank) {
-        if (!inBlank && ++words == wordsWanted) break;
-        inBlank = true;
-        continue;
-      }
-      if (inBlank) out += u' ';
-      inBlank = false;
-      out += QChar(c);
+  static bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+  // Adds c to the start of the declaration that the message names: its
+  // keyword and the name after it ("<!ATTLIST DVD", "<!ENTITY nm"), or a
+  // reference to a parameter entity ("%pe;"); true once that is read.
+  bool declarationComplete(char16_t c) {
+    if (c == u'>' || c == u'"' || c == u'\'' || c == u'[' || c == u']') return true;
+    if (isBlank(c)) {
+      if (!inBlank_ && ++words_ == (declaration_.startsWith(u'<') ? 2 : 1)) return true;
+      inBlank_ = true;
+      return false;
     }
-    if constexpr (std::is_same_v<View, QByteArrayView>) return QString::fromUtf8(out.toLatin1());  // UTF-8 bytes
-    return out;
+    if (inBlank_) declaration_ += u' ';
+    inBlank_ = false;
+    declaration_ += QChar(c);
+    return (declaration_.startsWith(u'%') && c == u';') || declaration_.size() >= 80;
   }
   static char16_t charAt(QStringView v, qsizetype i) { return v[i].unicode(); }
   static char16_t charAt(QByteArrayView v, qsizetype i) { return static_cast<unsigned char>(v[i]); }
 
   DocumentTypes accepted_;
+  bool fedBytes_ = false;
   State state_ = State::Text;
   QString marker_;
-  QString declaration_;
+  QString declaration_;  // its start, as the message names it
+  int words_ = 0;
+  bool inBlank_ = false;
   char16_t quote_ = 0;
   int tail_ = 0;
   int bracket_ = 0;

@@ -470,7 +470,8 @@ TEST_F(Dump, ADocumentTypeThatDeclaresAnythingIsRefusedAndTheOldDataStay) {
   auto target = newCollection();
   const QString typedRows =
       QString(plainRows).replace("<Field Name=\"PhoneNumber\">", "<Field Name=\"PhoneNumber\" Type=\"10\">");
-  const QString bare = "<?xml version=\"1.0\"?>\n<!DOCTYPE TRVDatabase>\n<TRVDatabase>\n" + typedRows + "\n</TRVDatabase>\n";
+  const QString bare =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE TRVDatabase>\n<TRVDatabase>\n" + typedRows + "\n</TRVDatabase>\n";
   writeBytes(file("bare.xml"), bare.toUtf8());
   EXPECT_EQ(RestoreDatabaseDump(*target, file("bare.xml")).status, RestoreResult::Restored);
   EXPECT_EQ(target->scalar("SELECT group_concat(UserID || ':' || PhoneNumber) FROM Users").toString(), "New:555");

@@ -42,10 +42,12 @@ TEST_F(ImportTest, AFortyMegabyteTitleIsCutToItsColumnAndTheFileImportedWhole) {
 // A profile ID too long for the key (here 1 MB) cannot be cut as a text is:
 // that profile is not imported, said in plain words with its line in the
 // file, and the trace shows the ID cut; the others are imported. Read by the
-// scan, and by the parser (a document type leaves the file to it).
+// scan (the second such profile lies beyond the first megabyte, which the
+// scan lets go of), and by the parser (a document type leaves the file to it).
 TEST_F(ImportTest, AMegabyteProfileIdIsRefusedWithItsLineAndTheTraceCut) {
   const QString longId = QString(1 << 20, QLatin1Char('7'));
-  const QString dvds = Dvd3("1", "Before") + Dvd3(longId, "Too long") + Dvd3("3", "After");
+  const QString dvds = Dvd3("1", "Before") + Dvd3(longId, "Too long") +
+                       Dvd3(QString(1 << 20, QLatin1Char('8')), "Also") + Dvd3("3", "After");
   for (const QString& doctype : {QString(), QString("<!DOCTYPE Collection>\r\n")}) {
     SCOPED_TRACE(doctype.toStdString());
     db().executeChecked("DELETE FROM Profiles");
@@ -57,11 +59,13 @@ TEST_F(ImportTest, AMegabyteProfileIdIsRefusedWithItsLineAndTheTraceCut) {
     EXPECT_FALSE(import(user.file("longid.xml")));
     EXPECT_EQ(column("SELECT Title FROM Profiles ORDER BY ProfileID"), (QStringList{"Before", "After"}));
     const int line = doctype.isEmpty() ? 9 : 10;
-    const QString step = QString("Not imported: Too long (Line %1: The ID is longer than a profile's key can hold: "
-                                 "1048576 characters, at most 251.)").arg(line);
-    EXPECT_TRUE(progressRec.steps.contains(step)) << progressRec.steps.join("\n").left(2000).toStdString();
+    for (const auto& [title, at] : {std::pair{"Too long", line}, std::pair{"Also", line + 6}}) {
+      const QString step = QString("Not imported: %1 (Line %2: The ID is longer than a profile's key can hold: "
+                                   "1048576 characters, at most 251.)").arg(title).arg(at);
+      EXPECT_TRUE(progressRec.steps.contains(step)) << progressRec.steps.join("\n").left(2000).toStdString();
+    }
     ASSERT_FALSE(prompts.asked.empty());
-    EXPECT_TRUE(prompts.asked.back().text.startsWith("1 profiles could not be imported"));
+    EXPECT_TRUE(prompts.asked.back().text.startsWith("2 profiles could not be imported"));
     const QString trace = user.readTrace();
     EXPECT_FALSE(trace.contains("CHECK constraint"));
     EXPECT_FALSE(trace.contains(longId.left(100)));
