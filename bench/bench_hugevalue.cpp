@@ -1,11 +1,13 @@
 // A collection file whose one title holds tens of megabytes of text among
-// ordinary titles, and one whose elements hold very many attributes: the
-// import's time grows with the file's size, not with its square. Each file is
-// imported into a new database.
+// ordinary titles, one whose elements hold very many attributes, and one whose
+// document type declares thousands of attribute defaults: the import's time
+// (or the time to refuse the file) grows with the file's size, not with its
+// square. Each file is imported into a new database.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/Globals.h"
@@ -121,6 +123,45 @@ BENCHMARK(BM_ImportManyAttributes)
     ->Args({200, 1'000})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// A file of 160 titles whose document type declares defaults defaults for
+// the attributes of "DVD" ("<!ATTLIST DVD a0 CDATA "1" a1 CDATA "1" …>"). A
+// parser checks each default against the others and applies them all to every
+// element (minutes for 20,000, hours for 200,000); the pre-scan refuses the
+// file before the parser sees it, in a time that grows with its size alone.
+QString writeDefaultsFile(int defaults) {
+  const QString path = folder().path() + QStringLiteral("/defaults%1.xml").arg(defaults);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return QString();
+  QByteArray doctype = "<!DOCTYPE Collection [<!ATTLIST DVD";
+  for (int i = 0; i < defaults; ++i) doctype += " a" + QByteArray::number(i) + " CDATA \"1\"";
+  doctype += ">]>\r\n";
+  f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + doctype + "<Collection>\r\n");
+  for (int i = 1; i <= 160; ++i) f.write(dvd(i, QStringLiteral("Title %1").arg(i)).toUtf8());
+  f.write("</Collection>\r\n");
+  return path;
+}
+
+void BM_RefuseDocumentTypeDefaults(benchmark::State& state) {
+  useBenchFolder();
+  const int defaults = int(state.range(0));
+  const QString file = writeDefaultsFile(defaults);
+  for (auto _ : state) {
+    state.PauseTiming();
+    emptyCollection(folder().path() + QStringLiteral("/defaults%1.mdb").arg(defaults));
+    state.ResumeTiming();
+    if (ImportProfilerData(file)) state.SkipWithError("not refused");
+  }
+  state.counters["bytes"] = double(QFileInfo(file).size());
+  CurrentDatabase.reset();
+}
+BENCHMARK(BM_RefuseDocumentTypeDefaults)
+    ->Arg(2'000)
+    ->Arg(20'000)
+    ->Arg(200'000)
+    ->Arg(2'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

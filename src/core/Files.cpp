@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -59,6 +61,10 @@ bool no7z(const char* op) {
   prompts().message(msg, MsgButtons::OK, MsgIcon::Exclamation, name);
   TraceLog(name + ": " + msg, TraceLevel::Error);
   return false;
+}
+
+QString notRegularFileText(const QString& path) {
+  return tr("This is not a regular file but a folder, a device or a pipe; it is not read:") + " " + path;
 }
 
 QString& last7zRefusal() {
@@ -120,6 +126,12 @@ bool unpackInto(const char* op, const QString& archiveFile, const QString& folde
   const QString program = SevenZipProgram();
   if (program.isEmpty()) return no7z(op);
   const QString archive = QFileInfo(archiveFile).absoluteFilePath();
+  // 7-Zip would read a device to no end, or wait on a pipe.
+  if (const auto special = NotRegularFileReason(archive)) {
+    last7zRefusal() = *special;
+    TraceLog(QString::fromLatin1(op) + ": " + *special, TraceLevel::Error);
+    return false;
+  }
   if (!checkArchiveSizes(op, program, archive, folder, maxMemberBytes)) return false;
   ProcessOptions o;
   o.captureOutput = true;
@@ -274,8 +286,8 @@ bool SameFileSize(const QString& file1, const QString& file2) {
 
 bool SameFileBytes(const QString& file1, const QString& file2) {
   if (!SameFileSize(file1, file2)) return false;
-  QFile f1(file1), f2(file2);
-  if (!f1.open(QIODevice::ReadOnly) || !f2.open(QIODevice::ReadOnly)) return false;
+  QFile f1, f2;
+  if (!OpenRegularFile(f1, file1) || !OpenRegularFile(f2, file2)) return false;
   constexpr qint64 kChunk = 64 * 1024;
   while (!f1.atEnd() || !f2.atEnd()) {
     const QByteArray x = f1.read(kChunk), y = f2.read(kChunk);
@@ -285,8 +297,41 @@ bool SameFileBytes(const QString& file1, const QString& file2) {
   return true;
 }
 
+std::optional<QString> NotRegularFileReason(const QString& path) {
+  struct stat st {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+    return std::nullopt;
+  return notRegularFileText(path);
+}
+
+bool OpenRegularFile(QFile& file, const QString& path, QString* reason) {
+  // Without O_NONBLOCK, opening a pipe waits for a writer.
+  const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (reason) *reason = QString::fromLocal8Bit(::strerror(errno)) + ": " + path;
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (reason) *reason = notRegularFileText(path);
+    return false;
+  }
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    if (reason) *reason = file.errorString() + ": " + path;
+    return false;
+  }
+  return true;
+}
+
 bool CheckFileExists(const QString& path) {
   if (QFileInfo(path).isFile()) return true;
+  if (const auto special = NotRegularFileReason(path)) {
+    prompts().message(*special, MsgButtons::OK, MsgIcon::Exclamation, tr("Missing File"));
+    return false;
+  }
   prompts().message(tr("File") + " " + path + " " + tr("is missing!"), MsgButtons::OK, MsgIcon::Exclamation,
                     tr("Missing File"));
   return false;
@@ -294,8 +339,9 @@ bool CheckFileExists(const QString& path) {
 
 bool CopyFileChecked(const QString& source, const QString& target) {
   if (!CheckFileExists(source)) return false;
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) throw FileError(tr("Cannot read ") + source + ": " + in.errorString());
+  QFile in;
+  if (QString reason; !OpenRegularFile(in, source, &reason))
+    throw FileError(tr("Cannot read ") + source + ": " + reason);
   QSaveFile out(target);
   if (!out.open(QIODevice::WriteOnly)) throw FileError(tr("Cannot write ") + target + ": " + out.errorString());
   while (!in.atEnd()) {
@@ -350,6 +396,11 @@ bool Archive7z(const QString& sourceFile, const QString& archiveFile) {
   // takes the archive's place only when it is complete, so a failure keeps
   // the old archive whole.
   const QFileInfo target(archiveFile);
+  // 7-Zip makes missing folders of the archive's path; no export does.
+  if (!QFileInfo(target.absolutePath()).isDir()) {
+    TraceLog("Archive7z: " + tr("The folder does not exist.") + " " + target.absolutePath(), TraceLevel::Error);
+    return false;
+  }
   const QString temp = target.absolutePath() + "/.trv-pack-" + QUuid::createUuid().toString(QUuid::Id128) + ".7z";
   // A file there that is no 7-Zip archive is replaced whole (the user chose to overwrite it).
   bool isArchive = false;
@@ -417,6 +468,37 @@ QString Extract7zToNewFolder(const QString& archiveFile, const QString& parentFo
   if (!unpackInto("Extract7z", archiveFile, fresh.path(), maxMemberBytes)) return QString();
   fresh.setAutoRemove(false);
   return fresh.path() + "/";
+}
+
+QString UnpackedArchiveMember(const QString& folder, const QString& expectedName, QString* reason,
+                              const QString& lineBreak) {
+  const QDir dir(folder);
+  const QFileInfo expected(dir.filePath(expectedName));
+  if (expected.isFile() && !expected.isSymLink()) return expected.filePath();
+  // What the archive holds: regular files only (7-Zip unpacks without folders).
+  QStringList held = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+  const QString suffix = QFileInfo(expectedName).suffix();
+  QStringList matching;
+  for (const QString& f : held)
+    if (QFileInfo(f).suffix().compare(suffix, Qt::CaseInsensitive) == 0) matching << f;
+  if (matching.size() == 1) {
+    TraceLog("UnpackedArchiveMember: the archive holds no \"" + expectedName + "\"; reading its one file \"" +
+                 matching.first() + "\"",
+             TraceLevel::Info);
+    return dir.filePath(matching.first());
+  }
+  if (reason) {
+    const bool xml = suffix.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0;
+    const char* none = xml ? "and no other XML file." : "and no other text file.";
+    const char* several = xml ? "and more than one other XML file." : "and more than one other text file.";
+    constexpr int kShown = 20;
+    *reason = tr("The archive holds no file") + " \"" + expectedName + "\" " + tr(matching.isEmpty() ? none : several) +
+              lineBreak +
+              (held.isEmpty() ? tr("It holds no file.")
+                              : tr("It holds:") + " " + held.mid(0, kShown).join(QStringLiteral(", ")) +
+                                    (held.size() > kShown ? QStringLiteral(", …") : QString()));
+  }
+  return QString();
 }
 
 bool RemoveFolderTree(const QString& folder) {

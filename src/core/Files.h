@@ -9,6 +9,8 @@
 
 #include "core/Limits.h"
 
+class QFile;
+
 // Raised by the helpers that leave failures to their callers
 // (CreateFolderPath, CopyFileChecked).
 class FileError : public std::runtime_error {
@@ -48,7 +50,24 @@ bool SameFileSize(const QString& file1, const QString& file2);
 // True when both files exist and hold the same bytes (false when either
 // cannot be read).
 bool SameFileBytes(const QString& file1, const QString& file2);
-// True when the file exists; otherwise tells the user and returns false.
+// Every file the program reads is a regular file (after links are followed):
+// a device may never end ("/dev/zero") and a pipe blocks its reader until
+// another program writes, so neither is read, whatever its name.
+//
+// Why the file at path is not read: nullopt for a regular file, and for a
+// path where nothing is (its reader says that in its own words); otherwise
+// the plain message "This is not a regular file but a folder, a device or a
+// pipe; it is not read:" and the path.
+std::optional<QString> NotRegularFileReason(const QString& path);
+// Opens path for reading into file when it is a regular file. The check is
+// made on what was opened, and the open itself never waits (as opening a
+// pipe does). False with the reason (the system's reason and the path, or
+// NotRegularFileReason's message) in *reason when given. file is opened on
+// the file's handle: its fileName() stays empty.
+bool OpenRegularFile(QFile& file, const QString& path, QString* reason = nullptr);
+
+// True when the file exists; otherwise tells the user and returns false (a
+// path that is no regular file is said so).
 bool CheckFileExists(const QString& path);
 // Copies source over target; false when source is missing (after the message
 // of CheckFileExists). Raises FileError when the copy fails; an existing
@@ -67,7 +86,7 @@ QString SevenZipProgram();
 // or, for an existing archive, the archive with that file added (a member of
 // the same name replaced, the others kept), made on a copy that replaces the
 // archive only once it is complete. A file there that is no 7-Zip archive is
-// replaced whole.
+// replaced whole. The archive's folder must exist: no folder is made.
 // True when 7-Zip ended with exit code 0 and the archive was written. On
 // failure the source file and any existing archive are left as they were;
 // a non-zero exit code is traced as "Archive7z: ret=" and the code, a program
@@ -94,6 +113,16 @@ bool Extract7z(const QString& archiveFile, const QString& targetFolder);
 // A member above maxMemberBytes is refused before anything is unpacked.
 QString Extract7zToNewFolder(const QString& archiveFile, const QString& parentFolder,
                              qint64 maxMemberBytes = kMaxArchiveMemberBytes);
+
+// The file that an archive unpacked by Extract7zToNewFolder into folder
+// carries for its reader: expectedName (the archive's base name and the
+// member's extension) when the archive holds it, else the one file of the
+// archive with expectedName's extension, whatever its name. "" when there is
+// neither or more than one, with the reason in *reason: the file missing and
+// what the archive holds ("The archive holds no file "a.xml" and no other XML
+// file.", lineBreak, "It holds: notes.txt"). Links are never taken.
+QString UnpackedArchiveMember(const QString& folder, const QString& expectedName, QString* reason,
+                              const QString& lineBreak = QStringLiteral("\n"));
 
 // A size limit as the messages name it: "16 GB", "64 MB", else in bytes.
 QString SizeLimitText(qint64 bytes);

@@ -5,6 +5,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "core/Files.h"
+
 namespace {
 
 const char16_t kWin1252High[32] = {
@@ -15,8 +17,8 @@ const char16_t kWin1252High[32] = {
 bool isCont(uchar b) { return (b & 0xC0) == 0x80; }
 
 bool readAll(const QString& path, QByteArray& out) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  QFile f;
+  if (!OpenRegularFile(f, path)) return false;
   out = f.readAll();
   return f.error() == QFileDevice::NoError;
 }
@@ -189,8 +191,8 @@ QString ReadUTF8File(const QString& file) {
 }
 
 int GetFileEncoding(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return 0;
+  QFile f;
+  if (!OpenRegularFile(f, file)) return 0;
   char c = 0;
   if (!f.getChar(&c)) return 0;
   switch (uchar(c)) {

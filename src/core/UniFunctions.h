@@ -15,11 +15,12 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 // ---- "ANSI" text files (settings, command files, logs) ----
 
 // The whole content of the file as text; a null string when the file is
-// missing, empty or unreadable. A leading UTF-8 byte-order mark is dropped.
-// Never raises.
+// missing, empty or unreadable, or is not a regular file (a device, a pipe:
+// see NotRegularFileReason in core/Files.h). A leading UTF-8 byte-order mark
+// is dropped. Never raises.
 QString ReadTextFile(const QString& path);
 // As ReadTextFile, but tells a missing file (true, text empty) from one that
-// exists and cannot be read (false).
+// exists and cannot be read or is not a regular file (false).
 bool TryReadTextFile(const QString& path, QString& text);
 // Creates or replaces the file with the text (UTF-8, no mark, nothing added).
 // The file is written whole to a temporary file and then put in place, so a

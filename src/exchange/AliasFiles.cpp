@@ -1,11 +1,13 @@
 #include "exchange/AliasFiles.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/Globals.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
+#include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
 #include "database/CrossLinks.h"
 #include "exchange/ExchangeSupport.h"
@@ -40,11 +42,30 @@ QString aliasXml() {
   return SideFileXmlText(*root, {VersionBanner(QStringLiteral("Alias")), ExportedBanner()});
 }
 
-QString aliasText() {
+// The text form: "alias;common name;comment;birth year" lines. Nothing is
+// escaped: a name holding ";" and any value holding a line break cannot be
+// written and is listed in left instead (the XML form keeps it); a comment
+// may hold ";", since the reader takes everything between the common name
+// and the birth year as the comment.
+QString aliasText(SkippedEntries& left) {
   QString out;
-  for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Alias")); !rs.eof(); rs.moveNext())
-    out += rs.text(QStringLiteral("AliasName")) + u';' + rs.text(QStringLiteral("CommonName")) + u';' +
-           rs.text(QStringLiteral("Comment")) + u';' + QString::number(rs.integer(QStringLiteral("BirthYear"))) + kCrLf;
+  for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Alias")); !rs.eof(); rs.moveNext()) {
+    const QString alias = rs.text(QStringLiteral("AliasName"));
+    const QString common = rs.text(QStringLiteral("CommonName"));
+    const QString comment = rs.text(QStringLiteral("Comment"));
+    const std::pair<const char*, QString> problems[] = {{"AliasName", TextSideFieldProblem(alias, u';')},
+                                                        {"CommonName", TextSideFieldProblem(common, u';')},
+                                                        {"Comment", TextSideFieldProblem(comment)}};
+    const auto problem =
+        std::find_if(std::begin(problems), std::end(problems), [](const auto& p) { return !p.second.isEmpty(); });
+    if (problem != std::end(problems)) {
+      left.add(ShortenedText(alias, 80) + QStringLiteral(" -> ") + ShortenedText(common, 80),
+               QString::fromLatin1(problem->first) + u' ' + problem->second);
+      continue;
+    }
+    out += alias + u';' + common + u';' + comment + u';' + QString::number(rs.integer(QStringLiteral("BirthYear"))) +
+           kCrLf;
+  }
   return out;
 }
 
@@ -94,8 +115,12 @@ bool ExportAliasToFile(const QString& file, QString* error) {
   const QString suffix = LowerSuffix(file);
   const bool xml = suffix == QLatin1String("xml") || suffix == QLatin1String("7z");
   try {
+    SkippedEntries left("ExportAliasToFile", tr_("These aliases cannot be written to a text file and are left out "
+                                                 "(an XML file keeps them):"));
+    const QString text = xml ? aliasXml() : aliasText(left);
+    left.report();  // said before the rest is written
     QString reason;
-    if (!WriteSideFile(file, StringToUTF8(xml ? aliasXml() : aliasText()), QStringLiteral(".xml"), &reason))
+    if (!WriteSideFile(file, StringToUTF8(text), QStringLiteral(".xml"), &reason))
       return ExchangeFail(QStringLiteral("ExportAliasToFile"), reason, error);
   } catch (const DbError& e) {
     return ExchangeFail(QStringLiteral("ExportAliasToFile"), e.message(), error);
@@ -139,8 +164,15 @@ bool ImportAliasFromFile(const QString& fileIn, bool showMessages, QString* erro
         const QStringList f = (*lines)[n].split(u';');
         if (f.size() < 2 || f[0].isEmpty() || f[1].isEmpty()) continue;
         ++entries;
-        offer(tr_("Line") + u' ' + QString::number(n + 1), f[1], f[0], f.size() >= 4 ? f[3] : QStringLiteral("0"),
-              f.size() >= 3 ? f[2] : QString(), showMessages, skipped);
+        // alias;common name[;comment[;birth year]]. A line of more fields whose last one is a birth year
+        // holds a comment with ";" (nothing is escaped): it comes back whole from the fields between.
+        QString comment = f.value(2);
+        QString year = f.size() >= 4 ? f[3] : QStringLiteral("0");
+        if (f.size() > 4 && birthYear(f.last())) {
+          comment = f.mid(2, f.size() - 3).join(u';');
+          year = f.last();
+        }
+        offer(tr_("Line") + u' ' + QString::number(n + 1), f[1], f[0], year, comment, showMessages, skipped);
       }
       // An empty file (or one without a single "alias;common name" line) is said so, not passed over in silence.
       if (entries == 0) {

@@ -9,6 +9,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
+#include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
 #include "database/AwardTree.h"
 #include "exchange/ExchangeSupport.h"
@@ -83,7 +84,10 @@ QString awardXml(const std::vector<AwardRow>& rows) {
   return SideFileXmlText(*root, {VersionBanner(QStringLiteral("Award"))});
 }
 
-QString awardText(const std::vector<AwardRow>& rows) {
+// The text form: ten "|"-divided fields under the header line. Nothing is
+// escaped: a row with "|" or a line break in a value cannot be written and is
+// listed in left instead (the XML form keeps it).
+QString awardText(const std::vector<AwardRow>& rows, SkippedEntries& left) {
   QString out = kHeader + kCrLf;
   for (const AwardRow& r : rows) {
     const QStringList fields = {r.movieTitle.trimmed(),
@@ -96,9 +100,30 @@ QString awardText(const std::vector<AwardRow>& rows) {
                                 r.won ? QStringLiteral("X") : QString(),
                                 r.nominee.trimmed(),
                                 r.movieYear.isNull() ? QString() : r.movieYear.toString()};
+    QString why;
+    for (const QString& f : fields)
+      if (why = TextSideFieldProblem(f, u'|'); !why.isEmpty()) break;
+    if (!why.isEmpty()) {
+      left.add(ShortenedText(r.award.trimmed(), 60) + u' ' + QString::number(r.year) + QStringLiteral(", ") +
+                   ShortenedText(r.category.trimmed(), 60) + QStringLiteral(", ") +
+                   ShortenedText(r.movieTitle.trimmed(), 60),
+               tr_("a value") + u' ' + why);
+      continue;
+    }
     out += fields.join(u'|') + kCrLf;
   }
   return out;
+}
+
+// Why a text line's award, category or title cannot be stored: longer than
+// its column ("" when all fit; a nominee is cut to fit, as ever).
+QString awardValueTooLong(const QStringList& f) {
+  const std::pair<const char*, int> columns[] = {{"Award", 5}, {"Category", 6}, {"MovieTitle", 0}};
+  for (const auto& [name, field] : columns)
+    if (f[field].size() > kSideFileTextLength)
+      return QString::fromLatin1(name) + u' ' + tr_("is longer than") + u' ' + QString::number(kSideFileTextLength) +
+             u' ' + tr_("characters") + QStringLiteral(" (") + QString::number(f[field].size()) + u')';
+  return QString();
 }
 
 void insertAward(const QString& award, int year, const QString& category, const QString& title, bool won,
@@ -141,7 +166,10 @@ bool ExportAward(const QString& award, const QString& fileIn, QString* error) {
                         tr_("All awards can be exported only to an XML or a 7z file:") + u' ' + file, sink);
   try {
     const std::vector<AwardRow> rows = readRows(award);
-    const QByteArray bytes = xml ? StringToUTF8(awardXml(rows)) : StringToUTF8(awardText(rows));
+    SkippedEntries left("ExportAward", tr_("These award rows cannot be written to a text file and are left out (an "
+                                           "XML file keeps them):"));
+    const QByteArray bytes = xml ? StringToUTF8(awardXml(rows)) : StringToUTF8(awardText(rows, left));
+    left.report();  // said before the rest is written
     QString reason;
     if (!WriteSideFile(file, bytes, QStringLiteral(".xml"), &reason))
       return ExchangeFail(QStringLiteral("ExportAward"), reason, sink);
@@ -200,29 +228,24 @@ QString SetCommonNameForNominees(const QString& nominees) {
   return result;
 }
 
-bool ImportAwardFile(const QString& file) {
+bool ImportAwardFile(const QString& file, QString* error) {
   TraceLog(QStringLiteral("ImportAwardFile(") + file + u')', TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseOpen(error)) return false;
   QString reason;
   const std::optional<QStringList> lines = ReadSideFileLines(file, &reason);
-  if (!lines) {
-    TraceLog(QStringLiteral("ImportAwardFile: ") + reason, TraceLevel::Error);
-    prompts().message(tr_("Award file has caused an error") + QStringLiteral("\r\n") + reason, MsgButtons::OK,
-                      MsgIcon::Exclamation, tr_("Error occurred"));
-    return false;
-  }
+  if (!lines)
+    return ExchangeFail(QStringLiteral("ImportAwardFile"), tr_("Award file has caused an error") + kCrLf + reason,
+                        error, tr_("Error occurred"));
   // A file without one data line (empty, or the header alone) is said so, not passed over in silence.
   const bool anyEntry = std::any_of(lines->begin(), lines->end(), [](const QString& line) {
     if (!line.contains(u'|')) return false;
     const QStringList f = line.split(u'|');
     return !(f.size() >= 6 && f[5] == QLatin1String("Award"));
   });
-  if (!anyEntry) {
-    TraceLog(QStringLiteral("ImportAwardFile: no entries in ") + file, TraceLevel::Error);
-    prompts().message(tr_("The award file holds no entries; nothing was imported:") + u' ' + file, MsgButtons::OK,
-                      MsgIcon::Exclamation, tr_("Error occurred"));
-    return false;
-  }
+  if (!anyEntry)
+    return ExchangeFail(QStringLiteral("ImportAwardFile"),
+                        tr_("The award file holds no entries; nothing was imported:") + u' ' + file, error,
+                        tr_("Error occurred"));
   Database& db = *CurrentDatabase;
   Transaction t(db);
   bool firstDataLine = true;
@@ -235,8 +258,12 @@ bool ImportAwardFile(const QString& file) {
     QString failure;
     try {
       const std::optional<int> year = f.size() >= 9 ? wholeNumber(f[3]) : std::nullopt;
-      if (f.size() < 9) failure = QStringLiteral("too few fields");
-      else if (!year) failure = QStringLiteral("the year is not a whole number: ") + f[3];
+      if (f.size() < 9)
+        failure = tr_("The line has fewer than 9 fields divided by \"|\":") + u' ' + QString::number(f.size());
+      else if (!year)
+        failure = tr_("The year is not a whole number:") + u' ' + ShortenedText(f[3], 80);
+      else if (const QString tooLong = awardValueTooLong(f); !tooLong.isEmpty())
+        failure = tooLong;
       else {
         Transaction line(db);
         if (firstDataLine) {
@@ -253,9 +280,11 @@ bool ImportAwardFile(const QString& file) {
       failure = e.message();
     }
     if (failure.isEmpty()) continue;
-    TraceLog(QStringLiteral("ImportAwardFile: ") + failure, TraceLevel::Error);
+    TraceLog(QStringLiteral("ImportAwardFile: line ") + QString::number(counter) + QStringLiteral(": ") + failure,
+             TraceLevel::Error);
     const MsgResult answer =
-        prompts().message(tr_("Award file has an error at line") + u' ' + QString::number(counter) + u'!',
+        prompts().message(tr_("Award file has an error at line") + u' ' + QString::number(counter) + u'!' + kCrLf +
+                              failure,
                           MsgButtons::OKCancel, MsgIcon::Exclamation, tr_("Error occurred"));
     if (answer == MsgResult::Cancel) break;
   }
@@ -352,11 +381,7 @@ bool ImportAwardFileByString(const QString& fileIn, QString* error) {
     file = unpacked->member();
     suffix = QStringLiteral("xml");
   }
-  if (suffix != QLatin1String("xml") && suffix != QLatin1String("tmp")) {
-    const bool ok = ImportAwardFile(file);
-    if (!ok && error) *error = tr_("Award file has caused an error") + QStringLiteral(": ") + file;
-    return ok;
-  }
+  if (suffix != QLatin1String("xml") && suffix != QLatin1String("tmp")) return ImportAwardFile(file, error);
   LoadedXml loaded = LoadSideFileXml(file);
   if (!SideFileHasRoot(loaded, QStringLiteral("Awards")))
     return ExchangeFail(QStringLiteral("ImportAwardFileByString"), SideFileRefusalText(tr_("Invalid award file!"), loaded),

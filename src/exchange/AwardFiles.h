@@ -25,9 +25,10 @@ QString ProposedAwardFileName(const QString& award);
 bool ImportAwardFileByString(const QString& file, QString* error = nullptr);
 // Reads a "|"-separated text award file: the award of the first data line is
 // replaced in every year, later lines are added. A faulty line asks whether to
-// go on (OK) or end (Cancel); rows stored before stay. One transaction. A file
-// without a data line says that it holds no entries (false).
-bool ImportAwardFile(const QString& file);
+// go on (OK) or end (Cancel), naming the line and what is wrong with it; rows
+// stored before stay. One transaction. A file that cannot be read or holds no
+// data line says so (into *error when given, else shown; false).
+bool ImportAwardFile(const QString& file, QString* error = nullptr);
 // Reads the "Award" elements under the root "Awards": each replaces its award
 // and year in one transaction, reporting a step per award and a sub-step per
 // year to progress(); stops after the current award once ProgressAborted is

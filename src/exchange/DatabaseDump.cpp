@@ -18,9 +18,9 @@
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "core/XmlPreScan.h"
 #include "database/DatabaseFiles.h"
 #include "database/Schema.h"
-#include "import/XmlAttributeLimit.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "platform/SafeFile.h"
@@ -476,30 +476,34 @@ class RestoreHandler : public DumpHandler {
   int skipped_ = 0;
 };
 
-// Hands the parser the dump's bytes, but none beyond a start tag with more
-// attributes than kMaxXmlAttributes (the parser's time grows with their square).
-class DumpAttributeGuard : public QIODevice {
+// Hands the parser the dump's bytes, but none of a piece the pre-scan refused:
+// a start tag with more attributes than kMaxXmlAttributes (the parser's time
+// grows with their square), a document type that declares anything (entities
+// would put their text into the restored rows, attribute defaults their
+// values). The document type stands before the root, so such a dump is
+// refused before anything is deleted.
+class DumpPreScanGuard : public QIODevice {
  public:
-  explicit DumpAttributeGuard(QIODevice& inner) : inner_(inner) { open(QIODevice::ReadOnly); }
+  explicit DumpPreScanGuard(QIODevice& inner) : inner_(inner) { open(QIODevice::ReadOnly); }
   bool isSequential() const override { return true; }
   qint64 bytesAvailable() const override {
-    return counter_.exceeded() ? 0 : inner_.bytesAvailable() + QIODevice::bytesAvailable();
+    return preScan_.refused() ? 0 : inner_.bytesAvailable() + QIODevice::bytesAvailable();
   }
-  bool atEnd() const override { return counter_.exceeded() || (inner_.atEnd() && QIODevice::bytesAvailable() == 0); }
-  const XmlAttributeCounter& counter() const { return counter_; }
+  bool atEnd() const override { return preScan_.refused() || (inner_.atEnd() && QIODevice::bytesAvailable() == 0); }
+  const XmlPreScan& preScan() const { return preScan_; }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
-    if (counter_.exceeded()) return -1;
+    if (preScan_.refused()) return -1;
     const qint64 n = inner_.read(data, maxSize);
-    if (n > 0 && !counter_.feed(QByteArrayView(data, n))) return -1;
+    if (n > 0 && !preScan_.feed(QByteArrayView(data, n))) return -1;
     return n;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
   QIODevice& inner_;
-  XmlAttributeCounter counter_;
+  XmlPreScan preScan_;
 };
 
 }  // namespace
@@ -507,10 +511,11 @@ class DumpAttributeGuard : public QIODevice {
 RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
   RestoreResult result;
   InstallSchemaTypes();
-  QFile in(xmlFile);
-  if (!in.open(QIODevice::ReadOnly)) {
+  QFile in;
+  if (QString reason; !OpenRegularFile(in, xmlFile, &reason)) {
     result.status = RestoreResult::Failed;
-    result.message = tr_(QStringLiteral("The file could not be read:")) + QLatin1Char(' ') + in.errorString();
+    result.message = NotRegularFileReason(xmlFile).value_or(tr_(QStringLiteral("The file could not be read:")) +
+                                                            QLatin1Char(' ') + reason);
     return result;
   }
   // A larger page cache for the bulk inserts (the credit indexes take rows in
@@ -531,10 +536,10 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
   RestoreHandler handler(db);
   DumpReader reader;
   DumpReader::Result r;
-  DumpAttributeGuard guarded(in);
+  DumpPreScanGuard guarded(in);
   try {
     r = reader.read(&guarded, handler);
-    if (guarded.counter().exceeded()) r = DumpReader::Result::Malformed;
+    if (guarded.preScan().refused()) r = DumpReader::Result::Malformed;
     if (r == DumpReader::Result::Completed) {
       if (!handler.started()) {
         result.status = RestoreResult::NotADump;
@@ -563,9 +568,9 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
       break;
     case DumpReader::Result::Malformed:
       result.status = RestoreResult::Malformed;
-      result.message = guarded.counter().exceeded()
-                           ? XmlAttributeCounter::message() + QStringLiteral("\r\nLine: ") +
-                                 QString::number(guarded.counter().line())
+      result.message = guarded.preScan().refused()
+                           ? guarded.preScan().reason() + QStringLiteral("\r\nLine: ") +
+                                 QString::number(guarded.preScan().line())
                            : reader.errorMessage();
       TraceLog(QStringLiteral("ImportTables: ") + reader.errorText() +
                    QStringLiteral(" (line %1)").arg(reader.errorLine()), 1);
@@ -593,12 +598,16 @@ void ImportTables(const QString& file) {
     pump();
     if (!TempDataFolder.isEmpty()) QDir().mkpath(TempDataFolder);
     unpackFolder = Extract7zToNewFolder(file, TempDataFolder);
-    xmlPath = unpackFolder.isEmpty() ? QString() : unpackFolder + QFileInfo(file).completeBaseName() + ".xml";
+    // The dump named after the archive, else the archive's one XML file.
+    xmlPath = unpackFolder.isEmpty() ? QString()
+                                     : UnpackedArchiveMember(unpackFolder, QFileInfo(file).completeBaseName() + ".xml",
+                                                             &r.message, QStringLiteral("\r\n"));
+    if (unpackFolder.isEmpty())
+      r.message = tr_(QStringLiteral("The archive could not be unpacked:")) + QLatin1Char(' ') + file +
+                  (Last7zRefusal().isEmpty() ? QString() : QStringLiteral("\r\n") + Last7zRefusal());
   }
-  if (xmlPath.isEmpty() || !QFileInfo::exists(xmlPath)) {
+  if (xmlPath.isEmpty()) {
     r.status = RestoreResult::Failed;
-    r.message = tr_(QStringLiteral("The compressed file holds no database dump named")) + QStringLiteral(" \"") +
-                QFileInfo(file).completeBaseName() + QStringLiteral(".xml\".");
   } else {
     r = RestoreDatabaseDump(*CurrentDatabase, xmlPath);
   }
@@ -653,6 +662,13 @@ void ExportTablesToChosenFile(const QString& file) {
   }
   if (file.isEmpty()) return;
   QWidget* owner = mainWindow().widget();
+  // Packed or not, the export makes no folder.
+  if (!QFileInfo(QFileInfo(file).absolutePath()).isDir()) {
+    prompts().message(tr_(QStringLiteral("The database export could not be written:")) + QLatin1Char(' ') + file +
+                          QStringLiteral("\r\n") + tr_(QStringLiteral("The folder does not exist.")),
+                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"), std::nullopt, owner);
+    return;
+  }
   const bool packed = QFileInfo(file).suffix().toLower() == QLatin1String("7z");
   QString xmlPath = file;
   // A packed dump is written into a folder of its own first, so no file of
@@ -691,6 +707,10 @@ void ExportTablesToChosenFile(const QString& file) {
 void ImportTablesFromChosenFile(const QString& file) {
   if (file.isEmpty() || !CheckWritableDatabase()) return;
   QWidget* owner = mainWindow().widget();
+  if (const auto special = NotRegularFileReason(file)) {
+    prompts().message(*special, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"), std::nullopt, owner);
+    return;
+  }
   if (!QFileInfo(file).isFile()) {
     prompts().message(tr_(QStringLiteral("Entered file does not exist")), MsgButtons::OK, MsgIcon::Information,
                       tr_(QStringLiteral("Wrong Path")), std::nullopt, owner);

@@ -15,7 +15,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
-#include "import/XmlAttributeLimit.h"
+#include "core/XmlPreScan.h"
 #include "platform/Prompts.h"
 
 bool ExchangeDatabaseOpen(QString* error) {
@@ -64,9 +64,8 @@ UnpackedSideFile::UnpackedSideFile(const QString& archive, const QString& member
     if (!Last7zRefusal().isEmpty()) reason_ += QStringLiteral("\r\n") + Last7zRefusal();
     return;
   }
-  const QFileInfo member(folder_ + name);
-  if (member.isFile() && !member.isSymLink()) member_ = member.filePath();
-  else reason_ = Translate(QStringLiteral("The archive holds no file")) + u' ' + name;
+  // As the collection import reads an archive: the file named after it, else its one file of that kind.
+  member_ = UnpackedArchiveMember(folder_, name, &reason_, QStringLiteral("\r\n"));
 }
 
 UnpackedSideFile::~UnpackedSideFile() {
@@ -120,6 +119,16 @@ std::optional<qsizetype> firstNonTextLine(const QString& text) {
 
 }  // namespace
 
+QString TextSideFieldProblem(const QString& value, QChar divider) {
+  for (const QChar c : value) {
+    if (c == u'\r' || c == u'\n') return Translate(QStringLiteral("holds a line break"));
+    if (!isTextChar(c.unicode())) return Translate(QStringLiteral("holds a control character"));
+    if (!divider.isNull() && c == divider)
+      return Translate(QStringLiteral("holds")) + QStringLiteral(" \"") + divider + u'"';
+  }
+  return QString();
+}
+
 std::optional<QString> SideFileTooLarge(const QString& path) {
   const QFileInfo info(path);
   if (!info.isFile() || info.size() <= kMaxSideFileBytes) return std::nullopt;
@@ -133,25 +142,25 @@ LoadedXml LoadSideFileXml(const QString& path) {
     out.reason = *tooLarge;
     return out;
   }
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    out.reason = f.errorString() + QStringLiteral(": ") + path;
-    return out;
-  }
+  QFile f;
+  if (!OpenRegularFile(f, path, &out.reason)) return out;
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) {
     out.reason = f.errorString() + QStringLiteral(": ") + path;
     return out;
   }
-  // The parser takes time by the square of a start tag's attributes: too many are refused unparsed.
-  if (XmlAttributeCounter attributes; !attributes.feed(QByteArrayView(bytes))) {
-    out.reason = XmlAttributeCounter::message();
-    out.line = static_cast<int>(attributes.line());
+  // Side files come from other collections and from downloads: what the
+  // parser would take minutes over (a start tag of very many attributes, a
+  // document type's declarations) is refused unparsed, and so is any document
+  // type, wherever it stands (the parser takes one inside the root as well).
+  if (XmlPreScan preScan(XmlPreScan::DocumentTypes::None); !preScan.feed(QByteArrayView(bytes))) {
+    out.reason = preScan.refusal() == XmlPreScan::Refusal::DocumentType
+                     ? Translate(QStringLiteral("Document type declarations are not accepted."))
+                     : preScan.reason();
+    out.line = static_cast<int>(preScan.line());
     out.sourceText = lineOf(bytes, out.line).left(300);
     return out;
   }
-  // Side files come from other collections and from downloads: no DTD,
-  // wherever it stands (the parser takes one inside the root as well).
   QXmlStreamReader r(bytes);
   int depth = 0;
   auto refuseHere = [&](const QString& reason) {
@@ -216,6 +225,10 @@ QString SideFileRefusalText(const QString& heading, const LoadedXml& loaded) {
 
 std::optional<QStringList> ReadSideFileLines(const QString& path, QString* reason) {
   QString text;
+  if (const auto special = NotRegularFileReason(path)) {
+    if (reason) *reason = *special;
+    return std::nullopt;
+  }
   if (const auto tooLarge = SideFileTooLarge(path)) {
     if (reason) *reason = *tooLarge;
     return std::nullopt;
@@ -259,6 +272,13 @@ QString SideFileXmlText(const XmlNode& root, const QStringList& comments, bool d
 }
 
 bool WriteSideFile(const QString& path, const QByteArray& bytes, const QString& memberSuffix, QString* reason) {
+  // Packed or not, an export makes no folder: the file's folder must exist.
+  if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+    if (reason)
+      *reason = Translate(QStringLiteral("The file could not be written:")) + u' ' + path + QStringLiteral("\r\n") +
+                Translate(QStringLiteral("The folder does not exist."));
+    return false;
+  }
   if (LowerSuffix(path) != QLatin1String("7z")) {
     if (WriteFileBytes(path, bytes)) return true;
     if (reason) *reason = Translate(QStringLiteral("The file could not be written:")) + u' ' + path;
@@ -301,8 +321,10 @@ void SkippedEntries::report() const {
   if (count_ == 0) return;
   const QString crlf = QStringLiteral("\r\n");
   QString text =
-      Translate(QStringLiteral("These entries were not imported; what was stored for them stays as it was:")) + crlf +
-      lines_.join(crlf);
+      (heading_.isEmpty()
+           ? Translate(QStringLiteral("These entries were not imported; what was stored for them stays as it was:"))
+           : heading_) +
+      crlf + lines_.join(crlf);
   if (count_ > lines_.size())
     text += crlf + Translate(QStringLiteral("and")) + u' ' + QString::number(count_ - lines_.size()) + u' ' +
             Translate(QStringLiteral("more"));

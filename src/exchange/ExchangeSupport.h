@@ -35,8 +35,9 @@ QString ChooseExportFile(const QString& title, const QString& proposedName,
 
 // A packed side file unpacked into a fresh folder below TempDataFolder; the
 // folder is removed with the object. member() is the expected file (the
-// archive's base name + memberSuffix) or "" when the archive did not yield it;
-// reason() says why.
+// archive's base name + memberSuffix), else the archive's one file with that
+// extension (UnpackedArchiveMember, core/Files.h), or "" when the archive did
+// not yield one; reason() says why and what the archive holds.
 class UnpackedSideFile {
  public:
   UnpackedSideFile(const QString& archive, const QString& memberSuffix);
@@ -101,19 +102,30 @@ QString ExportedBanner();
 
 // Writes bytes to path; for a ".7z" path the bytes go into a fresh folder as
 // the archive's base name + memberSuffix, which is then packed into path.
-// false with the reason in *reason when anything failed (an existing file is
-// then left as it was).
+// Either way the folder of path must exist (no export makes folders). false
+// with the reason in *reason when anything failed (an existing file is then
+// left as it was).
 bool WriteSideFile(const QString& path, const QByteArray& bytes, const QString& memberSuffix, QString* reason);
 
 // The longest text a Text column of the collection holds.
 inline constexpr qsizetype kSideFileTextLength = 255;
 
+// Why value cannot be written as a field of a text side file whose fields
+// are divided by divider (no divider: a field that takes the rest of its line
+// when read) and read back by ReadSideFileLines: it holds a line break, a
+// character no text file holds, or the divider. "" when it can be written.
+// Nothing is escaped in these files, so such a value would come back changed
+// or break its line.
+QString TextSideFieldProblem(const QString& value, QChar divider = QChar());
+
 // Entries of a side file that were left out, each with where it is (its line,
 // or its element's number) and why; traced one by one and said once, after
-// the rest of the file was imported.
+// the rest of the file was imported. An export lists with it the rows that its
+// text form cannot hold, under a heading of its own.
 class SkippedEntries {
  public:
-  explicit SkippedEntries(const char* procedure) : procedure_(QString::fromLatin1(procedure)) {}
+  explicit SkippedEntries(const char* procedure, const QString& heading = QString())
+      : procedure_(QString::fromLatin1(procedure)), heading_(heading) {}
   // True (and the entry noted) when one of the values is longer than its column.
   bool tooLong(const QString& where, std::initializer_list<std::pair<const char*, const QString*>> values);
   // Notes an entry left out for another reason.
@@ -124,6 +136,7 @@ class SkippedEntries {
  private:
   static constexpr qsizetype kShown = 20;
   QString procedure_;
+  QString heading_;
   QStringList lines_;
   int count_ = 0;
 };

@@ -220,8 +220,8 @@ IMDbListReader::IMDbListReader() : d_(std::make_unique<Impl>()) {}
 IMDbListReader::~IMDbListReader() = default;
 
 bool IMDbListReader::open(const QString& path, qint64 maxUnpackedBytes) {
-  d_->file.setFileName(path);
-  if (!d_->file.open(QIODevice::ReadOnly))
+  if (const auto special = NotRegularFileReason(path)) return d_->fail(*special);
+  if (!OpenRegularFile(d_->file, path))
     return d_->fail(Translate(QStringLiteral("The file could not be read:")) + u' ' + path);
   d_->maxUnpacked = maxUnpackedBytes;
   d_->gz = path.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive);

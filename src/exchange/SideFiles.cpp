@@ -9,6 +9,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
+#include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
 #include "database/RecordOps.h"
@@ -72,18 +73,28 @@ bool writeXml(const char* procedure, const QString& file, const QString& text, Q
 bool ExportIMDbLinks(const QString& file, QString* error) {
   enter("ExportIMDbLinks", file);
   if (!ExchangeDatabaseOpen(error)) return false;
+  // "ID|value" lines; nothing is escaped: an ID or value holding "|" or a
+  // line break cannot be written and is listed instead.
   QString text;
+  SkippedEntries left("ExportIMDbLinks", tr_("These IMDb links cannot be written to the file and are left out:"));
   try {
     for (Recordset rs = CurrentDatabase->openRecordset(QStringLiteral(
              "SELECT ProfileID, InfoValue FROM AdditionalInfo WHERE InfoName = 'IMDb' ORDER BY ProfileID COLLATE BINARY"));
          !rs.eof(); rs.moveNext()) {
       const QVariant value = rs.value(QStringLiteral("InfoValue"));
       if (value.isNull() || value.toString() == QLatin1String("n/a")) continue;
-      text += rs.text(QStringLiteral("ProfileID")) + u'|' + value.toString() + kCrLf;
+      const QString id = rs.text(QStringLiteral("ProfileID"));
+      if (const QString why = TextSideFieldProblem(id, u'|'); !why.isEmpty())
+        left.add(ShortenedText(id, 80), QStringLiteral("ProfileID ") + why);
+      else if (const QString whyValue = TextSideFieldProblem(value.toString(), u'|'); !whyValue.isEmpty())
+        left.add(ShortenedText(id, 80), QStringLiteral("InfoValue ") + whyValue);
+      else
+        text += id + u'|' + value.toString() + kCrLf;
     }
   } catch (const DbError& e) {
     return ExchangeFail(QStringLiteral("ExportIMDbLinks"), e.message(), error);
   }
+  left.report();  // said before the rest is written
   QString reason;
   if (WriteSideFile(file, StringToUTF8(text), QStringLiteral(".txt"), &reason)) return true;
   return ExchangeFail(QStringLiteral("ExportIMDbLinks"), reason, error);
@@ -155,8 +166,21 @@ bool ExportStringsToFile(const QString& file, QString* error) {
     return writeXml("ExportStringsToFile", file,
                     SideFileXmlText(*root, {VersionBanner(QStringLiteral("Language File")), ExportedBanner()}), error);
   }
+  // "original|translation" lines; nothing is escaped. The translation is the
+  // rest of its line when read, so it may hold "|"; an original holding "|"
+  // and a line break in either cannot be written and are listed instead.
   QString text;
-  for (const auto& [original, user] : rows) text += original + u'|' + user + kCrLf;
+  SkippedEntries left("ExportStringsToFile", tr_("These translations cannot be written to a text file and are left "
+                                                 "out (an XML file keeps them):"));
+  for (const auto& [original, user] : rows) {
+    if (const QString why = TextSideFieldProblem(original, u'|'); !why.isEmpty())
+      left.add(ShortenedText(original, 80), QStringLiteral("OriginalString ") + why);
+    else if (const QString whyUser = TextSideFieldProblem(user); !whyUser.isEmpty())
+      left.add(ShortenedText(original, 80), QStringLiteral("UserString ") + whyUser);
+    else
+      text += original + u'|' + user + kCrLf;
+  }
+  left.report();  // said before the rest is written
   QString reason;
   if (WriteSideFile(file, StringToUTF8(text), QStringLiteral(".txt"), &reason)) return true;
   return ExchangeFail(QStringLiteral("ExportStringsToFile"), reason, error);
@@ -201,9 +225,10 @@ bool ImportStringsFromFile(const QString& file, QString* error) {
     if (!lines) return ExchangeFail(QStringLiteral("ImportStringsFromFile"), reason, error);
     for (qsizetype n = 0; n < lines->size(); ++n) {
       const QString& line = (*lines)[n];
-      if (!line.contains(u'|')) continue;
-      const QStringList f = line.split(u'|');
-      add(tr_("Line") + u' ' + QString::number(n + 1), f[0], f[1], "Translation");
+      const qsizetype bar = line.indexOf(u'|');
+      if (bar < 0) continue;
+      // The translation is the rest of the line, "|" and all.
+      add(tr_("Line") + u' ' + QString::number(n + 1), line.left(bar), line.mid(bar + 1), "Translation");
     }
   }
   // A file without one usable entry (empty, binary, of another form) keeps the table as it is.

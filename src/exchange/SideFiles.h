@@ -8,17 +8,22 @@
 // the caller takes them (command files), else to the user.
 #include <QString>
 
-// The "IMDb" infos (not "n/a", not Null) as "ID|value" lines ordered by ID.
+// The "IMDb" infos (not "n/a", not Null) as "ID|value" lines ordered by ID;
+// an ID or value holding "|" or a line break is left out and listed (one
+// message) before the rest is written.
 bool ExportIMDbLinks(const QString& file, QString* error = nullptr);
 // Asks whether to import only links of records the database holds (Yes),
 // every link (No) or nothing (Cancel: false). An empty value removes the
 // entry; a line without "|" is skipped. False for a missing file.
 bool ImportIMDbLinks(const QString& file, QString* error = nullptr);
 
-// The translations that differ from their original, as text or XML.
+// The translations that differ from their original, as text ("original|
+// translation" lines; an original holding "|" and a line break in either are
+// left out and listed before the rest is written) or XML.
 bool ExportStringsToFile(const QString& file, QString* error = nullptr);
 // Replaces the table Translation with the file's strings (the first of two
-// lines with one original wins). The whole file is read and checked first;
+// lines with one original wins; a text line's translation is all after its
+// first "|"). The whole file is read and checked first;
 // the table is replaced in one transaction. A line refused for a value longer
 // than its column keeps what was stored for its original, and is listed. A
 // missing file does nothing.

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "core/Files.h"
 #include "core/Limits.h"
 
 namespace {
@@ -29,11 +30,8 @@ QString cp1252Text(QStringView v) {
 }  // namespace
 
 bool CollectionText::open(const QString& path) {
-  file_.setFileName(path);
-  if (!file_.open(QIODevice::ReadOnly)) {
-    error_ = file_.errorString();
-    return false;
-  }
+  path_ = path;
+  if (!OpenRegularFile(file_, path, &error_)) return false;
   const QByteArray head = file_.peek(1024);
   if (head.startsWith("\xEF\xBB\xBF")) {
     file_.read(3);
@@ -94,7 +92,7 @@ QString CollectionText::decode(const QByteArray& bytes) {
 // Names the first byte that is no character of the declared encoding, with
 // its line, read again from the file's start.
 void CollectionText::reportBadByte(qint64 offset) {
-  QFile again(file_.fileName());
+  QFile again(path_);
   if (!again.open(QIODevice::ReadOnly)) return;
   const QByteArray before = again.read(offset + 1);
   if (before.size() != offset + 1) return;
@@ -154,7 +152,7 @@ bool CollectionText::endsInsideSequence(const QByteArray& tail) {
 void CollectionText::findInvalidUtf8() {
   error_ = QStringLiteral("Encountered incorrectly encoded content: the file is not valid UTF-8.");
   errorLine_ = 0;
-  QFile again(file_.fileName());
+  QFile again(path_);
   if (!again.open(QIODevice::ReadOnly)) return;
   qint64 line = 0;
   while (!again.atEnd()) {
@@ -190,7 +188,7 @@ void CollectionReader::openText(const QString& document) {
 }
 
 bool CollectionReader::readMore() {
-  if (eof_ || attributes_.exceeded()) return false;
+  if (eof_ || preScan_.refused()) return false;
   const qsizetype from = buffer_.size();
   if (!source_.readInto(buffer_)) {
     eof_ = true;
@@ -207,7 +205,7 @@ bool CollectionReader::readMore() {
 // reading UTF-16; the blanks keep every offset and line as in the file.
 void CollectionReader::feedParser(qsizetype from) {
   const qsizetype n = buffer_.size() - from;
-  if (!attributes_.feed(QStringView(buffer_).sliced(from, n))) return;
+  if (!preScan_.feed(QStringView(buffer_).sliced(from, n))) return;
   QByteArray bytes;
   if (!fedParser_) {
     fedParser_ = true;
@@ -248,10 +246,10 @@ void CollectionReader::copyAttributes(XmlNode* node) {
   for (const QXmlStreamAttribute& a : attributes) node->setAttribute(name(a.qualifiedName()), cp1252Text(a.value()));
 }
 
-void CollectionReader::failAttributeLimit() {
-  error_ = XmlAttributeCounter::message();
-  errorLine_ = attributes_.line();
-  const qsizetype pos = qBound<qsizetype>(0, attributes_.offset() - bufferBase_, buffer_.size());
+void CollectionReader::failPreScan() {
+  error_ = preScan_.reason();
+  errorLine_ = preScan_.line();
+  const qsizetype pos = qBound<qsizetype>(0, preScan_.offset() - bufferBase_, buffer_.size());
   const qsizetype start = pos > 0 ? buffer_.lastIndexOf(QLatin1Char('\n'), pos - 1) + 1 : 0;
   errorSource_ = buffer_.mid(start, 300);
   if (const qsizetype end = errorSource_.indexOf(QLatin1Char('\n')); end >= 0) errorSource_.truncate(end);
@@ -276,8 +274,8 @@ void CollectionReader::fail(const QString& reason) {
 void CollectionReader::readAfterRoot() {
   while (readMore()) {
   }
-  if (attributes_.exceeded()) {
-    failAttributeLimit();
+  if (preScan_.refused()) {
+    failPreScan();
     return;
   }
   if (source_.hasError()) {
@@ -335,8 +333,8 @@ bool CollectionReader::nextDvd(QString* text) {
     if (xml_.hasError()) {
       if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
         if (readMore()) continue;
-        if (attributes_.exceeded()) {
-          failAttributeLimit();
+        if (preScan_.refused()) {
+          failPreScan();
           return false;
         }
         if (source_.hasError()) {
@@ -377,6 +375,7 @@ bool CollectionReader::nextDvd(QString* text) {
           const qint64 after = xml_.characterOffset();
           const qsizetype at = buffer_.lastIndexOf(QLatin1String("<DVD"), after - bufferBase_ - 1);
           dvdStart = at >= 0 ? bufferBase_ + at : after;
+          elementLine_ = xml_.lineNumber();
           fields_.clear();
           tree_.reset();
           stack_.clear();
@@ -454,14 +453,7 @@ bool CollectionReader::nextDvd(QString* text) {
           fail(kMisplacedDtd);
           return false;
         }
-        // Entities of the file's own would be expanded where the whole file is read, but not where a stored
-        // profile's element is read again on its own: such a file is refused, the same way whichever way it
-        // is read, with the line of its document type.
-        if (!xml_.entityDeclarations().isEmpty()) {
-          fail(QStringLiteral("The document type declares entities of its own (\"%1\"); a collection file uses none.")
-                   .arg(xml_.entityDeclarations().first().name().left(80)));
-          return false;
-        }
+        // What it may declare (entities, attribute defaults) the pre-scan has refused before the parser saw it.
         sawDtd_ = true;
         break;
       case QXmlStreamReader::EndDocument:

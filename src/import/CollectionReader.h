@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/XMLBasic.h"
-#include "import/XmlAttributeLimit.h"
+#include "core/XmlPreScan.h"
 
 // A collection file's text, decoded chunk by chunk: UTF-8 (also with a byte
 // order mark), UTF-16 by its mark, windows-1252 for ISO-8859-1 and ASCII as
@@ -24,7 +24,7 @@
 class CollectionText {
  public:
   // Opens the file; false (with errorString(), and errorLine() 1 for an
-  // unknown encoding) when it cannot be read.
+  // unknown encoding) when it cannot be read or is not a regular file.
   bool open(const QString& path);
   // Appends the next decoded chunk to buffer; false at the end of the file,
   // and also when the file proves not to be in its encoding (then hasError()).
@@ -47,6 +47,7 @@ class CollectionText {
   static bool endsInsideSequence(const QByteArray& tail);
 
   QFile file_;
+  QString path_;
   Enc enc_ = Enc::Utf8;
   Strict strict_ = Strict::None;
   QString declared_;
@@ -91,6 +92,9 @@ class CollectionReader {
   // The tree of the element nextDvd() read last (nullptr when none was built).
   std::unique_ptr<XmlNode> takeTree() { return std::move(tree_); }
 
+  // The line of the start tag of the "DVD" element nextDvd() read last.
+  qint64 elementLine() const { return elementLine_; }
+
   // The root element's name once it has been read ("" before).
   QString rootName() const { return rootName_; }
   // True when the first "DVD" element read so far had a "MediaTypes" child.
@@ -117,13 +121,14 @@ class CollectionReader {
   const QString& name(QStringView v);
   void copyAttributes(XmlNode* node);
 
-  // The failure of a start tag with too many attributes, said with its line.
-  void failAttributeLimit();
+  // The failure of a text the pre-scan refused (a start tag with too many
+  // attributes, declarations in the document type), said with its line.
+  void failPreScan();
 
   CollectionText source_;
   bool opened_ = false;
   QXmlStreamReader xml_;
-  XmlAttributeCounter attributes_;  // the parser sees no text beyond a refused start tag
+  XmlPreScan preScan_;  // the parser sees no text of a piece the pre-scan refused
   QString buffer_;        // decoded text from bufferBase_ on
   qint64 bufferBase_ = 0;  // character offset of buffer_[0]
   bool eof_ = false;
@@ -134,6 +139,7 @@ class CollectionReader {
   bool sawFirstDvd_ = false;
   bool sawDtd_ = false;
   bool firstHasMediaTypes_ = false;
+  qint64 elementLine_ = 0;
   QString rootName_;
   QStringList wanted_;
   QHash<QString, QString> fields_;

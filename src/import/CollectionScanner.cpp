@@ -69,8 +69,17 @@ void CollectionScanner::copySkeleton(qsizetype upTo) {
   skeletonFrom_ = qMax(skeletonFrom_, upTo);
 }
 
+qint64 CollectionScanner::lineAt(qsizetype at) {
+  // Each character is counted once: the scan stays linear.
+  line_ += QStringView(buffer_).sliced(linesCountedTo_, at - linesCountedTo_).count(u'\n');
+  linesCountedTo_ = at;
+  return line_;
+}
+
 void CollectionScanner::trim() {
   if (pos_ < kScanTrimAfter) return;
+  lineAt(pos_);
+  linesCountedTo_ = 0;
   copySkeleton(pos_);
   buffer_.remove(0, pos_);
   skeletonFrom_ -= pos_;
@@ -174,6 +183,7 @@ bool CollectionScanner::next(ScannedElement& e) {
         elementStart_ = lt;
         e.fields.clear();
         e.fieldsPlain = true;
+        e.line = lineAt(lt);
         if (selfClosing) {
           e.text = buffer_.sliced(lt, pos_ - lt);
           elementStart_ = -1;

@@ -15,6 +15,7 @@ struct ScannedElement {
   QString text;                     // start tag to end tag, as in the file
   QHash<QString, QString> fields;   // ID, Title and UPC (present children only)
   bool fieldsPlain = true;          // false: the fields need a parse of text
+  qint64 line = 0;                  // the line of its start tag in the file
 };
 
 class CollectionScanner {
@@ -53,6 +54,8 @@ class CollectionScanner {
   qsizetype tagEnd(qsizetype from);
   void readField(qsizetype nameStart, qsizetype nameEnd, qsizetype tagClose, bool selfClosing, ScannedElement& e);
   void copySkeleton(qsizetype upTo);
+  // The line of buffer_[at] (at is not before what was counted already).
+  qint64 lineAt(qsizetype at);
   void trim();
   bool stop(State s);
 
@@ -67,4 +70,6 @@ class CollectionScanner {
   bool keepSkeleton_ = false;
   QString skeleton_;
   qsizetype skeletonFrom_ = 0;
+  qsizetype linesCountedTo_ = 0;  // buffer_ index up to which line breaks are counted
+  qint64 line_ = 1;               // the line there
 };

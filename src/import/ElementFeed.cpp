@@ -141,6 +141,7 @@ void ElementFeed::work() {
 void ElementFeed::prepare(Batch::Scanned& scanned, FeedElement& e) {
   e.text = std::move(scanned.text);
   e.fields = std::move(scanned.fields);
+  e.line = scanned.line;
   if (!scanned.fieldsPlain) {
     QHash<QString, QString> parsed;
     if (ParseCollectionElement(e.text, &parsed, &e.tree, wantTree_)) e.fields = std::move(parsed);
@@ -168,7 +169,7 @@ void ElementFeed::scan() {
   if (scanner.open(path_)) {
     ScannedElement s;
     while (scanner.next(s)) {
-      batch->scanned.push_back({std::move(s.text), std::move(s.fields), s.fieldsPlain});
+      batch->scanned.push_back({std::move(s.text), std::move(s.fields), s.fieldsPlain, s.line});
       ++handedOut;
       if (batch->scanned.size() >= kBatch && !flush(false)) return;
     }
@@ -194,6 +195,7 @@ void ElementFeed::scan() {
     e.text = text;
     e.fields = reader.fields();
     e.tree = reader.takeTree();
+    e.line = reader.elementLine();
     if (e.tree) e.md5 = ProfileDigest(e.text);
     batch->elements.push_back(std::move(e));
     if (batch->elements.size() >= kBatch && !flush(true)) return;

@@ -31,6 +31,7 @@ struct FeedElement {
   QHash<QString, QString> fields;  // ID, Title and UPC (present children only)
   std::unique_ptr<XmlNode> tree;   // nullptr when not built
   QString md5;                     // ProfileDigest of text, when the tree was built
+  qint64 line = 0;                 // the line of its start tag in the file
 };
 
 class ElementFeed {
@@ -63,6 +64,7 @@ class ElementFeed {
       QString text;
       QHash<QString, QString> fields;
       bool fieldsPlain = true;
+      qint64 line = 0;
     };
     std::vector<Scanned> scanned;
     std::vector<FeedElement> elements;

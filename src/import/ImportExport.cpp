@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
@@ -22,13 +21,13 @@
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
+#include "core/XmlPreScan.h"
 #include "database/AuditHooks.h"
 #include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
 #include "database/Schema.h"
 #include "import/CollectionReader.h"
 #include "import/ElementFeed.h"
-#include "import/XmlAttributeLimit.h"
 #include "import/ProfileImport.h"
 #include "platform/Prompts.h"
 
@@ -197,18 +196,6 @@ QString invalidFileText(const QString& reason, const QString& source, qint64 lin
   return text;
 }
 
-// The regular files an archive was unpacked to (relative paths, sorted); links are left out.
-QStringList importExportUnpackedFiles(const QString& folder) {
-  QStringList files;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    files << QDir(folder).relativeFilePath(path);
-  }
-  files.sort();
-  return files;
-}
-
 // Ends a run that stopped before its loop: window enabled, progress closed.
 bool endEarly() {
   mainWindow().SetEnabled(true);
@@ -253,6 +240,13 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, c
   ctx.title = fields.value(QStringLiteral("Title"));
   ctx.upc = fields.value(QStringLiteral("UPC"));
   ctx.profileId = QStringLiteral("Key_") + ctx.id;
+  // The key names the profile, so it cannot be cut to its column as a text is.
+  if (const std::optional<ColumnTypeInfo> key = ColumnType(QStringLiteral("Profiles"), QStringLiteral("ProfileID"));
+      key && key->size > 0 && ctx.profileId.size() > key->size)
+    throw DbError(ImportText(QStringLiteral("The ID is longer than a profile's key can hold:")) + QLatin1Char(' ') +
+                  QString::number(ctx.id.size()) + QLatin1Char(' ') +
+                  ImportText(QStringLiteral("characters, at most")) + QLatin1Char(' ') +
+                  QString::number(key->size - 4) + QLatin1Char('.'));
   ctx.md5 = md5.isEmpty() ? ProfileDigest(text) : md5;
   ctx.locality = LocalityOfProfilerID(ctx.id);
   ctx.is2x = is2x;
@@ -274,9 +268,8 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, c
     progress().AddSubInfo(QStringLiteral("Main Profile"));
     std::optional<XmlDocument> doc;
     if (!tree) {
-      // The parser takes time by the square of a start tag's attributes: too many are refused unparsed.
-      if (XmlAttributeCounter attributes; !attributes.feed(QStringView(text)))
-        throw DbError(XmlAttributeCounter::message());
+      // What the parser would take minutes over is refused unparsed.
+      if (XmlPreScan preScan; !preScan.feed(QStringView(text))) throw DbError(preScan.reason());
       QString err;
       doc = XMLParse(text, &err);
       if (!doc || !doc->root) throw DbError(err);
@@ -306,12 +299,21 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, c
   return doImport;
 }
 
-void reportFailedElement(const QHash<QString, QString>& fields, int done, const QString& what) {
+// A profile that could not be written, named by its title (or number) and
+// the line of its element in the file; the trace keeps its ID, cut as every
+// value the trace shows.
+void reportFailedElement(const QHash<QString, QString>& fields, int done, qint64 line, const QString& what) {
   const QString name = ShortenedText(fields.value(QStringLiteral("Title"), QStringLiteral("#%1").arg(done + 1)));
-  TraceLog(QStringLiteral("Import of \"%1\" (Key_%2) failed: %3").arg(name, fields.value(QStringLiteral("ID")), what),
+  const QString where = line > 0 ? ImportText(QStringLiteral("Line")) + QLatin1Char(' ') + QString::number(line) +
+                                       QStringLiteral(": ")
+                                 : QString();
+  TraceLog(QStringLiteral("Import of \"%1\" (Key_%2, line %3) failed: %4")
+               .arg(name, ShortenedText(fields.value(QStringLiteral("ID")), 80))
+               .arg(line)
+               .arg(ShortenedText(what, 300)),
            TraceLevel::Error);
   progress().AddInfo(ImportText(QStringLiteral("Not imported")) + QStringLiteral(": ") + name + QStringLiteral(" (") +
-                         what + QLatin1Char(')'),
+                         where + ShortenedText(what, 300) + QLatin1Char(')'),
                      QString());
 }
 
@@ -385,10 +387,10 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
       // transaction holds is rolled back, what was committed before stays.
       if (e.isStorageFailure() || e.isBusy() || CurrentDb().transactionEnded()) throw;
       ++result.failed;
-      reportFailedElement(element.fields, done, e.message());
+      reportFailedElement(element.fields, done, element.line, e.message());
     } catch (const std::exception& e) {
       ++result.failed;
-      reportFailedElement(element.fields, done, QString::fromUtf8(e.what()));
+      reportFailedElement(element.fields, done, element.line, QString::fromUtf8(e.what()));
     }
     feed.recycle(std::move(element));
     ++done;
@@ -495,11 +497,8 @@ std::unique_ptr<QTemporaryFile> copyPrivately(const QString& file, QString& reas
   const QString folder = TempDataFolder.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : TempDataFolder;
   QDir().mkpath(folder);
   auto copy = std::make_unique<QTemporaryFile>(folder + QStringLiteral("import-XXXXXX.xml"));
-  QFile source(file);
-  if (!source.open(QIODevice::ReadOnly)) {
-    reason = source.errorString();
-    return nullptr;
-  }
+  QFile source;
+  if (!OpenRegularFile(source, file, &reason)) return nullptr;
   if (!copy->open()) {
     reason = copy->errorString();
     return nullptr;
@@ -693,6 +692,11 @@ bool ImportProfilerData(const QString& fileArg) {
     if (file.isEmpty()) return false;
   }
   const QFileInfo info(file);
+  if (const auto special = NotRegularFileReason(file)) {
+    message(invalidFileText(*special, QString(), 0), MsgButtons::OK, MsgIcon::Exclamation,
+            ImportText(QStringLiteral("Invalid file")));
+    return false;
+  }
   if (!info.exists() || !info.isFile()) {
     message(ImportText(QStringLiteral("Entered file does not exist")), MsgButtons::OK, MsgIcon::Information,
             ImportText(QStringLiteral("Wrong Path")));
@@ -707,37 +711,13 @@ bool ImportProfilerData(const QString& fileArg) {
   } unpackDir;
   if (info.suffix().toLower() == QLatin1String("7z")) {
     unpackDir.path = Extract7zToNewFolder(file, TempDataFolder);
-    const bool unpacked = !unpackDir.path.isEmpty();
-    QString expected = unpacked ? unpackDir.path + info.completeBaseName() + ".xml" : QString();
-    QFileInfo xml(expected);
-    QString reason;
-    if (!unpacked) {
+    QString expected, reason;
+    if (unpackDir.path.isEmpty()) {
       reason = Last7zRefusal().isEmpty() ? ImportText(QStringLiteral("The archive could not be unpacked."))
                                          : Last7zRefusal();
-    } else if (!xml.isFile() || xml.isSymLink()) {
+    } else {
       // An archive named otherwise than its collection file: its one ".xml" file is the collection.
-      const QStringList held = importExportUnpackedFiles(unpackDir.path);
-      QStringList xmlFiles;
-      for (const QString& f : held)
-        if (QFileInfo(f).suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) xmlFiles << f;
-      if (xmlFiles.size() == 1) {
-        expected = unpackDir.path + xmlFiles.first();
-        xml = QFileInfo(expected);
-        TraceLog(QStringLiteral("ImportProfilerData: the archive holds no \"%1.xml\"; reading its one XML file \"%2\"")
-                     .arg(info.completeBaseName(), xmlFiles.first()),
-                 TraceLevel::Info);
-      } else {
-        const int shown = std::min<int>(static_cast<int>(held.size()), 20);
-        reason = ImportText(QStringLiteral("The archive holds no file")) + " \"" + info.completeBaseName() +
-                 ".xml\" " +
-                 (xmlFiles.isEmpty() ? ImportText(QStringLiteral("and no other XML file."))
-                                     : ImportText(QStringLiteral("and more than one other XML file."))) +
-                 QLatin1Char('\n') +
-                 (held.isEmpty() ? ImportText(QStringLiteral("It holds no file."))
-                                 : ImportText(QStringLiteral("It holds:")) + QLatin1Char(' ') +
-                                       held.mid(0, shown).join(QStringLiteral(", ")) +
-                                       (held.size() > shown ? QStringLiteral(", …") : QString()));
-      }
+      expected = UnpackedArchiveMember(unpackDir.path, info.completeBaseName() + ".xml", &reason);
     }
     if (!reason.isEmpty()) {
       TraceLog(QStringLiteral("ImportProfilerData: ") + reason, TraceLevel::Error);

@@ -70,6 +70,9 @@ TEST(Files7z, RoundTripWithAwkwardNames) {
   EXPECT_FALSE(Archive7z(folder + "missing.xml", archive));
   EXPECT_EQ(readBytes(archive), kept);
   EXPECT_EQ(QDir(folder).entryList(QStringList{".trv-pack-*"}, QDir::Files | QDir::Hidden), QStringList{});
+  // No folder is made for an archive (7-Zip would make it): as for every written file, it must exist.
+  EXPECT_FALSE(Archive7z(source, folder + "no folder/x.7z"));
+  EXPECT_FALSE(QFileInfo::exists(folder + "no folder"));
   EXPECT_TRUE(p.asked.empty());
   EXPECT_FALSE(user.readTrace().contains("ret="));
 }

@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "core/Files.h"
+#include "core/UniFunctions.h"
 #include "platform/Prompts.h"
 #include "support/TestSupport.h"
 
@@ -93,6 +95,52 @@ TEST(Files, CheckFileExistsAndCopyFileChecked) {
 
   // A copy into a folder that does not exist fails loudly and creates nothing.
   EXPECT_THROW(CopyFileChecked(src, user.file("nofolder/dst.txt")), FileError);
+}
+
+// Only regular files are read (links followed): a device never ends and a
+// pipe blocks its reader until someone writes, so each is refused at once
+// with a plain message, by the open helper and by every reader built on it.
+TEST(Files, OnlyRegularFilesAreRead) {
+  TempUserData user;
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  const QString regular = user.file("regular.txt"), fifo = user.file("fifo.txt");
+  writeBytes(regular, "text");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(regular, user.file("to-regular.txt")));
+  ASSERT_TRUE(QFile::link(fifo, user.file("to-fifo.txt")));
+  ASSERT_TRUE(QFile::link("/dev/zero", user.file("zero.txt")));
+  QDir().mkpath(user.file("folder.txt"));
+  const struct {
+    const char* name;
+    bool read;
+  } cases[] = {{"regular.txt", true}, {"to-regular.txt", true}, {"fifo.txt", false},
+               {"to-fifo.txt", false}, {"zero.txt", false},      {"folder.txt", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = user.file(c.name);
+    EXPECT_EQ(NotRegularFileReason(path).has_value(), !c.read);
+    QFile f;
+    QString reason;
+    EXPECT_EQ(OpenRegularFile(f, path, &reason), c.read);
+    QString text;
+    EXPECT_EQ(TryReadTextFile(path, text), c.read);
+    EXPECT_EQ(text, c.read ? "text" : "");
+    if (c.read) continue;
+    EXPECT_EQ(reason, "This is not a regular file but a folder, a device or a pipe; it is not read: " + path);
+    EXPECT_EQ(*NotRegularFileReason(path), reason);
+    p.asked.clear();
+    EXPECT_FALSE(CopyFileChecked(path, user.file("copy.txt")));
+    ASSERT_EQ(p.asked.size(), 1u);
+    EXPECT_EQ(p.asked[0].text, reason);
+    EXPECT_FALSE(QFileInfo::exists(user.file("copy.txt")));
+  }
+  // What is not there is no special file: its reader says so in its own words.
+  EXPECT_FALSE(NotRegularFileReason(user.file("missing.txt")).has_value());
+  QFile f;
+  QString reason;
+  EXPECT_FALSE(OpenRegularFile(f, user.file("missing.txt"), &reason));
+  EXPECT_TRUE(reason.endsWith(": " + user.file("missing.txt"))) << reason.toStdString();
 }
 
 // A copy whose last buffered bytes cannot reach the disk (here: a file size

@@ -78,11 +78,13 @@ TEST_F(Aliases, TextLinesAreSkippedOrLinkedAsTheyStand) {
              "Big;Too Big;;40000\r\n"
              "Neg;Too Small;;-1\r\n");
   ASSERT_TRUE(ImportAliasFromFile(file("in.txt"), false));
-  EXPECT_EQ(rows(), (QStringList{"Al Pacino;Alfredo Pacino;;0", "Jimmy;James Dean;;1931"}));
+  // A comment holding ";" comes back whole when the line ends in a birth year; a fifth field that is none is
+  // passed over.
+  EXPECT_EQ(rows(), (QStringList{"Al Pacino;Alfredo Pacino;;0", "Jim;James Dean;said; \"no\";1931",
+                                 "Jimmy;James Dean;;1931"}));
   EXPECT_TRUE(messages().isEmpty());
   const QString trace = user.readTrace();
-  EXPECT_TRUE(trace.contains("BirthYear  \"no\" of Jim")) << trace.toStdString();
-  EXPECT_TRUE(trace.contains("BirthYear 40000 of Big"));
+  EXPECT_TRUE(trace.contains("BirthYear 40000 of Big")) << trace.toStdString();
 
   // With messages, a refused link and a bad year are message boxes.
   writeBytes(file("in.txt"), "Al Pacino;Somebody Else\r\nX;Y;;abc\r\nNew;Alfredo Pacino\r\n");

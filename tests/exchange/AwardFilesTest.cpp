@@ -139,15 +139,29 @@ TEST_F(Awards, TextImportReplacesFirstAwardInEveryYearAndAddsTheRest) {
 }
 
 TEST_F(Awards, FaultyTextLineAsksOkGoesOnCancelKeepsStoredRows) {
+  // The question names the line and what is wrong with it, not only the trace.
+  const QByteArray longText(300, 'x');
+  const std::pair<QByteArray, QString> faults[] = {
+      {"B|||no year||Oscar|Best Film|||", "The year is not a whole number: no year"},
+      {"B|||2007||Oscar|Best Film", "The line has fewer than 9 fields divided by \"|\": 7"},
+      {"B|||2007||" + longText + "|Best Film|||", "Award is longer than 255 characters (300)"},
+      {"B|||2007||Oscar|" + longText + "|||", "Category is longer than 255 characters (300)"},
+      {longText + "|||2007||Oscar|Best Film|||", "MovieTitle is longer than 255 characters (300)"},
+  };
+  for (const auto& [line, reason] : faults) {
+    SCOPED_TRACE(reason.toStdString());
+    prompts.asked.clear();
+    writeBytes(file("faulty.txt"), "A|||2007||Oscar|Best Film|||\r\n" + line + "\r\nC|||2007||Oscar|Best Film|||\r\n");
+    prompts.button(MsgResult::OK);
+    ASSERT_TRUE(ImportAwardFile(file("faulty.txt")));
+    EXPECT_EQ(messages(), QStringList{"Award file has an error at line 2!\r\n" + reason});
+    EXPECT_EQ(rows("Award = 'Oscar'"),
+              (QStringList{"Oscar|2007|Best Film|A|0||Null", "Oscar|2007|Best Film|C|0||Null"}));
+  }
   const QByteArray text =
       "A|||2007||Oscar|Best Film|||\r\n"
       "B|||no year||Oscar|Best Film|||\r\n"
       "C|||2007||Oscar|Best Film|||\r\n";
-  writeBytes(file("faulty.txt"), text);
-  prompts.button(MsgResult::OK);
-  ASSERT_TRUE(ImportAwardFile(file("faulty.txt")));
-  EXPECT_EQ(messages(), QStringList{"Award file has an error at line 2!"});
-  EXPECT_EQ(rows("Award = 'Oscar'"), (QStringList{"Oscar|2007|Best Film|A|0||Null", "Oscar|2007|Best Film|C|0||Null"}));
 
   prompts.asked.clear();
   writeBytes(file("faulty.txt"), text.left(text.indexOf("C|")) + "D|||2008||Oscar|Best Film|||\r\n");
@@ -216,13 +230,17 @@ TEST_F(Awards, BadFilesSayWhyAndDeleteNothing) {
     EXPECT_TRUE(messages()[0].contains(c.expected)) << messages()[0].toStdString();
     EXPECT_EQ(rows(), before) << c.name.toStdString();
   }
-  // An archive whose member is not named after it.
+  // An archive whose one XML file is not named after it is read as the
+  // collection import reads one; with two, the message says what it holds.
   writeBytes(file("other.xml"), "<Awards/>");
   ASSERT_TRUE(pack(file("other.xml"), file("packed.7z")));
   QString error;
+  EXPECT_TRUE(ImportAwardFileByString(file("packed.7z"), &error)) << error.toStdString();
+  writeBytes(file("second.xml"), "<Awards/>");
+  ASSERT_TRUE(pack(file("second.xml"), file("packed.7z")));
   EXPECT_FALSE(ImportAwardFileByString(file("packed.7z"), &error));
-  EXPECT_TRUE(error.startsWith("Invalid award file!")) << error.toStdString();
-  EXPECT_TRUE(error.contains("packed.xml")) << error.toStdString();
+  EXPECT_EQ(error, "Invalid award file!\r\nThe archive holds no file \"packed.xml\" and more than one other XML "
+                   "file.\r\nIt holds: other.xml, second.xml");
   EXPECT_FALSE(ImportAwardFileByString(file("missing.xml"), &error));
   EXPECT_TRUE(error.contains("does not exist!"));
   EXPECT_EQ(rows(), before);

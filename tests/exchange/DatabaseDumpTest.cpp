@@ -365,9 +365,20 @@ TEST_F(Dump, ImportTablesDrivesTheWindowsAndReports) {
     ASSERT_TRUE(WriteDatabaseDump(*source, file("Backup.xml")).complete);
     ASSERT_TRUE(Archive7z(file("Backup.xml"), file("Backup.7z")));
     QFile::remove(file("Backup.xml"));
-    ImportTables(file("Backup.7z"));
+    // Named otherwise than its one XML file, it is read as the collection import reads one.
+    ASSERT_TRUE(QFile::rename(file("Backup.7z"), file("Renamed.7z")));
+    ImportTables(file("Renamed.7z"));
     EXPECT_EQ(prompts.asked.size(), 1u);  // no message: restored
     EXPECT_EQ(compareDatabases(*source, *CurrentDatabase), QString());
+    // Two XML files of other names: the message says what it holds, and the data stay.
+    writeBytes(file("notes.xml"), "<Notes/>");
+    ASSERT_TRUE(Archive7z(file("notes.xml"), file("Renamed.7z")));
+    CurrentDatabase->executeChecked("INSERT INTO Users (UserID) VALUES ('Kept')");
+    ImportTables(file("Renamed.7z"));
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].text, "The archive holds no file \"Renamed.xml\" and more than one other XML file.\r\n"
+                                     "It holds: Backup.xml, notes.xml\r\nThe existing data were kept.");
+    EXPECT_EQ(CurrentDatabase->scalar("SELECT COUNT(*) FROM Users WHERE UserID = 'Kept'").toInt(), 1);
   }
   CurrentDatabase = std::move(old);
   setMainWindow(nullptr);
@@ -415,4 +426,53 @@ TEST_F(Dump, AnElementWithTooManyAttributesIsRefusedWithTheLimit) {
   EXPECT_EQ(r.status, RestoreResult::Malformed);
   EXPECT_EQ(r.message, "An element has more than 1000 attributes; the limit is 1000.\r\nLine: 5");
   EXPECT_EQ(target->scalar("SELECT group_concat(UserID) FROM Users").toString(), "Old");
+}
+
+// A dump whose document type declares anything is refused as the collection
+// import refuses it, with the declaration and its line, before anything is
+// deleted: an entity would restore its own text into a field, an attribute
+// default would give fields what the dump does not hold. Before or inside
+// the root, the old data stay; a bare document type is no fault.
+TEST_F(Dump, ADocumentTypeThatDeclaresAnythingIsRefusedAndTheOldDataStay) {
+  const QString rows = "<Table Name=\"Users\">\n<TableRow><Field Name=\"UserID\" Type=\"10\">New</Field>"
+                       "<Field Name=\"PhoneNumber\" Type=\"10\">&x;</Field></TableRow>\n</Table>";
+  const QString plainRows = "<Table Name=\"Users\">\n<TableRow><Field Name=\"UserID\" Type=\"10\">New</Field>"
+                            "<Field Name=\"PhoneNumber\">555</Field></TableRow>\n</Table>";
+  const struct {
+    const char* what;
+    QString text;
+    QString message;
+  } cases[] = {
+      {"an entity",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE TRVDatabase [\n<!ENTITY x \"INJECTED\">\n]>\n<TRVDatabase>\n" + rows +
+           "\n</TRVDatabase>\n",
+       "The document type declares \"<!ENTITY x\"; declarations in a document type are not accepted.\r\nLine: 3"},
+      {"an attribute default",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE TRVDatabase [<!ATTLIST Field Type CDATA \"10\">]>\n<TRVDatabase>\n" +
+           plainRows + "\n</TRVDatabase>\n",
+       "The document type declares \"<!ATTLIST Field\"; declarations in a document type are not accepted.\r\nLine: 2"},
+      {"inside the root",
+       "<?xml version=\"1.0\"?>\n<TRVDatabase>\n<!DOCTYPE TRVDatabase [<!ENTITY x \"INJECTED\">]>\n" + rows +
+           "\n</TRVDatabase>\n",
+       "The document type declares \"<!ENTITY x\"; declarations in a document type are not accepted.\r\nLine: 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto target = newCollection();
+    target->executeChecked("INSERT INTO Users (UserID, PhoneNumber) VALUES ('Old', '123')");
+    writeBytes(file("declares.xml"), c.text.toUtf8());
+    const RestoreResult r = RestoreDatabaseDump(*target, file("declares.xml"));
+    EXPECT_EQ(r.status, RestoreResult::Malformed);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(target->scalar("SELECT group_concat(UserID || ':' || PhoneNumber) FROM Users").toString(), "Old:123");
+    EXPECT_EQ(target->transactionDepth(), 0);
+  }
+  auto target = newCollection();
+  const QString typedRows =
+      QString(plainRows).replace("<Field Name=\"PhoneNumber\">", "<Field Name=\"PhoneNumber\" Type=\"10\">");
+  const QString bare =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE TRVDatabase>\n<TRVDatabase>\n" + typedRows + "\n</TRVDatabase>\n";
+  writeBytes(file("bare.xml"), bare.toUtf8());
+  EXPECT_EQ(RestoreDatabaseDump(*target, file("bare.xml")).status, RestoreResult::Restored);
+  EXPECT_EQ(target->scalar("SELECT group_concat(UserID || ':' || PhoneNumber) FROM Users").toString(), "New:555");
 }

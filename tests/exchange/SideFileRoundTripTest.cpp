@@ -2,10 +2,12 @@
 // without a question and change nothing, and every refused file says why and
 // on which line.
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include "ExchangeFixture.h"
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
+#include "exchange/DatabaseDump.h"
 #include "exchange/SideFiles.h"
 #include "support/SchemaFixture.h"
 
@@ -20,9 +22,12 @@ struct SideFileKinds : ExchangeTest {
     sql("INSERT INTO Alias (AliasName, CommonName, BirthYear, Comment) VALUES "
         "('Bud the Dog', 'BUD the dog', 0, ''), ('Bob Smith', 'Robert Smith', 0, 'the elder'), "
         "('R. Smith', 'Robert Smith', 1950, ''), ('Bobby', 'Robert Smith', 1950, 'a <nick> & more'), "
-        "('Zoë', 'Zoe Ann', 0, '')");
+        "('Zoë', 'Zoe Ann', 0, ''), ('Johnny', 'John Smith', 1960, 'from IMDb; checked'), "
+        "('J. S.', 'John Smith', 1960, 'ends in ;')");
+    // Nothing is escaped in the text forms: a translation holding "|" and a comment holding ";" come back whole.
     sql("INSERT INTO Translation (OriginalString, UserString) VALUES "
-        "('Cancel', 'Abbrechen'), ('Overview', 'Handlung'), ('Save & Close', 'Speichern <und> schließen')");
+        "('Cancel', 'Abbrechen'), ('Overview', 'Handlung'), ('Save & Close', 'Speichern <und> schließen'), "
+        "('Either', 'a|b'), ('Or', '|')");
     sql("INSERT INTO SQLQueries (Name, SQLStatement) VALUES ('All', ?), ('Old ones', ?)",
         {QString("SELECT *\r\nFROM Profiles"), QString("SELECT Title FROM Profiles WHERE ProdYear < 1950 AND Title <> '&'")});
     sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES "
@@ -77,6 +82,32 @@ TEST_F(SideFileKinds, EveryWrittenFileReadsBackWithoutAQuestionAndChangesNothing
   }
 }
 
+// No export makes a missing folder, packed or not: each says so and writes
+// nothing.
+TEST_F(SideFileKinds, NoExportMakesAMissingFolder) {
+  SKIP_WITHOUT_7ZA();
+  const struct {
+    const char* what;
+    SideFileRun exportFile;
+  } exports[] = {
+      {"aliases", ExportAliasToFile},
+      {"translations", ExportStringsToFile},
+      {"saved queries", ExportSQLToFile},
+      {"additional infos", [](const QString& f, QString* e) { return ExportAdditionalInfos(f, "", e); }},
+      {"awards", [](const QString& f, QString* e) { return ExportAward("", f, e); }},
+      {"IMDb links", ExportIMDbLinks},
+  };
+  for (const auto& x : exports) {
+    for (const char* name : {"missing/out.xml", "missing/out.7z"}) {
+      SCOPED_TRACE(std::string(x.what) + ", " + name);
+      QString error;
+      EXPECT_FALSE(x.exportFile(file(name), &error));
+      EXPECT_EQ(error, "The file could not be written: " + file(name) + "\r\nThe folder does not exist.");
+      EXPECT_FALSE(QFileInfo::exists(file("missing")));
+    }
+  }
+}
+
 // A file of another kind, a file whose elements nest too deep and one with an
 // element of too many attributes: each reader says why and names the line.
 TEST_F(SideFileKinds, EveryRefusalNamesItsReasonAndLine) {
@@ -125,6 +156,98 @@ TEST_F(SideFileKinds, EveryRefusalNamesItsReasonAndLine) {
   }
 }
 
+// What a text form cannot hold (nothing is escaped in it: a name holding its
+// divider, a line break) is listed in one message before the file is
+// written; the rest is written. The XML forms keep everything.
+TEST_F(SideFileKinds, TextFormsListWhatTheyCannotHoldAndWriteTheRest) {
+  sql("INSERT INTO Alias (AliasName, CommonName, BirthYear, Comment) VALUES "
+      "('Smith; John', 'John Smith', 0, ''), ('Jo', 'Joanne', 0, 'line one\r\nline two')");
+  sql("INSERT INTO Translation (OriginalString, UserString) VALUES ('Yes|No', 'Ja|Nein'), ('Multi', 'one\ntwo')");
+  sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES "
+      "('Key|3', 'IMDb', 'tt3', ''), ('E1', 'IMDb', 'tt|4', '')");
+  sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee, MovieYear) VALUES "
+      "('Oscar', 2007, 'Best|Film', 'X', 0, 'N', NULL)");
+  const struct {
+    const char* name;
+    SideFileRun exportFile;
+    QString heading;
+    QStringList listed;
+    QString kept;
+  } cases[] = {
+      {"aliases.cfg", ExportAliasToFile, "These aliases cannot be written to a text file",
+       {"Smith; John -> John Smith: AliasName holds \";\"", "Jo -> Joanne: Comment holds a line break"},
+       "Johnny;John Smith;from IMDb; checked;1960\r\n"},
+      {"language.txt", ExportStringsToFile, "These translations cannot be written to a text file",
+       {"Yes|No: OriginalString holds \"|\"", "Multi: UserString holds a line break"}, "Either|a|b\r\n"},
+      {"links.txt", ExportIMDbLinks, "These IMDb links cannot be written to the file",
+       {"E1: InfoValue holds \"|\"", "Key|3: ProfileID holds \"|\""}, "Key_1|tt0000001\r\n"},
+      {"oscar.txt", [](const QString& f, QString* e) { return ExportAward("Oscar", f, e); },
+       "These award rows cannot be written to a text file", {"Oscar 2007, Best|Film, X: a value holds \"|\""},
+       "Crash|||2005||Oscar|Best Film|X|Paul Haggis, Cathy Schulman|2004\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.asked.clear();
+    QString error;
+    ASSERT_TRUE(c.exportFile(file(c.name), &error)) << error.toStdString();
+    ASSERT_EQ(messages().size(), 1);
+    const QStringList shown = messages()[0].split("\r\n");
+    EXPECT_TRUE(shown[0].startsWith(c.heading)) << shown[0].toStdString();
+    EXPECT_EQ(shown.mid(1), c.listed);
+    const QString written = QString::fromUtf8(readBytes(file(c.name)));
+    EXPECT_TRUE(written.contains(c.kept)) << written.toStdString();
+    for (const char* what : {"Smith; John", "line one", "Yes|No", "one\ntwo", "Key|3", "tt|4", "Best|Film"})
+      EXPECT_FALSE(written.contains(QString(what))) << what;
+  }
+}
+
+// A pipe or a device given as a side file (from a dialog or a command file)
+// is refused at once with a plain message, whatever its extension: read, it
+// would block the program or never end. Nothing stored changes.
+TEST_F(SideFileKinds, APipeOrADeviceIsRefusedAtOnceByEveryReader) {
+  for (const char* suffix : {"txt", "xml", "7z"}) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file(QString("fifo.") + suffix)).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", file(QString("zero.") + suffix)));
+  }
+  const struct {
+    const char* what;
+    const char* suffix;
+    SideFileRun importFile;
+  } readers[] = {
+      {"aliases", "txt", [](const QString& f, QString* e) { return ImportAliasFromFile(f, true, e); }},
+      {"aliases", "7z", [](const QString& f, QString* e) { return ImportAliasFromFile(f, true, e); }},
+      {"translations", "txt", ImportStringsFromFile},
+      {"translations", "xml", ImportStringsFromFile},
+      {"saved queries", "xml", ImportSQLFromFile},
+      {"additional infos", "xml", ImportAdditionalInfos},
+      {"awards", "txt", ImportAwardFileByString},
+      {"awards", "xml", ImportAwardFileByString},
+      {"awards", "7z", ImportAwardFileByString},
+      {"IMDb links", "txt", ImportIMDbLinks},
+  };
+  const QStringList before = DumpAllRows(db());
+  for (const auto& r : readers) {
+    for (const char* kind : {"fifo", "zero"}) {
+      SCOPED_TRACE(std::string(r.what) + ", " + kind + "." + r.suffix);
+      const QString path = file(QString(kind) + "." + r.suffix);
+      prompts.asked.clear();
+      prompts.button(MsgResult::No);  // the IMDb import's question: every link
+      QString error;
+      EXPECT_FALSE(r.importFile(path, &error));
+      EXPECT_TRUE(error.contains("This is not a regular file but a folder, a device or a pipe; it is not read: "))
+          << error.toStdString();
+      EXPECT_TRUE(error.contains(path)) << error.toStdString();
+      EXPECT_EQ(DumpAllRows(db()), before);
+      prompts.script.clear();
+    }
+  }
+  const RestoreResult restored = RestoreDatabaseDump(db(), file("fifo.xml"));
+  EXPECT_EQ(restored.status, RestoreResult::Failed);
+  EXPECT_EQ(restored.message, "This is not a regular file but a folder, a device or a pipe; it is not read: " +
+                                  file("fifo.xml"));
+  EXPECT_EQ(DumpAllRows(db()), before);
+}
+
 // A name longer than its column is left out of an alias file's import, which
 // goes on and lists what it left out with the line; no database text.
 TEST_F(SideFileKinds, AnAliasNameTooLongIsSkippedAndListedWithItsLine) {
@@ -168,8 +291,12 @@ TEST_F(SideFileKinds, EmptyTextFilesSaySoAndAwardLineErrorsAreTitledRight) {
     writeBytes(file("empty.txt"), content);
     prompts.asked.clear();
     QString error;
+    // A command file takes the failure as its error text: no box of the import's own besides.
+    EXPECT_FALSE(ImportAwardFileByString(file("empty.txt"), &error));
+    EXPECT_TRUE(error.startsWith("The award file holds no entries")) << error.toStdString();
+    EXPECT_TRUE(prompts.asked.empty());
     if (QByteArray(content).startsWith("Original")) {
-      EXPECT_FALSE(ImportAwardFileByString(file("empty.txt"), &error));
+      EXPECT_FALSE(ImportAwardFileByString(file("empty.txt")));
       ASSERT_EQ(messages().size(), 1);
       EXPECT_TRUE(messages()[0].startsWith("The award file holds no entries")) << messages()[0].toStdString();
       continue;
@@ -191,5 +318,5 @@ TEST_F(SideFileKinds, EmptyTextFilesSaySoAndAwardLineErrorsAreTitledRight) {
   EXPECT_TRUE(ImportAwardFile(file("faulty.txt")));
   ASSERT_EQ(prompts.asked.size(), 1u);
   EXPECT_EQ(prompts.asked[0].title, "Error occurred");
-  EXPECT_EQ(prompts.asked[0].text, "Award file has an error at line 1!");
+  EXPECT_EQ(prompts.asked[0].text, "Award file has an error at line 1!\r\nThe year is not a whole number: no year");
 }

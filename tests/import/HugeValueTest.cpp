@@ -39,6 +39,40 @@ TEST_F(ImportTest, AFortyMegabyteTitleIsCutToItsColumnAndTheFileImportedWhole) {
   EXPECT_TRUE(progressRec.steps.join("\n").contains(said));
 }
 
+// A profile ID too long for the key (here 1 MB) cannot be cut as a text is:
+// that profile is not imported, said in plain words with its line in the
+// file, and the trace shows the ID cut; the others are imported. Read by the
+// scan (the second such profile lies beyond the first megabyte, which the
+// scan lets go of), and by the parser (a document type leaves the file to it).
+TEST_F(ImportTest, AMegabyteProfileIdIsRefusedWithItsLineAndTheTraceCut) {
+  const QString longId = QString(1 << 20, QLatin1Char('7'));
+  const QString dvds = Dvd3("1", "Before") + Dvd3(longId, "Too long") +
+                       Dvd3(QString(1 << 20, QLatin1Char('8')), "Also") + Dvd3("3", "After");
+  for (const QString& doctype : {QString(), QString("<!DOCTYPE Collection>\r\n")}) {
+    SCOPED_TRACE(doctype.toStdString());
+    db().executeChecked("DELETE FROM Profiles");
+    progressRec.steps.clear();
+    prompts.asked.clear();
+    const QString text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + doctype + "<Collection>\r\n" + dvds +
+                         "</Collection>\r\n";
+    writeBytes(user.file("longid.xml"), text.toUtf8());
+    EXPECT_FALSE(import(user.file("longid.xml")));
+    EXPECT_EQ(column("SELECT Title FROM Profiles ORDER BY ProfileID"), (QStringList{"Before", "After"}));
+    const int line = doctype.isEmpty() ? 9 : 10;
+    for (const auto& [title, at] : {std::pair{"Too long", line}, std::pair{"Also", line + 6}}) {
+      const QString step = QString("Not imported: %1 (Line %2: The ID is longer than a profile's key can hold: "
+                                   "1048576 characters, at most 251.)").arg(title).arg(at);
+      EXPECT_TRUE(progressRec.steps.contains(step)) << progressRec.steps.join("\n").left(2000).toStdString();
+    }
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_TRUE(prompts.asked.back().text.startsWith("2 profiles could not be imported"));
+    const QString trace = user.readTrace();
+    EXPECT_FALSE(trace.contains("CHECK constraint"));
+    EXPECT_FALSE(trace.contains(longId.left(100)));
+    EXPECT_LT(trace.size(), 200'000);
+  }
+}
+
 TEST(ProgressWindow, AHugeStepTextIsShownShortened) {
   frmProgress window;
   window.Show("Import", true);

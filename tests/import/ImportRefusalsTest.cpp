@@ -2,6 +2,7 @@
 // (into an empty database, over a stored collection), with the file's line;
 // and packed collections whose file has another name than the archive.
 #include <QProcess>
+#include <sys/stat.h>
 
 #include "ImportFixture.h"
 #include "core/Files.h"
@@ -27,6 +28,14 @@ class ImportRefusals : public ImportTest {
     EXPECT_EQ(DumpAllRows(db()), before);
     return shown;
   }
+  // A new empty collection as the current one.
+  void freshCollection() {
+    CurrentDatabase.reset();
+    CurrentDatabase = Database::create(user.file(QString("fresh%1.mdb").arg(++collections_)));
+    CreateSchema(*CurrentDatabase);
+    IsProfiler3Database = false;
+  }
+  int collections_ = 0;
   static bool pack(const QString& archive, const QStringList& files) {
     QProcess p;
     p.start(SevenZipProgram(), QStringList{"a", "-y", "--", archive} + files);
@@ -37,22 +46,73 @@ class ImportRefusals : public ImportTest {
 
 }  // namespace
 
-// An entity of the file's own document type would be expanded where the whole
-// file is read, but not where a stored profile's element is read again: such
-// a file is refused both ways alike, with the line of its document type.
-TEST_F(ImportRefusals, AnEntityOfTheFilesOwnIsRefusedAlikeBothWays) {
-  QString dvds;
-  for (int i = 1; i <= 3; ++i) dvds += Dvd3(QString::number(i), i == 2 ? "Stored &nm; two" : "Stored one");
-  const QString text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!--DVD Profiler Collection Export-->\r\n"
-                       "<!DOCTYPE Collection [\r\n<!ENTITY nm \"entity\">\r\n]>\r\n<Collection>\r\n" + dvds +
-                       "</Collection>\r\n";
-  const QString file = user.file("entity.xml");
-  writeBytes(file, text.toUtf8());
-  const auto [empty, stored] = refusedBothWays(file);
-  EXPECT_EQ(empty, stored);
-  EXPECT_TRUE(empty.startsWith("Invalid collection file!\nThe document type declares entities of its own (\"nm\")"))
-      << empty.toStdString();
-  EXPECT_TRUE(empty.endsWith("\nLine 5")) << empty.toStdString();
+// A document type that declares anything is refused at once, both ways
+// alike, with the declaration and its line: an entity would be expanded where
+// the whole file is read but not where a stored profile's element is read
+// again, and the parser takes hours over thousands of attribute defaults
+// (each checked against the others, each applied to every element). A bare
+// document type is read.
+TEST_F(ImportRefusals, ADocumentTypeThatDeclaresAnythingIsRefusedAlikeBothWays) {
+  QString defaults;
+  for (int i = 0; i < 2000; ++i) defaults += " a" + QString::number(i) + " CDATA \"1\"";
+  const auto collection = [](const QString& doctype, const QString& secondTitle) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!--DVD Profiler Collection Export-->\r\n" + doctype +
+           "\r\n<Collection>\r\n" + Dvd3("1", "Stored one") + Dvd3("2", secondTitle) + Dvd3("3", "Stored three") +
+           "</Collection>\r\n";
+  };
+  const struct {
+    const char* what;
+    QString doctype;
+    QString secondTitle;
+    QString reason;
+    int line;
+  } refused[] = {
+      {"an entity", "<!DOCTYPE Collection [\r\n<!ENTITY nm \"entity\">\r\n]>", "Stored &nm; two", "\"<!ENTITY nm\"", 4},
+      {"attribute defaults", "<!DOCTYPE Collection [<!ATTLIST DVD" + defaults + ">]>", "Stored two",
+       "\"<!ATTLIST DVD\"", 3},
+      {"an element type", "<!DOCTYPE Collection [\r\n\r\n  <!ELEMENT Collection ANY>]>", "Stored two",
+       "\"<!ELEMENT Collection\"", 5},
+      {"a parameter entity", "<!DOCTYPE Collection [ %pe; ]>", "Stored two", "\"%pe;\"", 3},
+      {"a comment", "<!DOCTYPE Collection [<!-- a note -->]>", "Stored two", "\"<!-- a\"", 3},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    freshCollection();
+    const QString file = user.file("declares.xml");
+    writeBytes(file, collection(c.doctype, c.secondTitle).toUtf8());
+    const auto [empty, stored] = refusedBothWays(file);
+    EXPECT_EQ(empty, stored);
+    EXPECT_TRUE(empty.startsWith("Invalid collection file!\nThe document type declares " + c.reason +
+                                 "; declarations in a document type are not accepted.\n"))
+        << empty.left(300).toStdString();
+    EXPECT_TRUE(empty.endsWith(QString("\nLine %1").arg(c.line))) << empty.right(200).toStdString();
+  }
+  // Without declarations, a document type is no fault.
+  for (const char* doctype : {"<!DOCTYPE Collection>", "<!DOCTYPE Collection [ \r\n ]>",
+                              "<!DOCTYPE Collection SYSTEM \"collection.dtd\">"}) {
+    SCOPED_TRACE(doctype);
+    freshCollection();
+    prompts.asked.clear();
+    writeBytes(user.file("bare.xml"), collection(doctype, "Stored two").toUtf8());
+    EXPECT_TRUE(import(user.file("bare.xml")));
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Profiles"), 3);
+  }
+}
+
+// A pipe or a device given as the collection file is refused at once with a
+// plain message: read, it would block the program or never end.
+TEST_F(ImportRefusals, APipeOrADeviceIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(user.file("fifo.xml")).constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(user.file("fifo.7z")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link("/dev/zero", user.file("zero.xml")));
+  for (const char* name : {"fifo.xml", "fifo.7z", "zero.xml"}) {
+    SCOPED_TRACE(name);
+    prompts.asked.clear();
+    EXPECT_FALSE(import(user.file(name)));
+    EXPECT_EQ(lastMessage(), "Invalid collection file!\nThis is not a regular file but a folder, a device or a pipe; "
+                             "it is not read: " + user.file(name));
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Profiles"), 0);
+  }
 }
 
 // One start tag of 200,000 attributes (a parser checks each against all before

@@ -1,0 +1,69 @@
+// The pre-scan that refuses, before the parser sees them, a start tag of too
+// many attributes and a document type that declares anything: each text is
+// fed whole and one character at a time (a file is read in pieces).
+#include <gtest/gtest.h>
+
+#include "core/XmlPreScan.h"
+
+namespace {
+
+struct PreScanCase {
+  const char* what;
+  QString text;
+  XmlPreScan::DocumentTypes accepted;
+  XmlPreScan::Refusal refusal;
+  qint64 line;
+  QString reason;
+};
+
+}  // namespace
+
+TEST(XmlPreScan, RefusesDeclarationsAndDocumentTypesWhereTheParserWould) {
+  using D = XmlPreScan::DocumentTypes;
+  using R = XmlPreScan::Refusal;
+  QString attributes;
+  for (int i = 0; i <= kMaxXmlAttributes; ++i) attributes += QString(" a%1=\"\"").arg(i);
+  // For a refused declaration, reason holds the start of it that the message names.
+  const PreScanCase cases[] = {
+      {"a bare document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE Collection>\n<Collection/>", D::WithoutDeclarations,
+       R::None, 0, ""},
+      {"an empty subset and an external identifier with \"[\"",
+       "<!DOCTYPE Collection SYSTEM \"a[b].dtd\" [ \n ]>\n<Collection/>", D::WithoutDeclarations, R::None, 0, ""},
+      {"markup in comments, CDATA and values",
+       "<a b=\"<!DOCTYPE x [<!ENTITY\"><!-- <!DOCTYPE x [<!ENTITY e 'x'>] -->"
+       "<![CDATA[<!DOCTYPE x [<!ENTITY e 'x'>]>]]><?pi <!DOCTYPE x [<!ENTITY?></a>",
+       D::None, R::None, 0, ""},
+      {"an entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE Collection [\n  <!ENTITY nm \"x\">\n]>\n<Collection/>",
+       D::WithoutDeclarations, R::Declaration, 3, "<!ENTITY nm"},
+      {"attribute defaults after a quoted identifier",
+       "<!DOCTYPE C PUBLIC \"-//x\" 'y.dtd' [<!ATTLIST DVD a CDATA \"1\">]><C/>", D::WithoutDeclarations,
+       R::Declaration, 1, "<!ATTLIST DVD"},
+      {"a name beyond ASCII", "<!DOCTYPE C [\n<!ENTITY caf\u00E9 \"x\">]><C/>", D::WithoutDeclarations,
+       R::Declaration, 2, "<!ENTITY caf\u00E9"},
+      {"a parameter entity reference", "<!DOCTYPE C [%pe;]><C/>", D::WithoutDeclarations, R::Declaration, 1, "%pe;"},
+      {"a document type inside the root", "<C>\n<x/>\n<!DOCTYPE C [<!ELEMENT C ANY>]></C>", D::WithoutDeclarations,
+       R::Declaration, 3, "<!ELEMENT C"},
+      {"any document type where none is accepted", "<?xml version=\"1.0\"?>\n\n<!DOCTYPE C>\n<C/>", D::None,
+       R::DocumentType, 3, "Document type declarations are not accepted."},
+      {"too many attributes", "<C>\n<x" + attributes + "/></C>", D::WithoutDeclarations, R::Attributes, 2,
+       "An element has more than 1000 attributes; the limit is 1000."},
+  };
+  for (const PreScanCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlPreScan whole(c.accepted), piecewise(c.accepted);
+    whole.feed(QStringView(c.text));
+    for (qsizetype i = 0; i < c.text.size(); ++i) piecewise.feed(QStringView(c.text).sliced(i, 1));
+    const QByteArray utf8 = c.text.toUtf8();
+    XmlPreScan bytes(c.accepted);
+    bytes.feed(QByteArrayView(utf8));
+    for (const XmlPreScan* s : {&whole, &piecewise, &bytes}) {
+      EXPECT_EQ(s->refusal(), c.refusal);
+      EXPECT_EQ(s->refused(), c.refusal != R::None);
+      EXPECT_EQ(s->line(), c.line);
+      EXPECT_EQ(s->reason(), c.refusal == R::Declaration
+                                 ? "The document type declares \"" + c.reason +
+                                       "\"; declarations in a document type are not accepted."
+                                 : c.reason);
+    }
+  }
+}
