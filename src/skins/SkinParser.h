@@ -103,7 +103,10 @@ QString GetSkinTagValue(const QString& tagName, const QString& tagText, Recordse
 
 // ---- helpers of the tag routines ----
 
-// A value from the database or a translation made safe inside HTML.
+// A value from the database or a translation made safe wherever a skin puts
+// it: in element text, between double or single quotes of an attribute, and
+// in a script's string between either quote ("&", "<", ">", both quotes and
+// the backslash as references, so nothing ends the value or escapes its end).
 QString HtmlText(const QString& text);
 // A column of the record as text: "" for null, dates as GeneralDateText,
 // numbers in their usual form. Raises DbError for a column the record lacks.
