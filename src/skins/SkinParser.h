@@ -48,6 +48,8 @@ struct SkinExportOptions {
   // The headshots copied into the export folder so far: one options object
   // serves a whole export run, so each file is copied once per run.
   std::shared_ptr<QSet<QString>> copiedHeadshots = std::make_shared<QSet<QString>>();
+  // The cover scans copied into the export folder so far, likewise.
+  std::shared_ptr<QSet<QString>> copiedCovers = std::make_shared<QSet<QString>>();
 };
 
 // The skin of the page being rendered ("" for a preview of unsaved text).
