@@ -185,7 +185,9 @@ void BM_MarkupOverview(benchmark::State& state) {
 BENCHMARK(BM_MarkupOverview)->Arg(0)->Arg(1);
 
 // One construct 100,000 times (arg 0: plain characters, the yardstick).
-enum MarkupRepeat { Characters, CharactersAndOneTag, Attributes, Nested, Misnested, FormattingKept, PageFrames, Styles };
+enum MarkupRepeat {
+  Characters, CharactersAndOneTag, Attributes, Nested, Misnested, FormattingKept, PageFrames, Styles, Elements
+};
 
 QString repeated(int kind, int n) {
   QString t;
@@ -211,6 +213,7 @@ QString repeated(int kind, int n) {
       t += "</body></html>";
       break;
     case Styles: t = QString("<span style=\"color:red;position:fixed;margin:-1px\">x</span>").repeated(n); break;
+    case Elements: t = QString("<b>x</b>").repeated(n); break;
   }
   return t;
 }
@@ -232,6 +235,8 @@ BENCHMARK(BM_MarkupRepeated)
     ->Args({FormattingKept, 100000})
     ->Args({PageFrames, 100000})
     ->Args({Styles, 100000})
+    ->Args({Elements, 10000})
+    ->Args({Elements, 100000})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
