@@ -10,7 +10,8 @@
 // the page ("outside"); read as the body of a whole page, no result may give
 // the page's html or body element an attribute or its head an element
 // ("frame"); and the filter must give every result back unchanged
-// ("unstable"). Any count above 0 fails the program (exit code 1).
+// ("unstable"). Any count above 0 fails the program (exit code 1), and so
+// does a payload as written that the judge does not find at fault.
 //
 // The other benchmarks give the filter's time on an overview and on one
 // construct repeated 100,000 times (attributes on one tag, nested and
@@ -35,8 +36,10 @@ namespace {
 
 bool judgedFaults = false;
 
-// The judge, run as "python3 -c <script> <file>": the file holds a JSON array
-// of the results; the script prints its counts and a few examples as JSON.
+// The judge, run as "python3 -c <script> <file>": the file holds a JSON
+// object of the results and of controls (the payloads as written, each of
+// which the judge must find at fault); the script prints its counts and a few
+// examples as JSON.
 const char* kHtml5libJudge = R"PY(
 import json, re, sys
 from multiprocessing import Pool
@@ -105,9 +108,14 @@ def judge(text):
     return (outside(text), frame(text))
 
 if __name__ == "__main__":
-    texts = sorted(set(json.load(open(sys.argv[1], encoding="utf-8"))))
-    counts = {"judged": len(texts), "outside": 0, "frame": 0}
+    given = json.load(open(sys.argv[1], encoding="utf-8"))
+    texts = sorted(set(given["results"]))
+    counts = {"judged": len(texts), "outside": 0, "frame": 0, "controlsMissed": 0}
     examples = []
+    for control in given["controls"]:
+        if judge(control) == (None, None):
+            counts["controlsMissed"] += 1
+            examples.append("control not found at fault: %r" % control)
     with Pool(3) as pool:
         for text, (o, f) in zip(texts, pool.imap(judge, texts, chunksize=256)):
             for key, found in (("outside", o), ("frame", f)):
@@ -137,9 +145,12 @@ void BM_MarkupGeneratedAttacks(benchmark::State& state) {
     ForEachMarkupAttack(check);
     ForEachRandomMarkupAttack(int(state.range(0)), 81u, check);
 
+    QJsonArray controls;
+    for (const QString& payload : MarkupPayloads()) controls.append(payload);
     QTemporaryDir folder;
     QFile file(folder.filePath("results.json"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(results).toJson(QJsonDocument::Compact)) < 0) {
+    const QJsonObject given{{"results", results}, {"controls", controls}};
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(given).toJson(QJsonDocument::Compact)) < 0) {
       state.SkipWithError("cannot write the results for the judge");
       judgedFaults = true;
       return;
@@ -157,14 +168,16 @@ void BM_MarkupGeneratedAttacks(benchmark::State& state) {
     for (const QJsonValue& example : counts.value("examples").toArray())
       fprintf(stderr, "%s\n", qPrintable(example.toString()));
     const double outside = counts.value("outside").toDouble(), frame = counts.value("frame").toDouble();
+    const double missed = counts.value("controlsMissed").toDouble();
     state.counters["inputs"] = double(inputs);
     state.counters["judged"] = counts.value("judged").toDouble();
     state.counters["outside"] = outside;
     state.counters["frame"] = frame;
     state.counters["unstable"] = double(unstable);
-    fprintf(stderr, "inputs %lld, judged %.0f (distinct), outside %.0f, frame %.0f, unstable %lld\n", inputs,
-            counts.value("judged").toDouble(), outside, frame, unstable);
-    if (outside > 0 || frame > 0 || unstable > 0 || counts.value("judged").toDouble() < 1) {
+    state.counters["controlsMissed"] = missed;
+    fprintf(stderr, "inputs %lld, judged %.0f (distinct), outside %.0f, frame %.0f, unstable %lld, controls missed %.0f\n",
+            inputs, counts.value("judged").toDouble(), outside, frame, unstable, missed);
+    if (outside > 0 || frame > 0 || unstable > 0 || missed > 0 || counts.value("judged").toDouble() < 1) {
       state.SkipWithError("the judge found results outside the allow-list");
       judgedFaults = true;
     }
