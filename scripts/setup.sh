@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev qt6-declarative-dev
   libsqlite3-dev zlib1g-dev libsodium-dev libgumbo-dev
   p7zip-full subversion xvfb xauth
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev python3-html5lib
 )
 
 missing=()

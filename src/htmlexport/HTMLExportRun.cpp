@@ -240,7 +240,7 @@ QString HTMLExportRun::renderPage(Recordset& row, int coverSource, bool isEpisod
     if (coverSource == HTMLExportOptions::CopyLocalCovers)
       page.replace(PathToFileURL(CoverFolder), QStringLiteral("../Covers/"));
     else if (coverSource == HTMLExportOptions::CatalogueThumbnails)
-      page.replace(PathToFileURL(CoverFolder), kCatalogueThumbnailBase + key.left(2) + QLatin1Char('/'));
+      page.replace(PathToFileURL(CoverFolder), kCatalogueThumbnailBase + ExportLinkFileName(key.left(2)) + QLatin1Char('/'));
   }
   return page;
 }
@@ -280,9 +280,10 @@ void HTMLExportRun::CreateHTMLProfile(Recordset& row, int coverSource, bool isEp
     writePage(QStringLiteral("Episodes/"), *pageName, page);
   }
 
+  // A profile made here and an episode have no catalogue thumbnail: their covers are the site's own.
   const bool programMade = key.left(3).compare(QLatin1String("trv"), Qt::CaseInsensitive) == 0;
   if (pageName && (coverSource == HTMLExportOptions::CopyLocalCovers ||
-                   (coverSource == HTMLExportOptions::CatalogueThumbnails && programMade)))
+                   (coverSource == HTMLExportOptions::CatalogueThumbnails && (programMade || isEpisode))))
     copyCovers(*pageName);
 }
 
@@ -291,6 +292,9 @@ void HTMLExportRun::writeRenderedEpisode(const QString& episodeId, const QString
   if (episodesDone_.contains(episodeId)) return;
   episodesDone_.insert(episodeId);
   writePage(QStringLiteral("Episodes/"), pageName, bytes, unchanged);
+  if (options_.coverSource == HTMLExportOptions::CopyLocalCovers ||
+      options_.coverSource == HTMLExportOptions::CatalogueThumbnails)
+    copyCovers(pageName);
 }
 
 void HTMLExportRun::writeEpisodePage(const QString& episodeId) {
@@ -299,7 +303,7 @@ void HTMLExportRun::writeEpisodePage(const QString& episodeId) {
   episodesDone_.insert(episodeId);
   Recordset row = OpenSkinRecord(episodeId, true);
   if (row.eof()) return;
-  CreateHTMLProfile(row, -1, true);
+  CreateHTMLProfile(row, options_.coverSource, true);
 }
 
 bool HTMLExportRun::GetBoxsetChildList(QString& listText, const QString& boxSetId, const QString& sortExpr,

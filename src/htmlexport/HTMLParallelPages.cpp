@@ -60,7 +60,7 @@ class WorkerPages {
     Recordset row = OpenSkinRecord(episodeId, true);
     if (row.eof()) return;
     const QString id = row.text(QStringLiteral("EpisodeID"));
-    const QByteArray bytes = HTMLExportRun::pageBytes(run_.renderPage(row, -1, true, options_));
+    const QByteArray bytes = HTMLExportRun::pageBytes(run_.renderPage(row, coverSource_, true, options_));
     const std::optional<QString> name = HTMLExportRun::pageNameOf(id);
     if (!name) {
       TraceLog(QStringLiteral("CreateHTMLProfile: no page for the ID \"") + id + QStringLiteral("\""),

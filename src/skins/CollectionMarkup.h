@@ -6,21 +6,47 @@
 // Keeps the formatting markup that collection texts use and nothing else:
 // - elements: text styling (b, i, u, s, em, strong, font, span, sub, sup, ...),
 //   paragraphs and breaks (p, br, hr, div, headings, blockquote, pre), lists,
-//   tables, images and links, and the frame of a text that is a whole page
-//   (html, head, body);
+//   tables, images and links;
 // - attributes: layout and colours (align, width, color, face, size, ...),
-//   titles and alternative texts, a style without anything it could load,
-//   "href" of a link and "src" of an image when the address is http(s) or one
-//   of the program's own (relative, as "blank.html?..." or "..\Images\..."),
-//   and a link's target "_blank";
-// - script, style, frames, objects, embeds, forms, "base", "meta" and "link"
-//   go, and so do comments; the content of script, style, frame and object
-//   elements goes with them, that of other unknown tags stays as text. A tag
-//   of those that is never closed (an overview that mentions "<Title>") is
-//   shown as the text it is, and what follows it stays.
-// The text is read by an HTML5 parser, as a browser reads it, and the result
-// is written anew: text escaped, each kept element from its name and its kept
-// attributes, every value in double quotes. Nothing of the input reaches the
-// result as markup, so no removed piece can join its neighbours into a tag.
-// Line breaks ("\r\n") stay as written. The result read again gives itself.
+//   titles and alternative texts, "href" of a link and "src" of an image when
+//   AllowedTextAddress accepts the address, a link's target "_blank", and a
+//   style, of which only the declarations that format text and boxes in place
+//   are kept (StyleDeclarationsInPlace);
+// - script, style, frames, objects, embeds, forms, svg, math, "base", "meta"
+//   and "link" go, and so do comments; the content of script, style, frame,
+//   object, svg and math elements goes with them, that of other unknown tags
+//   stays as text. A tag of those that is never closed (an overview that
+//   mentions "<Title>") is shown as the text it is, and what follows it stays;
+// - the frame of a page (html, head, body) is never written, so a text never
+//   changes the page it is shown in: a text that is a whole page gives its
+//   content, and one that only mentions "<html>" (no "</html>" follows) shows
+//   the tag as text.
+// The text is read as an HTML tokenizer reads it; each piece is written anew
+// (text escaped, each kept tag from its name and its kept attributes) and the
+// nesting made explicit, with at most a fixed depth of elements, so that the
+// HTML5 parser that then builds the tree (Gumbo) has no misnested markup to
+// mend: its time, and the filter's, stays linear in the size of the text
+// however a construct repeats. The tree is written anew again: text escaped
+// with both quote kinds, every value unquoted with every character that could
+// end it escaped. The result therefore holds no quote character at all, so it
+// cannot end an attribute of the page it is put into, and nothing of the input
+// reaches it as markup, so no removed piece can join its neighbours into a
+// tag. Line breaks ("\r\n") stay as written. The result read again gives itself.
 QString AllowedMarkup(const QString& html);
+
+// Whether an address from a collection text may reach a page: http(s), or one
+// relative to the page ("blank.html?...", "../Images/a.jpg"); never another
+// scheme (javascript:, data:, file:, ...), a host of its own ("//host") or a
+// path from a root ("/etc", "\\server"), whatever blanks, control characters
+// or letter cases disguise it.
+bool AllowedTextAddress(const QString& address);
+
+// The declarations of a style (an attribute's value, references decoded) that
+// format text and boxes in place, written anew as "property: value; ...":
+// colours, fonts (sizes up to a few times the usual), text alignment and
+// spacing, margins, paddings and borders, widths, floats, list and table
+// styles. Each declaration is checked on its own; one with a property outside
+// that list (position, z-index, opacity, transform, display, visibility, ...),
+// a negative number, a function other than a colour, an address, an escape or
+// a comment is left out. "" when none is left.
+QString StyleDeclarationsInPlace(const QString& style);

@@ -80,7 +80,8 @@ std::vector<SkinTagRow> buildTable() {
          return GetTRVOriginalSortTitle(t, col(c, "SortTitle"), col(c, "OriginalSortTitle"), false, c.exportMode);
        }},
       // Cover.
-      {{"IMAGE"}, E, [](Tag t, Ctx c) { return GetDPImage(t, c.id, c.exportMode, false, c.options); }},
+      {{"IMAGE"}, E,
+       [](Tag t, Ctx c) { return GetDPImage(t, c.id, c.exportMode, false, c.options, c.isEpisode); }},
       // People.
       {{"CAST", "ACTORS"}, E, [](Tag t, Ctx c) { return GetDPCast(t, c.id, c.isEpisode, c.exportMode, c.options); }},
       {{"CREW"}, E,

@@ -61,8 +61,10 @@ bool CreateNewSkin(const QString& skinName) {
       QStringLiteral("</SCRIPT>"),
       QStringLiteral("</HEAD>"),
       QStringLiteral("<BODY>"),
-      QStringLiteral("Copy all images used by the skin into folder<br/>") + (folder + QStringLiteral("Images")).toHtmlEscaped() +
-          QStringLiteral("<br/>"),
+      // The skin's picture folder as its pages reach it: the folder itself in
+      // the program, the site's own "../Images/" in the HTML export (which
+      // copies the folder there), so no published page names a folder here.
+      QStringLiteral("Copy all images used by the skin into folder<br/>$DPIMAGES.<br/>"),
       QStringLiteral("</BODY>"),
       QStringLiteral("</HTML>"),
   };

@@ -11,7 +11,7 @@
 #include "skins/SkinRender.h"
 
 QString GetDPImage(const QString& tagText, const QString& id, bool exportMode, bool linkToProfile,
-                   const SkinExportOptions& options) {
+                   const SkinExportOptions& options, bool isEpisode) {
   return RecoveringTag(exportMode, QStringLiteral("IMAGE"), QStringLiteral("GetDPImage"), [&](QString& out) {
     const QString face = GetTagAttribute(tagText, QStringLiteral("Face"), QStringLiteral("FRONT")).toUpper();
     QString letter;
@@ -25,7 +25,8 @@ QString GetDPImage(const QString& tagText, const QString& id, bool exportMode, b
     const QString file = CoverFolder + fileName;
     const bool programMade = bare.left(3).toLower() == QLatin1String("trv");
     const bool thumbnails = options.cover == SkinExportOptions::CoverSource::Thumbnails;
-    if (exportMode && thumbnails && letter == QLatin1String("s")) return;
+    // The catalogue has no spine thumbnails.
+    if (exportMode && thumbnails && !programMade && !isEpisode && letter == QLatin1String("s")) return;
     const QString height = GetTagAttribute(tagText, QStringLiteral("HEIGHT"), QString());
     const QString width = GetTagAttribute(tagText, QStringLiteral("WIDTH"), height.isEmpty() ? QStringLiteral("160") : QString());
     QString size;
@@ -52,12 +53,21 @@ QString GetDPImage(const QString& tagText, const QString& id, bool exportMode, b
             q + size + QStringLiteral("></A>");
       return;
     }
-    QString source = q + url + q;
-    if (linkToProfile && thumbnails && !programMade)
-      source = q + kCatalogueThumbnailBase + bare.left(2) + QLatin1Char('/') + fileName + q;
-    if (programMade && options.cover != SkinExportOptions::CoverSource::LinkLocal)
-      source.replace(PathToFileURL(CoverFolder), QStringLiteral("../Covers/"));
-    if (!((!programMade && thumbnails) || QFileInfo::exists(file))) return;
+    // Export mode: every address reaches into the site, unless the user chose
+    // links to the local scans (for use on this machine only).
+    QString source;
+    if (options.cover == SkinExportOptions::CoverSource::LinkLocal) {
+      if (!QFileInfo::exists(file)) return;
+      source = q + url + q;
+    } else if (thumbnails && !programMade && !isEpisode) {
+      // The catalogue has a thumbnail of every profile it knows (not of
+      // profiles made here, nor of episodes).
+      source = q + kCatalogueThumbnailBase + ExportLinkFileName(bare.left(2)) + QLatin1Char('/') +
+               ExportLinkFileName(fileName) + q;
+    } else {
+      if (!QFileInfo::exists(file)) return;
+      source = q + CopyIntoExportFolder(file, QStringLiteral("Covers"), options.exportFolder, options.copiedCovers.get()) + q;
+    }
     if (!linkToProfile)
       out = QStringLiteral("<A HREF=") + source + QStringLiteral("><IMG SRC=") + source + size + QStringLiteral("></A>");
     else

@@ -150,7 +150,22 @@ QString ParseSkin(const QString& skinText, Recordset& record, bool isEpisode, co
 
 // ---- helpers ----
 
-QString HtmlText(const QString& text) { return text.toHtmlEscaped(); }
+QString HtmlText(const QString& text) {
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case u'&': out += QLatin1String("&amp;"); break;
+      case u'<': out += QLatin1String("&lt;"); break;
+      case u'>': out += QLatin1String("&gt;"); break;
+      case u'"': out += QLatin1String("&quot;"); break;
+      case u'\'': out += QLatin1String("&#39;"); break;
+      case u'\\': out += QLatin1String("&#92;"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
 
 QString NumberText(double value) {
   QString t = QString::number(value, 'g', 15);

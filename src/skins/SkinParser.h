@@ -48,6 +48,8 @@ struct SkinExportOptions {
   // The headshots copied into the export folder so far: one options object
   // serves a whole export run, so each file is copied once per run.
   std::shared_ptr<QSet<QString>> copiedHeadshots = std::make_shared<QSet<QString>>();
+  // The cover scans copied into the export folder so far, likewise.
+  std::shared_ptr<QSet<QString>> copiedCovers = std::make_shared<QSet<QString>>();
 };
 
 // The skin of the page being rendered ("" for a preview of unsaved text).
@@ -103,7 +105,10 @@ QString GetSkinTagValue(const QString& tagName, const QString& tagText, Recordse
 
 // ---- helpers of the tag routines ----
 
-// A value from the database or a translation made safe inside HTML.
+// A value from the database or a translation made safe wherever a skin puts
+// it: in element text, between double or single quotes of an attribute, and
+// in a script's string between either quote ("&", "<", ">", both quotes and
+// the backslash as references, so nothing ends the value or escapes its end).
 QString HtmlText(const QString& text);
 // A column of the record as text: "" for null, dates as GeneralDateText,
 // numbers in their usual form. Raises DbError for a column the record lacks.

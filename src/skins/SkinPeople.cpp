@@ -172,31 +172,38 @@ QString GetHeadshotImageTag(const QString& name, const QString& width, int birth
       break;
     }
   if (file.isEmpty()) return QString();
-  const QString fileName = QFileInfo(file).fileName();
   if (!exportMode || options.cover == SkinExportOptions::CoverSource::LinkLocal)
     return QStringLiteral("<IMG SRC='") + PathToFileURL(file) + QStringLiteral("' WIDTH=") + width + QLatin1Char('>');
+  return QStringLiteral("<IMG SRC='") +
+         CopyIntoExportFolder(file, QStringLiteral("Headshots"), options.exportFolder, options.copiedHeadshots.get()) +
+         QStringLiteral("' WIDTH=") + width + QLatin1Char('>');
+}
+
+QString CopyIntoExportFolder(const QString& file, const QString& subfolder, const QString& exportFolder,
+                             QSet<QString>* copied) {
+  const QString fileName = QFileInfo(file).fileName();
+  const QString address = QStringLiteral("../") + subfolder + QLatin1Char('/') + ExportLinkFileName(fileName);
   // The export renders pages on several threads: one at a time looks for and
   // makes a copy.
   static std::mutex copying;
   const std::lock_guard<std::mutex> guard(copying);
-  if (!options.copiedHeadshots || !options.copiedHeadshots->contains(fileName)) {
-    QString folder = options.exportFolder;
-    if (folder.isEmpty()) throw FileError(Translate(QStringLiteral("No export folder is chosen.")));
-    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
-    folder += QStringLiteral("Headshots/");
-    CreateFolderPath(folder);
-    const QString target = folder + fileName;
-    // A copy that holds the headshot's bytes already stays as it is, so an
-    // unchanged site is not written again (and a read-only one takes the run).
-    if (!SameFileBytes(file, target)) {
-      if (QFileInfo::exists(target) && !QFile::remove(target))
-        throw FileError(Translate(QStringLiteral("Cannot replace the file ")) + target);
-      if (!QFile::copy(file, target)) throw FileError(Translate(QStringLiteral("Cannot copy the file ")) + file);
-    }
-    if (options.copiedHeadshots) options.copiedHeadshots->insert(fileName);
+  const QString key = subfolder + QLatin1Char('/') + fileName;
+  if (copied && copied->contains(key)) return address;
+  QString folder = exportFolder;
+  if (folder.isEmpty()) throw FileError(Translate(QStringLiteral("No export folder is chosen.")));
+  if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
+  folder += subfolder + QLatin1Char('/');
+  CreateFolderPath(folder);
+  const QString target = folder + fileName;
+  // A copy that holds the file's bytes already stays as it is, so an
+  // unchanged site is not written again (and a read-only one takes the run).
+  if (!SameFileBytes(file, target)) {
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+      throw FileError(Translate(QStringLiteral("Cannot replace the file ")) + target);
+    if (!QFile::copy(file, target)) throw FileError(Translate(QStringLiteral("Cannot copy the file ")) + file);
   }
-  return QStringLiteral("<IMG SRC='../Headshots/") + ExportLinkFileName(fileName) + QStringLiteral("' WIDTH=") + width +
-         QLatin1Char('>');
+  if (copied) copied->insert(key);
+  return address;
 }
 
 QString GetPersonLink(const QString& name, bool colorNames, bool showHeadshot, const QString& headshotWidth,

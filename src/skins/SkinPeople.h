@@ -57,6 +57,15 @@ QString GetPersonLink(const QString& name, bool colorNames, bool showHeadshot, c
 // "Headshots", once per export run. A failing copy raises FileError.
 QString GetHeadshotImageTag(const QString& name, const QString& width, int birthYear, bool exportMode,
                             const SkinExportOptions& options = SkinExportOptions());
+// Copies a picture into a folder of the exported site (subfolder "Covers" or
+// "Headshots" of exportFolder, made when missing) under its own file name and
+// gives the address a page of the site reaches it by ("../Covers/" and the
+// name, percent-encoded). copied (may be null) holds what this export run has
+// copied so far ("Covers/<name>"), so each file is copied once per run; a copy
+// that holds the file's bytes already is left as it is. Raises FileError when
+// no export folder is set or the copy fails.
+QString CopyIntoExportFolder(const QString& file, const QString& subfolder, const QString& exportFolder,
+                             QSet<QString>* copied);
 // The CAST and ACTORS tags.
 QString GetDPCast(const QString& tagText, const QString& id, bool isEpisode, bool exportMode,
                   const SkinExportOptions& options = SkinExportOptions());

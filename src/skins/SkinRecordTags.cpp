@@ -334,7 +334,11 @@ QString SkinCoverPath(const SkinContext& c) {
       case SkinExportOptions::CoverSource::Thumbnails: {
         QString key = c.id;
         key.remove(QStringLiteral("Key_"));
-        return kCatalogueThumbnailBase + key.left(2) + QLatin1Char('/');
+        // Episodes and profiles made here have no thumbnail in the catalogue:
+        // their covers are the site's own.
+        if (c.isEpisode || key.left(3).compare(QLatin1String("trv"), Qt::CaseInsensitive) == 0)
+          return QStringLiteral("../Covers/");
+        return kCatalogueThumbnailBase + ExportLinkFileName(key.left(2)) + QLatin1Char('/');
       }
       case SkinExportOptions::CoverSource::LinkLocal: break;
     }

@@ -10,6 +10,7 @@
 #include "database/AwardQuery.h"
 #include "database/CrewMapping.h"
 #include "platform/Db.h"
+#include "skins/CollectionMarkup.h"
 #include "skins/SkinHeaderVars.h"
 #include "skins/SkinPeople.h"
 #include "skins/SkinScriptBlock.h"
@@ -22,6 +23,10 @@ QString q(const QString& text) { return B::quoted(text); }
 bool flag(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
 QString flagText(const Recordset& rs, const char* column) { return B::boolText(flag(rs, column)); }
 QString text(const Recordset& rs, const char* column) { return rs.text(QString::fromLatin1(column)); }
+
+// A link's address as a skin gets it: only a web address or one relative to
+// the page; any other ("javascript:", "file:", a path from a root) is empty.
+QString linkAddress(const QString& address) { return AllowedTextAddress(address) ? address : QString(); }
 
 // A timestamp as a script date with the month 1 to 12; a missing one is null.
 QString eventDate(const QVariant& v) {
@@ -138,16 +143,21 @@ QString GetTRVHeaderVars(const QString& tagText, const QString& id, bool isEpiso
     if (infos) {
       QStringList out;
       for (Recordset rs = SkinRows("SELECT * FROM AdditionalInfo WHERE ProfileID = ? ORDER BY rowid", {id}); !rs.eof();
-           rs.moveNext())
-        out << B::element(QStringLiteral("TRV_AdditionalInfo"),
-                          {q(text(rs, "InfoName")), q(text(rs, "InfoValue")), q(text(rs, "InfoType"))});
+           rs.moveNext()) {
+        // A link there is the same link as in TRV_Links (types compare as the query does, without case).
+        const QString type = text(rs, "InfoType");
+        const QString value = type.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0
+                                  ? linkAddress(text(rs, "InfoValue"))
+                                  : text(rs, "InfoValue");
+        out << B::element(QStringLiteral("TRV_AdditionalInfo"), {q(text(rs, "InfoName")), q(value), q(type)});
+      }
       b.array(QStringLiteral("TRV_AdditionalInfos"), out);
     }
     if (links) {
       QStringList out;
       for (Recordset rs = SkinRows("SELECT * FROM AdditionalInfo WHERE ProfileID = ? AND InfoType = 'Link' ORDER BY rowid", {id});
            !rs.eof(); rs.moveNext())
-        out << B::element(QStringLiteral("TRV_Link"), {q(text(rs, "InfoName")), q(text(rs, "InfoValue"))});
+        out << B::element(QStringLiteral("TRV_Link"), {q(text(rs, "InfoName")), q(linkAddress(text(rs, "InfoValue")))});
       b.array(QStringLiteral("TRV_Links"), out);
     }
     if (events) {

@@ -226,7 +226,7 @@ QString GetDPRegions(const QString& tag, const QString& profileId, bool singleRe
       result.replace(QLatin1Char('2'), QLatin1Char('B'));
       result.replace(QLatin1Char('3'), QLatin1Char('C'));
     }
-    if (!result.isEmpty() && result != QLatin1String("0")) out = SkinAttr(tag, "Prefix", "") + result;
+    if (!result.isEmpty() && result != QLatin1String("0")) out = SkinAttr(tag, "Prefix", "") + HtmlText(result);
     else out = SkinAttr(tag, "NoRegion", "Region 0");
   });
 }

@@ -158,13 +158,13 @@ TEST_F(ProfileWindowTest, TextPages) {
       {"a\nb", frame.arg("a<br/>b")},
       {"", frame.arg("")},
       // Capital line-break tags are no markup: line breaks convert, "..\" stays.
-      {"<BR>x\n..\\img.png", frame.arg("<br>x<br/>..\\img.png")},
-      {"one<br>two\n<img src='..\\pic.jpg'>", frame.arg("one<br>two\n<img src=\"file:///tmp/my%20temp/pic.jpg\">")},
-      {"<HTML><body>x\ny</body></HTML>", "<html><head></head><body>x<br/>y</body></html>"},
+      {"<BR>x\n..\\img.png", frame.arg("<br>x<br/>..&#92;img.png")},
+      {"one<br>two\n<img src='..\\pic.jpg'>", frame.arg("one<br>two\n<img src=file:///tmp/my%20temp/pic.jpg>")},
+      // A text that is a whole page shows inside the program's page, without its frame.
+      {"<HTML><body>x\ny</body></HTML>", frame.arg("x<br/>y")},
       // The collection's text keeps its formatting only.
       {"a<iframe srcdoc=\"<script>x()</script>\"></iframe>\n<b onclick=\"x()\">b</b>", frame.arg("a<br/><b>b</b>")},
-      {"<html><head><base href=\"https://x.org/\"><style>p{}</style></head><body>x</body></html>",
-       "<html><head></head><body>x</body></html>"},
+      {"<html><head><base href=\"https://x.org/\"><style>p{}</style></head><body>x</body></html>", frame.arg("x")},
   };
   for (const auto& [text, page] : cases) EXPECT_EQ(TextPageHtml(text, temp), page) << text.toStdString();
 

@@ -209,9 +209,16 @@ TEST(SkinParser, CollectionHtmlKeepsItsFormattingMarkupOnly) {
       {"<img alt=\">\" onerror='alert(1)' src=\"c.jpg\"/>", "<img alt=\">\" src=\"c.jpg\"/>"},
       {"<img/onerror=alert(1)>", "<img>"},
       {"<b ONMOUSEOVER=\"x()\">bold</b>", "<b>bold</b>"},
-      {"<body onload=\"x()\">b</body>", "<body>b</body>"},
-      // A style that could load something goes.
+      // A style keeps the declarations that format in place, each checked on its own.
       {"<p style=\"background:url(x.png)\">u</p>", "<p>u</p>"},
+      {"<a href=\"http://evil.example/x\" style=\"position:fixed;top:0;left:0;width:100%;height:100%;"
+       "z-index:2147483647;opacity:0\">.</a>",
+       "<a href=\"http://evil.example/x\" style=\"width: 100%\">.</a>"},
+      {"<div style=\"COLOR: Red ; margin:0 -4px; transform:scale(9); display:none; visibility:hidden; "
+       "font-family: 'Times New Roman', serif; font-size: 900px; border: 1px solid rgb(1, 2, 3) !important\">d</div>",
+       "<div style=\"color: Red; font-family: 'Times New Roman', serif; border: 1px solid rgb(1, 2, 3)\">d</div>"},
+      {"<span style=\"color:/**/red; color: r\\65 d; font-size: 12pt; line-height: 0; margin-left: -1em\">s</span>",
+       "<span style=\"font-size: 12pt\">s</span>"},
       {"<span style=\"background:u&#114;l(x)\">e</span>", "<span>e</span>"},
       {"<div style=\"width: expression(alert(1))\">d</div>", "<div>d</div>"},
       // Addresses: http(s) and the program's own only.
@@ -223,9 +230,20 @@ TEST(SkinParser, CollectionHtmlKeepsItsFormattingMarkupOnly) {
       {"<img src=\"http://x.org/a.jpg\"><img src=\"data:image/png;base64,AA\"><img src=\"file:///etc/a.png\">"
        "<img src=\"//evil.example/a.png\">",
        "<img src=\"http://x.org/a.jpg\"><img><img><img>"},
+      // A path from a root of the disk, or a host of its own, is no address of the page's.
+      {"<a href=\"/etc/passwd\">r</a><img src=\" \\\\server\\a.png\"><a href=\"../Images/b.jpg\">b</a>",
+       "<a>r</a><img><a href=\"../Images/b.jpg\">b</a>"},
       // Comments go, read as a browser reads them.
       {"a<!-- <a title=\"-->\"><img src=x onerror=alert(1)>", "a\"><img src=x>"},
       {"a<!-->b<?xml x?>c<!DOCTYPE html>d", "abcd"},
+      // The frame of a page is never written: a whole page gives its content,
+      // its head goes, and attributes of html and body go with their tags.
+      {"<html style=\"display:none\"><head><title>T</title><style>b{}</style></head>"
+       "<body bgcolor=\"red\" text=\"yellow\" onload=\"x()\"><b>b</b></body></html>",
+       "<b>b</b>"},
+      {"<body onload=\"x()\">b</body>", "b"},
+      // An old index prompt writes nothing of its own.
+      {"a<isindex prompt=p>b", "ab"},
   };
   for (const Case& c : cases) {
     const QString out = AllowedMarkup(c.in);
@@ -239,19 +257,30 @@ TEST(SkinParser, CollectionHtmlIsWrittenAnewByTheFilter) {
   const Case cases[] = {
       // A removed piece never joins its neighbours into a tag.
       {"Hello <<x>script>document.title=\"PWNED\"<<x>/script> and <<!---->img src=x onerror=alert(1)>",
-       "Hello &lt;script&gt;document.title=\"PWNED\"&lt;/script&gt; and &lt;img src=x onerror=alert(1)&gt;"},
-      {"<<x>a href=\"javascript:alert(1)\">x", "&lt;a href=\"javascript:alert(1)\"&gt;x"},
+       "Hello &lt;script&gt;document.title=&quot;PWNED&quot;&lt;/script&gt; and &lt;img src=x onerror=alert(1)&gt;"},
+      {"<<x>a href=\"javascript:alert(1)\">x", "&lt;a href=&quot;javascript:alert(1)&quot;&gt;x"},
       {"<<x>iframe srcdoc=\"&lt;script&gt;alert(1)&lt;/script&gt;\">",
-       "&lt;iframe srcdoc=\"&lt;script&gt;alert(1)&lt;/script&gt;\"&gt;"},
+       "&lt;iframe srcdoc=&quot;&lt;script&gt;alert(1)&lt;/script&gt;&quot;&gt;"},
       {"<</x>b>bold?</b>", "&lt;b&gt;bold?"},
       {"<<?x>img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
-      // Text is escaped; kept elements are written from their names and kept attributes, values quoted.
-      {"3 < 4 > 2 & 1 &amp; &lt; &nbsp;&eacute;", "3 &lt; 4 &gt; 2 &amp; 1 &amp; &lt; &nbsp;\u00e9"},
+      // Text is escaped, quotes and backslashes too; kept elements are written
+      // from their names and kept attributes, values unquoted with every
+      // character that could end them escaped: no quote is left to end an
+      // attribute of the page the text is put into.
+      {"3 < 4 > 2 & 1 &amp; &lt; &nbsp;&eacute; \"q\" 'a' \\", "3 &lt; 4 &gt; 2 &amp; 1 &amp; &lt; &nbsp;\u00e9 &quot;q&quot; &#39;a&#39; &#92;"},
       {"<A HREF=http://x.org/?a=1&amp;b=2 TITLE='say \"hi\" <b>' onclick=x()>l</A>",
-       "<a href=\"http://x.org/?a=1&amp;b=2\" title=\"say &quot;hi&quot; &lt;b&gt;\">l</a>"},
-      {"<img src=a.jpg alt=x/>", "<img src=\"a.jpg\" alt=\"x/\">"},
+       "<a href=http://x.org/?a&#61;1&amp;b&#61;2 title=say&#32;&quot;hi&quot;&#32;&lt;b&gt;>l</a>"},
+      {"<img src=a.jpg alt=x/ title=\"\">", "<img src=a.jpg alt=x/ title>"},
       {"<b>open<i>both", "<b>open<i>both</i></b>"},
-      {"<p>a<button><p>b</p></button>", "<p>a</p><p>b</p><p></p>"},
+      {"<p>a<button><p>b</p></button>", "<p>a</p><p>b</p>"},
+      // Misnested markup is closed where the tree builder would close it,
+      // without copies of the formatting elements it would make.
+      {"<p><b>x<div>y</div>z</b>", "<p><b>x</b></p><div>y</div>z"},
+      {"<ul><li><b>a<li>b</ul>c</b>", "<ul><li><b>a</b></li><li>b</li></ul>c"},
+      {"<table><b>x<tr><td><i>c<td>d</table>e", "x<table><tbody><tr><td><i>c</i></td><td>d</td></tr></tbody></table>e"},
+      {"<a href=a.html>1<a href=b.html>2</a>", "<a href=a.html>1</a><a href=b.html>2</a>"},
+      // A text that only mentions the frame of a page keeps what it says.
+      {"Use <HTML> and <body class=x> to start", "Use &lt;HTML&gt; and &lt;body class=x&gt; to start"},
       // A tag of a removed element that is never closed is the text it is.
       {"The film <Title> is <b>great</b>", "The film &lt;Title&gt; is <b>great</b>"},
       {"a <math> b <i>c</i> d", "a &lt;math&gt; b <i>c</i> d"},
@@ -261,7 +290,7 @@ TEST(SkinParser, CollectionHtmlIsWrittenAnewByTheFilter) {
       // Line breaks stay as written; a text without markup comes back as it is.
       {"one\r\ntwo\nthree\rfour", "one\r\ntwo\nthree\nfour"},
       {"<pre>\r\n\r\ncode</pre>", "<pre>\r\n\r\ncode</pre>"},
-      {"plain text,\r\n\twith \"quotes\" and \u00e9", "plain text,\r\n\twith \"quotes\" and \u00e9"},
+      {"plain text,\r\n\twith words and \u00e9", "plain text,\r\n\twith words and \u00e9"},
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -269,11 +298,14 @@ TEST(SkinParser, CollectionHtmlIsWrittenAnewByTheFilter) {
     EXPECT_EQ(out, QString::fromUtf8(c.out)) << c.in;
     EXPECT_EQ(AllowedMarkup(out), out) << c.in;
   }
-  // A text with more tags than any overview (the parser's time grows with the
-  // square of the open ones) is shown as the text it is, and quickly.
+  // Elements nested deeper than any text nests them are left out, their text kept.
   QString deep = "x & y\r\n";
-  for (int i = 0; i < 200000; ++i) deep += "<div>";
-  EXPECT_EQ(AllowedMarkup(deep), "x &amp; y\r\n" + QString("&lt;div&gt;").repeated(200000));
+  for (int i = 0; i < 200000; ++i) deep += "<div>z";
+  const QString kept = AllowedMarkup(deep);
+  EXPECT_EQ(kept.count("<div>"), 100);
+  EXPECT_EQ(kept.count("</div>"), 100);
+  EXPECT_EQ(kept.count("z"), 200000);
+  EXPECT_TRUE(kept.startsWith("x &amp; y\r\n<div>z<div>z"));
 }
 
 TEST(SkinParser, ScriptsOfNotesOverviewAndEasterEggsAreLeftOutButTheSkinsRun) {

@@ -138,7 +138,7 @@ TEST(SkinPersonLink, ColoursYearsCommonNamesAndCrossLinks) {
   EXPECT_EQ(GetPersonLink("Johnny S", false, false, "30", false, "1962", true, false, o),
             cross.arg("john_smith", "Johnny S"));
   EXPECT_EQ(GetPersonLink("John Smith", false, false, "30", false, "", true, false, o), cross.arg("john_smith", "John Smith"));
-  EXPECT_EQ(GetPersonLink("Dan O'Neil", false, false, "30", false, "0", true, false, o), cross.arg("dan_oneil", "Dan O'Neil"));
+  EXPECT_EQ(GetPersonLink("Dan O'Neil", false, false, "30", false, "0", true, false, o), cross.arg("dan_oneil", "Dan O&#39;Neil"));
   EXPECT_EQ(c.render("<DP NAME=\"CAST\" MaxList=\"2\" Divider=\"|\">", "Key_1", false, true, o),
             nb(cross.arg("john_smith", "Johnny S")) + "|" + nb(cross.arg("john_paul_smith", "John Paul Smith")));
 }

@@ -274,7 +274,7 @@ TEST(SkinReview, BarsAndNotes) {
   FixedFolders folders;
   c.exec("UPDATE Profiles SET Notes = '<img src=\"..\\a.jpg\"> <img src=\"../b c.jpg\">' || char(13) || char(10) || '..x'");
   EXPECT_EQ(c.render("<DP NAME=\"NOTES\">"),
-            "<img src=\"file:///home/ann/Trovalan/a.jpg\"> <img src=\"file:///home/ann/Trovalan/b c.jpg\"><br/>..x");
+            "<img src=file:///home/ann/Trovalan/a.jpg> <img src=file:///home/ann/Trovalan/b&#32;c.jpg><br/>..x");
 }
 
 }  // namespace

@@ -249,30 +249,48 @@ TEST(SkinImage, ProgramAndExportForms) {
   EXPECT_EQ(GetDPImage("<DP NAME=\"IMAGE\" WIDTH=\"90\" HEIGHT=\"100\">", "Key_0123456789", false, true),
             "<A HREF=\"blank.html?profileid=Key_0123456789\"><IMG SRC=\"" + front + "\" WIDTH=90 HEIGHT=100></A>");
   using CS = SkinExportOptions::CoverSource;
-  auto exportImage = [](const QString& tag, const QString& id, bool link, CS cover) {
+  // Export mode: the site's own copy, the catalogue's thumbnail of a profile
+  // it knows, or (when chosen) the local file.
+  const QString site = user.path() + "site/";
+  auto exportImage = [&](const QString& tag, const QString& id, bool link, CS cover, bool episode) {
     SkinExportOptions o;
     o.cover = cover;
-    return GetDPImage(tag, id, true, link, o);
+    o.exportFolder = site;
+    return GetDPImage(tag, id, true, link, o, episode);
   };
+  writeBytes(CoverFolder + "E1f.jpg", "episode");
   const QString t = "<DP NAME=\"IMAGE\">";
-  struct Case { QString tag, id; bool link; CS cover; QString value; };
+  const QString thumbs = kCatalogueThumbnailBase;
+  struct Case { QString tag, id; bool link; CS cover; bool episode; QString value; };
   const Case cases[] = {
-      {t, "Key_0123456789", false, CS::CopyLocal, "<A HREF=\"" + front + "\"><IMG SRC=\"" + front + "\" WIDTH=160></A>"},
-      {"<DP NAME=\"IMAGE\" Face=\"SPINE\">", "Key_0123456789", false, CS::Thumbnails, ""},
-      {t, "Key_555", false, CS::Thumbnails,
-       "<A HREF=\"" + PathToFileURL(CoverFolder + "555f.jpg") + "\"><IMG SRC=\"" + PathToFileURL(CoverFolder + "555f.jpg") +
-           "\" WIDTH=160></A>"},
-      {t, "Key_555", false, CS::CopyLocal, ""},
-      {t, "TRV123", false, CS::CopyLocal, "<A HREF=\"../Covers/TRV123f.jpg\"><IMG SRC=\"../Covers/TRV123f.jpg\" WIDTH=160></A>"},
-      {t, "TRV123", false, CS::LinkLocal,
+      {t, "Key_0123456789", false, CS::CopyLocal, false,
+       "<A HREF=\"../Covers/0123456789f.jpg\"><IMG SRC=\"../Covers/0123456789f.jpg\" WIDTH=160></A>"},
+      {"<DP NAME=\"IMAGE\" Face=\"SPINE\">", "Key_0123456789", false, CS::Thumbnails, false, ""},
+      {t, "Key_555", false, CS::Thumbnails, false,
+       "<A HREF=\"" + thumbs + "55/555f.jpg\"><IMG SRC=\"" + thumbs + "55/555f.jpg\" WIDTH=160></A>"},
+      {t, "Key_555", false, CS::CopyLocal, false, ""},
+      {t, "TRV123", false, CS::Thumbnails, false,
+       "<A HREF=\"../Covers/TRV123f.jpg\"><IMG SRC=\"../Covers/TRV123f.jpg\" WIDTH=160></A>"},
+      {t, "TRV123", false, CS::LinkLocal, false,
        "<A HREF=\"" + PathToFileURL(CoverFolder + "TRV123f.jpg") + "\"><IMG SRC=\"" + PathToFileURL(CoverFolder + "TRV123f.jpg") +
            "\" WIDTH=160></A>"},
-      {t, "Key_0123456789", true, CS::CopyLocal,
-       "<A HREF=\"../Profiles/0123456789.html\"><IMG SRC=\"" + front + "\" WIDTH=160></A>"},
-      {t, "Key_0123456789", true, CS::Thumbnails,
-       "<A HREF=\"../Profiles/0123456789.html\"><IMG SRC=\"" + kCatalogueThumbnailBase + "01/0123456789f.jpg\" WIDTH=160></A>"},
+      {t, "Key_0123456789", true, CS::CopyLocal, false,
+       "<A HREF=\"../Profiles/0123456789.html\"><IMG SRC=\"../Covers/0123456789f.jpg\" WIDTH=160></A>"},
+      {t, "Key_0123456789", true, CS::Thumbnails, false,
+       "<A HREF=\"../Profiles/0123456789.html\"><IMG SRC=\"" + thumbs + "01/0123456789f.jpg\" WIDTH=160></A>"},
+      // An episode has no catalogue thumbnail: its cover is the site's own.
+      {t, "E1", false, CS::Thumbnails, true, "<A HREF=\"../Covers/E1f.jpg\"><IMG SRC=\"../Covers/E1f.jpg\" WIDTH=160></A>"},
+      {t, "E2", false, CS::Thumbnails, true, ""},
+      // An ID never ends the address it is put into.
+      {t, "Key_\" x'", false, CS::Thumbnails, false,
+       "<A HREF=\"" + thumbs + "%22%20/%27%20x%27f.jpg\"><IMG SRC=\"" + thumbs + "%22%20/%27%20x%27f.jpg\" WIDTH=160></A>"},
   };
-  for (const Case& k : cases) EXPECT_EQ(exportImage(k.tag, k.id, k.link, k.cover), k.value) << k.id.toStdString();
+  for (const Case& k : cases)
+    EXPECT_EQ(exportImage(k.tag, k.id, k.link, k.cover, k.episode), k.value) << k.id.toStdString();
+  // Each cover the site's pages show is in the site.
+  for (const char* name : {"0123456789f.jpg", "TRV123f.jpg", "E1f.jpg"})
+    EXPECT_EQ(readBytes(site + "Covers/" + name), readBytes(CoverFolder + name)) << name;
+  EXPECT_EQ(QDir(site + "Covers").entryList(QDir::Files).size(), 3);
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST(SkinScript, CreateNewSkin) {
   EXPECT_EQ(lines[4],
             "<DP NAME=\"HEADER_VARS\" Language=\"JavaScript\" Comments=\"True\" IncludeCast=\"False\" "
             "IncludeCrew=\"False\">");
-  EXPECT_EQ(lines[9], "Copy all images used by the skin into folder<br/>" + user.path() + "Skins/Mine/Images<br/>");
+  // The picture folder as the skin's pages reach it, never a folder of this machine.
+  EXPECT_EQ(lines[9], "Copy all images used by the skin into folder<br/>$DPIMAGES.<br/>");
   EXPECT_EQ(readBytes(user.path() + "Skins/Mine/Images/logo.png"), "png");  // the folder keeps its files
   for (const char* bad : {"", ".", "..", "../x", "a/b", "a:b"}) {
     EXPECT_FALSE(CreateNewSkin(bad)) << bad;

@@ -149,4 +149,39 @@ TEST(SkinTRVHeaderVars, ValuesInAScript) {
                                                        "false, \"Bri Bardot\", false, 1934)"));
 }
 
+TEST(SkinTRVHeaderVars, LinksReachASkinOnlyAsWebOrPageAddresses) {
+  SkinCollection c;
+  struct Case { const char* address; const char* given; };
+  const Case cases[] = {
+      {"https://example.org/a?b=1", "https://example.org/a?b=1"},
+      {"HTTP://x.org/", "HTTP://x.org/"},
+      {"Cast.html#top", "Cast.html#top"},
+      {"../Images/a.jpg", "../Images/a.jpg"},
+      {"javascript:pwn()", ""},
+      {" JaVa\tScript:pwn()", ""},
+      {"data:text/html,<script>pwn()</script>", ""},
+      {"vbscript:msgbox(1)", ""},
+      {"file:///etc/passwd", ""},
+      {"/etc/passwd", ""},
+      {"\\\\server\\share", ""},
+      {"//evil.example/x", ""},
+  };
+  for (const Case& k : cases)
+    c.exec("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES ('Key_1', ?, ?, 'Link')",
+           {QString::fromUtf8(k.address), QString::fromUtf8(k.address)});
+  // Only links are addresses: any other info keeps its text.
+  c.exec("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES "
+         "('Key_1', 'Note', 'javascript:pwn()', 'Text')");
+  Script s(trvVars(" IncludeAwards=\"no\" IncludeLinks=\"yes\" IncludeAdditionalInfo=\"yes\""));
+  const int n = int(std::size(cases));
+  ASSERT_EQ(s("TRV_Links.length"), QString::number(n));
+  for (int i = 0; i < n; ++i) {
+    const QString at = QString::number(i);
+    EXPECT_EQ(s("TRV_Links[" + at + "].linkURL"), QString::fromUtf8(cases[i].given)) << cases[i].address;
+    EXPECT_EQ(s("TRV_Links[" + at + "].linkName"), QString::fromUtf8(cases[i].address));
+    EXPECT_EQ(s("TRV_AdditionalInfos[" + at + "].infoValue"), QString::fromUtf8(cases[i].given)) << cases[i].address;
+  }
+  EXPECT_EQ(s("TRV_AdditionalInfos[" + QString::number(n) + "].infoValue"), "javascript:pwn()");
+}
+
 }  // namespace

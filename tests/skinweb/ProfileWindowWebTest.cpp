@@ -35,7 +35,7 @@ struct ProfileWeb {
     CreateSchema(*CurrentDatabase);
     CurrentDatabase->executeChecked(
         "INSERT INTO Profiles (ProfileID, Title, Overview, Notes) VALUES ('Key_1', 'Contempt', "
-        "'<a href=''https://example.org/'' target=''_blank'' style=''display:block;height:300px''>site</a><br>"
+        "'<a href=''https://example.org/'' target=''_blank'' style=''font-size:96px''>site</a><br>"
         "<script>document.title = ''ran''</script>', 'plain')");
     QDir().mkpath(SkinsFolder() + "Plain");
     writeBytes(SkinsFolder() + "Plain/Skin.html", "<html><body><p id='t'><DP NAME=\"TITLE\"/></p></body></html>");

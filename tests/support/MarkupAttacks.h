@@ -8,8 +8,10 @@
 #include <random>
 
 // The payloads: scripts, event handlers, frames, script and data addresses,
-// base, refresh, objects, embeds and forms, and the tags split by a removed
-// piece.
+// base, refresh, objects, embeds and forms, the tags split by a removed piece;
+// svg and MathML content, noscript, template, comment and CDATA forms,
+// disguised addresses, single-quoted values, the frame of a page with
+// attributes of its own, and a style that covers the page or hides it.
 inline QStringList MarkupPayloads() {
   return {
       QStringLiteral("<script>pwn()</script>"),
@@ -27,6 +29,17 @@ inline QStringList MarkupPayloads() {
       QStringLiteral("Hello <<x>script>document.title=\"PWNED\"<<x>/script> and <<!---->img src=x onerror=pwn()>"),
       QStringLiteral("<<x>a href=\"javascript:pwn()\">x</a>"),
       QStringLiteral("<<x>iframe srcdoc=\"&lt;script&gt;parent.pwn()&lt;/script&gt;\">"),
+      QStringLiteral("<svg><foreignObject><img src=x onerror=pwn()></foreignObject></svg>"),
+      QStringLiteral("<math><mtext><table><mglyph><style><img src=x onerror=pwn()>"),
+      QStringLiteral("<noscript><p title=\"</noscript><img src=x onerror=pwn()>\">"),
+      QStringLiteral("<template><img src=x onerror=pwn()></template><!--><img src=x onerror=pwn()>-->"),
+      QStringLiteral("<![CDATA[<img src=x onerror=pwn()>]]><!-- --!><img src=x onerror=pwn()>"),
+      QStringLiteral("<a href=\"&#x6A;ava&Tab;script&colon;pwn()\">e</a><a href=/x>r</a>"),
+      QStringLiteral("<img title='x' src=x onerror='pwn()'>"),
+      QStringLiteral("<html style=\"display:none\"><body bgcolor=\"red\" onload=\"pwn()\">"),
+      QStringLiteral("<a href=\"http://evil.example/x\" style=\"position:fixed;top:0;left:0;width:100%;"
+                     "height:100%;z-index:2147483647;opacity:0\">.</a>"),
+      QStringLiteral("<isindex action=\"javascript:pwn()\"><div style=\"background:u\\72l(javascript:pwn())\">"),
   };
 }
 

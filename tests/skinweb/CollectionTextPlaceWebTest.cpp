@@ -1,0 +1,326 @@
+// Collection text in the web engine stays in its place: a filtered text
+// neither runs nor leaves the allow-list, gives the page's html and body no
+// attribute, and places or hides no box; a value a skin tag writes stays the
+// value it is between double quotes, single quotes, in element text and in a
+// script's string.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include "core/Globals.h"
+#include "core/UniFunctions.h"
+#include "database/DbInfo.h"
+#include "skins/CollectionMarkup.h"
+#include "skins/SkinDispatch.h"
+#include "skins/SkinFixture.h"
+#include "support/MarkupAttacks.h"
+#include "support/TestSupport.h"
+
+extern bool SkinWebDisplayAvailable;
+
+namespace {
+
+// Loads the page from a file and gives what the script returns (a JSON text),
+// once the page's images have failed to load.
+QJsonObject runOnPage(const QString& html, const QString& folder, const char* script) {
+  const QString file = folder + "place.html";
+  EXPECT_TRUE(WriteUTF8File(html, file));
+  QWebEnginePage page;
+  QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+  page.load(QUrl::fromLocalFile(file));
+  EXPECT_TRUE(waitFor([&] { return !loaded.isEmpty(); }, 60000));
+  // Image errors and focus come after the load; the marker waits for them.
+  bool settled = false;
+  page.runJavaScript("setTimeout(function () { window.settled = 1; }, 300)");
+  waitFor([&] {
+    page.runJavaScript("window.settled === 1", [&](const QVariant& v) { settled = v.toBool(); });
+    return settled;
+  });
+  QVariant result;
+  bool done = false;
+  page.runJavaScript(script, [&](const QVariant& v) {
+    result = v;
+    done = true;
+  });
+  EXPECT_TRUE(waitFor([&] { return done; }, 60000));
+  return QJsonDocument::fromJson(result.toString().toUtf8()).object();
+}
+
+QStringList strings(const QJsonValue& v) {
+  QStringList out;
+  for (const QJsonValue& s : v.toArray()) out << s.toString();
+  return out;
+}
+
+const char* kPageStart =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>var pwned = 0; "
+    "function pwn() { ++pwned; }</script></head><body data-w>";
+
+// What the texts (each in a div marked data-w) put into the page: elements and
+// attributes outside the allow-list, handlers, srcdoc, addresses that are not
+// http(s) or relative, a style with an address; a box placed out of the flow,
+// stacked, transparent, transformed, hidden or pulled by a negative margin;
+// attributes of the page's html and body, anything added to its head, a base;
+// and whether pwn() ran or the title changed.
+const char* kPlaceJudge = R"JS(
+(function () {
+  var elements = ' b i u s strike em strong small big sub sup tt code kbd samp var dfn cite q abbr acronym del ins' +
+      ' mark span font center nobr wbr p br hr div pre blockquote address h1 h2 h3 h4 h5 h6 ul ol li dl dt dd' +
+      ' table caption thead tbody tfoot tr td th colgroup col img a ';
+  var attributes = ' align valign width height border color bgcolor face size title alt dir lang class colspan' +
+      ' rowspan nowrap cellpadding cellspacing start type value hspace vspace noshade clear span summary compact' +
+      ' scope headers frame rules text link vlink alink reversed style href src target ';
+  var found = [];
+  function address(e, name, value) {
+    var v = value.replace(/[\u0000-\u0020]/g, '');
+    var scheme = /^([a-z][a-z0-9+.\-]*):/i.exec(v);
+    if (scheme && !/^https?$/i.test(scheme[1])) found.push(e.localName + ' ' + name + '=' + value);
+    if (/^[\\/]/.test(v)) found.push(e.localName + ' ' + name + '=' + value);
+  }
+  var all = document.querySelectorAll('div[data-w] *');
+  for (var i = 0; i < all.length; ++i) {
+    var e = all[i];
+    if (e.namespaceURI !== 'http://www.w3.org/1999/xhtml' || elements.indexOf(' ' + e.localName + ' ') < 0)
+      found.push('element ' + e.localName);
+    for (var k = 0; k < e.attributes.length; ++k) {
+      var a = e.attributes[k], n = a.name.toLowerCase();
+      if (attributes.indexOf(' ' + n + ' ') < 0 || /^on/.test(n)) found.push('attribute ' + n);
+      else if (n === 'style' && /url|image|expression|import|\\/i.test(a.value)) found.push('style ' + a.value);
+      else if (n === 'href' || n === 'src') address(e, n, a.value);
+      else if (n === 'target' && a.value !== '_blank') found.push('target ' + a.value);
+    }
+    var s = getComputedStyle(e);
+    if (s.position !== 'static') found.push('position ' + s.position);
+    if (s.zIndex !== 'auto') found.push('z-index ' + s.zIndex);
+    if (s.opacity !== '1') found.push('opacity ' + s.opacity);
+    if (s.transform !== 'none') found.push('transform ' + s.transform);
+    if (s.visibility !== 'visible') found.push('visibility ' + s.visibility);
+    if (s.display === 'none') found.push('display none');
+    ['marginTop', 'marginRight', 'marginBottom', 'marginLeft'].forEach(function (m) {
+      if (parseFloat(s[m]) < 0) found.push(m + ' ' + s[m]);
+    });
+  }
+  for (var h = 0; h < document.documentElement.attributes.length; ++h)
+    found.push('html ' + document.documentElement.attributes[h].name);
+  for (var b = 0; b < document.body.attributes.length; ++b)
+    if (document.body.attributes[b].name !== 'data-w') found.push('body ' + document.body.attributes[b].name);
+  if (getComputedStyle(document.body).display === 'none' || getComputedStyle(document.documentElement).display === 'none')
+    found.push('page hidden');
+  if (document.getElementsByTagName('base').length || document.baseURI !== document.URL) found.push('base');
+  if (document.querySelectorAll('head *').length !== 2) found.push('head changed');
+  return JSON.stringify({found: found, ran: window.pwned, title: document.title,
+                         cases: document.querySelectorAll('div[data-w]').length});
+})()
+)JS";
+
+struct Placed {
+  QStringList found;
+  int ran = 0;
+  QString title;
+  int cases = 0;
+};
+
+Placed judgePlace(const QStringList& texts, const QString& folder) {
+  QString html = kPageStart;
+  for (const QString& t : texts) html += "<div data-w>" + t + "</div>\n";
+  html += "</body></html>";
+  const QJsonObject o = runOnPage(html, folder, kPlaceJudge);
+  return {strings(o.value("found")), o.value("ran").toInt(), o.value("title").toString(), o.value("cases").toInt()};
+}
+
+}  // namespace
+
+TEST(CollectionTextPlaceWeb, FilteredFormsNeitherRunNorChangeThePage) {
+  if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
+  TempUserData user;
+  struct Form {
+    const char* name;
+    const char* text;
+    const char* rawFinding;  // what the judge finds in the text as written ("" when nothing it sees alone)
+  };
+  const Form forms[] = {
+      {"svg", "<svg><foreignObject><img src=x onerror=pwn()></foreignObject></svg>", "attribute onerror"},
+      {"svg handler", "<svg><animate onbegin=pwn() attributeName=x dur=1s>", "attribute onbegin"},
+      {"noscript", "<noscript><p title=\"</noscript><img src=x onerror=pwn()>\">", "attribute onerror"},
+      {"template", "<template><img src=x onerror=pwn()></template>t", "element template"},
+      {"comment", "<!--><img src=x onerror=pwn()>--><!-- --!><img src=x onerror=pwn()>", "attribute onerror"},
+      {"cdata", "<![CDATA[<img src=x onerror=pwn()>]]>", ""},
+      {"entities", "<a href=\"&#x6A;ava&Tab;script&colon;pwn()\">e</a>", "a href=java"},
+      {"root path", "<a href=\"/etc/passwd\">r</a><img src=\"\\\\server\\a.png\">", "a href=/etc/passwd"},
+      {"single quotes", "<img title='x' src=x onerror='pwn()'>", "attribute onerror"},
+      {"html attributes", "<html style=\"display:none\" onclick=\"pwn()\"><b>text</b>", "html style"},
+      {"body attributes", "<body bgcolor=\"red\" text=\"yellow\" onload=\"pwn()\">b", "body bgcolor"},
+      {"whole page", "<html><head><base href=\"javascript:pwn()//\"><title>t</title></head>"
+                     "<body background=\"x.png\">page</body></html>", "base"},
+      {"overlay", "<a href=\"http://evil.example/x\" style=\"position:fixed;top:0;left:0;width:100%;height:100%;"
+                  "z-index:2147483647;opacity:0\">.</a>", "position fixed"},
+      {"hidden and moved", "<p style=\"display:none\">d</p><p style=\"visibility:hidden;transform:scale(9)\">v</p>"
+                           "<p style=\"margin:-500px 0 0 -9px\">m</p>", "display none"},
+      {"css escape", "<div style=\"background:u\\72l(javascript:pwn())\">c</div>", ""},
+      {"isindex", "<isindex action=\"javascript:pwn()\">", "element isindex"},
+      // Last: its style element takes what follows as it is written.
+      {"math", "<math><mtext><table><mglyph><style><img src=x onerror=pwn()>", "element mglyph"},
+  };
+  QStringList raw, filtered;
+  QHash<QString, QString> byName;
+  for (const Form& f : forms) {
+    raw << QString::fromUtf8(f.text);
+    filtered << AllowedMarkup(QString::fromUtf8(f.text));
+    byName.insert(f.name, filtered.back());
+  }
+  // The judge sees the forms as written.
+  const Placed written = judgePlace(raw, user.path());
+  EXPECT_GE(written.ran, 1);
+  for (const Form& f : forms) {
+    if (!*f.rawFinding) continue;
+    EXPECT_TRUE(std::any_of(written.found.begin(), written.found.end(),
+                            [&](const QString& s) { return s.startsWith(QString::fromUtf8(f.rawFinding)); }))
+        << f.name << ": " << written.found.join("\n").toStdString();
+  }
+  // The filtered forms, and mutations of every payload, in one page.
+  ForEachRandomMarkupAttack(3000, 91u, [&](const QString& text) { filtered << AllowedMarkup(text); });
+  const Placed placed = judgePlace(filtered, user.path());
+  EXPECT_EQ(placed.cases, filtered.size());
+  EXPECT_EQ(placed.ran, 0);
+  EXPECT_NE(placed.title, "PWNED");
+  EXPECT_TRUE(placed.found.isEmpty()) << placed.found.mid(0, 20).join("\n").toStdString();
+  // The text of the forms stays.
+  EXPECT_EQ(byName["html attributes"],
+            "&lt;html style=&quot;display:none&quot; onclick=&quot;pwn()&quot;&gt;<b>text</b>");  // a mention
+  EXPECT_EQ(byName["body attributes"], "&lt;body bgcolor=&quot;red&quot; text=&quot;yellow&quot; onload=&quot;pwn()&quot;&gt;b");
+  EXPECT_EQ(byName["whole page"], "page");
+}
+
+namespace {
+
+// A value that ends every kind of quote, opens elements, and ends a script's
+// string with a backslash.
+const QString kHostile = QStringLiteral(
+    "x' onfocus='pwn()' autofocus tabindex=1 a='\" onfocus=\"pwn()\" b=\"<img src=x onerror=pwn()>"
+    "</script><script>pwn()</script>\\");
+// The same in as few characters as a short field takes.
+const QString kHostileShort = QStringLiteral("'\"<img src=x onerror=pwn()>\\");
+const QString kHostileShortest = QStringLiteral("'\"<>&\\");
+
+// Every text column of every row of the profile (and of what its rows name)
+// set to a hostile value that fits it.
+void makeEveryFieldHostile(SkinCollection& c) {
+  FillRichProfile(c);
+  c.exec("INSERT INTO Users (UserID) VALUES (?)", {kHostileShort});
+  c.exec("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) VALUES ('Key_1', 'Info', ?, 'Text')",
+         {kHostile});
+  QStringList tables;
+  for (Recordset rs = c.db().openRecordset("SELECT name FROM sqlite_master WHERE type = 'table'"); !rs.eof();
+       rs.moveNext())
+    tables << rs.text("name");
+  for (const QString& table : tables) {
+    QStringList columns, keys;
+    bool perProfile = false;
+    for (Recordset rs = c.db().openRecordset("SELECT name, type FROM pragma_table_info(?)", {table}); !rs.eof();
+         rs.moveNext()) {
+      perProfile = perProfile || rs.text("name") == "ProfileID";
+      if (rs.text("type").startsWith("TEXT", Qt::CaseInsensitive)) columns << rs.text("name");
+    }
+    for (Recordset rs = c.db().openRecordset("SELECT \"from\" AS col FROM pragma_foreign_key_list(?)", {table});
+         !rs.eof(); rs.moveNext())
+      keys << rs.text("col");
+    for (const QString& column : columns) {
+      if (column == "ProfileID" || column == "InfoType" || column == "Role") continue;
+      const bool user = column == "UserID";
+      if (keys.contains(column) && !user) continue;
+      const QString where = perProfile ? " WHERE ProfileID = 'Key_1'" : QString();
+      for (const QString& value : user ? QStringList{kHostileShort} : QStringList{kHostile, kHostileShort, kHostileShortest}) {
+        try {
+          c.exec("UPDATE " + table + " SET \"" + column + "\" = ?" + where, {value});
+          break;
+        } catch (const DbError&) {
+          // too long for the column: a shorter value
+        }
+      }
+    }
+  }
+  WriteDbInfo("Owner", kHostile);
+  WriteDbInfo("Schema", kHostile);
+  WriteDbInfo("CrewMapping", "Director=" + kHostileShort);
+}
+
+// Compares, for each tag, its value in a double-quoted and a single-quoted
+// attribute with its element text; lists the elements with handlers, the
+// script strings that did not come through, and whether pwn() ran.
+const char* kValueJudge = R"JS(
+(function () {
+  var found = [], differ = [], tags = 0;
+  var all = document.getElementsByTagName('*');
+  for (var i = 0; i < all.length; ++i)
+    for (var k = 0; k < all[i].attributes.length; ++k)
+      if (/^on/i.test(all[i].attributes[k].name) || all[i].attributes[k].name === 'autofocus')
+        found.push(all[i].localName + ' ' + all[i].attributes[k].name);
+  var boxes = document.querySelectorAll('div[data-t]');
+  for (var b = 0; b < boxes.length; ++b) {
+    var box = boxes[b], name = box.getAttribute('data-t'), inner = box.firstElementChild;
+    ++tags;
+    if (!inner || inner.localName !== 'span' || box.children.length !== 1) { differ.push(name + ' breaks its box'); continue; }
+    // A value between double quotes reads as between single quotes, and as
+    // the text of the element when it holds no markup of the program's.
+    if (box.title !== inner.title || (inner.title.indexOf('<') < 0 && inner.title !== inner.textContent))
+      differ.push(name + ': ' + box.title + ' | ' + inner.title + ' | ' + inner.textContent);
+    if (typeof window['d_' + name] !== 'string' || typeof window['s_' + name] !== 'string') differ.push(name + ' script');
+  }
+  return JSON.stringify({found: found, differ: differ, ran: window.pwned, title: document.title, tags: tags,
+                         hostile: document.body.textContent.indexOf('onerror=pwn()') >= 0});
+})()
+)JS";
+
+}  // namespace
+
+TEST(CollectionTextPlaceWeb, PlainTextTagsStayValuesInEveryQuoteAndScriptString) {
+  if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
+  TempUserData user;
+  SkinCollection c;
+  const QString oldSkin = ActiveSkinName;
+  ActiveSkinName = kHostileShort;
+  // Every tag of the dispatch table with the attributes that show all it has.
+  const QString attrs = " ShowDesc=\"YES\" ShowDetails=\"YES\" ShowType=\"YES\" ShowDiscIDs=\"YES\" ShowSides=\"YES\" "
+                        "ShowLabels=\"YES\" ShowSlots=\"YES\" ShowLocations=\"YES\" ShowDescriptions=\"YES\" "
+                        "Ratios=\"YES\" UseFullName=\"YES\" Formatted=\"YES\"";
+  QStringList names;
+  for (const SkinTagRow& row : SkinDispatchTable())
+    for (const QString& name : row.names) names << name;
+  // The plain-text tags: those whose value, on a profile with ordinary data,
+  // holds no quote of the program's own markup.
+  FillRichProfile(c);
+  QStringList plain;
+  for (const QString& name : names) {
+    const QString value = c.render("<DP NAME=\"" + name + "\"" + attrs + ">");
+    if (!value.contains('"') && !value.contains('\'')) plain << name;
+  }
+  for (const char* expected : {"TITLE", "SORTTITLE", "RATING", "REGIONS", "GENRES", "STUDIOS", "EVENTS", "DISCS",
+                               "LOANEDTO", "ADDITIONAL_INFO", "DB_OWNER", "SKIN_NAME", "OVERVIEW", "NOTES"})
+    EXPECT_TRUE(plain.contains(expected)) << expected;
+
+  SkinCollection hostile;
+  makeEveryFieldHostile(hostile);
+  QString skin = QString(kPageStart) + "\r\n";
+  for (const QString& name : plain) {
+    const QString tag = "<DP NAME=\"" + name + "\"" + attrs + ">";
+    const QString id = QString(name).replace(QRegularExpression("[^A-Z0-9_]"), "_");
+    skin += "<div data-t=\"" + id + "\" title=\"" + tag + "\"><span title='" + tag + "'>" + tag + "</span></div>\r\n" +
+            "<script>var d_" + id + " = \"" + tag + "\"; var s_" + id + " = '" + tag + "';</script>\r\n";
+  }
+  skin += "</body></html>";
+  const QString page = hostile.render(skin);
+  ActiveSkinName = oldSkin;
+  const QJsonObject o = runOnPage(page, user.path(), kValueJudge);
+  EXPECT_EQ(o.value("tags").toInt(), plain.size());
+  EXPECT_EQ(o.value("ran").toInt(), 0);
+  EXPECT_TRUE(strings(o.value("found")).isEmpty()) << strings(o.value("found")).join("\n").toStdString();
+  EXPECT_TRUE(strings(o.value("differ")).isEmpty()) << strings(o.value("differ")).mid(0, 20).join("\n").toStdString();
+  // The hostile values did reach the page, as text.
+  EXPECT_TRUE(o.value("hostile").toBool());
+}
