@@ -206,8 +206,11 @@ bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, co
 
 QSet<QString> HTMLExportRun::siteFilesOfRun() const {
   QSet<QString> files = filesOfRun_;
-  if (skinOptions_.copiedHeadshots)
-    for (const QString& name : *skinOptions_.copiedHeadshots) files.insert(QStringLiteral("Headshots/") + name);
+  // The skin engine keys the pictures it copied by their folder in the site
+  // ("Headshots/…", "Covers/…").
+  for (const auto& copied : {skinOptions_.copiedHeadshots, skinOptions_.copiedCovers})
+    if (copied)
+      for (const QString& key : *copied) files.insert(key);
   return files;
 }
 
