@@ -244,8 +244,8 @@ bool isPunct(const QList<SqlToken>& t, qsizetype i, QChar c) {
   return i >= 0 && i < t.size() && t[i].kind == SqlToken::Punct && t[i].text == QString(c);
 }
 
-// The tokens that stand for a name in SQL, with the index of the first token
-// after a PRAGMA up to its end, which names no column.
+// Whether token i belongs to a PRAGMA statement, which names no column (its
+// setting's name and value).
 bool inPragma(const QList<SqlToken>& t, qsizetype i) {
   for (qsizetype k = i - 1; k >= 0; --k) {
     if (isPunct(t, k, u';')) return false;
@@ -254,8 +254,9 @@ bool inPragma(const QList<SqlToken>& t, qsizetype i) {
   return false;
 }
 
-// What the SQL texts of one file define: result names, table aliases, common
-// table expressions and their columns; and the system tables they name.
+// What the SQL texts of a folder define: result names, table aliases, common
+// table expressions and their columns; and the columns of the system tables
+// they name.
 struct FileDefinitions {
   QSet<QString> names;
   QSet<QString> systemColumns;
