@@ -36,6 +36,10 @@ frmMain::frmMain() {
   setWindowTitle(QStringLiteral("Trovalan"));
   BuildMainMenus(this);
   layout_ = new MainWindowLayout(this);
+  // Below this size the panes cannot keep their controls whole and apart at
+  // the default split shares (the details pane alone needs some 540 pixels of
+  // height): the window is not made smaller than that.
+  setMinimumSize(PixelsFromTwips(12000), PixelsFromTwips(9000));
   if (QAction* movies = menuItem(QStringLiteral("mMovies"))) movies->setChecked(true);
   auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_1), this);
   copy->setContext(Qt::WindowShortcut);

@@ -382,8 +382,8 @@ void lists(Block& b, const Recordset& rec, const QString& id) {
     auto s = [&](const char* c) { return JsString(rs.text(QString::fromLatin1(c))); };
     discs << QStringLiteral("new DP_Disc(") +
                  QStringList{s("Description"), s("DescriptionSideB"), s("DiscIDSideA"), s("DiscIDSideB"), s("LabelSideA"),
-                             s("LabelSideB"), Block::boolText(FlagColumn(rs, QStringLiteral("DualLayered"))),
-                             Block::boolText(FlagColumn(rs, QStringLiteral("DualLayeredSideB"))), s("Location"), s("Slot")}
+                             s("LabelSideB"), BoolToText(FlagColumn(rs, QStringLiteral("DualLayered")), true),
+                             BoolToText(FlagColumn(rs, QStringLiteral("DualLayeredSideB")), true), s("Location"), s("Slot")}
                      .join(QStringLiteral(", ")) +
                  QLatin1Char(')');
   }
@@ -406,9 +406,9 @@ void castSection(Block& b, const QString& id, bool ep) {
     const Credit c = creditOf(rs);
     entries << QStringLiteral("new DP_CastEntry(") +
                    QStringList{JsString(c.name.FirstName()), JsString(c.name.MiddleName()), JsString(c.name.LastName()),
-                               JsString(rs.text(QStringLiteral("Role"))), Block::boolText(FlagColumn(rs, QStringLiteral("IsVoice"))),
-                               Block::boolText(FlagColumn(rs, QStringLiteral("IsUncredited"))), JsString(c.creditedAs),
-                               Block::boolText(c.hasImage), JsNumber(c.birthYear, QStringLiteral("0"))}
+                               JsString(rs.text(QStringLiteral("Role"))), BoolToText(FlagColumn(rs, QStringLiteral("IsVoice")), true),
+                               BoolToText(FlagColumn(rs, QStringLiteral("IsUncredited")), true), JsString(c.creditedAs),
+                               BoolToText(c.hasImage, true), JsNumber(c.birthYear, QStringLiteral("0"))}
                        .join(QStringLiteral(", ")) +
                    QLatin1Char(')');
   }
@@ -432,7 +432,7 @@ void crewSection(Block& b, const QString& id, bool ep) {
     entries << QStringLiteral("new DP_CrewEntry(") +
                    QStringList{JsString(c.name.FirstName()), JsString(c.name.MiddleName()), JsString(c.name.LastName()),
                                JsString(type), JsString(subtype), JsString(c.creditedAs), JsString(Translate(type)),
-                               JsString(Translate(subtype)), JsString(standard ? QString() : role), Block::boolText(c.hasImage),
+                               JsString(Translate(subtype)), JsString(standard ? QString() : role), BoolToText(c.hasImage, true),
                                JsNumber(c.birthYear, QStringLiteral("0"))}
                        .join(QStringLiteral(", ")) +
                    QLatin1Char(')');

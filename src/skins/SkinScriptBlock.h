@@ -6,13 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/XMLBasic.h"
 #include "skins/SkinFiles.h"
 
 class ScriptBlock {
  public:
   explicit ScriptBlock(bool comments = false) : comments_(comments) {}
   static QString crlf() { return QStringLiteral("\r\n"); }
-  static QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
   // A comment line with an empty line before it (only when comments are on).
   void comment(const QString& title) {
     if (comments_) out_ += crlf() + QStringLiteral("// ") + title + crlf();
@@ -21,7 +21,7 @@ class ScriptBlock {
   void var(const QString& name, const QString& value) {
     line(QStringLiteral("var ") + name + QStringLiteral(" = ") + value + QLatin1Char(';'));
   }
-  void flag(const QString& name, bool b) { var(name, boolText(b)); }
+  void flag(const QString& name, bool b) { var(name, BoolToText(b, true)); }
   // A string literal: the text through EscapeJavaScript in double quotes.
   static QString quoted(const QString& text) { return QLatin1Char('"') + EscapeJavaScript(text) + QLatin1Char('"'); }
   void str(const QString& name, const QString& text) { var(name, quoted(text)); }

@@ -6,12 +6,14 @@
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "core/XMLBasic.h"
 #include "core/ValueHelpers.h"
 #include "database/AwardQuery.h"
 #include "database/CrewMapping.h"
 #include "platform/Db.h"
 #include "skins/CollectionMarkup.h"
 #include "skins/SkinHeaderVars.h"
+#include "skins/SkinParser.h"
 #include "skins/SkinPeople.h"
 #include "skins/SkinScriptBlock.h"
 
@@ -20,8 +22,7 @@ namespace {
 using B = ScriptBlock;
 
 QString q(const QString& text) { return B::quoted(text); }
-bool flag(const Recordset& rs, const char* column) { return FlagColumn(rs, QString::fromLatin1(column)); }
-QString flagText(const Recordset& rs, const char* column) { return B::boolText(flag(rs, column)); }
+QString flagText(const Recordset& rs, const char* column) { return BoolToText(FlagColumn(rs, column), true); }
 QString text(const Recordset& rs, const char* column) { return rs.text(QString::fromLatin1(column)); }
 
 // A link's address as a skin gets it: only a web address or one relative to
@@ -45,7 +46,7 @@ QStringList castEntries(const QString& id, bool episode) {
     const SkinScriptCredit c = ScriptCreditOf(rs);
     out << B::element(QStringLiteral("TRV_CastEntry"),
                       {q(c.commonName), q(text(rs, "Role")), flagText(rs, "IsVoice"), flagText(rs, "IsUncredited"),
-                       flagText(rs, "IsCreditOnly"), q(c.creditedAs), B::boolText(c.hasImage),
+                       flagText(rs, "IsCreditOnly"), q(c.creditedAs), BoolToText(c.hasImage, true),
                        JsNumber(c.birthYear, QStringLiteral("0"))});
   }
   return out;
@@ -62,7 +63,7 @@ QStringList crewEntries(const QString& id, bool episode) {
     const QString role = text(rs, "Role");
     out << B::element(QStringLiteral("TRV_CrewEntry"),
                       {q(c.commonName), q(CrewCategories.value(role, QStringLiteral("Other"))), q(role), q(c.creditedAs),
-                       B::boolText(c.hasImage), JsNumber(c.birthYear, QStringLiteral("0"))});
+                       BoolToText(c.hasImage, true), JsNumber(c.birthYear, QStringLiteral("0"))});
   }
   return out;
 }

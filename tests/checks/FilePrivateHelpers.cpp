@@ -117,18 +117,20 @@ std::pair<QString, bool> definedFunction(const QString& head) {
   if (!m.hasMatch()) return {};
   const QString fn = m.captured(1);
   const QString prefix = before.left(m.capturedStart(1)).trimmed();
-  // A member defined outside its class (A::f), an operator, a macro's call
-  // (TEST_F(...) and the like: nothing stands before the name).
-  if (prefix.endsWith(QLatin1String("::")) || prefix.endsWith(QLatin1String("operator")) || prefix.isEmpty()) return {};
+  // A member defined outside its class (A::f, A::~A), an operator, a macro's
+  // call (TEST_F(...) and the like: nothing stands before the name).
+  if (prefix.endsWith(QLatin1String("::")) || prefix.endsWith(u'~') || prefix.endsWith(QLatin1String("operator")) ||
+      prefix.isEmpty())
+    return {};
   static const QRegularExpression isStatic(QStringLiteral(R"(\bstatic\b)"));
   return {fn, isStatic.match(prefix).hasMatch()};
 }
 
 }  // namespace
 
-QStringList FilePrivateFunctions(const QString& source) {
+DefinedFunctions DefinedFunctionNames(const QString& source) {
   const QString code = codeOnly(source);
-  QStringList names;
+  DefinedFunctions found;
   std::vector<Block> blocks;
   qsizetype headStart = 0;  // where the present declaration's text begins
   int parens = 0;
@@ -136,7 +138,10 @@ QStringList FilePrivateFunctions(const QString& source) {
     const QChar c = code[i];
     if (c == u'(') ++parens;
     else if (c == u')') --parens;
-    else if (c == u';' && parens == 0) headStart = i + 1;
+    // Braces between parentheses belong to the declaration around them: a
+    // default argument ("= {}"), a list or a lambda passed to a call.
+    else if (parens > 0) continue;
+    else if (c == u';') headStart = i + 1;
     else if (c == u'{') {
       const QString head = code.mid(headStart, i - headStart).simplified();
       const bool atNamespaceScope =
@@ -144,12 +149,13 @@ QStringList FilePrivateFunctions(const QString& source) {
       Block kind = Block::Other;
       static const QRegularExpression unnamed(QStringLiteral(R"(^(inline\s+)?namespace$)"));
       static const QRegularExpression named(QStringLiteral(R"(^(inline\s+)?namespace\s+[A-Za-z_:][A-Za-z_0-9:]*$)"));
-      if (atNamespaceScope && parens == 0 && unnamed.match(head).hasMatch()) kind = Block::UnnamedNamespace;
-      else if (atNamespaceScope && parens == 0 && named.match(head).hasMatch()) kind = Block::Namespace;
-      else if (atNamespaceScope && parens == 0) {
+      if (atNamespaceScope && unnamed.match(head).hasMatch()) kind = Block::UnnamedNamespace;
+      else if (atNamespaceScope && named.match(head).hasMatch()) kind = Block::Namespace;
+      else if (atNamespaceScope) {
         const auto [fn, isStatic] = definedFunction(head);
         const bool inUnnamed = std::find(blocks.begin(), blocks.end(), Block::UnnamedNamespace) != blocks.end();
-        if (!fn.isEmpty() && (inUnnamed || isStatic) && !names.contains(fn)) names << fn;
+        QStringList& into = inUnnamed || isStatic ? found.filePrivate : found.external;
+        if (!fn.isEmpty() && !into.contains(fn)) into << fn;
       }
       blocks.push_back(kind);
       headStart = i + 1;
@@ -158,19 +164,33 @@ QStringList FilePrivateFunctions(const QString& source) {
       headStart = i + 1;
     }
   }
-  return names;
+  return found;
 }
 
+QStringList FilePrivateFunctions(const QString& source) { return DefinedFunctionNames(source).filePrivate; }
+
 QMap<QString, QStringList> SharedFilePrivateNames(const QString& folder) {
-  QMap<QString, QStringList> where;
+  struct Files {
+    QStringList all;
+    bool anyPrivate = false;
+  };
+  QMap<QString, Files> where;
   const QDir dir(folder);
   for (const QString& file : dir.entryList({QStringLiteral("*.cpp")}, QDir::Files, QDir::Name)) {
     QFile f(dir.filePath(file));
     if (!f.open(QIODevice::ReadOnly)) continue;
-    for (const QString& fn : FilePrivateFunctions(QString::fromUtf8(f.readAll()))) where[fn] << file;
+    const DefinedFunctions defined = DefinedFunctionNames(QString::fromUtf8(f.readAll()));
+    for (const QString& fn : defined.filePrivate) {
+      where[fn].all << file;
+      where[fn].anyPrivate = true;
+    }
+    for (const QString& fn : defined.external)
+      if (!defined.filePrivate.contains(fn)) where[fn].all << file + QStringLiteral(" (public)");
   }
+  // Two public functions of one name are overloads the headers declare; a
+  // file-private helper beside any other function of its name is not.
   QMap<QString, QStringList> shared;
   for (auto it = where.cbegin(); it != where.cend(); ++it)
-    if (it.value().size() > 1) shared.insert(it.key(), it.value());
+    if (it->anyPrivate && it->all.size() > 1) shared.insert(it.key(), it->all);
   return shared;
 }

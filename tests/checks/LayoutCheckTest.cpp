@@ -4,11 +4,16 @@
 // test pass, so it is given faulty windows here.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QTest>
 #include <QWidget>
 #include <memory>
 
@@ -88,6 +93,50 @@ TEST(LayoutCheck, OverlapAndCutOffAreFoundTogetherAndAtTheSmallestSize) {
   EXPECT_TRUE(small.contains("150x100: leaves the window: edit")) << small.join('\n').toStdString();
   EXPECT_FALSE(small.join('\n').contains("300x200")) << small.join('\n').toStdString();
   EXPECT_EQ(shrinking->size(), QSize(300, 200));
+}
+
+// A tab narrower than its caption shows it cut short: a tab bar that may not
+// scroll squeezes its tabs when it is made narrower than they need.
+TEST(LayoutCheck, ATabTooNarrowForItsCaptionIsFound) {
+  QWidget window;
+  window.setObjectName("window");
+  window.resize(400, 100);
+  auto* bar = placed<QTabBar>(&window, "tabs", {0, 0, 400, 30});
+  bar->setUsesScrollButtons(false);
+  bar->setElideMode(Qt::ElideRight);
+  for (const char* caption : {"Cast/Crew", "Details", "Audio && Video"}) bar->addTab(QString::fromLatin1(caption));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(LayoutFaults(&window), QStringList());
+  bar->setGeometry(0, 0, 90, 30);
+  QApplication::processEvents();
+  EXPECT_EQ(LayoutFaults(&window), (QStringList{"cut caption: tabs \"Cast/Crew\"", "cut caption: tabs \"Details\"",
+                                                 "cut caption: tabs \"Audio & Video\""}));
+}
+
+// A cell is cut when its column is narrower than its text, or when the list
+// shows only part of the column; each text is named once.
+TEST(LayoutCheck, CellsTooNarrowForTheirTextAreFound) {
+  QTreeWidget list;
+  list.setObjectName("listSeries");
+  list.setHeaderLabels({"Title", "#"});
+  list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list.header()->setStretchLastSection(false);
+  for (const char* number : {"7", "12115", "12115", "3"}) list.addTopLevelItem(new QTreeWidgetItem({"Heat", number}));
+  list.resize(300, 200);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  const int number = list.fontMetrics().horizontalAdvance("12115");
+  list.setColumnWidth(0, 150);
+  list.setColumnWidth(1, number + 20);
+  EXPECT_EQ(CutCells(&list, 1), QStringList());
+  list.setColumnWidth(1, number / 2);
+  EXPECT_EQ(CutCells(&list, 1), QStringList{"cut cell: listSeries # \"12115\""});
+  // Wide enough, but partly beyond the list's right edge.
+  list.setColumnWidth(1, number + 20);
+  list.setColumnWidth(0, list.viewport()->width() - number / 2);
+  EXPECT_EQ(CutCells(&list, 1), QStringList{"cut cell: listSeries # \"12115\""});
+  EXPECT_EQ(CutCells(&list, 2), QStringList{"no such column"});
 }
 
 // Hidden controls and controls of no size are not seen.

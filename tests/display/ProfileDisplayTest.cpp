@@ -427,8 +427,9 @@ TEST(ProfileDisplay, TheAssembledWindowHoldsThePanes) {
 }
 
 // The details and audio/video panes place their controls themselves: shown
-// through their tabs, at the main window's size and in a larger window, no
-// control covers another or is cut off by the pane or its frame.
+// through their tabs, at the main window's size, at the smallest size the
+// user can drag it to and in a larger window, no control covers another or is
+// cut off by the pane or its frame.
 TEST(ProfileDisplay, PanesShowTheirControlsWholeAndApart) {
   DisplayFixture f;
   f.addProfile("Key_1", "Heat");
@@ -437,10 +438,12 @@ TEST(ProfileDisplay, PanesShowTheirControlsWholeAndApart) {
   f.display().GetProfileInfos("Key_1", false, false);
   QTabBar* bar = f.win->ui().tabMain->bar();
   const QSize start = f.win->size();
+  const QSize smallest = SmallestWindowSize(f.win.get());
+  ASSERT_LT(smallest.width(), start.width());
   for (const auto& [tab, pane] : {std::pair<int, QWidget*>{1, f.details()}, {2, f.av()}}) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
     ASSERT_TRUE(pane->isVisible()) << pane->objectName().toStdString();
-    for (const QSize size : {start, QSize(start.width() * 5 / 4, start.height() * 5 / 4)}) {
+    for (const QSize size : {start, smallest, QSize(start.width() * 5 / 4, start.height() * 5 / 4)}) {
       f.win->resize(size);
       (void)QTest::qWaitFor([&] { return f.win->size() == size; }, 1000);
       QApplication::processEvents();

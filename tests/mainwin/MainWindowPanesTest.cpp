@@ -188,7 +188,7 @@ TEST_F(MainWindowPanes, BoxSetChildrenStayAfterGoToProfileAndHistory) {
   childrenShown();
 }
 
-TEST_F(MainWindowPanes, CaptionsAndNumbersFitAtTheDefaultSizeAndAtFontTwelve) {
+TEST_F(MainWindowPanes, CaptionsAndNumbersFitAtTheDefaultAndSmallestSizeAndAtFontTwelve) {
   for (int i = 0; i < 80; ++i) profile(QString("Key_%1").arg(i), QString("Film %1").arg(i));
   exec("UPDATE Profiles SET ColNo = CAST(12100 + rowid AS TEXT)");
   for (const char* size : {"8.25", "12"}) {
@@ -202,9 +202,26 @@ TEST_F(MainWindowPanes, CaptionsAndNumbersFitAtTheDefaultSizeAndAtFontTwelve) {
     QApplication::processEvents();
     if (qEnvironmentVariableIsSet("TRV_SHOT")) window->grab().save(qEnvironmentVariable("TRV_SHOT") + size + ".png");
     ASSERT_GT(u().listSeries->topLevelItemCount(), 20);
-    QStringList faults = LayoutFaults(window.get());
-    faults << CutCells(u().listSeries, 1);
+    // At the size of a first start and at the smallest size the user can
+    // drag the window to, on every tab of the profile side.
+    const QSize start = window->size();
+    const QSize smallest = SmallestWindowSize(window.get());
+    ASSERT_LT(smallest.width(), start.width());
+    QStringList faults;
+    QTabBar* tabs = u().tabMain->bar();
+    for (const QSize at : {start, smallest}) {
+      window->resize(at);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == at; }, 1000));
+      for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (!tabs->isTabVisible(tab) || !tabs->isTabEnabled(tab)) continue;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        QApplication::processEvents();
+        const QString where = QStringLiteral("%1x%2, tab \"%3\": ").arg(at.width()).arg(at.height()).arg(tabs->tabText(tab));
+        for (const QString& fault : LayoutFaults(window.get()) + CutCells(u().listSeries, 1)) faults << where + fault;
+      }
+    }
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    window->resize(start);
     window->hide();
   }
 }

@@ -74,7 +74,7 @@ void clickCaret(SkinTextBox* box, int pos) {
   QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cursorRect(c).center() + QPoint(1, 0));
   ASSERT_EQ(box->textCursor().position(), pos);
 }
-QColor colourAt(SkinTextBox* box, int pos) {
+QColor boxColourAt(SkinTextBox* box, int pos) {
   QTextCursor c(box->document());
   c.setPosition(pos + 1);  // the format of the character before the cursor
   return c.charFormat().foreground().color();
@@ -101,10 +101,10 @@ TEST(frmEditSkin, OpensOnTheCurrentSkinColouredAndUnchanged) {
     EXPECT_EQ(w.textSkin()->toPlainText(), "<DP NAME=\"TITLE\">\n<b>x</b>\n");
     EXPECT_FALSE(w.TextChanged());
     EXPECT_EQ(w.CurrentSkinFolder(), mine);
-    EXPECT_EQ(colourAt(w.textSkin(), 0), QColor(0, 128, 0));
-    EXPECT_EQ(colourAt(w.textSkin(), 4), QColor(255, 0, 0));
-    EXPECT_EQ(colourAt(w.textSkin(), 10), QColor(0, 0, 0));
-    EXPECT_EQ(colourAt(w.textSkin(), 18), QColor(0, 0, 255));
+    EXPECT_EQ(boxColourAt(w.textSkin(), 0), QColor(0, 128, 0));
+    EXPECT_EQ(boxColourAt(w.textSkin(), 4), QColor(255, 0, 0));
+    EXPECT_EQ(boxColourAt(w.textSkin(), 10), QColor(0, 0, 0));
+    EXPECT_EQ(boxColourAt(w.textSkin(), 18), QColor(0, 0, 255));
     EXPECT_EQ(w.textSkin()->textCursor().position(), 0);
     ASSERT_EQ(w.listImages()->count(), 1);
     EXPECT_EQ(w.listImages()->item(0)->text(), "logo.JPG");

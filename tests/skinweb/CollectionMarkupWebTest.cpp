@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <memory>
+#include <optional>
 
 #include "core/UniFunctions.h"
 #include "profilewin/ProfileWindowWork.h"
@@ -85,14 +87,26 @@ Judged judge(const QStringList& texts, const QString& folder) {
   QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
   page.load(QUrl::fromLocalFile(file));
   EXPECT_TRUE(waitFor([&] { return !loaded.isEmpty(); }, 60000));
-  QTest::qWait(1500);  // image errors and frame loads come after the page's
-  QVariant result;
-  bool done = false;
-  page.runJavaScript(kJudge, [&](const QVariant& v) {
-    result = v;
-    done = true;
-  });
-  EXPECT_TRUE(waitFor([&] { return done; }, 60000));
+  auto run = [&page](const QString& script) {
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    page.runJavaScript(script, [answer](const QVariant& v) { *answer = v; });
+    EXPECT_TRUE(waitFor([&] { return answer->has_value(); }, 60000));
+    return answer->value_or(QVariant());
+  };
+  // Image errors and frame loads come after the page's: the judge waits until
+  // every picture has loaded or failed and every frame has loaded, and then
+  // once more for the handlers those events run.
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return run("Array.prototype.every.call(document.images, function (i) { return i.complete; }) && "
+                   "Array.prototype.every.call(document.querySelectorAll('iframe, frame, object, embed'), "
+                   "function (f) { try { return !f.contentDocument || f.contentDocument.readyState === 'complete'; }"
+                   " catch (e) { return true; } })")
+            .toBool();
+      },
+      60000));
+  run("0");
+  const QVariant result = run(kJudge);
   const QJsonObject o = QJsonDocument::fromJson(result.toString().toUtf8()).object();
   Judged j;
   for (const QJsonValue& v : o.value("found").toArray()) j.found << v.toString();
@@ -154,20 +168,21 @@ TEST(CollectionMarkupWeb, FormattedTextsStillShowTheirFormatting) {
   QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
   view.load(QUrl::fromLocalFile(file));
   ASSERT_TRUE(waitFor([&] { return !loaded.isEmpty(); }, 60000));
-  QVariant result;
-  bool done = false;
-  view.page()->runJavaScript(
-      "[document.querySelectorAll('b').length, document.querySelectorAll('ul > li').length,"
-      " document.querySelector('a[href=\"https://example.org/\"]') ? 1 : 0,"
-      " document.querySelector('img[src^=\"http://\"]') ? 1 : 0,"
-      " getComputedStyle(document.querySelector('b')).fontWeight, document.body.innerText].join('|')",
-      [&](const QVariant& v) {
-        result = v;
-        done = true;
-      });
-  ASSERT_TRUE(waitFor([&] { return done; }));
-  const QStringList parts = result.toString().split('|');
-  ASSERT_EQ(parts.size(), 6) << result.toString().toStdString();
+  // The page as it is shown, once it shows the formatting.
+  QStringList parts;
+  waitFor([&] {
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    view.page()->runJavaScript(
+        "[document.querySelectorAll('b').length, document.querySelectorAll('ul > li').length,"
+        " document.querySelector('a[href=\"https://example.org/\"]') ? 1 : 0,"
+        " document.querySelector('img[src^=\"http://\"]') ? 1 : 0,"
+        " getComputedStyle(document.querySelector('b')).fontWeight, document.body.innerText].join('|')",
+        [answer](const QVariant& v) { *answer = v; });
+    waitFor([&] { return answer->has_value(); });
+    parts = answer->value_or(QVariant()).toString().split('|');
+    return parts.size() == 6 && parts.mid(0, 5) == QStringList({"1", "2", "1", "1", "700"});
+  });
+  ASSERT_EQ(parts.size(), 6) << parts.join('|').toStdString();
   EXPECT_EQ(parts.mid(0, 4), QStringList({"1", "2", "1", "1"}));
   EXPECT_EQ(parts[4], "700");
   EXPECT_TRUE(parts[5].contains("The film <Title> stays, and so does this.")) << parts[5].toStdString();

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineSettings>
@@ -23,6 +24,8 @@
 #include "support/TestSupport.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 extern bool SkinWebDisplayAvailable;
 
@@ -129,6 +132,15 @@ struct Site {
     waitFor([&] { return done; });
     return result;
   }
+  // Whether the page shows the text in one of its frames (frames opened from
+  // disk keep their documents to themselves, so the engine's search looks).
+  bool shows(const QString& text) {
+    auto found = std::make_shared<std::optional<bool>>();
+    page->findText(text, {}, [found](const QWebEngineFindTextResult& r) { *found = r.numberOfMatches() > 0; });
+    waitFor([&] { return found->has_value(); });
+    page->findText(QString());
+    return found->value_or(false);
+  }
   // Titles of the group table in their shown order.
   QString titles(const QString& table) {
     return run("Array.prototype.map.call(document.getElementById('" + table +
@@ -155,50 +167,51 @@ TEST(OfflineSiteWeb, TheListSwitchesTabsSortsAndOpensProfilesAndPeople) {
   ASSERT_TRUE(s.open("index.html", "list.html"));
   ASSERT_TRUE(waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn === 0").toBool(); }));
   // The first tab is shown, sorted by title.
-  EXPECT_EQ(s.run("document.getElementById('ownedlist').style.display").toString(), "");
-  EXPECT_EQ(s.run("document.getElementById('orderedlist').style.display").toString(), "none");
-  EXPECT_EQ(s.titles("ownedlist"), "alpha|Box|Bravo|Charlie");
+  EXPECT_EQ_SOON(s.run("document.getElementById('ownedlist').style.display").toString(), "");
+  EXPECT_EQ_SOON(s.run("document.getElementById('orderedlist').style.display").toString(), "none");
+  EXPECT_EQ_SOON(s.titles("ownedlist"), "alpha|Box|Bravo|Charlie");
   s.shot("list");
 
   s.run("document.querySelectorAll('#collectiontypemenu li')[1].click()");
-  EXPECT_EQ(s.run("document.getElementById('ownedlist').style.display").toString(), "none");
-  EXPECT_EQ(s.run("document.getElementById('orderedlist').style.display").toString(), "");
+  EXPECT_EQ_SOON(s.run("document.getElementById('ownedlist').style.display").toString(), "none");
+  EXPECT_EQ_SOON(s.run("document.getElementById('orderedlist').style.display").toString(), "");
   s.run("document.querySelectorAll('#collectiontypemenu li')[0].click()");
+  EXPECT_EQ_SOON(s.run("document.getElementById('ownedlist').style.display").toString(), "");
 
   // A click on a column head sorts by it; a second click turns the order round.
   auto head = [&](int column) {
     s.run(QString("document.getElementById('ownedlist').tHead.rows[0].cells[%1].click()").arg(column));
   };
   head(0);
-  EXPECT_EQ(s.titles("ownedlist"), "Charlie|Bravo|Box|alpha");
+  EXPECT_EQ_SOON(s.titles("ownedlist"), "Charlie|Bravo|Box|alpha");
   head(1);
-  EXPECT_EQ(s.titles("ownedlist"), "Charlie|Box|alpha|Bravo");  // no number first
-  EXPECT_EQ(s.run("document.getElementById('ownedlist').getElementsByTagName('img')[0].getAttribute('src')"),
-            "Images/blank.png");
+  EXPECT_EQ_SOON(s.titles("ownedlist"), "Charlie|Box|alpha|Bravo");  // no number first
+  EXPECT_EQ_SOON(s.run("document.getElementById('ownedlist').getElementsByTagName('img')[0].getAttribute('src')"),
+                 "Images/blank.png");
   head(1);
-  EXPECT_EQ(s.titles("ownedlist"), "Bravo|alpha|Box|Charlie");
+  EXPECT_EQ_SOON(s.titles("ownedlist"), "Bravo|alpha|Box|Charlie");
   // The group script sorts every table again the way it is sorted.
   s.run("TRV_resortLists()");
-  EXPECT_EQ(s.titles("ownedlist"), "Bravo|alpha|Box|Charlie");
+  EXPECT_EQ_SOON(s.titles("ownedlist"), "Bravo|alpha|Box|Charlie");
   // A box set folds its children out.
   s.run("document.querySelector('td.boxset').click()");
-  EXPECT_EQ(s.run("getComputedStyle(document.querySelector('td.boxset ul')).display").toString(), "block");
+  EXPECT_EQ_SOON(s.run("getComputedStyle(document.querySelector('td.boxset ul')).display").toString(), "block");
 
   // A title opens its page beside the list; a click on a person there lists
   // the person's titles in the list.
   s.run("document.querySelector('#ownedlist a[href=\"./Profiles/1.html\"]').click()");
-  QTest::qWait(1500);
+  ASSERT_TRUE(waitFor([&] { return s.shows("Ann Lee"); })) << "the profile page beside the list";
   s.shot("profile");
   const QPoint person(int(s.view.width() * 0.34) + 20, 31 + 12);
   ASSERT_TRUE(s.view.focusProxy());
   QTest::mouseClick(s.view.focusProxy(), Qt::LeftButton, {}, person);
   ASSERT_TRUE(waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }))
       << s.page->errors.join("\n").toStdString();
-  EXPECT_EQ(s.run("Array.prototype.map.call(document.querySelectorAll('#crosslinkpanel li a'), "
-                  "function (a) { return a.textContent + '>' + a.getAttribute('href'); }).join('|')")
-                .toString(),
-            "Bravo>./Profiles/1.html|Delta>./Profiles/4.html");
-  EXPECT_EQ(s.run("document.querySelector('.crosslinkname').textContent").toString(), "Ann Lee");
+  EXPECT_EQ_SOON(s.run("Array.prototype.map.call(document.querySelectorAll('#crosslinkpanel li a'), "
+                       "function (a) { return a.textContent + '>' + a.getAttribute('href'); }).join('|')")
+                     .toString(),
+                 "Bravo>./Profiles/1.html|Delta>./Profiles/4.html");
+  EXPECT_EQ_SOON(s.run("document.querySelector('.crosslinkname').textContent").toString(), "Ann Lee");
   s.shot("person");
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
   EXPECT_TRUE(s.rules.refused.isEmpty()) << s.rules.refused.join("\n").toStdString();
@@ -208,13 +221,13 @@ TEST(OfflineSiteWeb, AProfilePageOpenedAloneListsAPersonsTitlesItself) {
   NEED_DISPLAY();
   Site s;
   ASSERT_TRUE(s.open("Profiles/4.html", "Profiles/4.html"));
-  EXPECT_EQ(s.run("document.getElementById('t').textContent").toString(), "Delta");
+  EXPECT_EQ_SOON(s.run("document.getElementById('t').textContent").toString(), "Delta");
   s.run("document.querySelector('#cast a').click()");
   ASSERT_TRUE(waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }));
-  EXPECT_EQ(s.run("Array.prototype.map.call(document.querySelectorAll('#crosslinkpanel li a'), "
-                  "function (a) { return a.textContent + '>' + a.getAttribute('href'); }).join('|')")
-                .toString(),
-            "Bravo>../Profiles/1.html|Delta>../Profiles/4.html");
+  EXPECT_EQ_SOON(s.run("Array.prototype.map.call(document.querySelectorAll('#crosslinkpanel li a'), "
+                       "function (a) { return a.textContent + '>' + a.getAttribute('href'); }).join('|')")
+                     .toString(),
+                 "Bravo>../Profiles/1.html|Delta>../Profiles/4.html");
   s.run("document.querySelector('#crosslinkpanel li a').click()");
   ASSERT_TRUE(waitFor([&] { return s.page->url().toLocalFile().endsWith("Profiles/1.html"); }));
   ASSERT_TRUE(waitFor([&] { return s.run("document.getElementById('t') && document.getElementById('t').textContent").toString() == "Bravo"; }));
@@ -228,20 +241,21 @@ TEST(OfflineSiteWeb, TheSmallScreenListWalksDownAndBack) {
   ASSERT_TRUE(s.open("iphone.html", "iphone.html"));
   auto shown = [&] { return s.run("document.querySelector('body > ul.current').id").toString(); };
   auto title = [&] { return s.run("document.getElementById('pageTitle').textContent").toString(); };
-  EXPECT_EQ(shown(), "coltypes");
-  EXPECT_EQ(title(), "Collection Type");
+  EXPECT_EQ_SOON(shown(), "coltypes");
+  EXPECT_EQ_SOON(title(), "Collection Type");
   s.run("document.querySelector('a[href=\"#Owned\"]').click()");
-  EXPECT_EQ(shown(), "Owned");
-  EXPECT_EQ(title(), "Owned");
+  EXPECT_EQ_SOON(shown(), "Owned");
+  EXPECT_EQ_SOON(title(), "Owned");
   s.run("document.querySelector('#Owned a[href=\"#5\"]').click()");
-  EXPECT_EQ(shown(), "5");
-  EXPECT_EQ(s.run("document.querySelector('#backButton').textContent").toString(), "Owned");
+  EXPECT_EQ_SOON(shown(), "5");
+  EXPECT_EQ_SOON(s.run("document.querySelector('#backButton').textContent").toString(), "Owned");
   s.shot("iphone");
   s.run("document.getElementById('backButton').click()");
-  EXPECT_EQ(shown(), "Owned");
+  EXPECT_EQ_SOON(shown(), "Owned");
   s.run("document.getElementById('homeButton').click()");
-  EXPECT_EQ(shown(), "coltypes");
+  EXPECT_EQ_SOON(shown(), "coltypes");
   s.run("document.querySelector('a[href=\"#Owned\"]').click()");
+  EXPECT_EQ_SOON(shown(), "Owned");
   s.run("document.querySelector('#Owned a[href=\"./Profiles/3.html\"]').click()");
   ASSERT_TRUE(waitFor([&] { return s.page->url().toLocalFile().endsWith("Profiles/3.html"); }));
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
@@ -265,12 +279,12 @@ TEST(OfflineSiteWeb, AnEpisodePageLeadsBackToItsDisc) {
   s.run("document.querySelector('#episodes a').click()");
   ASSERT_TRUE(waitFor([&] { return s.page->url().toLocalFile().endsWith("Episodes/E1.html"); }));
   ASSERT_TRUE(waitFor([&] { return s.run("!!document.querySelector('#parent a')").toBool(); }));
-  EXPECT_EQ(s.run("document.getElementById('t').textContent").toString(), "Pilot");
+  EXPECT_EQ_SOON(s.run("document.getElementById('t').textContent").toString(), "Pilot");
   s.run("document.querySelector('#parent a').click()");
   ASSERT_TRUE(waitFor([&] {
     return s.run("document.getElementById('t') && document.getElementById('t').textContent").toString() == "Bravo";
   })) << s.page->url().toString().toStdString();
-  EXPECT_TRUE(s.page->url().toLocalFile().endsWith("Profiles/1.html"));
+  EXPECT_TRUE(waitFor([&] { return s.page->url().toLocalFile().endsWith("Profiles/1.html"); }));
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
 }
 
@@ -280,9 +294,9 @@ TEST(OfflineSiteWeb, TheListShowsTheOrderChosenInTheExportWindow) {
   ASSERT_TRUE(s.open("list.html", "list.html"));
   ASSERT_TRUE(waitFor([&] { return s.run("typeof owned === 'object' && owned.sortColumn === 1").toBool(); }));
   // Highest collection number first, those without one last.
-  EXPECT_EQ(s.titles("ownedlist"), "Bravo|alpha|Box|Charlie");
-  EXPECT_EQ(s.run("document.getElementById('ownedlist').getElementsByTagName('img')[1].getAttribute('src')"),
-            "Images/downsimple.png");
+  EXPECT_EQ_SOON(s.titles("ownedlist"), "Bravo|alpha|Box|Charlie");
+  EXPECT_EQ_SOON(s.run("document.getElementById('ownedlist').getElementsByTagName('img')[1].getAttribute('src')"),
+                 "Images/downsimple.png");
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
 }
 
@@ -294,8 +308,8 @@ TEST(OfflineSiteWeb, AGroupNameWithAPercentSignOpensItsSmallScreenPanel) {
   });
   ASSERT_TRUE(s.open("iphone.html", "iphone.html"));
   s.run("document.querySelector('#coltypes a[href=\"#Top10%\"]').click()");
-  EXPECT_EQ(s.run("document.querySelector('body > ul.current').id").toString(), "Top10%");
-  EXPECT_EQ(s.run("document.getElementById('pageTitle').textContent").toString(), "Top 10%");
+  EXPECT_EQ_SOON(s.run("document.querySelector('body > ul.current').id").toString(), "Top10%");
+  EXPECT_EQ_SOON(s.run("document.getElementById('pageTitle').textContent").toString(), "Top 10%");
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
 }
 
@@ -307,11 +321,13 @@ TEST(OfflineSiteWeb, TabReachesTheTabsTheColumnHeadsAndTheBoxSets) {
   QWidget* keys = s.view.focusProxy();
   ASSERT_TRUE(keys);
   keys->setFocus();
-  // Walks with Tab until the element the script names has the focus.
+  // Walks with Tab until the element the script names has the focus; after
+  // each key it waits for the focus to move, so that no key overtakes the last.
   auto tabTo = [&](const QString& element) {
     for (int i = 0; i < 40; ++i) {
+      s.run("window.trvFocusBefore = document.activeElement");
       QTest::keyClick(keys, Qt::Key_Tab);
-      QTest::qWait(30);
+      if (!waitFor([&] { return s.run("document.activeElement !== window.trvFocusBefore").toBool(); })) return false;
       if (s.run("document.activeElement === " + element).toBool()) return true;
     }
     return false;
@@ -357,15 +373,15 @@ TEST(OfflineSiteWeb, TheSortedColumnShowsItsArrowAndResetRestoresTheFirstOrder) 
                    "  return imgs[0].getAttribute('src').replace(/^Images\\/(.*)\\.png$/, '$1'); }).join('|')")
           .toString();
     };
-    EXPECT_EQ(s.titles("ownedlist"), k.first);
-    EXPECT_TRUE(waitFor([&] { return arrows() == k.arrows; })) << arrows().toStdString();
+    EXPECT_EQ_SOON(s.titles("ownedlist"), k.first);
+    EXPECT_EQ_SOON(arrows(), k.arrows);
     s.shot(k.byTitle ? "arrow-title" : "arrow-number");
 
     // Another column, then the other way round.
     s.run(QString("document.getElementById('ownedlist').tHead.rows[0].cells[%1].click()").arg(k.byTitle ? 1 : 0));
     s.run(QString("document.getElementById('ownedlist').tHead.rows[0].cells[%1].click()").arg(k.byTitle ? 1 : 0));
-    EXPECT_NE(s.titles("ownedlist"), k.first);
-    EXPECT_EQ(arrows(), k.byTitle ? "blank|downsimple" : "downsimple|blank");
+    EXPECT_TRUE(waitFor([&] { return s.titles("ownedlist") != k.first; })) << s.titles("ownedlist").toStdString();
+    EXPECT_EQ_SOON(arrows(), QString(k.byTitle ? "blank|downsimple" : "downsimple|blank"));
 
     // Reset, clicked where the user sees it.
     const QVariantList box =
@@ -374,11 +390,11 @@ TEST(OfflineSiteWeb, TheSortedColumnShowsItsArrowAndResetRestoresTheFirstOrder) 
             .toList();
     ASSERT_EQ(box.size(), 2);
     QTest::mouseClick(s.view.focusProxy(), Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
-    EXPECT_TRUE(waitFor([&] { return s.titles("ownedlist") == k.first; })) << s.titles("ownedlist").toStdString();
-    EXPECT_EQ(arrows(), k.arrows);
+    EXPECT_EQ_SOON(s.titles("ownedlist"), k.first);
+    EXPECT_EQ_SOON(arrows(), k.arrows);
     // The other tables sort again as they are, quietly.
     s.run("TRV_resortLists()");
-    EXPECT_EQ(s.titles("ownedlist"), k.first);
+    EXPECT_EQ_SOON(s.titles("ownedlist"), k.first);
     EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
   }
 }

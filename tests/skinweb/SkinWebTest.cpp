@@ -103,8 +103,8 @@ TEST(SkinWeb, PersonLinkOpensTheAppearances) {
   EXPECT_FALSE(ListViewWindow(false) && ListViewWindow(false)->isVisible());
   f.click("#p");
   ASSERT_TRUE(waitFor([&] { return ListViewWindow(false) && ListViewWindow(false)->isVisible(); }));
-  EXPECT_EQ(f.w.calls, QStringList{"GetAppearances(Ann Lee,1962)"});
-  EXPECT_EQ(ListViewWindow(false)->windowTitle(), "Ann Lee (2 entries)");
+  EXPECT_EQ_SOON(f.w.calls, QStringList{"GetAppearances(Ann Lee,1962)"});
+  EXPECT_EQ_SOON(ListViewWindow(false)->windowTitle(), "Ann Lee (2 entries)");
   EXPECT_TRUE(f.page()->url().toLocalFile().endsWith("Temp.html"));  // the pane stays
 }
 
@@ -119,7 +119,7 @@ TEST(SkinWeb, EpisodeLinkAndItsBackButton) {
   f.click("#e");
   ASSERT_TRUE(waitFor([&] { return f.w.calls.contains("GetEpisodeInfo(E1)"); }));
   ASSERT_TRUE(waitFor([&] { return f.run("document.getElementById('t') ? document.getElementById('t').textContent : ''") == "Pilot"; }));
-  EXPECT_EQ(CurrentID, "E1");
+  EXPECT_EQ_SOON(CurrentID, "E1");
   f.click("input[type=button]");
   ASSERT_TRUE(waitFor([&] { return f.w.calls.contains("ShowMovie(Key_1,1)"); }))
       << f.w.calls.join(";").toStdString() << f.run("document.body.innerHTML").toString().toStdString();
@@ -132,8 +132,7 @@ TEST(SkinWeb, ScriptsCannotLeaveThePaneOrReadFiles) {
   ASSERT_TRUE(f.load("<p>page</p><script>var fetched = 'pending';"
                      "fetch('" + PathToFileURL(UserDataFolder + "Settings.ini") + "').then(r => r.text())"
                      ".then(t => fetched = t, e => fetched = 'refused');</script>"));
-  ASSERT_TRUE(waitFor([&] { return f.run("fetched").toString() != "pending"; }));
-  EXPECT_EQ(f.run("fetched").toString(), "refused");
+  EXPECT_EQ_SOON(f.run("fetched").toString(), "refused");
   f.run("location.href = 'http://example.invalid/'");
   QTest::qWait(300);
   EXPECT_TRUE(f.page()->url().toLocalFile().endsWith("Temp.html"));
@@ -158,10 +157,10 @@ TEST(SkinWeb, FixtureProfileInThePane) {
       "<html><body style='font-family:sans-serif;margin:24px'><h1 id='t'><DP NAME=\"TITLE\" ShowDesc=\"YES\"/></h1>"
       "<p><DP NAME=\"GENRES\" Divider=\" &middot; \"/> &middot; <DP NAME=\"RUNTIME\"/> &middot; <DP NAME=\"RATING\"/></p>"
       "<p><DP NAME=\"OVERVIEW\"/></p><p><DP NAME=\"BARCODE\" HEIGHT=\"60\"/></p></body></html>"));
-  EXPECT_EQ(f.run("document.getElementById('t').textContent").toString(), "Contempt: Special Edition");
-  EXPECT_EQ(f.run("document.images.length + ':' + Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)")
-                .toString(),
-            "17:true");  // the barcode images load from the program's html/images
+  EXPECT_EQ_SOON(f.run("document.getElementById('t').textContent").toString(), "Contempt: Special Edition");
+  EXPECT_EQ_SOON(f.run("document.images.length + ':' + Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)")
+                     .toString(),
+                 "17:true");  // the barcode images load from the program's html/images
   if (qEnvironmentVariableIsSet("TRV_SHOT")) {
     QTest::qWait(500);
     f.w.grab().save(qEnvironmentVariable("TRV_SHOT"));
@@ -209,12 +208,14 @@ TEST(SkinWeb, CreditsHistoryAndScriptInThePane) {
       "<DP NAME=\"LOANEDTO\">, <DP NAME=\"LOANDUE\" IfOverdue=\"<b style='color:red'>overdue</b>\"></p>"
       "<p><DP NAME=\"DISCS\" ShowDescriptions=\"YES\" ShowSides=\"YES\"></p><DP NAME=\"REVIEW\" Width=\"200\">"
       "<p id='js'></p><script>document.getElementById('js').textContent = summary;</script></body></html>"));
-  EXPECT_EQ(f.run("document.getElementById('js').textContent").toString(), "3 cast, 1 award, first Brigitte Bardot");
-  EXPECT_EQ(f.run("document.images.length + ':' + Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)")
-                .toString(),
-            "1:true");  // the headshot loads from its file URL
-  EXPECT_TRUE(f.run("document.getElementById('cast').textContent").toString().contains("Bri Bardot (1934) as Camille"));
-  EXPECT_TRUE(f.run("document.body.textContent").toString().contains("Directed by Fritz Lang"));
+  EXPECT_EQ_SOON(f.run("document.getElementById('js').textContent").toString(), "3 cast, 1 award, first Brigitte Bardot");
+  EXPECT_EQ_SOON(f.run("document.images.length + ':' + Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)")
+                     .toString(),
+                 "1:true");  // the headshot loads from its file URL
+  EXPECT_TRUE(waitFor([&] {
+    return f.run("document.getElementById('cast').textContent").toString().contains("Bri Bardot (1934) as Camille");
+  }));
+  EXPECT_TRUE(waitFor([&] { return f.run("document.body.textContent").toString().contains("Directed by Fritz Lang"); }));
   if (qEnvironmentVariableIsSet("TRV_SHOT_PEOPLE")) {
     QTest::qWait(500);
     f.w.grab().save(qEnvironmentVariable("TRV_SHOT_PEOPLE"));

@@ -55,11 +55,11 @@ TEST(StartWithSkin, NoSkinChosenShowsTheSelectedTitleInFull) {
   QApplication::processEvents();
 
   const auto& u = w->ui();
-  ASSERT_NE(u.listSeries->currentItem(), nullptr);
-  EXPECT_TRUE(u.Split3->isVisible());
-  EXPECT_EQ(u.ListCast->topLevelItemCount(), 1);
-  EXPECT_GT(u.ListCrew->topLevelItemCount() + u.treeCrew->topLevelItemCount(), 0);
-  EXPECT_TRUE(u.labelAwards->text().contains("Batteries")) << u.labelAwards->text().toStdString();
+  ASSERT_TRUE(waitFor([&] { return u.listSeries->currentItem() != nullptr; }));
+  EXPECT_TRUE(waitFor([&] { return u.Split3->isVisible(); }));
+  EXPECT_EQ_SOON(u.ListCast->topLevelItemCount(), 1);
+  EXPECT_TRUE(waitFor([&] { return u.ListCrew->topLevelItemCount() + u.treeCrew->topLevelItemCount() > 0; }));
+  EXPECT_TRUE(waitFor([&] { return u.labelAwards->text().contains("Batteries"); })) << u.labelAwards->text().toStdString();
   w.reset();
   CloseCurrentDatabase();
 }

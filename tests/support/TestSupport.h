@@ -56,3 +56,16 @@ bool waitFor(F ready, int ms = 15000) {
   while (!ready() && t.elapsed() < ms) QTest::qWait(20);
   return ready();
 }
+
+// What value() gives once it equals expected, or the last it gave when ms
+// milliseconds have passed (waitFor): for comparing what the web engine loads,
+// renders or runs in its own time after an action.
+template <class F, class T>
+auto waitForValue(F value, const T& expected, int ms = 15000) {
+  auto last = value();
+  waitFor([&] { return (last = value()) == expected; }, ms);
+  return last;
+}
+// EXPECT_EQ for such a value: waits until it holds, then compares (and
+// shows) the last value.
+#define EXPECT_EQ_SOON(value, expected) EXPECT_EQ(waitForValue([&] { return (value); }, (expected)), (expected))

@@ -1,0 +1,75 @@
+#pragma once
+// Finds table and column names that the program's sources spell out but the
+// schema does not have: in SQL text and in the literal field names read from
+// or written to a record set. A renamed column otherwise fails only when a
+// user reaches the statement.
+//
+// The reading is textual. A string literal (adjacent literals joined) is SQL
+// text when it holds an SQL word in capitals and reads as no sentence; its
+// words are checked unless they are SQL's own (keywords, functions,
+// collations, parameters, the "%1" of a text filled in by code) or names the
+// SQL of the same folder defines (AS names, table aliases, common table
+// expressions). A field name is a literal passed to a record set's own
+// functions (rs.text("Title")) or passed right after a record set to a
+// function whose next parameter is named as a column (FlagColumn(rs,
+// "IsVoice")); it must be a column or a name the SQL of its folder defines.
+// The record sets are the variables and parameters the file declares as
+// Recordset.
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// What SQL text may name, in lower case.
+struct SqlNames {
+  QSet<QString> tables;
+  QSet<QString> columns;  // of every table
+  QSet<QString> indexes;
+  // The schema table and the table-valued pragma functions, with their
+  // columns: known to a file only where its SQL names them.
+  QMap<QString, QSet<QString>> systemTables;
+  QSet<QString> functions;
+  QSet<QString> collations;
+  QSet<QString> keywords;
+  // Functions that take a record set and then the name of one of its
+  // columns (FlagColumn(rs, "IsVoice")), known by their parameters' names.
+  QSet<QString> columnHelpers;
+};
+
+// Adds the tables with their columns and the indexes that db holds as it stands.
+void AddSchemaNames(SqlNames& names, Database& db);
+// Adds what the connection of db knows: its functions (SQLite's and the
+// program's), collations, the system tables, SQLite's keywords.
+void AddConnectionNames(SqlNames& names, Database& db);
+
+struct SourceLiteral {
+  int line;      // where the first of the joined literals starts
+  QString text;  // escapes decoded
+};
+// The string literals of a C++ source text, adjacent ones joined, without
+// those of comments and preprocessor lines.
+QList<SourceLiteral> StringLiterals(const QString& source);
+
+// Whether a literal is SQL text or a piece of it.
+bool IsSqlText(const QString& text);
+
+// Adds the column helpers a header declares for every file.
+void AddColumnHelpers(SqlNames& names, const QString& source);
+
+struct SourceFile {
+  QString name;
+  QString text;
+};
+struct UnknownNames {
+  QStringList faults;  // "File.cpp:12: SQL Titel", "File.cpp:40: field Titel"
+  int sqlTexts = 0;    // what was read
+  int fields = 0;
+};
+// The names in the files of one folder that nothing defines. What the SQL of
+// one file defines counts for all of them, as they share expressions; a
+// column helper counts in the file that defines it, or everywhere when a
+// header (".h") declares it.
+UnknownNames FindUnknownNames(const QList<SourceFile>& folder, const SqlNames& names);
