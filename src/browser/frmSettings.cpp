@@ -1,6 +1,7 @@
 #include "browser/frmSettings.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QToolBar>
@@ -19,6 +20,7 @@
 #include "core/Translate.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
+#include "shell/SaveQuestion.h"
 #include "shell/frmMain.h"
 
 namespace {
@@ -197,6 +199,7 @@ frmSettings::frmSettings(frmMain* w) : QDialog(w), w_(w) {
   });
   connect(ok_, &QPushButton::clicked, this, &frmSettings::OK);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  opened_ = values();
 }
 
 void frmSettings::keepDependentInStep() {
@@ -232,4 +235,15 @@ void frmSettings::OK() {
 void ShowSettings(frmMain* w) {
   frmSettings dialog(w);
   dialog.exec();
+}
+
+void frmSettings::closeEvent(QCloseEvent* e) {
+  if (!MayDropChangesOnClose(this, !(values() == opened_), [this] {
+        OK();
+        return result() == QDialog::Accepted;
+      })) {
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
 }

@@ -15,6 +15,7 @@
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
+#include "shell/SaveQuestion.h"
 #include "shell/Twips.h"
 
 namespace {
@@ -60,6 +61,7 @@ void CrewCategoryTree::dropEvent(QDropEvent* e) {
 
 frmEditCrewCats::frmEditCrewCats(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("frmEditCrewCats"));
+  MarkAsksBeforeClosing(this);
   setWindowTitle(tr_("Edit Crew Category Mapping"));
   setSizeGripEnabled(true);
   resize(PixelsFromTwips(4050), PixelsFromTwips(7065));
@@ -274,6 +276,8 @@ void frmEditCrewCats::renamed(QTreeWidgetItem* item) {
 
 void frmEditCrewCats::done(int result) {
   if (!finished_) {
+    // A name still being typed is part of the changes.
+    EndOpenEdit(treeCats_, true);
     if (changed_) {
       const MsgResult answer =
           prompts().message(tr_("Changes have been made. Save the changes?"), MsgButtons::YesNoCancel,

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
+#include "shell/SaveQuestion.h"
 #include "shell/frmSQLUserInput.h"
 
 namespace {
@@ -57,6 +59,7 @@ frmHTMLExport::frmHTMLExport(const HTMLExportOptions& options, QWidget* parent) 
   if (auto* progressWindow = dynamic_cast<QWidget*>(defaultProgress())) progressWindow->setEnabled(true);
   build();
   load(options);
+  saved_ = this->options();
 }
 
 frmHTMLExport::~frmHTMLExport() { DisableOtherForms(this, false); }
@@ -333,9 +336,12 @@ void frmHTMLExport::browse() {
   if (!folder.isEmpty()) textExportPath_->setText(folder);
 }
 
-void frmHTMLExport::save() {
+bool frmHTMLExport::save() {
+  const HTMLExportOptions shown = options();
   try {
-    SaveHTMLExportOptions(options());
+    SaveHTMLExportOptions(shown);
+    saved_ = shown;
+    return true;
   } catch (const std::exception& e) {
     // Nothing of this save is kept: the stored settings are those of before.
     const QString why = FailureDescription(e);
@@ -344,6 +350,15 @@ void frmHTMLExport::save() {
                           QStringLiteral("\r\n") + why,
                       MsgButtons::OK, MsgIcon::Exclamation, windowTitle(), std::nullopt, this);
   }
+  return false;
+}
+
+void frmHTMLExport::closeEvent(QCloseEvent* e) {
+  if (!MayDropChangesOnClose(this, !(options() == saved_), [this] { return save(); })) {
+    e->ignore();
+    return;
+  }
+  QWidget::closeEvent(e);
 }
 
 void frmHTMLExport::start() {

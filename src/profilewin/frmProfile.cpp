@@ -24,6 +24,7 @@
 #include "database/DbInfo.h"
 #include "profilewin/PagePane.h"
 #include "shell/ListUtilities.h"
+#include "shell/SaveQuestion.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Twips.h"
 #include "shell/frmMain.h"
@@ -61,6 +62,8 @@ QRectF twipsOf(const QWidget* w) {
 frmProfile::frmProfile(frmMain* main) : QWidget(main, Qt::Window), main_(main) {
   setObjectName(QStringLiteral("frmProfile"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // Another database opened: the window shows its lists (Reload), not closes.
+  MarkFollowsDatabase(this);
   setWindowTitle(QStringLiteral("Profile Information"));
   // The tab strip lies under every other control: it is made first.
   Tabs = named(new TabStrip(this), "Tabs");
@@ -277,15 +280,8 @@ void frmProfile::UpdateUserList() {
 
 void frmProfile::EnableTags(bool enable) { treeTags->setEnabled(enable); }
 
-void frmProfile::closeEvent(QCloseEvent* e) {
-  Form_Unload();
-  QWidget::closeEvent(e);
-}
-
-void frmProfile::Form_Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
-  ProfileWindowOpen = false;
+void frmProfile::StoreSettings() {
+  if (!CurrentDatabase) return;
   try {
     WriteDbInfo(QStringLiteral("ProfileInfoLastTab"), QString::number(CurrentTab));
     QStringList ticked;
@@ -295,6 +291,32 @@ void frmProfile::Form_Unload() {
   } catch (const DbError& e) {
     TraceLog(QStringLiteral("frmProfile.Form_Unload: ") + e.message(), TraceLevel::Error);
   }
+}
+
+void frmProfile::Reload() {
+  ShowNothing();
+  UpdateUserList();
+  {
+    const QSignalBlocker block(comboEventType);
+    comboEventType->clear();
+    comboEventType->addItems(EventTypeChoices(CurrentDatabase ? ReadDbInfo(QStringLiteral("EventTypes")) : QString()));
+    comboEventType->setEditText(tr_("Watched"));
+  }
+  textEventComment->clear();
+  buildTagTree();
+  fillSkins();
+}
+
+void frmProfile::closeEvent(QCloseEvent* e) {
+  Form_Unload();
+  QWidget::closeEvent(e);
+}
+
+void frmProfile::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  ProfileWindowOpen = false;
+  StoreSettings();
   if (onUnload) onUnload();
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
     StoreProfileWindowPlace(twipsOf(this));
@@ -386,10 +408,21 @@ void frmProfile::ClearProfileInfos() {
   shown_ = false;
 }
 
+void frmProfile::ShowNothing() {
+  ClearProfileInfos();
+  ClearTags();
+  ShownID.clear();
+  ShownIsEpisode = false;
+  showRecord(ShownRecord{});
+}
+
 void frmProfile::GetProfileInfo(const QString& profileId) {
   const QString id = profileId.section(QLatin1Char('|'), 0, 0);
+  if (id.isEmpty()) {
+    ShowNothing();
+    return;
+  }
   ClearProfileInfos();
-  if (id.isEmpty()) return;
   ClearTags();
   ShownID = id;
   ShownIsEpisode = false;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QAbstractItemView;
 class QComboBox;
 class QListWidget;
 class QTreeWidget;
@@ -51,3 +52,7 @@ void MoveListItem(QListWidget* list, int index, bool up);
 // Returns when the window that is active at the call has closed, letting
 // window events through with 100 ms pauses meanwhile.
 void WaitForActiveFormClose();
+// Ends an edit the user has open in a cell of view: with keep as leaving the
+// cell does (its text goes to the item, and so to the view's handlers), else
+// as Esc does. true when one was open.
+bool EndOpenEdit(QAbstractItemView* view, bool keep);
