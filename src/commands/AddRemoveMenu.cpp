@@ -220,7 +220,8 @@ void AddRemoveMenu::RemoveEpisode() {
     next->setSelected(true);
     window_->UpdateTVCredits(QString(), QString(), QString(), keyOf(next));
   } else {
-    window_->GetProfileInfos(QString(), false, false);
+    // No episode is selected any more: none is shown (the series' lists stay).
+    window_->GetProfileInfos(QString(), true, false);
     window_->UpdateTVCredits(QString(), QString(), QString(), QString());
   }
 }
@@ -257,6 +258,15 @@ void AddRemoveMenu::RemoveSeries() {
   }
   ui.listEpisodes->clear();
   delete item;
+  // The removed series is shown nowhere and no command takes it: no row is
+  // selected, and caption, awards, credits and the profile window are emptied.
+  ui.listSeries->clearSelection();
+  ui.listSeries->setCurrentItem(nullptr);
+  CurrentSeriesID.clear();
+  CurrentID.clear();
+  CurrentIDIsEpisode = false;
+  window_->ClearAllProfileInfos();
+  window_->ProfileWindowClear();
   window_->ShowListedCount();
 }
 

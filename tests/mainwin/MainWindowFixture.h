@@ -30,7 +30,10 @@ struct MainWindowTest : ::testing::Test {
     window = startupServices().makeMainWindow();
     window->shutdownOnClose = false;
     openNew("films");
+    // A size at which every pane has room for the clicks of the tests.
+    window->resize(1200, 800);
     window->show();
+    QApplication::processEvents();
   }
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets())
