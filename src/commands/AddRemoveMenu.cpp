@@ -101,13 +101,14 @@ void AddRemoveMenu::AddBlankEpisode() {
 
 void AddRemoveMenu::AddCollectionType() {
   TraceLog(QStringLiteral("mAddColType_Click()"), 2);
-  const auto name =
+  const auto answer =
       prompts().inputText(tr_("Enter new Collection Type Name:"), tr_("Collection Type"), QString(), false, window_);
-  if (!name || name->isEmpty()) return;
+  const QString name = answer ? answer->trimmed() : QString();
+  if (name.isEmpty()) return;
   QTabBar* tabs = window_->ui().tabColList->bar();
   QStringList types;
   for (int i = 1; i < tabs->count(); ++i) types << ReverseTranslate(tabs->tabText(i));
-  const auto type = CollectionTypeOfName(ReverseTranslate(*name), types);
+  const auto type = CollectionTypeOfName(ReverseTranslate(name), types);
   if (!type) {
     SayAllIsNoCollectionType(window_);
     return;
@@ -123,7 +124,7 @@ void AddRemoveMenu::AddCollectionType() {
   }
   // Selecting the new tab must not rebuild the list: it still shows the old tab's rows.
   const QSignalBlocker block(tabs);
-  tabs->setCurrentIndex(tabs->addTab(*name));
+  tabs->setCurrentIndex(tabs->addTab(name));
 }
 
 void AddRemoveMenu::RemoveProfile(QTreeWidgetItem* item) {

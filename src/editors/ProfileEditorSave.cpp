@@ -104,6 +104,11 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
     result.season = editedRow.value(QStringLiteral("Season")).toString();
   } else {
     id = editedRow.value(QStringLiteral("ProfileID")).toString();
+    // A collection type is its name without the blanks around it ("Owned "
+    // would be a tab of its own beside "Owned").
+    const QVariant type = editedRow.value(QStringLiteral("ColType"));
+    if (rowEdited && type.typeId() == QMetaType::QString && type.toString() != type.toString().trimmed())
+      editedRow.setValue(QStringLiteral("ColType"), type.toString().trimmed());
     if (anyEdited) {
       editedRow.setValue(QStringLiteral("LastEdited"), toDbDate(QDateTime::currentDateTime()));
       editedRow.setValue(QStringLiteral("MD5"), QString());
