@@ -100,6 +100,11 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   textError_->setReadOnly(true);
   result_ = new ReportList(this);
   result_->setObjectName(QStringLiteral("listQueryResult"));
+  // What a screen reader reads: each control by its caption.
+  labelQuery_->setBuddy(textQuery_);
+  labelQueries_->setBuddy(listQueries_);
+  textError_->setAccessibleName(Translate(QStringLiteral("Messages")));
+  result_->setAccessibleName(Translate(QStringLiteral("Result")));
   result_->header()->setSectionsClickable(true);
   result_->installEventFilter(this);
   result_->viewport()->installEventFilter(this);

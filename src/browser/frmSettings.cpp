@@ -21,6 +21,7 @@
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/SaveQuestion.h"
+#include "shell/ShellWidgets.h"
 #include "shell/frmMain.h"
 
 namespace {
@@ -117,7 +118,7 @@ frmSettings::frmSettings(frmMain* w) : QDialog(w), w_(w) {
   frameLayouts[4]->addLayout(pathGrid);
   // Collection types
   frameLayouts[5]->addWidget(label(frames[5], "labelIncludeInOwned", "Include in \"Owned\""));
-  owned_ = new QListWidget(frames[5]);
+  owned_ = new CheckList(frames[5]);
   owned_->setObjectName(QStringLiteral("listIncludeInOwned"));
   frameLayouts[5]->addWidget(owned_);
 

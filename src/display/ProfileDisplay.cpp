@@ -172,6 +172,7 @@ void ProfileDisplay::ClearShownRecord() {
   apps->clear();
   u.labelAwards->setText(tr_("Awards"));
   w_.AppearancesListMode = 2;
+  apps->setAccessibleName(Translate(QStringLiteral("Appearances")));
   ClearProfileInfos();
   details_->listFeatures()->clear();
   details_->listStudios()->clear();
@@ -265,6 +266,7 @@ void ProfileDisplay::GetProfileInfos(const QString& rawId, bool isEpisode, bool 
       apps->clear();
       u.listEpisodes->clear();
       w_.AppearancesListMode = 2;
+      apps->setAccessibleName(Translate(QStringLiteral("Appearances")));
     }
   }
   if (!isEpisode) FillRelatedLists(id, withRelated);

@@ -67,6 +67,7 @@ frmEditCrewCats::frmEditCrewCats(QWidget* owner) : QDialog(owner) {
   resize(PixelsFromTwips(4050), PixelsFromTwips(7065));
   treeCats_ = new CrewCategoryTree(this);
   treeCats_->setObjectName(QStringLiteral("treeCats"));
+  treeCats_->setAccessibleName(tr_("Crew Categories"));
   treeCats_->setHeaderHidden(true);
   treeCats_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   treeCats_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -75,6 +76,7 @@ frmEditCrewCats::frmEditCrewCats(QWidget* owner) : QDialog(owner) {
   layout->addWidget(treeCats_);
   mTreeTools_ = new QMenu(this);
   mTreeTools_->setObjectName(QStringLiteral("mTreeTools"));
+  mTreeTools_->setAccessibleName(tr_("Crew Categories"));
   const auto item = [this](const char* name, const char* caption, void (frmEditCrewCats::*slot)()) {
     QAction* a = mTreeTools_->addAction(tr_(caption));
     a->setObjectName(QString::fromLatin1(name));

@@ -89,6 +89,7 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
   const QFont arial(QStringLiteral("Arial"), 8);
   listAll_ = new ReportList(this);
   listAll_->setObjectName(QStringLiteral("listAll"));
+  listAll_->setAccessibleName(tr_("Entries"));
   listAll_->setRootIsDecorated(false);
   listAll_->setFont(arial);
   listAll_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -97,6 +98,7 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
   listAll_->header()->setSectionsClickable(false);
   listCurrent_ = new ReportList(this);
   listCurrent_->setObjectName(QStringLiteral("listCurrent"));
+  listCurrent_->setAccessibleName(tr_("Fields"));
   listCurrent_->setRootIsDecorated(false);
   listCurrent_->setFont(arial);
   listCurrent_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -109,6 +111,7 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
   listAll_->installEventFilter(this);
   textMultiLine_ = new QPlainTextEdit(this);
   textMultiLine_->setObjectName(QStringLiteral("textMultiLine"));
+  textMultiLine_->setAccessibleName(tr_("Value"));
   textMultiLine_->setFont(arial);
   textMultiLine_->hide();
   textMultiLine_->installEventFilter(this);

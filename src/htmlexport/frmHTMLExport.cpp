@@ -27,6 +27,7 @@
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
+#include "shell/ShellWidgets.h"
 #include "shell/SaveQuestion.h"
 #include "shell/frmSQLUserInput.h"
 
@@ -152,7 +153,7 @@ void frmHTMLExport::build() {
   grid->addLayout(generalColumn, 3, 1);
 
   frameColTypes_ = frame("Include in Export", "frameColTypes");
-  listColTypes_ = named(new QListWidget, "listColTypes");
+  listColTypes_ = named(new CheckList, "listColTypes");
   listColTypes_->setAccessibleName(tr_("Include in Export"));
   cbColTypeUp_ = named(new QToolButton, "cbColTypeUp");
   cbColTypeUp_->setArrowType(Qt::UpArrow);

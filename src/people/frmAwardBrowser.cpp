@@ -101,6 +101,9 @@ frmAwardBrowser::frmAwardBrowser(QWidget* owner, ShowAwardYear showYear)
   comboYears_->setObjectName(QStringLiteral("comboYears"));
   tree_ = new QTreeWidget(this);
   tree_->setObjectName(QStringLiteral("treeAwards"));
+  comboAwards_->setAccessibleName(tr_("Award"));
+  comboYears_->setAccessibleName(tr_("Year"));
+  tree_->setAccessibleName(tr_("Awards"));
   tree_->setHeaderHidden(true);
   tree_->setColumnCount(1);
   tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);

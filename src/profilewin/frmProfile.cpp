@@ -105,7 +105,7 @@ frmProfile::frmProfile(frmMain* main) : QWidget(main, Qt::Window), main_(main) {
   listEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
   listEvents->setRootIsDecorated(false);
   listEvents->header()->setSectionsClickable(true);
-  listUsers = named(new QListWidget(this), "listUsers");
+  listUsers = named(new CheckList(this), "listUsers");
   dateEvent = named(new QDateEdit(this), "dateEvent");
   dateEvent->setCalendarPopup(true);
   dateEvent->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -188,6 +188,9 @@ void frmProfile::Form_Load() {
   listDiscs->setAccessibleName(tr_("Discs"));
   listEvents->setAccessibleName(tr_("Events"));
   listUsers->setAccessibleName(tr_("Users"));
+  dateEvent->setAccessibleName(tr_("Date"));
+  Tabs->setAccessibleName(tr_("Profile Information"));
+  mTagTools->setAccessibleName(frameTags->title());
   listInfoNames->setAccessibleName(tr_("Additional Infos"));
   ListSkins->setAccessibleName(tr_("Skins"));
   labelFilm->setBuddy(ReviewFilm);

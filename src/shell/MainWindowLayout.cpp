@@ -200,7 +200,8 @@ MainWindowLayout::MainWindowLayout(QMainWindow* w) : QObject(w), window_(w) {
   for (const auto& [list, name] : {std::pair<QWidget*, const char*>{u.listSeries, "Collection"},
                                    {u.listSeasons, "Seasons"}, {u.listEpisodes, "Episodes"},
                                    {u.ListCast, "Cast"}, {u.ListCrew, "Crew"}, {u.treeCrew, "Crew"},
-                                   {u.listAppearences, "Appearances"}, {u.treeAwards, "Awards"}})
+                                   {u.listAppearences, "Appearances"}, {u.treeAwards, "Awards"},
+                                   {u.tabColList, "Collection Types"}, {u.tabMain, "Display"}})
     list->setAccessibleName(QString::fromLatin1(name));
 
   // The split panels as the start wires them.

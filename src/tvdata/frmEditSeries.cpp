@@ -40,6 +40,7 @@ frmEditSeries::frmEditSeries(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setWindowTitle(tr_("Edit Series"));
   listSeriesTable_ = new ReportList(this);
   listSeriesTable_->setObjectName(QStringLiteral("listSeriesTable"));
+  listSeriesTable_->setAccessibleName(tr_("Fields"));
   listSeriesTable_->setRootIsDecorated(false);
   listSeriesTable_->setSelectionMode(QAbstractItemView::SingleSelection);
   listSeriesTable_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -3,6 +3,8 @@
 // currency editor, Save and Cancel.
 #include "RecordEditorFixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -409,4 +411,39 @@ TEST_F(RecordEditorTest, ASaveTheDatabaseRefusesIsNamedInThePlainWordsOfItsField
   EXPECT_EQ(messages().back(), "The text is too long for this field: CurrencyID (5 characters at most)");
   EXPECT_TRUE(e.w->isVisible());
   EXPECT_EQ(rows("SELECT CurrencyID FROM PurchaseInfo WHERE ProfileID = 'P'"), QStringList({"EUR"}));
+}
+
+TEST_F(RecordEditorTest, AScreenReadersToggleTicksRegionsAndLocksAndTheSaveStoresThem) {
+  addFullProfile("P");  // regions 0 and 1, the locks Medium and Audio Tracks
+  Editor e("P", false);
+  // The entry of list that reads as name, through the list's accessible children.
+  const auto entry = [](QListWidget* list, const QString& name) -> QAccessibleInterface* {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+    for (int i = 0; a && i < a->childCount(); ++i)
+      if (a->child(i)->text(QAccessible::Name) == name) return a->child(i);
+    return nullptr;
+  };
+  const struct {
+    QListWidget* list;
+    const char* name;
+    bool tickedBefore;
+  } cases[] = {// Ticked as Space ticks: region 2 takes region 0's tick away, as a click does.
+               {e.ui().listRegions, "2/B", false}, {e.ui().listRegions, "1/A", true},
+               {e.ui().listLocks, "Title", false}, {e.ui().listLocks, "Medium", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QAccessibleInterface* a = entry(c.list, c.name);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::CheckBox);
+    EXPECT_EQ(a->state().checked, c.tickedBefore);
+    ASSERT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(a->state().checked, !c.tickedBefore);
+    EXPECT_EQ(Editor::checked(c.list).contains(c.name), !c.tickedBefore);
+  }
+  QTest::mouseClick(e.ui().cbOK, Qt::LeftButton);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(rows("SELECT Region FROM Regions WHERE ProfileID = 'P' ORDER BY 1"), QStringList({"2"}));
+  EXPECT_EQ(rows("SELECT LockName FROM Locks WHERE ProfileID = 'P' ORDER BY 1"),
+            QStringList({"AudioTracks", "Bogus", "Title"}));
 }
