@@ -313,6 +313,33 @@ TEST(SQLQueryWindow, TablesQueriesAndResults) {
   EXPECT_EQ(c.db().scalar("SELECT SQLStatement FROM SQLQueries WHERE Name = 'Mine'").toString(), "SELECT 2");
 }
 
+TEST(SQLQueryWindow, EachResultRowIsOneTextLineHigh) {
+  BrowserSettings s;
+  BrowserCollection c;
+  fillViews(c);
+  // A long overview of many lines first: it set every row's height.
+  QStringList lines;
+  for (int i = 1; i <= 30; ++i) lines << QString("Line %1 of the overview").arg(i);
+  c.db().executeChecked("UPDATE Profiles SET Overview = ? WHERE ProfileID = 'Key_1'", {lines.join("\r\n")});
+  BrowserWindow w;
+  w.open();
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  q.textQuery()->setPlainText("SELECT ProfileID, Overview FROM Profiles ORDER BY ProfileID");
+  q.SendQuery();
+  auto* result = q.listQueryResult();
+  ASSERT_GT(result->topLevelItemCount(), 5);
+  ASSERT_EQ(result->topLevelItem(0)->text(0), "Key_1");
+  const int line = result->fontMetrics().height();
+  for (int i = 0; i < result->topLevelItemCount(); ++i)
+    EXPECT_LT(result->visualItemRect(result->topLevelItem(i)).height(), 2 * line) << i;
+  // The cell keeps the whole value (tool tip, copy, saved result).
+  EXPECT_EQ(result->topLevelItem(0)->text(1), lines.join("\r\n"));
+}
+
 TEST(SQLQueryWindow, SaveAndPrintResult) {
   BrowserSettings s;
   BrowserCollection c;
