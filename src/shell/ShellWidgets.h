@@ -35,7 +35,8 @@ class ReportList : public QTreeWidget {
 };
 
 // A strip of tabs that holds no pages: the host places its controls over the
-// client area below the tabs.
+// client area below the tabs. The tabs take less room beside their captions
+// while they would not all fit otherwise.
 class TabStrip : public QWidget {
   Q_OBJECT
  public:

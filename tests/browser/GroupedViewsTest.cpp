@@ -176,6 +176,34 @@ TEST(GroupedViews, FilterQueries) {
   EXPECT_FALSE(w.GroupedViewActive);
 }
 
+TEST(GroupedViews, UntickingAnOrderKeepsTheSelectedTitle) {
+  BrowserSettings s;
+  BrowserCollection c;
+  fillViews(c);
+  BrowserWindow w;
+  w.open();
+  w.selectTab("Owned");
+  w.b->GetMovieNames();
+  // Grouped by genre, Beta (Key_2) is listed under Comedy and Drama; the
+  // user picks its row under Drama, not the first row of the list.
+  w.trigger("mOrderByGenre");
+  ASSERT_TRUE(w.GroupedViewActive);
+  QTreeWidgetItem* picked = nullptr;
+  for (int i = 0; i < w.list()->topLevelItemCount(); ++i)
+    if (w.list()->topLevelItem(i)->data(0, Qt::UserRole).toString().startsWith("Key_2|")) picked = w.list()->topLevelItem(i);
+  ASSERT_NE(picked, nullptr);
+  w.list()->setCurrentItem(picked);
+  ASSERT_NE(w.keys().first(), "Key_2");
+  w.calls.clear();
+  w.trigger("mOrderByGenre");  // unticked: the plain list again
+  ASSERT_FALSE(w.GroupedViewActive);
+  ASSERT_NE(w.list()->currentItem(), nullptr);
+  EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_2");
+  EXPECT_TRUE(w.list()->currentItem()->isSelected());
+  EXPECT_EQ(w.list()->selectedItems().size(), 1);
+  EXPECT_TRUE(w.calls.contains("GetProfileInfos Key_2 0")) << w.calls.join(";").toStdString();
+}
+
 TEST(GroupedViews, RandomTitle) {
   BrowserSettings s;
   BrowserCollection c;

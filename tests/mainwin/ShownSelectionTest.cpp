@@ -2,6 +2,7 @@
 // the caption, the medium badge, the awards pane or the profile window; and
 // the commands that need a record ask for one.
 #include <QLabel>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -9,6 +10,8 @@
 #include "display/ProfileDisplay.h"
 #include "profilewin/frmProfile.h"
 #include "shell/ShellWidgets.h"
+#include "shell/Twips.h"
+#include "support/LayoutCheck.h"
 
 namespace {
 // A click on the start of the row's title (the row is wider than the pane).
@@ -70,4 +73,25 @@ TEST_F(MainWindowTest, ARemovedSeriesIsShownNowhereAndEditSeriesAsksForOne) {
   EXPECT_EQ(messages(), QStringList{"Please select a series first!"});
   EXPECT_EQ(shownWindow("frmEditSeries"), nullptr);
   EXPECT_EQ(one("SELECT COUNT(*) FROM TVSeries"), "0");
+}
+
+TEST_F(MainWindowTest, AFifthCollectionTypeTabFitsTheStripAtTheDefaultSize) {
+  sql("INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType) VALUES ('Key_1', 'Heat', 'Heat', 'Laserdisc')");
+  // The size and panes of a first start.
+  window->resize(PixelsFromTwips(17000), PixelsFromTwips(11000));
+  window->ApplySplitterPositions();
+  main().ReloadColTypeTabs();
+  QApplication::processEvents();
+  QTabBar* bar = window->ui().tabColList->bar();
+  ASSERT_EQ(bar->count(), 5);
+  // Whichever tab is chosen, every tab is shown whole, "All" first.
+  for (int chosen : {4, 0}) {
+    bar->setCurrentIndex(chosen);
+    QApplication::processEvents();
+    for (int i = 0; i < bar->count(); ++i)
+      EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+    EXPECT_EQ(bar->tabRect(0).left(), 0);
+  }
+  // No caption is cut short by the smaller room beside it.
+  EXPECT_TRUE(LayoutFaults(window.get()).filter("cut caption").isEmpty()) << LayoutFaults(window.get()).join("\n").toStdString();
 }
