@@ -596,8 +596,8 @@ void frmEditProfile::fillControls(const ProfileEditorData& d) {
   ++studioShowing_;
   c_.comboStudios->addItems(d.studioChoices);
   c_.comboStudioType->addItems(d.studioTypeChoices);
-  c_.comboStudios->setEditText(d.studios.empty() ? QString() : d.studios.front().studio);
-  c_.comboStudioType->setEditText(d.studios.empty() ? QString() : d.studios.front().type);
+  SetComboTextFromStart(c_.comboStudios, d.studios.empty() ? QString() : d.studios.front().studio);
+  SetComboTextFromStart(c_.comboStudioType, d.studios.empty() ? QString() : d.studios.front().type);
   --studioShowing_;
   c_.comboGenres->addItems(d.genreChoices);
   c_.comboFeatures->addItems(d.featureChoices);

@@ -112,8 +112,8 @@ void frmEditProfile::connectCommands() {
   });
   connect(c_.listStudios, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
     ++studioShowing_;
-    c_.comboStudios->setEditText(row->text(0));
-    c_.comboStudioType->setEditText(row->text(1));
+    SetComboTextFromStart(c_.comboStudios, row->text(0));
+    SetComboTextFromStart(c_.comboStudioType, row->text(1));
     --studioShowing_;
   });
   connect(c_.cbRemoveStudio, &QPushButton::clicked, this, [this] { delete selectedStudio(); });

@@ -206,3 +206,9 @@ bool EndOpenEdit(QAbstractItemView* view, bool keep) {
   }
   return committed;
 }
+
+void SetComboTextFromStart(QComboBox* combo, const QString& text) {
+  if (!combo) return;
+  combo->setEditText(text);
+  if (QLineEdit* edit = combo->lineEdit()) edit->setCursorPosition(0);
+}

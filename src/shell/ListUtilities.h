@@ -43,6 +43,9 @@ void AutoCompleteCombo(QComboBox* combo, bool deleting = false);
 void InstallComboAutoComplete(QComboBox* combo);
 // Selects the entry equal to text (letter case counts); otherwise nothing.
 void SelectComboText(QComboBox* combo, const QString& text);
+// Puts text into an editable combo box with its start in view (a long name
+// is read from its beginning, not from its end).
+void SetComboTextFromStart(QComboBox* combo, const QString& text);
 
 // Makes form exclusive (disable: every other enabled window is disabled and
 // remembered) or ends that (the remembered windows are enabled again).

@@ -120,6 +120,24 @@ TEST_F(RecordEditorTest, StudioBoxesChangedWithoutTypingReachTheSelectedStudioAn
             QStringList({"Regency Films,Studio", "Warner,Studio"}));
 }
 
+TEST_F(RecordEditorTest, TheStudioNameBoxShowsTheStartOfALongName) {
+  addFullProfile("P");
+  const QString longName = "Regency Enterprises and Warner Bros. Pictures International Distribution";
+  sql("UPDATE Studios SET Studio = ? WHERE Studio = 'Regency'", {longName});
+  Editor e("P", false);
+  const auto& u = e.ui();
+  QTreeWidget* studios = u.listStudios;
+  ASSERT_EQ(studios->topLevelItem(0)->text(0), longName);
+  // As the window opens with it, and as a click on its row shows it again.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(u.comboStudios->currentText(), longName);
+    EXPECT_EQ(u.comboStudios->lineEdit()->cursorPosition(), 0);
+    u.comboStudios->lineEdit()->end(false);
+    QTest::mouseClick(studios->viewport(), Qt::LeftButton, {}, studios->visualItemRect(studios->topLevelItem(0)).center());
+  }
+}
+
 TEST_F(RecordEditorTest, CoversAreCopiedUnderTheRecordsNameInsideTheCoverFolder) {
   CoverFolder = dir.path() + "/covers/";
   QDir().mkpath(CoverFolder);
