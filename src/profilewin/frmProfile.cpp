@@ -189,6 +189,9 @@ void frmProfile::Form_Load() {
   listEvents->setAccessibleName(tr_("Events"));
   listUsers->setAccessibleName(tr_("Users"));
   dateEvent->setAccessibleName(tr_("Date"));
+  Easteregg->setAccessibleName(tr_("Easter Eggs"));
+  comboEventType->setAccessibleName(tr_("Event Type"));
+  textReview->setAccessibleName(tr_("Review Mark"));
   Tabs->setAccessibleName(tr_("Profile Information"));
   mTagTools->setAccessibleName(frameTags->title());
   listInfoNames->setAccessibleName(tr_("Additional Infos"));
@@ -470,6 +473,8 @@ void frmProfile::showRecord(const ShownRecord& r) {
   textPurchasePlace->setText(r.purchasePlace);
   textPurchaseDate->setText(r.purchaseDate);
   textPurchasePrice->setText(r.purchasePrice);
+  // A text longer than its box is read from its start.
+  for (QLineEdit* box : {textSRP, textPurchasePlace, textPurchaseDate, textPurchasePrice}) box->setCursorPosition(0);
   for (const EventRow& e : r.events) addEventRow(e);
   for (int i = 0; i < 4; ++i) {
     bars[i]->setValue(r.reviews[i]);

@@ -292,6 +292,7 @@ const std::vector<PaneCaption>& MainPaneCaptions() {
       {"listFeatures", "Features", false},
       {"tabColList", "Collection Types", false},
       {"tabMain", "Display", false},
+      {"comboFilter", "Filter", false},
       // The right-click popups' names for screen readers (their holders'
       // captions are internal names).
       {"mCastTools", "Cast Tools", false},

@@ -265,7 +265,7 @@ TEST(Captions, EveryCaptionForwardAndBack) {
   Window win;
   int calls = 0;
   TranslateMainWindow(&win.w, false, bracketTranslator(&calls));
-  EXPECT_EQ(calls, 205);  // menu items, pane captions and the names of lists, tab strips and popups
+  EXPECT_EQ(calls, 206);  // menu items, pane captions and the names of lists, tab strips and popups
   for (const auto& e : MainMenuTable()) {
     if (!*e.name) continue;
     const QString design = QString::fromUtf8(e.caption);
