@@ -252,12 +252,17 @@ void CollectionBrowser::GetMovieNames() {
   QTabBar* tabs = u.tabColList->bar();
   const int tab = tabs->currentIndex();
   const QString listed = tab < 0 ? QString() : tabs->tabText(tab);
-  // A refresh of the plain list of the same tab keeps the rows the user had selected.
+  // A refresh of the same tab keeps the profiles the user had selected, also
+  // as a grouped view ends (its rows name a profile as "ID|group", its
+  // headers none).
   QStringList keptKeys;
   QString keptCurrent;
-  if (!w_.GroupedViewActive && !listedTab_.isNull() && listedTab_ == listed) {
-    for (QTreeWidgetItem* row : list->selectedItems()) keptKeys << keyOf(row);
-    if (QTreeWidgetItem* row = list->currentItem(); row && row->isSelected()) keptCurrent = keyOf(row);
+  const auto profileOf = [](const QTreeWidgetItem* row) { return keyOf(row).section(QLatin1Char('|'), 0, 0); };
+  const QString shownTab = listedTab_.isNull() ? viewTab_ : listedTab_;
+  if (!shownTab.isNull() && shownTab == listed) {
+    for (QTreeWidgetItem* row : list->selectedItems())
+      if (const QString id = profileOf(row); !id.isEmpty() && !keptKeys.contains(id)) keptKeys << id;
+    if (QTreeWidgetItem* row = list->currentItem(); row && row->isSelected()) keptCurrent = profileOf(row);
   }
   {
     RebuildScope scope(list);
@@ -292,12 +297,13 @@ void CollectionBrowser::GetMovieNames() {
     }
   }
   listedTab_ = listed.isNull() ? QStringLiteral("") : listed;
+  viewTab_ = QString();
   QTreeWidgetItem* shown = nullptr;
   if (!keptKeys.isEmpty()) {
     QTreeWidgetItem* firstKept = nullptr;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
       QTreeWidgetItem* row = list->topLevelItem(i);
-      const QString key = keyOf(row);
+      const QString key = profileOf(row);
       if (!keptKeys.contains(key)) continue;
       row->setSelected(true);
       if (!firstKept) firstKept = row;
@@ -570,6 +576,7 @@ void CollectionBrowser::UpdateSeriesNames() {
     RebuildScope scope(list);
     list->clear();
     listedTab_ = QString();
+    viewTab_ = QString();
     const std::vector<CollectionRow> rows = BuildSeriesRows();
     AddRows(rows);
     first = list->topLevelItem(0);

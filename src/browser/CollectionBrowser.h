@@ -152,4 +152,6 @@ class CollectionBrowser : public QObject {
   // The tab caption whose plain list the collection list shows; null while it
   // shows anything else (series, a grouped or filtered view).
   QString listedTab_;
+  // The tab a grouped or filtered view is shown under (null while none is).
+  QString viewTab_;
 };

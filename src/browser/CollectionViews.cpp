@@ -86,6 +86,7 @@ void CollectionBrowser::ShowViewRows(const std::vector<CollectionRow>& rows) {
   StopAutoSort(list);
   list->clear();
   listedTab_ = QString();
+  viewTab_ = u.tabColList->bar()->tabText(u.tabColList->bar()->currentIndex());
   u.listAppearences->clear();
   AddRows(rows);
   w_.ShowListedCount();

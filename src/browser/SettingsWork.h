@@ -19,6 +19,7 @@ struct SettingsValues {
   QString fontName;
   QString fontSize;  // as shown: the user's decimal separator
   QStringList includeInOwned;  // marked collection types, untranslated, in list order
+  bool operator==(const SettingsValues&) const = default;
 };
 
 // The values the dialog opens with (globals, toolbar, DbInfo).

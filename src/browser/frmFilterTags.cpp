@@ -47,6 +47,7 @@ frmFilterTags::frmFilterTags(QWidget* owner) : QWidget(owner, Qt::Window) {
   setWindowTitle(Translate(QStringLiteral("Filter Profiles")));
   tree_ = new QTreeWidget(this);
   tree_->setObjectName(QStringLiteral("treeTags"));
+  tree_->setAccessibleName(Translate(QStringLiteral("Tags")));
   tree_->setHeaderHidden(true);
   tree_->setFont(QFont(QStringLiteral("Arial")));
   tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);

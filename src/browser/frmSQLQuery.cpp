@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "browser/GroupedViews.h"
@@ -41,6 +42,24 @@ QPointer<frmSQLQuery>& queryWindow() {
   return w;
 }
 
+
+// A result cell in one text line: a value's line breaks are shown as blanks,
+// so that a row is as tall as one line (the cell keeps the whole value for
+// its tool tip, the copy and the saved result).
+class OneLineCells : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Qt has turned each line feed into a line separator by now.
+    QString& text = option->text;
+    text.replace(QStringLiteral("\r") + QChar(QChar::LineSeparator), QStringLiteral(" "));
+    for (const QChar lineBreak : {QChar(QChar::LineSeparator), QChar(u'\n'), QChar(u'\r')})
+      text.replace(lineBreak, QLatin1Char(' '));
+  }
+};
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
   auto* b = new QPushButton(Translate(QLatin1String(caption)), parent);
@@ -100,6 +119,12 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   textError_->setReadOnly(true);
   result_ = new ReportList(this);
   result_->setObjectName(QStringLiteral("listQueryResult"));
+  result_->setItemDelegate(new OneLineCells(result_));
+  // What a screen reader reads: each control by its caption.
+  labelQuery_->setBuddy(textQuery_);
+  labelQueries_->setBuddy(listQueries_);
+  textError_->setAccessibleName(Translate(QStringLiteral("Messages")));
+  result_->setAccessibleName(Translate(QStringLiteral("Result")));
   result_->header()->setSectionsClickable(true);
   result_->installEventFilter(this);
   result_->viewport()->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "browser/frmSettings.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QToolBar>
@@ -19,6 +20,8 @@
 #include "core/Translate.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
+#include "shell/SaveQuestion.h"
+#include "shell/ShellWidgets.h"
 #include "shell/frmMain.h"
 
 namespace {
@@ -115,7 +118,7 @@ frmSettings::frmSettings(frmMain* w) : QDialog(w), w_(w) {
   frameLayouts[4]->addLayout(pathGrid);
   // Collection types
   frameLayouts[5]->addWidget(label(frames[5], "labelIncludeInOwned", "Include in \"Owned\""));
-  owned_ = new QListWidget(frames[5]);
+  owned_ = new CheckList(frames[5]);
   owned_->setObjectName(QStringLiteral("listIncludeInOwned"));
   frameLayouts[5]->addWidget(owned_);
 
@@ -197,6 +200,7 @@ frmSettings::frmSettings(frmMain* w) : QDialog(w), w_(w) {
   });
   connect(ok_, &QPushButton::clicked, this, &frmSettings::OK);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  opened_ = values();
 }
 
 void frmSettings::keepDependentInStep() {
@@ -242,4 +246,15 @@ void frmSettings::OK() {
 void ShowSettings(frmMain* w) {
   frmSettings dialog(w);
   dialog.exec();
+}
+
+void frmSettings::closeEvent(QCloseEvent* e) {
+  if (!MayDropChangesOnClose(this, !(values() == opened_), [this] {
+        OK();
+        return result() == QDialog::Accepted;
+      })) {
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
 }

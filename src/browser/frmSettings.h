@@ -1,7 +1,8 @@
 #pragma once
 // The settings dialog of the open database: six frames of check boxes, the
 // loan period, the list font, the image folders and the collection types
-// listed under "Owned". OK stores through StoreSettings; Cancel stores nothing.
+// listed under "Owned". OK stores through StoreSettings; Cancel stores nothing
+// (while the program ends, changed values are asked about first).
 #include <QDialog>
 #include <QHash>
 
@@ -35,6 +36,9 @@ class frmSettings : public QDialog {
   SettingsValues values() const;
   void OK();
 
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   void keepDependentInStep();
 
@@ -45,6 +49,7 @@ class frmSettings : public QDialog {
   QComboBox* font_;
   QListWidget* owned_;
   QPushButton *ok_, *cancel_, *setHeadshots_, *setCovers_;
+  SettingsValues opened_;  // the values as the dialog opened
 };
 
 // Tools "Settings...": the dialog modally over the main window.

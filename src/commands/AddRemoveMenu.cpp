@@ -101,13 +101,14 @@ void AddRemoveMenu::AddBlankEpisode() {
 
 void AddRemoveMenu::AddCollectionType() {
   TraceLog(QStringLiteral("mAddColType_Click()"), 2);
-  const auto name =
+  const auto answer =
       prompts().inputText(tr_("Enter new Collection Type Name:"), tr_("Collection Type"), QString(), false, window_);
-  if (!name || name->isEmpty()) return;
+  const QString name = answer ? answer->trimmed() : QString();
+  if (name.isEmpty()) return;
   QTabBar* tabs = window_->ui().tabColList->bar();
   QStringList types;
   for (int i = 1; i < tabs->count(); ++i) types << ReverseTranslate(tabs->tabText(i));
-  const auto type = CollectionTypeOfName(ReverseTranslate(*name), types);
+  const auto type = CollectionTypeOfName(ReverseTranslate(name), types);
   if (!type) {
     SayAllIsNoCollectionType(window_);
     return;
@@ -123,7 +124,7 @@ void AddRemoveMenu::AddCollectionType() {
   }
   // Selecting the new tab must not rebuild the list: it still shows the old tab's rows.
   const QSignalBlocker block(tabs);
-  tabs->setCurrentIndex(tabs->addTab(*name));
+  tabs->setCurrentIndex(tabs->addTab(name));
 }
 
 void AddRemoveMenu::RemoveProfile(QTreeWidgetItem* item) {
@@ -220,7 +221,8 @@ void AddRemoveMenu::RemoveEpisode() {
     next->setSelected(true);
     window_->UpdateTVCredits(QString(), QString(), QString(), keyOf(next));
   } else {
-    window_->GetProfileInfos(QString(), false, false);
+    // No episode is selected any more: none is shown (the series' lists stay).
+    window_->GetProfileInfos(QString(), true, false);
     window_->UpdateTVCredits(QString(), QString(), QString(), QString());
   }
 }
@@ -257,6 +259,15 @@ void AddRemoveMenu::RemoveSeries() {
   }
   ui.listEpisodes->clear();
   delete item;
+  // The removed series is shown nowhere and no command takes it: no row is
+  // selected, and caption, awards, credits and the profile window are emptied.
+  ui.listSeries->clearSelection();
+  ui.listSeries->setCurrentItem(nullptr);
+  CurrentSeriesID.clear();
+  CurrentID.clear();
+  CurrentIDIsEpisode = false;
+  window_->ClearAllProfileInfos();
+  window_->ProfileWindowClear();
   window_->ShowListedCount();
 }
 

@@ -131,7 +131,9 @@ OpenerStep GuardOpener(const QString& item, const OpenerFacts& f) {
   }
   if (item == QLatin1String("mEditTVEpisode") || item == QLatin1String("mEditEpisode"))
     return f.episodeRow.selected && !f.episodeRow.key.isEmpty() ? open(f.episodeRow.key) : nothing();
-  if (item == QLatin1String("mEditSeriesMain") && f.currentSeriesId.isEmpty())
+  // Without a selected series there is nothing to edit (Add Series makes a new one).
+  if ((item == QLatin1String("mEditSeriesMain") || item == QLatin1String("mEditSeries")) &&
+      f.currentSeriesId.isEmpty())
     return refuse("Please select a series first!", "Select series");
   if (item == QLatin1String("mEditSeriesMain") || item == QLatin1String("mEditSeries")) return open(f.currentSeriesId);
   if (item == QLatin1String("mEditCastTool") || item == QLatin1String("mEditCrewTool"))

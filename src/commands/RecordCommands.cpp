@@ -73,7 +73,9 @@ QStringList SeasonEpisodeIds(const QString& seriesId, const QString& season) {
   return ids;
 }
 
-std::optional<QString> CollectionTypeOfName(const QString& name, const QStringList& storedTypes) {
+std::optional<QString> CollectionTypeOfName(const QString& typed, const QStringList& storedTypes) {
+  // Blanks around a name are no part of it ("Owned " is Owned, " all" is All).
+  const QString name = typed.trimmed();
   const QString all = QStringLiteral("All");
   if (compareNoCase(name, all) == 0 || compareNoCase(name, Translate(all)) == 0) return std::nullopt;
   if (storedTypes.contains(name)) return name;

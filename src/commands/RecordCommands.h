@@ -30,7 +30,8 @@ QStringList SeasonEpisodeIds(const QString& seriesId, const QString& season);
 // "All" tab's (untranslated or translated, any letter case): "All" lists every
 // profile and is no type. A name that differs from a stored type only in
 // letter case is that type (its profiles merge with the type's, under one tab).
-std::optional<QString> CollectionTypeOfName(const QString& name, const QStringList& storedTypes);
+// Blanks around the name are no part of it.
+std::optional<QString> CollectionTypeOfName(const QString& typed, const QStringList& storedTypes);
 // Tells the user that "All" cannot name a collection type.
 void SayAllIsNoCollectionType(QWidget* owner);
 

@@ -99,7 +99,7 @@ void RecordMenu::MoveSelected() {
   const auto answer = prompts().inputCombo(tr_("Set collection type for all selected:"), tr_("Collection Type"),
                                            choices, QString(), window_);
   if (!answer) return;
-  const auto type = CollectionTypeOfName(ReverseTranslate(*answer), tabTypes());
+  const auto type = CollectionTypeOfName(ReverseTranslate(answer->trimmed()), tabTypes());
   if (!type) {
     SayAllIsNoCollectionType(window_);
     return;
@@ -116,7 +116,7 @@ void RecordMenu::RenameCollectionType() {
   if (tabs->currentIndex() <= 0) return;
   const auto answer = prompts().inputText(tr_("Enter new collection type name:"), tr_("Collection Type"),
                                           tabs->tabText(tabs->currentIndex()), false, window_);
-  const QString typed = answer ? ReverseTranslate(*answer) : QString();
+  const QString typed = answer ? ReverseTranslate(answer->trimmed()) : QString();
   if (typed.isEmpty()) return;
   // The name of another type merges into it (its spelling kept: one tab); "All" is refused.
   const auto type = CollectionTypeOfName(typed, tabTypes());

@@ -56,6 +56,9 @@ frmSwitchDatabase::frmSwitchDatabase(QWidget* owner) : QDialog(owner) {
   cbSelectPath = button(this, "cbSelectPath", QStringLiteral("..."));
   listdb = new QTreeWidget(this);
   listdb->setObjectName(QStringLiteral("listdb"));
+  // What a screen reader reads of the chooser.
+  textDatabasePath->setAccessibleName(Translate(QStringLiteral("Database Folder")));
+  listdb->setAccessibleName(Translate(QStringLiteral("Databases")));
   listdb->setRootIsDecorated(false);
   listdb->setSelectionMode(QAbstractItemView::SingleSelection);
   listdb->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -71,6 +74,7 @@ frmSwitchDatabase::frmSwitchDatabase(QWidget* owner) : QDialog(owner) {
   cbExit = button(this, "cbExit", QStringLiteral("Exit"));
   mListContext = new QMenu(this);
   mListContext->setObjectName(QStringLiteral("mListContext"));
+  mListContext->setAccessibleName(Translate(QStringLiteral("Databases")));
   mRenameDatabase = mListContext->addAction(Translate(QStringLiteral("Rename Database")));
   mRenameDatabase->setObjectName(QStringLiteral("mRenameDatabase"));
   mChangeDBOwner = mListContext->addAction(Translate(QStringLiteral("Change Database Owner")));

@@ -112,6 +112,8 @@ void oneColumn(frmMain& w, int mode, const char* caption) {
     list->header()->setStretchLastSection(true);
   }
   w.AppearancesListMode = mode;
+  // A screen reader reads the list by what it shows now ("Boxset Childs").
+  list->setAccessibleName(Translate(QString::fromLatin1(caption)));
   list->clear();
 }
 }  // namespace
@@ -185,7 +187,10 @@ void Appearances::GetAppearances(const QString& name, const QString& birthYear, 
       for (int i = 0; i < 4; ++i) header->moveSection(header->visualIndex(i), w_.AppearancesColumnOrder[i].toInt() - 1);
     }
     list->clear();
-    if (inMainWindow) w_.AppearancesListMode = 1;
+    if (inMainWindow) {
+      w_.AppearancesListMode = 1;
+      list->setAccessibleName(Translate(QStringLiteral("Appearances")));
+    }
     const std::vector<AppearanceRow> rows = FindAppearances(name, birthYear);
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<int>(rows.size()));

@@ -144,6 +144,12 @@ void ProfileDisplay::ClearProfileInfos() {
 
 void ProfileDisplay::ClearAllProfileInfos() {
   TraceLog(QStringLiteral("ClearAllProfileInfos()"), TraceLevel::Enter);
+  ClearShownRecord();
+  w_.ui().listSeasons->clear();
+  w_.ui().listEpisodes->clear();
+}
+
+void ProfileDisplay::ClearShownRecord() {
   const auto& u = w_.ui();
   details_->UPC()->InitHyperlink(QString(), QString());
   details_->urlIMDB()->InitHyperlink(QString(), QString());
@@ -164,10 +170,9 @@ void ProfileDisplay::ClearAllProfileInfos() {
     apps->setColumnWidth(2, PixelsFromTwips(0.6 * width));
   }
   apps->clear();
-  u.listSeasons->clear();
-  u.listEpisodes->clear();
   u.labelAwards->setText(tr_("Awards"));
   w_.AppearancesListMode = 2;
+  apps->setAccessibleName(Translate(QStringLiteral("Appearances")));
   ClearProfileInfos();
   details_->listFeatures()->clear();
   details_->listStudios()->clear();
@@ -208,8 +213,14 @@ void ProfileDisplay::GetProfileInfos(const QString& rawId, bool isEpisode, bool 
   CurrentID = id;
   CurrentIDIsEpisode = isEpisode;
   if (!isEpisode && w_.IsTVMode()) return;
+  // Nothing (or nothing that exists) is shown anywhere: the panes, the
+  // caption and the profile window name no record; the lists of seasons and
+  // episodes stay as they are.
   auto showNothing = [this] {
-    ClearAllProfileInfos();
+    ClearShownRecord();
+    // The media icon too (which the empty display otherwise keeps): it would
+    // name the medium of a record that is not shown.
+    w_.ui().picMedium->clear();
     w_.SetCaption(MainWindowTitle());
     mainWindow().ProfileWindowClear();
   };
@@ -255,6 +266,7 @@ void ProfileDisplay::GetProfileInfos(const QString& rawId, bool isEpisode, bool 
       apps->clear();
       u.listEpisodes->clear();
       w_.AppearancesListMode = 2;
+      apps->setAccessibleName(Translate(QStringLiteral("Appearances")));
     }
   }
   if (!isEpisode) FillRelatedLists(id, withRelated);

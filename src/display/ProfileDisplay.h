@@ -30,6 +30,8 @@ class ProfileDisplay : public QObject {
 
   void GetProfileInfos(const QString& id, bool isEpisode, bool withRelated);
   void ClearAllProfileInfos();
+  // What ClearAllProfileInfos empties but the season and episode lists.
+  void ClearShownRecord();
   void ClearProfileInfos();
   void EnableTab(int index);
   // A click on display tab index (1 Cast/Crew, 2 Details, 3 Audio/Video).

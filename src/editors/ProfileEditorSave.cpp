@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <tuple>
 
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
@@ -58,30 +59,66 @@ void replaceList(Database& db, const char* table, const char* column, const QStr
 }  // namespace
 
 ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QString& originalId,
-                                    const ProfileEditorValues& v) {
+                                    const ProfileEditorValues& v, const ProfileEditorLoaded* loaded) {
   Database& db = *CurrentDatabase;
-  EditedRow edited = row;
+  // What was edited: a new record and a save without what the editor showed
+  // write everything.
+  const ProfileEditorValues* was = loaded && !row.isNew() ? &loaded->values : nullptr;
+  const auto differs = [&](auto part) { return !was || !(part(v) == part(*was)); };
+  using Values = ProfileEditorValues;
+  const bool audioEdited = differs([](const Values& x) { return x.audio; });
+  const bool subtitlesEdited = differs([](const Values& x) { return x.subtitles; });
+  const bool genresEdited = differs([](const Values& x) { return x.genres; });
+  const bool featuresEdited = differs([](const Values& x) { return x.features; });
+  const bool studiosEdited = differs([](const Values& x) { return x.studios; });
+  const bool videoEdited = differs([](const Values& x) {
+    return std::make_tuple(x.aspectRatio, x.letterBox, x.panScan, x.fullFrame, x.anamorphic, x.standard, x.hdDetail);
+  });
+  const bool locksEdited = differs([](const Values& x) { return std::make_tuple(x.offeredLocks, x.checkedLocks); });
+  const bool regionsEdited = !isEpisode && differs([](const Values& x) { return x.regions; });
+  const bool srpEdited = !isEpisode && differs([](const Values& x) { return std::make_tuple(x.srpValue, x.srpCurrency); });
+  const bool purchaseEdited = !isEpisode && differs([](const Values& x) {
+    return std::make_tuple(x.price, x.priceCurrency, x.purchaseDate, x.purchasePlace);
+  });
+  const bool rowEdited = !was || row.values() != loaded->row;
+  const bool anyEdited = rowEdited || audioEdited || subtitlesEdited || genresEdited || featuresEdited ||
+                         studiosEdited || videoEdited || locksEdited || regionsEdited || srpEdited || purchaseEdited;
+
+  EditedRow editedRow = row;
   QString id;
   ProfileSaveResult result;
   if (isEpisode) {
-    if (edited.isNew() || edited.value(QStringLiteral("EpisodeID")).isNull()) {
-      const QString number = edited.value(QStringLiteral("EpisodeNo")).toString();
+    if (editedRow.isNew() || editedRow.value(QStringLiteral("EpisodeID")).isNull()) {
+      const QString number = editedRow.value(QStringLiteral("EpisodeNo")).toString();
       if (number.isEmpty()) return refuse(tr_("A unique episode number for this season is needed!"), QString());
-      const QString seriesId = edited.value(QStringLiteral("SeriesID")).toString();
-      const QString season = edited.value(QStringLiteral("Season")).toString();
+      const QString seriesId = editedRow.value(QStringLiteral("SeriesID")).toString();
+      const QString season = editedRow.value(QStringLiteral("Season")).toString();
       // The number is the season's own; the ID only has to be free (another
       // season's number can spell the same series + season + number).
       if (EpisodeNumberTaken(db, seriesId, season, number))
         return refuse(tr_("Episode number already exists!") + u' ' + number);
-      edited.setValue(QStringLiteral("EpisodeID"), FreeEpisodeID(db, seriesId, season, number));
+      editedRow.setValue(QStringLiteral("EpisodeID"), FreeEpisodeID(db, seriesId, season, number));
     }
-    id = edited.value(QStringLiteral("EpisodeID")).toString();
-    result.seriesId = edited.value(QStringLiteral("SeriesID")).toString();
-    result.season = edited.value(QStringLiteral("Season")).toString();
+    id = editedRow.value(QStringLiteral("EpisodeID")).toString();
+    result.seriesId = editedRow.value(QStringLiteral("SeriesID")).toString();
+    result.season = editedRow.value(QStringLiteral("Season")).toString();
   } else {
-    id = edited.value(QStringLiteral("ProfileID")).toString();
-    edited.setValue(QStringLiteral("LastEdited"), toDbDate(QDateTime::currentDateTime()));
-    edited.setValue(QStringLiteral("MD5"), QString());
+    id = editedRow.value(QStringLiteral("ProfileID")).toString();
+    // A collection type is its name without the blanks around it ("Owned "
+    // would be a tab of its own beside "Owned").
+    const QVariant type = editedRow.value(QStringLiteral("ColType"));
+    if (rowEdited && type.typeId() == QMetaType::QString && type.toString() != type.toString().trimmed())
+      editedRow.setValue(QStringLiteral("ColType"), type.toString().trimmed());
+    if (anyEdited) {
+      editedRow.setValue(QStringLiteral("LastEdited"), toDbDate(QDateTime::currentDateTime()));
+      editedRow.setValue(QStringLiteral("MD5"), QString());
+    }
+  }
+  if (!anyEdited) {
+    // Nothing was edited: nothing is written, the stored rows stay as they are.
+    result.ok = true;
+    result.id = id;
+    return result;
   }
 
   // What the columns cannot take is named before anything is written.
@@ -89,26 +126,24 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
                         v.standard == ProfileEditorValues::Standard::PAL ||
                         v.standard == ProfileEditorValues::Standard::NTSC ||
                         (v.standard == ProfileEditorValues::Standard::HD && !v.hdDetail.isEmpty());
-  if (hasVideo && v.aspectRatio.size() > 4)
+  if (videoEdited && hasVideo && v.aspectRatio.size() > 4)
     return refuse(tr_("The aspect ratio may have 4 characters at most:") + u' ' + v.aspectRatio);
   QVariant srp, price, date = QStringLiteral("1899-12-30 00:00:00");
-  if (!isEpisode) {
-    if (!v.srpValue.isEmpty()) {
-      const std::optional<QVariant> n = StoredValueFromText(DaoType::dbCurrency, v.srpValue);
-      if (!n) return refuse(tr_("The suggested retail price is not a number:") + u' ' + v.srpValue);
-      srp = *n;
-    }
-    if (!v.price.isEmpty()) {
-      const std::optional<QVariant> n = StoredValueFromText(DaoType::dbCurrency, v.price);
-      if (!n) return refuse(tr_("The price is not a number:") + u' ' + v.price);
-      price = *n;
-      if (!v.purchaseDate.trimmed().isEmpty()) {
-        const QString stored = storedPurchaseDate(v.purchaseDate);
-        if (stored.isEmpty())
-          return refuse(tr_("The purchase date is not a date:") + u' ' + v.purchaseDate + QStringLiteral(" (") +
-                        tr_("expected:") + u' ' + EditorDateExpected() + u')');
-        date = stored;
-      }
+  if (srpEdited && !v.srpValue.isEmpty()) {
+    const std::optional<QVariant> n = StoredValueFromText(DaoType::dbCurrency, v.srpValue);
+    if (!n) return refuse(tr_("The suggested retail price is not a number:") + u' ' + v.srpValue);
+    srp = *n;
+  }
+  if (purchaseEdited && !v.price.isEmpty()) {
+    const std::optional<QVariant> n = StoredValueFromText(DaoType::dbCurrency, v.price);
+    if (!n) return refuse(tr_("The price is not a number:") + u' ' + v.price);
+    price = *n;
+    if (!v.purchaseDate.trimmed().isEmpty()) {
+      const QString stored = storedPurchaseDate(v.purchaseDate);
+      if (stored.isEmpty())
+        return refuse(tr_("The purchase date is not a date:") + u' ' + v.purchaseDate + QStringLiteral(" (") +
+                      tr_("expected:") + u' ' + EditorDateExpected() + u')');
+      date = stored;
     }
   }
 
@@ -132,60 +167,74 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
 
   try {
     Transaction tx(db);
-    writeRow(db, edited, originalId);
-    db.executeChecked(QStringLiteral("DELETE FROM AudioFormats WHERE ProfileID = ? AND OrderPos BETWEEN 1 AND 16"), {id});
-    for (int n = 0; n < 16; ++n) {
-      const EditorAudioRow& a = v.audio[size_t(n)];
-      // A track the list shows is kept, also one without a language (an
-      // imported "DTS 6.1"); only an empty row is no track. An empty cell
-      // stays without a value.
-      if (a.content.isEmpty() && a.encoding.isEmpty() && a.channels.isEmpty()) continue;
-      const auto cell = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(ReverseTranslate(text)); };
-      db.execute(QStringLiteral("INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) "
-                                "VALUES (?, ?, ?, ?, ?)"),
-                 {id, n + 1, cell(a.content), cell(a.encoding), cell(a.channels)});
+    writeRow(db, editedRow, originalId);
+    if (audioEdited) {
+      for (int n = 0; n < 16; ++n) {
+        const EditorAudioRow& a = v.audio[size_t(n)];
+        // A track that was not edited keeps its stored row as it is.
+        if (was && a == was->audio[size_t(n)]) continue;
+        db.executeChecked(QStringLiteral("DELETE FROM AudioFormats WHERE ProfileID = ? AND OrderPos = ?"), {id, n + 1});
+        // A track the list shows is kept, also one without a language (an
+        // imported "DTS 6.1"); only an empty row is no track. An empty cell
+        // stays without a value.
+        if (a.empty()) continue;
+        const auto cell = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(ReverseTranslate(text)); };
+        db.execute(QStringLiteral("INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+                   {id, n + 1, cell(a.content), cell(a.encoding), cell(a.channels)});
+      }
     }
-    replaceList(db, "Subtitles", "Subtitle", id, v.subtitles);
-    db.executeChecked(QStringLiteral("DELETE FROM Studios WHERE ProfileID = ?"), {id});
-    for (const EditorStudioRow& s : v.studios)
-      if (!s.studio.isEmpty())
-        db.execute(QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, ?)"),
-                   {id, s.studio, ReverseTranslate(s.type)});
-    replaceList(db, "Genres", "Genre", id, v.genres);
-    replaceList(db, "Features", "Feature", id, v.features);
-    db.executeChecked(QStringLiteral("DELETE FROM VideoFormat WHERE ProfileID = ?"), {id});
-    if (hasVideo) {
-      QString standard = v.hdDetail;
-      if (v.standard == ProfileEditorValues::Standard::PAL) standard = QStringLiteral("PAL");
-      else if (v.standard == ProfileEditorValues::Standard::NTSC) standard = QStringLiteral("NTSC");
-      db.executeChecked(QStringLiteral("INSERT INTO VideoFormat (ProfileID, AspectRatio, LetterBox, PanAndScan, "
-                                       "FullFrame, F16X9, VideoStandard) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {id, v.aspectRatio, v.letterBox, v.panScan, v.fullFrame, v.anamorphic, standard});
+    if (subtitlesEdited) replaceList(db, "Subtitles", "Subtitle", id, v.subtitles);
+    if (studiosEdited) {
+      db.executeChecked(QStringLiteral("DELETE FROM Studios WHERE ProfileID = ?"), {id});
+      for (const EditorStudioRow& s : v.studios)
+        if (!s.studio.isEmpty())
+          db.execute(QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, ?)"),
+                     {id, s.studio, ReverseTranslate(s.type)});
     }
-    // Only the locks the editor lists: others (set by other windows) stay.
-    QStringList offered;
-    for (const QString& name : v.offeredLocks) offered << LockKey(name);
-    QStringList stored;
-    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT LockName FROM Locks WHERE ProfileID = ?"), {id});
-         !rs.eof(); rs.moveNext())
-      stored << rs.text(QStringLiteral("LockName"));
-    for (const QString& name : stored)
-      if (offered.contains(LockKey(name)))
-        db.executeChecked(QStringLiteral("DELETE FROM Locks WHERE ProfileID = ? AND LockName = ?"), {id, name});
-    for (const QString& caption : v.checkedLocks) {
-      QString name = ReverseTranslate(caption);
-      name.remove(QLatin1Char(' '));
-      db.execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)"), {id, name});
+    if (genresEdited) replaceList(db, "Genres", "Genre", id, v.genres);
+    if (featuresEdited) replaceList(db, "Features", "Feature", id, v.features);
+    if (videoEdited) {
+      db.executeChecked(QStringLiteral("DELETE FROM VideoFormat WHERE ProfileID = ?"), {id});
+      if (hasVideo) {
+        QString standard = v.hdDetail;
+        if (v.standard == ProfileEditorValues::Standard::PAL) standard = QStringLiteral("PAL");
+        else if (v.standard == ProfileEditorValues::Standard::NTSC) standard = QStringLiteral("NTSC");
+        db.executeChecked(QStringLiteral("INSERT INTO VideoFormat (ProfileID, AspectRatio, LetterBox, PanAndScan, "
+                                         "FullFrame, F16X9, VideoStandard) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                          {id, v.aspectRatio, v.letterBox, v.panScan, v.fullFrame, v.anamorphic, standard});
+      }
     }
-    if (!isEpisode) {
+    if (locksEdited) {
+      // Only the locks the editor lists: others (set by other windows) stay.
+      QStringList offered;
+      for (const QString& name : v.offeredLocks) offered << LockKey(name);
+      QStringList stored;
+      for (Recordset rs = db.openRecordset(QStringLiteral("SELECT LockName FROM Locks WHERE ProfileID = ?"), {id});
+           !rs.eof(); rs.moveNext())
+        stored << rs.text(QStringLiteral("LockName"));
+      for (const QString& name : stored)
+        if (offered.contains(LockKey(name)))
+          db.executeChecked(QStringLiteral("DELETE FROM Locks WHERE ProfileID = ? AND LockName = ?"), {id, name});
+      for (const QString& caption : v.checkedLocks) {
+        QString name = ReverseTranslate(caption);
+        name.remove(QLatin1Char(' '));
+        db.execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)"), {id, name});
+      }
+    }
+    if (regionsEdited) {
       db.executeChecked(QStringLiteral("DELETE FROM Regions WHERE ProfileID = ? AND Region BETWEEN 0 AND 8"), {id});
       for (int r = 0; r < 9; ++r)
         if (v.regions[size_t(r)])
           db.execute(QStringLiteral("INSERT INTO Regions (ProfileID, Region) VALUES (?, ?)"), {id, r});
+    }
+    if (srpEdited) {
       db.executeChecked(QStringLiteral("DELETE FROM SRPInfo WHERE ProfileID = ?"), {id});
       if (!srp.isNull())
         db.executeChecked(QStringLiteral("INSERT INTO SRPInfo (ProfileID, SRPValue, CurrencyID) VALUES (?, ?, ?)"),
                           {id, srp, textOrNull(v.srpCurrency)});
+    }
+    if (purchaseEdited) {
       db.executeChecked(QStringLiteral("DELETE FROM PurchaseInfo WHERE ProfileID = ?"), {id});
       if (!price.isNull())
         db.executeChecked(QStringLiteral("INSERT INTO PurchaseInfo (ProfileID, Price, PurchaseDate, CurrencyID, "
@@ -196,7 +245,7 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
   } catch (const DbError& e) {
     return refuse(RefusalMessage(e, QStringLiteral("cbOK_Click(): ")));
   }
-  row = EditedRow::Open(db, edited.table(), id);
+  row = EditedRow::Open(db, editedRow.table(), id);
   result.ok = true;
   result.id = id;
   return result;

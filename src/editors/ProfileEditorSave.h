@@ -4,6 +4,7 @@
 // controls over as values, so the save runs and is tested without a window.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <vector>
 
@@ -35,14 +36,25 @@ struct ProfileSaveResult {
   QString seriesId, season;  // an episode's, for the main window's refresh
 };
 
+// What the editor showed once it was filled: a save writes only what differs.
+struct ProfileEditorLoaded {
+  std::vector<QVariant> row;   // the edited row's values
+  ProfileEditorValues values;  // the lists and controls
+};
+
 // Stores the record. A new episode gets its key from the series, season and
 // number it is stored with (each Save forms it again while it is not
 // stored); a profile gets LastEdited and an empty MD5. Bad input (an empty
 // episode number, a ratio the column cannot hold, an unreadable price or
 // date) is named before anything is written; a refused write rolls
 // everything back. On success row is the stored row.
+// With loaded, a stored record is written only where it was edited: the row
+// when a value of it (or of anything else) changed, each list and each group
+// of controls only when it differs from loaded, each audio track on its own;
+// rows of what was not edited stay exactly as they are stored, and a record
+// with no edit at all is not written. Without loaded everything is written.
 ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QString& originalId,
-                                    const ProfileEditorValues& v);
+                                    const ProfileEditorValues& v, const ProfileEditorLoaded* loaded = nullptr);
 
 // After a successful save: the main window shows the record and the audit
 // trail hears of it ("Edit Episode", "Add/modify").

@@ -1,5 +1,6 @@
 #include "editors/frmEditAudio.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include "core/Globals.h"
 #include "core/Translate.h"
 #include "platform/Db.h"
+#include "shell/SaveQuestion.h"
 
 QStringList AudioTrackSuggestions(const QString& column) {
   QStringList out;
@@ -87,6 +89,23 @@ void frmEditAudio::takeValues() {
   row->setText(0, comboLanguage_->currentText());
   row->setText(1, comboCompression_->currentText());
   row->setText(2, comboChannels_->currentText());
+}
+
+bool frmEditAudio::changed() const {
+  QTreeWidgetItem* row = editedRow(list_);
+  return row && (row->text(0) != comboLanguage_->currentText() || row->text(1) != comboCompression_->currentText() ||
+                 row->text(2) != comboChannels_->currentText());
+}
+
+void frmEditAudio::closeEvent(QCloseEvent* e) {
+  if (!MayDropChangesOnClose(this, changed(), [this] {
+        takeValues();
+        return true;
+      })) {
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
 }
 
 void EditAudioTrackRow(QTreeWidget* list, QWidget* owner) {

@@ -2,7 +2,8 @@
 // The audio track editor: language, compression and channels of the selected
 // row of a caller's audio list, with the values used anywhere in the
 // collection as suggestions. OK writes the three texts into the row; the
-// caller stores its list. Nothing reaches the database here.
+// caller stores its list. Nothing reaches the database here. Cancel and the
+// close box drop the texts; while the program ends, changed texts are asked about.
 #include <QDialog>
 #include <QPointer>
 
@@ -23,9 +24,14 @@ class frmEditAudio : public QDialog {
   QPushButton* cbOK() const { return cbOK_; }
   QPushButton* cbCancel() const { return cbCancel_; }
 
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   void fill();
   void takeValues();
+  // The texts differ from the row's.
+  bool changed() const;
 
   QPointer<QTreeWidget> list_;
   QComboBox *comboLanguage_, *comboCompression_, *comboChannels_;

@@ -32,6 +32,7 @@ QTreeWidget* makeList(QWidget* parent, const char* name, const char* caption) {
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setFont(QFont(QStringLiteral("Arial")));
   list->setHeaderLabels({tr_(caption), tr_("Year"), tr_("SortTitle")});
+  list->setAccessibleName(tr_(caption));
   list->header()->setSectionsClickable(false);
   return list;
 }

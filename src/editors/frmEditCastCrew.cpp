@@ -168,6 +168,7 @@ void frmEditCastCrew::buildControls() {
   // keeps its caret and selection.
   listchars_ = new QListWidget(this);
   listchars_->setObjectName(QStringLiteral("listchars"));
+  listchars_->setAccessibleName(tr_("Special Characters"));
   listchars_->setFont(arial);
   listchars_->setFocusPolicy(Qt::NoFocus);
   // Printable characters only: a control or blank character would go into a
@@ -206,6 +207,7 @@ void frmEditCastCrew::buildControls() {
 
   mListContext_ = new QMenu(this);
   mListContext_->setObjectName(QStringLiteral("mListContext"));
+  mListContext_->setAccessibleName(tr_("Credits"));
   mRemoveAll_ = mListContext_->addAction(tr_("Remove All"));
   mRemoveAll_->setObjectName(QStringLiteral("mRemoveAll"));
   connect(mRemoveAll_, &QAction::triggered, this, &frmEditCastCrew::RemoveAll);
@@ -264,6 +266,7 @@ void frmEditCastCrew::Open() {
   checkIsVoice_->setVisible(isCast_);
   checkCreditOnly_->setVisible(isCast_);
   setWindowTitle(isCast_ ? tr_("Edit Cast") : tr_("Edit Crew"));
+  listCredits_->setAccessibleName(isCast_ ? tr_("Cast") : tr_("Crew"));
   fillRoles(isCast_ ? CastRoleSuggestions() : CrewRoleSuggestions());
 
   list_.setRows(LoadCreditRows(id_, isEpisode_, isCast_));

@@ -15,6 +15,7 @@
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
+#include "shell/SaveQuestion.h"
 #include "shell/Twips.h"
 
 namespace {
@@ -60,11 +61,13 @@ void CrewCategoryTree::dropEvent(QDropEvent* e) {
 
 frmEditCrewCats::frmEditCrewCats(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("frmEditCrewCats"));
+  MarkAsksBeforeClosing(this);
   setWindowTitle(tr_("Edit Crew Category Mapping"));
   setSizeGripEnabled(true);
   resize(PixelsFromTwips(4050), PixelsFromTwips(7065));
   treeCats_ = new CrewCategoryTree(this);
   treeCats_->setObjectName(QStringLiteral("treeCats"));
+  treeCats_->setAccessibleName(tr_("Crew Categories"));
   treeCats_->setHeaderHidden(true);
   treeCats_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   treeCats_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -73,6 +76,7 @@ frmEditCrewCats::frmEditCrewCats(QWidget* owner) : QDialog(owner) {
   layout->addWidget(treeCats_);
   mTreeTools_ = new QMenu(this);
   mTreeTools_->setObjectName(QStringLiteral("mTreeTools"));
+  mTreeTools_->setAccessibleName(tr_("Crew Categories"));
   const auto item = [this](const char* name, const char* caption, void (frmEditCrewCats::*slot)()) {
     QAction* a = mTreeTools_->addAction(tr_(caption));
     a->setObjectName(QString::fromLatin1(name));
@@ -274,6 +278,8 @@ void frmEditCrewCats::renamed(QTreeWidgetItem* item) {
 
 void frmEditCrewCats::done(int result) {
   if (!finished_) {
+    // A name still being typed is part of the changes.
+    EndOpenEdit(treeCats_, true);
     if (changed_) {
       const MsgResult answer =
           prompts().message(tr_("Changes have been made. Save the changes?"), MsgButtons::YesNoCancel,

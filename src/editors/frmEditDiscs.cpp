@@ -56,6 +56,7 @@ void frmEditDiscs::buildControls() {
   };
   listDiscs_ = new ReportList(this);
   listDiscs_->setObjectName(QStringLiteral("listDiscs"));
+  listDiscs_->setAccessibleName(tr_("Discs"));
   listDiscs_->setRootIsDecorated(false);
   listDiscs_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   listDiscs_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -17,6 +17,8 @@
 #include "editors/EditorWindowPlace.h"
 #include "editors/RecordChecks.h"
 #include "platform/Prompts.h"
+#include "shell/ListUtilities.h"
+#include "shell/SaveQuestion.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Twips.h"
 
@@ -78,6 +80,7 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
                                  const QString& caption, bool isEpisode, QWidget* owner)
     : QDialog(owner), recordId_(recordId), isEpisode_(isEpisode) {
   setObjectName(QStringLiteral("frmEditMultiUse"));
+  MarkAsksBeforeClosing(this);
   records_.open(*CurrentDatabase, query, values);
   setWindowTitle(caption);
   infoMode_ = ReverseTranslate(caption) == QLatin1String("Edit Additional Info");
@@ -86,6 +89,7 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
   const QFont arial(QStringLiteral("Arial"), 8);
   listAll_ = new ReportList(this);
   listAll_->setObjectName(QStringLiteral("listAll"));
+  listAll_->setAccessibleName(tr_("Entries"));
   listAll_->setRootIsDecorated(false);
   listAll_->setFont(arial);
   listAll_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -94,6 +98,7 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
   listAll_->header()->setSectionsClickable(false);
   listCurrent_ = new ReportList(this);
   listCurrent_->setObjectName(QStringLiteral("listCurrent"));
+  listCurrent_->setAccessibleName(tr_("Fields"));
   listCurrent_->setRootIsDecorated(false);
   listCurrent_->setFont(arial);
   listCurrent_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -106,6 +111,7 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
   listAll_->installEventFilter(this);
   textMultiLine_ = new QPlainTextEdit(this);
   textMultiLine_->setObjectName(QStringLiteral("textMultiLine"));
+  textMultiLine_->setAccessibleName(tr_("Value"));
   textMultiLine_->setFont(arial);
   textMultiLine_->hide();
   textMultiLine_->installEventFilter(this);
@@ -296,6 +302,7 @@ void frmEditMultiUse::takeEdit(QTreeWidgetItem* row, const QString& typed) {
   try {
     records_.setText(current_, field, typed);
   } catch (const DbError& e) {
+    editRefused_ = true;
     // Said once the edit has ended; then the edit opens again on the same
     // field with the typed text (Esc there keeps the stored value).
     const QString message = RefusalMessage(e, QStringLiteral("listCurrent_AfterLabelEdit: "));
@@ -506,7 +513,35 @@ bool frmEditMultiUse::eventFilter(QObject* watched, QEvent* e) {
   return QDialog::eventFilter(watched, e);
 }
 
+bool frmEditMultiUse::hasPendingEdit() const {
+  if (multiLineField_ >= 0 && current_ >= 0 &&
+      textMultiLine_->toPlainText() != records_.text(current_, multiLineField_))
+    return true;
+  for (const QLineEdit* e : listCurrent_->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible() && e->isModified()) return true;
+  return false;
+}
+
 void frmEditMultiUse::done(int result) {
+  // Every change is written as it is made; only a value still being typed
+  // (in its cell or in the multi-line box) is not stored yet.
+  if (!finished_ && hasPendingEdit()) {
+    const bool multiLine = multiLineField_ >= 0;
+    switch (AskToSaveChanges(this)) {
+      case MsgResult::Yes:
+        editRefused_ = false;
+        if (multiLine) closeMultiLine(true);
+        else EndOpenEdit(listCurrent_, true);
+        // A refused value stays in its edit, with the window.
+        if (editRefused_ || multiLineField_ >= 0) return;
+        break;
+      case MsgResult::No:
+        if (multiLine) closeMultiLine(false);
+        else EndOpenEdit(listCurrent_, false);
+        break;
+      default: return;
+    }
+  }
   if (!finished_) {
     finished_ = true;
     if (changed_ && infoMode_) {

@@ -62,6 +62,8 @@ class frmEditMultiUse : public QDialog {
   void takeEdit(QTreeWidgetItem* row, const QString& typed);
   friend class MultiUseValueDelegate;
   QTreeWidgetItem* listAllItemOf(int position) const;
+  // A value typed in a cell or the multi-line box that is not stored yet.
+  bool hasPendingEdit() const;
   // Reports a refused write and says whether one happened.
   void sayFailed(const char* handler, const DbError& e);
 
@@ -71,6 +73,7 @@ class frmEditMultiUse : public QDialog {
   bool infoMode_ = false;
   bool changed_ = false;
   bool finished_ = false;
+  bool editRefused_ = false;  // the last typed value was refused
   int current_ = -1;
   int filling_ = 0;
   int multiLineField_ = -1;

@@ -29,6 +29,7 @@
 #include "editors/RecordChecks.h"
 #include "shell/SaveQuestion.h"
 #include "shell/ListUtilities.h"
+#include "shell/ShellWidgets.h"
 
 namespace {
 
@@ -87,6 +88,13 @@ QComboBox* combo(QWidget* parent, const char* name, bool editable) {
 }
 QListWidget* listBox(QWidget* parent, const char* name, bool sorted) {
   auto* l = new QListWidget(parent);
+  l->setObjectName(QLatin1String(name));
+  l->setSortingEnabled(sorted);
+  return l;
+}
+// A list of entries the user ticks.
+QListWidget* checkList(QWidget* parent, const char* name, bool sorted) {
+  auto* l = new CheckList(parent);
   l->setObjectName(QLatin1String(name));
   l->setSortingEnabled(sorted);
   return l;
@@ -189,6 +197,7 @@ void frmEditProfile::buildControls() {
   auto* left = new QVBoxLayout;
   top->addLayout(left, 0);
   c_.listProfileTable = reportList(this, "listProfileTable");
+  c_.listProfileTable->setAccessibleName(tr_("Fields"));
   QFont arial(QStringLiteral("Arial"));
   arial.setPointSizeF(8.25);
   c_.listProfileTable->setFont(arial);
@@ -262,11 +271,11 @@ void frmEditProfile::buildControls() {
   (new QVBoxLayout(c_.frameAudio))->addWidget(c_.listAudio);
   row1->addWidget(c_.frameAudio, 5);
   c_.frameRegions = frame(this, "frameRegions", "Regions");
-  c_.listRegions = listBox(c_.frameRegions, "listRegions", false);
+  c_.listRegions = checkList(c_.frameRegions, "listRegions", false);
   (new QVBoxLayout(c_.frameRegions))->addWidget(c_.listRegions);
   row1->addWidget(c_.frameRegions, 2);
   c_.frameLocks = frame(this, "frameLocks", "Locks");
-  c_.listLocks = listBox(c_.frameLocks, "listLocks", true);
+  c_.listLocks = checkList(c_.frameLocks, "listLocks", true);
   (new QVBoxLayout(c_.frameLocks))->addWidget(c_.listLocks);
   row1->addWidget(c_.frameLocks, 3);
 
@@ -587,8 +596,8 @@ void frmEditProfile::fillControls(const ProfileEditorData& d) {
   ++studioShowing_;
   c_.comboStudios->addItems(d.studioChoices);
   c_.comboStudioType->addItems(d.studioTypeChoices);
-  c_.comboStudios->setEditText(d.studios.empty() ? QString() : d.studios.front().studio);
-  c_.comboStudioType->setEditText(d.studios.empty() ? QString() : d.studios.front().type);
+  SetComboTextFromStart(c_.comboStudios, d.studios.empty() ? QString() : d.studios.front().studio);
+  SetComboTextFromStart(c_.comboStudioType, d.studios.empty() ? QString() : d.studios.front().type);
   --studioShowing_;
   c_.comboGenres->addItems(d.genreChoices);
   c_.comboFeatures->addItems(d.featureChoices);

@@ -112,8 +112,8 @@ void frmEditProfile::connectCommands() {
   });
   connect(c_.listStudios, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
     ++studioShowing_;
-    c_.comboStudios->setEditText(row->text(0));
-    c_.comboStudioType->setEditText(row->text(1));
+    SetComboTextFromStart(c_.comboStudios, row->text(0));
+    SetComboTextFromStart(c_.comboStudioType, row->text(1));
     --studioShowing_;
   });
   connect(c_.cbRemoveStudio, &QPushButton::clicked, this, [this] { delete selectedStudio(); });
@@ -257,7 +257,9 @@ bool frmEditProfile::storeRecord() {
   if (!multiLineField_.isEmpty()) return false;
   saving_ = true;
   c_.cbOK->setEnabled(false);
-  const ProfileSaveResult saved = SaveProfileEditor(row_, isEpisode_, id_, CurrentValues());
+  // Only what was edited is written: the rows of the rest stay as stored.
+  const ProfileEditorLoaded loaded{loadedRow_, loadedValues_};
+  const ProfileSaveResult saved = SaveProfileEditor(row_, isEpisode_, id_, CurrentValues(), &loaded);
   if (!saved.ok) {
     QPointer<frmEditProfile> self(this);
     prompts().message(saved.message, MsgButtons::OK, saved.title.isEmpty() ? MsgIcon::None : MsgIcon::Exclamation,

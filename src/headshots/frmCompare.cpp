@@ -111,6 +111,7 @@ frmCompare::frmCompare(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::MSWindo
   alsoCopy_->setToolTip(QStringLiteral("e.g. for collecting newly added headshots in a separate folder for ftp upload"));
   SetTwipsGeometry(alsoCopy_, 4260, 4700, 2640, 300);
   textCopyFolder_ = new QLineEdit(this);
+  textCopyFolder_->setAccessibleName(alsoCopy_->text());
   textCopyFolder_->setReadOnly(true);
   SetTwipsGeometry(textCopyFolder_, 4260, 5050, 2640, 330);
   textCopyFolder_->installEventFilter(this);
@@ -125,6 +126,7 @@ frmCompare::frmCompare(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::MSWindo
 
   // The source folder's images.
   list_ = new QListWidget(this);
+  list_->setAccessibleName(tr_("Source Folder Images"));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   SetTwipsGeometry(list_, 11160, 120, 2805, 5600);
   list_->installEventFilter(this);

@@ -62,16 +62,19 @@ frmManageHeadshots::frmManageHeadshots(QWidget* owner) : QWidget(owner, Qt::Dial
   setFixedSize(PixelsFromTwips(12300), PixelsFromTwips(6900));
 
   letters_ = new QListWidget(this);
+  letters_->setAccessibleName(tr_("Initials"));
   SetTwipsGeometry(letters_, 120, 120, 700, 6600);
   letters_->addItem(QStringLiteral("*"));
   for (char c = 'A'; c <= 'Z'; ++c) letters_->addItem(QString(QLatin1Char(c)));
   labelFilter_ = new QLabel(tr_("Filter"), this);
   SetTwipsGeometry(labelFilter_, 960, 150, 700, 285);
   filter_ = new QLineEdit(this);
+  labelFilter_->setBuddy(filter_);
   SetTwipsGeometry(filter_, 1700, 120, 2000, 330);
   substring_ = new QCheckBox(tr_("Substring"), this);
   SetTwipsGeometry(substring_, 960, 500, 2740, 300);
   list_ = new QListWidget(this);
+  list_->setAccessibleName(tr_("Headshots"));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   SetTwipsGeometry(list_, 960, 880, 2740, 5500);
   list_->installEventFilter(this);

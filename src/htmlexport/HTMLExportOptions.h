@@ -44,6 +44,8 @@ struct HTMLExportOptions {
   QStringList skinNames;            // the skin folders
   QStringList filterNames;          // saved queries that can serve as filter
 
+  bool operator==(const HTMLExportOptions&) const = default;
+
   // The types that are exported, in order.
   QStringList includedColTypes() const;
   // The medium's own skin, "" when it uses the default one.

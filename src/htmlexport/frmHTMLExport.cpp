@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,6 +27,8 @@
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
+#include "shell/ShellWidgets.h"
+#include "shell/SaveQuestion.h"
 #include "shell/frmSQLUserInput.h"
 
 namespace {
@@ -57,6 +60,7 @@ frmHTMLExport::frmHTMLExport(const HTMLExportOptions& options, QWidget* parent) 
   if (auto* progressWindow = dynamic_cast<QWidget*>(defaultProgress())) progressWindow->setEnabled(true);
   build();
   load(options);
+  saved_ = this->options();
 }
 
 frmHTMLExport::~frmHTMLExport() { DisableOtherForms(this, false); }
@@ -149,7 +153,7 @@ void frmHTMLExport::build() {
   grid->addLayout(generalColumn, 3, 1);
 
   frameColTypes_ = frame("Include in Export", "frameColTypes");
-  listColTypes_ = named(new QListWidget, "listColTypes");
+  listColTypes_ = named(new CheckList, "listColTypes");
   listColTypes_->setAccessibleName(tr_("Include in Export"));
   cbColTypeUp_ = named(new QToolButton, "cbColTypeUp");
   cbColTypeUp_->setArrowType(Qt::UpArrow);
@@ -333,9 +337,12 @@ void frmHTMLExport::browse() {
   if (!folder.isEmpty()) textExportPath_->setText(folder);
 }
 
-void frmHTMLExport::save() {
+bool frmHTMLExport::save() {
+  const HTMLExportOptions shown = options();
   try {
-    SaveHTMLExportOptions(options());
+    SaveHTMLExportOptions(shown);
+    saved_ = shown;
+    return true;
   } catch (const std::exception& e) {
     // Nothing of this save is kept: the stored settings are those of before.
     const QString why = FailureDescription(e);
@@ -344,6 +351,15 @@ void frmHTMLExport::save() {
                           QStringLiteral("\r\n") + why,
                       MsgButtons::OK, MsgIcon::Exclamation, windowTitle(), std::nullopt, this);
   }
+  return false;
+}
+
+void frmHTMLExport::closeEvent(QCloseEvent* e) {
+  if (!MayDropChangesOnClose(this, !(options() == saved_), [this] { return save(); })) {
+    e->ignore();
+    return;
+  }
+  QWidget::closeEvent(e);
 }
 
 void frmHTMLExport::start() {

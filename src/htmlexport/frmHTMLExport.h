@@ -3,7 +3,8 @@
 // open database (HTMLExportOptions), lets the user change them, saves them
 // ("Save Settings") and starts the export with them as they stand ("Start").
 // While it is open every other window stays disabled; closing it ("Exit" or
-// the close box) enables them again. Nothing is saved on closing.
+// the close box) enables them again. Nothing is saved on closing (while the
+// program ends, changed options are asked about first).
 #include <QWidget>
 
 #include "htmlexport/HTMLExportOptions.h"
@@ -64,6 +65,7 @@ class frmHTMLExport : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void build();
@@ -73,11 +75,13 @@ class frmHTMLExport : public QWidget {
   void moveColType(bool up);
   void chooseMediumSkin(QTreeWidgetItem* row);
   void browse();
-  void save();
+  // false when the options could not be saved (the user was told).
+  bool save();
   void start();
   void setMediumSkin(QTreeWidgetItem* row, const QString& skin);
 
   QStringList skinNames_, filterNames_;
+  HTMLExportOptions saved_;  // the options as last loaded or saved
   // The episode skin takes the default skin chosen (none was stored, and the
   // user has not chosen one in this window).
   bool episodeSkinFollows_ = false;

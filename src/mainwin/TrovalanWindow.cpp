@@ -257,6 +257,14 @@ void TrovalanWindow::ShowProfileInfo() { profileWindow_->ShowProfileInfo(); }
 void TrovalanWindow::UnloadProfileInfo() { profileWindow_->UnloadProfileInfo(); }
 void TrovalanWindow::ProfileWindowFollow(const QString& id, bool isEpisode) { profileWindow_->Follow(id, isEpisode); }
 void TrovalanWindow::ProfileWindowClear() { profileWindow_->Clear(); }
+void TrovalanWindow::LoadDatabaseSettings() {
+  frmMain::LoadDatabaseSettings();
+  profileWindow_->Reload();
+}
+void TrovalanWindow::SaveDatabaseSettings() {
+  frmMain::SaveDatabaseSettings();
+  profileWindow_->StoreSettings();
+}
 void TrovalanWindow::GetEpisodeInfo(const QString& episodeId) { profileWindow_->GetEpisodeInfo(episodeId); }
 void TrovalanWindow::ProfileWindowUpdateUsers() { profileWindow_->UpdateUsers(); }
 void TrovalanWindow::ProfileWindowEnableTags(bool enable) { profileWindow_->EnableTags(enable); }

@@ -118,6 +118,10 @@ class TrovalanWindow : public frmMain {
 
   // ---- Profile window (src/profilewin) ----
   class ProfileWindowController& profileWindow() { return *profileWindow_; }
+  // The frame's view settings, and the open profile window's along with them
+  // (it follows a switch to another database).
+  void LoadDatabaseSettings() override;
+  void SaveDatabaseSettings() override;
   void ShowProfileInfo() override;
   void UnloadProfileInfo() override;
   void ProfileWindowFollow(const QString& id, bool isEpisode) override;

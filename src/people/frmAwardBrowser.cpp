@@ -24,6 +24,8 @@
 #include "exchange/AwardFiles.h"
 #include "people/AwardEditing.h"
 #include "platform/Db.h"
+#include "shell/ListUtilities.h"
+#include "shell/SaveQuestion.h"
 #include "shell/Twips.h"
 #include "shell/frmSQLUserInput.h"
 
@@ -80,6 +82,7 @@ bool isGroup(const QTreeWidgetItem* node) {
 frmAwardBrowser::frmAwardBrowser(QWidget* owner, ShowAwardYear showYear)
     : QWidget(owner, owner ? Qt::Tool : Qt::Window), showYear_(std::move(showYear)) {
   setObjectName(QStringLiteral("frmAwardBrowser"));
+  MarkAsksBeforeClosing(this);
   setAttribute(Qt::WA_DeleteOnClose);
   auto button = [](QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -98,6 +101,9 @@ frmAwardBrowser::frmAwardBrowser(QWidget* owner, ShowAwardYear showYear)
   comboYears_->setObjectName(QStringLiteral("comboYears"));
   tree_ = new QTreeWidget(this);
   tree_->setObjectName(QStringLiteral("treeAwards"));
+  comboAwards_->setAccessibleName(tr_("Award"));
+  comboYears_->setAccessibleName(tr_("Year"));
+  tree_->setAccessibleName(tr_("Awards"));
   tree_->setHeaderHidden(true);
   tree_->setColumnCount(1);
   tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -299,6 +305,8 @@ void frmAwardBrowser::loadWindow() {
 }
 
 void frmAwardBrowser::closeEvent(QCloseEvent* e) {
+  // A name still being typed is part of the tree's changes.
+  EndOpenEdit(tree_, true);
   if (AskSaveChanges() == MsgResult::Cancel) {
     e->ignore();
     return;

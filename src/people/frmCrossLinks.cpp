@@ -38,6 +38,8 @@ frmCrossLinks::frmCrossLinks(QWidget* owner) : QDialog(owner) {
   listCommonNames_->installEventFilter(this);
   listAlias_ = new QListWidget(this);
   listAlias_->setObjectName(QStringLiteral("listAlias"));
+  labelCommonNames_->setBuddy(listCommonNames_);
+  labelAliasNames_->setBuddy(listAlias_);
   listAlias_->installEventFilter(this);
   cbAddAlias_ = make("cbAddAlias", "Add Alias");
   cbRemoveAlias_ = make("cbRemoveAlias", "Remove Alias");

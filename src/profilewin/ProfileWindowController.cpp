@@ -96,7 +96,15 @@ void ProfileWindowController::Follow(const QString& id, bool isEpisode) {
 }
 
 void ProfileWindowController::Clear() {
-  if (window_ && ProfileWindowOpen) window_->ClearProfileInfos();
+  if (window_ && ProfileWindowOpen) window_->ShowNothing();
+}
+
+void ProfileWindowController::Reload() {
+  if (window_ && ProfileWindowOpen) guarded("Reload", [&] { window_->Reload(); });
+}
+
+void ProfileWindowController::StoreSettings() {
+  if (window_ && ProfileWindowOpen) window_->StoreSettings();
 }
 
 void ProfileWindowController::GetEpisodeInfo(const QString& episodeId) { Follow(episodeId, true); }

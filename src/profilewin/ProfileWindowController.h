@@ -28,6 +28,11 @@ class ProfileWindowController : public QObject {
   void GetEpisodeInfo(const QString& episodeId);
   void UpdateUsers();
   void EnableTags(bool enable);
+  // Another database opened: the open window shows its lists and no record
+  // until the main window shows one.
+  void Reload();
+  // The open window's settings go into the open database (before it is let go).
+  void StoreSettings();
 
   // The open window, nullptr while closed.
   frmProfile* window() const;

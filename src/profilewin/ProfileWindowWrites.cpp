@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "core/Globals.h"
 #include "database/AuditHooks.h"
+#include "editors/RecordChecks.h"
 #include "platform/Db.h"
 
 namespace {
@@ -88,7 +89,8 @@ EventWriteResult AddEventWrite(const EventWrite& e) {
     t.commit();
   } catch (const DbError& error) {
     result.status = EventWriteResult::Refused;
-    result.error = error.message();
+    // In the program's words; the database's own text goes to the trace log.
+    result.error = RefusalMessage(error, QStringLiteral("AddEventWrite: "));
   }
   return result;
 }
@@ -108,7 +110,7 @@ EventWriteResult UpdateEventWrite(qint64 eventId, const QString& previousStoredT
     t.commit();
   } catch (const DbError& error) {
     result.status = EventWriteResult::Refused;
-    result.error = error.message();
+    result.error = RefusalMessage(error, QStringLiteral("UpdateEventWrite: "));
   }
   return result;
 }

@@ -24,6 +24,7 @@
 #include "database/DbInfo.h"
 #include "profilewin/PagePane.h"
 #include "shell/ListUtilities.h"
+#include "shell/SaveQuestion.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Twips.h"
 #include "shell/frmMain.h"
@@ -61,6 +62,8 @@ QRectF twipsOf(const QWidget* w) {
 frmProfile::frmProfile(frmMain* main) : QWidget(main, Qt::Window), main_(main) {
   setObjectName(QStringLiteral("frmProfile"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // Another database opened: the window shows its lists (Reload), not closes.
+  MarkFollowsDatabase(this);
   setWindowTitle(QStringLiteral("Profile Information"));
   // The tab strip lies under every other control: it is made first.
   Tabs = named(new TabStrip(this), "Tabs");
@@ -102,7 +105,7 @@ frmProfile::frmProfile(frmMain* main) : QWidget(main, Qt::Window), main_(main) {
   listEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
   listEvents->setRootIsDecorated(false);
   listEvents->header()->setSectionsClickable(true);
-  listUsers = named(new QListWidget(this), "listUsers");
+  listUsers = named(new CheckList(this), "listUsers");
   dateEvent = named(new QDateEdit(this), "dateEvent");
   dateEvent->setCalendarPopup(true);
   dateEvent->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -185,6 +188,12 @@ void frmProfile::Form_Load() {
   listDiscs->setAccessibleName(tr_("Discs"));
   listEvents->setAccessibleName(tr_("Events"));
   listUsers->setAccessibleName(tr_("Users"));
+  dateEvent->setAccessibleName(tr_("Date"));
+  Easteregg->setAccessibleName(tr_("Easter Eggs"));
+  comboEventType->setAccessibleName(tr_("Event Type"));
+  textReview->setAccessibleName(tr_("Review Mark"));
+  Tabs->setAccessibleName(tr_("Profile Information"));
+  mTagTools->setAccessibleName(frameTags->title());
   listInfoNames->setAccessibleName(tr_("Additional Infos"));
   ListSkins->setAccessibleName(tr_("Skins"));
   labelFilm->setBuddy(ReviewFilm);
@@ -277,15 +286,8 @@ void frmProfile::UpdateUserList() {
 
 void frmProfile::EnableTags(bool enable) { treeTags->setEnabled(enable); }
 
-void frmProfile::closeEvent(QCloseEvent* e) {
-  Form_Unload();
-  QWidget::closeEvent(e);
-}
-
-void frmProfile::Form_Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
-  ProfileWindowOpen = false;
+void frmProfile::StoreSettings() {
+  if (!CurrentDatabase) return;
   try {
     WriteDbInfo(QStringLiteral("ProfileInfoLastTab"), QString::number(CurrentTab));
     QStringList ticked;
@@ -295,6 +297,32 @@ void frmProfile::Form_Unload() {
   } catch (const DbError& e) {
     TraceLog(QStringLiteral("frmProfile.Form_Unload: ") + e.message(), TraceLevel::Error);
   }
+}
+
+void frmProfile::Reload() {
+  ShowNothing();
+  UpdateUserList();
+  {
+    const QSignalBlocker block(comboEventType);
+    comboEventType->clear();
+    comboEventType->addItems(EventTypeChoices(CurrentDatabase ? ReadDbInfo(QStringLiteral("EventTypes")) : QString()));
+    comboEventType->setEditText(tr_("Watched"));
+  }
+  textEventComment->clear();
+  buildTagTree();
+  fillSkins();
+}
+
+void frmProfile::closeEvent(QCloseEvent* e) {
+  Form_Unload();
+  QWidget::closeEvent(e);
+}
+
+void frmProfile::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  ProfileWindowOpen = false;
+  StoreSettings();
   if (onUnload) onUnload();
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
     StoreProfileWindowPlace(twipsOf(this));
@@ -386,10 +414,21 @@ void frmProfile::ClearProfileInfos() {
   shown_ = false;
 }
 
+void frmProfile::ShowNothing() {
+  ClearProfileInfos();
+  ClearTags();
+  ShownID.clear();
+  ShownIsEpisode = false;
+  showRecord(ShownRecord{});
+}
+
 void frmProfile::GetProfileInfo(const QString& profileId) {
   const QString id = profileId.section(QLatin1Char('|'), 0, 0);
+  if (id.isEmpty()) {
+    ShowNothing();
+    return;
+  }
   ClearProfileInfos();
-  if (id.isEmpty()) return;
   ClearTags();
   ShownID = id;
   ShownIsEpisode = false;
@@ -434,6 +473,8 @@ void frmProfile::showRecord(const ShownRecord& r) {
   textPurchasePlace->setText(r.purchasePlace);
   textPurchaseDate->setText(r.purchaseDate);
   textPurchasePrice->setText(r.purchasePrice);
+  // A text longer than its box is read from its start.
+  for (QLineEdit* box : {textSRP, textPurchasePlace, textPurchaseDate, textPurchasePrice}) box->setCursorPosition(0);
   for (const EventRow& e : r.events) addEventRow(e);
   for (int i = 0; i < 4; ++i) {
     bars[i]->setValue(r.reviews[i]);

@@ -43,6 +43,12 @@ class frmProfile : public QWidget {
   void GetEpisodeInfo(const QString& episodeId);
   // Empties the panes; the caption, ticks and bars stay.
   void ClearProfileInfos();
+  // Shows no record: empty panes, no ticks or marks, the plain caption.
+  void ShowNothing();
+  // Another database is open: its users, event types, tags and skins, and no record.
+  void Reload();
+  // Writes the window's settings (its tab, the ticked users) into the open database.
+  void StoreSettings();
   void ClearTags();
   void CheckTag(const QString& path);
   void UpdateUserList();

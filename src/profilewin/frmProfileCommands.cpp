@@ -16,6 +16,7 @@
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "editors/RecordChecks.h"
 #include "platform/Prompts.h"
 #include "profilewin/ProfileWindowWrites.h"
 #include "profilewin/frmProfile.h"
@@ -31,8 +32,7 @@ void frmProfile::guarded(const char* where, F f) {
   try {
     f();
   } catch (const DbError& e) {
-    TraceLog(QString::fromLatin1(where) + QStringLiteral("(): ") + e.message(), TraceLevel::Error);
-    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, QString::fromLatin1(where), std::nullopt,
+    prompts().message(RefusalMessage(e, QString::fromLatin1(where) + QStringLiteral("(): ")), MsgButtons::OK, MsgIcon::Exclamation, QString::fromLatin1(where), std::nullopt,
                       this);
   }
 }
@@ -166,8 +166,7 @@ void frmProfile::AddUpdateEvent(bool isUpdate) {
     }
     FinishEventChange(ShownID, ShownIsEpisode);
   } catch (const DbError& e) {
-    TraceLog(QStringLiteral("AddUpdateEvent(): ") + e.message(), TraceLevel::Error);
-    prompts().message(e.message(), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("AddUpdateEvent"),
+    prompts().message(RefusalMessage(e, QStringLiteral("AddUpdateEvent(): ")), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("AddUpdateEvent"),
                       std::nullopt, this);
   }
 }

@@ -1,11 +1,15 @@
 #include "shell/Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessibleActionInterface>
 #include <QAccessibleApplication>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QHash>
 #include <QMainWindow>
 #include <QMenu>
@@ -13,6 +17,8 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QWindow>
+
+#include "core/Translate.h"
 
 namespace {
 QString withoutMnemonics(QString text) {
@@ -96,6 +102,15 @@ class AccessibleTab : public QAccessibleInterface, public QAccessibleActionInter
 class AccessibleTabBar : public QAccessibleWidget {
  public:
   explicit AccessibleTabBar(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+  QString text(QAccessible::Text t) const override {
+    // A bar without a name of its own reads with the name of the control that
+    // holds it (a tab widget, the program's tab strip).
+    QWidget* holder = bar()->parentWidget();
+    if (t == QAccessible::Name && bar()->accessibleName().isEmpty() && holder &&
+        (holder->inherits("QTabWidget") || holder->inherits("TabStrip")))
+      return holder->accessibleName();
+    return QAccessibleWidget::text(t);
+  }
   ~AccessibleTabBar() override {
     for (QAccessible::Id id : std::as_const(tabs_)) QAccessible::deleteAccessibleInterface(id);
   }
@@ -126,6 +141,105 @@ class AccessibleTabBar : public QAccessibleWidget {
   QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
   QList<QAbstractButton*> buttons() const { return bar()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly); }
   mutable QHash<int, QAccessible::Id> tabs_;
+};
+
+// One entry of a CheckList, addressed by its row: read with its text and its
+// tick; Toggle ticks or unticks it (the list's handlers hear of it as of a
+// Space), Press makes it the current, selected entry.
+class AccessibleCheckEntry : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  AccessibleCheckEntry(QListWidget* list, int row) : list_(list), row_(row) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  bool isValid() const override { return list_ && row_ < list_->count(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+  QAccessible::Role role() const override {
+    return isValid() && checkable() ? QAccessible::CheckBox : QAccessible::ListItem;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    const QListWidgetItem* item = list_->item(row_);
+    s.checkable = checkable();
+    s.checked = item->checkState() == Qt::Checked;
+    s.selectable = true;
+    s.selected = item->isSelected();
+    s.focusable = true;
+    s.focused = list_->hasFocus() && list_->currentRow() == row_;
+    s.disabled = !list_->isEnabled() || !(item->flags() & Qt::ItemIsEnabled);
+    s.invisible = !list_->isVisible() || item->isHidden();
+    s.offscreen = !list_->viewport()->rect().intersects(list_->visualItemRect(item));
+    return s;
+  }
+  QRect rect() const override {
+    if (!isValid()) return QRect();
+    const QRect r = list_->visualItemRect(list_->item(row_));
+    return QRect(list_->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return QString();
+    if (t == QAccessible::Name) return list_->item(row_)->text();
+    if (t == QAccessible::Description) return list_->item(row_)->toolTip();
+    return QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+  QStringList actionNames() const override {
+    if (!isValid()) return {};
+    return checkable() ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
+  }
+  void doAction(const QString& name) override {
+    if (!isValid() || !list_->isEnabled()) return;
+    QListWidgetItem* item = list_->item(row_);
+    if (!(item->flags() & Qt::ItemIsEnabled)) return;
+    if (name == toggleAction() && checkable())
+      item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    else if (name == pressAction() || name == toggleAction())
+      list_->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  bool checkable() const { return list_->item(row_)->flags() & Qt::ItemIsUserCheckable; }
+  QPointer<QListWidget> list_;
+  int row_;
+};
+
+// A CheckList: its entries as check boxes (rows addressed by index, as the tabs are).
+class AccessibleCheckList : public QAccessibleWidget {
+ public:
+  explicit AccessibleCheckList(QListWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
+  ~AccessibleCheckList() override {
+    for (QAccessible::Id id : std::as_const(entries_)) QAccessible::deleteAccessibleInterface(id);
+  }
+  int childCount() const override { return list()->count(); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= list()->count()) return nullptr;
+    auto it = entries_.constFind(index);
+    if (it == entries_.constEnd())
+      it = entries_.insert(index, QAccessible::registerAccessibleInterface(new AccessibleCheckEntry(list(), index)));
+    return QAccessible::accessibleInterface(*it);
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+      if (QAccessible::accessibleInterface(it.value()) == c) return it.key() < list()->count() ? it.key() : -1;
+    return -1;
+  }
+
+ private:
+  QListWidget* list() const { return static_cast<QListWidget*>(widget()); }
+  mutable QHash<int, QAccessible::Id> entries_;
 };
 
 // The menu item (of a menu bar or a menu) that opens menu and that the user can see; null when none.
@@ -259,7 +373,7 @@ class AccessibleMenuContainer : public QAccessibleWidget {
     if (t == QAccessible::Name) {
       if (!widget()->accessibleName().isEmpty()) return widget()->accessibleName();
       if (auto* menu = qobject_cast<QMenu*>(widget())) return withoutMnemonics(menu->title());
-      return QString();
+      return Translate(QStringLiteral("Menu bar"));
     }
     return QAccessibleWidget::text(t);
   }
@@ -337,6 +451,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
   if (object == qApp) return className == QLatin1String(qApp->metaObject()->className()) ? new AccessibleApplication : nullptr;
   auto* w = qobject_cast<QWidget*>(object);
   if (!w) return nullptr;
+  // The program's list of entries to tick, also while it has no parent yet.
+  if (className == QLatin1String("CheckList")) return new AccessibleCheckList(static_cast<QListWidget*>(w));
   // Asked first with the object's own class: a window of the program's own making.
   if (className == QLatin1String(object->metaObject()->className()) && isPlainWindow(w)) return new AccessibleWindow(w);
   if (className == QLatin1String("QTabBar")) return new AccessibleTabBar(static_cast<QTabBar*>(w));
@@ -344,6 +460,25 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
   if (className == QLatin1String("QMenuBar")) return new AccessibleMenuContainer(w, QAccessible::MenuBar);
   return nullptr;
 }
+
+// Qt reads a list, tree or table by its own accessible name only (a line
+// edit or a combo box also takes its label's text or its frame's title): one
+// without a name takes, as it is first shown, the title of the frame it is
+// drawn in or the text of the label that names it.
+class ListNamer : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Polish) return false;
+    auto* view = qobject_cast<QAbstractItemView*>(watched);
+    if (!view || !view->accessibleName().isEmpty() || !view->parentWidget()) return false;
+    QString name;
+    if (auto* frame = qobject_cast<QGroupBox*>(view->parentWidget())) name = frame->title();
+    for (QLabel* label : view->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+      if (name.isEmpty() && label->buddy() == view) name = label->text();
+    if (!name.isEmpty()) view->setAccessibleName(withoutMnemonics(name));
+    return false;
+  }
+};
 }  // namespace
 
 void InstallAccessibility() {
@@ -351,4 +486,5 @@ void InstallAccessibility() {
   if (installed) return;
   installed = true;
   QAccessible::installFactory(factory);
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(new ListNamer);
 }

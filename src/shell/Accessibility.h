@@ -6,7 +6,11 @@
 //   tab selects it;
 // - an open popup menu that belongs to no menu bar or menu (the right-click
 //   popups of lists and trees) is a child of the application, so its items
-//   can be read and pressed like those of the menu bar.
+//   can be read and pressed like those of the menu bar;
+// - a tab strip without a name of its own reads with its holder's, the menu
+//   bar as "Menu bar", and a list, tree or table without a name with the
+//   title of its frame or the text of its label;
+// - the entries of a CheckList are ticked by the Toggle action.
 // The application object installs this once, before any window is made.
 
 void InstallAccessibility();

@@ -1,5 +1,7 @@
 #include "shell/ListUtilities.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -187,4 +189,26 @@ void WaitForActiveFormClose() {
 void StopAutoSort(QTreeWidget* list) {
   list->setSortingEnabled(false);
   list->header()->setSectionsClickable(true);
+}
+
+bool EndOpenEdit(QAbstractItemView* view, bool keep) {
+  if (!view) return false;
+  bool committed = false;
+  // The delegate's editor is a direct child of the viewport (the view hands
+  // anything else back untouched).
+  for (QWidget* editor : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!editor->isVisible()) continue;
+    // commitData and closeEditor are the view's protected slots.
+    if (keep) QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    committed = true;
+  }
+  return committed;
+}
+
+void SetComboTextFromStart(QComboBox* combo, const QString& text) {
+  if (!combo) return;
+  combo->setEditText(text);
+  if (QLineEdit* edit = combo->lineEdit()) edit->setCursorPosition(0);
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QAbstractItemView;
 class QComboBox;
 class QListWidget;
 class QTreeWidget;
@@ -42,6 +43,9 @@ void AutoCompleteCombo(QComboBox* combo, bool deleting = false);
 void InstallComboAutoComplete(QComboBox* combo);
 // Selects the entry equal to text (letter case counts); otherwise nothing.
 void SelectComboText(QComboBox* combo, const QString& text);
+// Puts text into an editable combo box with its start in view (a long name
+// is read from its beginning, not from its end).
+void SetComboTextFromStart(QComboBox* combo, const QString& text);
 
 // Makes form exclusive (disable: every other enabled window is disabled and
 // remembered) or ends that (the remembered windows are enabled again).
@@ -51,3 +55,7 @@ void MoveListItem(QListWidget* list, int index, bool up);
 // Returns when the window that is active at the call has closed, letting
 // window events through with 100 ms pauses meanwhile.
 void WaitForActiveFormClose();
+// Ends an edit the user has open in a cell of view: with keep as leaving the
+// cell does (its text goes to the item, and so to the view's handlers), else
+// as Esc does. true when one was open.
+bool EndOpenEdit(QAbstractItemView* view, bool keep);

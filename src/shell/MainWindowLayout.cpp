@@ -120,6 +120,8 @@ QToolButton* historyButton(QToolBar* bar, const char* name, const QString& text,
   b->setIcon(bar->style()->standardIcon(icon));
   b->setPopupMode(QToolButton::MenuButtonPopup);
   b->setMenu(new QMenu(b));
+  // The history as a screen reader reads it.
+  b->menu()->setAccessibleName(text);
   b->setEnabled(false);
   bar->addWidget(b);
   return b;
@@ -132,6 +134,10 @@ MainWindowLayout::MainWindowLayout(QMainWindow* w) : QObject(w), window_(w) {
   u.toolMain = new QToolBar(w);
   u.toolMain->setObjectName(QStringLiteral("toolMain"));
   u.toolMain->setMovable(false);
+  u.toolMain->setAccessibleName(QStringLiteral("Toolbar"));
+  // The button that shows the tools a narrow window has no room for.
+  if (auto* more = u.toolMain->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+    more->setAccessibleName(QStringLiteral("More Tools"));
   u.MoveBack = historyButton(u.toolMain, "MoveBack", QStringLiteral("Back"), QStyle::SP_ArrowBack);
   u.MoveForward = historyButton(u.toolMain, "MoveForward", QStringLiteral("Forward"), QStyle::SP_ArrowForward);
   w->addToolBar(Qt::TopToolBarArea, u.toolMain);
@@ -153,6 +159,7 @@ MainWindowLayout::MainWindowLayout(QMainWindow* w) : QObject(w), window_(w) {
   u.tabColList = named<TabStrip>(u.Frame1_1, "tabColList");
   u.listSeries = reportList(u.Frame1_1, "listSeries", {QStringLiteral("Title")});
   u.comboFilter = named<QComboBox>(u.Frame1_1, "comboFilter");
+  u.comboFilter->setAccessibleName(QStringLiteral("Filter"));
   u.comboFilter->hide();
   u.listSeries->raise();
   u.comboFilter->raise();
@@ -200,7 +207,8 @@ MainWindowLayout::MainWindowLayout(QMainWindow* w) : QObject(w), window_(w) {
   for (const auto& [list, name] : {std::pair<QWidget*, const char*>{u.listSeries, "Collection"},
                                    {u.listSeasons, "Seasons"}, {u.listEpisodes, "Episodes"},
                                    {u.ListCast, "Cast"}, {u.ListCrew, "Crew"}, {u.treeCrew, "Crew"},
-                                   {u.listAppearences, "Appearances"}, {u.treeAwards, "Awards"}})
+                                   {u.listAppearences, "Appearances"}, {u.treeAwards, "Awards"},
+                                   {u.tabColList, "Collection Types"}, {u.tabMain, "Display"}})
     list->setAccessibleName(QString::fromLatin1(name));
 
   // The split panels as the start wires them.

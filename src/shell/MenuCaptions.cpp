@@ -290,6 +290,22 @@ const std::vector<PaneCaption>& MainPaneCaptions() {
       {"listAppearences", "Appearances", false},
       {"treeAwards", "Awards", false},
       {"listFeatures", "Features", false},
+      {"tabColList", "Collection Types", false},
+      {"tabMain", "Display", false},
+      {"comboFilter", "Filter", false},
+      // The right-click popups' names for screen readers (their holders'
+      // captions are internal names).
+      {"mCastTools", "Cast Tools", false},
+      {"mCrewTools", "Crew Tools", false},
+      {"mSeriesTools", "Series Tools", false},
+      {"mSeasonTools", "Season Tools", false},
+      {"mEpisodeTools", "Episode Tools", false},
+      {"mProfileTools", "Profile Tools", false},
+      {"mColTabTools", "Collection Type Tools", false},
+      {"mLockTools", "Lock Tools", false},
+      {"mAwardTools", "Award Tools", false},
+      {"mToolsAppearances", "Appearances Tools", false},
+      {"mHeadshotTools", "Headshot Tools", false},
   };
   return captions;
 }
@@ -325,6 +341,9 @@ void BuildMainMenus(QMainWindow* w) {
     action->setCheckable(e.flags & Checkable);
     if (e.flags & Hidden) action->setVisible(false);
   }
+  // The popups read with their names (TranslateMainWindow translates them).
+  for (const auto& p : MainPaneCaptions())
+    if (QMenu* menu = menus.value(QString::fromLatin1(p.name))) menu->setAccessibleName(QString::fromLatin1(p.design));
 }
 
 namespace {
@@ -357,7 +376,7 @@ void TranslateMainWindow(QWidget* mainWindow, bool reverse, const CaptionTransla
     if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(pass(g->title()));
     else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(pass(b->text()));
     else if (auto* l = qobject_cast<QLineEdit*>(w)) l->setText(pass(l->text()));
-    else if (qobject_cast<QAbstractItemView*>(w)) w->setAccessibleName(reverse ? paneDesignText(p) : t(paneDesignText(p), false));
+    else w->setAccessibleName(reverse ? paneDesignText(p) : t(paneDesignText(p), false));
   }
   // A list drawn inside a frame reads with the frame's caption.
   for (QGroupBox* box : mainWindow->findChildren<QGroupBox*>())

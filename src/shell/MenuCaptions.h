@@ -33,7 +33,9 @@ const std::vector<MenuCaption>& MainMenuTable();
 void BuildMainMenus(QMainWindow* w);
 
 // One caption outside the menus that the pass re-captions: a frame's title, a
-// check box's caption or a text box's text, found by object name.
+// check box's caption or a text box's text, found by object name; for any
+// other control (a list, a tab strip, a popup menu) the name a screen reader
+// reads.
 struct PaneCaption {
   const char* name;
   const char* design;

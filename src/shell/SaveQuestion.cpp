@@ -6,6 +6,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "core/Progress.h"
 #include "core/Translate.h"
 
 MsgResult AskToSaveChanges(QWidget* owner) {
@@ -26,20 +27,64 @@ bool MayCloseOverChanges(QDialog* dialog, bool changed, const std::function<bool
 
 namespace {
 constexpr char kAsksBeforeClosing[] = "trovalanAsksBeforeClosing";
+constexpr char kFollowsDatabase[] = "trovalanFollowsDatabase";
+bool closingEveryWindow = false;
+
+// A window the user sees and can close: not a popup, tool tip or the desktop.
+bool isClosableWindow(const QWidget* w) {
+  if (!w->isWindow() || !w->isVisible()) return false;
+  switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::Desktop:
+    case Qt::SplashScreen: return false;
+    default: return true;
+  }
 }
+}  // namespace
 
 void MarkAsksBeforeClosing(QWidget* window) {
   if (window) window->setProperty(kAsksBeforeClosing, true);
 }
 
-bool CloseWindowsThatAsk() {
+void MarkFollowsDatabase(QWidget* window) {
+  if (window) window->setProperty(kFollowsDatabase, true);
+}
+
+bool ClosingEveryWindow() { return closingEveryWindow; }
+
+bool MayDropChangesOnClose(QWidget* window, bool changed, const std::function<bool()>& save) {
+  if (!closingEveryWindow || !changed) return true;
+  switch (AskToSaveChanges(window)) {
+    case MsgResult::Yes: return save();
+    case MsgResult::No: return true;
+    default: return false;
+  }
+}
+
+namespace {
+bool closeWindowsBut(QWidget* kept, bool keepFollowers) {
+  struct Flag {
+    bool old = closingEveryWindow;
+    Flag() { closingEveryWindow = true; }
+    ~Flag() { closingEveryWindow = old; }
+  } flag;
   QSet<QWidget*> tried;
   for (;;) {
     QList<QWidget*> open;
+    // The progress window belongs to the operation it reports: that one ends
+    // it (its close would stop the operation as the user's Stop does).
+    const auto* progressWindow = dynamic_cast<QWidget*>(defaultProgress());
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w->property(kAsksBeforeClosing).toBool()) open << w;
+      if (w != kept && w != progressWindow && isClosableWindow(w) &&
+          !(keepFollowers && w->property(kFollowsDatabase).toBool()))
+        open << w;
     if (open.isEmpty()) return true;
-    // An editor that waits for one it opened is asked after it: the profile
+    // Windows that ask about their changes come first: a Cancel there leaves
+    // the others as they were.
+    std::stable_partition(open.begin(), open.end(),
+                          [](QWidget* w) { return w->property(kAsksBeforeClosing).toBool(); });
+    // A window that waits for one it opened is asked after it: the profile
     // editor after its credit editor (it is disabled meanwhile) and after its
     // disc or box-set editor (which it owns).
     const auto owns = [](QWidget* owner, QWidget* w) {
@@ -59,3 +104,8 @@ bool CloseWindowsThatAsk() {
     if (!w->close() || (w && w->isVisible())) return false;
   }
 }
+}  // namespace
+
+bool CloseWindowsThatAsk(QWidget* ending) { return closeWindowsBut(ending, false); }
+
+bool CloseWindowsForSwitch(QWidget* main) { return closeWindowsBut(main, true); }

@@ -16,11 +16,30 @@ MsgResult AskToSaveChanges(QWidget* owner);
 // accepts the dialog; No drops the changes; Cancel keeps the dialog open.
 bool MayCloseOverChanges(QDialog* dialog, bool changed, const std::function<bool()>& save);
 
-// Marks a window whose close asks about changes not yet stored: before the
-// program ends, CloseWindowsThatAsk closes it (and so asks).
+// Marks a window whose close asks about changes not yet stored: when the
+// program ends, CloseWindowsThatAsk closes such windows before the others.
 void MarkAsksBeforeClosing(QWidget* window);
-// Closes every shown window marked by MarkAsksBeforeClosing, those the user
-// can reach (enabled) before those that wait for another; each asks as its own
-// Close does. false as soon as one stays open (Cancel, a failed save): the
-// program must not end then.
-bool CloseWindowsThatAsk();
+// Marks a window that follows a switch to another database by itself (it
+// shows the new database's data): CloseWindowsForSwitch leaves it open.
+void MarkFollowsDatabase(QWidget* window);
+// Closes every other shown window before the program ends (File > Exit, the
+// main window's close box), those the user can reach (enabled) before those
+// that wait for another, windows marked by MarkAsksBeforeClosing first. Each
+// closes as its own Close does, so every window that holds changes asks about
+// them; a window whose Close would drop its changes asks through
+// MayDropChangesOnClose meanwhile. ending (the main window) and the progress
+// window are left open.
+// false as soon as one stays open (Cancel, a failed save): the program must
+// not end then.
+bool CloseWindowsThatAsk(QWidget* ending = nullptr);
+// The same before another database is opened: every window but main and those
+// marked by MarkFollowsDatabase, which show records and lists of the database
+// that is let go. false when one stays open: the database must stay then.
+bool CloseWindowsForSwitch(QWidget* main);
+// True while one of the two closes the windows.
+bool ClosingEveryWindow();
+// For a window whose close box (or Cancel) drops its changes on purpose: true
+// when it may close now. Only while every window is closed, and only with
+// changes, the user is asked: Yes runs save and lets the window close when it
+// stored them, No drops them, Cancel keeps the window open.
+bool MayDropChangesOnClose(QWidget* window, bool changed, const std::function<bool()>& save);

@@ -1,9 +1,64 @@
 #include "shell/ShellWidgets.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyleOptionFrame>
+
+namespace {
+// The padding beside a strip's tab captions: the style's own while every tab
+// fits the strip, less (down to a few pixels) while they would not, so that
+// a strip shows all its tabs before it needs its scroll buttons.
+class StripTabStyle : public QProxyStyle {
+ public:
+  int padding = -1;  // the style's own
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace && padding >= 0) return padding;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+class StripTabBar : public QTabBar {
+ public:
+  explicit StripTabBar(QWidget* parent) : QTabBar(parent), style_(new StripTabStyle) {
+    style_->setParent(this);
+    setStyle(style_);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QTabBar::resizeEvent(e);
+    fitTabs();
+  }
+  void tabLayoutChange() override {
+    QTabBar::tabLayoutChange();
+    fitTabs();
+  }
+
+ private:
+  void fitTabs() {
+    if (count() == 0 || width() <= 0) return;
+    const int own = style_->baseStyle()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this);
+    int captions = 0;
+    for (int i = 0; i < count(); ++i) {
+      QString caption = tabText(i);
+      caption.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+      captions += fontMetrics().horizontalAdvance(caption.replace(QStringLiteral("\x01"), QStringLiteral("&")));
+    }
+    constexpr int kLeast = 8;
+    const int room = (width() - captions) / count();
+    const int padding = room >= own ? -1 : std::max(kLeast, room);
+    if (padding == style_->padding) return;
+    style_->padding = padding;
+    // The bar lays its tabs out again with the new padding.
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(this, &changed);
+  }
+  StripTabStyle* style_;
+};
+}  // namespace
 
 ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
   setRootIsDecorated(false);
@@ -44,7 +99,7 @@ void ReportList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, 
   painter->restore();
 }
 
-TabStrip::TabStrip(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)) {
+TabStrip::TabStrip(QWidget* parent) : QWidget(parent), bar_(new StripTabBar(this)) {
   bar_->setObjectName(QStringLiteral("tabs"));
   bar_->setDrawBase(false);
   bar_->setExpanding(false);

@@ -1,9 +1,20 @@
 #pragma once
-// Small controls of the main window: a report list with optional grid lines
-// and a tab strip whose client area other controls are placed over.
+// Small controls of the main window: a report list with optional grid lines,
+// a list of entries to tick and a tab strip whose client area other controls
+// are placed over.
+#include <QListWidget>
 #include <QRect>
 #include <QTabBar>
 #include <QTreeWidget>
+
+// A list whose entries the user ticks (regions, locks, users): a screen
+// reader's Toggle on an entry ticks or unticks it, as Space does, where a
+// plain list would select it (see Accessibility.h).
+class CheckList : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit CheckList(QWidget* parent = nullptr) : QListWidget(parent) {}
+};
 
 // A list in report form: rows with sub-items under column headers.
 class ReportList : public QTreeWidget {
@@ -24,7 +35,8 @@ class ReportList : public QTreeWidget {
 };
 
 // A strip of tabs that holds no pages: the host places its controls over the
-// client area below the tabs.
+// client area below the tabs. The tabs take less room beside their captions
+// while they would not all fit otherwise.
 class TabStrip : public QWidget {
   Q_OBJECT
  public:

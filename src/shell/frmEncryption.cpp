@@ -27,6 +27,7 @@ frmEncryption::frmEncryption(QWidget* owner) : QDialog(owner) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
   text_ = new QPlainTextEdit(this);
   text_->setObjectName(QStringLiteral("textField"));
+  text_->setAccessibleName(Translate(QStringLiteral("Text")));
   encrypt_ = new QPushButton(Translate(QStringLiteral("Encrypt/Decrypt")), this);
   encrypt_->setObjectName(QStringLiteral("cbEncrypt"));
   save_ = new QPushButton(Translate(QStringLiteral("Save")), this);

@@ -45,6 +45,8 @@ frmListView::frmListView(QWidget* owner) : QWidget(owner, Qt::Window) {
   setWindowTitle(QStringLiteral("ListView"));
   list_ = new ReportList(this);
   list_->setObjectName(QStringLiteral("MultiList"));
+  // The list reads with the window's caption (what it lists), which follows it.
+  list_->setAccessibleName(windowTitle());
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setMouseTracking(true);
   list_->viewport()->setMouseTracking(true);
@@ -94,6 +96,11 @@ void frmListView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   list_->setGeometry(rect());
   FitColumns();
+}
+
+void frmListView::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::WindowTitleChange && list_) list_->setAccessibleName(windowTitle());
+  QWidget::changeEvent(e);
 }
 
 void frmListView::closeEvent(QCloseEvent* e) {

@@ -39,6 +39,7 @@ class frmListView : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -47,7 +48,7 @@ class frmListView : public QWidget {
   void HeaderClicked(int column);
   void CopyToClipboard();
 
-  ReportList* list_;
+  ReportList* list_ = nullptr;
   QMenu* tools_;
   QAction* toggleGrid_;
   QAction* copy_;

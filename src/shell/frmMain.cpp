@@ -81,6 +81,10 @@ frmMain::~frmMain() {
 }
 
 void frmMain::SwitchDatabase() {
+  // The windows on the open collection's records and lists close first,
+  // asking about their changes while that collection is still open; a Cancel
+  // keeps it. Windows that follow the switch themselves stay.
+  if (!CloseWindowsForSwitch(this)) return;
   if (CurrentDatabase) SaveDatabaseSettings();
   auto* chooser = new frmSwitchDatabase(this);
   chooser->setAttribute(Qt::WA_DeleteOnClose);
@@ -157,7 +161,7 @@ void frmMain::showEvent(QShowEvent* e) {
 void frmMain::closeEvent(QCloseEvent* e) {
   // Editors with unsaved changes ask first, as their own Close does; a
   // Cancel there keeps the program running.
-  if (!CloseWindowsThatAsk()) {
+  if (!CloseWindowsThatAsk(this)) {
     e->ignore();
     return;
   }

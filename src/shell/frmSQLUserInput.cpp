@@ -60,6 +60,9 @@ void frmSQLUserInput::PrepareText(const QString& prompt, const QString& title, c
   textInput_->setFont(QFont(QStringLiteral("Arial")));
   textInput_->setEchoMode(QLineEdit::Normal);
   labelMessage_->setText(prompt);
+  // The box reads with the question it answers.
+  textInput_->setAccessibleName(prompt);
+  comboVarValues_->setAccessibleName(prompt);
   textInput_->setText(def);
   textInput_->selectAll();
   setWindowTitle(title);
@@ -71,6 +74,9 @@ void frmSQLUserInput::PrepareCombo(const QString& prompt, const QString& title, 
   textInput_->hide();
   comboVarValues_->show();
   labelMessage_->setText(prompt);
+  // The box reads with the question it answers.
+  textInput_->setAccessibleName(prompt);
+  comboVarValues_->setAccessibleName(prompt);
   setWindowTitle(title);
   comboVarValues_->clear();
   comboVarValues_->setEditText(QString());

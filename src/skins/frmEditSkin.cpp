@@ -103,6 +103,7 @@ void frmEditSkin::build() {
   listSkins_->setObjectName(QStringLiteral("ListSkins"));
   listSkins_->setColumnCount(1);
   listSkins_->setHeaderLabels({tr_("Available Skins")});
+  listSkins_->setAccessibleName(tr_("Available Skins"));
   listSkins_->setRootIsDecorated(false);
   listSkins_->setFixedWidth(kSideWidth);
   auto button = [this](const char* name, const char* caption) {
@@ -124,6 +125,8 @@ void frmEditSkin::build() {
   tabSkin_->setObjectName(QStringLiteral("tabSkin"));
   textSkin_ = new SkinTextBox(tabSkin_);
   textSkin_->setObjectName(QStringLiteral("textSkin"));
+  tabSkin_->setAccessibleName(tr_("Skin"));
+  textSkin_->setAccessibleName(tr_("Skin Text"));
   previewPage_ = new QWidget(tabSkin_);
   auto* previewLayout = new QVBoxLayout(previewPage_);
   previewLayout->setContentsMargins(0, 0, 0, 0);
@@ -132,14 +135,17 @@ void frmEditSkin::build() {
 
   listImages_ = new QListWidget(this);
   listImages_->setObjectName(QStringLiteral("listImages"));
+  listImages_->setAccessibleName(tr_("Images"));
   listImages_->setFixedWidth(kSideWidth);
   tabTags_ = new QTabBar(this);
   tabTags_->setObjectName(QStringLiteral("TabTags"));
+  tabTags_->setAccessibleName(tr_("Tags"));
   tabTags_->addTab(tr_("Skin Tags"));
   tabTags_->addTab(tr_("Attributes"));
   tabTags_->setExpanding(false);
   listTags_ = new QTreeWidget(this);
   listTags_->setObjectName(QStringLiteral("listTags"));
+  listTags_->setAccessibleName(tr_("Skin Tags"));
   listTags_->setColumnCount(1);
   listTags_->setRootIsDecorated(false);
   listTags_->setFixedWidth(kSideWidth);

@@ -77,6 +77,7 @@ frmAssignEpisodes::frmAssignEpisodes(const QString& profileId, const QString& li
   split_->setObjectName(QStringLiteral("Split"));
   treeSeriesSeason_ = new QTreeWidget(this);
   treeSeriesSeason_->setObjectName(QStringLiteral("treeSeriesSeason"));
+  treeSeriesSeason_->setAccessibleName(tr_("Series and Seasons"));
   treeSeriesSeason_->setHeaderHidden(true);
   treeSeriesSeason_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // A click toggles a series node itself; the tree's own toggling (arrow,
@@ -94,6 +95,8 @@ frmAssignEpisodes::frmAssignEpisodes(const QString& profileId, const QString& li
   listAssignedEpisodes_ =
       episodeList(frameRight_, "listAssignedEpisodes",
                   {QStringLiteral("Series"), QStringLiteral("Season"), QStringLiteral("#"), QStringLiteral("Episode Title")});
+  labelEpisodes_->setBuddy(listEpisodes_);
+  labelAssignedEpisodes_->setBuddy(listAssignedEpisodes_);
   for (QPushButton* b : {cbAddEpisode_, cbRemoveEpisode_}) b->resize(PixelsFromTwips(2700), PixelsFromTwips(375));
   cbDone_->resize(PixelsFromTwips(1200), PixelsFromTwips(375));
   for (QLabel* l : {labelEpisodes_, labelAssignedEpisodes_}) l->resize(PixelsFromTwips(1900), PixelsFromTwips(200));

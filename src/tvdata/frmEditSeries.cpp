@@ -1,8 +1,10 @@
 #include "tvdata/frmEditSeries.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
@@ -13,6 +15,8 @@
 #include "core/Translate.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
+#include "shell/ListUtilities.h"
+#include "shell/SaveQuestion.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Twips.h"
 
@@ -36,6 +40,7 @@ frmEditSeries::frmEditSeries(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setWindowTitle(tr_("Edit Series"));
   listSeriesTable_ = new ReportList(this);
   listSeriesTable_->setObjectName(QStringLiteral("listSeriesTable"));
+  listSeriesTable_->setAccessibleName(tr_("Fields"));
   listSeriesTable_->setRootIsDecorated(false);
   listSeriesTable_->setSelectionMode(QAbstractItemView::SingleSelection);
   listSeriesTable_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -82,6 +87,7 @@ frmEditSeries::frmEditSeries(QWidget* owner) : QWidget(owner, Qt::Dialog) {
 void frmEditSeries::Form_Load(const QString& seriesId) {
   TraceLog(QStringLiteral("frmEditSeries.Form_Load(%1)").arg(seriesId), TraceLevel::Enter);
   row_ = LoadSeries(seriesId);
+  loaded_ = row_;
   checkLockTitle_->setChecked(row_.lockTitle);
   checkLockEntireSeries_->setChecked(row_.lockEntire);
   FillSeriesTable();
@@ -126,7 +132,7 @@ void frmEditSeries::cbOK_Click() {
   if (row_.needsId()) {
     const QString original = row_.text(QStringLiteral("OriginalTitle"));
     if (original.isEmpty()) {
-      prompts().message(tr_("A original title for this series is needed!"), MsgButtons::OK, MsgIcon::None, QString(),
+      prompts().message(tr_("An original title for this series is needed!"), MsgButtons::OK, MsgIcon::None, QString(),
                         std::nullopt, this);
       return;
     }
@@ -171,6 +177,32 @@ void frmEditSeries::cbOK_Click() {
 }
 
 void frmEditSeries::cbCancel_Click() { close(); }
+
+bool frmEditSeries::changed() const {
+  if (saved_) return false;
+  if (checkLockTitle_->isChecked() != loaded_.lockTitle || checkLockEntireSeries_->isChecked() != loaded_.lockEntire)
+    return true;
+  if (row_.columns.size() != loaded_.columns.size()) return true;
+  for (size_t i = 0; i < row_.columns.size(); ++i)
+    if (row_.columns[i].value != loaded_.columns[i].value) return true;
+  for (const QLineEdit* e : listSeriesTable_->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible() && e->isModified()) return true;
+  return false;
+}
+
+void frmEditSeries::closeEvent(QCloseEvent* e) {
+  if (!MayDropChangesOnClose(this, changed(), [this] {
+        // A value still being typed is stored with the rest; the save's own
+        // close does nothing while this one runs.
+        EndOpenEdit(listSeriesTable_, true);
+        cbOK_Click();
+        return saved_;
+      })) {
+    e->ignore();
+    return;
+  }
+  QWidget::closeEvent(e);
+}
 
 void frmEditSeries::fitColumns() {
   const int width = listSeriesTable_->viewport()->width();

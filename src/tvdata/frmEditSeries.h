@@ -2,7 +2,8 @@
 // The series editor: the columns of one TVSeries row, edited in place, and
 // its two locks. A new series gets its ID from its original title at its
 // first OK. The window is modal to the main window and closes after a save;
-// Cancel and the close box drop every pending change.
+// Cancel and the close box drop every pending change (while the program ends,
+// the user is asked about them first).
 #include <QWidget>
 
 #include "tvdata/SeriesEditing.h"
@@ -35,6 +36,7 @@ class frmEditSeries : public QWidget {
   QPushButton* cbCancel() const { return cbCancel_; }
 
  protected:
+  void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -42,8 +44,11 @@ class frmEditSeries : public QWidget {
   void FillSeriesTable();
   void valueEdited(QTreeWidgetItem* item, int column);
   void fitColumns();
+  // The row, its locks or a value still being typed differ from what was loaded.
+  bool changed() const;
 
   PendingSeries row_;
+  PendingSeries loaded_;
   bool filling_ = false;
   bool saved_ = false;
   QTreeWidget* listSeriesTable_;

@@ -78,6 +78,7 @@ frmUpdateTVData::frmUpdateTVData(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   labelInfo_->setTextFormat(Qt::PlainText);
   listSeries_ = new QTreeWidget(this);
   listSeries_->setObjectName(QStringLiteral("listSeries"));
+  listSeries_->setAccessibleName(tr_("TV Series"));
   listSeries_->setRootIsDecorated(false);
   listSeries_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   listSeries_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -218,6 +219,10 @@ void frmUpdateTVData::loadList() {
 }
 
 void frmUpdateTVData::setColumns(const QString& first, const QString& second) {
+  // A screen reader reads the list by what it lists.
+  listSeries_->setAccessibleName(first == QLatin1String("Data File") ? tr_("Data Files")
+                                 : first == QLatin1String("Title")   ? tr_("Profiles")
+                                                                     : tr_("TV Series"));
   listSeries_->setColumnCount(2);
   listSeries_->setHeaderLabels({first, second});
   fitColumns();

@@ -176,6 +176,34 @@ TEST(GroupedViews, FilterQueries) {
   EXPECT_FALSE(w.GroupedViewActive);
 }
 
+TEST(GroupedViews, UntickingAnOrderKeepsTheSelectedTitle) {
+  BrowserSettings s;
+  BrowserCollection c;
+  fillViews(c);
+  BrowserWindow w;
+  w.open();
+  w.selectTab("Owned");
+  w.b->GetMovieNames();
+  // Grouped by genre, Beta (Key_2) is listed under Comedy and Drama; the
+  // user picks its row under Drama, not the first row of the list.
+  w.trigger("mOrderByGenre");
+  ASSERT_TRUE(w.GroupedViewActive);
+  QTreeWidgetItem* picked = nullptr;
+  for (int i = 0; i < w.list()->topLevelItemCount(); ++i)
+    if (w.list()->topLevelItem(i)->data(0, Qt::UserRole).toString().startsWith("Key_2|")) picked = w.list()->topLevelItem(i);
+  ASSERT_NE(picked, nullptr);
+  w.list()->setCurrentItem(picked);
+  ASSERT_NE(w.keys().first(), "Key_2");
+  w.calls.clear();
+  w.trigger("mOrderByGenre");  // unticked: the plain list again
+  ASSERT_FALSE(w.GroupedViewActive);
+  ASSERT_NE(w.list()->currentItem(), nullptr);
+  EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_2");
+  EXPECT_TRUE(w.list()->currentItem()->isSelected());
+  EXPECT_EQ(w.list()->selectedItems().size(), 1);
+  EXPECT_TRUE(w.calls.contains("GetProfileInfos Key_2 0")) << w.calls.join(";").toStdString();
+}
+
 TEST(GroupedViews, RandomTitle) {
   BrowserSettings s;
   BrowserCollection c;
@@ -311,6 +339,33 @@ TEST(SQLQueryWindow, TablesQueriesAndResults) {
   EXPECT_EQ(p.asked.back().title, "Name exists");
   EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM SQLQueries").toInt(), 1);
   EXPECT_EQ(c.db().scalar("SELECT SQLStatement FROM SQLQueries WHERE Name = 'Mine'").toString(), "SELECT 2");
+}
+
+TEST(SQLQueryWindow, EachResultRowIsOneTextLineHigh) {
+  BrowserSettings s;
+  BrowserCollection c;
+  fillViews(c);
+  // A long overview of many lines first: it set every row's height.
+  QStringList lines;
+  for (int i = 1; i <= 30; ++i) lines << QString("Line %1 of the overview").arg(i);
+  c.db().executeChecked("UPDATE Profiles SET Overview = ? WHERE ProfileID = 'Key_1'", {lines.join("\r\n")});
+  BrowserWindow w;
+  w.open();
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  q.textQuery()->setPlainText("SELECT ProfileID, Overview FROM Profiles ORDER BY ProfileID");
+  q.SendQuery();
+  auto* result = q.listQueryResult();
+  ASSERT_GT(result->topLevelItemCount(), 5);
+  ASSERT_EQ(result->topLevelItem(0)->text(0), "Key_1");
+  const int line = result->fontMetrics().height();
+  for (int i = 0; i < result->topLevelItemCount(); ++i)
+    EXPECT_LT(result->visualItemRect(result->topLevelItem(i)).height(), 2 * line) << i;
+  // The cell keeps the whole value (tool tip, copy, saved result).
+  EXPECT_EQ(result->topLevelItem(0)->text(1), lines.join("\r\n"));
 }
 
 TEST(SQLQueryWindow, SaveAndPrintResult) {

@@ -40,6 +40,9 @@ std::unique_ptr<QWidget> soundWindow() {
   placed<QPushButton>(frame, "cbOne", {10, 20, 110, 30});
   placed<QPushButton>(frame, "cbTwo", {10, 60, 110, 30});
   placed<QLineEdit>(window.get(), "edit", {160, 120, 130, 25});
+  // Named as a screen reader reads them (the shared check of shown windows).
+  window->findChild<QWidget*>("list")->setAccessibleName("Items");
+  window->findChild<QWidget*>("edit")->setAccessibleName("Text");
   return window;
 }
 

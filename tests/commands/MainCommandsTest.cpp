@@ -463,6 +463,7 @@ TEST(OpenerGuards, DecideFromTheSelection) {
       {"mEditSeriesMain", none, none, "", "", OpenerStep::Refuse, "Please select a series first!"},
       {"mEditSeriesMain", none, none, "", "S1", OpenerStep::Open, "S1"},
       {"mEditSeries", none, none, "", "S1", OpenerStep::Open, "S1"},
+      {"mEditSeries", none, none, "", "", OpenerStep::Refuse, "Please select a series first!"},
       {"mEditCastTool", none, none, "", "", OpenerStep::Nothing, ""},
       {"mEditCrewTool", none, none, "E7", "", OpenerStep::Open, "E7"},
       {"mEditUsers", none, none, "", "", OpenerStep::Open, ""},

@@ -189,7 +189,10 @@ TEST_F(RecordMenuTest, ATypeNamedAllIsRefusedAndAnotherCaseOfATypeMergesIntoIt) 
   struct Case { const char* command; const char* typed; };
   for (const Case& c : {Case{"mRenameCollectionType", "All"}, Case{"mRenameCollectionType", "aLL"},
                         Case{"mRenameCollectionType", "Alle"}, Case{"mRenameCollectionType", "ALLE"},
-                        Case{"mMoveSelected", "all"}, Case{"mAddColType", "alle"}}) {
+                        Case{"mMoveSelected", "all"}, Case{"mAddColType", "alle"},
+                        // Blanks around a name are no part of it.
+                        Case{"mMoveSelected", "All "}, Case{"mRenameCollectionType", " all"},
+                        Case{"mAddColType", " Alle "}}) {
     SCOPED_TRACE(std::string(c.command) + " " + c.typed);
     clickTab(tabCaptions().indexOf("Ordered"), Qt::LeftButton);
     ASSERT_EQ(series()->topLevelItemCount(), 1);
@@ -204,9 +207,10 @@ TEST_F(RecordMenuTest, ATypeNamedAllIsRefusedAndAnotherCaseOfATypeMergesIntoIt) 
     EXPECT_EQ(tabCaptions(), before);
     answers.script.clear();
   }
-  // Another letter case of a type is that type: its profiles merge under its one tab, spelled as stored.
+  // Another letter case of a type (blanks around it aside) is that type: its
+  // profiles merge under its one tab, spelled as stored.
   clickTab(tabCaptions().indexOf("Ordered"), Qt::LeftButton);
-  answers.answer("OWNED").button(MsgResult::Yes);
+  answers.answer(" OWNED ").button(MsgResult::Yes);
   trigger("mRenameCollectionType");
   EXPECT_EQ(answers.asked.back().text, "The collection type of 1 profiles will be set to 'Owned'.\nContinue?");
   EXPECT_EQ(text("SELECT ColType FROM Profiles WHERE ProfileID = 'C'"), "Owned");

@@ -1,4 +1,5 @@
 // The Cast/Crew tab: lists, crew tree, box sets and discs, headshots, cover window.
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -110,6 +111,8 @@ TEST(CreditLists, BoxSetWithFullCredits) {
   f.win->GetProfileInfos("Key_B", false, true);
   const auto& u = f.win->ui();
   EXPECT_EQ(u.listAppearences->headerItem()->text(0), "Boxset Childs");
+  // A screen reader reads the list by what it shows now.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(u.listAppearences)->text(QAccessible::Name), "Boxset Childs");
   EXPECT_EQ(columnTexts(u.listAppearences, 0), (QStringList{"Alpha", "Zulu"}));
   EXPECT_EQ(columnTexts(u.ListCast, 0), (QStringList{"Own Actor", "Actor Key_C2", "Actor Key_C1"}));
   EXPECT_EQ(u.ListCrew->topLevelItemCount(), 5);  // every row of every child, a spacer included

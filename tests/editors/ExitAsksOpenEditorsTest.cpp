@@ -3,6 +3,8 @@
 #include "RecordEditorFixture.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -115,4 +117,36 @@ TEST_F(RecordEditorTest, ExitAsksTheDiscEditorBeforeTheProfileEditorThatOwnsIt) 
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(rows("SELECT DiscNo FROM Discs WHERE ProfileID = 'Key_12'"), QStringList({"1"}));
   EXPECT_EQ(rows("SELECT Title FROM Profiles WHERE ProfileID = 'Key_12'"), QStringList({"Heat"}));
+}
+
+// The audio track editor drops its texts on Cancel and by its close box; while
+// the program ends it asks about them first, and the profile editor then asks
+// about the track the answer put into its list.
+TEST_F(RecordEditorTest, ExitAsksTheAudioTrackEditorBeforeTheProfileEditorThatOwnsIt) {
+  addProfile("Key_12", "Heat");
+  auto w = std::make_unique<TrovalanWindow>();
+  w->shutdownOnClose = false;
+  w->show();
+  ASSERT_TRUE(w->ShowProfileEditor("Key_12", false));
+  QApplication::processEvents();
+  QPointer<frmEditProfile> e = openProfileEditor();
+  ASSERT_NE(e, nullptr);
+  QTreeWidget* audio = e->ui().listAudio;
+  bool seen = false;
+  OnNextModal([&](QWidget* track) {
+    seen = track->objectName() == "frmEditAudio";
+    auto* language = track->findChild<QComboBox*>("comboLanguage");
+    language->setEditText("German");
+    // Yes for the track, then Yes for the profile.
+    prompts.button(MsgResult::Yes).button(MsgResult::Yes);
+    w->menuItem("mExit")->trigger();
+  });
+  QTest::mouseClick(audio->viewport(), Qt::LeftButton, {}, audio->visualItemRect(audio->topLevelItem(0)).center());
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(prompts.asked.size(), 2u);
+  EXPECT_FALSE(e && e->isVisible());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(rows("SELECT OrderPos, Language FROM AudioFormats WHERE ProfileID = 'Key_12'"), QStringList({"1,German"}));
 }

@@ -233,3 +233,13 @@ TEST_F(ProfileSaveTest, BadInputIsNamedAndAFailedWriteStoresNothingAndCanBeSaved
   EXPECT_EQ(rows("SELECT Genre FROM Genres WHERE ProfileID = 'P'"), QStringList({"Western"}));
   EXPECT_TRUE(audit.isEmpty());  // the caller audits after showing the record
 }
+
+TEST_F(ProfileSaveTest, ACollectionTypeIsStoredWithoutTheBlanksAroundIt) {
+  addProfile("P", "Heat");
+  EditedRow row = EditedRow::Open(db(), "Profiles", "P");
+  const std::vector<QVariant> loaded = row.values();
+  row.setValue("ColType", " Owned ");
+  const ProfileEditorLoaded shown{loaded, none()};
+  ASSERT_TRUE(SaveProfileEditor(row, false, "P", none(), &shown).ok);
+  EXPECT_EQ(rows("SELECT ColType FROM Profiles"), QStringList{"Owned"});
+}

@@ -3,6 +3,8 @@
 // currency editor, Save and Cancel.
 #include "RecordEditorFixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -116,6 +118,24 @@ TEST_F(RecordEditorTest, StudioBoxesChangedWithoutTypingReachTheSelectedStudioAn
   EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
   EXPECT_EQ(rows("SELECT Studio, Type FROM Studios WHERE ProfileID = 'P' ORDER BY 1"),
             QStringList({"Regency Films,Studio", "Warner,Studio"}));
+}
+
+TEST_F(RecordEditorTest, TheStudioNameBoxShowsTheStartOfALongName) {
+  addFullProfile("P");
+  const QString longName = "Regency Enterprises and Warner Bros. Pictures International Distribution";
+  sql("UPDATE Studios SET Studio = ? WHERE Studio = 'Regency'", {longName});
+  Editor e("P", false);
+  const auto& u = e.ui();
+  QTreeWidget* studios = u.listStudios;
+  ASSERT_EQ(studios->topLevelItem(0)->text(0), longName);
+  // As the window opens with it, and as a click on its row shows it again.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(u.comboStudios->currentText(), longName);
+    EXPECT_EQ(u.comboStudios->lineEdit()->cursorPosition(), 0);
+    u.comboStudios->lineEdit()->end(false);
+    QTest::mouseClick(studios->viewport(), Qt::LeftButton, {}, studios->visualItemRect(studios->topLevelItem(0)).center());
+  }
 }
 
 TEST_F(RecordEditorTest, CoversAreCopiedUnderTheRecordsNameInsideTheCoverFolder) {
@@ -326,29 +346,16 @@ TEST_F(RecordEditorTest, ADoubleClickOnSaveStoresOnceAndTheWindowGoesQuietly) {
   EXPECT_EQ(audit, QStringList({"AuditProfile Key_D Add/modify"}));
 }
 
-TEST_F(RecordEditorTest, AnUnchangedSaveKeepsEveryStoredRow) {
-  addFullProfile("P");
-  // A place without a type and an NTSC-only video format, which the boxes
-  // show in their own way; and a bit of everything else a profile holds.
-  sql("UPDATE PurchaseInfo SET PurchasePlace = 'Corner' WHERE ProfileID = 'P'");
-  sql("UPDATE VideoFormat SET AspectRatio = '', VideoStandard = 'NTSC', LetterBox = 0, F16X9 = 0 WHERE ProfileID = 'P'");
-  sql("UPDATE Profiles SET CustomTitle = 'Mine', Notes = 'a' || char(13) || char(10) || 'b', Rating = 'R', "
-      "Released = '1995-12-15 00:00:00', Runtime = 171, ProdYear = 1995 WHERE ProfileID = 'P'");
-  sql("INSERT INTO CastCrew (ProfileID, Name, Role, Position, IsCast, BirthYear) VALUES ('P', 'Al', 'Cop', 1, 1, 1940)");
-  sql("INSERT INTO Discs (ProfileID, DiscNo, Description) VALUES ('P', 1, 'Main')");
-  sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) VALUES ('P', 'Shelf', '3')");
-  addProfile("Other", "Ronin");
-  // The audio lock as the lock list stores it.
-  sql("UPDATE Locks SET LockName = 'AudioTracks' WHERE LockName = 'audiotracks'");
+TEST_F(RecordEditorTest, ASaveRewritesOnlyWhatWasEdited) {
   // Every row of every table (in any order), so that a Save that touches any
-  // row is seen; only a profile's own stamps of a save, LastEdited and MD5,
-  // are set aside (a save always sets them).
-  const auto everything = [this] {
+  // row is seen; with stamps set aside, a profile's own stamps of a save
+  // (LastEdited and MD5), which a save of a change sets.
+  const auto everything = [this](bool stampsAside) {
     QStringList out;
     for (const QString& table : db().tableNames()) {
       QStringList columns;
       for (const FieldDef& f : db().tableDef(table).fields)
-        columns << (table == "Profiles" && (f.name == "LastEdited" || f.name == "MD5")
+        columns << (stampsAside && table == "Profiles" && (f.name == "LastEdited" || f.name == "MD5")
                         ? QString("CASE WHEN ProfileID = 'P' THEN 'stamp' ELSE %1 END").arg(f.name)
                         : "\"" + f.name + "\"");
       for (const QString& row : rows(QString("SELECT %1 FROM \"%2\"").arg(columns.join(','), table)))
@@ -357,17 +364,56 @@ TEST_F(RecordEditorTest, AnUnchangedSaveKeepsEveryStoredRow) {
     out.sort();
     return out;
   };
-  const QStringList before = everything();
-  ASSERT_GT(before.size(), 20);
-  {
-    Editor e("P", false);
-    EXPECT_EQ(e.ui().comboPurchasePlace->currentText(), "Corner");
-    EXPECT_TRUE(e.ui().oNTSC->isChecked());
-    QTest::mouseClick(e.ui().cbOK, Qt::LeftButton);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
+  const struct {
+    const char* what;
+    const char* video;  // how the profile's video row is stored
+    bool addGenre;      // the one edit made before the Save
+  } cases[] = {
+      {"unchanged, NTSC only", "AspectRatio = '', VideoStandard = 'NTSC', LetterBox = 0, F16X9 = 0", false},
+      {"unchanged, a video row that holds nothing",
+       "AspectRatio = '', VideoStandard = '', LetterBox = 0, PanAndScan = 0, FullFrame = 0, F16X9 = 0", false},
+      {"a genre added", "AspectRatio = '', VideoStandard = '', LetterBox = 0, PanAndScan = 0, FullFrame = 0, F16X9 = 0",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The rows of the case before (a row another one refers to goes in a later pass).
+    for (int pass = 0; pass < 3; ++pass)
+      for (const QString& table : db().tableNames()) db().execute(QString("DELETE FROM \"%1\"").arg(table));
+    addFullProfile("P");
+    // A place without a type, an empty text where others hold none (Null),
+    // and a bit of everything else a profile holds.
+    sql("UPDATE PurchaseInfo SET PurchasePlace = 'Corner' WHERE ProfileID = 'P'");
+    sql(QString("UPDATE VideoFormat SET %1 WHERE ProfileID = 'P'").arg(c.video));
+    sql("UPDATE AudioFormats SET Channels = '' WHERE ProfileID = 'P' AND OrderPos = 3");
+    sql("UPDATE Profiles SET CustomTitle = 'Mine', Notes = 'a' || char(13) || char(10) || 'b', Rating = 'R', "
+        "Released = '1995-12-15 00:00:00', Runtime = 171, ProdYear = 1995 WHERE ProfileID = 'P'");
+    sql("INSERT INTO CastCrew (ProfileID, Name, Role, Position, IsCast, BirthYear) VALUES ('P', 'Al', 'Cop', 1, 1, 1940)");
+    sql("INSERT INTO Discs (ProfileID, DiscNo, Description) VALUES ('P', 1, 'Main')");
+    sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) VALUES ('P', 'Shelf', '3')");
+    addProfile("Other", "Ronin");
+    // The audio lock as the lock list stores it.
+    sql("UPDATE Locks SET LockName = 'AudioTracks' WHERE LockName = 'audiotracks'");
+    const QStringList before = everything(c.addGenre);
+    ASSERT_GT(before.size(), 20);
+    {
+      Editor e("P", false);
+      EXPECT_EQ(e.ui().comboPurchasePlace->currentText(), "Corner");
+      if (c.addGenre) {
+        e.ui().comboGenres->setEditText("Western");
+        QTest::mouseClick(e.ui().cbAddGenre, Qt::LeftButton);
+      }
+      QTest::mouseClick(e.ui().cbOK, Qt::LeftButton);
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
+    }
+    QStringList expected = before;
+    if (c.addGenre) {
+      expected << "Genres: P,Western";
+      expected.sort();
+    }
+    EXPECT_EQ(everything(c.addGenre), expected);
   }
-  EXPECT_EQ(everything(), before);
 }
 
 TEST_F(RecordEditorTest, ASaveTheDatabaseRefusesIsNamedInThePlainWordsOfItsField) {
@@ -383,4 +429,39 @@ TEST_F(RecordEditorTest, ASaveTheDatabaseRefusesIsNamedInThePlainWordsOfItsField
   EXPECT_EQ(messages().back(), "The text is too long for this field: CurrencyID (5 characters at most)");
   EXPECT_TRUE(e.w->isVisible());
   EXPECT_EQ(rows("SELECT CurrencyID FROM PurchaseInfo WHERE ProfileID = 'P'"), QStringList({"EUR"}));
+}
+
+TEST_F(RecordEditorTest, AScreenReadersToggleTicksRegionsAndLocksAndTheSaveStoresThem) {
+  addFullProfile("P");  // regions 0 and 1, the locks Medium and Audio Tracks
+  Editor e("P", false);
+  // The entry of list that reads as name, through the list's accessible children.
+  const auto entry = [](QListWidget* list, const QString& name) -> QAccessibleInterface* {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+    for (int i = 0; a && i < a->childCount(); ++i)
+      if (a->child(i)->text(QAccessible::Name) == name) return a->child(i);
+    return nullptr;
+  };
+  const struct {
+    QListWidget* list;
+    const char* name;
+    bool tickedBefore;
+  } cases[] = {// Ticked as Space ticks: region 2 takes region 0's tick away, as a click does.
+               {e.ui().listRegions, "2/B", false}, {e.ui().listRegions, "1/A", true},
+               {e.ui().listLocks, "Title", false}, {e.ui().listLocks, "Medium", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QAccessibleInterface* a = entry(c.list, c.name);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::CheckBox);
+    EXPECT_EQ(a->state().checked, c.tickedBefore);
+    ASSERT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(a->state().checked, !c.tickedBefore);
+    EXPECT_EQ(Editor::checked(c.list).contains(c.name), !c.tickedBefore);
+  }
+  QTest::mouseClick(e.ui().cbOK, Qt::LeftButton);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(rows("SELECT Region FROM Regions WHERE ProfileID = 'P' ORDER BY 1"), QStringList({"2"}));
+  EXPECT_EQ(rows("SELECT LockName FROM Locks WHERE ProfileID = 'P' ORDER BY 1"),
+            QStringList({"AudioTracks", "Bogus", "Title"}));
 }

@@ -88,7 +88,8 @@ TEST_F(ProfileWindowWritesTest, ARefusedWriteStoresNothingAndSaysWhy) {
   // A user removed meanwhile: neither the event nor the loan.
   const EventWriteResult r = AddEventWrite(event("Zed", "Borrowed", kDay));
   EXPECT_EQ(r.status, EventWriteResult::Refused);
-  EXPECT_FALSE(r.error.isEmpty());
+  // In the program's words, not the database's.
+  EXPECT_EQ(r.error, "The value refers to an entry that does not exist, or other records still use this entry.");
   EXPECT_EQ(count("SELECT COUNT(*) FROM Events"), 0);
   EXPECT_EQ(loan(), "");
 }

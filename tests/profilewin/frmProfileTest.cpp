@@ -161,7 +161,7 @@ TEST_F(ProfileWindowTest, TVModeWithoutAnEpisodeOpensEmptyAndAnEpisodeFollows) {
   EXPECT_EQ(f->shownId(), "Key_S101");
   m.w->ProfileWindowClear();
   EXPECT_FALSE(f->recordShown());
-  EXPECT_EQ(f->windowTitle(), "Profile Information - Pilot");  // the caption stays
+  EXPECT_EQ(f->windowTitle(), "Profile Information");  // no record is named any more
 }
 
 TEST_F(ProfileWindowTest, AnIdWithoutARowShowsTheEmptyWindow) {

@@ -238,6 +238,7 @@ TEST(InputDialog, CancelIsNullThroughTheEntryPoints) {
 
 TEST(ListUtilities, AutoCompleteCompletesAndBackspaceDoesNot) {
   QComboBox c;
+  c.setAccessibleName("Genre");
   c.setEditable(true);
   c.addItems({"Drama", "Documentary"});
   InstallComboAutoComplete(&c);

@@ -2,6 +2,7 @@
 // user drags them, the shutdown's keys in the three window states, the
 // database menus and the caption pass over the menu table.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QLayout>
@@ -244,6 +245,8 @@ TEST(MainWindow, MenuTreeFollowsTheTable) {
   }
   EXPECT_EQ(passed, 171);
   EXPECT_NE(win.w.menu("mProfileTools"), nullptr);  // popup menus for the lists
+  // A screen reader reads a popup by its name, not by its holder's internal caption.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(win.w.menu("mProfileTools"))->text(QAccessible::Name), "Profile Tools");
   EXPECT_FALSE(win.w.menuItem("mProfileTools")->isVisible());
   EXPECT_GT(items, passed);
 }
@@ -262,7 +265,7 @@ TEST(Captions, EveryCaptionForwardAndBack) {
   Window win;
   int calls = 0;
   TranslateMainWindow(&win.w, false, bracketTranslator(&calls));
-  EXPECT_EQ(calls, 192);  // menu items, pane captions and the lists' names
+  EXPECT_EQ(calls, 206);  // menu items, pane captions and the names of lists, tab strips and popups
   for (const auto& e : MainMenuTable()) {
     if (!*e.name) continue;
     const QString design = QString::fromUtf8(e.caption);
@@ -273,6 +276,7 @@ TEST(Captions, EveryCaptionForwardAndBack) {
   EXPECT_EQ(win.w.findChild<QAbstractButton*>("cPanScan")->text(), "<Pan && Scan>");
   EXPECT_EQ(win.w.findChild<QLineEdit*>("textTitle")->text(), "<Title>");
   EXPECT_EQ(win.w.ui().listSeries->accessibleName(), "<Collection>");  // the name a screen reader reads
+  EXPECT_EQ(win.w.menu("mProfileTools")->accessibleName(), "<Profile Tools>");
   TranslateMainWindow(&win.w, true, bracketTranslator(&calls));
   for (const auto& e : MainMenuTable()) {
     if (!*e.name) continue;

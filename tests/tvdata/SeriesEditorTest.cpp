@@ -150,7 +150,7 @@ TEST_F(EditorTest, RefusedSavesLeaveRowLocksAndWindowAsTheyWere) {
   ASSERT_NE(editor, nullptr);
   type(editor, "Title", "Nameless");
   editor->cbOK_Click();
-  EXPECT_EQ(messages(), QStringList{": A original title for this series is needed!"});
+  EXPECT_EQ(messages(), QStringList{": An original title for this series is needed!"});
   EXPECT_TRUE(editor->isVisible());
   EXPECT_EQ(count("SELECT COUNT(*) FROM TVSeries"), 0);
   editor->close();

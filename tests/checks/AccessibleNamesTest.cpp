@@ -1,0 +1,84 @@
+// The check that a screen reader can name what it reads must find every kind
+// of unnamed control it claims to (a check that always passed would let every
+// window pass), and must take a name from wherever Qt and the program give
+// one: the control's own name, a label that names it, the frame it is in.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <memory>
+
+#include "shell/ShellWidgets.h"
+#include "support/AccessibleNames.h"
+
+namespace {
+template <class W>
+W* control(QWidget* parent, const char* name) {
+  auto* w = new W(parent);
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+}  // namespace
+
+TEST(AccessibleNames, EveryKindOfUnnamedControlIsFoundAndANamedOneIsNot) {
+  struct Case {
+    const char* fault;                                       // "" for a control that reads with a name
+    std::function<void(QWidget* window)> add;
+  } cases[] = {
+      {"list: list", [](QWidget* w) { control<QListWidget>(w, "list"); }},
+      {"tree: tree", [](QWidget* w) { control<QTreeWidget>(w, "tree")->addTopLevelItem(new QTreeWidgetItem({"row"})); }},
+      {"table: table", [](QWidget* w) { control<QTableWidget>(w, "table"); }},
+      {"combo box: combo", [](QWidget* w) { control<QComboBox>(w, "combo"); }},
+      {"value box: date", [](QWidget* w) { control<QDateEdit>(w, "date"); }},
+      {"text box: text", [](QWidget* w) { control<QPlainTextEdit>(w, "text"); }},
+      {"text box: edit", [](QWidget* w) { control<QLineEdit>(w, "edit"); }},
+      {"tab strip: tabs", [](QWidget* w) { control<QTabBar>(w, "tabs")->addTab("One"); }},
+      // Named: by itself, by its label, by its frame; a list's rows are not read as controls.
+      {"", [](QWidget* w) { control<QListWidget>(w, "list")->setAccessibleName("Genres"); }},
+      {"", [](QWidget* w) {
+         auto* label = new QLabel("&Title", w);
+         label->setBuddy(control<QLineEdit>(w, "edit"));
+       }},
+      {"", [](QWidget* w) { control<QLineEdit>(new QGroupBox("Price", w), "edit"); }},
+      {"", [](QWidget* w) { control<QListWidget>(new QGroupBox("Genres", w), "list")->addItem("Drama"); }},
+      {"", [](QWidget* w) {
+         auto* label = new QLabel("Saved Queries", w);
+         label->setBuddy(control<QListWidget>(w, "list"));
+       }},
+      {"", [](QWidget* w) { control<TabStrip>(w, "strip")->setAccessibleName("Pages"); }},
+      // What is not shown is not read.
+      {"", [](QWidget* w) { control<QListWidget>(w, "list")->hide(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    QWidget window;
+    window.setObjectName("window");
+    ExemptFromAccessibleNameCheck(&window);
+    window.setAccessibleName("A window");
+    window.resize(300, 200);
+    c.add(&window);
+    window.show();
+    EXPECT_EQ(UnnamedControls(&window), c.fault[0] ? QStringList{c.fault} : QStringList());
+  }
+}
+
+TEST(AccessibleNames, AMenuWithoutATitleOrNameIsFound) {
+  QMenu menu;
+  ExemptFromAccessibleNameCheck(&menu);
+  menu.setObjectName("mTools");
+  menu.addAction("Copy");
+  menu.popup(QPoint(10, 10));
+  EXPECT_EQ(UnnamedControls(&menu), QStringList{"menu: mTools"});
+  menu.setAccessibleName("List Tools");
+  EXPECT_EQ(UnnamedControls(&menu), QStringList());
+  menu.hide();
+}

@@ -1,0 +1,103 @@
+// File > "Switch Database..." while other windows are open: the profile
+// window shows the new collection's lists (and no record of the old one), the
+// windows on the old collection's data close first, asking about their
+// changes while that collection is still open.
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "MainWindowFixture.h"
+#include "database/frmSwitchDatabase.h"
+#include "profilewin/frmProfile.h"
+#include "shell/ShellWidgets.h"
+
+namespace {
+QStringList listTexts(const QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+}  // namespace
+
+TEST_F(MainWindowTest, AfterASwitchTheProfileWindowShowsTheNewCollectionAndTheOthersClose) {
+  const QString films = CurrentDatabase->path();
+  CloseCurrentDatabase();
+  openNew("empty");
+  CloseCurrentDatabase();
+  ASSERT_TRUE(OpenDatabase(films));
+  sql("INSERT INTO Users (UserID, IsActive) VALUES ('Ann', 1)");
+  sql("INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType) VALUES ('Key_1', 'Heat', 'Heat', 'Owned')");
+  sql("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_1', 'Crime', 'Crime')");
+  sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee, MovieYear) "
+      "VALUES ('Oscar', 2005, 'Best Picture', 'Heat', 1, 'X', 1995)");
+  main().GetMovieNames();
+  ReportList* list = window->ui().listSeries;
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+  ASSERT_TRUE(press({"View", "Profile Information"}));
+  QPointer<frmProfile> info = qobject_cast<frmProfile*>(shownWindow("frmProfile"));
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(listTexts(info->listUsers), QStringList{"Ann"});
+  info->listUsers->setCurrentRow(0);
+  QTest::keyClick(info->listUsers, Qt::Key_Space);
+  ASSERT_EQ(info->listUsers->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(info->treeTags->topLevelItemCount(), 1);
+  EXPECT_EQ(info->windowTitle(), "Profile Information - Heat");
+  // The award editor holds a change: it is asked about before the collection goes.
+  ASSERT_TRUE(press({"Edit", "Awards..."}));
+  QPointer<QWidget> awards = shownWindow("frmAwardBrowser");
+  ASSERT_NE(awards, nullptr);
+  QTreeWidget* tree = awards->findChild<QTreeWidget*>();
+  tree->setCurrentItem(tree->topLevelItem(0));
+  QTest::keyClick(tree, Qt::Key_F2);
+  QTest::keyClicks(tree->viewport()->findChild<QLineEdit*>(), "Best Film");
+  ASSERT_TRUE(press({"Tools", "SQL Queries..."}));
+  QPointer<QWidget> queries = shownWindow("frmSQLQuery");
+  ASSERT_NE(queries, nullptr);
+
+  // Cancel at the question keeps the collection and every window.
+  prompts.button(MsgResult::Cancel);
+  ASSERT_TRUE(press({"File", "Switch Database..."}));
+  EXPECT_EQ(messages(), QStringList{"Current changes are not saved. Save now?"});
+  EXPECT_EQ(window->findChild<frmSwitchDatabase*>(), nullptr);
+  EXPECT_EQ(CurrentDatabase->path(), films);
+  EXPECT_TRUE(awards && awards->isVisible());
+
+  prompts.asked.clear();
+  prompts.button(MsgResult::Yes);
+  ASSERT_TRUE(press({"File", "Switch Database..."}));
+  EXPECT_EQ(messages(), QStringList{"Current changes are not saved. Save now?"});
+  auto* chooser = window->findChild<frmSwitchDatabase*>();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_FALSE(awards && awards->isVisible());
+  EXPECT_FALSE(queries && queries->isVisible());
+  auto* files = chooser->findChild<QTreeWidget*>(QStringLiteral("listdb"));
+  for (int i = 0; i < files->topLevelItemCount(); ++i)
+    if (files->topLevelItem(i)->text(0) == "empty") files->setCurrentItem(files->topLevelItem(i));
+  chooser->OpenSelectedDatabase();
+  ASSERT_TRUE(CurrentDatabase);
+  EXPECT_EQ(QFileInfo(CurrentDatabase->path()).fileName(), "empty.mdb");
+
+  ASSERT_TRUE(info && info->isVisible());
+  EXPECT_TRUE(listTexts(info->listUsers).isEmpty());
+  EXPECT_EQ(info->treeTags->topLevelItemCount(), 0);
+  EXPECT_EQ(info->windowTitle(), "Profile Information");
+  EXPECT_FALSE(info->recordShown());
+  // Add stores nothing and says nothing: no record is shown.
+  prompts.asked.clear();
+  QTest::mouseClick(info->cbAddEvent, Qt::LeftButton);
+  EXPECT_TRUE(prompts.asked.empty());
+  EXPECT_EQ(one("SELECT COUNT(*) FROM Events"), "0");
+
+  // The award editor's change went to the collection it was made in, and the
+  // window's ticked users went there too.
+  CloseCurrentDatabase();
+  ASSERT_TRUE(OpenDatabase(films));
+  EXPECT_EQ(one("SELECT Category FROM Awards"), "Best Film");
+  EXPECT_EQ(one("SELECT InfoValue FROM DbInfo WHERE InfoName = 'SelectedUsers'"), "Ann");
+  // Back on the first collection, the window lists its users again.
+  EXPECT_EQ(listTexts(info->listUsers), QStringList{"Ann"});
+}
