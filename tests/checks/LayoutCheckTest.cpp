@@ -105,6 +105,7 @@ TEST(LayoutCheck, ATabTooNarrowForItsCaptionIsFound) {
   window.setObjectName("window");
   window.resize(400, 100);
   auto* bar = placed<QTabBar>(&window, "tabs", {0, 0, 400, 30});
+  bar->setAccessibleName("Pages");
   bar->setUsesScrollButtons(false);
   bar->setElideMode(Qt::ElideRight);
   for (const char* caption : {"Cast/Crew", "Details", "Audio && Video"}) bar->addTab(QString::fromLatin1(caption));
@@ -122,6 +123,7 @@ TEST(LayoutCheck, ATabTooNarrowForItsCaptionIsFound) {
 TEST(LayoutCheck, CellsTooNarrowForTheirTextAreFound) {
   QTreeWidget list;
   list.setObjectName("listSeries");
+  list.setAccessibleName("Series");
   list.setHeaderLabels({"Title", "#"});
   list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list.header()->setStretchLastSection(false);

@@ -30,7 +30,7 @@ bool readWhole(QAccessible::Role role) {
          role == QAccessible::ComboBox || role == QAccessible::SpinBox;
 }
 
-QString describe(QAccessibleInterface* iface) {
+QString describeAccessible(QAccessibleInterface* iface) {
   QObject* o = iface->object();
   if (!o) return QStringLiteral("(no object)");
   return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
@@ -42,7 +42,7 @@ void walk(QAccessibleInterface* iface, QStringList& faults, int depth) {
   if (QObject* o = iface->object(); o && QByteArray(o->metaObject()->className()).contains("WebEngine")) return;
   const QAccessible::Role role = iface->role();
   if (const char* word = namedRoleWord(role); word && iface->text(QAccessible::Name).trimmed().isEmpty())
-    faults << QString::fromLatin1(word) + QStringLiteral(": ") + describe(iface);
+    faults << QString::fromLatin1(word) + QStringLiteral(": ") + describeAccessible(iface);
   if (readWhole(role)) return;
   for (int i = 0; i < iface->childCount(); ++i) walk(iface->child(i), faults, depth + 1);
 }
