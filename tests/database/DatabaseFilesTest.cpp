@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,7 +28,17 @@ class OtherInstance {
     proc_.setProcessEnvironment(env);
     proc_.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DatabaseLock.HeldWhileOpen"});
     EXPECT_TRUE(proc_.waitForStarted(10000));
-    while (!proc_.readAllStandardOutput().contains("holding") && proc_.waitForReadyRead(10000)) {}
+    // The child's start may take long on a busy machine (more so built with
+    // the sanitizers): its output is gathered, for up to a minute, until it
+    // says that it holds the database.
+    QByteArray said;
+    QElapsedTimer waited;
+    waited.start();
+    while (!said.contains("holding") && proc_.state() == QProcess::Running && waited.elapsed() < 60000) {
+      proc_.waitForReadyRead(1000);
+      said += proc_.readAllStandardOutput();
+    }
+    EXPECT_TRUE(said.contains("holding")) << said.toStdString();
   }
   ~OtherInstance() {
     if (proc_.state() != QProcess::NotRunning) {
