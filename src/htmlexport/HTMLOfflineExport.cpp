@@ -459,14 +459,8 @@ class OfflineSiteExport {
     if (!writing_ || ProgressAborted) return;
     const QSet<QString> ofRun = filesOfRun();
     QStringList files(ofRun.begin(), ofRun.end());
-    if (earlierFiles_) {
-      QSet<QString> folded;
-      for (const QString& file : ofRun) folded.insert(file.toCaseFolded());
-      for (const QString& file : *earlierFiles_) {
-        const QFileInfo info(folder_ + file);
-        if (!folded.contains(file.toCaseFolded()) && !info.isSymLink() && info.isFile()) files << file;
-      }
-    }
+    // The earlier files not written again stay listed while they are there.
+    if (earlierFiles_) files += StaleSiteFiles(folder_, *earlierFiles_, ofRun);
     WriteSiteFile(folder_ + kSiteFileList, SiteFileListBytes(files), files_);
   }
 

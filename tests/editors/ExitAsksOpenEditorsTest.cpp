@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QTreeWidget>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 #include "editors/frmEditCastCrew.h"
 #include "editors/frmEditProfile.h"
@@ -18,6 +20,17 @@ frmEditProfile* openProfileEditor() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* e = qobject_cast<frmEditProfile*>(w); e && e->isVisible()) return e;
   return nullptr;
+}
+
+// The main window shown, with the profile editor of Key_12 opened from it.
+void openEditorUnderMainWindow(std::unique_ptr<TrovalanWindow>& w, QPointer<frmEditProfile>& e) {
+  w = std::make_unique<TrovalanWindow>();
+  w->shutdownOnClose = false;
+  w->show();
+  ASSERT_TRUE(w->ShowProfileEditor("Key_12", false));
+  QApplication::processEvents();
+  e = openProfileEditor();
+  ASSERT_NE(e, nullptr);
 }
 }  // namespace
 
@@ -36,13 +49,9 @@ TEST_F(RecordEditorTest, ExitAsksEveryOpenEditorWithUnsavedChangesFirst) {
     SCOPED_TRACE(std::string(c.way) + " " + std::to_string(int(c.answer)));
     sql("UPDATE Profiles SET Title = 'Heat'");
     prompts.asked.clear();
-    auto w = std::make_unique<TrovalanWindow>();
-    w->shutdownOnClose = false;
-    w->show();
-    ASSERT_TRUE(w->ShowProfileEditor("Key_12", false));
-    QApplication::processEvents();
-    QPointer<frmEditProfile> e = openProfileEditor();
-    ASSERT_NE(e, nullptr);
+    std::unique_ptr<TrovalanWindow> w;
+    QPointer<frmEditProfile> e;
+    ASSERT_NO_FATAL_FAILURE(openEditorUnderMainWindow(w, e));
     e->Row().setValue("Title", "Changed");
     prompts.button(c.answer);
     // What a screen reader does with the menu item: its action, not a click.
@@ -64,13 +73,9 @@ TEST_F(RecordEditorTest, ExitAsksEveryOpenEditorWithUnsavedChangesFirst) {
 
 TEST_F(RecordEditorTest, ExitAsksTheCreditEditorBeforeTheProfileEditorThatWaitsForIt) {
   addProfile("Key_12", "Heat");
-  auto w = std::make_unique<TrovalanWindow>();
-  w->shutdownOnClose = false;
-  w->show();
-  ASSERT_TRUE(w->ShowProfileEditor("Key_12", false));
-  QApplication::processEvents();
-  QPointer<frmEditProfile> e = openProfileEditor();
-  ASSERT_NE(e, nullptr);
+  std::unique_ptr<TrovalanWindow> w;
+  QPointer<frmEditProfile> e;
+  ASSERT_NO_FATAL_FAILURE(openEditorUnderMainWindow(w, e));
   e->Row().setValue("Title", "Changed");
   QTest::mouseClick(e->ui().cbEditCast, Qt::LeftButton);
   QPointer<frmEditCastCrew> credits = CastCrewEditorWindow();
@@ -92,13 +97,9 @@ TEST_F(RecordEditorTest, ExitAsksTheCreditEditorBeforeTheProfileEditorThatWaitsF
 
 TEST_F(RecordEditorTest, ExitAsksTheDiscEditorBeforeTheProfileEditorThatOwnsIt) {
   addProfile("Key_12", "Heat");
-  auto w = std::make_unique<TrovalanWindow>();
-  w->shutdownOnClose = false;
-  w->show();
-  ASSERT_TRUE(w->ShowProfileEditor("Key_12", false));
-  QApplication::processEvents();
-  QPointer<frmEditProfile> e = openProfileEditor();
-  ASSERT_NE(e, nullptr);
+  std::unique_ptr<TrovalanWindow> w;
+  QPointer<frmEditProfile> e;
+  ASSERT_NO_FATAL_FAILURE(openEditorUnderMainWindow(w, e));
   e->Row().setValue("Title", "Changed");
   bool seen = false;
   OnNextModal([&](QWidget* discs) {
@@ -124,13 +125,9 @@ TEST_F(RecordEditorTest, ExitAsksTheDiscEditorBeforeTheProfileEditorThatOwnsIt) 
 // about the track the answer put into its list.
 TEST_F(RecordEditorTest, ExitAsksTheAudioTrackEditorBeforeTheProfileEditorThatOwnsIt) {
   addProfile("Key_12", "Heat");
-  auto w = std::make_unique<TrovalanWindow>();
-  w->shutdownOnClose = false;
-  w->show();
-  ASSERT_TRUE(w->ShowProfileEditor("Key_12", false));
-  QApplication::processEvents();
-  QPointer<frmEditProfile> e = openProfileEditor();
-  ASSERT_NE(e, nullptr);
+  std::unique_ptr<TrovalanWindow> w;
+  QPointer<frmEditProfile> e;
+  ASSERT_NO_FATAL_FAILURE(openEditorUnderMainWindow(w, e));
   QTreeWidget* audio = e->ui().listAudio;
   bool seen = false;
   OnNextModal([&](QWidget* track) {
