@@ -426,8 +426,8 @@ TEST(OfflineSiteWeb, APersonOfAnEpisodeListsTheEpisodes) {
   s.run("document.querySelectorAll('#cast a')[1].click()");
   ASSERT_TRUE(waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }))
       << s.page->errors.join("\n").toStdString();
-  EXPECT_EQ(s.run(panel).toString(),
-            "Bravo>../Profiles/1.html|Delta>../Profiles/4.html|Show: Pilot>../Episodes/E1.html");
+  EXPECT_EQ_SOON(s.run(panel).toString(),
+                 QString("Bravo>../Profiles/1.html|Delta>../Profiles/4.html|Show: Pilot>../Episodes/E1.html"));
   s.run("document.querySelectorAll('#cast a')[0].click()");
   ASSERT_TRUE(waitFor([&] { return s.run(panel).toString() == "Show: Pilot>../Episodes/E1.html"; }))
       << s.run(panel).toString().toStdString();
@@ -437,11 +437,11 @@ TEST(OfflineSiteWeb, APersonOfAnEpisodeListsTheEpisodes) {
   // clicked where the user sees it.
   ASSERT_TRUE(s.open("list.html", "list.html"));
   s.run("document.getElementById('profiles').src = 'Episodes/E1.html'");
-  QTest::qWait(1500);
+  ASSERT_TRUE(waitFor([&] { return s.shows("Guest Star"); })) << "the episode page beside the list";
   QTest::mouseClick(s.view.focusProxy(), Qt::LeftButton, {}, QPoint(int(s.view.width() * 0.34) + 20, 31 + 12));
   ASSERT_TRUE(waitFor([&] { return s.run("!!document.getElementById('crosslinkpanel')").toBool(); }))
       << s.page->errors.join("\n").toStdString();
-  EXPECT_EQ(s.run(panel).toString(), "Show: Pilot>./Episodes/E1.html@profiles");
+  EXPECT_EQ_SOON(s.run(panel).toString(), QString("Show: Pilot>./Episodes/E1.html@profiles"));
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
   EXPECT_TRUE(s.rules.refused.isEmpty()) << s.rules.refused.join("\n").toStdString();
 }
