@@ -39,8 +39,6 @@ std::vector<SeriesTreeNode> SeriesTree() {
   return sorted;
 }
 
-QString EpisodeNumberColumn(const QString& episodeNo) { return (QStringLiteral("   ") + episodeNo).right(3); }
-
 std::vector<EpisodeListRow> AssignedEpisodes(const QString& profileId) {
   std::vector<EpisodeListRow> rows;
   Recordset rs = CurrentDb().openRecordset(
@@ -72,7 +70,7 @@ std::vector<EpisodeListRow> AvailableEpisodes(const QString& seriesId, const QSt
     const QString id = rs.text(QStringLiteral("EpisodeID"));
     if (assigned.contains(id)) continue;
     const QString number = rs.text(QStringLiteral("EpisodeNo"));
-    numbered.push_back({number, {id, {}, {}, EpisodeNumberColumn(number), GetEpisodeTitle(rs)}});
+    numbered.push_back({number, {id, {}, {}, number, GetEpisodeTitle(rs)}});
   }
   std::stable_sort(numbered.begin(), numbered.end(),
                    [](const auto& a, const auto& b) { return CompareEpisodeNumbers(a.first, b.first) < 0; });

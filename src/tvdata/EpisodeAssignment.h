@@ -18,15 +18,11 @@ struct SeriesTreeNode {
 // empty sort title counts as the title), series without episodes included.
 std::vector<SeriesTreeNode> SeriesTree();
 
-// The "#" column of the available list: the number right-aligned in three
-// characters; a longer number keeps its last three ("1001" -> "001").
-QString EpisodeNumberColumn(const QString& episodeNo);
-
 struct EpisodeListRow {
   QString episodeId;
   QString series;  // display title of the series (assigned list only)
   QString season;  // (assigned list only)
-  QString number;  // "#" as the list shows it
+  QString number;  // "#": the EpisodeNo as stored
   QString title;   // GetEpisodeTitle
 };
 // The episodes the profile holds, ordered by series (its display title), then

@@ -327,11 +327,12 @@ class SeriesImport {
                           sortTitle ? QVariant(*sortTitle) : stored.value(1), originalSort, key_});
     }
     const XmlNode& seasons = required(&s_, QStringLiteral("Seasons"));
+    scanEpisodes(seasons);
+    size_t index = 0;
     for (const XmlNode* season : seasons.childElements(QStringLiteral("Season"))) {
-      const QString seasonName = childValue(season, QStringLiteral("SeasonName")).value_or(QString());
-      progress().AddSubInfo(seasonName);
+      progress().AddSubInfo(childValue(season, QStringLiteral("SeasonName")).value_or(QString()));
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
-      for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) episode(*ep, seasonName);
+      for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) episode(*ep, index++);
     }
   }
 
@@ -344,13 +345,22 @@ class SeriesImport {
     std::optional<QVariant> value;
   };
 
-  void episode(const XmlNode& ep, const QString& seasonName) {
-    const QString number = required(&ep, QStringLiteral("EpisodeNumber")).textContent();
-    const QString season = childValue(&ep, QStringLiteral("Season")).value_or(seasonName);
-    // The file's own ID of the episode, as the writer puts it there.
-    const QString carried = childValue(&ep, QStringLiteral("EpisodeID")).value_or(QString());
-    const std::optional<QString> stored = storedEpisode(carried, season, number);
-    const QString id = stored ? *stored : newEpisodeID(carried, season, number);
+  // An episode of the element as the matching sees it.
+  struct FileEpisode {
+    QString season, number;
+    QString carried;  // the file's own ID of the episode, as the writer puts it there
+  };
+  // A stored episode of the series.
+  struct StoredRow {
+    QString id, season, number;
+  };
+
+  void episode(const XmlNode& ep, size_t index) {
+    const FileEpisode& file = files_[index];
+    const QString& number = file.number;
+    const QString& season = file.season;
+    const std::optional<QString> stored = storedEpisode(index);
+    const QString id = stored ? *stored : newEpisodeID(file.carried, season, number);
     claimed_.insert(id);
     const std::optional<QString> original = childValue(&ep, QStringLiteral("OriginalTitle"));
     std::optional<QString> title;
@@ -461,54 +471,91 @@ class SeriesImport {
     if (changed) changed_ << id;
   }
 
-  // The stored episode that the file's episode stands for, found by what it
-  // is: an unclaimed episode of this series, season and number (the one under
-  // the ID the file carries first, then the one under the joined ID, then the
-  // first by ID). Failing that, the episode under the carried or the joined ID
-  // when only one of season and number differs and the user locked that one.
-  // Each stored episode answers for one episode of the file, so episodes that
-  // share a season and number keep rows of their own. nullopt: a new episode.
-  std::optional<QString> storedEpisode(const QString& carried, const QString& season, const QString& number) {
-    struct Row {
-      QString id;
-      bool sameSeason, sameNumber;
-    };
-    std::vector<Row> named;  // under the carried and the joined ID
-    for (const QString& candidate : {carried, key_ + season + number}) {
-      if (candidate.isEmpty()) continue;
-      Recordset rs = db_.openRecordset(QStringLiteral("SELECT EpisodeID, Season = ?, EpisodeNo = ? FROM Episodes "
-                                                      "WHERE EpisodeID = ? AND SeriesID = ?"),
-                                       {season, number, candidate, key_});
-      if (rs.eof() || claimed_.contains(rs.text(QStringLiteral("EpisodeID")))) continue;
-      named.push_back({rs.text(QStringLiteral("EpisodeID")), rs.value(1).toInt() == 1, rs.value(2).toInt() == 1});
-      if (named.back().sameSeason && named.back().sameNumber) return named.back().id;
+  // Reads what the matching needs before any episode is written: every
+  // episode of the element with its season, number and ID, and the series'
+  // stored episodes, once, so that a long series is not searched for each of
+  // them. Throws MissingElement as the import would at that episode.
+  void scanEpisodes(const XmlNode& seasons) {
+    for (const XmlNode* season : seasons.childElements(QStringLiteral("Season"))) {
+      const QString seasonName = childValue(season, QStringLiteral("SeasonName")).value_or(QString());
+      const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
+      for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode")))
+        files_.push_back({childValue(ep, QStringLiteral("Season")).value_or(seasonName),
+                          required(ep, QStringLiteral("EpisodeNumber")).textContent(),
+                          childValue(ep, QStringLiteral("EpisodeID")).value_or(QString())});
     }
-    if (!numbered_) loadNumbered();
-    const auto found = numbered_->find({season.toCaseFolded(), number.toCaseFolded()});
-    if (found != numbered_->end()) {
-      StoredAlike& alike = found.value();
-      while (alike.next < alike.ids.size() && claimed_.contains(alike.ids[alike.next])) ++alike.next;
-      if (alike.next < alike.ids.size()) return alike.ids[alike.next];
-    }
-    for (const Row& row : named) {
-      if (row.sameSeason == row.sameNumber) continue;  // both differ: another episode's joined ID
-      LockList locks;
-      locks.load(db_, row.id);
-      if (locks.isLocked(row.sameSeason ? QStringLiteral("EpisodeNumber") : QStringLiteral("SeasonName"))) return row.id;
-    }
-    return std::nullopt;
-  }
-
-  // The series' stored episodes by season and number, read once per series
-  // so that a season of many episodes is not searched for each of them.
-  void loadNumbered() {
-    numbered_.emplace();
     for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT EpisodeID, Season, EpisodeNo FROM Episodes WHERE "
                                                          "SeriesID = ? ORDER BY EpisodeID"),
                                           {key_});
-         !rs.eof(); rs.moveNext())
-      (*numbered_)[{rs.text(QStringLiteral("Season")).toCaseFolded(), rs.text(QStringLiteral("EpisodeNo")).toCaseFolded()}]
-          .ids << rs.text(QStringLiteral("EpisodeID"));
+         !rs.eof(); rs.moveNext()) {
+      StoredRow row{rs.text(QStringLiteral("EpisodeID")), rs.text(QStringLiteral("Season")),
+                    rs.text(QStringLiteral("EpisodeNo"))};
+      numbered_[{row.season.toCaseFolded(), row.number.toCaseFolded()}].ids << row.id;
+      const QString key = storedIdKey(row.id);
+      stored_.insert(key, std::move(row));
+    }
+    reserveNamedEpisodes();
+  }
+
+  // The key under which the database tells episode IDs apart (letters of
+  // the ASCII range in either case are alike).
+  static QString storedIdKey(const QString& id) {
+    QString key = id;
+    for (QChar& c : key)
+      if (c.unicode() < 0x80) c = c.toLower();
+    return key;
+  }
+
+  // Whether a stored episode can be the file's episode that names it by ID:
+  // it is when its season and number are the file's, or when the user (or the
+  // file) renumbered it; a stored episode whose own season and number join to
+  // the same text as the file's (season 11 episode 1 beside season 1
+  // episode 11) is another episode that met the same ID.
+  static bool nameable(const StoredRow& row, const FileEpisode& file) {
+    if (row.season.toCaseFolded() == file.season.toCaseFolded() &&
+        row.number.toCaseFolded() == file.number.toCaseFolded())
+      return true;
+    return (row.season + row.number).toCaseFolded() != (file.season + file.number).toCaseFolded();
+  }
+
+  // The stored episode each episode of the file names by its ID: the one
+  // under the ID it carries (the joined ID when it carries none); then, for
+  // an episode whose carried ID names none of them, the one under its joined
+  // ID. Each stored episode is named by one episode of the file, the first
+  // in file order.
+  void reserveNamedEpisodes() {
+    named_.assign(files_.size(), QString());
+    auto reserve = [this](size_t i, const QString& id) {
+      const auto row = stored_.constFind(storedIdKey(id));
+      if (row == stored_.cend() || reserved_.contains(row.key()) || !nameable(*row, files_[i])) return;
+      reserved_.insert(row.key());
+      named_[i] = row->id;
+    };
+    for (size_t i = 0; i < files_.size(); ++i)
+      reserve(i, files_[i].carried.isEmpty() ? key_ + files_[i].season + files_[i].number : files_[i].carried);
+    for (size_t i = 0; i < files_.size(); ++i)
+      if (named_[i].isEmpty() && !files_[i].carried.isEmpty()) reserve(i, key_ + files_[i].season + files_[i].number);
+  }
+
+  // The stored episode that the file's episode stands for, found by what it
+  // is: the one it names by its ID, whatever the stored season and number
+  // (their locks keep them, else the file's come back to it). Failing that,
+  // an unclaimed episode of this series, season and number (the first by ID)
+  // that no episode of the file names by its ID. Each stored episode answers
+  // for one episode of the file, so episodes that share a season and number
+  // keep rows of their own. nullopt: a new episode.
+  std::optional<QString> storedEpisode(size_t index) {
+    if (!named_[index].isEmpty()) return named_[index];
+    const FileEpisode& file = files_[index];
+    const auto found = numbered_.find({file.season.toCaseFolded(), file.number.toCaseFolded()});
+    if (found == numbered_.end()) return std::nullopt;
+    StoredAlike& alike = found.value();
+    // Claimed and named ones stay taken, so each is passed over once.
+    while (alike.next < alike.ids.size() &&
+           (claimed_.contains(alike.ids[alike.next]) || reserved_.contains(storedIdKey(alike.ids[alike.next]))))
+      ++alike.next;
+    if (alike.next < alike.ids.size()) return alike.ids[alike.next];
+    return std::nullopt;
   }
 
   // The ID of a new episode: the one the file carries when it is free and
@@ -637,7 +684,14 @@ class SeriesImport {
     QStringList ids;
     qsizetype next = 0;
   };
-  std::optional<QHash<std::pair<QString, QString>, StoredAlike>> numbered_;
+  QHash<std::pair<QString, QString>, StoredAlike> numbered_;
+  // The element's episodes in file order; the stored episodes of the series
+  // by storedIdKey; the keys of those an episode of the file names by its ID,
+  // and per episode of the file the ID of the one it names (empty: none).
+  std::vector<FileEpisode> files_;
+  QHash<QString, StoredRow> stored_;
+  QSet<QString> reserved_;
+  std::vector<QString> named_;
   // Per joined ID, the first "_<n>" not yet known to be taken.
   QHash<QString, int> suffixes_;
 };

@@ -23,12 +23,20 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // episodes with their cast and crew and, from the collection form, their
 // personal data, each under the record's locks. localised selects the
 // single-series form. Values the element does not carry keep what is stored.
-// A stored episode is found by its series, season and number, so importing
-// a file again updates the same rows; every other episode of the element
-// arrives as an episode of its own: under the "EpisodeID" the element gives
-// it when that is free and is the joined ID (series, season, number) or that
-// with "_<n>", else under the joined ID, or with "_2", "_3" ... when another
-// episode has it (season 1 episode 11 and season 11 episode 1 join alike).
+// A stored episode of the series that an episode of the element names by its
+// "EpisodeID" (by the joined ID of series, season and number when it carries
+// none) is that episode, whatever season and number the user gave it: without
+// a lock the element's season and number come back to it, with one the stored
+// ones stay. A stored episode whose own season and number join to the same
+// text as the element's episode (season 1 episode 11 and season 11 episode 1)
+// is another episode and is not named so. Any other episode of the element is
+// found by its series, season and number among the stored episodes that no
+// episode of the element names by its ID, so importing a file again updates
+// the same rows and never moves one episode's data onto another's row. What is
+// not found arrives as an episode of its own: under the "EpisodeID" the
+// element gives it when that is free and is the joined ID or that with
+// "_<n>", else under the joined ID, or with "_2", "_3" ... when another
+// episode has it.
 // One transaction: a missing required element or a failing statement leaves
 // the series as it was, false with the reason in *reason (shown when reason is
 // nullptr). The caller shows the progress window; this adds one line per

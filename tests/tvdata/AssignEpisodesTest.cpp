@@ -30,12 +30,6 @@ TEST(AssignFrame, ListsNeverGetANegativeHeightAndColumnsShareTheirWidth) {
   EXPECT_EQ(AssignedColumnWidths(1000), (std::vector<int>{250, 150, 100, 400}));
 }
 
-TEST(EpisodeNumberColumn, RightAlignsInThreeCharacters) {
-  const std::pair<const char*, const char*> cases[] = {{"7", "  7"}, {"12", " 12"}, {"123", "123"}, {"1001", "001"},
-                                                       {"", "   "}};
-  for (const auto& [number, shown] : cases) EXPECT_EQ(EpisodeNumberColumn(number), shown) << number;
-}
-
 struct AssignTest : SeriesWindowsTest {
   void SetUp() override {
     SeriesWindowsTest::SetUp();
@@ -118,9 +112,9 @@ TEST_F(AssignTest, TheTreeListsSeasonsAsNumbersAndKeepsLookalikeKeysApart) {
   EXPECT_EQ(node(w, "Zilch")->childCount(), 0);
   EXPECT_EQ(w->listEpisodes()->topLevelItemCount(), 0);
   click(w, node(w, "Alpha", "11"));
-  EXPECT_EQ(rows(w->listEpisodes()), QStringList{"  1|Alpha eleven"});
+  EXPECT_EQ(rows(w->listEpisodes()), QStringList{"1|Alpha eleven"});
   click(w, node(w, "Alpha One", "1"));
-  EXPECT_EQ(rows(w->listEpisodes()), QStringList{"  1|Alpha One first"});
+  EXPECT_EQ(rows(w->listEpisodes()), QStringList{"1|Alpha One first"});
 }
 
 // A series made without a sort title sorts by its title, as in the main window.
@@ -139,8 +133,8 @@ TEST_F(AssignTest, AddAndRemoveMoveEpisodesBetweenTheLists) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(rows(w->listAssignedEpisodes()), QStringList{"Show|1|3|Show E4"});
   click(w, node(w, "Show", "1"));
-  // Held episodes are left out; the numbers come right-aligned and in order.
-  EXPECT_EQ(rows(w->listEpisodes()), (QStringList{"  7|Show E1", " 12|Show E3", "001|Show E2"}));
+  // Held episodes are left out; the numbers come as stored and in order.
+  EXPECT_EQ(rows(w->listEpisodes()), (QStringList{"7|Show E1", "12|Show E3", "1001|Show E2"}));
 
   select(w->listEpisodes(), {"Show E1"});
   QTest::mouseClick(w->cbAddEpisode(), Qt::LeftButton);
@@ -158,7 +152,7 @@ TEST_F(AssignTest, AddAndRemoveMoveEpisodesBetweenTheLists) {
   select(w->listAssignedEpisodes(), {"Show E3"});
   QTest::keyClick(w->listAssignedEpisodes(), Qt::Key_Delete);
   EXPECT_EQ(held(), QStringList{"E4"});
-  EXPECT_EQ(rows(w->listEpisodes()), (QStringList{"  7|Show E1", " 12|Show E3", "001|Show E2"}));
+  EXPECT_EQ(rows(w->listEpisodes()), (QStringList{"7|Show E1", "12|Show E3", "1001|Show E2"}));
 
   // A series click toggles its node and empties the list.
   QTreeWidgetItem* show = node(w, "Show");
@@ -168,6 +162,33 @@ TEST_F(AssignTest, AddAndRemoveMoveEpisodesBetweenTheLists) {
   EXPECT_EQ(w->listEpisodes()->topLevelItemCount(), 0);
   click(w, show);
   EXPECT_EQ(show->isExpanded(), wasOpen);
+}
+
+// Both lists show each number as it is stored: a double episode, a name, a
+// number past three digits, a padded one, an empty one.
+TEST_F(AssignTest, BothListsShowEveryNumberAsStored) {
+  episode("ED", "S", "2", "12+13", "Show double");
+  episode("EP", "S", "2", "Pilot", "Show pilot");
+  episode("EL", "S", "2", "1001", "Show long");
+  episode("E0", "S", "2", "05", "Show padded");
+  episode("EE", "S", "2", "", "Show bare");
+  sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('P1', 'ED'), ('P1', 'EP')");
+  frmAssignEpisodes* w = open();
+  ASSERT_NE(w, nullptr);
+  click(w, node(w, "Show", "2"));
+  QStringList available;
+  for (const QString& r : rows(w->listEpisodes())) available << r.section('|', 0, 0);
+  EXPECT_TRUE(w->listEpisodes()->isVisible());
+  EXPECT_EQ(available, (QStringList{"3", "05", "1001", ""}));
+  QStringList assigned;
+  for (const QString& r : rows(w->listAssignedEpisodes())) assigned << r.section('|', 2, 2);
+  EXPECT_EQ(assigned, (QStringList{"3", "12+13", "Pilot"}));
+  // Given back, they show as stored in the list of the season too.
+  select(w->listAssignedEpisodes(), {"Show double", "Show pilot"});
+  QTest::mouseClick(w->cbRemoveEpisode(), Qt::LeftButton);
+  available.clear();
+  for (const QString& r : rows(w->listEpisodes())) available << r.section('|', 0, 0);
+  EXPECT_EQ(available, (QStringList{"3", "05", "12+13", "1001", "", "Pilot"}));
 }
 
 // By series, then in episode order: seasons and numbers as numbers ("2"

@@ -273,6 +273,48 @@ TEST_F(TVDataRunTest, OnlineUpdateKeepsEpisodesWhoseJoinedIdsMeet) {
   }
 }
 
+// The pool's episodes carry their IDs. One the user renumbered stays the
+// pool's episode on every update: without a lock the pool's number comes
+// back, with one the user's stays; never a copy with its cast.
+TEST_F(TVDataRunTest, OnlineUpdateFindsARenumberedEpisodeByItsId) {
+  LocalLanguage = "en-US";
+  auto season = [](const char* name, const char* id, const char* number, const char* title, const char* actor) {
+    return QByteArray("<Season><SeasonName>") + name + "</SeasonName><Episodes><Episode><EpisodeID>" + id +
+           "</EpisodeID><EpisodeNumber>" + number + "</EpisodeNumber><OriginalTitle>" + title +
+           "</OriginalTitle><ActorInformation><Actors><Actor FirstName=\"" + actor +
+           "\" LastName=\"Lee\" Role=\"R\"/></Actors></ActorInformation></Episode></Episodes></Season>";
+  };
+  server.set("/tv/_List.txt", "Revision: 5\r\nrun|Run|5\r\n");
+  server.set("/tv/run.xml", "<Series><SeriesID>R</SeriesID><OriginalTitle>Run</OriginalTitle><Seasons>" +
+                                season("1", "Key_R111", "11", "Eleven", "Ann") +
+                                season("11", "Key_R111_2", "1", "Later", "Bob") + "</Seasons></Series>");
+  aimPool("URLTVUpdate", "/tv");
+  const struct {
+    const char* userNumber;  // given to Key_R111_2 before the update
+    bool locked;
+    const char* rows;
+  } passes[] = {
+      {nullptr, false, "Key_R111=1/11 Eleven Ann Lee;Key_R111_2=11/1 Later Bob Lee"},
+      {"01", false, "Key_R111=1/11 Eleven Ann Lee;Key_R111_2=11/1 Later Bob Lee"},
+      {"01", true, "Key_R111=1/11 Eleven Ann Lee;Key_R111_2=11/01 Later Bob Lee"},
+  };
+  for (const auto& pass : passes) {
+    if (pass.userNumber) sql("UPDATE Episodes SET EpisodeNo = ? WHERE EpisodeID = 'Key_R111_2'", {pass.userNumber});
+    if (pass.locked) sql("INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_R111_2', 'EpisodeNumber')");
+    frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
+    ASSERT_TRUE(w);
+    if (pass.userNumber) QTest::mouseClick(w->cbCheckAll(), Qt::LeftButton);
+    EXPECT_TRUE(run(w));
+    EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT e.EpisodeID || '=' || e.Season || '/' || e.EpisodeNo "
+                    "|| ' ' || e.EpisodeTitle || ' ' || c.Name AS row FROM Episodes e JOIN TVCastCrew c ON "
+                    "c.EpisodeID = e.EpisodeID ORDER BY e.EpisodeID)"),
+              pass.rows)
+        << pass.locked;
+    EXPECT_EQ(count("Episodes"), 2);
+    EXPECT_EQ(count("TVCastCrew"), 2);
+  }
+}
+
 TEST_F(TVDataRunTest, SeriesFileImportStoresItsTimeStamp) {
   WriteDbInfo("LastTVUpdate", "7");
   writeBytes(user.file("series.xml"), collectionOf(series("B", "Beta") + series("Z", "Zeta") + series("G", "Gamma")));

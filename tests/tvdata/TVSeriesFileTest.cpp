@@ -10,6 +10,7 @@
 #include "core/Progress.h"
 #include "database/AuditHooks.h"
 #include "database/EpisodeOrder.h"
+#include "database/RecordOps.h"
 #include "exchange/ExchangeSupport.h"
 #include "support/SchemaFixture.h"
 #include "tvdata/TVSeriesFile.h"
@@ -679,6 +680,75 @@ TEST_F(TVSeriesFileTest, RoundTripAndOneAuditPerChangedEpisode) {
   EXPECT_EQ(withoutEventIds(DumpAllRows(db())).join("\n").toStdString(), withoutEventIds(rows).join("\n").toStdString());
 }
 
+// The fixture as the user may have made it: episodes renumbered or moved to
+// another season, the same with locks, and one season and number held twice
+// beside an episode whose season and number join alike. Its own file (with all
+// info) read back changes no row; read into a new collection it gives the same
+// episodes and credits, and that collection's file read back here changes no
+// row either.
+TEST_F(TVSeriesFileTest, RenumberedLockedAndDuplicatedEpisodesComeBackAsTheyAre) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> changes;
+  } cases[] = {
+      {"as made", {}},
+      {"renumbered",
+       {"UPDATE Episodes SET EpisodeNo = '2b' WHERE EpisodeID = 'Key_A102'",
+        "UPDATE Episodes SET Season = 'Specials' WHERE EpisodeID = 'Key_A201'"}},
+      {"locked",
+       {"UPDATE Episodes SET EpisodeNo = '2b' WHERE EpisodeID = 'Key_A102'",
+        "UPDATE Episodes SET Season = 'Specials', EpisodeNo = '1' WHERE EpisodeID = 'Key_A201'",
+        "INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_A102', 'EpisodeNumber'), ('Key_A201', 'SeasonName'), "
+        "('Key_A201', 'EpisodeNumber'), ('Key_A201', 'Title')"}},
+      {"duplicated",
+       {"INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle, EpisodeOriginalTitle, Notes) "
+        "VALUES ('Key_A101_2', 'Key_A', '10', '1', 'Ten', 'Ten', 'Mine'), ('Key_A101_3', 'Key_A', '1', '01', 'Twin', "
+        "'Twin', 'Also mine')",
+        "INSERT INTO TVCastCrew (EpisodeID, Position, IsCast, Name, Role, BirthYear) VALUES ('Key_A101_2', 1, 1, "
+        "'Ten Cast', 'R', 0), ('Key_A101_3', 1, 1, 'Twin Cast', 'R', 0), ('Key_A101_3', 1, 0, 'Twin Crew', "
+        "'Director', 0)"}},
+  };
+  // Rows as a file carries them: events get new IDs, Null comes back empty.
+  auto withoutEventIds = [](QStringList r) {
+    for (QString& row : r) {
+      if (row.startsWith("Events:")) row = row.section('|', 1);
+      row.replace("<null>", "[]");
+    }
+    return r;
+  };
+  // The episodes of a file by what they are, not by the IDs a collection gave them.
+  auto withoutIds = [](QString text) { return text.remove(QRegularExpression("\\s*<EpisodeID>[^<]*</EpisodeID>")); };
+  for (const Case& c : cases) {
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    fixture();
+    // What the file cannot tell apart: Null from empty; an untitled episode
+    // takes its original title under en-US.
+    sql("UPDATE VideoFormat SET LetterBox = 0");
+    sql("UPDATE Episodes SET EpisodeTitle = EpisodeOriginalTitle WHERE EpisodeTitle = ''");
+    for (const char* change : c.changes) sql(change);
+    const QString text = exportText(true, {"Key_A", "Key_B"});
+    const QString plain = exportText(false, {"Key_A", "Key_B"});
+    const QStringList rows = withoutEventIds(DumpAllRows(db()));
+    ASSERT_TRUE(importAll(parse(text))) << c.name;
+    EXPECT_EQ(withoutEventIds(DumpAllRows(db())).join("\n").toStdString(), rows.join("\n").toStdString()) << c.name;
+
+    std::unique_ptr<Database> mine = Database::openMemory();
+    std::swap(mine, CurrentDatabase);
+    CreateSchema(*CurrentDatabase);
+    ASSERT_TRUE(importAll(parse(text))) << c.name;
+    const QStringList other = DumpAllRows(db());
+    ASSERT_TRUE(importAll(parse(text))) << c.name;
+    EXPECT_EQ(withoutEventIds(DumpAllRows(db())), withoutEventIds(other)) << c.name;
+    EXPECT_EQ(withoutIds(exportText(false, {"Key_A", "Key_B"})).toStdString(), withoutIds(plain).toStdString())
+        << c.name;
+    const QString back = exportText(true, {"Key_A", "Key_B"});
+    std::swap(mine, CurrentDatabase);
+    ASSERT_TRUE(importAll(parse(back))) << c.name;
+    EXPECT_EQ(withoutEventIds(DumpAllRows(db())).join("\n").toStdString(), rows.join("\n").toStdString()) << c.name;
+  }
+}
+
 // Season and number joined without a separator read alike for different
 // episodes (1 + 11 and 11 + 1): each arrives, the first under the joined ID,
 // the second with "_2"; a second import finds both again by season and number.
@@ -727,27 +797,46 @@ TEST_F(TVSeriesFileTest, EpisodesWhoseJoinedIdsCollideEachArriveOnceAndStay) {
 }
 
 // The file's own EpisodeID: kept when it is free and is the episode's joined
-// ID, or that with "_<n>"; any other arrives under the joined ID.
+// ID, or that with "_<n>"; any other free one arrives under the joined ID. An
+// ID of a stored episode of the series names that episode, whatever its
+// season and number.
 TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamingTheEpisode) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Key_X111_2", "Key_X111_2"}, {"Key_X111_12", "Key_X111_12"}, {"key_x111_3", "key_x111_3"},
-      {"Key_X111", "Key_X111"},     {"Key_X111_", "Key_X111"},      {"Key_X111_x", "Key_X111"},
-      {"Key_X111_0", "Key_X111"},   {"Key_X999", "Key_X111"},       {"Key_P", "Key_X111"},
-      {"Key_Taken", "Key_X111"},    {"", "Key_X111"},
+  struct Case {
+    const char* carried;
+    const char* stored;
+    int episodes;
+  } cases[] = {
+      {"Key_X111_2", "Key_X111_2", 3}, {"Key_X111_12", "Key_X111_12", 3}, {"key_x111_3", "key_x111_3", 3},
+      {"Key_X111", "Key_X111", 3},     {"Key_X111_", "Key_X111", 3},      {"Key_X111_x", "Key_X111", 3},
+      {"Key_X111_0", "Key_X111", 3},   {"Key_P", "Key_X111", 3},          {"", "Key_X111", 3},
+      // Stored episodes of the series (season 9 episode 99, season 2 episode 2)
+      // the file renumbered.
+      {"Key_X999", "Key_X999", 2},     {"Key_Taken", "Key_Taken", 2},     {"KEY_TAKEN", "Key_Taken", 2},
   };
-  for (const auto& [carried, stored] : cases) {
+  for (const Case& c : cases) {
     sql("DELETE FROM Episodes");
-    // Taken IDs of other episodes: never reused.
     sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) VALUES ('Key_Taken', 'Key_X', '2', '2'), "
         "('Key_X999', 'Key_X', '9', '99')");
     ASSERT_TRUE(importText(oneSeries("X", QString("<Episode><EpisodeID>%1</EpisodeID><EpisodeNumber>11</EpisodeNumber>"
                                                   "<Title>Mine</Title></Episode>")
-                                              .arg(carried))))
-        << carried;
-    EXPECT_EQ(value("SELECT EpisodeID FROM Episodes WHERE EpisodeTitle = 'Mine'"), stored) << carried;
-    EXPECT_EQ(count("Episodes"), 3) << carried;
+                                              .arg(c.carried))))
+        << c.carried;
+    EXPECT_EQ(value("SELECT EpisodeID || '=' || Season || '/' || EpisodeNo FROM Episodes WHERE EpisodeTitle = 'Mine'"),
+              QString(c.stored) + "=1/11")
+        << c.carried;
+    EXPECT_EQ(count("Episodes"), c.episodes) << c.carried;
   }
-  // Taken by another episode (season 11 episode 1 under "_2"): the joined ID.
+  // An ID of another series is not this series' episode.
+  sql("DELETE FROM Episodes");
+  sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES "
+      "('Key_Y111', 'Key_Y', '1', '11', 'Other')");
+  ASSERT_TRUE(importText(oneSeries("X", "<Episode><EpisodeID>Key_Y111</EpisodeID><EpisodeNumber>11</EpisodeNumber>"
+                                        "<Title>Mine</Title></Episode>")));
+  EXPECT_EQ(value("SELECT group_concat(EpisodeID || ' ' || SeriesID || ' ' || EpisodeTitle, ';') FROM (SELECT * FROM "
+                  "Episodes ORDER BY EpisodeID)"),
+            "Key_X111 Key_X Mine;Key_Y111 Key_Y Other");
+  // Taken by another episode whose own season and number join alike (season
+  // 11 episode 1 under "_2"): that one is not the file's; the joined ID.
   sql("DELETE FROM Episodes");
   sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES "
       "('Key_X111_2', 'Key_X', '11', '1', 'Other')");
@@ -758,8 +847,10 @@ TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamingTheEpisode) {
             "Key_X111 Mine;Key_X111_2 Other");
 }
 
-// A stored episode whose season or number the user changed and locked is
-// still the file's episode; one changed without a lock is another episode.
+// A file episode without an ID of its own names the stored episode under its
+// joined ID: whatever the user made of that episode's season and number, it
+// is the file's episode; its locks keep what the user set, without a lock
+// the file's season and number come back. Never a second copy.
 TEST_F(TVSeriesFileTest, ALockedSeasonOrNumberStillFindsTheStoredEpisode) {
   struct Case {
     const char* season;
@@ -769,9 +860,9 @@ TEST_F(TVSeriesFileTest, ALockedSeasonOrNumberStillFindsTheStoredEpisode) {
   } cases[] = {
       {"1", "01", "EpisodeNumber", "Key_111=1/01 New"},
       {"Specials", "1", "SeasonName", "Key_111=Specials/1 New"},
-      {"1", "01", "", "Key_111=1/01 Old;Key_111_2=1/1 New"},
-      // Both changed: no longer the joined ID's episode, locked or not.
-      {"Specials", "01", "SeasonName,EpisodeNumber", "Key_111=Specials/01 Old;Key_111_2=1/1 New"},
+      {"1", "01", "", "Key_111=1/1 New"},
+      {"Specials", "01", "SeasonName,EpisodeNumber", "Key_111=Specials/01 New"},
+      {"Specials", "01", "", "Key_111=1/1 New"},
   };
   for (const Case& c : cases) {
     for (const char* t : {"Episodes", "Locks"}) sql(QString("DELETE FROM ") + t);
@@ -784,7 +875,105 @@ TEST_F(TVSeriesFileTest, ALockedSeasonOrNumberStillFindsTheStoredEpisode) {
     EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT EpisodeID || '=' || Season || '/' || EpisodeNo || ' ' "
                     "|| EpisodeTitle AS row FROM Episodes ORDER BY EpisodeID)"),
               c.rows)
-        << c.season << "/" << c.number;
+        << c.season << "/" << c.number << " " << c.locks;
+  }
+}
+
+// Two episodes of season 3, each under its own ID in the file, with cast. The
+// user renumbers or moves them after the first import, with or without a
+// lock, gives them a note and a disc; the same file again finds each under
+// its ID: no copy, no credit twice, the note and the disc stay.
+TEST_F(TVSeriesFileTest, AnEpisodeTheFileNamesByItsIdIsThatEpisode) {
+  auto ep = [](const char* id, const char* number, const char* who) {
+    return QString("<Episode><EpisodeID>%1</EpisodeID><EpisodeNumber>%2</EpisodeNumber><Title>Title %3</Title>"
+                   "<Cast><CastMember><Name>Cast %3</Name><Role>R</Role></CastMember></Cast>"
+                   "<Crew><CrewMember><Name>Crew %3</Name><Role>Director</Role></CrewMember></Crew></Episode>")
+        .arg(id, number, who);
+  };
+  const QString xml = "<Series><LanguageID>en-US</LanguageID><SeriesID>Key_X</SeriesID><OriginalTitle>X"
+                      "</OriginalTitle><Seasons><Season><SeasonName>3</SeasonName><Episodes>" +
+                      ep("Key_X305", "05", "Five") + ep("Key_X306", "06", "Six") +
+                      "</Episodes></Season></Seasons></Series>";
+  struct Change {
+    const char* id;
+    const char* season;
+    const char* number;
+    const char* locks;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Change> changes;
+    const char* rows;  // after the second import
+  } cases[] = {
+      {"padding and a letter", {{"Key_X305", "3", "5", ""}, {"Key_X306", "3", "06b", ""}},
+       "Key_X305=3/05 Title Five;Key_X306=3/06 Title Six"},
+      {"swapped", {{"Key_X305", "3", "06", ""}, {"Key_X306", "3", "05", ""}},
+       "Key_X305=3/05 Title Five;Key_X306=3/06 Title Six"},
+      {"another season", {{"Key_X305", "Specials", "05", ""}},
+       "Key_X305=3/05 Title Five;Key_X306=3/06 Title Six"},
+      {"locked number", {{"Key_X305", "3", "5", "EpisodeNumber"}},
+       "Key_X305=3/5 Title Five;Key_X306=3/06 Title Six"},
+      {"locked season", {{"Key_X305", "Specials", "05", "SeasonName"}},
+       "Key_X305=Specials/05 Title Five;Key_X306=3/06 Title Six"},
+      {"locked swap", {{"Key_X305", "3", "06", "EpisodeNumber"}, {"Key_X306", "3", "05", "EpisodeNumber"}},
+       "Key_X305=3/06 Title Five;Key_X306=3/05 Title Six"},
+      {"both locked", {{"Key_X305", "Specials", "1", "SeasonName,EpisodeNumber"}},
+       "Key_X305=Specials/1 Title Five;Key_X306=3/06 Title Six"},
+  };
+  for (const Case& c : cases) {
+    for (const char* t : {"Episodes", "TVCastCrew", "TVSeries", "Locks", "Profile2Episodes"})
+      sql(QString("DELETE FROM ") + t);
+    ASSERT_TRUE(importText(xml)) << c.name;
+    for (const Change& change : c.changes) {
+      sql("UPDATE Episodes SET Season = ?, EpisodeNo = ?, Notes = 'Mine' WHERE EpisodeID = ?",
+          {QString(change.season), QString(change.number), QString(change.id)});
+      sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Disc', ?)", {QString(change.id)});
+      for (const QString& lock : QString(change.locks).split(',', Qt::SkipEmptyParts))
+        sql("INSERT INTO Locks (ProfileID, LockName) VALUES (?, ?)", {QString(change.id), lock});
+    }
+    ASSERT_TRUE(importText(xml)) << c.name;
+    EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT EpisodeID || '=' || Season || '/' || EpisodeNo || ' ' "
+                    "|| EpisodeTitle AS row FROM Episodes ORDER BY EpisodeID)"),
+              c.rows)
+        << c.name;
+    EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT EpisodeID || ' ' || Name AS row FROM TVCastCrew "
+                    "ORDER BY EpisodeID, IsCast DESC)"),
+              "Key_X305 Cast Five;Key_X305 Crew Five;Key_X306 Cast Six;Key_X306 Crew Six")
+        << c.name;
+    EXPECT_EQ(count("Profile2Episodes"), qlonglong(c.changes.size())) << c.name;
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Episodes WHERE Notes = 'Mine'").toLongLong(), qlonglong(c.changes.size()))
+        << c.name;
+    // And a third import changes nothing more.
+    const QStringList second = DumpAllRows(db());
+    ASSERT_TRUE(importText(xml)) << c.name;
+    EXPECT_EQ(DumpAllRows(db()), second) << c.name;
+  }
+}
+
+// A file holding one season and number twice, each under its own ID: after
+// the user deletes the first, the next import brings it back under its ID and
+// never onto the second's row, which keeps its title, cast, note and disc.
+TEST_F(TVSeriesFileTest, ARowAnotherEpisodeOfTheFileNamesIsNeverTakenBySeasonAndNumber) {
+  auto ep = [](const char* id, const char* who) {
+    return QString("<Episode><EpisodeID>%1</EpisodeID><EpisodeNumber>5</EpisodeNumber><Title>Five %2</Title>"
+                   "<Cast><CastMember><Name>Cast %2</Name><Role>R</Role></CastMember></Cast></Episode>")
+        .arg(id, who);
+  };
+  for (const bool bFirst : {false, true}) {
+    for (const char* t : {"Episodes", "TVCastCrew", "TVSeries", "Profile2Episodes"}) sql(QString("DELETE FROM ") + t);
+    const QString a = ep("Key_X15", "A"), b = ep("Key_X15_2", "B");
+    const QString xml = oneSeries("X", bFirst ? b + a : a + b);
+    ASSERT_TRUE(importText(xml));
+    sql("UPDATE Episodes SET Notes = 'Mine' WHERE EpisodeID = 'Key_X15_2'");
+    sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Disc', 'Key_X15_2')");
+    DeleteEpisode("Key_X15");
+    ASSERT_TRUE(importText(xml));
+    EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT e.EpisodeID || ' ' || e.EpisodeTitle || ' ' || "
+                    "c.Name || ' ' || COALESCE(e.Notes, '') AS row FROM Episodes e LEFT JOIN TVCastCrew c ON "
+                    "c.EpisodeID = e.EpisodeID ORDER BY e.EpisodeID)"),
+              "Key_X15 Five A Cast A ;Key_X15_2 Five B Cast B Mine")
+        << bFirst;
+    EXPECT_EQ(value("SELECT group_concat(EpisodeID) FROM Profile2Episodes"), "Key_X15_2") << bFirst;
   }
 }
 
