@@ -66,24 +66,31 @@ void BM_ParseTVPoolList(benchmark::State& state) {
 BENCHMARK(BM_ParseTVPoolList)->Unit(benchmark::kMillisecond);
 // One series element of episodes episodes in one season, each with a cast
 // member; sameNumber gives every episode the number "1" (each still arrives
-// as an episode of its own).
-XmlDocument seriesOf(int episodes, bool sameNumber) {
+// as an episode of its own); carriesIds gives each the ID a collection writes
+// for it ("Key_B11", "Key_B11_2" ... when they share the number).
+XmlDocument seriesOf(int episodes, bool sameNumber, bool carriesIds) {
   QString xml = QStringLiteral("<Series><SeriesID>B</SeriesID><OriginalTitle>Bench</OriginalTitle><Seasons><Season>"
                                "<SeasonName>1</SeasonName><Episodes>");
-  for (int i = 1; i <= episodes; ++i)
-    xml += QStringLiteral("<Episode><EpisodeNumber>%1</EpisodeNumber><Title>Episode %2</Title><Cast><CastMember>"
-                          "<Name>Actor %2</Name><Role>Role</Role></CastMember></Cast></Episode>")
-               .arg(sameNumber ? 1 : i)
+  for (int i = 1; i <= episodes; ++i) {
+    const QString number = QString::number(sameNumber ? 1 : i);
+    const QString suffix = sameNumber && i > 1 ? QStringLiteral("_%1").arg(i) : QString();
+    const QString id =
+        carriesIds ? QStringLiteral("<EpisodeID>Key_B1") + number + suffix + QStringLiteral("</EpisodeID>") : QString();
+    xml += QStringLiteral("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><Title>Episode %3</Title><Cast><CastMember>"
+                          "<Name>Actor %3</Name><Role>Role</Role></CastMember></Cast></Episode>")
+               .arg(id, number)
                .arg(i);
+  }
   xml += QStringLiteral("</Episodes></Season></Seasons></Series>");
   return std::move(*XMLParse(xml));
 }
 
-// Arguments: episodes, whether all share one number. Each round imports the
-// series into a new database and then once more over it.
+// Arguments: episodes, whether all share one number, whether each carries its
+// ID. Each round imports the series into a new database and then once more
+// over it.
 void BM_ImportTVSeries(benchmark::State& state) {
   const int episodes = static_cast<int>(state.range(0));
-  const XmlDocument doc = seriesOf(episodes, state.range(1) != 0);
+  const XmlDocument doc = seriesOf(episodes, state.range(1) != 0, state.range(2) != 0);
   qlonglong stored = 0;
   for (auto _ : state) {
     CurrentDatabase = Database::openMemory();
@@ -99,10 +106,12 @@ void BM_ImportTVSeries(benchmark::State& state) {
   state.counters["episodes"] = static_cast<double>(stored);
 }
 BENCHMARK(BM_ImportTVSeries)
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({10000, 1})
-    ->Args({100000, 1})
+    ->Args({10000, 0, 0})
+    ->Args({100000, 0, 0})
+    ->Args({10000, 1, 0})
+    ->Args({100000, 1, 0})
+    ->Args({10000, 1, 1})
+    ->Args({100000, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 }  // namespace
