@@ -286,6 +286,13 @@ bool frmAssignEpisodes::eventFilter(QObject* watched, QEvent* e) {
     return copy;
   }
   if (copy) return true;  // the list's own copy of one cell would run first
+  // Enter or the space bar on a node does what a click does, for those who
+  // walk the tree by keyboard.
+  if (control == treeSeriesSeason_ &&
+      (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+    treeClicked(treeSeriesSeason_->currentItem());
+    return true;
+  }
   if (control == listEpisodes_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
     AddSelectedEpisodes();
     return true;

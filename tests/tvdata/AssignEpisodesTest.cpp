@@ -183,6 +183,20 @@ TEST_F(AssignTest, BothListsShowEveryNumberAsStored) {
   QStringList assigned;
   for (const QString& r : rows(w->listAssignedEpisodes())) assigned << r.section('|', 2, 2);
   EXPECT_EQ(assigned, (QStringList{"3", "12+13", "Pilot"}));
+  // The keyboard reaches the same: Enter closes and opens a series node and
+  // shows a season's episodes.
+  QTreeWidget* tree = w->treeSeriesSeason();
+  tree->setFocus();
+  tree->setCurrentItem(node(w, "Show"));
+  const bool open = node(w, "Show")->isExpanded();
+  QTest::keyClick(tree, Qt::Key_Return);
+  EXPECT_NE(node(w, "Show")->isExpanded(), open);
+  QTest::keyClick(tree, Qt::Key_Space);
+  EXPECT_EQ(node(w, "Show")->isExpanded(), open);
+  tree->setCurrentItem(node(w, "Show", "1"));
+  QTest::keyClick(tree, Qt::Key_Enter);
+  EXPECT_EQ(w->listEpisodes()->topLevelItemCount(), 3);
+  click(w, node(w, "Show", "2"));
   // Given back, they show as stored in the list of the season too.
   select(w->listAssignedEpisodes(), {"Show double", "Show pilot"});
   QTest::mouseClick(w->cbRemoveEpisode(), Qt::LeftButton);
