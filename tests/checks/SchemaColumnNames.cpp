@@ -65,6 +65,11 @@ QString decodedEscapes(QStringView body) {
   return out;
 }
 
+// Whether code joins a literal to what follows it ("..." + where).
+struct Joins {
+  bool after = false;
+};
+
 struct LiteralSpan {
   qsizetype begin;  // where the first of the joined literals starts in the text
   qsizetype end;    // after the last
@@ -73,9 +78,34 @@ struct LiteralSpan {
 struct ScannedSource {
   QList<SourceLiteral> literals;
   QList<LiteralSpan> spans;  // one for each literal
+  QList<Joins> joins;        // one for each literal
   QString code;  // the text with comments and preprocessor lines blanked, literals kept
   QString bare;  // the code with the literals blanked too
 };
+
+// How code joins the literal at span: past the macro that wraps it
+// (QStringLiteral("...")).
+Joins joinsOf(const QString& bare, const LiteralSpan& span) {
+  static const QStringList wrappers{"QStringLiteral", "QLatin1String", "QLatin1StringView", "QString::fromLatin1",
+                                    "QString::fromUtf8"};
+  auto back = [&](qsizetype k) {
+    while (k > 0 && bare[k - 1].isSpace()) --k;
+    return k;
+  };
+  auto forward = [&](qsizetype k) {
+    while (k < bare.size() && bare[k].isSpace()) ++k;
+    return k;
+  };
+  const qsizetype before = back(span.begin);
+  qsizetype after = forward(span.end);
+  if (before > 0 && bare[before - 1] == u'(' && after < bare.size() && bare[after] == u')') {
+    const qsizetype nameEnd = back(before - 1);
+    qsizetype nameStart = nameEnd;
+    while (nameStart > 0 && (isIdentChar(bare[nameStart - 1]) || bare[nameStart - 1] == u':')) --nameStart;
+    if (wrappers.contains(bare.mid(nameStart, nameEnd - nameStart))) after = forward(after + 1);
+  }
+  return {after < bare.size() && (bare[after] == u'+' || bare[after] == u'%')};
+}
 
 ScannedSource scanSource(const QString& s) {
   ScannedSource r;
@@ -180,6 +210,7 @@ ScannedSource scanSource(const QString& s) {
   for (const LiteralSpan& span : r.spans)
     for (qsizetype k = span.begin; k < span.end; ++k)
       if (r.bare[k] != u'\n') r.bare[k] = u' ';
+  for (const LiteralSpan& span : r.spans) r.joins.append(joinsOf(r.bare, span));
   return r;
 }
 
@@ -374,13 +405,21 @@ struct TextTables {
   bool bounds() const { return whole && !open && !tables.isEmpty(); }
 };
 
-TextTables tablesOf(const QList<SqlToken>& t, const SqlNames& known) {
+// A text is a statement when it starts one or has a FROM (not a JOIN only,
+// which continues a FROM that code began) at its own level. A text whose FROM
+// clause code continues leaves tables to code.
+TextTables tablesOf(const QList<SqlToken>& t, const SqlNames& known, Joins joins = {}) {
   static const QSet<QString> statements{"select", "insert", "update", "delete", "with",
                                         "create", "alter",  "drop",   "replace", "values"};
   static const QSet<QString> places{"from", "join", "into", "update", "table"};
+  static const QSet<QString> ownPlaces{"from", "into", "update", "table"};
+  static const QSet<QString> clauses{"select", "from",  "join",  "on",    "using", "where", "group",
+                                     "order",  "having", "limit", "union", "set",   "values"};
+  static const QSet<QString> fromClause{"from", "join", "on", "using"};
   TextTables r;
   r.whole = !t.isEmpty() && t[0].kind == SqlToken::Word && statements.contains(t[0].text.toLower());
   bool leftLevel = false;  // a bracket closed that the text did not open: the rest is an outer query's
+  QString lastClause;      // at the text's own level
   int depth = 0;
   for (qsizetype i = 0; i < t.size(); ++i) {
     if (isPunct(t, i, u'(')) ++depth;
@@ -388,12 +427,14 @@ TextTables tablesOf(const QList<SqlToken>& t, const SqlNames& known) {
       leftLevel = true;
       depth = 0;
     }
-    if (t[i].kind == SqlToken::Word && places.contains(t[i].text.toLower())) {
+    const QString lower = t[i].kind == SqlToken::Word ? t[i].text.toLower() : QString();
+    if (depth == 0 && clauses.contains(lower)) lastClause = lower;
+    if (places.contains(lower)) {
       const bool filled = i + 1 == t.size() || t[i + 1].kind == SqlToken::Placeholder ||
                           t[i + 1].kind == SqlToken::Parameter ||
                           (t[i + 1].kind == SqlToken::Quoted && t[i + 1].text.contains(u'%'));
       if (filled) r.open = true;
-      if (depth == 0) r.whole = true;
+      if (depth == 0 && ownPlaces.contains(lower)) r.whole = true;
       continue;
     }
     if (!isNameToken(t[i]) || isPunct(t, i - 1, u'.')) continue;
@@ -415,12 +456,14 @@ TextTables tablesOf(const QList<SqlToken>& t, const SqlNames& known) {
     if (k < t.size() && isNameToken(t[k]) && !keyword) r.aliases.insert(t[k].text.toLower(), word);
   }
   if (leftLevel) r.whole = false;
+  if (joins.after && fromClause.contains(lastClause)) r.open = true;
   return r;
 }
 
-QStringList unknownSqlNames(const QList<SqlToken>& t, const SqlNames& known, const FileDefinitions& defs) {
+QStringList unknownSqlNames(const QList<SqlToken>& t, Joins joins, const SqlNames& known,
+                            const FileDefinitions& defs) {
   QStringList out;
-  const TextTables tables = tablesOf(t, known);
+  const TextTables tables = tablesOf(t, known, joins);
   std::optional<FileDefinitions> own;  // what this text defines itself
   for (qsizetype i = 0; i < t.size(); ++i) {
     if (!isNameToken(t[i])) continue;
@@ -537,7 +580,7 @@ Tables sqlTablesBetween(const ScannedSource& s, qsizetype from, qsizetype to, co
   for (qsizetype i = 0; i < s.literals.size(); ++i) {
     if (s.spans[i].begin < from || s.spans[i].begin >= to || !IsSqlText(s.literals[i].text)) continue;
     texts.append(sqlTokens(s.literals[i].text));
-    const TextTables t = tablesOf(texts.last(), known);
+    const TextTables t = tablesOf(texts.last(), known, s.joins[i]);
     open = open || t.open;
     out.names.insert(t.tables);
   }
@@ -739,15 +782,17 @@ UnknownNames FindUnknownNames(const QList<SourceFile>& folder, const SqlNames& k
     ScannedSource scanned;
     QList<QList<SqlToken>> texts;
     QList<int> lines;
+    QList<Joins> joins;
   };
   std::vector<Read> reads;
   QList<QList<SqlToken>> all;
   for (const SourceFile& f : folder) {
-    Read r{&f, scanSource(f.text), {}, {}};
-    for (const SourceLiteral& l : r.scanned.literals) {
-      if (!IsSqlText(l.text)) continue;
-      r.texts.append(sqlTokens(l.text));
-      r.lines.append(l.line);
+    Read r{&f, scanSource(f.text), {}, {}, {}};
+    for (qsizetype i = 0; i < r.scanned.literals.size(); ++i) {
+      if (!IsSqlText(r.scanned.literals[i].text)) continue;
+      r.texts.append(sqlTokens(r.scanned.literals[i].text));
+      r.lines.append(r.scanned.literals[i].line);
+      r.joins.append(r.scanned.joins[i]);
     }
     all += r.texts;
     result.sqlTexts += static_cast<int>(r.texts.size());
@@ -769,7 +814,7 @@ UnknownNames FindUnknownNames(const QList<SourceFile>& folder, const SqlNames& k
   for (const Read& r : reads) {
     const QString file = r.file->name.isEmpty() ? QString() : r.file->name + u':';
     for (qsizetype i = 0; i < r.texts.size(); ++i)
-      for (const QString& word : unknownSqlNames(r.texts[i], names, defs))
+      for (const QString& word : unknownSqlNames(r.texts[i], r.joins[i], names, defs))
         result.faults << QStringLiteral("%1%2: SQL %3").arg(file).arg(r.lines[i]).arg(word);
     // The row variables and helpers of the file itself and of the folder's
     // headers it includes, directly or through another; the helpers the

@@ -12,7 +12,8 @@
 // expressions). A column must be one of the table its qualifier names
 // ("e.Season" with "Episodes e") or, unqualified, of a table the text names,
 // when the text is a statement or a piece with a FROM of its own and leaves no
-// table to code; otherwise of any table.
+// table to code ("FROM %1", "FROM " + table, a FROM clause that code
+// continues); otherwise of any table.
 //
 // A field name is a literal (or either literal of "cond ? A : B") passed to a
 // row's own functions (rs.text("Title"), row.setValue("ColType", v)) or passed
@@ -21,11 +22,12 @@
 // its folder defines. The rows are the variables, parameters and members
 // declared as Recordset or EditedRow in the file or in a header of its folder
 // that it includes (ctx.record of a context struct). Where the text says which
-// tables a row holds, the name must be a column of one of them: a record set
-// assigned from SQL text that names its tables and leaves none to code, an
-// edited row opened on a named table (EditedRow::Blank(db, "Episodes")); an
-// edited row whose table the code chooses holds one of the tables the folder
-// opens edited rows on.
+// tables a row holds, the name must be a column of one of them or a result
+// name its SQL gives: a record set assigned from SQL text (in place, or in the
+// variable it is given) that names its tables and leaves none to code, or
+// from openTable("Episodes"); an edited row opened on a named table
+// (EditedRow::Blank(db, "Episodes")). An edited row whose table the code
+// chooses holds one of the tables the folder opens edited rows on.
 #include <QList>
 #include <QMap>
 #include <QSet>

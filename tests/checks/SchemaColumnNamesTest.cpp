@@ -146,13 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "db.execute(\"UPDATE Profiles SET Title = ? WHERE ProfileID IN \"\n"
                   "           \"(SELECT ProfileID FROM Episodes WHERE EpisodeNo = ? AND Title <> '')\");\n",
                   {"1: SQL EpisodeNo, not in VideoFormat", "2: SQL Title, not in Episodes", "2: SQL Season, not in Profiles"}},
-        NamesCase{"texts that leave their tables to code read any table's columns",
+        NamesCase{"texts that leave tables to code read any table's columns, but an alias's are its table's",
                   "db.execute(QStringLiteral(\"SELECT * FROM %1 WHERE EpisodeNo = ?\").arg(table));\n"
                   "db.execute(\"SELECT EpisodeNo FROM \" + table + \" WHERE Season = ?\");\n"
                   "sql += \" AND Title <> '' AND ProfileID IN (SELECT ProfileID FROM Genres)\";\n"
                   "sql = \"SELECT Title FROM Profiles p WHERE \" + filter;\n"
-                  "sql += \" p.Title <> '' AND EXISTS (SELECT 1 FROM Genres g WHERE g.ProfileID = p.ProfileID)\";\n",
-                  {}},
+                  "sql += \" p.Title <> '' AND EXISTS (SELECT 1 FROM Genres g WHERE g.ProfileID = p.ProfileID)\";\n"
+                  "sql = QStringLiteral(\"SELECT Title, EpisodeNo FROM Profiles p \") + joins + QStringLiteral(\" WHERE Season = ?\");\n"
+                  "sql += \" INNER JOIN Episodes e ON e.SeriesID = p.ProfileID WHERE Title <> e.Title\";\n",
+                  {"7: SQL Title, not in Episodes"}},
         NamesCase{"a record set reads the columns of the tables its SQL names",
                   "Recordset rs = db.openRecordset(QStringLiteral(\"SELECT * FROM VideoFormat WHERE ProfileID = ?\"), {id});\n"
                   "a = rs.value(QStringLiteral(\"LetterBox\")).toBool() || rs.text(\"EpisodeNo\") == n;\n"
