@@ -152,9 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "sql += \" AND Title <> '' AND ProfileID IN (SELECT ProfileID FROM Genres)\";\n"
                   "sql = \"SELECT Title FROM Profiles p WHERE \" + filter;\n"
                   "sql += \" p.Title <> '' AND EXISTS (SELECT 1 FROM Genres g WHERE g.ProfileID = p.ProfileID)\";\n"
-                  "sql = QStringLiteral(\"SELECT Title, EpisodeNo FROM Profiles p \") + joins + QStringLiteral(\" WHERE Season = ?\");\n"
+                  "sql = QStringLiteral(\"SELECT Title, EpisodeNo FROM Profiles p \") + joins +\n"
+                  "      QStringLiteral(\" WHERE Season = ?\");\n"
                   "sql += \" INNER JOIN Episodes e ON e.SeriesID = p.ProfileID WHERE Title <> e.Title\";\n",
-                  {"7: SQL Title, not in Episodes"}},
+                  {"8: SQL Title, not in Episodes"}},
         NamesCase{"a record set reads the columns of the tables its SQL names",
                   "Recordset rs = db.openRecordset(QStringLiteral(\"SELECT * FROM VideoFormat WHERE ProfileID = ?\"), {id});\n"
                   "a = rs.value(QStringLiteral(\"LetterBox\")).toBool() || rs.text(\"EpisodeNo\") == n;\n"
