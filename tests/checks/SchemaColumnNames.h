@@ -1,20 +1,33 @@
 #pragma once
 // Finds table and column names that the program's sources spell out but the
-// schema does not have: in SQL text and in the literal field names read from
-// or written to a record set. A renamed column otherwise fails only when a
-// user reaches the statement.
+// schema does not have, or not in the table they are read from: in SQL text
+// and in the literal field names read from or written to a row. A renamed
+// column otherwise fails only when a user reaches the statement.
 //
 // The reading is textual. A string literal (adjacent literals joined) is SQL
 // text when it holds an SQL word in capitals and reads as no sentence; its
 // words are checked unless they are SQL's own (keywords, functions,
 // collations, parameters, the "%1" of a text filled in by code) or names the
 // SQL of the same folder defines (AS names, table aliases, common table
-// expressions). A field name is a literal passed to a record set's own
-// functions (rs.text("Title")) or passed right after a record set to a
-// function whose next parameter is named as a column (FlagColumn(rs,
-// "IsVoice")); it must be a column or a name the SQL of its folder defines.
-// The record sets are the variables and parameters the file declares as
-// Recordset.
+// expressions). A column must be one of the table its qualifier names
+// ("e.Season" with "Episodes e") or, unqualified, of a table the text names,
+// when the text is a statement or a piece with a FROM of its own and leaves no
+// table to code ("FROM %1", "FROM " + table, a FROM clause that code
+// continues); otherwise of any table.
+//
+// A field name is a literal (or either literal of "cond ? A : B") passed to a
+// row's own functions (rs.text("Title"), row.setValue("ColType", v)) or passed
+// right after a record set to a function whose next parameter is named as a
+// column (FlagColumn(rs, "IsVoice")); it must be a column or a name the SQL of
+// its folder defines. The rows are the variables, parameters and members
+// declared as Recordset or EditedRow in the file or in a header of its folder
+// that it includes (ctx.record of a context struct). Where the text says which
+// tables a row holds, the name must be a column of one of them or a result
+// name its SQL gives: a record set assigned from SQL text (in place, or in the
+// variable it is given) that names its tables and leaves none to code, or
+// from openTable("Episodes"); an edited row opened on a named table
+// (EditedRow::Blank(db, "Episodes")). An edited row whose table the code
+// chooses holds one of the tables the folder opens edited rows on.
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -27,6 +40,7 @@ class Database;
 struct SqlNames {
   QSet<QString> tables;
   QSet<QString> columns;  // of every table
+  QMap<QString, QSet<QString>> tableColumns;  // of each table and view
   QSet<QString> indexes;
   // The schema table and the table-valued pragma functions, with their
   // columns: known to a file only where its SQL names them.

@@ -1,6 +1,7 @@
 // Every table and column name the sources spell out (in SQL text and as the
-// field names of record sets) exists in the schema as a new database and the
-// upgrade of an old one make it. A renamed column is found here, not by a user
+// field names of record sets and edited rows) exists in the schema as a new
+// database and the upgrade of an old one make it, in the table it is read from
+// where the source says which. A renamed column is found here, not by a user
 // who reaches the statement.
 #include <gtest/gtest.h>
 
@@ -139,6 +140,56 @@ INSTANTIATE_TEST_SUITE_P(
                   "  \"WHERE Award = ?1 AND Year = :year AND %1 = ? AND \\\"%2\\\" LIKE 'Titel%' -- Titel\\n\");\n"
                   "db.execute(\"PRAGMA temp_store = MEMORY\");\n",
                   {}},
+        NamesCase{"a column of another table than the text names",
+                  "db.execute(\"SELECT * FROM VideoFormat WHERE EpisodeNo = ?\", {n});\n"
+                  "db.execute(\"SELECT e.Title FROM Episodes e JOIN Profiles p ON p.Season = e.Season\");\n"
+                  "db.execute(\"UPDATE Profiles SET Title = ? WHERE ProfileID IN \"\n"
+                  "           \"(SELECT ProfileID FROM Episodes WHERE EpisodeNo = ? AND Title <> '')\");\n",
+                  {"1: SQL EpisodeNo, not in VideoFormat", "2: SQL Title, not in Episodes", "2: SQL Season, not in Profiles"}},
+        NamesCase{"texts that leave tables to code read any table's columns, but an alias's are its table's",
+                  "db.execute(QStringLiteral(\"SELECT * FROM %1 WHERE EpisodeNo = ?\").arg(table));\n"
+                  "db.execute(\"SELECT EpisodeNo FROM \" + table + \" WHERE Season = ?\");\n"
+                  "sql += \" AND Title <> '' AND ProfileID IN (SELECT ProfileID FROM Genres)\";\n"
+                  "sql = \"SELECT Title FROM Profiles p WHERE \" + filter;\n"
+                  "sql += \" p.Title <> '' AND EXISTS (SELECT 1 FROM Genres g WHERE g.ProfileID = p.ProfileID)\";\n"
+                  "sql = QStringLiteral(\"SELECT Title, EpisodeNo FROM Profiles p \") + joins +\n"
+                  "      QStringLiteral(\" WHERE Season = ?\");\n"
+                  "sql += \" INNER JOIN Episodes e ON e.SeriesID = p.ProfileID WHERE Title <> e.Title\";\n",
+                  {"8: SQL Title, not in Episodes"}},
+        NamesCase{"a record set reads the columns of the tables its SQL names",
+                  "Recordset rs = db.openRecordset(QStringLiteral(\"SELECT * FROM VideoFormat WHERE ProfileID = ?\"), {id});\n"
+                  "a = rs.value(QStringLiteral(\"LetterBox\")).toBool() || rs.text(\"EpisodeNo\") == n;\n"
+                  "rs = db.openRecordset(\"SELECT e.*, p.Title FROM Episodes e, Profiles p\");\n"
+                  "b = rs.text(\"EpisodeNo\") + rs.text(\"Title\") + rs.text(\"LetterBox\");\n"
+                  "for (Recordset all = db.openRecordset(\"SELECT * FROM \" + table); !all.eof(); all.moveNext())\n"
+                  "  c = all.text(\"LetterBox\") + all.text(\"EpisodeNo\");\n"
+                  "void f(Recordset& rs) { d = rs.text(\"EpisodeNo\") + rs.text(flag ? \"Genre\" : \"Genra\"); }\n"
+                  "Recordset added = db.openTable(QStringLiteral(\"Episodes\"));\n"
+                  "added.setValue(QStringLiteral(\"ColType\"), t);\n"
+                  "const QString sql = isEpisode ? QStringLiteral(\"SELECT * FROM TVCastCrew WHERE %1\")\n"
+                  "                              : QStringLiteral(\"SELECT * FROM CastCrew WHERE %1\");\n"
+                  "for (Recordset credits = db.openRecordset(sql.arg(kind)); !credits.eof(); credits.moveNext())\n"
+                  "  x = credits.text(\"IsRegular\") + credits.text(\"Genre\");\n"
+                  "void g(const QString& sql) { Recordset given = db.openRecordset(sql); y = given.text(\"Genre\"); }\n",
+                  {"2: field EpisodeNo, not in VideoFormat", "4: field LetterBox, not in Episodes, Profiles",
+                   "7: field Genra", "9: field ColType, not in Episodes", "13: field Genre, not in CastCrew, TVCastCrew"}},
+        NamesCase{"the row a record editor holds, opened on a table or on one the code chooses",
+                  "void load(Loaded& d, bool isEpisode) {\n"
+                  "  d.row = EditedRow::Blank(db, QStringLiteral(\"Episodes\"));\n"
+                  "  d.row.setValue(QStringLiteral(\"EpisodeNo\"), n);\n"
+                  "  d.row.setValue(QStringLiteral(\"ColType\"), t);\n"
+                  "  d.row = EditedRow::Open(db, QStringLiteral(\"Profiles\"), id);\n"
+                  "  d.row.setValue(QStringLiteral(\"ColType\"), t);\n"
+                  "  d.row = EditedRow::Open(db, isEpisode ? episodes : profiles, id);\n"
+                  "  d.row.setValue(\"ColTyp\", t);\n}\n"
+                  "struct Loaded { EditedRow row; };\n"
+                  "void save(EditedRow& row_) {\n"
+                  "  EditedRow editedRow = row_;\n"
+                  "  x = editedRow.value(QStringLiteral(\"EpisodNo\")).toString() + row_.displayText(\"Airdate\");\n"
+                  "  row_.setText(isEpisode ? QStringLiteral(\"EpisodeTitle\") : QStringLiteral(\"Titel\"), text);\n"
+                  "  y = row_.value(\"LetterBox\");\n}\n",
+                  {"4: field ColType, not in Episodes", "8: field ColTyp", "13: field EpisodNo", "14: field Titel",
+                   "15: field LetterBox, not in Episodes, Profiles"}},
         NamesCase{"texts that only quote SQL, and other lookups by name",
                   "message(\"This query changes data. Only a SELECT query can be used as a row source.\");\n"
                   "label(\"Example: SELECT Name FROM Cast WHERE Name LIKE 'An*'\");\n"
@@ -168,6 +219,22 @@ TEST(SchemaColumnNames, AFolderSharesItsDefinitions) {
   EXPECT_EQ(FindUnknownNames(folder, newDatabaseNames()).faults, QStringList{"Lists.cpp:2: field RealSrot"});
 }
 
+// A row a header declares (the record of a context struct) is read in the
+// files that include the header, directly or through another, and only there.
+TEST(SchemaColumnNames, ARowAHeaderDeclaresIsReadWhereItIsIncluded) {
+  const QList<SourceFile> folder{
+      {"skins/SkinParser.h", "class Recordset;\nstruct SkinContext {\n  Recordset& record;\n  bool isEpisode;\n};\n"},
+      {"skins/SkinTextTags.h", "#include \"skins/SkinParser.h\"\nQString GetDPTitle(const SkinContext& ctx);\n"},
+      {"skins/SkinTextTags.cpp",
+       "#include \"skins/SkinTextTags.h\"\n"
+       "QString GetDPTitle(const SkinContext& ctx) {\n"
+       "  return ctx.record.text(QStringLiteral(\"Titel\")) + ctx.record.text(QStringLiteral(\"Title\")) +\n"
+       "         ctx.record.text(ctx.isEpisode ? QStringLiteral(\"EpisodeNo\") : QStringLiteral(\"UPS\"));\n}\n"},
+      {"skins/SkinNotes.cpp", "#include \"core/Settings.h\"\nQString note() { return record.text(\"Titel\"); }\n"}};
+  EXPECT_EQ(FindUnknownNames(folder, newDatabaseNames()).faults,
+            (QStringList{"skins/SkinTextTags.cpp:3: field Titel", "skins/SkinTextTags.cpp:4: field UPS"}));
+}
+
 // Every source file of the program, folder by folder.
 TEST(SchemaColumnNames, EveryNameTheSourcesUseIsInTheSchema) {
   SqlNames names = schemaNames();
@@ -192,7 +259,8 @@ TEST(SchemaColumnNames, EveryNameTheSourcesUseIsInTheSchema) {
     fields += found.fields;
     faults += found.faults;
   }
-  EXPECT_TRUE(faults.isEmpty()) << "Names that no table of the schema has:\n" << faults.join('\n').toStdString();
+  EXPECT_TRUE(faults.isEmpty()) << "Names that no table of the schema has, or not the table they are read from:\n"
+                                << faults.join('\n').toStdString();
   // (A reading that found nothing would pass on any tree.)
   EXPECT_GT(sqlTexts, 0);
   EXPECT_GT(fields, 0);

@@ -563,8 +563,26 @@ TEST(HTMLOfflineSite, AnUnchangedSiteIsExportedAgainIntoAReadOnlyFolder) {
       QFile::setPermissions(folder, writable ? p | QFile::WriteOwner | QFile::WriteUser : p & ~write);
     }
   };
-  // The user's folder (skins, covers) and the folders above it open to
-  // another user for reading.
+  // The program's html folder as a copy in the user's folder: the checkout
+  // may lie in a folder that another user cannot enter.
+  const QString program = c.user.path() + "program/";
+  const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+  const auto enterable = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+  for (QDirIterator files(HTMLProgramFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+       files.hasNext();) {
+    const QString source = files.next();
+    const QString target = program + "html/" + source.mid(HTMLProgramFolder().size());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
+    QFile::setPermissions(target, readable);
+  }
+  for (QDirIterator dirs(program, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); dirs.hasNext();)
+    QFile::setPermissions(dirs.next(), enterable);
+  QFile::setPermissions(program, enterable);
+  ASSERT_TRUE(QFileInfo::exists(program + "html/index.html"));
+  ProgramFolder = program;  // the fixture sets it back
+  // The user's folder (skins, covers, the copy) and the folders above it
+  // open to another user for reading.
   for (QString dir = QDir::cleanPath(c.user.path()); dir.startsWith(QDir::tempPath() + "/");
        dir = QFileInfo(dir).absolutePath())
     QFile::setPermissions(dir, QFile::permissions(dir) | QFile::ReadOther | QFile::ExeOther);

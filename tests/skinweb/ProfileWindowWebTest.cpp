@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include "core/Globals.h"
@@ -82,8 +83,19 @@ TEST(ProfileWindowWeb, TextPagesRunNoScriptAndOpenWebLinksOutside) {
   w.f->Tabs->bar()->setCurrentIndex(1);
   w.f->GetProfileInfo("Key_1");
   ASSERT_TRUE(w.loaded(w.f->Overview, "HTMLTempOverview.html").contains("site"));
-  QTest::qWait(300);
   QWebEngineView* view = w.f->Overview->view();
+  // Loaded, the document stands as its parse left it (read by the program's
+  // own script world, which runs where page scripts do not): no script gave
+  // it a title, and the engine heard of none.
+  QVariant state;
+  bool answered = false;
+  view->page()->runJavaScript("[document.readyState, document.title]", QWebEngineScript::ApplicationWorld,
+                              [&](const QVariant& v) {
+                                state = v;
+                                answered = true;
+                              });
+  ASSERT_TRUE(waitFor([&] { return answered; }));
+  EXPECT_EQ(state.toStringList(), (QStringList{"complete", ""}));
   EXPECT_NE(view->page()->title(), "ran");
   // A click on the link (target "_blank") opens it in the default browser; the pane stays.
   QWidget* surface = view->focusProxy() ? view->focusProxy() : view;

@@ -21,6 +21,7 @@
 #include "skins/SkinFiles.h"
 #include "skins/SkinWebView.h"
 #include "skins/frmEditSkin.h"
+#include "skinweb/PageLoads.h"
 #include "support/TestSupport.h"
 
 extern bool SkinWebDisplayAvailable;
@@ -94,9 +95,6 @@ TEST(SkinEditorPreview, ShowsTheUnsavedTextOnTheShownRecordAndClosingStillAsks) 
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
   ASSERT_TRUE(editor.WebSkin());
   EXPECT_TRUE(waitFor([&] { return editor.WebSkin()->isVisible(); }));
-  QTest::qWait(300);
-  EXPECT_EQ(editor.mapToGlobal(QPoint(0, 0)), place);  // the browser does not move the window
-  EXPECT_FALSE(editor.textSkin()->isVisible());
   QWebEnginePage* page = editor.WebSkin()->page();
   const QString script =
       "(function(){ var w = document.getElementById('w'), t = document.getElementById('t'),"
@@ -107,14 +105,20 @@ TEST(SkinEditorPreview, ShowsTheUnsavedTextOnTheShownRecordAndClosingStillAsks) 
     shown = f.run(page, script).toList();
     return shown.size() == 3 && shown[0].toString() == "Unsaved" && shown[2].toInt() >= 0;
   })) << page->url().toString().toStdString();
+  // Once the preview shows, the browser has not moved the window.
+  EXPECT_EQ(editor.mapToGlobal(QPoint(0, 0)), place);
+  EXPECT_FALSE(editor.textSkin()->isVisible());
   EXPECT_EQ(shown[1].toString(), "Contempt");  // the main window's record
   EXPECT_EQ(shown[2].toInt(), 3);               // the skin's own image
   EXPECT_EQ(readBytes(folder + "Skin.html"), saved);
   EXPECT_TRUE(editor.TextChanged());
 
   // The preview keeps the web pane's guard: a page script cannot leave.
-  f.run(page, "location.href = 'http://example.invalid/'");
-  QTest::qWait(300);
+  const std::optional<PageLoadEnd> left =
+      NextLoadEnd(page, [&] { f.run(page, "location.href = 'http://example.invalid/'"); });
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->url, QUrl("http://example.invalid/"));
+  EXPECT_EQ(left->status, QWebEngineLoadingInfo::LoadStoppedStatus);
   EXPECT_TRUE(page->url().toLocalFile().endsWith("Temp.html")) << page->url().toString().toStdString();
 
   // Back on the text, then closing: the edits are still asked about.

@@ -21,6 +21,7 @@
 #include "skins/SkinRender.h"
 #include "skins/SkinWebView.h"
 #include "skins/WebPaneController.h"
+#include "skinweb/PageLoads.h"
 #include "support/TestSupport.h"
 
 extern bool SkinWebDisplayAvailable;
@@ -68,6 +69,10 @@ struct PaneFixture {
     return waitFor([&] { return page()->url().toLocalFile().endsWith("Temp.html") && !loaded.isEmpty() &&
                                 loaded.last().at(0).toBool(); });
   }
+  // Runs a script that starts a navigation, until the engine has ended it.
+  std::optional<PageLoadEnd> navigateByScript(const QString& script) {
+    return NextLoadEnd(page(), [&] { run(script); });
+  }
   QVariant run(const QString& script) {
     QVariant result;
     bool done = false;
@@ -96,9 +101,15 @@ TEST(SkinWeb, PersonLinkOpensTheAppearances) {
   NEED_DISPLAY();
   PaneFixture f;
   ASSERT_TRUE(f.load("<a id='p' href=\"" + ActorLink("Ann Lee", "1962") + "\">Ann</a>"));
-  // A page script cannot follow the link by itself, at once or with a script's click.
-  f.run("document.getElementById('p').click(); location.href = document.getElementById('p').href;");
-  QTest::qWait(1200);
+  // A page script cannot follow the link by itself, with a script's click or
+  // at once: the program refuses each navigation, and nothing opens.
+  for (const char* script :
+       {"document.getElementById('p').click()", "location.href = document.getElementById('p').href"}) {
+    const std::optional<PageLoadEnd> end = f.navigateByScript(script);
+    ASSERT_TRUE(end) << script;
+    EXPECT_TRUE(end->url.query().startsWith("actorid=")) << end->url.toString().toStdString();
+    EXPECT_EQ(end->status, QWebEngineLoadingInfo::LoadStoppedStatus) << script;
+  }
   EXPECT_TRUE(f.w.calls.isEmpty());
   EXPECT_FALSE(ListViewWindow(false) && ListViewWindow(false)->isVisible());
   f.click("#p");
@@ -133,8 +144,10 @@ TEST(SkinWeb, ScriptsCannotLeaveThePaneOrReadFiles) {
                      "fetch('" + PathToFileURL(UserDataFolder + "Settings.ini") + "').then(r => r.text())"
                      ".then(t => fetched = t, e => fetched = 'refused');</script>"));
   EXPECT_EQ_SOON(f.run("fetched").toString(), "refused");
-  f.run("location.href = 'http://example.invalid/'");
-  QTest::qWait(300);
+  const std::optional<PageLoadEnd> end = f.navigateByScript("location.href = 'http://example.invalid/'");
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->url, QUrl("http://example.invalid/"));
+  EXPECT_EQ(end->status, QWebEngineLoadingInfo::LoadStoppedStatus);
   EXPECT_TRUE(f.page()->url().toLocalFile().endsWith("Temp.html"));
   EXPECT_TRUE(f.prompts.opened.empty());
 }
