@@ -322,3 +322,70 @@ TEST_F(RecordEditorTest, TheValueColumnOpensWideEnoughAndNoControlsOverlap) {
   // Name and Value together fit the list: neither is cut off at the right.
   EXPECT_LE(value + list->columnWidth(1), list->viewport()->width());
 }
+
+namespace {
+// Answers as ScriptedPrompts does, but takes the focus first, as the message
+// box of the running program does when it opens.
+struct FocusTakingPrompts : ScriptedPrompts {
+  MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                    std::optional<MsgResult> def, QWidget* owner) override {
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+    return ScriptedPrompts::message(text, buttons, icon, title, def, owner);
+  }
+};
+}  // namespace
+
+TEST_F(RecordEditorTest, AValueBeingTypedWhenTheWindowClosesIsStoredOnlyOnYes) {
+  FocusTakingPrompts asking;
+  setPrompts(&asking);
+  struct Restore {
+    ScriptedPrompts& p;
+    ~Restore() { setPrompts(&p); }
+  } restore{prompts};
+  const struct {
+    const char* how;  // "exit": the window's own Exit; "close": its close, as File > Exit closes it
+    MsgResult answer;
+    const char* stored;
+    bool stays;
+  } cases[] = {{"exit", MsgResult::No, "$", false},    {"close", MsgResult::No, "$", false},
+               {"exit", MsgResult::Cancel, "$", true}, {"close", MsgResult::Cancel, "$", true},
+               {"exit", MsgResult::Yes, "XY", false},  {"close", MsgResult::Yes, "XY", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " " + std::to_string(int(c.answer)));
+    sql("DELETE FROM Currencies");
+    sql("INSERT INTO Currencies (CurrencyID, CurrencyName, CurrencySymbol) VALUES ('USD', 'Dollar', '$')");
+    asking.asked.clear();
+    frmEditMultiUse w("SELECT * FROM Currencies", {}, "", "Edit Currencies", false, nullptr);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // A click in the value cell, then typing without Enter.
+    QTreeWidgetItem* symbol = field(w, "CurrencySymbol");
+    ASSERT_NE(symbol, nullptr);
+    const QRect cell = w.listCurrent()->visualItemRect(symbol);
+    const int valueX = w.listCurrent()->header()->sectionViewportPosition(0) + 5;
+    QTest::mouseClick(w.listCurrent()->viewport(), Qt::LeftButton, {}, QPoint(valueX, cell.center().y()));
+    QLineEdit* editor = openEditor(w);
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, "XY");
+    ASSERT_TRUE(editor->hasFocus());
+    asking.button(c.answer);
+    if (QString(c.how) == "exit") QTest::mouseClick(w.cbExit(), Qt::LeftButton);
+    else w.close();
+    QApplication::processEvents();
+    EXPECT_EQ(asking.asked.size(), 1u);
+    EXPECT_EQ(rows("SELECT CurrencySymbol FROM Currencies"), QStringList({c.stored}));
+    EXPECT_EQ(w.isVisible(), c.stays);
+    if (c.stays) {  // Cancel: the typed value is still in its cell
+      QLineEdit* again = openEditor(w);
+      ASSERT_NE(again, nullptr);
+      EXPECT_EQ(again->text(), "XY");
+      EXPECT_EQ(field(w, "CurrencySymbol")->text(0), "$");
+      asking.button(MsgResult::No);
+      w.close();
+      EXPECT_EQ(rows("SELECT CurrencySymbol FROM Currencies"), QStringList({"$"}));
+    }
+  }
+}
