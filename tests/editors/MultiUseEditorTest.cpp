@@ -345,47 +345,57 @@ TEST_F(RecordEditorTest, AValueBeingTypedWhenTheWindowClosesIsStoredOnlyOnYes) {
   const struct {
     const char* how;  // "exit": the window's own Exit; "close": its close, as File > Exit closes it
     MsgResult answer;
-    const char* stored;
+    const char *field, *typed;
+    const char* stored;  // the field's value afterwards
     bool stays;
-  } cases[] = {{"exit", MsgResult::No, "$", false},    {"close", MsgResult::No, "$", false},
-               {"exit", MsgResult::Cancel, "$", true}, {"close", MsgResult::Cancel, "$", true},
-               {"exit", MsgResult::Yes, "XY", false},  {"close", MsgResult::Yes, "XY", false}};
+    size_t asked;  // the question, and a refusal
+  } cases[] = {{"exit", MsgResult::No, "CurrencySymbol", "XY", "$", false, 1},
+               {"close", MsgResult::No, "CurrencySymbol", "XY", "$", false, 1},
+               {"exit", MsgResult::Cancel, "CurrencySymbol", "XY", "$", true, 1},
+               {"close", MsgResult::Cancel, "CurrencySymbol", "XY", "$", true, 1},
+               {"exit", MsgResult::Yes, "CurrencySymbol", "XY", "XY", false, 1},
+               {"close", MsgResult::Yes, "CurrencySymbol", "XY", "XY", false, 1},
+               // Yes on a value the field refuses: said, and typed on in its cell.
+               {"close", MsgResult::Yes, "CurrencyID", "EUROPE", "USD", true, 2}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.how) + " " + std::to_string(int(c.answer)));
+    SCOPED_TRACE(std::string(c.how) + " " + std::to_string(int(c.answer)) + " " + c.field);
     sql("DELETE FROM Currencies");
     sql("INSERT INTO Currencies (CurrencyID, CurrencyName, CurrencySymbol) VALUES ('USD', 'Dollar', '$')");
+    const QString storedValue = QString("SELECT %1 FROM Currencies").arg(c.field);
     asking.asked.clear();
     frmEditMultiUse w("SELECT * FROM Currencies", {}, "", "Edit Currencies", false, nullptr);
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     // A click in the value cell, then typing without Enter.
-    QTreeWidgetItem* symbol = field(w, "CurrencySymbol");
-    ASSERT_NE(symbol, nullptr);
-    const QRect cell = w.listCurrent()->visualItemRect(symbol);
+    QTreeWidgetItem* row = field(w, c.field);
+    ASSERT_NE(row, nullptr);
+    const QRect cell = w.listCurrent()->visualItemRect(row);
     const int valueX = w.listCurrent()->header()->sectionViewportPosition(0) + 5;
     QTest::mouseClick(w.listCurrent()->viewport(), Qt::LeftButton, {}, QPoint(valueX, cell.center().y()));
     QLineEdit* editor = openEditor(w);
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
     editor->selectAll();
-    QTest::keyClicks(editor, "XY");
+    QTest::keyClicks(editor, c.typed);
     ASSERT_TRUE(editor->hasFocus());
     asking.button(c.answer);
     if (QString(c.how) == "exit") QTest::mouseClick(w.cbExit(), Qt::LeftButton);
     else w.close();
     QApplication::processEvents();
-    EXPECT_EQ(asking.asked.size(), 1u);
-    EXPECT_EQ(rows("SELECT CurrencySymbol FROM Currencies"), QStringList({c.stored}));
+    EXPECT_EQ(asking.asked.size(), c.asked);
+    EXPECT_EQ(asking.asked.at(0).text, "There are unsaved changes! Save now?");
+    EXPECT_EQ(rows(storedValue), QStringList({c.stored}));
     EXPECT_EQ(w.isVisible(), c.stays);
-    if (c.stays) {  // Cancel: the typed value is still in its cell
+    if (c.stays) {  // the typed value is still in its cell
       QLineEdit* again = openEditor(w);
       ASSERT_NE(again, nullptr);
-      EXPECT_EQ(again->text(), "XY");
-      EXPECT_EQ(field(w, "CurrencySymbol")->text(0), "$");
+      EXPECT_EQ(again->text(), c.typed);
+      EXPECT_EQ(field(w, c.field)->text(0), c.stored);
       asking.button(MsgResult::No);
       w.close();
-      EXPECT_EQ(rows("SELECT CurrencySymbol FROM Currencies"), QStringList({"$"}));
+      EXPECT_FALSE(w.isVisible());
+      EXPECT_EQ(rows(storedValue), QStringList({c.stored}));
     }
   }
 }
