@@ -48,8 +48,14 @@ int CreditList::takeLoneEmptyOrAddNew(const CreditRow& proto) {
 
 int CreditList::addDivider(const CreditRow& proto, const QString& caption) {
   const int at = takeLoneEmptyOrAddNew(proto);
-  rows_[at].dividerTag = true;
-  rows_[at].role = caption;
+  CreditRow& divider = rows_[at];
+  divider.dividerTag = true;
+  divider.role = caption;
+  // A divider carries no flag.
+  divider.uncredited.clear();
+  divider.voice.clear();
+  divider.regular.clear();
+  divider.creditOnly.clear();
   return at;
 }
 
@@ -167,10 +173,11 @@ std::vector<StoredCredit> RowsToStore(const std::vector<CreditRow>& rows, bool i
     c.role = role.trimmed();
     c.position = static_cast<int>(i) + 1;
     c.birthYear = StoredBirthYear(r.birthYear);
-    c.uncredited = IsX(r.uncredited);
-    c.voice = isCast && IsX(r.voice);
-    c.creditOnly = isCast && IsX(r.creditOnly);
-    c.regular = IsX(r.regular);
+    // A divider is stored without flags.
+    c.uncredited = !divider && IsX(r.uncredited);
+    c.voice = !divider && isCast && IsX(r.voice);
+    c.creditOnly = !divider && isCast && IsX(r.creditOnly);
+    c.regular = !divider && IsX(r.regular);
     c.divider = divider;
     out.push_back(std::move(c));
   }

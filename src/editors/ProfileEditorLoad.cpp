@@ -116,13 +116,15 @@ ProfileEditorData LoadProfileEditorData(const QString& id, bool isEpisode, const
     a.encoding = Translate(rs.text(QStringLiteral("Compression")));
     a.channels = Translate(rs.text(QStringLiteral("Channels")));
   }
-  d.subtitles = column(db, QStringLiteral("SELECT Subtitle FROM Subtitles WHERE ProfileID = ?"), key, true);
-  d.genres = column(db, QStringLiteral("SELECT Genre FROM Genres WHERE ProfileID = ?"), key, true);
+  // The lists in the order they are stored (the first genre is the title's
+  // genre for the skins).
+  d.subtitles = column(db, QStringLiteral("SELECT Subtitle FROM Subtitles WHERE ProfileID = ? ORDER BY rowid"), key, true);
+  d.genres = column(db, QStringLiteral("SELECT Genre FROM Genres WHERE ProfileID = ? ORDER BY rowid"), key, true);
   for (Recordset rs = db.openRecordset(
-           QStringLiteral("SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY Type, Studio"), key);
+           QStringLiteral("SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY rowid"), key);
        !rs.eof(); rs.moveNext())
     d.studios.push_back({Translate(rs.text(QStringLiteral("Studio"))), rs.text(QStringLiteral("Type"))});
-  d.features = column(db, QStringLiteral("SELECT Feature FROM Features WHERE ProfileID = ?"), key, true);
+  d.features = column(db, QStringLiteral("SELECT Feature FROM Features WHERE ProfileID = ? ORDER BY rowid"), key, true);
 
   {
     Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM VideoFormat WHERE ProfileID = ?"), key);

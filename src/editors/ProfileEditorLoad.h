@@ -37,8 +37,8 @@ struct ProfileEditorData {
   bool noSeries = false;
 
   std::array<EditorAudioRow, 16> audio;  // row n-1 holds the track of OrderPos n
-  QStringList subtitles, genres, features;  // translated
-  std::vector<EditorStudioRow> studios;     // ordered by type, then studio
+  QStringList subtitles, genres, features;  // translated, in stored order
+  std::vector<EditorStudioRow> studios;     // in stored order
 
   bool hasVideoFormat = false;
   QString aspectRatio;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <tuple>
 
 #include "core/Globals.h"
@@ -50,11 +51,55 @@ void writeRow(Database& db, const EditedRow& row, const QString& originalId) {
     throw DbError(Translate(QStringLiteral("The record is no longer in the database.")));
 }
 
-void replaceList(Database& db, const char* table, const char* column, const QString& id, const QStringList& values) {
-  db.executeChecked(QStringLiteral("DELETE FROM %1 WHERE ProfileID = ?").arg(QLatin1String(table)), {id});
-  for (const QString& v : values)
-    db.execute(QStringLiteral("INSERT INTO %1 (ProfileID, %2) VALUES (?, ?)").arg(QLatin1String(table), QLatin1String(column)),
-               {id, ReverseTranslate(v)});
+// Makes the record's rows of a list table hold entries (each the values of
+// columns), in that order: the table's row order is the list's order. Rows of
+// entries no longer listed are deleted; the rows before the first entry whose
+// place changed stay as they are, those from there on are written again in
+// the new order. So an entry added at the end, or one removed, leaves every
+// other row untouched. An entry listed twice is stored once.
+void storeListInOrder(Database& db, const char* table, const QStringList& columns, const QString& id,
+                      const std::vector<QStringList>& entries) {
+  struct Stored {
+    qlonglong rowid;
+    QStringList values;
+  };
+  std::vector<Stored> stored;
+  const QString list = columns.join(QStringLiteral(", "));
+  for (Recordset rs = db.openRecordset(
+           QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ProfileID = ? ORDER BY rowid").arg(list, QLatin1String(table)),
+           {id});
+       !rs.eof(); rs.moveNext()) {
+    Stored row{rs.value(0).toLongLong(), {}};
+    for (int i = 1; i < rs.fieldCount(); ++i) row.values << (rs.value(i).isNull() ? QString() : rs.value(i).toString());
+    stored.push_back(std::move(row));
+  }
+  const auto deleteRow = [&](const Stored& row) {
+    db.executeChecked(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QLatin1String(table)), {row.rowid});
+  };
+  std::vector<Stored> kept;
+  for (Stored& row : stored) {
+    if (std::find(entries.begin(), entries.end(), row.values) == entries.end()) deleteRow(row);
+    else kept.push_back(std::move(row));
+  }
+  size_t same = 0;
+  while (same < kept.size() && same < entries.size() && kept[same].values == entries[same]) ++same;
+  for (size_t i = same; i < kept.size(); ++i) deleteRow(kept[i]);
+  QStringList marks;
+  for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  const QString insert = QStringLiteral("INSERT INTO %1 (ProfileID, %2) VALUES (?, %3)")
+                             .arg(QLatin1String(table), list, marks.join(QStringLiteral(", ")));
+  for (size_t i = same; i < entries.size(); ++i) {
+    DbParams params{id};
+    for (const QString& value : entries[i]) params.push_back(value);
+    // A second entry with the same key is not stored again.
+    db.execute(insert, params);
+  }
+}
+
+void storeSimpleList(Database& db, const char* table, const char* column, const QString& id, const QStringList& shown) {
+  std::vector<QStringList> entries;
+  for (const QString& text : shown) entries.push_back({ReverseTranslate(text)});
+  storeListInOrder(db, table, {QLatin1String(column)}, id, entries);
 }
 }  // namespace
 
@@ -184,21 +229,21 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
                    {id, n + 1, cell(a.content), cell(a.encoding), cell(a.channels)});
       }
     }
-    if (subtitlesEdited) replaceList(db, "Subtitles", "Subtitle", id, v.subtitles);
+    if (subtitlesEdited) storeSimpleList(db, "Subtitles", "Subtitle", id, v.subtitles);
     if (studiosEdited) {
-      db.executeChecked(QStringLiteral("DELETE FROM Studios WHERE ProfileID = ?"), {id});
+      std::vector<QStringList> entries;
       for (const EditorStudioRow& s : v.studios)
-        if (!s.studio.isEmpty())
-          db.execute(QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, ?)"),
-                     {id, s.studio, ReverseTranslate(s.type)});
+        if (!s.studio.isEmpty()) entries.push_back({s.studio, ReverseTranslate(s.type)});
+      storeListInOrder(db, "Studios", {QStringLiteral("Studio"), QStringLiteral("Type")}, id, entries);
     }
-    if (genresEdited) replaceList(db, "Genres", "Genre", id, v.genres);
-    if (featuresEdited) replaceList(db, "Features", "Feature", id, v.features);
+    if (genresEdited) storeSimpleList(db, "Genres", "Genre", id, v.genres);
+    if (featuresEdited) storeSimpleList(db, "Features", "Feature", id, v.features);
     if (videoEdited) {
       db.executeChecked(QStringLiteral("DELETE FROM VideoFormat WHERE ProfileID = ?"), {id});
       if (hasVideo) {
-        QString standard = v.hdDetail;
-        if (v.standard == ProfileEditorValues::Standard::PAL) standard = QStringLiteral("PAL");
+        QString standard;
+        if (v.standard == ProfileEditorValues::Standard::HD) standard = v.hdDetail;
+        else if (v.standard == ProfileEditorValues::Standard::PAL) standard = QStringLiteral("PAL");
         else if (v.standard == ProfileEditorValues::Standard::NTSC) standard = QStringLiteral("NTSC");
         db.executeChecked(QStringLiteral("INSERT INTO VideoFormat (ProfileID, AspectRatio, LetterBox, PanAndScan, "
                                          "FullFrame, F16X9, VideoStandard) VALUES (?, ?, ?, ?, ?, ?, ?)"),

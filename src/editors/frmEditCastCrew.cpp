@@ -377,11 +377,14 @@ void frmEditCastCrew::ShowCredit(int index) {
     else fillRoles(isCast_ ? CastRoleSuggestions() : CrewRoleSuggestions());
     comboRole_->setEditText(r.role);
     textBirthYear_->setText(r.birthYear);
-    checkIsUncredited_->setChecked(IsX(r.uncredited));
-    if (isCast_) checkIsVoice_->setChecked(IsX(r.voice));
-    if (isEpisode_) checkIsRegular_->setChecked(IsX(r.regular));
-    if (isCast_) checkCreditOnly_->setChecked(IsX(r.creditOnly));
   }
+  // The flag boxes always show the row's own flags; a divider has none.
+  checkIsUncredited_->setChecked(IsX(r.uncredited));
+  if (isCast_) checkIsVoice_->setChecked(IsX(r.voice));
+  if (isEpisode_) checkIsRegular_->setChecked(IsX(r.regular));
+  if (isCast_) checkCreditOnly_->setChecked(IsX(r.creditOnly));
+  for (QCheckBox* box : {checkIsUncredited_, checkIsVoice_, checkIsRegular_, checkCreditOnly_})
+    box->setEnabled(!r.dividerTag);
   --showing_;
 }
 
@@ -391,25 +394,23 @@ void frmEditCastCrew::focusName() {
 
 // ---- editing ----
 
-CreditRow frmEditCastCrew::newRowFromBoxes() const {
+CreditRow frmEditCastCrew::newCreditRow() const {
+  // A new credit starts with no flags (the boxes show the selected credit's);
+  // a new crew credit takes the role the role box shows.
   CreditRow r;
-  r.uncredited = flagCell(checkIsUncredited_->isChecked());
-  if (isCast_) r.voice = flagCell(checkIsVoice_->isChecked());
-  else r.role = comboRole_->currentText();
-  if (isEpisode_) r.regular = flagCell(checkIsRegular_->isChecked());
-  if (isCast_) r.creditOnly = flagCell(checkCreditOnly_->isChecked());
+  if (!isCast_) r.role = comboRole_->currentText();
   return r;
 }
 
 void frmEditCastCrew::AddNewCredit() {
-  list_.addNew(newRowFromBoxes());
+  list_.addNew(newCreditRow());
   refreshList();
   ShowCredit(list_.selected());
   focusName();
 }
 
 void frmEditCastCrew::AddDivider() {
-  list_.addDivider(newRowFromBoxes(), tr_("[Divider]"));
+  list_.addDivider(newCreditRow(), tr_("[Divider]"));
   refreshList();
   ShowCredit(list_.selected());
   focusName();
@@ -418,7 +419,7 @@ void frmEditCastCrew::AddDivider() {
 void frmEditCastCrew::AddCreditToList(const QString& name, const QString& role) {
   // The empty row an empty list starts with takes the first entry picked, so
   // the picked credits are stored from position 1.
-  list_.takeLoneEmptyOrAddNew(newRowFromBoxes());
+  list_.takeLoneEmptyOrAddNew(newCreditRow());
   refreshList();
   ShowCredit(list_.selected());
   focusName();

@@ -77,7 +77,7 @@ class frmEditCastCrew : public QWidget {
  private:
   void buildControls();
   void setColumnWidths();
-  CreditRow newRowFromBoxes() const;
+  CreditRow newCreditRow() const;
 
   void AddNewCredit();
   void AddDivider();

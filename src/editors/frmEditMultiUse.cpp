@@ -120,6 +120,9 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
   cbExit_ = makeButton(this, "cbExit", "Exit");
   cbOKMultiLine_ = makeButton(this, "cbOKMultiLine", "OK");
   cbCancelMultiLine_ = makeButton(this, "cbCancelMultiLine", "Cancel");
+  // A click on Exit leaves a value being typed in its cell, so Exit asks
+  // about it (taking the focus would store it unasked).
+  cbExit_->setFocusPolicy(Qt::TabFocus);
   cbOKMultiLine_->hide();
   cbCancelMultiLine_->hide();
 
@@ -527,19 +530,41 @@ void frmEditMultiUse::done(int result) {
   // (in its cell or in the multi-line box) is not stored yet.
   if (!finished_ && hasPendingEdit()) {
     const bool multiLine = multiLineField_ >= 0;
+    // The typed value leaves its cell before the question is asked: the
+    // question's window takes the focus, and a cell that loses the focus
+    // stores what it holds. It is stored only on Yes.
+    QString typed;
+    int field = -1;
+    if (!multiLine) {
+      for (const QLineEdit* e : listCurrent_->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible() && e->isModified()) typed = e->text();
+      if (const QTreeWidgetItem* row = listCurrent_->currentItem()) field = row->data(kName, kPositionRole).toInt();
+      EndOpenEdit(listCurrent_, false);
+    }
+    const auto rowOf = [this](int f) -> QTreeWidgetItem* {
+      for (int i = 0; i < listCurrent_->topLevelItemCount(); ++i)
+        if (listCurrent_->topLevelItem(i)->data(kName, kPositionRole).toInt() == f) return listCurrent_->topLevelItem(i);
+      return nullptr;
+    };
     switch (AskToSaveChanges(this)) {
       case MsgResult::Yes:
         editRefused_ = false;
         if (multiLine) closeMultiLine(true);
-        else EndOpenEdit(listCurrent_, true);
+        else if (QTreeWidgetItem* row = rowOf(field)) takeEdit(row, typed);
         // A refused value stays in its edit, with the window.
         if (editRefused_ || multiLineField_ >= 0) return;
         break;
       case MsgResult::No:
         if (multiLine) closeMultiLine(false);
-        else EndOpenEdit(listCurrent_, false);
         break;
-      default: return;
+      default:
+        // Cancel: the value is typed on where it was.
+        if (QTreeWidgetItem* row = multiLine ? nullptr : rowOf(field)) {
+          retyping_ = typed;
+          EditField(row);
+          retyping_.reset();
+        }
+        return;
     }
   }
   if (!finished_) {

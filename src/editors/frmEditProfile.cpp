@@ -166,6 +166,9 @@ frmEditProfile::frmEditProfile(QWidget* owner, const QString& id, bool isEpisode
     w->setVisible(!isEpisode_);
   c_.comboRatio->addItems({"2.35", "2.20", "1.85", "1.78", "1.66", "1.33"});
   c_.comboHDDetails->addItems({"720p", "1080i", "1080p", "1080/24p"});
+  // The lists offer values; a record without video data shows none of them.
+  c_.comboRatio->setCurrentIndex(-1);
+  c_.comboHDDetails->setCurrentIndex(-1);
   c_.cbOK->setEnabled(false);
   connect(qApp, &QApplication::focusChanged, this, &frmEditProfile::focusChanged);
   // Sub-editors that store their own rows under the profile's key at once.
@@ -280,12 +283,13 @@ void frmEditProfile::buildControls() {
   row1->addWidget(c_.frameLocks, 3);
 
   const auto addList = [this](QHBoxLayout* row, QGroupBox*& f, const char* frameName, const char* caption,
-                              QListWidget*& list, const char* listName, bool sorted, QComboBox*& box,
+                              QListWidget*& list, const char* listName, QComboBox*& box,
                               const char* comboName, QPushButton*& add, const char* addName, QPushButton*& remove,
                               const char* removeName, QVBoxLayout* buttonsBelow) {
     f = frame(this, frameName, caption);
     auto* l = new QVBoxLayout(f);
-    list = listBox(f, listName, sorted);
+    // Entries keep the order they are stored in; a new one goes to the end.
+    list = listBox(f, listName, false);
     box = combo(f, comboName, true);
     l->addWidget(list, 1);
     l->addWidget(box);
@@ -303,7 +307,7 @@ void frmEditProfile::buildControls() {
       row->addWidget(f, 1);
     }
   };
-  addList(row2, c_.frameSubtitles, "frameSubtitles", "Subtitles", c_.listSubtitles, "listSubtitles", true,
+  addList(row2, c_.frameSubtitles, "frameSubtitles", "Subtitles", c_.listSubtitles, "listSubtitles",
           c_.comboSubtitles, "comboSubtitles", c_.cbAddSubtitle, "cbAddSubtitle", c_.cbRemoveSubtitle,
           "cbRemoveSubtitle", nullptr);
 
@@ -370,9 +374,9 @@ void frmEditProfile::buildControls() {
   }
   row2->addWidget(c_.frameStudios, 2);
 
-  addList(row3, c_.frameGenres, "frameGenres", "Genres", c_.listGenres, "listGenres", true, c_.comboGenres,
+  addList(row3, c_.frameGenres, "frameGenres", "Genres", c_.listGenres, "listGenres", c_.comboGenres,
           "comboGenres", c_.cbAddGenre, "cbAddGenre", c_.cbRemoveGenre, "cbRemoveGenre", nullptr);
-  addList(row3, c_.frameFeatures, "frameFeatures", "Features", c_.listFeatures, "listFeatures", false, c_.comboFeatures,
+  addList(row3, c_.frameFeatures, "frameFeatures", "Features", c_.listFeatures, "listFeatures", c_.comboFeatures,
           "comboFeatures", c_.cbAddFeature, "cbAddFeature", c_.cbRemoveFeature, "cbRemoveFeature", new QVBoxLayout);
 
   c_.frameCredits = frame(this, "frameCredits", "Credits");

@@ -144,6 +144,8 @@ class frmEditProfile : public QWidget {
   void addListEntry(QComboBox* box, QListWidget* list);
   QTreeWidgetItem* selectedStudio() const;
   void addStudioToList();
+  // Moves the selected studio row one place up or down.
+  void moveStudio(bool up);
   void refillCurrencies();
   void copyCredits(bool cast);
   // Save without closing the window: true once the record is stored.

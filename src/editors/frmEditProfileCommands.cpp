@@ -78,6 +78,22 @@ void frmEditProfile::connectCommands() {
         addListEntry(box, list);
         return true;
       }
+    // Ctrl+Up and Ctrl+Down move the selected entry of a list (the lists are
+    // stored in the order shown).
+    const bool ctrlOnly = (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (ctrlOnly && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)) {
+      const bool up = e->key() == Qt::Key_Up;
+      for (QListWidget* list : {c_.listSubtitles, c_.listGenres, c_.listFeatures})
+        if (watched == list) {
+          if (QListWidgetItem* item = list->currentItem(); item && item->isSelected())
+            MoveListItem(list, list->row(item), up);
+          return true;
+        }
+      if (watched == c_.listStudios) {
+        moveStudio(up);
+        return true;
+      }
+    }
     if (watched == c_.textPurchaseDate && e->key() == Qt::Key_Period &&
         (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
       c_.textPurchaseDate->setText(GeneralDateText(QDateTime(QDate::currentDate(), QTime(0, 0))));
@@ -90,6 +106,10 @@ void frmEditProfile::connectCommands() {
     if (box->lineEdit()) box->lineEdit()->installEventFilter(keys);
   }
   c_.textPurchaseDate->installEventFilter(keys);
+  for (QWidget* list : std::initializer_list<QWidget*>{c_.listSubtitles, c_.listGenres, c_.listFeatures, c_.listStudios}) {
+    list->installEventFilter(keys);
+    list->setToolTip(tr_("Ctrl+Up and Ctrl+Down move the selected entry"));
+  }
 
   // Studios: the two boxes edit the selected row; typing with none selected starts one.
   InstallComboAutoComplete(c_.comboStudios);
@@ -181,6 +201,19 @@ void frmEditProfile::addStudioToList() {
   row->setSelected(true);
 }
 
+void frmEditProfile::moveStudio(bool up) {
+  QTreeWidgetItem* row = selectedStudio();
+  if (!row) return;
+  const int at = c_.listStudios->indexOfTopLevelItem(row);
+  const int to = up ? at - 1 : at + 1;
+  if (to < 0 || to >= c_.listStudios->topLevelItemCount()) return;
+  c_.listStudios->takeTopLevelItem(at);
+  c_.listStudios->insertTopLevelItem(to, row);
+  c_.listStudios->clearSelection();
+  c_.listStudios->setCurrentItem(row);
+  row->setSelected(true);
+}
+
 void frmEditProfile::refillCurrencies() {
   const QString srp = c_.comboSRP->currentText();
   const QString price = c_.comboPriceCur->currentText();
@@ -220,7 +253,8 @@ ProfileEditorValues frmEditProfile::CurrentValues() const {
   v.anamorphic = c_.cAnamorph->checkState() != Qt::Unchecked;
   using S = ProfileEditorValues::Standard;
   v.standard = c_.oPAL->isChecked() ? S::PAL : c_.oNTSC->isChecked() ? S::NTSC : c_.oHDDetail->isChecked() ? S::HD : S::None;
-  v.hdDetail = c_.comboHDDetails->currentText();
+  // The HD text counts only while its option is chosen.
+  if (v.standard == S::HD) v.hdDetail = c_.comboHDDetails->currentText();
   for (int i = 0; i < c_.listLocks->count(); ++i) {
     const QListWidgetItem* item = c_.listLocks->item(i);
     v.offeredLocks << item->data(kLockNameRole).toString();

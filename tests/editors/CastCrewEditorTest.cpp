@@ -56,7 +56,7 @@ TEST_F(CastCrewEditorTest, EpisodeShowsItsOwnCreditsWithRegulars) {
   EXPECT_EQ(shown(e), (QStringList{"Bob|Thief|1||||", "Ann|Cop|2|||X|"}));
 }
 
-TEST_F(CastCrewEditorTest, AddingInsertsAfterTheSelectionAndTakesOverTheBoxes) {
+TEST_F(CastCrewEditorTest, AddingInsertsAfterTheSelectionWithoutTheSelectedFlags) {
   for (int i = 0; i < 5; ++i) cast(QString("N%1").arg(i + 1), "R", i + 1);
   frmEditCastCrew* e = open("P1", false, true);
   clickRow(e, 2);
@@ -67,7 +67,8 @@ TEST_F(CastCrewEditorTest, AddingInsertsAfterTheSelectionAndTakesOverTheBoxes) {
   EXPECT_EQ(positions(e), (QStringList{"1", "2", "3", "4", "5", "6"}));
   EXPECT_EQ(selectedRow(e), 3);
   EXPECT_EQ(shown(e)[2], "N3|R|3|X|||");  // the box wrote the selected row
-  EXPECT_EQ(shown(e)[3], "||4|X|||");     // the new credit took over "uncredited"
+  EXPECT_EQ(shown(e)[3], "||4||||");      // the new credit starts with no flag
+  EXPECT_FALSE(e->checkIsUncredited()->isChecked());
   // Typing goes into the new row.
   QTest::keyClicks(e->textName(), "Neu");
   EXPECT_EQ(names(e)[3], "Neu");
@@ -91,6 +92,50 @@ TEST_F(CastCrewEditorTest, NewCrewCreditTakesTheRoleShown) {
   EXPECT_GT(e->comboRole()->count(), 20);  // the crew roles of the mapping
   key(e->textName(), Qt::Key_F5);
   EXPECT_EQ(shown(e), (QStringList{"Carl|Director|1||||", "|Director|2||||"}));
+}
+
+TEST_F(CastCrewEditorTest, ANewCreditOrDividerNeverTakesTheFlagsOfTheSelectedOne) {
+  const struct {
+    bool isCast;
+    bool episode;
+  } cases[] = {{true, false}, {false, false}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.isCast) + std::to_string(c.episode));
+    const QString id = c.episode ? "E1" : "P1";
+    if (c.episode) tvCredit(id, "Ann", "Lead", 1, c.isCast);
+    else cast("Ann", "Lead", 1, id, c.isCast);
+    frmEditCastCrew* e = open(id, c.episode, c.isCast);
+    clickRow(e, 0);
+    // Every flag the kind has ticked on the selected credit.
+    for (QCheckBox* box : {e->checkIsUncredited(), e->checkIsVoice(), e->checkIsRegular(), e->checkCreditOnly()})
+      if (box->isVisible()) QTest::mouseClick(box, Qt::LeftButton);
+    const QString flagged = shown(e)[0];
+    EXPECT_TRUE(flagged.endsWith(c.isCast ? (c.episode ? "|X|X|X|X" : "|X|X||X") : (c.episode ? "|X||X|" : "|X|||")))
+        << flagged.toStdString();
+    key(e->listCredits(), Qt::Key_F7);
+    EXPECT_EQ(shown(e)[1], "|[Divider]|2||||");
+    for (QCheckBox* box : {e->checkIsUncredited(), e->checkIsVoice(), e->checkIsRegular(), e->checkCreditOnly()}) {
+      EXPECT_FALSE(box->isChecked());
+      EXPECT_FALSE(box->isEnabled());  // a divider carries no flag
+    }
+    QTest::keyClicks(e->textName(), "Guests");
+    // A credit added while the flagged one is selected.
+    clickRow(e, 0);
+    key(e->listCredits(), Qt::Key_F5);
+    QTest::keyClicks(e->textName(), "Bob");
+    EXPECT_EQ(shown(e)[1], c.isCast ? "Bob||2||||" : "Bob|Lead|2||||") << shown(e).join(" / ").toStdString();
+    for (QCheckBox* box : {e->checkIsUncredited(), e->checkIsVoice(), e->checkIsRegular(), e->checkCreditOnly()}) {
+      EXPECT_FALSE(box->isChecked());
+      EXPECT_TRUE(box->isEnabled());
+    }
+    QTest::mouseClick(e->cbOK(), Qt::LeftButton);
+    QApplication::processEvents();
+    const QStringList rows = stored(id, c.episode, c.isCast);
+    ASSERT_EQ(rows.size(), 3) << rows.join(" / ").toStdString();
+    EXPECT_TRUE(rows[0].contains("|U")) << rows[0].toStdString();
+    EXPECT_EQ(rows[1], c.isCast ? "2:Bob||0" : "2:Bob|Lead|0");
+    EXPECT_EQ(rows[2], "3:Guests|[Divider]|0");
+  }
 }
 
 TEST_F(CastCrewEditorTest, KeysOnTheEdgesOfTheList) {
@@ -130,6 +175,9 @@ TEST_F(CastCrewEditorTest, KeysOnTheEdgesOfTheList) {
   EXPECT_EQ(selectedRow(e), 1);
   // Removing the only row empties name and role, not the birth year or flags.
   key(e->listCredits(), Qt::Key_F6);
+  key(e->listCredits(), Qt::Key_F6);
+  key(e->listCredits(), Qt::Key_F5);
+  EXPECT_EQ(shown(e), QStringList{"||1||||"});
   clickRow(e, 0);
   e->textBirthYear()->setText("1950");
   QTest::mouseClick(e->checkIsVoice(), Qt::LeftButton);

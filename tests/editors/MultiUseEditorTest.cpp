@@ -322,3 +322,80 @@ TEST_F(RecordEditorTest, TheValueColumnOpensWideEnoughAndNoControlsOverlap) {
   // Name and Value together fit the list: neither is cut off at the right.
   EXPECT_LE(value + list->columnWidth(1), list->viewport()->width());
 }
+
+namespace {
+// Answers as ScriptedPrompts does, but takes the focus first, as the message
+// box of the running program does when it opens.
+struct FocusTakingPrompts : ScriptedPrompts {
+  MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                    std::optional<MsgResult> def, QWidget* owner) override {
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+    return ScriptedPrompts::message(text, buttons, icon, title, def, owner);
+  }
+};
+}  // namespace
+
+TEST_F(RecordEditorTest, AValueBeingTypedWhenTheWindowClosesIsStoredOnlyOnYes) {
+  FocusTakingPrompts asking;
+  setPrompts(&asking);
+  struct Restore {
+    ScriptedPrompts& p;
+    ~Restore() { setPrompts(&p); }
+  } restore{prompts};
+  const struct {
+    const char* how;  // "exit": the window's own Exit; "close": its close, as File > Exit closes it
+    MsgResult answer;
+    const char *field, *typed;
+    const char* stored;  // the field's value afterwards
+    bool stays;
+    size_t asked;  // the question, and a refusal
+  } cases[] = {{"exit", MsgResult::No, "CurrencySymbol", "XY", "$", false, 1},
+               {"close", MsgResult::No, "CurrencySymbol", "XY", "$", false, 1},
+               {"exit", MsgResult::Cancel, "CurrencySymbol", "XY", "$", true, 1},
+               {"close", MsgResult::Cancel, "CurrencySymbol", "XY", "$", true, 1},
+               {"exit", MsgResult::Yes, "CurrencySymbol", "XY", "XY", false, 1},
+               {"close", MsgResult::Yes, "CurrencySymbol", "XY", "XY", false, 1},
+               // Yes on a value the field refuses: said, and typed on in its cell.
+               {"close", MsgResult::Yes, "CurrencyID", "EUROPE", "USD", true, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " " + std::to_string(int(c.answer)) + " " + c.field);
+    sql("DELETE FROM Currencies");
+    sql("INSERT INTO Currencies (CurrencyID, CurrencyName, CurrencySymbol) VALUES ('USD', 'Dollar', '$')");
+    const QString storedValue = QString("SELECT %1 FROM Currencies").arg(c.field);
+    asking.asked.clear();
+    frmEditMultiUse w("SELECT * FROM Currencies", {}, "", "Edit Currencies", false, nullptr);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // A click in the value cell, then typing without Enter.
+    QTreeWidgetItem* row = field(w, c.field);
+    ASSERT_NE(row, nullptr);
+    const QRect cell = w.listCurrent()->visualItemRect(row);
+    const int valueX = w.listCurrent()->header()->sectionViewportPosition(0) + 5;
+    QTest::mouseClick(w.listCurrent()->viewport(), Qt::LeftButton, {}, QPoint(valueX, cell.center().y()));
+    QLineEdit* editor = openEditor(w);
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, c.typed);
+    ASSERT_TRUE(editor->hasFocus());
+    asking.button(c.answer);
+    if (QString(c.how) == "exit") QTest::mouseClick(w.cbExit(), Qt::LeftButton);
+    else w.close();
+    QApplication::processEvents();
+    EXPECT_EQ(asking.asked.size(), c.asked);
+    EXPECT_EQ(asking.asked.at(0).text, "There are unsaved changes! Save now?");
+    EXPECT_EQ(rows(storedValue), QStringList({c.stored}));
+    EXPECT_EQ(w.isVisible(), c.stays);
+    if (c.stays) {  // the typed value is still in its cell
+      QLineEdit* again = openEditor(w);
+      ASSERT_NE(again, nullptr);
+      EXPECT_EQ(again->text(), c.typed);
+      EXPECT_EQ(field(w, c.field)->text(0), c.stored);
+      asking.button(MsgResult::No);
+      w.close();
+      EXPECT_FALSE(w.isVisible());
+      EXPECT_EQ(rows(storedValue), QStringList({c.stored}));
+    }
+  }
+}

@@ -100,7 +100,7 @@ TEST_F(EditorTest, LoadReadsTheRecordsListsLocksAndPurchase) {
   EXPECT_EQ(d.videoStandard, "");
   EXPECT_TRUE(d.letterBox && d.anamorphic && !d.panScan);
   ASSERT_EQ(d.studios.size(), 2u);
-  EXPECT_EQ(d.studios[0].studio, "Regency");  // ordered by type, then name
+  EXPECT_EQ(d.studios[0].studio, "Warner");  // in the order stored
   EXPECT_EQ(d.studioTypeChoices.first(), "Media Company");
   EXPECT_EQ(d.studioTypeChoices.count("Media Company"), 1);
   EXPECT_EQ(d.currencies, QStringList({"EUR", "USD"}));

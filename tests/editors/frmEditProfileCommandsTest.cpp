@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QCheckBox>
+#include <QRegularExpression>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -66,7 +68,7 @@ TEST_F(RecordEditorTest, ListsTakeTheBoxesTextsAndRegionsExcludeEachOther) {
   EXPECT_EQ(u.listGenres->count(), 4);
   u.comboSubtitles->setEditText("French");
   QTest::keyClick(u.comboSubtitles->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(Editor::texts(u.listSubtitles), QStringList({"French", "German"}));
+  EXPECT_EQ(Editor::texts(u.listSubtitles), QStringList({"German", "French"}));  // at the end
   u.listFeatures->clearSelection();
   QTest::mouseClick(u.cbRemoveFeature, Qt::LeftButton);  // none selected: nothing
   EXPECT_EQ(u.listFeatures->count(), 1);
@@ -105,13 +107,13 @@ TEST_F(RecordEditorTest, StudioBoxesChangedWithoutTypingReachTheSelectedStudioAn
   Editor e("P", false);
   const auto& u = e.ui();
   QTreeWidget* studios = u.listStudios;
-  ASSERT_EQ(studios->topLevelItem(0)->text(0), "Regency");
-  QTest::mouseClick(studios->viewport(), Qt::LeftButton, {}, studios->visualItemRect(studios->topLevelItem(0)).center());
+  ASSERT_EQ(studios->topLevelItem(1)->text(0), "Regency");
+  QTest::mouseClick(studios->viewport(), Qt::LeftButton, {}, studios->visualItemRect(studios->topLevelItem(1)).center());
   EXPECT_EQ(u.comboStudios->currentText(), "Regency");
   // As a screen reader sets a box's text: no key is typed.
   u.comboStudios->lineEdit()->setText("Regency Films");
   u.comboStudioType->setEditText("Studio");
-  EXPECT_EQ(studios->topLevelItem(0)->text(0) + "|" + studios->topLevelItem(0)->text(1), "Regency Films|Studio");
+  EXPECT_EQ(studios->topLevelItem(1)->text(0) + "|" + studios->topLevelItem(1)->text(1), "Regency Films|Studio");
   EXPECT_EQ(studios->topLevelItemCount(), 2);
   QTest::mouseClick(u.cbOK, Qt::LeftButton);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -123,7 +125,7 @@ TEST_F(RecordEditorTest, StudioBoxesChangedWithoutTypingReachTheSelectedStudioAn
 TEST_F(RecordEditorTest, TheStudioNameBoxShowsTheStartOfALongName) {
   addFullProfile("P");
   const QString longName = "Regency Enterprises and Warner Bros. Pictures International Distribution";
-  sql("UPDATE Studios SET Studio = ? WHERE Studio = 'Regency'", {longName});
+  sql("UPDATE Studios SET Studio = ? WHERE Studio = 'Warner'", {longName});  // the first one stored
   Editor e("P", false);
   const auto& u = e.ui();
   QTreeWidget* studios = u.listStudios;
@@ -346,34 +348,66 @@ TEST_F(RecordEditorTest, ADoubleClickOnSaveStoresOnceAndTheWindowGoesQuietly) {
   EXPECT_EQ(audit, QStringList({"AuditProfile Key_D Add/modify"}));
 }
 
-TEST_F(RecordEditorTest, ASaveRewritesOnlyWhatWasEdited) {
-  // Every row of every table (in any order), so that a Save that touches any
-  // row is seen; with stamps set aside, a profile's own stamps of a save
-  // (LastEdited and MD5), which a save of a change sets.
-  const auto everything = [this](bool stampsAside) {
-    QStringList out;
-    for (const QString& table : db().tableNames()) {
-      QStringList columns;
-      for (const FieldDef& f : db().tableDef(table).fields)
-        columns << (stampsAside && table == "Profiles" && (f.name == "LastEdited" || f.name == "MD5")
-                        ? QString("CASE WHEN ProfileID = 'P' THEN 'stamp' ELSE %1 END").arg(f.name)
-                        : "\"" + f.name + "\"");
-      for (const QString& row : rows(QString("SELECT %1 FROM \"%2\"").arg(columns.join(','), table)))
-        out << table + ": " + row;
-    }
-    out.sort();
-    return out;
-  };
+namespace {
+// Every row of every table in the order stored (a table's row order is the
+// order of its lists), so that a Save that touches any row, or moves one, is
+// seen. With stamps set aside, the profile P's own stamps of a save
+// (LastEdited and MD5), which a save of a change sets.
+QStringList storedInOrder(RecordEditorTest& t, bool stampsAside = false) {
+  QStringList out;
+  for (const QString& table : t.db().tableNames()) {
+    QStringList columns;
+    for (const FieldDef& f : t.db().tableDef(table).fields)
+      columns << (stampsAside && table == "Profiles" && (f.name == "LastEdited" || f.name == "MD5")
+                      ? QString("CASE WHEN ProfileID = 'P' THEN 'stamp' ELSE %1 END").arg(f.name)
+                      : "\"" + f.name + "\"");
+    for (const QString& row : t.rows(QString("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(columns.join(','), table)))
+      out << table + ": " + row;
+  }
+  return out;
+}
+
+void setTicked(QCheckBox* box, bool on) {
+  if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton);
+}
+
+// Chooses the video values as a user does: the four boxes, the ratio typed,
+// a standard option clicked ("" leaves the options as they are) and, for HD,
+// an entry of its list picked.
+void chooseVideo(const EditProfileControls& u, const QString& flags, const QString& ratio, const QString& standard,
+                 const QString& hd = {}) {
+  setTicked(u.cWidescreen, flags.contains('W'));
+  setTicked(u.cPanScan, flags.contains('P'));
+  setTicked(u.cFullFrame, flags.contains('F'));
+  setTicked(u.cAnamorph, flags.contains('A'));
+  u.comboRatio->lineEdit()->selectAll();
+  QTest::keyClick(u.comboRatio->lineEdit(), Qt::Key_Backspace);
+  QTest::keyClicks(u.comboRatio->lineEdit(), ratio);
+  if (standard == "NTSC") QTest::mouseClick(u.oNTSC, Qt::LeftButton);
+  if (standard == "PAL") QTest::mouseClick(u.oPAL, Qt::LeftButton);
+  if (standard == "HD") {
+    QTest::mouseClick(u.oHDDetail, Qt::LeftButton);
+    u.comboHDDetails->setCurrentIndex(u.comboHDDetails->findText(hd));
+  }
+}
+}  // namespace
+
+TEST_F(RecordEditorTest, ASaveRewritesOnlyWhatWasEditedAndKeepsTheStoredOrder) {
   const struct {
     const char* what;
-    const char* video;  // how the profile's video row is stored
-    bool addGenre;      // the one edit made before the Save
+    // The video values chosen and saved in a first editor: flags (W, P, F,
+    // A), ratio, standard, HD entry, PAL clicked last; then the row they are
+    // stored as.
+    const char *flags, *ratio, *standard, *hd;
+    bool thenPAL;
+    const char* stored;
+    bool addGenre;  // the one edit of the second editor before its Save
   } cases[] = {
-      {"unchanged, NTSC only", "AspectRatio = '', VideoStandard = 'NTSC', LetterBox = 0, F16X9 = 0", false},
-      {"unchanged, a video row that holds nothing",
-       "AspectRatio = '', VideoStandard = '', LetterBox = 0, PanAndScan = 0, FullFrame = 0, F16X9 = 0", false},
-      {"a genre added", "AspectRatio = '', VideoStandard = '', LetterBox = 0, PanAndScan = 0, FullFrame = 0, F16X9 = 0",
-       true},
+      {"NTSC only", "", "", "NTSC", "", false, "VideoFormat: P,,NTSC,0,0,0,0", false},
+      {"HD 1080p, 1.85, Pan & Scan", "P", "1.85", "HD", "1080p", false, "VideoFormat: P,1.85,1080p,0,1,0,0", false},
+      {"an HD entry, then PAL", "WA", "", "HD", "1080i", true, "VideoFormat: P,,PAL,1,0,0,1", false},
+      {"nothing chosen", "", "", "", "", false, "", false},
+      {"a genre added", "WA", "2.35", "", "", false, "VideoFormat: P,2.35,,1,0,0,1", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -381,10 +415,13 @@ TEST_F(RecordEditorTest, ASaveRewritesOnlyWhatWasEdited) {
     for (int pass = 0; pass < 3; ++pass)
       for (const QString& table : db().tableNames()) db().execute(QString("DELETE FROM \"%1\"").arg(table));
     addFullProfile("P");
-    // A place without a type, an empty text where others hold none (Null),
-    // and a bit of everything else a profile holds.
+    // Lists stored out of key order, a place without a type, an empty text
+    // where others hold none (Null), and a bit of everything else a profile holds.
+    sql("INSERT INTO Genres (ProfileID, Genre) VALUES ('P', 'Suspense/Thriller'), ('P', 'Action')");
+    sql("INSERT INTO Subtitles (ProfileID, Subtitle) VALUES ('P', 'Danish')");
+    sql("INSERT INTO Features (ProfileID, Feature) VALUES ('P', 'Commentary')");
+    sql("INSERT INTO Studios (ProfileID, Studio, Type) VALUES ('P', 'Acme', 'Studio')");
     sql("UPDATE PurchaseInfo SET PurchasePlace = 'Corner' WHERE ProfileID = 'P'");
-    sql(QString("UPDATE VideoFormat SET %1 WHERE ProfileID = 'P'").arg(c.video));
     sql("UPDATE AudioFormats SET Channels = '' WHERE ProfileID = 'P' AND OrderPos = 3");
     sql("UPDATE Profiles SET CustomTitle = 'Mine', Notes = 'a' || char(13) || char(10) || 'b', Rating = 'R', "
         "Released = '1995-12-15 00:00:00', Runtime = 171, ProdYear = 1995 WHERE ProfileID = 'P'");
@@ -394,11 +431,22 @@ TEST_F(RecordEditorTest, ASaveRewritesOnlyWhatWasEdited) {
     addProfile("Other", "Ronin");
     // The audio lock as the lock list stores it.
     sql("UPDATE Locks SET LockName = 'AudioTracks' WHERE LockName = 'audiotracks'");
-    const QStringList before = everything(c.addGenre);
+    {  // The video values, chosen through the editor.
+      Editor e("P", false);
+      chooseVideo(e.ui(), c.flags, c.ratio, c.standard, c.hd);
+      if (c.thenPAL) QTest::mouseClick(e.ui().oPAL, Qt::LeftButton);
+      QTest::mouseClick(e.ui().cbOK, Qt::LeftButton);
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
+    }
+    EXPECT_EQ(storedInOrder(*this).filter(QRegularExpression("^VideoFormat: ")),
+              QString(c.stored).isEmpty() ? QStringList() : QStringList({c.stored}));
+    const QStringList before = storedInOrder(*this, c.addGenre);
     ASSERT_GT(before.size(), 20);
     {
       Editor e("P", false);
       EXPECT_EQ(e.ui().comboPurchasePlace->currentText(), "Corner");
+      EXPECT_EQ(Editor::texts(e.ui().listGenres), QStringList({"Crime", "Drama", "Suspense/Thriller", "Action"}));
       if (c.addGenre) {
         e.ui().comboGenres->setEditText("Western");
         QTest::mouseClick(e.ui().cbAddGenre, Qt::LeftButton);
@@ -408,12 +456,109 @@ TEST_F(RecordEditorTest, ASaveRewritesOnlyWhatWasEdited) {
       EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
     }
     QStringList expected = before;
-    if (c.addGenre) {
-      expected << "Genres: P,Western";
-      expected.sort();
+    if (c.addGenre) {  // after the genres stored before
+      qsizetype after = 0;
+      for (qsizetype i = 0; i < expected.size(); ++i)
+        if (expected[i].startsWith("Genres: ")) after = i + 1;
+      expected.insert(after, "Genres: P,Western");
     }
-    EXPECT_EQ(everything(c.addGenre), expected);
+    EXPECT_EQ(storedInOrder(*this, c.addGenre), expected);
   }
+}
+
+TEST_F(RecordEditorTest, ANewProfileOrOneWithoutVideoDataStoresOnlyTheVideoValuesChosen) {
+  addProfile("Key_Old", "Old");
+  const struct {
+    const char* id;
+    const char *flags, *ratio, *standard, *hd;
+    const char* stored;  // AspectRatio, VideoStandard, LetterBox, PanAndScan, FullFrame, F16X9; "" for no row
+  } cases[] = {{"Key_New1", "", "", "", "", ""},
+               {"Key_New2", "A", "", "", "", ",,0,0,0,1"},
+               {"Key_Old", "A", "", "", "", ",,0,0,0,1"},
+               {"Key_New3", "", "1.78", "", "", "1.78,,0,0,0,0"},
+               {"Key_New4", "", "", "HD", "720p", ",720p,0,0,0,0"},
+               {"Key_New5", "", "", "PAL", "", ",PAL,0,0,0,0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id + std::string(" ") + c.flags + c.ratio + c.standard);
+    Editor e(c.id, false);
+    const auto& u = e.ui();
+    // Empty boxes and no option, as nothing was chosen yet.
+    EXPECT_EQ(u.comboRatio->currentText(), "");
+    EXPECT_EQ(u.comboHDDetails->currentText(), "");
+    EXPECT_FALSE(u.comboHDDetails->isEnabled());
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{u.oNTSC, u.oPAL, u.oHDDetail, u.cWidescreen,
+                                                                      u.cPanScan, u.cFullFrame, u.cAnamorph})
+      EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    if (e.w->IsNewRecord()) e.w->Row().setValue("Title", "New");
+    chooseVideo(u, c.flags, c.ratio, c.standard, c.hd);
+    QTest::mouseClick(u.cbOK, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Profiles WHERE ProfileID = ?", {c.id}), QStringList({"1"}));
+    EXPECT_EQ(rows("SELECT AspectRatio, VideoStandard, LetterBox, PanAndScan, FullFrame, F16X9 FROM VideoFormat "
+                   "WHERE ProfileID = ?",
+                   {c.id}),
+              QString(c.stored).isEmpty() ? QStringList() : QStringList({c.stored}));
+  }
+}
+
+TEST_F(RecordEditorTest, ListsShowTheStoredOrderAndASaveKeepsItWithNewEntriesWherePut) {
+  addProfile("P", "Heat");
+  sql("INSERT INTO Genres (ProfileID, Genre) VALUES ('P', 'Suspense/Thriller'), ('P', 'Music'), ('P', 'Romance')");
+  sql("INSERT INTO Subtitles (ProfileID, Subtitle) VALUES ('P', 'German'), ('P', 'English'), ('P', 'Dutch')");
+  sql("INSERT INTO Features (ProfileID, Feature) VALUES ('P', 'Trailer'), ('P', 'Commentary')");
+  sql("INSERT INTO Studios (ProfileID, Studio, Type) VALUES ('P', 'Warner', 'Studio'), ('P', 'Regency', 'Media Company'), "
+      "('P', 'Acme', 'Studio')");
+  const auto inOrder = [this](const char* table, const char* columns) {
+    return rows(QString("SELECT %1 FROM %2 WHERE ProfileID = 'P' ORDER BY rowid").arg(columns, table));
+  };
+  const QStringList genreRowids = rows("SELECT rowid FROM Genres WHERE ProfileID = 'P' ORDER BY rowid");
+  const QStringList studioRowids = rows("SELECT rowid FROM Studios WHERE ProfileID = 'P' ORDER BY rowid");
+  {
+    Editor e("P", false);
+    const auto& u = e.ui();
+    EXPECT_EQ(Editor::texts(u.listGenres), QStringList({"Suspense/Thriller", "Music", "Romance"}));
+    EXPECT_EQ(Editor::texts(u.listSubtitles), QStringList({"German", "English", "Dutch"}));
+    EXPECT_EQ(Editor::texts(u.listFeatures), QStringList({"Trailer", "Commentary"}));
+    QStringList studios;
+    for (int i = 0; i < u.listStudios->topLevelItemCount(); ++i) studios << u.listStudios->topLevelItem(i)->text(0);
+    EXPECT_EQ(studios, QStringList({"Warner", "Regency", "Acme"}));
+    // Genres: one added goes to the end.
+    u.comboGenres->setEditText("Western");
+    QTest::mouseClick(u.cbAddGenre, Qt::LeftButton);
+    EXPECT_EQ(Editor::texts(u.listGenres), QStringList({"Suspense/Thriller", "Music", "Romance", "Western"}));
+    // Subtitles: one added, then moved to the top with Ctrl+Up.
+    u.comboSubtitles->setEditText("Czech");
+    QTest::keyClick(u.comboSubtitles->lineEdit(), Qt::Key_Return);
+    u.listSubtitles->setCurrentRow(3);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(u.listSubtitles, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Editor::texts(u.listSubtitles), QStringList({"Czech", "German", "English", "Dutch"}));
+    // Features: the first removed.
+    u.listFeatures->setCurrentRow(0);
+    QTest::mouseClick(u.cbRemoveFeature, Qt::LeftButton);
+    // Studios: one added at the end, and Acme moved above Regency.
+    QTest::mouseClick(u.cbAddStudio, Qt::LeftButton);
+    QTest::keyClicks(u.comboStudios->lineEdit(), "Zeta");
+    QTest::mouseClick(u.listStudios->viewport(), Qt::LeftButton, {},
+                      u.listStudios->visualItemRect(u.listStudios->topLevelItem(2)).center());
+    QTest::keyClick(u.listStudios, Qt::Key_Up, Qt::ControlModifier);
+    studios.clear();
+    for (int i = 0; i < u.listStudios->topLevelItemCount(); ++i) studios << u.listStudios->topLevelItem(i)->text(0);
+    EXPECT_EQ(studios, QStringList({"Warner", "Acme", "Regency", "Zeta"}));
+    QTest::mouseClick(u.cbOK, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(e.w, nullptr) << messages().join("|").toStdString();
+  }
+  EXPECT_EQ(inOrder("Genres", "Genre"), QStringList({"Suspense/Thriller", "Music", "Romance", "Western"}));
+  EXPECT_EQ(inOrder("Subtitles", "Subtitle"), QStringList({"Czech", "German", "English", "Dutch"}));
+  EXPECT_EQ(inOrder("Features", "Feature"), QStringList({"Commentary"}));
+  EXPECT_EQ(inOrder("Studios", "Studio, Type"),
+            QStringList({"Warner,Studio", "Acme,Studio", "Regency,Media Company", "Zeta,Studio"}));
+  // The rows of entries that kept their place are the rows stored before.
+  EXPECT_EQ(rows("SELECT rowid FROM Genres WHERE ProfileID = 'P' ORDER BY rowid").mid(0, 3), genreRowids);
+  EXPECT_EQ(rows("SELECT rowid FROM Studios WHERE ProfileID = 'P' ORDER BY rowid").value(0), studioRowids.value(0));
+  EXPECT_EQ(rows("SELECT rowid FROM Features WHERE ProfileID = 'P'"),
+            rows("SELECT rowid FROM Features WHERE Feature = 'Commentary'"));
 }
 
 TEST_F(RecordEditorTest, ASaveTheDatabaseRefusesIsNamedInThePlainWordsOfItsField) {

@@ -94,8 +94,8 @@ TEST_F(EditorTest, ProfileShowsEveryFieldNameLeftAndItsLists) {
   EXPECT_EQ(e.ui().comboHDDetails->currentText(), "");
   EXPECT_TRUE(e.ui().cWidescreen->isChecked());
   EXPECT_EQ(e.ui().comboRatio->currentText(), "2.35");
-  EXPECT_EQ(e.ui().comboStudios->currentText(), "Regency");
-  EXPECT_EQ(e.ui().comboStudioType->currentText(), "Media Company");
+  EXPECT_EQ(e.ui().comboStudios->currentText(), "Warner");
+  EXPECT_EQ(e.ui().comboStudioType->currentText(), "Studio");
   EXPECT_EQ(e.ui().comboPurchasePlace->currentText(), "Shop B");
   EXPECT_EQ(e.ui().comboSRP->currentText(), "USD");
   EXPECT_EQ(e.ui().textPurchaseDate->text(), "");
