@@ -83,12 +83,14 @@ SiteFilesWritten CopyHTMLFixedFiles(const QString& htmlFolder, const QString& ex
 // ---- the files a run wrote ----
 
 // The export removes only files it wrote itself. It keeps the list of them in
-// the site folder (kSiteFileList, written last in every run that was not
-// stopped, only when it changed): the pages of "Profiles/" and "Episodes/",
-// the covers of "Covers/", the headshots of "Headshots/" and the cross-link
-// data of "crosslink/", each a path below the export folder. A later run
+// the site folder (kSiteFileList, written last in every run, a stopped one
+// too, only when it changed): the pages of "Profiles/" and "Episodes/", the
+// covers of "Covers/", the headshots of "Headshots/" and the cross-link data
+// of "crosslink/", each a path below the export folder. A later whole run
 // removes what the list names and it did not write itself; what the list does
-// not name stays.
+// not name stays. A picture the site's folder holds as the original itself
+// (the cover or headshot folder is, or leads to, that folder) is no copy: it
+// is never listed, and never removed.
 inline const QString kSiteFileList = QStringLiteral(".trovalan-files");
 // The lock file a run holds in the site while it writes (FolderLock); it
 // goes when the run ends.
