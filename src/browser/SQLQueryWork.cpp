@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/SQLHelpers.h"
 #include "core/Translate.h"
@@ -106,11 +107,8 @@ QStringList SavedQueryNames() {
 }
 
 bool SaveResultFile(const QString& path, const CopyTable& t, const QString& divider, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = file.errorString();
-    return false;
-  }
+  QSaveFile file;
+  if (!OpenSaveFile(file, path, error)) return false;
   QString text = t.captions.join(divider) + QStringLiteral("\r\n");
   for (const QStringList& row : t.rows) text += row.join(divider) + QStringLiteral("\r\n");
   file.write(text.toUtf8());

@@ -339,27 +339,18 @@ bool CheckFileExists(const QString& path) {
 
 bool CopyFileChecked(const QString& source, const QString& target) {
   if (!CheckFileExists(source)) return false;
+  // A copy onto the source itself (a hard link, a folder that is the
+  // source's) is no copy. A link at the target is replaced by the copy.
+  if (IsPlainFile(target) && SameFile(source, target)) return true;
   QFile in;
   if (QString reason; !OpenRegularFile(in, source, &reason))
     throw FileError(tr("Cannot read ") + source + ": " + reason);
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) throw FileError(tr("Cannot write ") + target + ": " + out.errorString());
-  while (!in.atEnd()) {
-    const QByteArray chunk = in.read(1 << 20);
-    if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-      out.cancelWriting();
-      throw FileError(tr("Cannot read ") + source + ": " + in.errorString());
-    }
-    if (out.write(chunk) != chunk.size()) {
-      out.cancelWriting();
-      throw FileError(tr("Cannot write ") + target + ": " + out.errorString());
-    }
-  }
-  if (!CommitSaveFile(out)) throw FileError(tr("Cannot write ") + target + ": " + out.errorString());
+  if (QString error; !ReplaceFileFrom(in, target, LinkAtTarget::Replace, &error))
+    throw FileError(tr("Cannot write ") + target + ": " + error);
   return true;
 }
 
-bool DeleteFile(const QString& path) {
+bool DeleteFile(const QString& path, QString* error) {
   TraceLog("DeleteFile(" + path + ")", TraceLevel::Enter);
   const QFileInfo fi(path);
   if (!fi.exists() && !fi.isSymLink()) return true;
@@ -367,14 +358,43 @@ bool DeleteFile(const QString& path) {
   if (fi.isDir() && !fi.isSymLink()) {
     TraceLog("DeleteFile: Error Deleting File " + path, TraceLevel::Error);
     TraceLog(QStringLiteral("The path is a folder."), TraceLevel::Error);
+    if (error) *error = tr("The path is a folder.");
     return false;
   }
   if (!f.remove()) {
     TraceLog("DeleteFile: Error Deleting File " + path, TraceLevel::Error);
     TraceLog(f.errorString(), TraceLevel::Error);
+    if (error) *error = f.errorString();
     return false;
   }
   return true;
+}
+
+bool RenameReplacing(const QString& from, const QString& to, QString* error) {
+  QString reason;
+  if (renameReplacing(from, to, reason)) return true;
+  if (error) *error = reason;
+  return false;
+}
+
+bool CreateEmptyFile(const QString& path, unsigned mode, QString* error) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    if (error) *error = QString::fromLocal8Bit(::strerror(errno));
+    return false;
+  }
+  const bool ok = ::fchmod(fd, mode & 07777) == 0;
+  if (!ok && error) *error = QString::fromLocal8Bit(::strerror(errno));
+  ::close(fd);
+  return ok;
+}
+
+bool SyncFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 QString SevenZipProgram() {

@@ -4,12 +4,15 @@
 // size checks, packing and unpacking ".7z" files with the 7-Zip command-line
 // program, and the program's own folders (user data, private temporary folder).
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "core/Limits.h"
 
 class QFile;
+class QSaveFile;
+class QTemporaryDir;
 
 // Raised by the helpers that leave failures to their callers
 // (CreateFolderPath, CopyFileChecked).
@@ -69,13 +72,143 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* reason = nullptr
 // True when the file exists; otherwise tells the user and returns false (a
 // path that is no regular file is said so).
 bool CheckFileExists(const QString& path);
-// Copies source over target; false when source is missing (after the message
-// of CheckFileExists). Raises FileError when the copy fails; an existing
-// target is then left as it was.
+// Copies source over target as ReplaceFileBytes does in a folder the program
+// fills (LinkAtTarget::Replace: a link there is replaced by the copy); false
+// when source is missing (after the message of CheckFileExists). A target
+// that is the source itself (SameFile, and no link) is left alone: true,
+// nothing written.
+// Raises FileError when the copy fails or the target is no regular file; an
+// existing target is then left as it was.
 bool CopyFileChecked(const QString& source, const QString& target);
 // True when the file is gone (deleted, also when read-only, or never there);
-// false when deleting failed. Never raises; failures go to the trace log.
-bool DeleteFile(const QString& path);
+// false when deleting failed. A link is removed itself, never what it points
+// to; a folder is never removed. Never raises; failures go to the trace log.
+bool DeleteFile(const QString& path, QString* error = nullptr);
+
+// ---- the file behind a path ----
+//
+// Every write, copy, rename, link and removal of the program goes through the
+// functions of this file (tests/checks holds every other source file to that),
+// so that a path string names the file the program means: a link, a folder
+// that is another folder, a pipe or a device are told from a plain file here.
+
+// True when both paths lead to one file (the same device and inode after
+// links are followed): a copy of one onto the other is no copy. False when
+// either is missing.
+bool SameFile(const QString& a, const QString& b);
+// True when path itself is a regular file (not a link, not anything else).
+bool IsPlainFile(const QString& path);
+
+// What a write does with a link found at its target.
+enum class LinkAtTarget {
+  // In the folders the program fills (the offline site, the headshot folder,
+  // the additional copy folder, the season file folders): the link is
+  // replaced by the file; what it points to stays as it was.
+  Replace,
+  // A file the user named (in a dialog or a command file): a link to a
+  // regular file is followed, and that file is replaced in its own folder.
+  WriteThrough,
+};
+// Why the file at path is not replaced by a write under rule: nullopt when
+// it may be (a regular file, nothing, or a link the rule allows); otherwise
+// the plain message "This is not a regular file but a folder, a device or a
+// pipe; it is not replaced:" and the path.
+std::optional<QString> NotReplaceableReason(const QString& path, LinkAtTarget rule);
+// Replaces (or makes) the file at path with bytes: a new file beside the
+// file replaced (mode kept), renamed over it, so a failure keeps the old file
+// whole. With sync the bytes reach the disk before the rename. A folder,
+// device, pipe or socket is never replaced (NotReplaceableReason). False with
+// the reason in *error when given.
+bool ReplaceFileBytes(const QString& path, const QByteArray& bytes, LinkAtTarget rule, bool sync = true,
+                      QString* error = nullptr);
+// The same with the bytes read from source (open for reading) to its end.
+bool ReplaceFileFrom(QFile& source, const QString& path, LinkAtTarget rule, QString* error = nullptr,
+                     bool sync = true);
+// DownloadFile (platform/Download.h) into a folder the program fills: the
+// bytes arrive in a new file beside target that replaces target only when
+// complete (LinkAtTarget::Replace: a link there, also one that leads
+// nowhere, is replaced; a folder, device or pipe is not). False when the
+// download failed or target may not be replaced; nothing is left then.
+bool DownloadIntoFolder(const QString& url, const QString& target, qint64 maxBytes);
+// Opens file (a save file) to replace the file at path as a whole, for a
+// writer that streams its text; the user named the file, so a link to a
+// regular file is written through (LinkAtTarget::WriteThrough). False with
+// the reason in *error when the target may not be replaced or cannot be
+// opened. The caller commits with CommitSaveFile.
+bool OpenSaveFile(QSaveFile& file, const QString& path, QString* error = nullptr);
+// Opens the file at path for appending (made when missing): a log file. A
+// target that is no regular file after links is refused. False with the
+// reason in *error when given.
+bool OpenForAppend(QFile& file, const QString& path, QString* error = nullptr);
+// Renames from to to, replacing a file there in one step (rename(2)); false
+// with the reason in *error when given.
+bool RenameReplacing(const QString& from, const QString& to, QString* error = nullptr);
+// Makes a new empty file at path (none may be there) with the permission
+// bits mode; false with the reason in *error when given.
+bool CreateEmptyFile(const QString& path, unsigned mode, QString* error = nullptr);
+// Waits until the file's bytes are on the disk (fsync); false when that failed.
+bool SyncFile(const QString& path);
+// Renames the file (or folder) from to to when to is free (as QFile::rename
+// does); false with the reason in *error when given.
+bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
+// Makes every missing folder level of path; false when one cannot be made.
+bool MakeFolder(const QString& path);
+
+// Whether a new file can be made in folder: only making one shows it (root
+// may write where the mode says no, a mount may refuse); the probe is removed
+// at once. False with the reason in *reason when given.
+bool CanCreateFileIn(const QString& folder, QString* reason = nullptr);
+
+// A new empty folder (mode 0700) named after pattern, whose "XXXXXX" is
+// replaced as QTemporaryDir replaces it; removed with all it holds when the
+// object goes, unless keep() was called.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const QString& pattern);
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  bool isValid() const;
+  QString path() const;  // without a trailing "/"
+  QString errorString() const;
+  void keep();
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+
+// Whether the file relative (a path below folder) is a plain file of folder:
+// no link at the file or at any folder between folder and it, and its real
+// path inside folder. Only such a file is removed by a run that fills folder.
+bool IsPlainFileInside(const QString& folder, const QString& relative);
+// Removes the file relative below folder when IsPlainFileInside holds; true
+// when it was removed or is gone, false (with the reason in *error) when it
+// is not a plain file of the folder or cannot be removed.
+bool RemoveFileInside(const QString& folder, const QString& relative, QString* error = nullptr);
+
+// A lock held in a folder while a run writes into it: the file name in
+// folder, made and locked (flock) for the lifetime of the object, and
+// removed when it lets go. A second holder, in this process or another, does
+// not get it (it does not wait) until the first lets go; a process that ends
+// lets go however it ends (a killed one leaves the file, which is free).
+class FolderLock {
+ public:
+  FolderLock(const QString& folder, const QString& name);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // Whether this object holds the lock.
+  bool held() const { return fd_ >= 0; }
+  // Whether another holder has it (or the name is taken by a link, a pipe or
+  // anything but a file). A folder where no file can be made (read-only) has
+  // no lock to take: neither held nor taken.
+  bool taken() const { return taken_; }
+
+ private:
+  QString path_;
+  int fd_ = -1;
+  bool taken_ = false;
+};
 
 // The 7-Zip command-line program: SevenZipProgramOverride when set, else
 // "7za" found on PATH ("" when there is none).

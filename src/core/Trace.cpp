@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "platform/PlatformTrace.h"
@@ -40,8 +41,8 @@ void appendLine(const QString& path, const QByteArray& line) {
   std::lock_guard<std::mutex> guard(l.lock);
   if (l.file && (l.path != path || deletedMeanwhile(*l.file))) l.file.reset();
   if (!l.file) {
-    auto f = std::make_unique<QFile>(path);
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    auto f = std::make_unique<QFile>();
+    if (!OpenForAppend(*f, path)) return;
     l.file = std::move(f);
     l.path = path;
   }
@@ -111,7 +112,7 @@ void LoadDebugLevel() {
   if (ParseDebugLevel(GetINIString(QStringLiteral("Main"), QStringLiteral("Debug"), QStringLiteral("1"), SettingsFile), mask))
     DebugLevel = mask;
   // A fresh log is asked for: remove the old one before the first line.
-  if (DebugLevel & TraceLevel::DeleteLogAtStart) QFile::remove(TraceLogFile());
+  if (DebugLevel & TraceLevel::DeleteLogAtStart) DeleteFile(TraceLogFile());
   WriteINIString(QStringLiteral("Main"), QStringLiteral("Debug"),
                  QStringLiteral("0x") + QString::number(DebugLevel, 16).toUpper(), SettingsFile);
 }

@@ -1,7 +1,6 @@
 #include "core/UniFunctions.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -25,15 +24,8 @@ bool readAll(const QString& path, QByteArray& out) {
 
 }  // namespace
 
-bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    CommitSaveFile(f);  // removes the temporary file
-    return false;
-  }
-  return CommitSaveFile(f);
+bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error) {
+  return ReplaceFileBytes(path, bytes, LinkAtTarget::WriteThrough, true, error);
 }
 
 QChar Windows1252Char(uchar b) {

@@ -9,8 +9,11 @@
 
 // ---- Replacing files safely ----
 
-// Creates or replaces the file with bytes through a save file.
-bool WriteFileBytes(const QString& path, const QByteArray& bytes);
+// Creates or replaces the file with bytes as a whole (ReplaceFileBytes of
+// core/Files.h, synced): the file the user named, so a link to a regular file
+// is written through; a folder, device or pipe is never replaced. False with
+// the reason in *error when given.
+bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // ---- "ANSI" text files (settings, command files, logs) ----
 

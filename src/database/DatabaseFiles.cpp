@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "core/MainWindowHooks.h"
@@ -56,17 +57,9 @@ void createPrivateCopyTarget(const QString& path, const QString& original) {
   struct stat st {};
   if (::stat(QFile::encodeName(original).constData(), &st) != 0)
     throw DbError(QStringLiteral("Cannot read the permissions of '%1'.").arg(original));
-  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw DbError(QStringLiteral("Cannot create '%1': %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
-  const bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-  ::close(fd);
-  if (!ok) throw DbError(QStringLiteral("Cannot set the permissions of '%1'.").arg(path));
-}
-
-bool syncFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadWrite)) return false;
-  return ::fsync(f.handle()) == 0;
+  QString error;
+  if (!CreateEmptyFile(path, st.st_mode & 07777, &error))
+    throw DbError(QStringLiteral("Cannot create '%1': %2").arg(path, error));
 }
 
 }  // namespace
@@ -171,7 +164,7 @@ void removeLeftoverCompactCopy(const QString& file) {
   // Another instance holding the file may be compacting it right now.
   if (isDatabaseLockedByOther(file)) return;
   for (const QString& f : {copy, copy + QStringLiteral("-journal")}) {
-    if (QFileInfo::exists(f) && QFile::remove(f))
+    if (QFileInfo::exists(f) && DeleteFile(f))
       TraceLog(QStringLiteral("Removed the leftover compaction copy %1").arg(f), TraceLevel::Info);
   }
 }
@@ -395,7 +388,7 @@ bool CreateDatabase(const QString& path) {
       CreateSchema(*db);
     } catch (...) {
       db.reset();
-      QFile::remove(path);  // nothing was there before: leave no half-made file
+      DeleteFile(path);  // nothing was there before: leave no half-made file
       throw;
     }
     CurrentDatabase = std::move(db);
@@ -445,7 +438,7 @@ bool CompactDatabase(const QString& path) {
   QString error;
   try {
     for (const QString& f : {fresh, fresh + QStringLiteral("-journal")})
-      if (QFileInfo::exists(f) && !QFile::remove(f))
+      if (QFileInfo::exists(f) && !DeleteFile(f))
         throw DbError(QStringLiteral("Cannot remove the leftover file '%1'.").arg(f));
     {
       std::unique_ptr<Database> source;
@@ -467,16 +460,14 @@ bool CompactDatabase(const QString& path) {
       if (result != QLatin1String("ok")) throw DbError(QStringLiteral("The compacted copy is damaged: %1").arg(result));
     }
     QFile::setPermissions(fresh, QFile::permissions(file));
-    if (!syncFile(fresh)) throw DbError(QStringLiteral("Cannot write '%1' to disk.").arg(fresh));
-    std::error_code ec;
+    if (!SyncFile(fresh)) throw DbError(QStringLiteral("Cannot write '%1' to disk.").arg(fresh));
     // rename(2) replaces the old file in one step.
-    std::filesystem::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(file).toStdString(), ec);
-    if (ec) throw DbError(QString::fromStdString(ec.message()));
+    if (QString why; !RenameReplacing(fresh, file, &why)) throw DbError(why);
   } catch (const DbError& e) {
     error = e.message();
   }
   if (error.isEmpty()) return true;
-  if (QFileInfo(fresh).isFile()) QFile::remove(fresh);
+  if (QFileInfo(fresh).isFile()) DeleteFile(fresh);
   TraceLog(QStringLiteral("CompactDatabase: %1").arg(error), TraceLevel::Error);
   prompts().message(Translate("Could not compact database!") + kCrLf + error + kCrLf +
                         Translate("The database file was left unchanged."),
@@ -493,10 +484,9 @@ bool RenameDatabaseFile(const QString& oldPath, const QString& newPath) {
                       MsgButtons::OK, MsgIcon::Information);
     return false;
   }
-  QFile f(oldPath);
-  if (!f.rename(newPath)) {
-    TraceLog(QStringLiteral("RenameDatabaseFile: %1").arg(f.errorString()), TraceLevel::Error);
-    prompts().message(f.errorString(), MsgButtons::OK, MsgIcon::Exclamation, Translate("Could not rename database!"));
+  if (QString why; !MoveFile(oldPath, newPath, &why)) {
+    TraceLog(QStringLiteral("RenameDatabaseFile: %1").arg(why), TraceLevel::Error);
+    prompts().message(why, MsgButtons::OK, MsgIcon::Exclamation, Translate("Could not rename database!"));
     return false;
   }
   return true;
@@ -508,9 +498,10 @@ bool DeleteDatabaseFile(const QString& path, QString* error) {
     if (error) *error = Translate("Database seems to be open in another application or instance");
     return false;
   }
-  QFile f(path);
-  if (f.remove()) return true;
-  if (error) *error = f.exists() ? f.errorString() : QStringLiteral("File not found: %1").arg(path);
-  return false;
+  if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+    if (error) *error = QStringLiteral("File not found: %1").arg(path);
+    return false;
+  }
+  return DeleteFile(path, error);
 }
 

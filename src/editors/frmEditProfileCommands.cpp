@@ -454,7 +454,7 @@ void frmEditProfile::closeEvent(QCloseEvent* e) {
     if (const auto spine = CleanFileNameChecked(id + QStringLiteral("s.jpg")); spine && !CoverFolder.isEmpty()) {
       QString folder = CoverFolder;
       if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-      QFile::remove(folder + *spine);
+      DeleteFile(folder + *spine);
     }
   }
   QWidget::closeEvent(e);

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <optional>
@@ -142,11 +141,8 @@ const QStringList& DumpTableOrder() {
 DumpWriteResult WriteDatabaseDump(Database& db, const QString& file) {
   DumpWriteResult result;
   InstallSchemaTypes();
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) {
-    result.error = out.errorString();
-    return result;
-  }
+  QSaveFile out;
+  if (!OpenSaveFile(out, file, &result.error)) return result;
   QXmlStreamWriter w(&out);
   w.setAutoFormatting(true);
   w.setAutoFormattingIndent(2);
@@ -596,7 +592,7 @@ void ImportTables(const QString& file) {
     progress().SetCaption(tr_(QStringLiteral("Extracting Compressed XML File...")));
     progress().AddInfo(tr_(QStringLiteral("Extracting Compressed XML File...")));
     pump();
-    if (!TempDataFolder.isEmpty()) QDir().mkpath(TempDataFolder);
+    if (!TempDataFolder.isEmpty()) MakeFolder(TempDataFolder);
     unpackFolder = Extract7zToNewFolder(file, TempDataFolder);
     // The dump named after the archive, else the archive's one XML file.
     xmlPath = unpackFolder.isEmpty() ? QString()
@@ -673,9 +669,9 @@ void ExportTablesToChosenFile(const QString& file) {
   QString xmlPath = file;
   // A packed dump is written into a folder of its own first, so no file of
   // another run is packed by mistake.
-  std::optional<QTemporaryDir> tempFolder;
+  std::optional<TemporaryFolder> tempFolder;
   if (packed) {
-    QDir().mkpath(TempDataFolder);
+    MakeFolder(TempDataFolder);
     tempFolder.emplace(QDir(TempDataFolder).absoluteFilePath(QStringLiteral("dump-XXXXXX")));
     if (!tempFolder->isValid()) {
       prompts().message(tempFolder->errorString(), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"),

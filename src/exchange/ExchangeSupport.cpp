@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include "core/Files.h"
@@ -284,11 +283,11 @@ bool WriteSideFile(const QString& path, const QByteArray& bytes, const QString& 
     if (reason) *reason = Translate(QStringLiteral("The file could not be written:")) + u' ' + path;
     return false;
   }
-  if (!QDir().mkpath(TempDataFolder)) {
+  if (!MakeFolder(TempDataFolder)) {
     if (reason) *reason = Translate(QStringLiteral("The temporary folder could not be created."));
     return false;
   }
-  QTemporaryDir fresh(QDir(TempDataFolder).absoluteFilePath(QStringLiteral("pack-XXXXXX")));
+  TemporaryFolder fresh(QDir(TempDataFolder).absoluteFilePath(QStringLiteral("pack-XXXXXX")));
   const QString member = fresh.path() + u'/' + QFileInfo(path).completeBaseName() + memberSuffix;
   if (!fresh.isValid() || !WriteFileBytes(member, bytes)) {
     if (reason) *reason = Translate(QStringLiteral("The file could not be written:")) + u' ' + member;

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 #include <optional>
 
 #include "core/Files.h"
@@ -71,8 +70,7 @@ QIODevice& XmlDocumentFile::device() {
 bool XmlDocumentFile::open() {
   if (sync_ == Sync::Deferred) {
     buffer_.open(QIODevice::WriteOnly);
-  } else if (!file_.open(QIODevice::WriteOnly)) {
-    error_ = file_.errorString();
+  } else if (!OpenSaveFile(file_, file_.fileName(), &error_)) {
     return false;
   }
   writer_.setDevice(&device());
@@ -106,7 +104,7 @@ bool XmlDocumentFile::commit() {
       error_ = buffer_.errorString();
       return false;
     }
-    return WriteFileUnsynced(file_.fileName(), bytes_, &error_);
+    return ReplaceFileBytes(file_.fileName(), bytes_, LinkAtTarget::Replace, false, &error_);
   }
   if (writer_.hasError() || rawFailed_) {
     error_ = file_.errorString();
@@ -199,10 +197,7 @@ bool CanWriteInFolder(const QString& folder, QString* reason) {
     return false;
   }
   // Only writing shows it (root may write where the mode says no, a mount may refuse).
-  QTemporaryFile probe(QDir(folder).absoluteFilePath(QStringLiteral(".trv-probe-XXXXXX")));
-  if (probe.open()) return true;
-  if (reason) *reason = probe.errorString();
-  return false;
+  return CanCreateFileIn(folder, reason);
 }
 
 namespace {
@@ -217,7 +212,7 @@ QString keepUnpackedXml(const QString& xmlPath, const QFileInfo& target) {
     for (int n = 2; QFileInfo::exists(candidate) && n < 1000; ++n)
       candidate = QDir(folder).absoluteFilePath(base + QStringLiteral(" (%1).xml").arg(n));
     if (QFileInfo::exists(candidate)) continue;
-    if (QFile::rename(xmlPath, candidate)) return candidate;
+    if (MoveFile(xmlPath, candidate)) return candidate;
   }
   return xmlPath;
 }
@@ -255,7 +250,7 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
   QString temp = TempDataFolder.isEmpty() ? QDir::tempPath() : TempDataFolder;
   if (!temp.endsWith(QLatin1Char('/'))) temp += QLatin1Char('/');
   const QString xmlPath = packed ? temp + target.completeBaseName() + QStringLiteral(".xml") : job.file;
-  if (packed) QDir().mkpath(temp);
+  if (packed) MakeFolder(temp);
 
   // A packed target is written last, from the temporary folder: its folder
   // is checked first, so a folder the program cannot write fails at once.

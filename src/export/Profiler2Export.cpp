@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QLocale>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Name.h"
 #include "core/Progress.h"
@@ -488,9 +489,9 @@ bool ExportProfilerDatabase(const QString& file, const QString& filter) {
   run.setTotal(
       CurrentDatabase->scalar(QStringLiteral("SELECT Count(*) AS [Count] FROM Profiles") + types.where, types.params, 0)
           .toInt());
-  QSaveFile target(file);
-  if (!target.open(QIODevice::WriteOnly)) {
-    ReportExportFailure(QStringLiteral("ExportProfilerDatabase"), file, target.errorString());
+  QSaveFile target;
+  if (QString why; !OpenSaveFile(target, file, &why)) {
+    ReportExportFailure(QStringLiteral("ExportProfilerDatabase"), file, why);
     return false;
   }
   ProfilerLineWriter out(target);

@@ -147,7 +147,7 @@ QString writeFile(const QString& profileId, bool syncNow = true) {
   Recordset rs =
       CurrentDatabase->openRecordset(QStringLiteral("SELECT * FROM Profiles WHERE ProfileID = ?"), {profileId});
   if (rs.eof()) return QString();
-  if (!QDir().mkpath(QFileInfo(*file).absolutePath()))
+  if (!MakeFolder(QFileInfo(*file).absolutePath()))
     throw SvnFailure{QStringLiteral("cannot create the folder of ") + *file};
   QString error;
   if (!syncNow) unsyncedFiles = true;
@@ -259,7 +259,7 @@ void SvnAddDatabaseAuditFolder() {
   const auto folder = databaseFolder(DatabaseName);
   if (!folder || QFileInfo(*folder).isDir()) return;
   serialized(QStringLiteral("AddDatabaseAuditFolder"), [folder = *folder] {
-    if (!QDir().mkpath(folder)) throw SvnFailure{QStringLiteral("cannot create ") + folder};
+    if (!MakeFolder(folder)) throw SvnFailure{QStringLiteral("cannot create ") + folder};
     svn({QStringLiteral("add"), QStringLiteral("--non-interactive"), QStringLiteral("--force"),
          QStringLiteral("--parents"), QStringLiteral("--depth"), QStringLiteral("empty"), QStringLiteral("--"),
          peg(folder)});

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSaveFile>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
@@ -185,10 +186,10 @@ bool ExportStoreIt(const QString& file) {
   ExportRun run(Translate(QStringLiteral("Exporting as StoreIt Text File...")));
   try {
     run.setTotal(CurrentDatabase->scalar(QStringLiteral("SELECT Count(*) AS [Count] FROM Profiles"), {}, 0).toInt());
-    QSaveFile target(file);
-    if (!target.open(QIODevice::WriteOnly)) {
+    QSaveFile target;
+    if (QString why; !OpenSaveFile(target, file, &why)) {
       failed(Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + file +
-             QStringLiteral("\r\n") + target.errorString());
+             QStringLiteral("\r\n") + why);
       return false;
     }
     target.write("\xEF\xBB\xBF");

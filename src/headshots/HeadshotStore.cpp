@@ -99,7 +99,7 @@ QString StoreImageFile(const QString& source, const QString& name, const QString
   const QString url = QDir::isAbsolutePath(source) && !source.contains(QLatin1String("://"))
                           ? QUrl::fromLocalFile(source).toString()
                           : source;
-  if (!DownloadFile(url, target, kMaxImageBytes)) {
+  if (!DownloadIntoFolder(url, target, kMaxImageBytes)) {
     DeleteFile(target);
     return fail(tr_("The image could not be fetched or stored:") + QLatin1Char(' ') + source);
   }
@@ -155,7 +155,7 @@ bool SwapHeadshotFiles(const QString& primaryFile, const QString& alternativeFil
       QFileInfo(primaryFile) == QFileInfo(alternativeFile))
     return false;
   const QString scratch = QFileInfo(primaryFile).absolutePath() + QStringLiteral("/TemporaryImage.tmp");
-  if (QFileInfo::exists(scratch) && !QFile::remove(scratch)) {
+  if (QFileInfo::exists(scratch) && !DeleteFile(scratch)) {
     TraceLog(QStringLiteral("SwapHeadshotFiles: cannot remove ") + scratch, TraceLevel::Error);
     return false;
   }
@@ -164,7 +164,7 @@ bool SwapHeadshotFiles(const QString& primaryFile, const QString& alternativeFil
     return false;
   };
   const auto rename = [](const QString& from, const QString& to) {
-    return SwapRenameOverride ? SwapRenameOverride(from, to) : QFile::rename(from, to);
+    return SwapRenameOverride ? SwapRenameOverride(from, to) : MoveFile(from, to);
   };
   if (!rename(primaryFile, scratch)) return fail(primaryFile);
   if (!rename(alternativeFile, primaryFile)) {

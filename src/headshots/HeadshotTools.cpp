@@ -71,7 +71,7 @@ bool removeFile(const QString& path, RenameResult& r) {
 }
 
 bool renameFile(const QString& from, const QString& to, RenameResult& r) {
-  if (QFile::rename(from, to)) {
+  if (MoveFile(from, to)) {
     ++r.renamed;
     return true;
   }
@@ -282,7 +282,7 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
           int m = n;
           while (m > 0 && !sizes.contains(name(m))) --m;
           if (m <= d) continue;
-          if (QFile::rename(dir + name(m), dir + name(d))) {
+          if (MoveFile(dir + name(m), dir + name(d))) {
             sizes.insert(name(d), sizes.take(name(m)));
             ++result.renamed;
           } else {
@@ -320,11 +320,9 @@ IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QString
   enum class Outcome { Kept, Deleted, Refused };
   QStringList failures;  // in the walk's order, from the last entry
   const auto removeSource = [&](const QString& source) {
-    QFile f(source);
-    if (f.remove()) return Outcome::Deleted;
-    TraceLog(QStringLiteral("DeleteFile: Error Deleting File ") + source, TraceLevel::Error);
-    TraceLog(f.errorString(), TraceLevel::Error);
-    failures << QFileInfo(source).fileName() + QStringLiteral(": ") + f.errorString();
+    QString why;
+    if (DeleteFile(source, &why)) return Outcome::Deleted;
+    failures << QFileInfo(source).fileName() + QStringLiteral(": ") + why;
     return Outcome::Refused;
   };
   // Deletes the source file when the headshot folder holds it identically

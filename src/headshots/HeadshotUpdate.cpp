@@ -185,8 +185,7 @@ void CheckForNewHeadshots() {
   p.Show(tr_("Getting Headshot List..."), ShowProgressDetails);
   p.Pump();
   const QString logPath = HeadshotLogFile();
-  run.log.setFileName(logPath);
-  if (!run.log.open(QIODevice::WriteOnly | QIODevice::Append))
+  if (!OpenForAppend(run.log, logPath))
     TraceLog(QStringLiteral("CheckForNewHeadshots: cannot write ") + logPath, TraceLevel::Error);
   const QLocale locale = QLocale::system();
   const QDateTime now = QDateTime::currentDateTime();
@@ -250,7 +249,7 @@ void CheckForNewHeadshots() {
         ++skipped;
       } else {
         // Only an image that arrived as a picture is listed and ticked.
-        const bool arrived = DownloadFile(HeadshotImageUrl(server, name), target, kMaxHeadshotBytes);
+        const bool arrived = DownloadIntoFolder(HeadshotImageUrl(server, name), target, kMaxHeadshotBytes);
         if (arrived && IsPictureFile(target)) {
           storedKeys.insert(FileNameMatchKey(name));
           run.line(name.size() > 4 ? name.chopped(4) : name);

@@ -92,7 +92,10 @@ bool wizardNameTaken(const QString& path) {
 void copyToAdditionalFolder(const QString& target, const QString& extraFolder, bool wasTargetsCopy, QWidget* owner) {
   const QString extra = extraFolder + QFileInfo(target).fileName();
   if (wizardNameTaken(extra) && !wasTargetsCopy) {
-    if (QFileInfo(extra).isFile() && SameFileBytes(target, extra)) return;
+    // Only a plain file of the folder is a copy already; a link there (to the
+    // headshot, to the source picture) is asked about and then replaced by
+    // the copy, never written through.
+    if (IsPlainFile(extra) && !SameFile(target, extra) && SameFileBytes(target, extra)) return;
     if (prompts().message(Translate(QStringLiteral("This file exists already and holds another picture:")) +
                               QLatin1Char(' ') + extra + QStringLiteral("\r\n") + Translate(QStringLiteral("Replace it?")),
                           MsgButtons::YesNo, MsgIcon::Question, Translate(QStringLiteral("also copy to...")),
@@ -117,8 +120,8 @@ void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, 
   if (!extraFolder.isEmpty() && IsRefusedAdditionalFolder(extraFolder, folders.source))
     throw FileError(AdditionalFolderRefusedText());
   const QString extra = extraFolder.isEmpty() ? QString() : extraFolder + QFileInfo(target).fileName();
-  const bool wasTargetsCopy = !extra.isEmpty() && QFileInfo(extra).isFile() && QFileInfo(target).isFile() &&
-                              SameFileBytes(target, extra);
+  const bool wasTargetsCopy = !extra.isEmpty() && IsPlainFile(extra) && QFileInfo(target).isFile() &&
+                              !SameFile(target, extra) && SameFileBytes(target, extra);
   CopyFileChecked(source, target);
   if (!extraFolder.isEmpty()) copyToAdditionalFolder(target, extraFolder, wasTargetsCopy, owner);
 }

@@ -59,20 +59,6 @@ void copyFolderMerged(const QString& source, const QString& target, SiteFilesWri
   }
 }
 
-// Writes a file that is not there yet. False, with no file left, when it
-// exists already or cannot be written.
-bool writeNewFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.close();
-    f.remove();
-    return false;
-  }
-  f.close();
-  return true;
-}
-
 }  // namespace
 
 QString MakeJSIdentifier(const QString& text) {
@@ -188,17 +174,13 @@ bool HTMLExportRun::writePage(const QString& folder, const QString& pageName, co
     filesOfRun_.insert(folder + name);
     return false;
   }
-  // A changed page replaces the old one through a save file; a new page goes
-  // straight into place (there is nothing to keep, and a disk sync per page
-  // would cost a first export more than all its rendering). A page that came
-  // meanwhile is replaced as a changed one.
-  const bool written = (!listed && writeNewFile(file, bytes)) || WriteFileBytes(file, bytes);
-  if (!written) {
-    TraceLog(QStringLiteral("CreateOfflineHTML: cannot write ") + file, TraceLevel::Error);
-    files_.failed << file;
-    return false;
-  }
-  ++files_.written;
+  // A changed page replaces the old one synced; a new page goes into place
+  // without waiting for the disk (there is nothing to keep, and a disk sync
+  // per page would cost a first export more than all its rendering). A link
+  // of the page's name is replaced, what it leads to stays.
+  const int before = files_.written;
+  ReplaceSiteFile(file, bytes, files_, listed);
+  if (files_.written == before) return false;
   files.insert(name);
   filesOfRun_.insert(folder + name);
   return true;
@@ -221,9 +203,10 @@ void HTMLExportRun::copyCovers(const QString& pageName) {
     if (!QFileInfo(CoverFolder + name).isFile()) continue;
     if (!folderMade) CreateFolderPath(exportFolder_ + QStringLiteral("Covers/"));
     folderMade = true;
-    const qsizetype failed = files_.failed.size();
-    CopySiteFile(CoverFolder + name, exportFolder_ + QStringLiteral("Covers/") + name, files_);
-    if (files_.failed.size() == failed) filesOfRun_.insert(QStringLiteral("Covers/") + name);
+    // A cover that is its own copy (the site's "Covers" is the cover folder)
+    // is neither written nor listed, so no later run removes it.
+    if (CopySiteFile(CoverFolder + name, exportFolder_ + QStringLiteral("Covers/") + name, files_))
+      filesOfRun_.insert(QStringLiteral("Covers/") + name);
   }
 }
 

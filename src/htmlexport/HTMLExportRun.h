@@ -158,9 +158,12 @@ QString MakeJSIdentifier(const QString& text);
 // end of a run that did not fail or stop, the files an earlier run wrote and
 // this one did not are removed (the list of written files, kSiteFileList, names
 // them; a site without it loses only the cross-link data files that this run
-// does not write, as they are replaced). Reports its own
-// failures, the files it could not write in one message at the end; false
-// when it stopped before the end or could not write the whole site.
+// does not write, as they are replaced). A stopped run removes nothing and
+// lists what it wrote. While a run writes, it holds the site's lock
+// (kSiteLock): a second run into the same folder is refused with a message.
+// Reports its own failures, the files it could not write in one message at
+// the end; false when it stopped before the end or could not write the whole
+// site.
 bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options);
 
 // The command-file keyword "createhtmlcollection": the export into folder

@@ -96,15 +96,25 @@ bool startPageOf(const QString& file, const QByteArray& before, const QByteArray
 // ---- writing the site's files ----
 
 bool SiteFileHolds(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || f.size() != bytes.size()) return false;
+  // A link is no file of the site: it is replaced whatever it leads to.
+  if (!IsPlainFile(path)) return false;
+  QFile f;
+  if (!OpenRegularFile(f, path) || f.size() != bytes.size()) return false;
   return f.readAll() == bytes;
 }
 
 void WriteSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritten& result, bool sync) {
-  if (SiteFileHolds(path, bytes)) return;
+  if (!SiteFileHolds(path, bytes)) ReplaceSiteFile(path, bytes, result, sync);
+}
+
+void ReplaceSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritten& result, bool sync) {
+  if (const auto reason = NotReplaceableReason(path, LinkAtTarget::Replace)) {
+    traceError(QStringLiteral("CreateOfflineHTML: ") + *reason);
+    result.failed << path;
+    return;
+  }
   QString error;
-  if (sync ? WriteFileBytes(path, bytes) : WriteFileUnsynced(path, bytes, &error)) {
+  if (ReplaceFileBytes(path, bytes, LinkAtTarget::Replace, sync, &error)) {
     ++result.written;
     return;
   }
@@ -112,17 +122,29 @@ void WriteSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritte
   result.failed << path;
 }
 
-void CopySiteFile(const QString& source, const QString& target, SiteFilesWritten& result) {
-  if (!CheckFileExists(source)) return;
-  QFile in(source);
-  QByteArray bytes;
-  if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
-  if (!in.isOpen() || in.error() != QFileDevice::NoError) {
-    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + source + QStringLiteral(": ") + in.errorString());
-    result.failed << target;
-    return;
+bool CopySiteFile(const QString& source, const QString& target, SiteFilesWritten& result) {
+  if (!CheckFileExists(source)) return false;
+  // The site's folder may be the source's own folder (or lead there): a file
+  // is never copied onto itself.
+  if (SameFile(source, target)) {
+    TraceLog(QStringLiteral("CreateOfflineHTML: not copied onto itself: ") + target, TraceLevel::Info);
+    return false;
   }
+  QFile in;
+  QString reason;
+  QByteArray bytes;
+  if (OpenRegularFile(in, source, &reason)) {
+    bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) reason = in.errorString();
+  }
+  if (!reason.isEmpty()) {
+    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + source + QStringLiteral(": ") + reason);
+    result.failed << target;
+    return false;
+  }
+  const qsizetype failed = result.failed.size();
   WriteSiteFile(target, bytes, result);
+  return result.failed.size() == failed;
 }
 
 // ---- fixed files ----
@@ -195,11 +217,12 @@ QByteArray SiteFileListBytes(QStringList files) {
 }
 
 std::optional<QStringList> ReadSiteFileList(const QString& exportFolder) {
-  QFile f(exportFolder + kSiteFileList);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  // A pipe or device of the list's name is no list: never opened to read.
+  QFile f;
+  if (!OpenRegularFile(f, exportFolder + kSiteFileList)) return std::nullopt;
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) {
-    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + f.fileName() + QStringLiteral(": ") +
+    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + exportFolder + kSiteFileList + QStringLiteral(": ") +
                f.errorString());
     return std::nullopt;
   }
@@ -218,14 +241,25 @@ std::optional<QStringList> ReadSiteFileList(const QString& exportFolder) {
   return files;
 }
 
+namespace {
+// Whether the file of the site is one of the program's own pictures: its
+// real folder is the cover or the headshot folder (a site made in their
+// parent folder, or an older list that named a picture copied onto itself).
+bool programsOwnPicture(const QString& path) {
+  const QString folder = QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath();
+  for (const QString& own : {CoverFolder, HeadshotFolder})
+    if (!own.isEmpty() && SameFile(folder, own)) return true;
+  return false;
+}
+}  // namespace
+
 QStringList StaleSiteFiles(const QString& exportFolder, const QStringList& earlier, const QSet<QString>& ofRun) {
   QSet<QString> written;
   for (const QString& file : ofRun) written.insert(file.toCaseFolded());
   QStringList stale;
   for (const QString& file : earlier) {
     if (written.contains(file.toCaseFolded())) continue;
-    const QFileInfo info(exportFolder + file);
-    if (!info.isSymLink() && info.isFile()) stale << file;
+    if (IsPlainFileInside(exportFolder, file) && !programsOwnPicture(exportFolder + file)) stale << file;
   }
   stale.removeDuplicates();
   return stale;
@@ -240,11 +274,14 @@ QStringList StaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep
   return stale;
 }
 
-QStringList RemoveSiteFiles(const QStringList& files) {
+QStringList RemoveSiteFiles(const QString& exportFolder, const QStringList& files) {
   QStringList failed;
   for (const QString& file : files) {
-    // A link is removed itself; what it points to stays.
-    if (!QFile::remove(file) && QFileInfo(file).exists()) failed << file;
+    QString error;
+    if (!RemoveFileInside(exportFolder, file, &error)) {
+      traceError(QStringLiteral("CreateOfflineHTML: ") + error);
+      failed << exportFolder + file;
+    }
   }
   return failed;
 }

@@ -36,16 +36,23 @@ struct SiteFilesWritten {
   }
 };
 
-// True when the file holds exactly these bytes.
+// True when the file is a plain file (no link) holding exactly these bytes.
 bool SiteFileHolds(const QString& path, const QByteArray& bytes);
-// Replaces (or makes) the file with bytes through a save file unless it
-// holds them already; a failure is traced and counted in failed. Without
-// sync the file is replaced as a save file would, but without waiting for the
-// disk (for the many data files that any next run makes anew).
+// Replaces (or makes) the file with bytes as a whole unless it holds them
+// already; a failure is traced and counted in failed. The site is a folder
+// the program fills: a link there is replaced by the file (what it led to
+// stays), and a folder, device or pipe of the name is never replaced (traced
+// with the reason, counted in failed). Without sync the file is replaced without
+// waiting for the disk (for the many data files that any next run makes anew).
 void WriteSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritten& result, bool sync = true);
+// WriteSiteFile for bytes known to differ from the file's: no comparison.
+void ReplaceSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritten& result, bool sync = true);
 // The same with the bytes of source. A missing source is told by
-// CheckFileExists and skipped; one that cannot be read counts as a failure.
-void CopySiteFile(const QString& source, const QString& target, SiteFilesWritten& result);
+// CheckFileExists and skipped; one that cannot be read counts as a failure. A
+// target that is the source itself (the site's folder is, or leads to, the
+// source's folder) is no copy: nothing is written. True when the target now
+// holds a copy of the source (written now or before).
+bool CopySiteFile(const QString& source, const QString& target, SiteFilesWritten& result);
 
 // ---- fixed files ----
 
@@ -76,13 +83,18 @@ SiteFilesWritten CopyHTMLFixedFiles(const QString& htmlFolder, const QString& ex
 // ---- the files a run wrote ----
 
 // The export removes only files it wrote itself. It keeps the list of them in
-// the site folder (kSiteFileList, written last in every run that was not
-// stopped, only when it changed): the pages of "Profiles/" and "Episodes/",
-// the covers of "Covers/", the headshots of "Headshots/" and the cross-link
-// data of "crosslink/", each a path below the export folder. A later run
+// the site folder (kSiteFileList, written last in every run, a stopped one
+// too, only when it changed): the pages of "Profiles/" and "Episodes/", the
+// covers of "Covers/", the headshots of "Headshots/" and the cross-link data
+// of "crosslink/", each a path below the export folder. A later whole run
 // removes what the list names and it did not write itself; what the list does
-// not name stays.
+// not name stays. A picture the site's folder holds as the original itself
+// (the cover or headshot folder is, or leads to, that folder) is no copy: it
+// is never listed, and never removed.
 inline const QString kSiteFileList = QStringLiteral(".trovalan-files");
+// The lock file a run holds in the site while it writes (FolderLock); it
+// goes when the run ends.
+inline const QString kSiteLock = QStringLiteral(".trovalan-lock");
 // The folders whose files the list may name.
 bool IsSiteListFolder(const QString& folder);
 // The list's text for these paths (below the export folder; sorted, each once).
@@ -102,9 +114,10 @@ QStringList StaleSiteFiles(const QString& exportFolder, const QStringList& earli
 // one does not write, in a site without the list of written files. Every other
 // file and every subfolder stays.
 QStringList StaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep = {});
-// Deletes files of the site (a link itself, not what it points to); returns
-// the ones that could not be deleted (a file already gone counts as deleted).
-QStringList RemoveSiteFiles(const QStringList& files);
+// Deletes files of the site (paths below exportFolder) that are plain files
+// of it (RemoveFileInside: nothing through a link); returns the ones (full
+// paths) that were not deleted (a file already gone counts as deleted).
+QStringList RemoveSiteFiles(const QString& exportFolder, const QStringList& files);
 
 // ---- collection lists ----
 

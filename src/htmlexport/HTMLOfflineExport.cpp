@@ -138,6 +138,14 @@ class OfflineSiteExport {
   OfflineSiteExport& operator=(const OfflineSiteExport&) = delete;
 
   bool run() {
+    // One run at a time writes into a site: a second one into the same
+    // folder (from this program or another) is refused while this one runs.
+    lock_ = std::make_unique<FolderLock>(folder_, kSiteLock);
+    if (lock_->taken()) {
+      reportFailure(tr_("Another export is writing into this folder. Start this one again once it has ended:"),
+                    {folder_});
+      return false;
+    }
     progress().AddInfo(tr_("Preparing HTML Export"));
     try {
       if (!addTemplates() || !readCollectionTypes()) return false;
@@ -364,10 +372,13 @@ class OfflineSiteExport {
     if (earlierFiles_) return;
     QSet<QString> keep;
     for (const CrosslinkFile& file : files) keep.insert(file.name);
-    const QStringList stale = StaleCrosslinkFiles(crosslinkFolder(), keep);
+    QStringList stale;
+    // Only plain files of the site go: nothing through a link.
+    for (const QString& path : StaleCrosslinkFiles(crosslinkFolder(), keep))
+      if (IsPlainFileInside(folder_, path.mid(folder_.size()))) stale << path.mid(folder_.size());
     if (stale.isEmpty()) return;
     progress().AddInfo(tr_("Delete old Crosslink Files"));
-    const QStringList kept = RemoveSiteFiles(stale);
+    const QStringList kept = RemoveSiteFiles(folder_, stale);
     files_.written += int(stale.size() - kept.size());
     notRemoved_ += kept;
   }
@@ -443,7 +454,7 @@ class OfflineSiteExport {
   void removeStaleFiles() {
     QStringList paths;
     for (const QString& file : staleFiles_) paths << folder_ + file;
-    const QStringList kept = RemoveSiteFiles(paths);
+    const QStringList kept = RemoveSiteFiles(folder_, staleFiles_);
     for (const QString& path : paths)
       if (!kept.contains(path)) TraceLog(QStringLiteral("CreateOfflineHTML: old file removed: ") + path, TraceLevel::Info);
     notRemoved_ += kept;
@@ -453,14 +464,24 @@ class OfflineSiteExport {
 
   // The list of the files the export wrote, kept for the next run: this
   // run's, and those of the earlier list that are still there (a run that
-  // failed removes none). Written last, when it changed; not after a stop,
-  // which leaves the site as far as it came.
+  // failed or was stopped removes none). Written last, when it changed; a
+  // stopped run lists what it wrote too, so a later whole run removes it
+  // once it no longer writes it.
   void writeFileList() {
-    if (!writing_ || ProgressAborted) return;
+    if (!writing_) return;
     const QSet<QString> ofRun = filesOfRun();
     QStringList files(ofRun.begin(), ofRun.end());
     // The earlier files not written again stay listed while they are there.
     if (earlierFiles_) files += StaleSiteFiles(folder_, *earlierFiles_, ofRun);
+    // In a site without a list, the cross-link data this run did not write
+    // (a whole run removed it before; a stopped one did not) is the
+    // export's own: listed, the next whole run removes it.
+    if (!earlierFiles_) {
+      QSet<QString> keep;
+      for (const QString& file : crosslinkFiles_) keep.insert(file.mid(QStringLiteral("crosslink/").size()));
+      for (const QString& path : StaleCrosslinkFiles(crosslinkFolder(), keep))
+        if (IsPlainFileInside(folder_, path.mid(folder_.size()))) files << path.mid(folder_.size());
+    }
     WriteSiteFile(folder_ + kSiteFileList, SiteFileListBytes(files), files_);
   }
 
@@ -499,11 +520,15 @@ class OfflineSiteExport {
   // go to the trace log; the progress window finishes only a run that wrote
   // the whole site.
   bool end() {
-    if (ProgressAborted) return false;
-    if (!failed_ && run_.files().failed.isEmpty() && files_.failed.isEmpty() && notRemoved_.isEmpty())
+    if (ProgressAborted) {
+      writeFileList();
+      return false;
+    }
+    if (!failed_ && run_.files().failed.isEmpty() && files_.failed.isEmpty() && notRemoved_.isEmpty() &&
+        run_.skinOptions().notReplaced->isEmpty())
       removeStaleFiles();
     writeFileList();
-    const QStringList notWritten = run_.files().failed + files_.failed;
+    const QStringList notWritten = run_.files().failed + files_.failed + *run_.skinOptions().notReplaced;
     if (!notWritten.isEmpty() || !notRemoved_.isEmpty()) {
       reportFiles(notWritten);
       failed_ = true;
@@ -544,6 +569,7 @@ class OfflineSiteExport {
   QSet<QString> crosslinkFiles_;  // the cross-link data files written
   std::unique_ptr<HTMLPageSource> pageSource_;
   std::unique_ptr<CrosslinkRenderer> crosslinkRenderer_;
+  std::unique_ptr<FolderLock> lock_;  // held in the site for the run
 };
 
 }  // namespace

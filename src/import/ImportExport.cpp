@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 #include <memory>
 #include <optional>
 
@@ -493,30 +492,22 @@ namespace {
 
 // A copy of file in the private temporary folder, read in one pass; nullptr
 // (with reason) when it cannot be made.
-std::unique_ptr<QTemporaryFile> copyPrivately(const QString& file, QString& reason) {
+// The copy is the file importPrivateCopyName in the returned folder, which
+// goes with it.
+const QString importPrivateCopyName = QStringLiteral("import.xml");
+std::unique_ptr<TemporaryFolder> copyPrivately(const QString& file, QString& reason) {
   const QString folder = TempDataFolder.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : TempDataFolder;
-  QDir().mkpath(folder);
-  auto copy = std::make_unique<QTemporaryFile>(folder + QStringLiteral("import-XXXXXX.xml"));
-  QFile source;
-  if (!OpenRegularFile(source, file, &reason)) return nullptr;
-  if (!copy->open()) {
+  MakeFolder(folder);
+  auto copy = std::make_unique<TemporaryFolder>(folder + QStringLiteral("import-XXXXXX"));
+  if (!copy->isValid()) {
     reason = copy->errorString();
     return nullptr;
   }
-  QByteArray chunk;
-  for (;;) {
-    chunk = source.read(1 << 20);
-    if (chunk.isEmpty()) break;
-    if (copy->write(chunk) != chunk.size()) {
-      reason = copy->errorString();
-      return nullptr;
-    }
-  }
-  if (source.error() != QFileDevice::NoError || !copy->flush()) {
-    reason = source.error() != QFileDevice::NoError ? source.errorString() : copy->errorString();
+  QFile source;
+  if (!OpenRegularFile(source, file, &reason)) return nullptr;
+  if (!ReplaceFileFrom(source, copy->path() + QLatin1Char('/') + importPrivateCopyName, LinkAtTarget::Replace, &reason,
+                       false))
     return nullptr;
-  }
-  copy->close();
   return copy;
 }
 
@@ -733,7 +724,7 @@ bool ImportProfilerData(const QString& fileArg) {
   // of them read one private copy, so a file rewritten meanwhile cannot give
   // the check other bytes than those imported. An unpacked archive is private
   // already.
-  std::unique_ptr<QTemporaryFile> privateCopy;
+  std::unique_ptr<TemporaryFolder> privateCopy;
   if (unpackDir.path.isEmpty()) {
     QString reason;
     privateCopy = copyPrivately(loadPath, reason);
@@ -742,7 +733,7 @@ bool ImportProfilerData(const QString& fileArg) {
               ImportText(QStringLiteral("Invalid file")));
       return false;
     }
-    loadPath = privateCopy->fileName();
+    loadPath = privateCopy->path() + QLatin1Char('/') + importPrivateCopyName;
   }
 
   try {

@@ -82,7 +82,7 @@ void CloseTrovalan(frmMain& w) {
   CloseCurrentDatabase();  // notes the change counter for the next open
   if (!TempDataFolder.isEmpty()) {
     for (const char* f : {"HTMLTempNotes.html", "HTMLTempOverview.html", "HTMLTempInfoValue.html"})
-      QFile::remove(TempDataFolder + QString::fromLatin1(f));
+      DeleteFile(TempDataFolder + QString::fromLatin1(f));
     RemoveTempDataFolder();
   }
   TraceLog(QStringLiteral("CloseTrovalan()"), TraceLevel::Exit);

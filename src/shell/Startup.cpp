@@ -125,7 +125,13 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
   // The settings file, copied from the program folder at the first start.
   SettingsFile = UserDataFolder + QStringLiteral("Settings.ini");
   const QString defaults = ProgramFolder + QStringLiteral("Settings.ini");
-  if (!QFileInfo::exists(SettingsFile) && QFileInfo::exists(defaults)) QFile::copy(defaults, SettingsFile);
+  if (!QFileInfo::exists(SettingsFile) && !QFileInfo(SettingsFile).isSymLink() && QFileInfo::exists(defaults)) {
+    try {
+      CopyFileChecked(defaults, SettingsFile);
+    } catch (const FileError& e) {
+      TraceLog(QStringLiteral("Startup: ") + e.message(), TraceLevel::Error);
+    }
+  }
   // Database folder and trace level.
   DatabaseFolder = ini("Main", "DatabasePath", UserDataFolder);
   LoadDebugLevel();
@@ -165,7 +171,7 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
   const CommandLineChoice choice = ReadCommandLine(commandLine, ini("Main", "LastDatabase", QStringLiteral("Database")));
   CurrentDatabaseFile = choice.databaseFile;
   // Folders and tables.
-  QDir().mkpath(UserDataFolder + QStringLiteral("Skins"));
+  MakeFolder(UserDataFolder + QStringLiteral("Skins"));
   InitXMLEntities();
   // Version and caption.
   const QStringList v = AppVersion.split('.');
@@ -203,7 +209,7 @@ bool Form_Load(frmMain& w, const QString& commandLine) {
     u.listAppearences->setGridLines(iniFlag("GridLines", "ListAppearances", false));
   }
   // The folder of the user's own images.
-  QDir().mkpath(UserDataFolder + QStringLiteral("Images"));
+  MakeFolder(UserDataFolder + QStringLiteral("Images"));
   // This version, for the next start's upgrade check.
   writeIni("Main", "Version", AppVersion);
   // The database, or the command file.

@@ -104,23 +104,12 @@ QString SkinImageTarget(const QString& imagesFolder, const QString& sourceFile) 
 QString AddSkinImage(const QString& sourceFile, const QString& imagesFolder) {
   const QString name = QFileInfo(sourceFile).fileName();
   if (!plainName(name)) return QStringLiteral("Not a file: ") + sourceFile;
-  QFile source(sourceFile);
-  if (!source.open(QIODevice::ReadOnly)) return source.errorString() + QStringLiteral(": ") + sourceFile;
+  QFile source;
+  if (QString why; !OpenRegularFile(source, sourceFile, &why)) return why;
   const QString target = SkinImageTarget(imagesFolder, sourceFile);
   // A link in the way is replaced, never written through.
-  if (QFileInfo(target).isSymLink() && !QFile::remove(target)) return QStringLiteral("Could not replace ") + target;
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) return out.errorString() + QStringLiteral(": ") + target;
-  while (!source.atEnd()) {
-    const QByteArray chunk = source.read(1 << 20);
-    if (chunk.isEmpty() && source.error() != QFileDevice::NoError) break;
-    if (out.write(chunk) != chunk.size()) break;
-  }
-  if (source.error() != QFileDevice::NoError) {
-    out.cancelWriting();
-    return source.errorString() + QStringLiteral(": ") + sourceFile;
-  }
-  if (!CommitSaveFile(out)) return out.errorString() + QStringLiteral(": ") + target;
+  if (QString why; !ReplaceFileFrom(source, target, LinkAtTarget::Replace, &why))
+    return why + QStringLiteral(": ") + target;
   return QString();
 }
 

@@ -66,7 +66,8 @@ QString GetDPImage(const QString& tagText, const QString& id, bool exportMode, b
                ExportLinkFileName(fileName) + q;
     } else {
       if (!QFileInfo::exists(file)) return;
-      source = q + CopyIntoExportFolder(file, QStringLiteral("Covers"), options.exportFolder, options.copiedCovers.get()) + q;
+      source = q + CopyIntoExportFolder(file, QStringLiteral("Covers"), options.exportFolder, options.copiedCovers.get(),
+                                      options.notReplaced.get()) + q;
     }
     if (!linkToProfile)
       out = QStringLiteral("<A HREF=") + source + QStringLiteral("><IMG SRC=") + source + size + QStringLiteral("></A>");

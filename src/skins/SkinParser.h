@@ -50,6 +50,9 @@ struct SkinExportOptions {
   std::shared_ptr<QSet<QString>> copiedHeadshots = std::make_shared<QSet<QString>>();
   // The cover scans copied into the export folder so far, likewise.
   std::shared_ptr<QSet<QString>> copiedCovers = std::make_shared<QSet<QString>>();
+  // The copies' targets that are no regular file (a folder, a device, a
+  // pipe) and were not replaced, for the run's message.
+  std::shared_ptr<QStringList> notReplaced = std::make_shared<QStringList>();
 };
 
 // The skin of the page being rendered ("" for a preview of unsaved text).

@@ -175,12 +175,13 @@ QString GetHeadshotImageTag(const QString& name, const QString& width, int birth
   if (!exportMode || options.cover == SkinExportOptions::CoverSource::LinkLocal)
     return QStringLiteral("<IMG SRC='") + PathToFileURL(file) + QStringLiteral("' WIDTH=") + width + QLatin1Char('>');
   return QStringLiteral("<IMG SRC='") +
-         CopyIntoExportFolder(file, QStringLiteral("Headshots"), options.exportFolder, options.copiedHeadshots.get()) +
+         CopyIntoExportFolder(file, QStringLiteral("Headshots"), options.exportFolder, options.copiedHeadshots.get(),
+                              options.notReplaced.get()) +
          QStringLiteral("' WIDTH=") + width + QLatin1Char('>');
 }
 
 QString CopyIntoExportFolder(const QString& file, const QString& subfolder, const QString& exportFolder,
-                             QSet<QString>* copied) {
+                             QSet<QString>* copied, QStringList* notReplaced) {
   const QString fileName = QFileInfo(file).fileName();
   const QString address = QStringLiteral("../") + subfolder + QLatin1Char('/') + ExportLinkFileName(fileName);
   // The export renders pages on several threads: one at a time looks for and
@@ -195,12 +196,22 @@ QString CopyIntoExportFolder(const QString& file, const QString& subfolder, cons
   folder += subfolder + QLatin1Char('/');
   CreateFolderPath(folder);
   const QString target = folder + fileName;
+  // The site's folder may be the picture's own folder, or lead to it: a file
+  // is never copied onto itself, and what was not copied is not listed (a
+  // later run would remove the original).
+  if (SameFile(file, target)) return address;
   // A copy that holds the file's bytes already stays as it is, so an
   // unchanged site is not written again (and a read-only one takes the run).
-  if (!SameFileBytes(file, target)) {
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-      throw FileError(Translate(QStringLiteral("Cannot replace the file ")) + target);
-    if (!QFile::copy(file, target)) throw FileError(Translate(QStringLiteral("Cannot copy the file ")) + file);
+  // A link of the name is replaced by the copy; what it leads to stays.
+  if (!IsPlainFile(target) || !SameFileBytes(file, target)) {
+    QFile in;
+    QString error;
+    if (const auto reason = NotReplaceableReason(target, LinkAtTarget::Replace)) {
+      if (notReplaced && !notReplaced->contains(target)) notReplaced->append(target);
+      throw FileError(*reason);
+    }
+    if (!OpenRegularFile(in, file, &error) || !ReplaceFileFrom(in, target, LinkAtTarget::Replace, &error))
+      throw FileError(Translate(QStringLiteral("Cannot copy the file ")) + file + QStringLiteral(": ") + error);
   }
   if (copied) copied->insert(key);
   return address;

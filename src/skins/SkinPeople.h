@@ -62,10 +62,15 @@ QString GetHeadshotImageTag(const QString& name, const QString& width, int birth
 // gives the address a page of the site reaches it by ("../Covers/" and the
 // name, percent-encoded). copied (may be null) holds what this export run has
 // copied so far ("Covers/<name>"), so each file is copied once per run; a copy
-// that holds the file's bytes already is left as it is. Raises FileError when
-// no export folder is set or the copy fails.
+// that holds the file's bytes already is left as it is. A target that is the
+// picture itself (SameFile: the site's folder is, or leads to, the picture's
+// folder) is no copy: nothing is written and nothing added to copied. A link
+// of the name is replaced by the copy. Raises FileError when no export folder
+// is set or the copy fails.
+// A target that is no regular file is never replaced: it is added to
+// notReplaced (when given) before FileError is raised.
 QString CopyIntoExportFolder(const QString& file, const QString& subfolder, const QString& exportFolder,
-                             QSet<QString>* copied);
+                             QSet<QString>* copied, QStringList* notReplaced = nullptr);
 // The CAST and ACTORS tags.
 QString GetDPCast(const QString& tagText, const QString& id, bool isEpisode, bool exportMode,
                   const SkinExportOptions& options = SkinExportOptions());

@@ -43,9 +43,11 @@ void writeSeasonFile(const QString& folder, const QString& seriesId, const QStri
   if (!path) throw std::runtime_error(reason.toStdString());
   XmlDocument doc;
   doc.root = GetSeasonCreditsXML(seriesId, season, true, isCast, separated, keepCreditedNames);
-  if (!WriteFileBytes(*path, XMLSerialize(doc).toUtf8()))
+  // A folder the program fills: a link of the file's name is replaced, not
+  // written through.
+  if (QString why; !ReplaceFileBytes(*path, XMLSerialize(doc).toUtf8(), LinkAtTarget::Replace, true, &why))
     throw std::runtime_error(WriteFailureText(*path, Translate(QStringLiteral("The file could not be written:")) +
-                                                         u' ' + *path)
+                                                         u' ' + *path + QStringLiteral("\r\n") + why)
                                  .toStdString());
 }
 }  // namespace

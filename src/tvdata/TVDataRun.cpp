@@ -5,7 +5,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QUrl>
@@ -49,13 +48,13 @@ class ScratchFolder {
     } catch (const FileError& e) {
       TraceLog(QStringLiteral("TV data: ") + e.message(), TraceLevel::Error);
     }
-    QTemporaryDir dir(parent + QStringLiteral("download-XXXXXX"));
+    TemporaryFolder dir(parent + QStringLiteral("download-XXXXXX"));
     if (!dir.isValid()) {
       TraceLog(QStringLiteral("TV data: no download folder in ") + parent + QStringLiteral(": ") + dir.errorString(),
                TraceLevel::Error);
       return;
     }
-    dir.setAutoRemove(false);
+    dir.keep();
     path_ = dir.path() + u'/';
   }
   ~ScratchFolder() {

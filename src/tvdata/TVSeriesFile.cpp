@@ -713,7 +713,7 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
   if (packed) {
     QString temp = TempDataFolder.isEmpty() ? QDir::tempPath() : TempDataFolder;
     if (!temp.endsWith(QLatin1Char('/'))) temp += QLatin1Char('/');
-    QDir().mkpath(temp);
+    MakeFolder(temp);
     xmlPath = temp + QFileInfo(file).completeBaseName() + QStringLiteral(".xml");
   }
 
@@ -723,10 +723,10 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
   showProgress(0, total);
   progress().Pump();
 
-  QSaveFile out(xmlPath);
-  if (!out.open(QIODevice::WriteOnly))
+  QSaveFile out;
+  if (QString why; !OpenSaveFile(out, xmlPath, &why))
     return ExchangeFail(op, Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + xmlPath +
-                                kCrLf + out.errorString(),
+                                kCrLf + why,
                         reason);
   bool written = writeText(out, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + kCrLf +
                                     VersionBanner(QStringLiteral("TVSeries")) + kCrLf + ExportedBanner() + kCrLf +

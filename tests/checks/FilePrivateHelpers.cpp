@@ -194,3 +194,5 @@ QMap<QString, QStringList> SharedFilePrivateNames(const QString& folder) {
     if (it->anyPrivate && it->all.size() > 1) shared.insert(it.key(), it->all);
   return shared;
 }
+
+QString SourceCodeOnly(const QString& source) { return codeOnly(source); }

@@ -21,6 +21,10 @@ struct DefinedFunctions {
 };
 // The names of the functions defined outside classes in one source text.
 DefinedFunctions DefinedFunctionNames(const QString& source);
+// The source text with comments, string and character literals (only their
+// contents; the quotes stay) and preprocessor lines turned into blanks, line
+// breaks kept: the code alone, at the lines and columns it had.
+QString SourceCodeOnly(const QString& source);
 // The names of the file-private functions defined in one source text.
 QStringList FilePrivateFunctions(const QString& source);
 

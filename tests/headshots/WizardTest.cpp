@@ -868,4 +868,45 @@ TEST_F(Wizard, TheToolsMenuOpensOneWizard) {
   first->close();
 }
 
+// A file of the additional folder that is a link (to another headshot, to a
+// source picture, to the very picture being copied) is no copy there: the
+// user is asked, and Yes replaces the link by the copy; what it led to stays.
+TEST_F(Wizard, TheAdditionalFolderReplacesALinkAndNeverWritesThroughIt) {
+  const QString extra = user.path() + "upload";
+  QDir().mkpath(extra);
+  ini("AdditionalCopyFolder", extra);
+  ini("CheckAlsoCopy", "1");
+  put("Q.jpg", 2);
+  newImage("other.jpg", 3);
+  struct Case {
+    const char* person;
+    QString linkTo;
+  };
+  const Case cases[] = {{"P", folder + "Q.jpg"},                 // another headshot
+                        {"R", source + "/other.jpg"},            // a source picture
+                        {"S", source + "/S_new.jpg"}};           // the picture copied now: the same bytes
+  for (const Case& k : cases) {
+    newImage(QString(k.person) + "_new.jpg", 4);
+    QFile::link(k.linkTo, extra + "/" + k.person + ".jpg");
+  }
+  const QByteArray q = readBytes(folder + "Q.jpg"), other = readBytes(source + "/other.jpg");
+  open();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.person);
+    const QString copy = extra + "/" + k.person + ".jpg";
+    prompts.asked.clear();
+    prompts.button(MsgResult::Yes);
+    click(QString(k.person) + "_new.jpg");
+    QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList({"This file exists already and holds another picture: " + copy +
+                                       "\r\nReplace it?"}));
+    EXPECT_EQ(readBytes(folder + k.person + ".jpg"), pictureBytes(4));
+    EXPECT_FALSE(QFileInfo(copy).isSymLink());
+    EXPECT_EQ(readBytes(copy), pictureBytes(4));
+  }
+  EXPECT_EQ(readBytes(folder + "Q.jpg"), q);
+  EXPECT_EQ(readBytes(source + "/other.jpg"), other);
+  EXPECT_EQ(readBytes(source + "/S_new.jpg"), pictureBytes(4));
+}
+
 }  // namespace

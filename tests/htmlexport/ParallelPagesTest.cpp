@@ -194,8 +194,14 @@ TEST_F(ParallelSite, AStopLeavesWholePagesOnly) {
   EXPECT_EQ(written, filesOf(single));
   EXPECT_EQ(pages(written).size(), 7);
   EXPECT_FALSE(written.contains("list.html"));
-  for (auto it = written.cbegin(); it != written.cend(); ++it)
-    EXPECT_EQ(it.value().toStdString(), site.value(it.key()).toStdString()) << it.key().toStdString();
+  for (auto it = written.cbegin(); it != written.cend(); ++it) {
+    if (it.key() != ".trovalan-files") {
+      EXPECT_EQ(it.value().toStdString(), site.value(it.key()).toStdString()) << it.key().toStdString();
+    }
+  }
+  // The stopped run lists the pages it wrote, for a later run to remove.
+  const QByteArray list = written.value(".trovalan-files");
+  for (const QString& page : pages(written)) EXPECT_TRUE(list.contains(page.toUtf8())) << page.toStdString();
 }
 
 // The cross-link data is made on a thread of its own while the pages are

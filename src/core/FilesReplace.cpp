@@ -1,0 +1,307 @@
+// The file behind a path: same-file tests, replacing a file as a whole
+// (never through a link in a folder the program fills, never a device or a
+// pipe), renames, folder creation, removal inside a folder and folder locks.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/Files.h"
+#include "core/Translate.h"
+#include "platform/Download.h"
+
+namespace {
+
+QString replaceTr(const char* text) { return Translate(QString::fromLatin1(text)); }
+
+QString systemErrorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+QString notReplacedText(const QString& path) {
+  return replaceTr("This is not a regular file but a folder, a device or a pipe; it is not replaced:") + " " + path;
+}
+
+// The path a write replaces: path itself, or (written through) the regular
+// file a link at path leads to. nullopt with *error when it may not be.
+std::optional<QByteArray> replacedPath(const QString& path, LinkAtTarget rule, struct stat& old, bool& exists,
+                                       QString* error) {
+  const QByteArray target = QFile::encodeName(path);
+  exists = false;
+  struct stat st {};
+  if (::lstat(target.constData(), &st) != 0) return target;  // nothing there: a new file
+  if (S_ISLNK(st.st_mode)) {
+    struct stat to {};
+    // Replace: the link itself goes; a link that leads nowhere is replaced too.
+    if (rule == LinkAtTarget::Replace || ::stat(target.constData(), &to) != 0) return target;
+    if (!S_ISREG(to.st_mode)) {
+      if (error) *error = notReplacedText(path);
+      return std::nullopt;
+    }
+    char* real = ::realpath(target.constData(), nullptr);
+    if (!real) {
+      if (error) *error = systemErrorText(errno) + ": " + path;
+      return std::nullopt;
+    }
+    const QByteArray resolved(real);
+    std::free(real);
+    old = to;
+    exists = true;
+    return resolved;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (error) *error = notReplacedText(path);
+    return std::nullopt;
+  }
+  old = st;
+  exists = true;
+  return target;
+}
+
+}  // namespace
+
+bool SameFile(const QString& a, const QString& b) {
+  if (a.isEmpty() || b.isEmpty()) return false;
+  struct stat x {}, y {};
+  if (::stat(QFile::encodeName(a).constData(), &x) != 0 || ::stat(QFile::encodeName(b).constData(), &y) != 0)
+    return false;
+  return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+bool IsPlainFile(const QString& path) {
+  struct stat st {};
+  return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<QString> NotReplaceableReason(const QString& path, LinkAtTarget rule) {
+  struct stat old {};
+  bool exists = false;
+  QString error;
+  if (replacedPath(path, rule, old, exists, &error)) return std::nullopt;
+  return error;
+}
+
+namespace {
+// Writes the whole of data to fd; 0 or the error code.
+int writeAllTo(int fd, const char* data, qsizetype size) {
+  for (qsizetype done = 0; done < size;) {
+    const ssize_t n = ::write(fd, data + done, size_t(size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += n;
+  }
+  return 0;
+}
+
+// ReplaceFileBytes with the bytes that fill(fd) writes (0 or an error code).
+bool replaceFileWith(const QString& path, LinkAtTarget rule, bool sync, QString* error,
+                     const std::function<int(int)>& fill) {
+  if (path.isEmpty()) {
+    if (error) *error = replaceTr("No file name is given.");
+    return false;
+  }
+  struct stat old {};
+  bool exists = false;
+  const std::optional<QByteArray> target = replacedPath(path, rule, old, exists, error);
+  if (!target) return false;
+  QByteArray temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = *target + ".trv" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    if (error) *error = systemErrorText(errno);
+    return false;
+  }
+  // A replaced file keeps its mode; a new one gets 0666 less the umask.
+  int failure = 0;
+  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) failure = errno;
+  if (!failure) failure = fill(fd);
+  if (!failure && sync && ::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && !failure) failure = errno;
+  if (!failure && ::rename(temp.constData(), target->constData()) != 0) failure = errno;
+  if (failure) {
+    ::unlink(temp.constData());
+    if (error) *error = failure < 0 ? replaceTr("The source could not be read.") : systemErrorText(failure);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool ReplaceFileBytes(const QString& path, const QByteArray& bytes, LinkAtTarget rule, bool sync, QString* error) {
+  return replaceFileWith(path, rule, sync, error,
+                         [&bytes](int fd) { return writeAllTo(fd, bytes.constData(), bytes.size()); });
+}
+
+bool ReplaceFileFrom(QFile& source, const QString& path, LinkAtTarget rule, QString* error, bool sync) {
+  return replaceFileWith(path, rule, sync, error, [&source](int fd) {
+    while (!source.atEnd()) {
+      const QByteArray chunk = source.read(1 << 20);
+      if (chunk.isEmpty()) return source.error() != QFileDevice::NoError ? -1 : 0;
+      if (const int failure = writeAllTo(fd, chunk.constData(), chunk.size())) return failure;
+    }
+    return source.error() != QFileDevice::NoError ? -1 : 0;
+  });
+}
+
+bool DownloadIntoFolder(const QString& url, const QString& target, qint64 maxBytes) {
+  if (NotReplaceableReason(target, LinkAtTarget::Replace)) return false;
+  const QFileInfo info(target);
+  // A name of its own beside the target: the download writes only there.
+  QString scratch;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    scratch = info.absolutePath() + QStringLiteral("/.trv-download-") +
+              QString::number(QRandomGenerator::global()->generate(), 36);
+    const int fd = ::open(QFile::encodeName(scratch).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      break;
+    }
+    scratch.clear();
+    if (errno != EEXIST) return false;
+  }
+  if (scratch.isEmpty()) return false;
+  const bool ok = DownloadFile(url, scratch, maxBytes) && IsPlainFile(scratch) &&
+                  !NotReplaceableReason(target, LinkAtTarget::Replace) &&
+                  ::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) == 0;
+  if (!ok) ::unlink(QFile::encodeName(scratch).constData());
+  return ok;
+}
+
+bool OpenSaveFile(QSaveFile& file, const QString& path, QString* error) {
+  if (const auto reason = NotReplaceableReason(path, LinkAtTarget::WriteThrough)) {
+    if (error) *error = *reason;
+    return false;
+  }
+  file.setFileName(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool OpenForAppend(QFile& file, const QString& path, QString* error) {
+  const QByteArray name = QFile::encodeName(path);
+  // Without O_NONBLOCK, opening a pipe waits for a reader.
+  const int fd = path.isEmpty() ? -1 : ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (error) *error = systemErrorText(errno) + ": " + path;
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (error) *error = notReplacedText(path);
+    return false;
+  }
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    if (error) *error = file.errorString() + ": " + path;
+    return false;
+  }
+  return true;
+}
+
+bool MoveFile(const QString& from, const QString& to, QString* error) {
+  QFile file(from);
+  if (file.rename(to)) return true;
+  if (error) *error = file.errorString();
+  return false;
+}
+
+bool MakeFolder(const QString& path) { return !path.isEmpty() && QDir().mkpath(path); }
+
+bool IsPlainFileInside(const QString& folder, const QString& relative) {
+  if (folder.isEmpty() || relative.isEmpty()) return false;
+  const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (parts.isEmpty()) return false;
+  QString path = folder;
+  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    if (parts[i] == QLatin1String(".") || parts[i] == QLatin1String("..")) return false;
+    path += parts[i];
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    const bool last = i + 1 == parts.size();
+    if (last ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode)) return false;
+    if (!last) path += QLatin1Char('/');
+  }
+  // No link on the way; the real path still lies inside the folder (the
+  // folder itself may be reached through a link).
+  const QString root = QFileInfo(folder).canonicalFilePath();
+  const QString real = QFileInfo(path).canonicalFilePath();
+  return !root.isEmpty() && real.startsWith(root + QLatin1Char('/'));
+}
+
+bool RemoveFileInside(const QString& folder, const QString& relative, QString* error) {
+  QString path = folder;
+  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  path += relative;
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT) return true;
+  if (!IsPlainFileInside(folder, relative)) {
+    if (error) *error = replaceTr("This is no plain file of the folder; it is not removed:") + " " + path;
+    return false;
+  }
+  if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return true;
+  if (error) *error = systemErrorText(errno) + ": " + path;
+  return false;
+}
+
+bool CanCreateFileIn(const QString& folder, QString* reason) {
+  QTemporaryFile probe(QDir(folder).absoluteFilePath(QStringLiteral(".trv-probe-XXXXXX")));
+  if (probe.open()) return true;
+  if (reason) *reason = probe.errorString();
+  return false;
+}
+
+TemporaryFolder::TemporaryFolder(const QString& pattern) : dir_(std::make_unique<QTemporaryDir>(pattern)) {}
+TemporaryFolder::~TemporaryFolder() = default;
+bool TemporaryFolder::isValid() const { return dir_->isValid(); }
+QString TemporaryFolder::path() const { return dir_->path(); }
+QString TemporaryFolder::errorString() const { return dir_->errorString(); }
+void TemporaryFolder::keep() { dir_->setAutoRemove(false); }
+
+FolderLock::FolderLock(const QString& folder, const QString& name) {
+  path_ = folder;
+  if (!path_.endsWith(QLatin1Char('/'))) path_ += QLatin1Char('/');
+  path_ += name;
+  const QByteArray path = QFile::encodeName(path_);
+  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    taken_ = errno != EACCES && errno != EROFS && errno != EPERM;
+    return;
+  }
+  struct stat st {}, now {};
+  // The file may have been removed by the holder that let go just now: the
+  // lock counts only while the name still leads to the file locked.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      ::lstat(path.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+    ::close(fd);
+    taken_ = true;
+    return;
+  }
+  fd_ = fd;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ < 0) return;
+  // Removed while still locked, so the folder keeps no trace of the run.
+  ::unlink(QFile::encodeName(path_).constData());
+  ::close(fd_);
+}
