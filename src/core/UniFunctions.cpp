@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include "core/Files.h"
+#include "core/XmlInput.h"
 
 namespace {
 
@@ -231,10 +231,11 @@ QString clsUnicodeText::ReadUnicode(const QString& file) {
   text_.clear();
   QByteArray bytes;
   if (!readAll(file, bytes)) return text_;
-  QXmlStreamReader r(bytes);
+  XmlInput r;
+  r.openBytes(bytes);
   while (!r.atEnd()) {
     if (r.readNext() == QXmlStreamReader::StartElement) {
-      text_ = r.readElementText(QXmlStreamReader::IncludeChildElements);
+      text_ = r.readElementText(true);
       break;
     }
   }
