@@ -388,17 +388,37 @@ bool CreateDatabase(const QString& path) {
   }
   CurrentID.clear();
   InstallSchemaTypes();
-  {
-    std::unique_ptr<Database> db;
-    try {
-      db = Database::create(path);
+  // The new database is made under a name of its own beside the file and
+  // takes the file's name once it is whole: a creation cut short (a crash, a
+  // kill) leaves no file that blocks the name or opens as no collection.
+  const QFileInfo fi(path);
+  const QString making = fi.absolutePath() + QStringLiteral("/.") + fi.completeBaseName() +
+                         QStringLiteral(".creating-%1.").arg(::getpid()) +
+                         (fi.suffix().isEmpty() ? QStringLiteral("mdb") : fi.suffix());
+  auto removeMaking = [&making] {
+    for (const QString& f : {making, making + QStringLiteral("-journal")})
+      if (QFileInfo(f).isFile()) QFile::remove(f);
+  };
+  try {
+    removeMaking();  // what a killed creation of this process number left
+    {
+      std::unique_ptr<Database> db = Database::create(making);
       CreateSchema(*db);
-    } catch (...) {
-      db.reset();
-      QFile::remove(path);  // nothing was there before: leave no half-made file
-      throw;
     }
-    CurrentDatabase = std::move(db);
+    if (!syncFile(making)) throw DbError(QStringLiteral("Cannot write '%1' to disk.").arg(making));
+    // A hard link takes the name only while no file has it; where the file
+    // system has no links, a rename does (the name was free just above).
+    const QByteArray from = QFile::encodeName(making), to = QFile::encodeName(fi.absoluteFilePath());
+    if (::link(from.constData(), to.constData()) == 0) {
+      ::unlink(from.constData());
+    } else if (errno == EEXIST) {
+      throw DbError(QStringLiteral("Database already exists."));
+    } else if (QFileInfo::exists(path) || ::rename(from.constData(), to.constData()) != 0) {
+      throw DbError(QStringLiteral("Could not create '%1': %2").arg(path, QString::fromLocal8Bit(::strerror(errno))));
+    }
+  } catch (...) {
+    removeMaking();
+    throw;
   }
   OpenDatabase(path);
   WriteDbInfo(QStringLiteral("Owner"), LoginName(), QStringLiteral("Collection owner"));

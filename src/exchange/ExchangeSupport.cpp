@@ -176,6 +176,13 @@ LoadedXml LoadSideFileXml(const QString& path) {
   return out;
 }
 
+bool MissingSideFile(const QString& procedure, const QString& path, QString* error) {
+  if (!error) return true;
+  return ExchangeFail(procedure, Translate(QStringLiteral("File")) + u' ' + path + u' ' +
+                                     Translate(QStringLiteral("does not exist!")),
+                      error);
+}
+
 bool SideFileHasRoot(LoadedXml& loaded, const QString& root) {
   if (!loaded.doc) return false;
   if (loaded.doc->root->name() == root) return true;
