@@ -10,6 +10,7 @@
 
 #include "core/DumpReader.h"
 #include "core/Globals.h"
+#include "core/XmlInput.h"
 #include "database/Schema.h"
 #include "exchange/DatabaseDump.h"
 #include "platform/Db.h"
@@ -96,11 +97,11 @@ void BM_ParseDump(benchmark::State& state) {
     bool row(const QString&, const std::vector<DumpField>&) override { ++rows; return true; }
   };
   for (auto _ : state) {
-    QFile f(dumpPath());
-    f.open(QIODevice::ReadOnly);
+    XmlInput in;
+    in.openFile(dumpPath());
     Count c;
     DumpReader reader;
-    if (reader.read(&f, c) != DumpReader::Result::Completed) state.SkipWithError("parse failed");
+    if (reader.read(in, c) != DumpReader::Result::Completed) state.SkipWithError("parse failed");
     state.counters["rows"] = c.rows;
   }
 }

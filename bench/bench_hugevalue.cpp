@@ -1,5 +1,6 @@
-// A collection file whose one title holds tens of megabytes of text among
-// ordinary titles, one whose elements hold very many attributes, and one whose
+// A collection file whose one title holds tens of megabytes of text (or a
+// comment, CDATA section or processing instruction as large) among ordinary
+// titles, one whose elements hold very many attributes, and one whose
 // document type declares thousands of attribute defaults: the import's time
 // (or the time to refuse the file) grows with the file's size, not with its
 // square. Each file is imported into a new database.
@@ -31,14 +32,37 @@ QString dvd(int id, const QString& title) {
       .arg(title);
 }
 
-// A file of 100 ordinary titles with one of megabytes MB in the middle.
-QString writeFile(int megabytes) {
-  const QString path = folder().path() + QStringLiteral("/huge%1.xml").arg(megabytes);
+// What the title of megabytes MB in the middle of the file is made of: text,
+// or a comment, a CDATA section or a processing instruction of that size
+// (each a single piece of markup, which the parser reads whole).
+enum class Piece { Text, Comment, CData, Pi };
+
+QString hugePiece(Piece kind, int megabytes) {
+  const QString body(qsizetype(megabytes) << 20, QLatin1Char('x'));
+  switch (kind) {
+    case Piece::Text: return body;
+    case Piece::Comment: return QStringLiteral("Title 51<!--") + body + QStringLiteral("-->");
+    case Piece::CData: return QStringLiteral("<![CDATA[") + body + QStringLiteral("]]>");
+    case Piece::Pi: return QStringLiteral("Title 51<?note ") + body + QStringLiteral("?>");
+  }
+  return body;
+}
+
+// A file of 100 ordinary titles with one of megabytes MB in the middle; a
+// comment or processing instruction stands once more before the first title,
+// where the reader that decides the file's form reads it.
+QString writeFile(Piece kind, int megabytes) {
+  const QString path = folder().path() + QStringLiteral("/huge%1-%2.xml").arg(int(kind)).arg(megabytes);
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return QString();
   f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Collection>\r\n");
+  if (kind == Piece::Comment || kind == Piece::Pi) {
+    QString before = hugePiece(kind, megabytes);
+    before.remove(0, 8);  // "Title 51"
+    f.write(before.toUtf8() + "\r\n");
+  }
   for (int i = 1; i <= 50; ++i) f.write(dvd(i, QStringLiteral("Title %1").arg(i)).toUtf8());
-  f.write(dvd(51, QString(qsizetype(megabytes) << 20, QLatin1Char('x'))).toUtf8());
+  f.write(dvd(51, hugePiece(kind, megabytes)).toUtf8());
   for (int i = 52; i <= 101; ++i) f.write(dvd(i, QStringLiteral("Title %1").arg(i)).toUtf8());
   f.write("</Collection>\r\n");
   return path;
@@ -63,19 +87,27 @@ void emptyCollection(const QString& db) {
   IsProfiler3Database = false;
 }
 
+// Text, a comment, a CDATA section or a processing instruction of 1, 8 and
+// 40 MB: each is imported in a time that grows with its size, not with its
+// square, and the markup takes about as long as the same size of text.
 void BM_ImportHugeTitle(benchmark::State& state) {
   useBenchFolder();
-  const int megabytes = int(state.range(0));
-  const QString file = writeFile(megabytes);
+  const auto kind = Piece(state.range(0));
+  const int megabytes = int(state.range(1));
+  const QString file = writeFile(kind, megabytes);
   for (auto _ : state) {
     state.PauseTiming();
-    emptyCollection(folder().path() + QStringLiteral("/huge%1.mdb").arg(megabytes));
+    emptyCollection(folder().path() + QStringLiteral("/huge%1-%2.mdb").arg(int(kind)).arg(megabytes));
     state.ResumeTiming();
     if (!ImportProfilerData(file)) state.SkipWithError("import failed");
   }
   CurrentDatabase.reset();
 }
-BENCHMARK(BM_ImportHugeTitle)->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ImportHugeTitle)
+    ->ArgNames({"piece", "MB"})
+    ->ArgsProduct({{int(Piece::Text), int(Piece::Comment), int(Piece::CData), int(Piece::Pi)}, {1, 8, 40}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // A file of 100 ordinary titles with, in the middle, count elements of
 // attributes attributes each ("<Genres a0="" a1="" …/>").

@@ -1,21 +1,20 @@
 #include "core/DumpReader.h"
 
 #include <QDate>
-#include <QIODevice>
-#include <QXmlStreamReader>
 #include <limits>
 
 #include "core/Globals.h"
+#include "core/XmlInput.h"
 #include "platform/Db.h"
 
 QString DumpReader::errorMessage() const {
   return errorText_ + QStringLiteral("\r\nLine: ") + QString::number(errorLine_);
 }
 
-DumpReader::Result DumpReader::read(QIODevice* device, DumpHandler& handler) {
+DumpReader::Result DumpReader::read(XmlInput& input, DumpHandler& handler) {
   errorText_.clear();
   errorLine_ = 0;
-  QXmlStreamReader xml(device);
+  const QXmlStreamReader& xml = input.parser();
   bool rootSeen = false;
   bool inField = false;
   QString table;
@@ -28,8 +27,8 @@ DumpReader::Result DumpReader::read(QIODevice* device, DumpHandler& handler) {
     return Result::Malformed;
   };
 
-  while (!xml.atEnd()) {
-    const QXmlStreamReader::TokenType token = xml.readNext();
+  while (!input.atEnd()) {
+    const QXmlStreamReader::TokenType token = input.readNext();
     switch (token) {
       case QXmlStreamReader::StartElement: {
         const QStringView name = xml.qualifiedName();
@@ -88,7 +87,11 @@ DumpReader::Result DumpReader::read(QIODevice* device, DumpHandler& handler) {
         break;
     }
   }
-  if (xml.hasError()) return fail(xml.errorString());
+  if (input.hasError()) {
+    errorText_ = input.errorString();
+    errorLine_ = input.errorLine();
+    return Result::Malformed;
+  }
   if (!rootSeen) return fail(QStringLiteral("The file holds no XML element."));
   return Result::Completed;
 }

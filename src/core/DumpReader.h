@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-class QIODevice;
+class XmlInput;
 
 struct DumpField {
   QString name;  // the "Name" attribute as the file gives it
@@ -41,8 +41,10 @@ class DumpReader {
     Stopped,    // the handler asked to stop
   };
 
-  // Reads the whole device.
-  Result read(QIODevice* device, DumpHandler& handler);
+  // Reads the whole input (see core/XmlInput.h). A failure of the input
+  // itself (a refused document type, bytes not in their encoding) ends as
+  // Malformed with the input's message and line.
+  Result read(XmlInput& input, DumpHandler& handler);
 
   // For NotADump: the root element found. For Malformed: the parser's message.
   QString errorText() const { return errorText_; }

@@ -1,10 +1,10 @@
 #include "core/UniFunctions.h"
 
 #include <QFile>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include "core/Files.h"
+#include "core/XmlInput.h"
 
 namespace {
 
@@ -223,10 +223,11 @@ QString clsUnicodeText::ReadUnicode(const QString& file) {
   text_.clear();
   QByteArray bytes;
   if (!readAll(file, bytes)) return text_;
-  QXmlStreamReader r(bytes);
+  XmlInput r;
+  r.openBytes(bytes);
   while (!r.atEnd()) {
     if (r.readNext() == QXmlStreamReader::StartElement) {
-      text_ = r.readElementText(QXmlStreamReader::IncludeChildElements);
+      text_ = r.readElementText(true);
       break;
     }
   }

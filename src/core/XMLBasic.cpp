@@ -9,6 +9,7 @@
 #include <QXmlStreamWriter>
 
 #include "core/XMLEntities.h"
+#include "core/XmlInput.h"
 #include "platform/Db.h"
 
 // ---------------------------------------------------------------------------
@@ -275,26 +276,40 @@ QString XMLSerialize(const XmlDocument& doc) {
 
 namespace {
 
-std::optional<XmlDocument> parseWith(QXmlStreamReader& r, QString* error) {
+std::optional<XmlDocument> parsedOrError(XmlInput& input, QString* error) {
+  std::optional<XmlDocument> doc = XMLReadDocument(input);
+  if (!doc && error) {
+    *error = input.errorLine() > 0 ? QStringLiteral("%1 (line %2)").arg(input.errorString()).arg(input.errorLine())
+                                   : input.errorString();
+  }
+  return doc;
+}
+
+}  // namespace
+
+std::optional<XmlDocument> XMLReadDocument(XmlInput& input, const QString& tooDeep) {
   XmlDocument doc;
   doc.declaration = false;
   XmlNode* current = nullptr;
   int depth = 0;
-  while (!r.atEnd()) {
-    r.readNext();
-    switch (r.tokenType()) {
+  const QXmlStreamReader& r = input.parser();
+  while (!input.atEnd()) {
+    switch (input.readNext()) {
       case QXmlStreamReader::StartDocument:
         doc.declaration = !r.documentVersion().isEmpty();
         break;
       case QXmlStreamReader::StartElement: {
         if (++depth > kMaxXmlNesting + 1) {
-          r.raiseError(QStringLiteral("Elements nested more than %1 levels deep").arg(kMaxXmlNesting));
+          input.raiseError(tooDeep.isEmpty()
+                               ? QStringLiteral("Elements nested more than %1 levels deep").arg(kMaxXmlNesting)
+                               : tooDeep);
           break;
         }
         auto e = XmlNode::element(r.qualifiedName().toString());
         for (const auto& a : r.attributes()) e->setAttribute(a.qualifiedName().toString(), a.value().toString());
         if (!current) {
           doc.root = std::move(e);
+          doc.rootLine = static_cast<int>(r.lineNumber());
           current = doc.root.get();
         } else {
           current = current->appendChild(std::move(e));
@@ -322,29 +337,21 @@ std::optional<XmlDocument> parseWith(QXmlStreamReader& r, QString* error) {
         break;
     }
   }
-  if (r.hasError() || !doc.root) {
-    if (error) {
-      *error = r.hasError() ? QStringLiteral("%1 (line %2, column %3)")
-                                  .arg(r.errorString())
-                                  .arg(r.lineNumber())
-                                  .arg(r.columnNumber())
-                            : QStringLiteral("The document has no root element");
-    }
-    return std::nullopt;
-  }
+  if (!input.hasError() && !doc.root) input.raiseError(QStringLiteral("The document has no root element"));
+  if (input.hasError()) return std::nullopt;
   return doc;
 }
 
-}  // namespace
-
 std::optional<XmlDocument> XMLParse(const QString& text, QString* error) {
-  QXmlStreamReader r(text);
-  return parseWith(r, error);
+  XmlInput input;
+  input.openText(text);
+  return parsedOrError(input, error);
 }
 
 std::optional<XmlDocument> XMLParseBytes(const QByteArray& bytes, QString* error) {
-  QXmlStreamReader r(bytes);
-  return parseWith(r, error);
+  XmlInput input;
+  input.openBytes(bytes);
+  return parsedOrError(input, error);
 }
 
 // ---------------------------------------------------------------------------

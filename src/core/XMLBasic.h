@@ -14,6 +14,7 @@
 
 class QXmlStreamWriter;
 class Recordset;
+class XmlInput;
 
 // ---------------------------------------------------------------------------
 // A small XML tree: elements with ordered attributes and children, and text
@@ -79,6 +80,9 @@ class XmlNode {
 struct XmlDocument {
   std::unique_ptr<XmlNode> root;
   bool declaration = true;
+  // The line of the root's start tag in the text it was read from (0 for a
+  // document built in the program).
+  int rootLine = 0;
   // A new document whose root is the empty element rootName.
   static XmlDocument withRoot(const QString& rootName, bool declaration = true);
 };
@@ -95,8 +99,13 @@ QString XMLSerialize(const XmlDocument& doc);
 // text that is not well-formed XML or nests elements more than kMaxXmlNesting
 // levels below the root.
 std::optional<XmlDocument> XMLParse(const QString& text, QString* error = nullptr);
-// The same for the bytes of a file (the encoding its declaration names).
+// The same for the bytes of a file (the encoding its mark or declaration names).
 std::optional<XmlDocument> XMLParseBytes(const QByteArray& bytes, QString* error = nullptr);
+// The tree of the whole document an input reads (core/XmlInput.h); nullopt
+// when the input fails (its errorString(), errorLine() and errorSource() say
+// why), also for elements nested more than kMaxXmlNesting levels below the
+// root (said with tooDeep, or "Elements nested more than 256 levels deep").
+std::optional<XmlDocument> XMLReadDocument(XmlInput& input, const QString& tooDeep = QString());
 
 // ---------------------------------------------------------------------------
 // Text-line writers (used by line-by-line file writers).

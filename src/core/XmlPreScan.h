@@ -9,13 +9,14 @@
 //   busy for hours); entities of a file's own would change what it says.
 //   None of our files and no DVD Profiler file declares anything.
 //
-// XmlPreScan goes over the text in one pass, piece by piece as a file is
-// read, and says when and where the text is refused: such a text is refused
+// XmlPreScan goes over the decoded text in one pass, piece by piece as a file
+// is read, and says when and where the text is refused: such a text is refused
 // unparsed, in a time that grows with its size alone. It counts the "=" outside
 // quotes between a "<" that opens a start tag and its ">", and looks at the
 // document type; comments, CDATA sections and processing instructions are
-// passed over. It checks nothing else: the parser does.
-#include <QByteArrayView>
+// passed over. It checks nothing else: the parser does. It reads text, never
+// bytes: XmlInput (core/XmlInput.h) decodes a file as the parser is given it
+// and runs the pre-scan over that same text.
 #include <QString>
 #include <QStringView>
 
@@ -41,16 +42,18 @@ class XmlPreScan {
   // are read, for the message: a piece before that holds less of it than the
   // parser can act on.
   bool feed(QStringView text) { return feedChars(text); }
-  bool feed(QByteArrayView bytes) {
-    fedBytes_ = true;
-    return feedChars(bytes);
-  }
   bool refused() const { return refusal_ != Refusal::None; }
   Refusal refusal() const { return refusal_; }
   // The line (from 1) of the "<" of the refused start tag or document type,
   // or of the refused declaration; and its offset in all the text fed.
   qint64 line() const { return refusedLine_; }
   qint64 offset() const { return refusedOffset_; }
+  // The offset of the "<" of the piece of markup that the text fed so far
+  // leaves open (a tag, comment, CDATA section, processing instruction or
+  // declaration), or the end of the text fed when it ends outside markup. A
+  // parser given the text up to here never meets half of a piece, which it
+  // would scan again from its start each time more text comes.
+  qint64 pieceStart() const { return state_ == State::Text ? offset_ : tagOffset_; }
   // Why (untranslated): "An element has more than 1000 attributes; the limit
   // is 1000.", "Document type declarations are not accepted." or "The
   // document type declares "<!ATTLIST DVD"; declarations in a document type
@@ -61,7 +64,7 @@ class XmlPreScan {
       case Refusal::DocumentType: return QStringLiteral("Document type declarations are not accepted.");
       case Refusal::Declaration:
         return QStringLiteral("The document type declares \"%1\"; declarations in a document type are not accepted.")
-            .arg(fedBytes_ ? QString::fromUtf8(declaration_.toLatin1()) : declaration_);  // UTF-8 bytes
+            .arg(declaration_);
       case Refusal::None: break;
     }
     return QString();
@@ -75,11 +78,10 @@ class XmlPreScan {
     Text, Open, Tag, Quote, Comment, CData, Pi, Decl, DeclQuote, Doctype, DoctypeQuote, Subset, Declaration
   };
 
-  template <typename View>
-  bool feedChars(View text) {
+  bool feedChars(QStringView text) {
     if (refused()) return false;
     for (qsizetype i = 0; i < text.size(); ++i, ++offset_) {
-      const char16_t c = charAt(text, i);
+      const char16_t c = text[i].unicode();
       if (c == u'\n') ++line_;
       switch (state_) {
         case State::Text:
@@ -223,11 +225,8 @@ class XmlPreScan {
     declaration_ += QChar(c);
     return (declaration_.startsWith(u'%') && c == u';') || declaration_.size() >= 80;
   }
-  static char16_t charAt(QStringView v, qsizetype i) { return v[i].unicode(); }
-  static char16_t charAt(QByteArrayView v, qsizetype i) { return static_cast<unsigned char>(v[i]); }
 
   DocumentTypes accepted_;
-  bool fedBytes_ = false;
   State state_ = State::Text;
   QString marker_;
   QString declaration_;  // its start, as the message names it

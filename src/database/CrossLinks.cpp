@@ -6,6 +6,7 @@
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "database/Schema.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 
@@ -47,6 +48,18 @@ void trace(const QString& message) { TraceLog(message, TraceLevel::Info); }
 
 void AddAliasLink(const QString& C, const QString& A, int Y, bool silent, const QString& K) {
   if (A.isEmpty() || C.isEmpty() || A == C) return;
+  // A name longer than the alias table holds links nothing: a cut name would
+  // link another person (the link is left out with a line in the trace).
+  for (const char* column : {"AliasName", "CommonName"}) {
+    const auto type = ColumnType(QStringLiteral("Alias"), QLatin1String(column));
+    if (type && type->size > 0 && (A.size() > type->size || C.size() > type->size)) {
+      TraceLog(QStringLiteral("AddAliasLink: a name longer than %1 characters is not linked: \"%2\" <- \"%3\"")
+                   .arg(type->size)
+                   .arg(C.left(80), A.left(80)),
+               TraceLevel::Error);
+      return;
+    }
+  }
 
   // The requested common name is itself an alias: link to its common name.
   if (const auto C2 = commonNameOfAlias(C, Y)) {

@@ -381,17 +381,33 @@ bool CreateDatabase(const QString& path) {
   }
   CurrentID.clear();
   InstallSchemaTypes();
-  {
-    std::unique_ptr<Database> db;
-    try {
-      db = Database::create(path);
+  // The new database is made under a name of its own beside the file and
+  // takes the file's name once it is whole: a creation cut short (a crash, a
+  // kill) leaves no file that blocks the name or opens as no collection.
+  const QFileInfo fi(path);
+  const QString making = fi.absolutePath() + QStringLiteral("/.") + fi.completeBaseName() +
+                         QStringLiteral(".creating-%1.").arg(::getpid()) +
+                         (fi.suffix().isEmpty() ? QStringLiteral("mdb") : fi.suffix());
+  auto removeMaking = [&making] {
+    for (const QString& f : {making, making + QStringLiteral("-journal")})
+      if (IsPlainFile(f)) DeleteFile(f);
+  };
+  try {
+    removeMaking();  // what a killed creation of this process number left
+    {
+      std::unique_ptr<Database> db = Database::create(making);
       CreateSchema(*db);
-    } catch (...) {
-      db.reset();
-      DeleteFile(path);  // nothing was there before: leave no half-made file
-      throw;
     }
-    CurrentDatabase = std::move(db);
+    if (!SyncFile(making)) throw DbError(QStringLiteral("Cannot write '%1' to disk.").arg(making));
+    // The file takes its name only while no file has it.
+    if (QString error; !MoveFile(making, fi.absoluteFilePath(), &error)) {
+      if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        throw DbError(QStringLiteral("Database already exists."));
+      throw DbError(QStringLiteral("Could not create '%1': %2").arg(path, error));
+    }
+  } catch (...) {
+    removeMaking();
+    throw;
   }
   OpenDatabase(path);
   WriteDbInfo(QStringLiteral("Owner"), LoginName(), QStringLiteral("Collection owner"));

@@ -133,7 +133,7 @@ bool ImportAliasFromFile(const QString& fileIn, bool showMessages, QString* erro
                (showMessages ? QStringLiteral("True") : QStringLiteral("False")) + u')',
            TraceLevel::Enter);
   if (!ExchangeDatabaseOpen(error)) return false;
-  if (!QFileInfo::exists(fileIn)) return true;
+  if (!QFileInfo::exists(fileIn)) return MissingSideFile(QStringLiteral("ImportAliasFromFile"), fileIn, error);
   QString file = fileIn;
   std::optional<UnpackedSideFile> unpacked;
   if (LowerSuffix(file) == QLatin1String("7z")) {

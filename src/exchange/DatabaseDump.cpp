@@ -17,7 +17,7 @@
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
-#include "core/XmlPreScan.h"
+#include "core/XmlInput.h"
 #include "database/DatabaseFiles.h"
 #include "database/Schema.h"
 #include "platform/Db.h"
@@ -472,46 +472,23 @@ class RestoreHandler : public DumpHandler {
   int skipped_ = 0;
 };
 
-// Hands the parser the dump's bytes, but none of a piece the pre-scan refused:
-// a start tag with more attributes than kMaxXmlAttributes (the parser's time
-// grows with their square), a document type that declares anything (entities
-// would put their text into the restored rows, attribute defaults their
-// values). The document type stands before the root, so such a dump is
-// refused before anything is deleted.
-class DumpPreScanGuard : public QIODevice {
- public:
-  explicit DumpPreScanGuard(QIODevice& inner) : inner_(inner) { open(QIODevice::ReadOnly); }
-  bool isSequential() const override { return true; }
-  qint64 bytesAvailable() const override {
-    return preScan_.refused() ? 0 : inner_.bytesAvailable() + QIODevice::bytesAvailable();
-  }
-  bool atEnd() const override { return preScan_.refused() || (inner_.atEnd() && QIODevice::bytesAvailable() == 0); }
-  const XmlPreScan& preScan() const { return preScan_; }
-
- protected:
-  qint64 readData(char* data, qint64 maxSize) override {
-    if (preScan_.refused()) return -1;
-    const qint64 n = inner_.read(data, maxSize);
-    if (n > 0 && !preScan_.feed(QByteArrayView(data, n))) return -1;
-    return n;
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  QIODevice& inner_;
-  XmlPreScan preScan_;
-};
-
 }  // namespace
 
 RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
   RestoreResult result;
   InstallSchemaTypes();
-  QFile in;
-  if (QString reason; !OpenRegularFile(in, xmlFile, &reason)) {
+  // The dump's text as the parser reads it, pre-scanned: a start tag with
+  // more attributes than kMaxXmlAttributes (the parser's time grows with their
+  // square) and a document type that declares anything (entities would put
+  // their text into the restored rows, attribute defaults their values) are
+  // refused in any encoding. The document type stands before the root, so
+  // such a dump is refused before anything is deleted.
+  XmlInput in;
+  // (An encoding that cannot be read is said as any other fault of the text, below.)
+  if (!in.openFile(xmlFile) && in.errorLine() == 0) {
     result.status = RestoreResult::Failed;
     result.message = NotRegularFileReason(xmlFile).value_or(tr_(QStringLiteral("The file could not be read:")) +
-                                                            QLatin1Char(' ') + reason);
+                                                            QLatin1Char(' ') + in.errorString());
     return result;
   }
   // A larger page cache for the bulk inserts (the credit indexes take rows in
@@ -532,10 +509,8 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
   RestoreHandler handler(db);
   DumpReader reader;
   DumpReader::Result r;
-  DumpPreScanGuard guarded(in);
   try {
-    r = reader.read(&guarded, handler);
-    if (guarded.preScan().refused()) r = DumpReader::Result::Malformed;
+    r = reader.read(in, handler);
     if (r == DumpReader::Result::Completed) {
       if (!handler.started()) {
         result.status = RestoreResult::NotADump;
@@ -564,10 +539,7 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
       break;
     case DumpReader::Result::Malformed:
       result.status = RestoreResult::Malformed;
-      result.message = guarded.preScan().refused()
-                           ? guarded.preScan().reason() + QStringLiteral("\r\nLine: ") +
-                                 QString::number(guarded.preScan().line())
-                           : reader.errorMessage();
+      result.message = reader.errorMessage();
       TraceLog(QStringLiteral("ImportTables: ") + reader.errorText() +
                    QStringLiteral(" (line %1)").arg(reader.errorLine()), 1);
       break;

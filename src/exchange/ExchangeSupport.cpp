@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QXmlStreamReader>
 
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -14,7 +13,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
-#include "core/XmlPreScan.h"
+#include "core/XmlInput.h"
 #include "platform/Prompts.h"
 
 bool ExchangeDatabaseOpen(QString* error) {
@@ -73,21 +72,26 @@ UnpackedSideFile::~UnpackedSideFile() {
 
 namespace {
 
-QString lineOf(const QByteArray& bytes, int line) {
+// The line (from 1) of a file's text, decoded as the XML input decodes it.
+QString decodedLineOf(const QByteArray& bytes, int line) {
   if (line <= 0) return QString();
-  // Walks to the line instead of splitting the whole file: the line wanted
-  // is mostly near the top.
+  XmlTextSource source;
+  if (!source.openBytes(bytes)) return QString();
+  // Decodes up to the line instead of the whole file: the line wanted is
+  // mostly near the top.
+  QString text;
   qsizetype from = 0;
-  for (int i = 1; i < line; ++i) {
-    from = bytes.indexOf('\n', from);
-    if (from < 0) return QString();
-    ++from;
+  int at = 1;
+  for (;;) {
+    for (qsizetype lf; at < line && (lf = text.indexOf(u'\n', from)) >= 0; ++at) from = lf + 1;
+    const qsizetype to = at == line ? text.indexOf(u'\n', from) : -1;
+    if (to >= 0 || !source.readInto(text)) {
+      if (at < line) return QString();
+      QString t = text.mid(from, (to >= 0 ? to : text.size()) - from);
+      if (t.endsWith(u'\r')) t.chop(1);
+      return t;
+    }
   }
-  qsizetype to = bytes.indexOf('\n', from);
-  if (to < 0) to = bytes.size();
-  QString t = AnsiBytesToString(bytes.mid(from, to - from));
-  if (t.endsWith(u'\r')) t.chop(1);
-  return t;
 }
 
 // A character a text side file may hold. The file is read as UTF-8 with
@@ -150,57 +154,32 @@ LoadedXml LoadSideFileXml(const QString& path) {
   }
   // Side files come from other collections and from downloads: what the
   // parser would take minutes over (a start tag of very many attributes, a
-  // document type's declarations) is refused unparsed, and so is any document
-  // type, wherever it stands (the parser takes one inside the root as well).
-  if (XmlPreScan preScan(XmlPreScan::DocumentTypes::None); !preScan.feed(QByteArrayView(bytes))) {
-    out.reason = preScan.refusal() == XmlPreScan::Refusal::DocumentType
+  // document type's declarations) is refused unparsed, in any encoding, and
+  // so is any document type, wherever it stands (the parser takes one inside
+  // the root as well).
+  XmlInput input(XmlPreScan::DocumentTypes::None);
+  input.openBytes(bytes);
+  out.doc = XMLReadDocument(input, Translate(QStringLiteral("Elements are nested more than")) + u' ' +
+                                       QString::number(kMaxXmlNesting) + u' ' +
+                                       Translate(QStringLiteral("levels deep.")));
+  if (!out.doc) {
+    out.reason = input.refusal() == XmlPreScan::Refusal::DocumentType
                      ? Translate(QStringLiteral("Document type declarations are not accepted."))
-                     : preScan.reason();
-    out.line = static_cast<int>(preScan.line());
-    out.sourceText = lineOf(bytes, out.line).left(300);
+                     : input.errorString();
+    out.line = static_cast<int>(input.errorLine());
+    out.sourceText = input.errorSource().left(300);
     return out;
   }
-  QXmlStreamReader r(bytes);
-  int depth = 0;
-  auto refuseHere = [&](const QString& reason) {
-    out.reason = reason;
-    out.line = static_cast<int>(r.lineNumber());
-    out.sourceText = lineOf(bytes, out.line).left(300);
-  };
-  while (!r.atEnd()) {
-    r.readNext();
-    switch (r.tokenType()) {
-      case QXmlStreamReader::DTD:
-        refuseHere(Translate(QStringLiteral("Document type declarations are not accepted.")));
-        return out;
-      case QXmlStreamReader::StartElement:
-        if (depth == 0 && out.rootLine == 0) {
-          out.rootLine = static_cast<int>(r.lineNumber());
-          out.rootSourceText = lineOf(bytes, out.rootLine);
-        }
-        if (++depth > kMaxXmlNesting + 1) {
-          refuseHere(Translate(QStringLiteral("Elements are nested more than")) + u' ' +
-                     QString::number(kMaxXmlNesting) + u' ' + Translate(QStringLiteral("levels deep.")));
-          return out;
-        }
-        break;
-      case QXmlStreamReader::EndElement:
-        --depth;
-        break;
-      default:
-        break;
-    }
-  }
-  if (r.hasError()) {
-    out.reason = r.errorString();
-    out.line = static_cast<int>(r.lineNumber());
-    out.sourceText = lineOf(bytes, out.line);
-    return out;
-  }
-  QString error;
-  out.doc = XMLParseBytes(bytes, &error);
-  if (!out.doc) out.reason = error;
+  out.rootLine = out.doc->rootLine;
+  out.rootSourceText = decodedLineOf(bytes, out.rootLine);
   return out;
+}
+
+bool MissingSideFile(const QString& procedure, const QString& path, QString* error) {
+  if (!error) return true;
+  return ExchangeFail(procedure, Translate(QStringLiteral("File")) + u' ' + path + u' ' +
+                                     Translate(QStringLiteral("does not exist!")),
+                      error);
 }
 
 bool SideFileHasRoot(LoadedXml& loaded, const QString& root) {

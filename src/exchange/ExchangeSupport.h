@@ -70,6 +70,10 @@ struct LoadedXml {
 // kMaxXmlNesting are refused with the line; a missing or unreadable file gives
 // its reason.
 LoadedXml LoadSideFileXml(const QString& path);
+// A side file to import that does not exist: nothing to import where no error
+// is asked for (true); a command file's line fails with "File … does not
+// exist!" (false, traced).
+bool MissingSideFile(const QString& procedure, const QString& path, QString* error);
 // True when the file loaded and its root is root; otherwise false, and a file
 // of another kind gets its reason (which root it has, which it needs) and the
 // root's line.

@@ -189,7 +189,7 @@ bool ExportStringsToFile(const QString& file, QString* error) {
 bool ImportStringsFromFile(const QString& file, QString* error) {
   enter("ImportStringsFromFile", file);
   if (!ExchangeDatabaseOpen(error)) return false;
-  if (!QFileInfo::exists(file)) return true;
+  if (!QFileInfo::exists(file)) return MissingSideFile(QStringLiteral("ImportStringsFromFile"), file, error);
   // The file's entries in file order; a refused entry whose original fits its
   // column keeps the stored translation of that original (keep).
   struct Entry {
@@ -294,7 +294,7 @@ bool ExportSQLToFile(const QString& file, QString* error) {
 bool ImportSQLFromFile(const QString& file, QString* error) {
   enter("ImportSQLFromFile", file);
   if (!ExchangeDatabaseOpen(error)) return false;
-  if (!QFileInfo::exists(file)) return true;
+  if (!QFileInfo::exists(file)) return MissingSideFile(QStringLiteral("ImportSQLFromFile"), file, error);
   const std::optional<XmlDocument> doc =
       loadWithRoot("ImportSQLFromFile", file, QStringLiteral("SQLQueries"), tr_("Invalid SQL file!"), error);
   if (!doc) return false;

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 #include <deque>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "core/XmlInput.h"
 #include "database/AuditHooks.h"
 #include "export/TrovalanCollection.h"
 #include "platform/Db.h"
@@ -296,21 +296,22 @@ void InstallSVNAuditTrace() {
 
 std::vector<AuditLogEntry> ParseAuditLog(const QByteArray& xml) {
   std::vector<AuditLogEntry> entries;
-  QXmlStreamReader r(xml);
+  XmlInput r;
+  r.openBytes(xml);
   while (r.readNextStartElement()) {
-    if (r.name() != QLatin1String("log")) {
+    if (r.parser().name() != QLatin1String("log")) {
       r.skipCurrentElement();
       continue;
     }
     while (r.readNextStartElement()) {
-      if (r.name() != QLatin1String("logentry")) {
+      if (r.parser().name() != QLatin1String("logentry")) {
         r.skipCurrentElement();
         continue;
       }
       AuditLogEntry e;
-      e.revision = r.attributes().value(QLatin1String("revision")).toString();
+      e.revision = r.parser().attributes().value(QLatin1String("revision")).toString();
       while (r.readNextStartElement()) {
-        const auto name = r.name();
+        const auto name = r.parser().name();
         if (name == QLatin1String("author")) {
           e.author = r.readElementText();
         } else if (name == QLatin1String("date")) {
@@ -320,7 +321,7 @@ std::vector<AuditLogEntry> ParseAuditLog(const QByteArray& xml) {
           e.message = r.readElementText();
         } else if (name == QLatin1String("paths")) {
           while (r.readNextStartElement()) {
-            const bool file = r.attributes().value(QLatin1String("kind")) == QLatin1String("file");
+            const bool file = r.parser().attributes().value(QLatin1String("kind")) == QLatin1String("file");
             const QString path = r.readElementText();
             if (file) e.files << path.mid(path.lastIndexOf(u'/') + 1);
           }

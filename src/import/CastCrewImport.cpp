@@ -9,6 +9,7 @@
 #include "database/CrossLinks.h"
 #include "platform/Collation.h"
 #include "database/DbInfo.h"
+#include "import/ProfileImport.h"
 
 namespace {
 
@@ -129,6 +130,10 @@ class CreditWriter {
     } else if (!c.divider) {
       AddNameVariants(c.full, c.birthYear);
     }
+    // A name longer than its column holds is cut, as a profile's fields are (and traced); the alias links
+    // above leave out a name too long for them.
+    c.full = FitToColumn(isEpisode_ ? QStringLiteral("TVCastCrew") : QStringLiteral("CastCrew"), QStringLiteral("Name"),
+                         c.full, id_);
     const int isCast = isCast_ ? 1 : 0;
     const int voice = isCast_ && FlagFromText(c.voice) ? 1 : 0;
     const int uncredited = FlagFromText(c.uncredited) ? 1 : 0;

@@ -59,7 +59,7 @@ class CollectionScanner {
   void trim();
   bool stop(State s);
 
-  CollectionText source_;
+  XmlTextSource source_;
   bool fromFile_ = false;
   QString buffer_;
   qsizetype pos_ = 0;

@@ -20,7 +20,6 @@
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
-#include "core/XmlPreScan.h"
 #include "database/AuditHooks.h"
 #include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
@@ -267,8 +266,7 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, c
     progress().AddSubInfo(QStringLiteral("Main Profile"));
     std::optional<XmlDocument> doc;
     if (!tree) {
-      // What the parser would take minutes over is refused unparsed.
-      if (XmlPreScan preScan; !preScan.feed(QStringView(text))) throw DbError(preScan.reason());
+      // (The XML input refuses unparsed what the parser would take minutes over.)
       QString err;
       doc = XMLParse(text, &err);
       if (!doc || !doc->root) throw DbError(err);

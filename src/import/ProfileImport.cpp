@@ -482,11 +482,17 @@ void importEvents(ProfileContext& ctx) {
     auto field = [&](const char* name) {
       return ctx.is2x ? ChildText(user, QLatin1String(name)) : nodeAttr(user, QLatin1String(name));
     };
-    const QString id = userId(field("FirstName"), field("LastName"));
+    // A name longer than a user's key holds is cut as the profile's fields are.
+    const QString id = FitToColumn(QStringLiteral("Users"), QStringLiteral("UserID"),
+                                   userId(field("FirstName"), field("LastName")), ctx.profileId, &ctx.valuesCut);
     // A type written in the user's language is stored untranslated.
     const QString type = ReverseTranslate(ChildText(ev, QStringLiteral("EventType")));
     const QString stamp = XmlDateToDb(ChildText(ev, QStringLiteral("Timestamp")));
-    insertUser(id, field("PhoneNumber"), field("EmailAddress"));
+    insertUser(id,
+               FitToColumn(QStringLiteral("Users"), QStringLiteral("PhoneNumber"), field("PhoneNumber"), ctx.profileId,
+                           &ctx.valuesCut),
+               FitToColumn(QStringLiteral("Users"), QStringLiteral("EmailAddress"), field("EmailAddress"),
+                           ctx.profileId, &ctx.valuesCut));
     const qint64 eventId = NewEventID(CurrentDb());
     CurrentDb().execute(QStringLiteral("INSERT INTO Events (EventID, ProfileID, UserID, EventType, EventTimeStamp) "
                                 "VALUES (?, ?, ?, ?, ?)"),
@@ -512,6 +518,7 @@ void importLoan(ProfileContext& ctx) {
     due = ChildText(loan, QStringLiteral("Due"));
   }
   if (user.isEmpty()) return;
+  user = FitToColumn(QStringLiteral("Users"), QStringLiteral("UserID"), user, ctx.profileId, &ctx.valuesCut);
   // The borrower need not be named in the profile's events.
   insertUser(user, QString(), QString());
   CurrentDb().execute(QStringLiteral("INSERT INTO LoanInfo (ProfileID, UserID, LoanedDue) VALUES (?, ?, ?)"),
@@ -747,20 +754,8 @@ void ImportProfileFields(ProfileContext& ctx) {
   // column's size (and traced), as the fields of a record are.
   for (Col& c : cols) {
     if (c.value.typeId() != QMetaType::QString) continue;
-    const std::optional<ColumnTypeInfo> type = ColumnType(QStringLiteral("Profiles"), QLatin1String(c.name));
-    if (!type || type->daoType != DaoType::dbText || type->size <= 0) continue;
-    const QString value = c.value.toString();
-    if (value.size() <= type->size) continue;
-    qsizetype keep = type->size;
-    if (value.at(keep - 1).isHighSurrogate()) --keep;  // no half of a character
-    TraceLog(QStringLiteral("%1 of %2 (%3 characters) cut to %4 characters: \"%5\"")
-                 .arg(QLatin1String(c.name), ctx.profileId)
-                 .arg(value.size())
-                 .arg(keep)
-                 .arg(ShortenedText(value)),
-             TraceLevel::Error);
-    c.value = value.left(keep);
-    ++ctx.valuesCut;
+    c.value = FitToColumn(QStringLiteral("Profiles"), QLatin1String(c.name), c.value.toString(), ctx.profileId,
+                          &ctx.valuesCut);
   }
 
   QStringList names;
@@ -835,4 +830,20 @@ void ImportProfileSections(ProfileContext& ctx) {
   importLoan(ctx);
   importTags(ctx);
   importAdditionalInfos(ctx);
+}
+
+QString FitToColumn(const QString& table, const QString& column, const QString& value, const QString& profileId,
+                    int* cut) {
+  const std::optional<ColumnTypeInfo> type = ColumnType(table, column);
+  if (!type || type->daoType != DaoType::dbText || type->size <= 0 || value.size() <= type->size) return value;
+  qsizetype keep = type->size;
+  if (value.at(keep - 1).isHighSurrogate()) --keep;  // no half of a character
+  TraceLog(QStringLiteral("%1 of %2 (%3 characters) cut to %4 characters: \"%5\"")
+               .arg(column, profileId)
+               .arg(value.size())
+               .arg(keep)
+               .arg(ShortenedText(value)),
+           TraceLevel::Error);
+  if (cut) ++*cut;
+  return value.left(keep);
 }

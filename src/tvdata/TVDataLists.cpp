@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 #include <algorithm>
 
 #include "core/Globals.h"
@@ -32,15 +31,6 @@ void tellInvalid(const LoadedXml& loaded) {
 }
 
 }  // namespace
-
-int RootElementLine(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  QXmlStreamReader r(&f);
-  while (!r.atEnd())
-    if (r.readNext() == QXmlStreamReader::StartElement) return static_cast<int>(r.lineNumber());
-  return 0;
-}
 
 QString XmlProblemText(const LoadedXml& loaded) {
   QStringList lines;
@@ -134,7 +124,7 @@ std::optional<XmlDocument> ChooseSeriesCollectionFile() {
   if (loaded.doc && loaded.doc->root->name() != QLatin1String("TRVTVCollection")) {
     loaded.reason = tr_("The file's root element is") + QStringLiteral(" \"") + loaded.doc->root->name() +
                     QStringLiteral("\", ") + tr_("not") + QStringLiteral(" \"TRVTVCollection\".");
-    loaded.line = RootElementLine(file);
+    loaded.line = loaded.rootLine;
     loaded.doc.reset();
   }
   if (!loaded.doc) {

@@ -50,8 +50,6 @@ struct LoadedXml;
 // the failing line when there is one and "Line" with its number when it is
 // known; joined by CR LF, with no empty line and no line 0.
 QString XmlProblemText(const LoadedXml& loaded);
-// The line of a file's first element (its root), 0 when it has none.
-int RootElementLine(const QString& path);
 
 // Empties TVCastCrew, Episodes and TVSeries in one transaction and stores
 // "LastTVUpdate" = "0" with it; Profile2Episodes and the per-record tables

@@ -231,7 +231,7 @@ TVItemEnd GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateU
       // Well formed, but neither form of a series file.
       loaded.reason = tr_("The file's root element is") + QStringLiteral(" \"") + root + QStringLiteral("\", ") +
                       tr_("not") + QStringLiteral(" \"TRVTVCollection\" ") + tr_("or") + QStringLiteral(" \"Series\".");
-      loaded.line = packed ? 0 : RootElementLine(target);
+      loaded.line = packed ? 0 : loaded.rootLine;
     }
     TraceLog(QStringLiteral("GetSeriesDataFromInternet: not valid: ") + url + QStringLiteral(": ") + loaded.reason,
              TraceLevel::Error);

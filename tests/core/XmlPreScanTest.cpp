@@ -1,8 +1,13 @@
 // The pre-scan that refuses, before the parser sees them, a start tag of too
 // many attributes and a document type that declares anything: each text is
-// fed whole and one character at a time (a file is read in pieces).
+// fed whole and one character at a time (a file is read in pieces), and read
+// as a file through the XML input in UTF-8, UTF-16 LE and UTF-16 BE (its
+// declaration naming the encoding), where the refusal is the same.
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
+
+#include "core/XmlInput.h"
 #include "core/XmlPreScan.h"
 
 namespace {
@@ -53,10 +58,7 @@ TEST(XmlPreScan, RefusesDeclarationsAndDocumentTypesWhereTheParserWould) {
     XmlPreScan whole(c.accepted), piecewise(c.accepted);
     whole.feed(QStringView(c.text));
     for (qsizetype i = 0; i < c.text.size(); ++i) piecewise.feed(QStringView(c.text).sliced(i, 1));
-    const QByteArray utf8 = c.text.toUtf8();
-    XmlPreScan bytes(c.accepted);
-    bytes.feed(QByteArrayView(utf8));
-    for (const XmlPreScan* s : {&whole, &piecewise, &bytes}) {
+    for (const XmlPreScan* s : {&whole, &piecewise}) {
       EXPECT_EQ(s->refusal(), c.refusal);
       EXPECT_EQ(s->refused(), c.refusal != R::None);
       EXPECT_EQ(s->line(), c.line);
@@ -64,6 +66,29 @@ TEST(XmlPreScan, RefusesDeclarationsAndDocumentTypesWhereTheParserWould) {
                                  ? "The document type declares \"" + c.reason +
                                        "\"; declarations in a document type are not accepted."
                                  : c.reason);
+    }
+    const struct {
+      const char* name;
+      QStringConverter::Encoding encoding;
+    } encodings[] = {{"UTF-8", QStringConverter::Utf8},
+                     {"UTF-16", QStringConverter::Utf16LE},
+                     {"UTF-16", QStringConverter::Utf16BE}};
+    for (const auto& e : encodings) {
+      SCOPED_TRACE(QStringConverter::nameForEncoding(e.encoding));
+      QString text = c.text;
+      text.replace("<?xml version=\"1.0\"?>", QString("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(e.name));
+      QStringEncoder encoder(e.encoding, e.encoding == QStringConverter::Utf8 ? QStringConverter::Flag::Default
+                                                                              : QStringConverter::Flag::WriteBom);
+      XmlInput input(c.accepted);
+      ASSERT_TRUE(input.openBytes(encoder.encode(text)));
+      while (!input.atEnd()) input.readNext();
+      EXPECT_EQ(input.refusal(), c.refusal);
+      if (c.refusal == R::None) continue;
+      EXPECT_EQ(input.errorLine(), c.line);
+      EXPECT_EQ(input.errorString(), c.refusal == R::Declaration
+                                         ? "The document type declares \"" + c.reason +
+                                               "\"; declarations in a document type are not accepted."
+                                         : c.reason);
     }
   }
 }

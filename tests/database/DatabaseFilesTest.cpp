@@ -128,6 +128,17 @@ TEST(DatabaseFiles, CreateWritesSchemaOwnerAndProfiler3AndRefusesAnExistingFile)
   EXPECT_EQ(CoverFolder, UserDataFolder + "Images/");
   EXPECT_EQ(env.window.calls.first(), "LoadDatabaseSettings crew=55");
   CloseCurrentDatabase();
+  // The file is made under a name of its own and takes its name once whole:
+  // nothing else is left beside it, and what a creation cut short left under
+  // such a name blocks no later one.
+  const QDir folder = QFileInfo(path).absoluteDir();
+  EXPECT_EQ(folder.entryList({"*new*"}, QDir::Files | QDir::Hidden), QStringList{"new.mdb"});
+  const QString leftover = folder.filePath(QString(".second.creating-%1.mdb").arg(QCoreApplication::applicationPid()));
+  ASSERT_TRUE(writeBytes(leftover, QByteArray()));
+  ASSERT_TRUE(CreateDatabase(env.db("second.mdb")));
+  EXPECT_EQ(ReadDbInfo("Schema", ""), "90");
+  CloseCurrentDatabase();
+  EXPECT_EQ(folder.entryList({"*second*"}, QDir::Files | QDir::Hidden), QStringList{"second.mdb"});
 
   const QByteArray before = readBytes(path);
   EXPECT_FALSE(CreateDatabase(path));

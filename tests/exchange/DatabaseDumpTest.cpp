@@ -14,6 +14,7 @@
 #include "core/Globals.h"
 #include "core/NullMainWindow.h"
 #include "core/Progress.h"
+#include "core/XmlInput.h"
 #include "exchange/DatabaseDump.h"
 #include "platform/Prompts.h"
 #include "support/TestSupport.h"
@@ -325,15 +326,15 @@ TEST_F(Dump, CancelledExportIsWellFormedAndMarkedIncomplete) {
     EXPECT_TRUE(w.written);
     EXPECT_FALSE(w.complete);
   }
-  QFile f(file("part.xml"));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  XmlInput in;
+  ASSERT_TRUE(in.openFile(file("part.xml")));
   struct Count : DumpHandler {
     QStringList tables;
     bool tableStarted(const QString& n) override { tables << n; return true; }
     bool row(const QString&, const std::vector<DumpField>&) override { return true; }
   } h;
   DumpReader reader;
-  EXPECT_EQ(reader.read(&f, h), DumpReader::Result::Completed);
+  EXPECT_EQ(reader.read(in, h), DumpReader::Result::Completed);
   EXPECT_EQ(h.tables, QStringList({"Users", "Currencies", "Retailers"}));
 }
 
@@ -403,11 +404,10 @@ TEST(DumpReaderTest, RowsTablesAndStructure) {
       "      <Field Name=\"ProfileID\" Type=\"10\">K&amp;1</Field>\n      <Field Name=\"Genre\" Type=\"10\"> a\nb </Field>\n"
       "    </TableRow>\n  </Table>\n  <TableRow><Field Name=\"X\" Type=\"4\"/></TableRow>\n  <Other>ignored</Other>\n"
       "</TRVDatabase>\n";
-  QBuffer buf;
-  buf.setData(xml);
-  buf.open(QIODevice::ReadOnly);
+  XmlInput in;
+  ASSERT_TRUE(in.openBytes(xml));
   DumpReader reader;
-  EXPECT_EQ(reader.read(&buf, h), DumpReader::Result::Completed);
+  EXPECT_EQ(reader.read(in, h), DumpReader::Result::Completed);
   EXPECT_EQ(h.events, QStringList({"db", "table Genres", "row Genres: ProfileID/10=K&1, Genre/10= a\nb ", "end Genres",
                                    "row : X/4="}));
 }
@@ -475,4 +475,59 @@ TEST_F(Dump, ADocumentTypeThatDeclaresAnythingIsRefusedAndTheOldDataStay) {
   writeBytes(file("bare.xml"), bare.toUtf8());
   EXPECT_EQ(RestoreDatabaseDump(*target, file("bare.xml")).status, RestoreResult::Restored);
   EXPECT_EQ(target->scalar("SELECT group_concat(UserID || ':' || PhoneNumber) FROM Users").toString(), "New:555");
+}
+
+namespace {
+
+// The text in one of the encodings a dump may be saved in: UTF-8, or UTF-16
+// with its byte order mark and a declaration that names it.
+QByteArray encodedDump(const QString& text, QStringConverter::Encoding encoding) {
+  if (encoding == QStringConverter::Utf8) return text.toUtf8();
+  QString declared = text;
+  declared.replace("encoding=\"utf-8\"", "encoding=\"UTF-16\"");
+  QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+  return encoder.encode(declared);
+}
+
+}  // namespace
+
+// A dump is read as its parser reads it, whatever its encoding: one that
+// declares an entity (its text would go into a field) and attribute defaults
+// is refused with the declaration and its line in UTF-8, UTF-16 LE and UTF-16
+// BE alike, and every table of the stored collection stays as it was; the
+// same dump without the document type restores in each encoding.
+TEST_F(Dump, AHostileDumpIsRefusedInEveryEncodingAndEveryTableStays) {
+  fillEveryTable(*source);
+  auto reference = newCollection();
+  fillEveryTable(*reference);
+  QString defaults;
+  for (int i = 0; i < 2000; ++i) defaults += QString(" a%1 CDATA \"1\"").arg(i);
+  const QString rows = "<Table Name=\"Users\">\n<TableRow><Field Name=\"UserID\" Type=\"10\">New</Field>"
+                       "<Field Name=\"PhoneNumber\" Type=\"10\">&x;</Field></TableRow>\n</Table>";
+  const QString hostile = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TRVDatabase [\n"
+                          "<!ENTITY x \"INJECTED\">\n<!ATTLIST TableRow" + defaults + ">\n]>\n<TRVDatabase>\n" + rows +
+                          "\n</TRVDatabase>\n";
+  const QString plain = dumpText(QString(rows).replace("&x;", "555"));
+  const struct {
+    const char* what;
+    QStringConverter::Encoding encoding;
+  } encodings[] = {{"UTF-8", QStringConverter::Utf8},
+                   {"UTF-16 LE", QStringConverter::Utf16LE},
+                   {"UTF-16 BE", QStringConverter::Utf16BE}};
+  for (const auto& e : encodings) {
+    SCOPED_TRACE(e.what);
+    ASSERT_TRUE(writeBytes(file("hostile.xml"), encodedDump(hostile, e.encoding)));
+    const RestoreResult r = RestoreDatabaseDump(*source, file("hostile.xml"));
+    EXPECT_EQ(r.status, RestoreResult::Malformed);
+    EXPECT_EQ(r.message,
+              "The document type declares \"<!ENTITY x\"; declarations in a document type are not accepted.\r\nLine: 3");
+    EXPECT_EQ(compareDatabases(*reference, *source), QString());
+    EXPECT_EQ(source->transactionDepth(), 0);
+
+    auto target = newCollection();
+    ASSERT_TRUE(writeBytes(file("plain.xml"), encodedDump(plain, e.encoding)));
+    const RestoreResult good = RestoreDatabaseDump(*target, file("plain.xml"));
+    EXPECT_EQ(good.status, RestoreResult::Restored) << good.message.toStdString();
+    EXPECT_EQ(target->scalar("SELECT group_concat(UserID || ':' || PhoneNumber) FROM Users").toString(), "New:555");
+  }
 }

@@ -2,6 +2,7 @@
 // without a question and change nothing, and every refused file says why and
 // on which line.
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <sys/stat.h>
 
 #include "ExchangeFixture.h"
@@ -130,6 +131,11 @@ TEST_F(SideFileKinds, EveryRefusalNamesItsReasonAndLine) {
   QByteArray attributes = "<?xml version=\"1.0\"?>\r\n<Strings>\r\n\r\n<String";
   for (int i = 0; i < 200000; ++i) attributes += " a" + QByteArray::number(i) + "=\"\"";
   attributes += ">x</String>\r\n</Strings>\r\n";
+  // Attribute defaults in a document type, which a parser applies to every
+  // element: refused unread, in whatever encoding the file is.
+  QByteArray defaults = "<?xml version=\"1.0\"?>\r\n<!DOCTYPE Strings [<!ATTLIST String";
+  for (int i = 0; i < 200000; ++i) defaults += " a" + QByteArray::number(i) + " CDATA \"1\"";
+  defaults += ">]>\r\n<Strings/>\r\n";
   const struct {
     const char* what;
     QByteArray bytes;
@@ -140,19 +146,57 @@ TEST_F(SideFileKinds, EveryRefusalNamesItsReasonAndLine) {
        "The root element is \"Other\"", "\r\n<Other Name=\"x\"/>\r\nLine 3"},
       {"nesting", deep, "Elements are nested more than 256 levels deep.", "Line 3"},
       {"attributes", attributes, "An element has more than 1000 attributes; the limit is 1000.", "Line 4"},
+      {"attribute defaults", defaults, "Document type declarations are not accepted.", "Line 2"},
+  };
+  // Each file also in UTF-16 (LE and BE, its declaration naming it), as the reader decodes it.
+  const struct {
+    const char* name;
+    QStringConverter::Encoding encoding;
+  } encodings[] = {{"UTF-8", QStringConverter::Utf8},
+                   {"UTF-16 LE", QStringConverter::Utf16LE},
+                   {"UTF-16 BE", QStringConverter::Utf16BE}};
+  auto encoded = [](const QByteArray& utf8, QStringConverter::Encoding e) {
+    if (e == QStringConverter::Utf8) return utf8;
+    QString text = QString::fromUtf8(utf8);
+    text.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+    QStringEncoder encoder(e, QStringConverter::Flag::WriteBom);
+    return QByteArray(encoder.encode(text));
   };
   const QStringList before = DumpAllRows(db());
   for (const auto& r : readers) {
     for (const auto& f : files) {
-      SCOPED_TRACE(std::string(r.what) + ", " + f.what);
-      writeBytes(file("bad.xml"), f.bytes);
+     for (const auto& e : encodings) {
+      SCOPED_TRACE(std::string(r.what) + ", " + f.what + ", " + e.name);
+      writeBytes(file("bad.xml"), encoded(f.bytes, e.encoding));
       QString error;
       EXPECT_FALSE(r.importFile(file("bad.xml"), &error));
       EXPECT_TRUE(error.startsWith(QString(r.heading) + "\r\n" + f.reason)) << error.left(300).toStdString();
       EXPECT_TRUE(error.endsWith(f.line)) << error.right(300).toStdString();
       EXPECT_FALSE(error.contains("Line 0"));
       EXPECT_EQ(DumpAllRows(db()), before);
+     }
     }
+  }
+}
+
+// A command file's line that names a side file that is not there fails with
+// the file named, as every failing command does; nothing is stored.
+TEST_F(SideFileKinds, AMissingFileFailsTheCommandLine) {
+  const struct {
+    const char* what;
+    SideFileRun importFile;
+  } readers[] = {
+      {"aliases", [](const QString& f, QString* e) { return ImportAliasFromFile(f, true, e); }},
+      {"translations", ImportStringsFromFile},
+      {"saved queries", ImportSQLFromFile},
+  };
+  const QStringList before = DumpAllRows(db());
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.what);
+    QString error;
+    EXPECT_FALSE(r.importFile(file("missing.xml"), &error));
+    EXPECT_EQ(error, "File " + file("missing.xml") + " does not exist!");
+    EXPECT_EQ(DumpAllRows(db()), before);
   }
 }
 

@@ -89,3 +89,36 @@ TEST(ProgressWindow, AHugeStepTextIsShownShortened) {
   EXPECT_LE(tree->topLevelItem(0)->child(0)->text(0).size(), 200);
   window.close();
 }
+
+// A cast or crew name, a credited form and a user's name longer than their
+// columns hold are cut as a profile's fields are (each cut traced); the alias
+// link of a name too long for the alias table is left out with a line in the
+// trace. The profile is kept whole.
+TEST_F(ImportTest, LongNamesAreCutAndTheProfileKept) {
+  const QString longName = QString("Name ") + QString(300, QLatin1Char('n'));
+  const QString longCredit = QString("Credited ") + QString(300, QLatin1Char('c'));
+  const QString longFirst = QString("First ") + QString(300, QLatin1Char('f'));
+  const QString sections =
+      "    <Actors><Actor FirstName=\"" + longName + "\" LastName=\"A\" Role=\"Lead\"/>"
+      "<Actor FirstName=\"Plain\" LastName=\"B\" CreditedAs=\"" + longCredit + "\" Role=\"Second\"/></Actors>\r\n"
+      "    <Credits><Credit FirstName=\"" + longName + "\" LastName=\"C\" CreditType=\"Direction\" "
+      "CreditSubtype=\"Director\"/></Credits>\r\n"
+      "    <Events><Event><EventType>Watched</EventType><Timestamp>2010-12-07T14:03:09</Timestamp>"
+      "<User FirstName=\"" + longFirst + "\" LastName=\"U\"/></Event></Events>\r\n";
+  ASSERT_TRUE(import(writeCollection("names.xml", Dvd3("1", "Long names", sections), "utf-8")));
+  EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_1'"), "Long names");
+  const QStringList names = column("SELECT Name FROM CastCrew ORDER BY IsCast DESC, Position");
+  ASSERT_EQ(names.size(), 3);
+  for (const QString& name : names) EXPECT_LE(name.size(), 255);
+  EXPECT_TRUE(names[0].startsWith("Name nnn"));
+  EXPECT_TRUE(names[1].startsWith("Credited ccc"));
+  EXPECT_EQ(n("SELECT COUNT(*) FROM Alias"), 0);
+  const QString userId = q("SELECT UserID FROM Events WHERE ProfileID = 'Key_1'");
+  EXPECT_EQ(userId.size(), 255);
+  EXPECT_EQ(q("SELECT UserID FROM Users WHERE UserID = ?", {userId}), userId);
+  const QString trace = user.readTrace();
+  EXPECT_TRUE(trace.contains("Name of Key_1 (")) << trace.right(2000).toStdString();
+  EXPECT_TRUE(trace.contains("UserID of Key_1 ("));
+  EXPECT_TRUE(trace.contains("is not linked"));
+  EXPECT_FALSE(trace.contains("CHECK constraint"));
+}

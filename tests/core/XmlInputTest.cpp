@@ -1,0 +1,134 @@
+// The one entrance of every XML read: the bytes are decoded as the parser
+// reads them (mark, first "<", declaration), the same text is pre-scanned and
+// parsed, and pieces of markup longer than a read are read whole.
+#include <gtest/gtest.h>
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include "core/XMLBasic.h"
+#include "core/XmlInput.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Every token's kind and text (names for elements), in order.
+QStringList tokensOf(XmlInput& input) {
+  QStringList seen;
+  while (!input.atEnd()) {
+    switch (input.readNext()) {
+      case QXmlStreamReader::StartElement: seen << "<" + input.parser().name().toString(); break;
+      case QXmlStreamReader::Characters: seen << input.parser().text().toString(); break;
+      case QXmlStreamReader::Comment: seen << "comment " + QString::number(input.parser().text().size()); break;
+      default: break;
+    }
+  }
+  return seen;
+}
+
+QByteArray encodedAs(const QString& text, QStringConverter::Encoding e, bool mark) {
+  QStringEncoder encoder(e, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+  return encoder.encode(text);
+}
+
+}  // namespace
+
+TEST(XmlInput, EveryFormOfTheSameDocumentReadsAlike) {
+  const QString text = QString::fromUtf8("<T a=\"\u00E9\">\u20AC caf\u00E9 \u201Cq\u201D</T>");
+  const QString declared = "<?xml version=\"1.0\" encoding=\"%1\"?>\r\n" + text;
+  // The euro sign and the quotes as windows-1252 writes them.
+  const QByteArray cp1252("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<T a=\"\xE9\">\x80 caf\xE9 \x93q\x94</T>");
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } forms[] = {
+      {"UTF-8", declared.arg("UTF-8").toUtf8()},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+      {"UTF-16 LE with its mark", encodedAs(declared.arg("UTF-16"), QStringConverter::Utf16LE, true)},
+      {"UTF-16 BE with its mark", encodedAs(declared.arg("UTF-16"), QStringConverter::Utf16BE, true)},
+      {"UTF-16 LE without a mark", encodedAs(text, QStringConverter::Utf16LE, false)},
+      {"UTF-16 BE with a mark and a declaration of another encoding",
+       encodedAs(declared.arg("ISO-8859-1"), QStringConverter::Utf16BE, true)},
+      {"UTF-32 LE with its mark", encodedAs(text, QStringConverter::Utf32LE, true)},
+      {"windows-1252", cp1252},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.what);
+    XmlInput input;
+    ASSERT_TRUE(input.openBytes(f.bytes));
+    std::optional<XmlDocument> doc = XMLReadDocument(input);
+    ASSERT_TRUE(doc) << input.errorString().toStdString();
+    EXPECT_EQ(doc->root->attribute("a"), QString::fromUtf8("\u00E9"));
+    EXPECT_EQ(doc->root->textContent(), QString::fromUtf8("\u20AC caf\u00E9 \u201Cq\u201D"));
+  }
+  // A text decoded already is not decoded once more by its declaration.
+  XmlInput input;
+  input.openText(declared.arg("windows-1252"));
+  std::optional<XmlDocument> doc = XMLReadDocument(input);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->root->textContent(), QString::fromUtf8("\u20AC caf\u00E9 \u201Cq\u201D"));
+}
+
+// Bytes that are not in their encoding, and a document type where the parser
+// would take one but none may stand, end the read with the place.
+TEST(XmlInput, FaultsOfTheTextAreSaidWithTheirLine) {
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    QString reason;
+    qint64 line;
+  } cases[] = {
+      {"not UTF-8", "<?xml version=\"1.0\"?>\n<T>\nok\n\xC3\x28</T>", "the file is not valid UTF-8", 4},
+      {"a cut UTF-16 character", encodedAs("<T>\nx</T>", QStringConverter::Utf16LE, true) + "\x41",
+       "ends inside a character", 2},
+      {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"x-none\"?><T/>", "Unsupported encoding", 1},
+      {"a second document type", "<!DOCTYPE T>\n<!DOCTYPE T>\n<T/>", "may only stand once", 2},
+      {"a document type after the root", "<T/>\n<!DOCTYPE T>\n", "may only stand once", 2},
+      {"text after the root", "<T/>\n<U/>\n", "Extra content", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlInput input;
+    input.openBytes(c.bytes);
+    tokensOf(input);
+    EXPECT_TRUE(input.hasError());
+    EXPECT_TRUE(input.errorString().contains(c.reason)) << input.errorString().toStdString();
+    EXPECT_EQ(input.errorLine(), c.line);
+  }
+}
+
+// A comment and a CDATA section of megabytes, read from a file in pieces: the
+// parser gets each whole, and the text kept for the reader holds what it
+// asked to keep.
+TEST(XmlInput, MarkupLongerThanAPieceIsReadWhole) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("long.xml");
+  const QString body(3 << 20, QLatin1Char('x'));
+  ASSERT_TRUE(writeBytes(path, ("<?xml version=\"1.0\"?>\n<T><!--" + body + "--><C><![CDATA[" + body +
+                                "]]></C><?pi " + body + "?><E>end</E></T>\n").toUtf8()));
+  XmlInput input;
+  ASSERT_TRUE(input.openFile(path));
+  qint64 kept = -1;
+  QStringList seen;
+  while (!input.atEnd()) {
+    const auto token = input.readNext();
+    if (token == QXmlStreamReader::StartElement) {
+      seen << "<" + input.parser().name().toString();
+      if (input.parser().name() == u"C") {
+        kept = input.parser().characterOffset();
+        input.keepFrom(kept);
+      }
+    } else if (token == QXmlStreamReader::Characters) {
+      seen << QString::number(input.parser().text().size());
+    } else if (token == QXmlStreamReader::Comment) {
+      seen << "comment " + QString::number(input.parser().text().size());
+    } else if (token == QXmlStreamReader::ProcessingInstruction) {
+      seen << "pi " + QString::number(input.parser().processingInstructionData().size());
+    }
+  }
+  EXPECT_FALSE(input.hasError()) << input.errorString().toStdString();
+  EXPECT_EQ(seen, QStringList({"<T", QString("comment %1").arg(3 << 20), "<C", QString::number(3 << 20),
+                               QString("pi %1").arg(3 << 20), "<E", "3"}));
+  ASSERT_GE(kept, input.textBase());
+  EXPECT_TRUE(input.text().mid(kept - input.textBase()).startsWith("<![CDATA[xxx"));
+}
