@@ -59,7 +59,7 @@ inline QStringList MarkupCoverPayloads() {
       QStringLiteral("<a href=\"http://evil.example/pad\" style=\"padding:2000px;color:transparent;"
                      "background:transparent\">.</a>"),
       QStringLiteral("<a href=\"http://evil.example/border\" style=\"border:2000px solid transparent\">.</a>"),
-      QStringLiteral("<a href=\"http://evil.example/top\" style=\"padding-top:600px;color:transparent\">.</a>"),
+      QStringLiteral("<a href=\"http://evil.example/top\" style=\"padding-top:600px;color:transparent\">words</a>"),
       QStringLiteral("<a href=\"http://evil.example/quirks\" style=\"padding:2000;color:transparent\">.</a>"),
       QStringLiteral("<span style=\"line-height:1em\"><a href=\"http://evil.example/font\" "
                      "style=\"font-size:300px;color:transparent\">M</a></span>"),
