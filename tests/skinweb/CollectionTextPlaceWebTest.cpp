@@ -1,8 +1,9 @@
 // Collection text in the web engine stays in its place: a filtered text
 // neither runs nor leaves the allow-list, gives the page's html and body no
-// attribute, and places or hides no box; a value a skin tag writes stays the
-// value it is between double quotes, single quotes, in element text and in a
-// script's string.
+// attribute, places or hides no box, lets no box reach beyond its text over
+// the skin's own links, and links nothing outside the site's folder; a value
+// a skin tag writes stays the value it is between double quotes, single
+// quotes, in element text and in a script's string.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -69,6 +70,9 @@ const char* kPageStart =
 // attributes outside the allow-list, handlers, srcdoc, addresses that are not
 // http(s) or relative, a style with an address; a box placed out of the flow,
 // stacked, transparent, transformed, hidden or pulled by a negative margin;
+// an inline box with margins, paddings or borders, a block with large ones,
+// wide spacing or indents, a huge font or a line lower than its font; an
+// address that resolves outside the folder above the page's;
 // attributes of the page's html and body, anything added to its head, a base;
 // and whether pwn() ran or the title changed.
 const char* kPlaceJudge = R"JS(
