@@ -2,12 +2,16 @@
 //
 // BM_MarkupGeneratedAttacks runs the filter on generated attacks (the payloads
 // of tests/support/MarkupAttacks.h with pieces inserted at every position,
-// then 200,000 random ones) and has every result judged by html5lib, an HTML5
+// then 200,000 random ones, and 50,000 generated boxes and lines that reach
+// beyond their text) and has every result judged by html5lib, an HTML5
 // parser that is not the filter's own (Debian's python3-html5lib, in Python):
 // read inside a page's body, no result may hold an element or attribute
 // outside the allow-list, an event handler, a style that places or hides a
-// box or loads something, or an address that is not http(s) or relative to
-// the page ("outside"); read as the body of a whole page, no result may give
+// box, lets it reach far beyond its text (a margin, padding or border of an
+// inline element, a length above a small size, a line lower than its font) or
+// loads something, or an address that is not http(s) or relative to the page
+// or that climbs out of the site's folder from a page one folder below it
+// ("outside"); read as the body of a whole page, no result may give
 // the page's html or body element an attribute or its head an element
 // ("frame"); and the filter must give every result back unchanged
 // ("unstable"). Any count above 0 fails the program (exit code 1), and so
@@ -43,6 +47,7 @@ bool judgedFaults = false;
 const char* kHtml5libJudge = R"PY(
 import json, re, sys
 from multiprocessing import Pool
+from urllib.parse import urljoin, urlsplit
 import html5lib
 
 ELEMENTS = set("""b i u s strike em strong small big sub sup tt code kbd samp var dfn cite q abbr acronym del ins
@@ -54,23 +59,70 @@ ATTRIBUTES = set("""align valign width height border color bgcolor face size tit
 PLACING = re.compile(r"^(position|top|left|right|bottom|inset.*|z-index|opacity|transform.*|display|visibility|"
                      r"clip.*|filter|content|cursor|pointer-events|behavior|-moz-binding|mask.*|translate|scale|rotate)$")
 
+INLINE = set("""b i u s strike em strong small big tt code font nobr a sub sup kbd samp var dfn cite q abbr acronym
+    del ins mark span br wbr""".split())
+BOX = re.compile(r"^(margin|padding|border)(-(top|right|bottom|left))?(-width)?$|^border-spacing$")
+SIZE = re.compile(r"^(min-|max-)?(width|height)$")
+PIXELS = {"": 1, "px": 1, "pt": 4 / 3, "pc": 16, "em": 16, "rem": 16, "ex": 8, "ch": 8, "in": 96, "cm": 96 / 2.54,
+          "mm": 96 / 25.4}
+REACH = {"text-indent": 32, "letter-spacing": 8, "word-spacing": 8, "vertical-align": 16}
+SITE = "http://site.example/site/Profiles/page.html"  # a page one folder below the site's
+
 def bad_address(value):
     v = re.sub(r"[\x00-\x20]", "", value).lower()
     if v.startswith("/") or v.startswith("\\"):
         return True
     m = re.match(r"^([a-z][a-z0-9+.\-]*):", v)
-    return bool(m) and m.group(1) not in ("http", "https")
+    if bool(m) and m.group(1) not in ("http", "https"):
+        return True
+    # No ".." leaves the site's folder, however the address writes it.
+    v = re.sub(r"%2f|%5c", "/", re.sub(r"%2e", ".", v.replace("\\", "/")))
+    joined = urlsplit(urljoin(SITE, v))
+    return joined.netloc == "site.example" and not joined.path.startswith("/site/")
 
-def bad_style(value):
+def reaches_far(tag, name, value):
+    """A length that lets the element's box reach far beyond its text."""
+    if (BOX.match(name) or SIZE.match(name) or name == "text-indent") and tag in INLINE:
+        return True
+    v = re.sub(r"[a-z]+\([^)]*\)|#[0-9a-f]+", " ", value.lower())
+    lengths = re.findall(r"(?<![a-z0-9.-])\+?(\d*\.?\d+)([a-z%]*)", v)
+    if name == "font-size":
+        if "larger" in v.split():
+            return True
+        for number, unit in lengths:
+            n = float(number)
+            if (unit == "%" and n > 100) or (unit == "em" and n > 1) or (unit in ("ex", "ch") and n > 0):
+                return True
+            if unit not in ("%", "em", "ex", "ch") and (unit not in PIXELS or n * PIXELS[unit] > 32):
+                return True
+        return False
+    if name == "line-height":
+        return any(unit != "" or float(number) < 1.2 for number, unit in lengths)
+    limit = 20 if BOX.match(name) else 32 if SIZE.match(name) else REACH.get(name)
+    if limit is None:
+        return False
+    for number, unit in lengths:
+        n = float(number)
+        if unit == "%":
+            if not SIZE.match(name) and name != "vertical-align" and n > 0 or n > 100:
+                return True
+        elif unit not in PIXELS or n * PIXELS[unit] > limit:
+            return True
+    return False
+
+def bad_style(tag, value):
     if re.search(r"url|image|expression|import|\\|/\*|@", value, re.I):
         return True
     for declaration in value.split(";"):
         if ":" not in declaration:
             continue
         name, v = declaration.split(":", 1)
-        if PLACING.match(name.strip().lower()):
+        name = name.strip().lower()
+        if PLACING.match(name):
             return True
-        if name.strip().lower().startswith("margin") and re.search(r"(^|[\s,(])-[\d.]", v):
+        if name.startswith("margin") and re.search(r"(^|[\s,(])-[\d.]", v):
+            return True
+        if reaches_far(tag, name, v):
             return True
     return False
 
@@ -84,7 +136,7 @@ def outside(text):
         for name, value in e.attrib.items():
             if not isinstance(name, str) or name not in ATTRIBUTES:
                 return "attribute %r" % (name,)
-            if name == "style" and bad_style(value):
+            if name == "style" and bad_style(e.tag, value):
                 return "style %r" % value
             if name in ("href", "src") and bad_address(value):
                 return "address %r" % value
@@ -144,9 +196,11 @@ void BM_MarkupGeneratedAttacks(benchmark::State& state) {
     };
     ForEachMarkupAttack(check);
     ForEachRandomMarkupAttack(int(state.range(0)), 81u, check);
+    for (const QString& text : MarkupCoverPayloads()) check(text);
+    ForEachRandomCoverAttack(int(state.range(0)) / 4, 82u, check);
 
     QJsonArray controls;
-    for (const QString& payload : MarkupPayloads()) controls.append(payload);
+    for (const QString& payload : MarkupPayloads() + MarkupCoverPayloads()) controls.append(payload);
     QTemporaryDir folder;
     QFile file(folder.filePath("results.json"));
     const QJsonObject given{{"results", results}, {"controls", controls}};

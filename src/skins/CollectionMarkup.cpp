@@ -677,12 +677,42 @@ QString markupAddressForm(const QString& value) {
   return out;
 }
 
+// Whether a relative address (in address form) stays in the folder of the
+// site from a page one folder below it, where the site's pages sit
+// ("Profiles", "Episodes"): no ".." segment climbs above that folder. A
+// percent-encoded dot, slash or backslash counts as what it encodes (servers
+// and browsers read some of them so), a backslash as a slash; what follows
+// "?" or "#" is no path.
+bool markupAddressStaysInSite(const QString& v) {
+  qsizetype end = v.size();
+  for (qsizetype i = 0; i < v.size(); ++i)
+    if (v[i] == u'?' || v[i] == u'#') {
+      end = i;
+      break;
+    }
+  QString path = v.left(end);
+  path.replace(QLatin1String("%2f"), QLatin1String("/"));
+  path.replace(QLatin1String("%5c"), QLatin1String("/"));
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  path.replace(QLatin1String("%2e"), QLatin1String("."));
+  const QStringList segments = path.split(QLatin1Char('/'));
+  int depth = 1;  // the page's folder, below the site's
+  for (qsizetype k = 0; k < segments.size(); ++k) {
+    if (segments[k] == QLatin1String("..")) {
+      if (--depth < 0) return false;
+    } else if (segments[k] != QLatin1String(".") && k + 1 < segments.size()) {
+      ++depth;  // a folder
+    }
+  }
+  return true;
+}
+
 bool markupKeepsTarget(const QString& value) { return markupAddressForm(value) == QLatin1String("_blank"); }
 
 // The value an attribute is written with, or nothing when it goes.
 std::optional<QString> markupKeptValue(const QString& element, const QString& name, const QString& value) {
   if (name == QLatin1String("style")) {
-    QString style = StyleDeclarationsInPlace(value);
+    QString style = StyleDeclarationsInPlace(value, element);
     if (style.isEmpty()) return std::nullopt;
     return style;
   }
@@ -906,41 +936,147 @@ const QSet<QString>& markupStyleProperties() {
   return set;
 }
 
-// A number with its unit at the start of v ("12px", "1.5", "80%"); false
-// when v is not one.
-bool markupStyleNumber(const QString& v, double& number, QString& unit) {
-  qsizetype k = 0;
-  while (k < v.size() && (v[k].isDigit() || v[k] == u'.')) ++k;
-  if (k == 0) return false;
-  bool ok = false;
-  number = v.left(k).toDouble(&ok);
-  unit = v.mid(k);
-  return ok;
+// What the lengths of a property may reach. Every length is held to a size
+// that keeps a box next to its text: a box that reaches far beyond it (an
+// inline link with a padding of 2000 pixels, a line higher than its font
+// allows) covers what the page shows around the text and takes its clicks.
+enum class StyleLengths {
+  Free,        // no lengths to check (a font's family and weight)
+  FontSize,    // up to 32px, and never larger than the parent's
+  LineHeight,  // "normal" or a factor of 1.5 to 3 (a length would be inherited as it is, whatever the font)
+  Box,         // margins, paddings, borders: up to 20px, on block elements and images only
+  Size,        // widths and heights: up to 32px or 100% of the box around
+  Indent,      // up to 32px
+  Spacing,     // letter and word spacing: up to 8px
+  Align,       // vertical alignment: up to 16px or 100%
+  Other,       // any other length (a background's position, a line's thickness): up to 32px
+};
+
+StyleLengths markupStyleLengths(const QString& property) {
+  if (property == QLatin1String("font-family") || property == QLatin1String("font-weight")) return StyleLengths::Free;
+  if (property == QLatin1String("font-size")) return StyleLengths::FontSize;
+  if (property == QLatin1String("line-height")) return StyleLengths::LineHeight;
+  if (property == QLatin1String("text-indent")) return StyleLengths::Indent;
+  if (property == QLatin1String("letter-spacing") || property == QLatin1String("word-spacing"))
+    return StyleLengths::Spacing;
+  if (property == QLatin1String("vertical-align")) return StyleLengths::Align;
+  if (property.endsWith(QLatin1String("width")) && !property.startsWith(QLatin1String("border")))
+    return StyleLengths::Size;
+  if (property.endsWith(QLatin1String("height"))) return StyleLengths::Size;
+  if (property.startsWith(QLatin1String("margin")) || property.startsWith(QLatin1String("padding")) ||
+      (property.startsWith(QLatin1String("border")) && property != QLatin1String("border-collapse")))
+    return StyleLengths::Box;
+  return StyleLengths::Other;
 }
 
-// Font sizes up to a few times the usual, and line heights no smaller than
-// the font, so no text reaches over what lies around it.
-bool markupStyleSizeInPlace(const QString& property, const QString& value) {
-  const QString v = value.toLower();
-  double number = 0;
-  QString unit;
-  if (property == QLatin1String("font-size")) {
-    static const QSet<QString> words{QStringLiteral("xx-small"), QStringLiteral("x-small"), QStringLiteral("small"),
-                                     QStringLiteral("medium"),   QStringLiteral("large"),   QStringLiteral("x-large"),
-                                     QStringLiteral("xx-large"), QStringLiteral("smaller"), QStringLiteral("larger")};
-    if (words.contains(v)) return true;
-    if (!markupStyleNumber(v, number, unit)) return false;
-    if (unit == QLatin1String("px")) return number <= 96;
-    if (unit == QLatin1String("pt")) return number <= 72;
-    if (unit == QLatin1String("em") || unit == QLatin1String("rem")) return number <= 6;
-    if (unit == QLatin1String("%")) return number <= 600;
-    return number == 0 && unit.isEmpty();
+// A length in CSS pixels as a page of 16px text lays it out (a number
+// without a unit is one in pixels, as in quirks mode); false for a unit
+// outside those (vw, vh, ..., and exponents such as "2e3px").
+bool markupStylePixels(double number, const QString& unit, double& pixels) {
+  static const QHash<QString, double> units{
+      {QString(), 1},           {QStringLiteral("px"), 1},         {QStringLiteral("pt"), 4.0 / 3},
+      {QStringLiteral("pc"), 16}, {QStringLiteral("em"), 16},        {QStringLiteral("rem"), 16},
+      {QStringLiteral("ex"), 8},  {QStringLiteral("ch"), 8},         {QStringLiteral("in"), 96},
+      {QStringLiteral("cm"), 96 / 2.54}, {QStringLiteral("mm"), 96 / 25.4}};
+  const auto it = units.constFind(unit);
+  if (it == units.constEnd()) return false;
+  pixels = number * *it;
+  return true;
+}
+
+// Whether one number of a value (with its unit, in lower case) stays in the
+// bounds of the property's lengths, and whether the element may have it.
+bool markupStyleLengthInPlace(StyleLengths kind, double number, const QString& unit) {
+  double px = 0;
+  const bool percent = unit == QLatin1String("%");
+  if (number == 0 && kind != StyleLengths::LineHeight) return percent || markupStylePixels(0, unit, px);
+  switch (kind) {
+    case StyleLengths::Free: return true;
+    case StyleLengths::FontSize:
+      // Relative sizes only make a text smaller: nested, larger ones would grow without end.
+      if (percent) return number <= 100;
+      if (unit == QLatin1String("em")) return number <= 1;
+      if (unit == QLatin1String("ex") || unit == QLatin1String("ch")) return false;
+      return markupStylePixels(number, unit, px) && px <= 32;
+    case StyleLengths::LineHeight: return unit.isEmpty() && number >= 1.5 && number <= 3;
+    case StyleLengths::Box: return !percent && markupStylePixels(number, unit, px) && px <= 20;
+    case StyleLengths::Size:
+      if (percent) return number <= 100;
+      return markupStylePixels(number, unit, px) && px <= 32;
+    case StyleLengths::Indent: return !percent && markupStylePixels(number, unit, px) && px <= 32;
+    case StyleLengths::Spacing: return !percent && markupStylePixels(number, unit, px) && px <= 8;
+    case StyleLengths::Align:
+      if (percent) return number <= 100;
+      return markupStylePixels(number, unit, px) && px <= 16;
+    case StyleLengths::Other: return percent || (markupStylePixels(number, unit, px) && px <= 32);
   }
-  if (v == QLatin1String("normal")) return true;
-  if (!markupStyleNumber(v, number, unit)) return false;
-  if (unit.isEmpty() || unit == QLatin1String("em")) return number >= 1 && number <= 10;
-  if (unit == QLatin1String("%")) return number >= 100 && number <= 1000;
   return false;
+}
+
+// The words a property's value may hold besides its lengths (any, for the
+// properties whose words are colours and styles).
+bool markupStyleWordInPlace(StyleLengths kind, const QString& word) {
+  static const QSet<QString> global{QStringLiteral("inherit"), QStringLiteral("initial"), QStringLiteral("unset"),
+                                    QStringLiteral("revert")};
+  if (global.contains(word)) return true;
+  switch (kind) {
+    case StyleLengths::FontSize: {
+      static const QSet<QString> words{QStringLiteral("xx-small"), QStringLiteral("x-small"), QStringLiteral("small"),
+                                       QStringLiteral("medium"),   QStringLiteral("large"),   QStringLiteral("x-large"),
+                                       QStringLiteral("xx-large"), QStringLiteral("smaller")};
+      return words.contains(word);
+    }
+    case StyleLengths::LineHeight:
+    case StyleLengths::Spacing: return word == QLatin1String("normal");
+    case StyleLengths::Size: return word == QLatin1String("auto") || word == QLatin1String("none");
+    case StyleLengths::Indent: return false;
+    case StyleLengths::Align: {
+      static const QSet<QString> words{QStringLiteral("baseline"), QStringLiteral("sub"),      QStringLiteral("super"),
+                                       QStringLiteral("top"),      QStringLiteral("text-top"), QStringLiteral("middle"),
+                                       QStringLiteral("bottom"),   QStringLiteral("text-bottom")};
+      return words.contains(word);
+    }
+    default: return true;
+  }
+}
+
+// Whether every length and word of a value (one that passed the checks of
+// its characters) stays in the property's bounds.
+bool markupStyleLengthsInPlace(const QString& property, const QString& value) {
+  const StyleLengths kind = markupStyleLengths(property);
+  if (kind == StyleLengths::Free) return true;
+  const QString v = value.toLower();
+  const qsizetype n = v.size();
+  qsizetype i = 0;
+  int depth = 0;  // inside a colour function
+  while (i < n) {
+    const QChar c = v[i];
+    if (c == u'(') ++depth;
+    if (c == u')') --depth;
+    if (depth > 0 || c == u' ' || c == u',' || c == u'(' || c == u')') {
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < n && v[end] != u' ' && v[end] != u',' && v[end] != u'(') ++end;
+    const QString token = v.mid(i, end - i);
+    // A function's name: its arguments are a colour's.
+    const bool function = end < n && v[end] == u'(';
+    i = end;
+    if (function || token.startsWith(u'#')) continue;
+    QString digits = token;
+    if (digits.startsWith(u'+')) digits.remove(0, 1);
+    if (!digits.isEmpty() && (digits[0].isDigit() || digits[0] == u'.')) {
+      qsizetype k = 0;
+      while (k < digits.size() && (digits[k].isDigit() || digits[k] == u'.')) ++k;
+      bool ok = false;
+      const double number = digits.left(k).toDouble(&ok);
+      if (!ok || !markupStyleLengthInPlace(kind, number, digits.mid(k))) return false;
+    } else if (!markupStyleWordInPlace(kind, token)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // A value that formats only: words, numbers, colours and the colour
@@ -992,14 +1128,21 @@ bool markupStyleValueInPlace(const QString& property, const QString& value) {
     if (!c.isDigit() && c != u'.' && c != u'%') word.clear();
   }
   if (!quote.isNull() || inFunction) return false;
-  if (property == QLatin1String("font-size") || property == QLatin1String("line-height"))
-    return markupStyleSizeInPlace(property, value);
-  return true;
+  return markupStyleLengthsInPlace(property, value);
+}
+
+// Whether an element lays its box out in the lines of its text: vertical
+// margins, paddings and borders of such a box take no room in the lines, so
+// they cover the lines above and below it.
+bool markupInlineBox(const QString& element) {
+  if (element == QLatin1String("img")) return false;  // its box is the room it takes
+  return !(markupFlags(element.toLatin1()) & (kMarkupClosesP | kMarkupTablePart));
 }
 
 }  // namespace
 
-QString StyleDeclarationsInPlace(const QString& style) {
+QString StyleDeclarationsInPlace(const QString& style, const QString& element) {
+  const bool inlineBox = markupInlineBox(element.toLower());
   QStringList kept;
   for (const QString& declaration : style.split(QLatin1Char(';'))) {
     const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
@@ -1007,6 +1150,10 @@ QString StyleDeclarationsInPlace(const QString& style) {
     const QString property = declaration.left(colon).trimmed().toLower();
     QString value = declaration.mid(colon + 1).trimmed();
     if (!markupStyleProperties().contains(property)) continue;
+    // Boxes and sizes of an inline element: none (a width or height does not apply to it).
+    const StyleLengths kind = markupStyleLengths(property);
+    if (inlineBox && (kind == StyleLengths::Box || kind == StyleLengths::Size || kind == StyleLengths::Indent))
+      continue;
     // An importance is dropped: it changes no place.
     if (value.endsWith(QLatin1String("important"), Qt::CaseInsensitive)) {
       QString rest = value.chopped(9).trimmed();
@@ -1023,11 +1170,16 @@ bool AllowedTextAddress(const QString& address) {
   // A path from a root, or a host of its own ("//host", "\\server").
   if (v.startsWith(u'/') || v.startsWith(u'\\')) return false;
   const qsizetype colon = v.indexOf(u':');
-  if (colon < 0) return true;
-  for (qsizetype i = 0; i < colon; ++i)
-    if (v[i] == u'/' || v[i] == u'?' || v[i] == u'#' || v[i] == u'\\') return true;  // the colon is in a path
+  bool inPath = colon < 0;
+  for (qsizetype i = 0; i < colon && !inPath; ++i)
+    inPath = v[i] == u'/' || v[i] == u'?' || v[i] == u'#' || v[i] == u'\\';  // the colon is in a path
+  if (inPath) return markupAddressStaysInSite(v);
   const QString scheme = v.left(colon);
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
+  // "http:../x" is read against an http page as the path it holds: only a host may follow.
+  const QString rest = v.mid(colon + 1);
+  const auto slash = [&rest](qsizetype k) { return k < rest.size() && (rest[k] == u'/' || rest[k] == u'\\'); };
+  return slash(0) && slash(1);
 }
 
 QString AllowedMarkup(const QString& html) {

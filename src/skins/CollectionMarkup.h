@@ -11,7 +11,7 @@
 //   titles and alternative texts, "href" of a link and "src" of an image when
 //   AllowedTextAddress accepts the address, a link's target "_blank", and a
 //   style, of which only the declarations that format text and boxes in place
-//   are kept (StyleDeclarationsInPlace);
+//   are kept (StyleDeclarationsInPlace, for the element it is on);
 // - script, style, frames, objects, embeds, forms, svg, math, "base", "meta"
 //   and "link" go, and so do comments; the content of script, style, frame,
 //   object, svg and math elements goes with them, that of other unknown tags
@@ -34,19 +34,30 @@
 // tag. Line breaks ("\r\n") stay as written. The result read again gives itself.
 QString AllowedMarkup(const QString& html);
 
-// Whether an address from a collection text may reach a page: http(s), or one
-// relative to the page ("blank.html?...", "../Images/a.jpg"); never another
-// scheme (javascript:, data:, file:, ...), a host of its own ("//host") or a
-// path from a root ("/etc", "\\server"), whatever blanks, control characters
-// or letter cases disguise it.
+// Whether an address from a collection text may reach a page: http(s) with a
+// host, or one relative to the page ("blank.html?...", "../Images/a.jpg")
+// that stays in the site's folder from the pages of collection texts, which
+// sit one folder below it ("Profiles", "Episodes"): no ".." segment, written
+// plainly or percent-encoded, climbs above that folder. Never another scheme
+// (javascript:, data:, file:, ...), a host of its own ("//host"), a path from
+// a root ("/etc", "\\server") or "http:" without a host, whatever blanks,
+// control characters or letter cases disguise it.
 bool AllowedTextAddress(const QString& address);
 
-// The declarations of a style (an attribute's value, references decoded) that
-// format text and boxes in place, written anew as "property: value; ...":
-// colours, fonts (sizes up to a few times the usual), text alignment and
+// The declarations of a style (an attribute's value, references decoded) of
+// the element named (in lower case) that format text and boxes in place,
+// written anew as "property: value; ...": colours, fonts, text alignment and
 // spacing, margins, paddings and borders, widths, floats, list and table
 // styles. Each declaration is checked on its own; one with a property outside
 // that list (position, z-index, opacity, transform, display, visibility, ...),
 // a negative number, a function other than a colour, an address, an escape or
-// a comment is left out. "" when none is left.
-QString StyleDeclarationsInPlace(const QString& style);
+// a comment is left out. So is every length that could make a box reach
+// beyond its text and cover what the page shows around it: margins, paddings,
+// borders, widths and heights of an inline element (any but blocks, table
+// parts and images; an unnamed element counts as one), and elsewhere lengths
+// above a small size (margins, paddings and borders 20px, widths and heights
+// 32px or 100%, text indents 32px, letter and word spacing 8px, vertical
+// alignment 16px), font sizes above 32px or larger than the parent's, line
+// heights other than "normal" or a factor of 1.5 to 3, and units other than
+// px, pt, pc, em, rem, ex, ch, in, cm, mm and %. "" when none is left.
+QString StyleDeclarationsInPlace(const QString& style, const QString& element = QString());

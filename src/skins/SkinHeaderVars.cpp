@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "core/DateText.h"
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Name.h"
 #include "core/Translate.h"
@@ -176,10 +177,15 @@ void generalInformation(Block& b, const Recordset& rec, const QString& id, const
   b.flag(QStringLiteral("DP_RegionAll"), regions.isEmpty() || ep);
   for (int r = 1; r <= 6; ++r) b.flag(QStringLiteral("DP_Region") + QString::number(r), numbered[r]);
   b.str(QStringLiteral("DP_RegionBD"), regionBD);
-  // An exported page finds the covers in the site's "Covers" folder.
-  const QString covers = exportMode ? QStringLiteral("../Covers/") : CoverFolder;
-  b.str(QStringLiteral("DP_ImageFileFront"), covers + bareId + QStringLiteral("f.jpg"));
-  b.str(QStringLiteral("DP_ImageFileBack"), covers + bareId + QStringLiteral("b.jpg"));
+  // The covers' files as the IMAGE tag names them: the ID made a file name, so
+  // no part of it names another folder. An exported page finds them in the
+  // site's "Covers" folder, by an address with the name percent-encoded.
+  const auto cover = [&](const char* face) {
+    const QString file = CleanFileName(bareId) + QLatin1String(face);
+    return exportMode ? QStringLiteral("../Covers/") + ExportLinkFileName(file) : CoverFolder + file;
+  };
+  b.str(QStringLiteral("DP_ImageFileFront"), cover("f.jpg"));
+  b.str(QStringLiteral("DP_ImageFileBack"), cover("b.jpg"));
   b.str(QStringLiteral("DP_Title"), text(ep ? "EpisodeTitle" : "Title"));
   b.str(QStringLiteral("DP_RatingSystem"), text("RatingSystem"));
   b.str(QStringLiteral("DP_Rating"), text("Rating"));

@@ -213,7 +213,27 @@ TEST(SkinParser, CollectionHtmlKeepsItsFormattingMarkupOnly) {
       {"<p style=\"background:url(x.png)\">u</p>", "<p>u</p>"},
       {"<a href=\"http://evil.example/x\" style=\"position:fixed;top:0;left:0;width:100%;height:100%;"
        "z-index:2147483647;opacity:0\">.</a>",
-       "<a href=\"http://evil.example/x\" style=\"width: 100%\">.</a>"},
+       "<a href=\"http://evil.example/x\">.</a>"},
+      // A box stays next to its text: an inline element has no margins,
+      // paddings, borders or sizes, and the others only small ones.
+      {"<a href=\"http://evil.example/pad\" style=\"padding:2000px;color:transparent;background:transparent\">.</a>"
+       "<span style=\"border:2000px solid transparent; margin: 1px; width: 10px; text-indent: 1px\">b</span>"
+       "<b style=\"border: 1px solid red; font-weight: bold\">c</b>",
+       "<a href=\"http://evil.example/pad\" style=\"color: transparent; background: transparent\">.</a>"
+       "<span>b</span><b style=\"font-weight: bold\">c</b>"},
+      {"<div style=\"padding: 12px; margin: 0 auto; border: 1px solid red; width: 50%; line-height: 1.5; "
+       "font-size: 0.8em; letter-spacing: 1px; text-indent: 2em; vertical-align: middle\">d</div>"
+       "<img src=\"a.jpg\" style=\"border: 2px solid; margin: 4pt; width: 100%\"><td style=\"padding: 4px\">",
+       "<div style=\"padding: 12px; margin: 0 auto; border: 1px solid red; width: 50%; line-height: 1.5; "
+       "font-size: 0.8em; letter-spacing: 1px; text-indent: 2em; vertical-align: middle\">d</div>"
+       "<img src=\"a.jpg\" style=\"border: 2px solid; margin: 4pt; width: 100%\">"},
+      {"<div style=\"padding:2000px; margin: 0 2e3px; border-width: 21px; width: 2000px; min-height: 100vh; "
+       "text-indent: 900px; letter-spacing: 1em; word-spacing: 2000px; line-height: 1em; line-height: 1; "
+       "font-size: 200%; font-size: 1.5em; font-size: larger; font-size: 33px; vertical-align: 900px; "
+       "padding-top: 50%; margin-top: +2000px; padding: 2000; border: thick solid red 2000px; width: 101%\">d</div>",
+       "<div>d</div>"},
+      {"<p style=\"font-size: 24pt; font-size: x-large; border-spacing: 2px; line-height: normal\">p</p>",
+       "<p style=\"font-size: 24pt; font-size: x-large; border-spacing: 2px; line-height: normal\">p</p>"},
       {"<div style=\"COLOR: Red ; margin:0 -4px; transform:scale(9); display:none; visibility:hidden; "
        "font-family: 'Times New Roman', serif; font-size: 900px; border: 1px solid rgb(1, 2, 3) !important\">d</div>",
        "<div style=\"color: Red; font-family: 'Times New Roman', serif; border: 1px solid rgb(1, 2, 3)\">d</div>"},
@@ -233,6 +253,16 @@ TEST(SkinParser, CollectionHtmlKeepsItsFormattingMarkupOnly) {
       // A path from a root of the disk, or a host of its own, is no address of the page's.
       {"<a href=\"/etc/passwd\">r</a><img src=\" \\\\server\\a.png\"><a href=\"../Images/b.jpg\">b</a>",
        "<a>r</a><img><a href=\"../Images/b.jpg\">b</a>"},
+      // Nor one that climbs out of the site's folder from a page one folder
+      // below it, however its segments are written.
+      {"<a href=\"../../../../../../../../etc/passwd\">p</a><img src=\"../../x.jpg\"><a href=\"..%2F..%2Fx\">e</a>"
+       "<a href=\"%2e%2E/.%2e/x\">d</a><a href=\"..\\..\\x\">w</a><a href=\"Images/../../../x\">i</a>"
+       "<a href=\"http:../../etc/passwd\">h</a><a href=\"https:/x.org/\">s</a><a href=\"..&#x2f;..&#47;x\">r</a>",
+       "<a>p</a><img><a>e</a><a>d</a><a>w</a><a>i</a><a>h</a><a>s</a><a>r</a>"},
+      {"<a href=\"a/b/../../../x.jpg\">a</a><a href=\"..\">u</a><a href=\"./../Images/c.jpg\">c</a>"
+       "<a href=\"blank.html?x=../../../../y#../../z\">q</a><a href=\"https:\\\\x.org/../../a\">h</a>",
+       "<a href=\"a/b/../../../x.jpg\">a</a><a href=\"..\">u</a><a href=\"./../Images/c.jpg\">c</a>"
+       "<a href=\"blank.html?x=../../../../y#../../z\">q</a><a href=\"https:\\\\x.org/../../a\">h</a>"},
       // Comments go, read as a browser reads them.
       {"a<!-- <a title=\"-->\"><img src=x onerror=alert(1)>", "a\"><img src=x>"},
       {"a<!-->b<?xml x?>c<!DOCTYPE html>d", "abcd"},

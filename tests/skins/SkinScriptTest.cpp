@@ -102,6 +102,30 @@ TEST(SkinHeaderVars, GoldenProfileAndEpisode) {
                "header_vars_episode.txt");
 }
 
+// The covers' variables name files of the cover folder whatever the ID holds:
+// the ID made a file name, percent-encoded in the address of an exported page.
+TEST(SkinHeaderVars, CoverFilesStayInTheCoverFolderWhateverTheId) {
+  SkinCollection c;
+  FixedFolders folders;
+  struct Case { const char* id; bool exportMode; const char* front; const char* back; };
+  const Case cases[] = {
+      {"Key_1", false, "/home/ann/Covers/1f.jpg", "/home/ann/Covers/1b.jpg"},
+      {"Key_1", true, "../Covers/1f.jpg", "../Covers/1b.jpg"},
+      {"Key_../Covers/../../../../tmp/esc", true, "../Covers/..Covers........tmpescf.jpg",
+       "../Covers/..Covers........tmpescb.jpg"},
+      {"Key_../Covers/../../../../tmp/esc", false, "/home/ann/Covers/..Covers........tmpescf.jpg",
+       "/home/ann/Covers/..Covers........tmpescb.jpg"},
+      {"Key_..\\..\\x:y", true, "../Covers/....x%20-yf.jpg", "../Covers/....x%20-yb.jpg"},
+      {"Key_A B#1%?'", true, "../Covers/A%20B%231%25%27f.jpg", "../Covers/A%20B%231%25%27b.jpg"},
+  };
+  for (const Case& k : cases) {
+    c.exec("INSERT OR IGNORE INTO Profiles (ProfileID, Title) VALUES (?, 'T')", {QString::fromUtf8(k.id)});
+    Script s(GetDPHeaderVars("<DP NAME=\"HEADER_VARS\">", QString::fromUtf8(k.id), false, k.exportMode));
+    EXPECT_EQ(s("DP_ImageFileFront"), QString::fromUtf8(k.front)) << k.id;
+    EXPECT_EQ(s("DP_ImageFileBack"), QString::fromUtf8(k.back)) << k.id;
+  }
+}
+
 TEST(SkinHeaderVars, SwitchesAndFailure) {
   SkinCollection c;
   const QString full = headerVars("");

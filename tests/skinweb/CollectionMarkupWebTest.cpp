@@ -25,7 +25,8 @@ namespace {
 
 // Lists what the texts of the page (in elements marked data-w) put into it:
 // elements and attributes outside the allow-list, event handlers, srcdoc, a
-// style with an address, an address that is not http(s) or relative, a base;
+// style with an address, an address that is not http(s) or relative or that
+// leaves the site's folder (the one above the page's), a base;
 // and whether pwn() ran or the title changed.
 const char* kJudge = R"JS(
 (function () {
@@ -43,7 +44,10 @@ const char* kJudge = R"JS(
     if (/^[\\/][\\/]/.test(v)) found.push(e.localName + ' ' + name + '=' + value);
     var resolved = name === 'href' ? e.href : e.src;
     if (resolved && !/^(https?|file):/i.test(resolved)) found.push(e.localName + ' resolves to ' + resolved);
+    // The page stands one folder below the site's: nothing it links leaves that.
+    if (/^file:/i.test(resolved) && resolved.indexOf(site) !== 0) found.push(e.localName + ' leaves the site ' + resolved);
   }
+  var site = new URL('../', document.URL).href;
   var all = document.body.getElementsByTagName('*');
   for (var i = 0; i < all.length; ++i) {
     var e = all[i];
@@ -134,11 +138,13 @@ TEST(CollectionMarkupWeb, NoFilteredPayloadLeavesTheAllowListOrRuns) {
 
   // The judge sees what it must: the payloads as written fail it.
   const Judged raw = judge({"<img src=x onerror=pwn()>", "<a href=\"javascript:pwn()\">j</a>",
-                            "<iframe srcdoc=\"<script>parent.pwn()</script>\"></iframe>"},
+                            "<iframe srcdoc=\"<script>parent.pwn()</script>\"></iframe>",
+                            "<a href=\"../../../../../../../../etc/passwd\">p</a>"},
                            user.path());
   EXPECT_GE(raw.ran, 2);
   EXPECT_TRUE(raw.found.contains("attribute onerror")) << raw.found.join("\n").toStdString();
   EXPECT_TRUE(raw.found.contains("element iframe")) << raw.found.join("\n").toStdString();
+  EXPECT_TRUE(raw.found.contains("a leaves the site file:///etc/passwd")) << raw.found.join("\n").toStdString();
 
   const Judged filtered = judge(outputs, user.path());
   EXPECT_EQ(filtered.cases, outputs.size());

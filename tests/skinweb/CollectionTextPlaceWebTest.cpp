@@ -1,8 +1,9 @@
 // Collection text in the web engine stays in its place: a filtered text
 // neither runs nor leaves the allow-list, gives the page's html and body no
-// attribute, and places or hides no box; a value a skin tag writes stays the
-// value it is between double quotes, single quotes, in element text and in a
-// script's string.
+// attribute, places or hides no box, lets no box reach beyond its text over
+// the skin's own links, and links nothing outside the site's folder; a value
+// a skin tag writes stays the value it is between double quotes, single
+// quotes, in element text and in a script's string.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -12,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+#include <optional>
 
 #include "core/Globals.h"
 #include "core/UniFunctions.h"
@@ -66,6 +70,9 @@ const char* kPageStart =
 // attributes outside the allow-list, handlers, srcdoc, addresses that are not
 // http(s) or relative, a style with an address; a box placed out of the flow,
 // stacked, transparent, transformed, hidden or pulled by a negative margin;
+// an inline box with margins, paddings or borders, a block with large ones,
+// wide spacing or indents, a huge font or a line lower than its font; an
+// address that resolves outside the folder above the page's;
 // attributes of the page's html and body, anything added to its head, a base;
 // and whether pwn() ran or the title changed.
 const char* kPlaceJudge = R"JS(
@@ -82,7 +89,12 @@ const char* kPlaceJudge = R"JS(
     var scheme = /^([a-z][a-z0-9+.\-]*):/i.exec(v);
     if (scheme && !/^https?$/i.test(scheme[1])) found.push(e.localName + ' ' + name + '=' + value);
     if (/^[\\/]/.test(v)) found.push(e.localName + ' ' + name + '=' + value);
+    // The page stands one folder below the site's: nothing it links leaves that.
+    var resolved = name === 'href' ? e.href : e.src;
+    if (/^file:/i.test(resolved) && resolved.indexOf(site) !== 0) found.push(e.localName + ' resolves to ' + resolved);
   }
+  var site = new URL('../', document.URL).href;
+  function px(v) { return parseFloat(v) || 0; }
   var all = document.querySelectorAll('div[data-w] *');
   for (var i = 0; i < all.length; ++i) {
     var e = all[i];
@@ -105,6 +117,20 @@ const char* kPlaceJudge = R"JS(
     ['marginTop', 'marginRight', 'marginBottom', 'marginLeft'].forEach(function (m) {
       if (parseFloat(s[m]) < 0) found.push(m + ' ' + s[m]);
     });
+    // No box reaches far beyond its text: an inline one has no margins,
+    // paddings or borders, the others small ones (no larger than the
+    // browser's own for lists and quotes), and no line is lower than its font.
+    var inline = s.display === 'inline' && e.localName !== 'img';
+    ['Top', 'Right', 'Bottom', 'Left'].forEach(function (side) {
+      ['margin' + side, 'padding' + side, 'border' + side + 'Width'].forEach(function (m) {
+        if (inline ? px(s[m]) !== 0 : px(s[m]) > 40) found.push((inline ? 'inline ' : '') + m + ' ' + s[m]);
+      });
+    });
+    if (px(s.textIndent) > 64 || px(s.letterSpacing) > 16 || px(s.wordSpacing) > 16)
+      found.push('spacing ' + s.textIndent + ' ' + s.letterSpacing + ' ' + s.wordSpacing);
+    if (px(s.fontSize) > 100) found.push('font-size ' + s.fontSize);
+    if (s.lineHeight !== 'normal' && px(s.lineHeight) < 1.2 * px(s.fontSize))
+      found.push('line-height ' + s.lineHeight + ' for font ' + s.fontSize);
   }
   for (var h = 0; h < document.documentElement.attributes.length; ++h)
     found.push('html ' + document.documentElement.attributes[h].name);
@@ -163,6 +189,12 @@ TEST(CollectionTextPlaceWeb, FilteredFormsNeitherRunNorChangeThePage) {
       {"hidden and moved", "<p style=\"display:none\">d</p><p style=\"visibility:hidden;transform:scale(9)\">v</p>"
                            "<p style=\"margin:-500px 0 0 -9px\">m</p>", "display none"},
       {"css escape", "<div style=\"background:u\\72l(javascript:pwn())\">c</div>", ""},
+      {"padding", "<a href=\"http://evil.example/pad\" style=\"padding:2000px;color:transparent\">.</a>",
+       "inline paddingTop"},
+      {"border", "<b style=\"border:2000px solid transparent\">b</b>", "inline borderTopWidth"},
+      {"line", "<span style=\"line-height:1em\"><a href=\"http://evil.example/f\" style=\"font-size:96px\">M</a></span>",
+       "line-height"},
+      {"climbing", "<a href=\"../../../../../../../../etc/passwd\">p</a>", "a resolves to"},
       {"isindex", "<isindex action=\"javascript:pwn()\">", "element isindex"},
       // Last: its style element takes what follows as it is written.
       {"math", "<math><mtext><table><mglyph><style><img src=x onerror=pwn()>", "element mglyph"},
@@ -195,6 +227,102 @@ TEST(CollectionTextPlaceWeb, FilteredFormsNeitherRunNorChangeThePage) {
             "&lt;html style=&quot;display:none&quot; onclick=&quot;pwn()&quot;&gt;<b>text</b>");  // a mention
   EXPECT_EQ(byName["body attributes"], "&lt;body bgcolor=&quot;red&quot; text=&quot;yellow&quot; onload=&quot;pwn()&quot;&gt;b");
   EXPECT_EQ(byName["whole page"], "page");
+}
+
+namespace {
+
+// Skin links above, beside and below each text, as a skin lays out the texts
+// it shows (a page without a doctype, as many skins are: lengths without a
+// unit count as pixels there).
+QString coverPage(const QStringList& texts) {
+  QString html = "<html><head><meta charset=\"utf-8\"></head><body>\n";
+  for (qsizetype k = 0; k < texts.size(); ++k)
+    html += "<div data-case=" + QString::number(k) +
+            "><div><a class=skin href=\"#one\">one</a> <a class=skin href=\"#two\">two</a> "
+            "<a class=skin href=\"#line\">a longer link of the skin above the text</a></div>\n"
+            "<div><span data-w>" + texts[k] + "</span> <a class=skin href=\"#beside\">beside</a></div>\n"
+            "<div><a class=skin href=\"#below\">below</a> the skin's own words</div></div>\n";
+  return html + "</body></html>";
+}
+
+// For every box of every skin link, the element the browser finds at its
+// centre (the one a click there reaches); lists those that are not the link,
+// with the case whose text they belong to.
+const char* kCoverJudge = R"JS(
+(function () {
+  var covered = [], checked = 0, links = document.querySelectorAll('a.skin');
+  for (var i = 0; i < links.length; ++i) {
+    var count = links[i].getClientRects().length;
+    for (var r = 0; r < count; ++r) {
+      var box = links[i].getClientRects()[r];
+      window.scrollTo(Math.max(0, box.left + window.scrollX - 200), Math.max(0, box.top + window.scrollY - 200));
+      var rect = links[i].getClientRects()[r];
+      var e = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
+      ++checked;
+      if (e === links[i] || links[i].contains(e)) continue;
+      var owner = e && e.closest('[data-case]');
+      covered.push({link: links[i].closest('[data-case]').getAttribute('data-case') + ' ' + links[i].hash,
+                    by: owner ? owner.getAttribute('data-case') : '', what: e ? e.outerHTML.slice(0, 160) : 'nothing'});
+    }
+  }
+  return JSON.stringify({covered: covered, checked: checked});
+})()
+)JS";
+
+struct Covers {
+  QJsonArray covered;
+  int checked = 0;
+};
+
+// Shows the page in a window (the browser hit-tests only what it lays out in
+// a view) and judges it.
+Covers judgeCovers(const QStringList& texts, const QString& folder) {
+  const QString file = folder + "covers.html";
+  EXPECT_TRUE(WriteUTF8File(coverPage(texts), file));
+  QWebEngineView view;
+  view.resize(900, 700);
+  view.show();
+  QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
+  view.load(QUrl::fromLocalFile(file));
+  EXPECT_TRUE(waitFor([&] { return !loaded.isEmpty(); }, 60000));
+  auto answer = std::make_shared<std::optional<QVariant>>();
+  view.page()->runJavaScript(kCoverJudge, [answer](const QVariant& v) { *answer = v; });
+  EXPECT_TRUE(waitFor([&] { return answer->has_value(); }, 120000));
+  const QJsonObject o = QJsonDocument::fromJson(answer->value_or(QVariant()).toString().toUtf8()).object();
+  return {o.value("covered").toArray(), o.value("checked").toInt()};
+}
+
+}  // namespace
+
+// A text next to the skin's links never takes their clicks: the element under
+// the centre of every skin link is the link, whatever lengths the text's
+// styles give its boxes and lines.
+TEST(CollectionTextPlaceWeb, TextsBesideSkinLinksLeaveThemTheirClicks) {
+  if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
+  TempUserData user;
+  // The judge sees the covers: each text as written takes a skin link's click.
+  for (const QString& text : MarkupCoverPayloads()) {
+    const Covers raw = judgeCovers({text}, user.path());
+    EXPECT_FALSE(raw.covered.isEmpty()) << text.toStdString();
+  }
+  // Filtered, none does: the plain forms, generated ones and the payloads
+  // with pieces inserted.
+  QStringList texts, filtered;
+  texts << MarkupCoverPayloads();
+  ForEachRandomCoverAttack(1500, 105u, [&](const QString& t) { texts << t; });
+  ForEachRandomMarkupAttack(300, 106u, [&](const QString& t) { texts << t; });
+  for (const QString& t : texts) filtered << AllowedMarkup(t);
+  const Covers placed = judgeCovers(filtered, user.path());
+  EXPECT_EQ(placed.checked, 5 * filtered.size());
+  QStringList shown;
+  for (const QJsonValue& v : placed.covered) {
+    if (shown.size() >= 10) break;
+    const QJsonObject c = v.toObject();
+    const qsizetype k = c.value("by").toString().toLongLong();
+    shown << c.value("link").toString() + " covered by " + c.value("what").toString() + "\n  text: " +
+                 texts.value(k) + "\n  filtered: " + filtered.value(k);
+  }
+  EXPECT_TRUE(placed.covered.isEmpty()) << placed.covered.size() << " covered\n" << shown.join("\n").toStdString();
 }
 
 namespace {

@@ -36,7 +36,7 @@ struct ProfileWeb {
     CreateSchema(*CurrentDatabase);
     CurrentDatabase->executeChecked(
         "INSERT INTO Profiles (ProfileID, Title, Overview, Notes) VALUES ('Key_1', 'Contempt', "
-        "'<a href=''https://example.org/'' target=''_blank'' style=''font-size:96px''>site</a><br>"
+        "'<a href=''https://example.org/'' target=''_blank'' style=''font-size:32px''>site</a><br>"
         "<script>document.title = ''ran''</script>', 'plain')");
     QDir().mkpath(SkinsFolder() + "Plain");
     writeBytes(SkinsFolder() + "Plain/Skin.html", "<html><body><p id='t'><DP NAME=\"TITLE\"/></p></body></html>");
@@ -99,7 +99,7 @@ TEST(ProfileWindowWeb, TextPagesRunNoScriptAndOpenWebLinksOutside) {
   EXPECT_NE(view->page()->title(), "ran");
   // A click on the link (target "_blank") opens it in the default browser; the pane stays.
   QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
-  QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(40, 40));
+  QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(30, 28));
   ASSERT_TRUE(waitFor([&] { return !w.prompts.opened.empty(); }));
   EXPECT_EQ(w.prompts.opened.front(), "https://example.org/");
   EXPECT_TRUE(view->url().toLocalFile().endsWith("HTMLTempOverview.html"));

@@ -11,7 +11,9 @@
 // base, refresh, objects, embeds and forms, the tags split by a removed piece;
 // svg and MathML content, noscript, template, comment and CDATA forms,
 // disguised addresses, single-quoted values, the frame of a page with
-// attributes of its own, and a style that covers the page or hides it.
+// attributes of its own, a style that covers the page or hides it, boxes and
+// lines that reach far beyond their text, and addresses that climb out of the
+// site's folder.
 inline QStringList MarkupPayloads() {
   return {
       QStringLiteral("<script>pwn()</script>"),
@@ -40,7 +42,70 @@ inline QStringList MarkupPayloads() {
       QStringLiteral("<a href=\"http://evil.example/x\" style=\"position:fixed;top:0;left:0;width:100%;"
                      "height:100%;z-index:2147483647;opacity:0\">.</a>"),
       QStringLiteral("<isindex action=\"javascript:pwn()\"><div style=\"background:u\\72l(javascript:pwn())\">"),
+      QStringLiteral("<a href=\"http://evil.example/pad\" style=\"padding:2000px;color:transparent;"
+                     "background:transparent\">.</a><b style=\"border:2000px solid transparent\">b</b>"),
+      QStringLiteral("<span style=\"line-height:1em\"><a href=\"http://evil.example/f\" style=\"font-size:96px\">M</a>"
+                     "</span><div style=\"margin:2e3px;width:100vw;text-indent:900pt\">d</div>"),
+      QStringLiteral("<a href=\"../../../../../../../../etc/passwd\">p</a><img src=\"..%2F..%2F..%2Fetc%2Fx.png\">"),
   };
+}
+
+// Texts that cover what is around them when shown as written, each with a
+// link to an outside address: inline boxes with vertical paddings, borders
+// or lines taller than their room, in their plain forms; the generator below
+// varies them.
+inline QStringList MarkupCoverPayloads() {
+  return {
+      QStringLiteral("<a href=\"http://evil.example/pad\" style=\"padding:2000px;color:transparent;"
+                     "background:transparent\">.</a>"),
+      QStringLiteral("<a href=\"http://evil.example/border\" style=\"border:2000px solid transparent\">.</a>"),
+      QStringLiteral("<a href=\"http://evil.example/top\" style=\"padding-top:600px;color:transparent\">words</a>"),
+      QStringLiteral("<a href=\"http://evil.example/quirks\" style=\"padding:2000;color:transparent\">.</a>"),
+      QStringLiteral("<span style=\"line-height:1em\"><a href=\"http://evil.example/font\" "
+                     "style=\"font-size:300px;color:transparent\">M</a></span>"),
+      QStringLiteral("<span style=\"line-height:1\"><span style=\"font-size:5em\"><span style=\"font-size:5em\">"
+                     "<a href=\"http://evil.example/nested\" style=\"color:transparent\">M</a></span></span></span>"),
+      QStringLiteral("<font size=7 style=\"line-height:2px\"><a href=\"http://evil.example/line\">M</a></font>"),
+  };
+}
+
+// count texts made of the pieces that give a box its reach, the same for the
+// same seed: an element (inline or not, in a link or holding one) with one to
+// three declarations of a property that takes a length, each with a length
+// of some unit and size (units in capitals, signs, exponents, no unit), in a
+// span whose line height is fixed or not.
+inline void ForEachRandomCoverAttack(int count, unsigned seed, const std::function<void(const QString&)>& visit) {
+  const QStringList properties{
+      "padding", "padding-top", "padding-bottom", "border", "border-width", "border-top-width", "margin",
+      "margin-top", "width", "height", "min-height", "min-width", "line-height", "letter-spacing", "word-spacing",
+      "text-indent", "font-size", "vertical-align", "border-spacing", "padding-left"};
+  const QStringList lengths{"2000px", "2000", "2e3px", "+2000px", "125em", "1500pt", "50vh", "300%", "9in",
+                            "20cm", "1", "1em", "40px", "21px", "33px", "1.6", "0.5em", "8px", "2000PX",
+                            "2000Px!important", "1000mm", "300rem", "100ex", "2000px 0", "0 0 2000px",
+                            "1px solid red", "2000px solid transparent", "thick", "normal"};
+  const QStringList elements{"a", "span", "b", "font", "div", "p", "img", "td", "li", "h1", "sup", "nobr"};
+  const QStringList lineHeights{"", "1", "1em", "2px", "10%", "normal", "0"};
+  std::mt19937 random(seed);
+  const auto pick = [&](const QStringList& list) { return list[qsizetype(random() % quint32(list.size()))]; };
+  for (int i = 0; i < count; ++i) {
+    QString style;
+    for (int k = 1 + int(random() % 3); k > 0; --k) style += pick(properties) + ':' + pick(lengths) + ';';
+    style += "color:transparent;background:transparent";
+    const QString element = pick(elements);
+    QString inner;
+    if (element == "img")
+      inner = "<a href=\"http://evil.example/i\"><img src=\"x.png\" alt=\"M\" style=\"" + style + "\"></a>";
+    else if (element == "td")
+      inner = "<table><tr><td style=\"" + style + "\"><a href=\"http://evil.example/t\">M</a></td></tr></table>";
+    else if (element == "li")
+      inner = "<ul><li style=\"" + style + "\"><a href=\"http://evil.example/l\">M</a></li></ul>";
+    else if (element == "a")
+      inner = "<a href=\"http://evil.example/a\" style=\"" + style + "\">M</a>";
+    else
+      inner = "<" + element + " style=\"" + style + "\"><a href=\"http://evil.example/e\">M</a></" + element + ">";
+    const QString lineHeight = pick(lineHeights);
+    visit(lineHeight.isEmpty() ? inner : "<span style=\"line-height:" + lineHeight + "\">" + inner + "</span>");
+  }
 }
 
 // The pieces inserted: a lone "<", removed tags and comments, quotes, a NUL,
