@@ -48,7 +48,7 @@ void SetUpDocumentWriter(QXmlStreamWriter& w);
 // a QSaveFile, so the target is replaced only by commit(); without it (an
 // error, an exception) the old file stays. With Sync::Deferred the document
 // is built in memory and replaces the target without waiting for the disk
-// (WriteFileUnsynced): bulk runs sync once at their end.
+// (ReplaceFileBytes without sync): bulk runs sync once at their end.
 class XmlDocumentFile {
  public:
   enum class Sync { Now, Deferred };

@@ -1,7 +1,6 @@
 #pragma once
 // Replacing files safely: every file the program rewrites goes through a
 // QSaveFile, and every QSaveFile is committed through CommitSaveFile.
-class QByteArray;
 class QSaveFile;
 class QString;
 
@@ -12,11 +11,6 @@ class QString;
 // errorString() tells why.
 bool CommitSaveFile(QSaveFile& file);
 
-// Replaces a file with bytes the way a QSaveFile does (a new file beside it,
-// renamed over it; on failure the old file stays and *error says why), but
-// without waiting for the disk. For bulk runs that write many files: they
-// call SyncFileSystem once before they depend on them.
-bool WriteFileUnsynced(const QString& path, const QByteArray& bytes, QString* error);
 // Waits until everything written to the file system that holds path is on
 // the disk (syncfs). False with *error when it failed.
 bool SyncFileSystem(const QString& path, QString* error);

@@ -14,6 +14,8 @@
 #include "support/FolderState.h"
 #include "support/TestSupport.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,4 +230,38 @@ TEST(FileTargets, AFolderLockIsHeldOnceAndGoesWithItsHolder) {
   EXPECT_TRUE(FolderLock(f.folder(), ".linked").taken());
   EXPECT_TRUE(FolderLock(f.folder(), ".pipe").taken());
   EXPECT_EQ(readBytes(f.outside() + "outside.txt"), "[Main]\r\nOutside=1\r\n");
+}
+
+// A replacement without waiting for the disk (the bulk runs' writes): the
+// mode of a replaced file kept; on a full disk the old file stays whole and
+// no temporary file is left.
+TEST(FileTargets, AnUnsyncedReplacementKeepsModeAndOldFileOnFailure) {
+  TempUserData user(0);
+  const QString f = user.file("audit.xml");
+  QString error;
+  ASSERT_TRUE(ReplaceFileBytes(f, "first", LinkAtTarget::Replace, false, &error)) << error.toStdString();
+  EXPECT_EQ(readBytes(f), "first");
+  ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0640), 0);
+  ASSERT_TRUE(ReplaceFileBytes(f, "second", LinkAtTarget::Replace, false, &error));
+  EXPECT_EQ(readBytes(f), "second");
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = ReplaceFileBytes(f, QByteArray(100, 'x'), LinkAtTarget::Replace, false, &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(readBytes(f), "second");
+  EXPECT_EQ(QDir(user.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"audit.xml"});
+
+  error.clear();
+  EXPECT_FALSE(ReplaceFileBytes(user.file("missing/audit.xml"), "x", LinkAtTarget::Replace, false, &error));
+  EXPECT_FALSE(error.isEmpty());
 }
