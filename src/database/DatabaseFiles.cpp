@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "core/MainWindowHooks.h"
@@ -358,8 +359,14 @@ bool OpenDatabase(const QString& path) {
     if (ShowLoanDueOnStartUp) mainWindow().ShowLoansDue(false);
     IsProfiler3Database = ReadDbInfoBool(QStringLiteral("Profiler3"), false);
     if (!SettingsFile.isEmpty() &&
-        !WriteINIString(QStringLiteral("Main"), QStringLiteral("DatabasePath"), DatabaseFolder, SettingsFile))
-      return undo(Translate("The settings file could not be written.") + kCrLf + native(SettingsFile));
+        !WriteINIString(QStringLiteral("Main"), QStringLiteral("DatabasePath"), DatabaseFolder, SettingsFile)) {
+      // A settings file that is a pipe, a device or a folder is neither read
+      // nor written; that is no fault of the database, which opens all the same.
+      const std::optional<QString> special = NotRegularFileReason(SettingsFile);
+      if (!special) return undo(Translate("The settings file could not be written.") + kCrLf + native(SettingsFile));
+      TraceLog(QStringLiteral("OpenDatabase: ") + *special, TraceLevel::Error);
+      prompts().message(*special, MsgButtons::OK, MsgIcon::Exclamation, Translate("Settings"));
+    }
   } catch (const DbError& e) {
     return undo(e.isStorageFailure() ? StorageFailureText(e, file) : e.message());
   } catch (const std::exception& e) {

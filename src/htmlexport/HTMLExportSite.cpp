@@ -82,8 +82,8 @@ QString fillTemplate(const QString& text, const std::vector<std::pair<QString, Q
 // True when the file is the start page made from the same template, with
 // a time of its own between before and after.
 bool startPageOf(const QString& file, const QByteArray& before, const QByteArray& after) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly) || f.size() > before.size() + after.size() + 200) return false;
+  QFile f;
+  if (!OpenRegularFile(f, file) || f.size() > before.size() + after.size() + 200) return false;
   const QByteArray bytes = f.readAll();
   if (!bytes.startsWith(before) || !bytes.endsWith(after) || bytes.size() < before.size() + after.size())
     return false;
@@ -96,8 +96,8 @@ bool startPageOf(const QString& file, const QByteArray& before, const QByteArray
 // ---- writing the site's files ----
 
 bool SiteFileHolds(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || f.size() != bytes.size()) return false;
+  QFile f;
+  if (!OpenRegularFile(f, path) || f.size() != bytes.size()) return false;
   return f.readAll() == bytes;
 }
 
@@ -114,15 +114,14 @@ void WriteSiteFile(const QString& path, const QByteArray& bytes, SiteFilesWritte
 
 void CopySiteFile(const QString& source, const QString& target, SiteFilesWritten& result) {
   if (!CheckFileExists(source)) return;
-  QFile in(source);
-  QByteArray bytes;
-  if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
-  if (!in.isOpen() || in.error() != QFileDevice::NoError) {
-    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + source + QStringLiteral(": ") + in.errorString());
+  QString reason;
+  const std::optional<QByteArray> bytes = ReadRegularFile(source, &reason);
+  if (!bytes) {
+    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + source + QStringLiteral(": ") + reason);
     result.failed << target;
     return;
   }
-  WriteSiteFile(target, bytes, result);
+  WriteSiteFile(target, *bytes, result);
 }
 
 // ---- fixed files ----
@@ -195,15 +194,15 @@ QByteArray SiteFileListBytes(QStringList files) {
 }
 
 std::optional<QStringList> ReadSiteFileList(const QString& exportFolder) {
-  QFile f(exportFolder + kSiteFileList);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + f.fileName() + QStringLiteral(": ") +
-               f.errorString());
+  const QString path = exportFolder + kSiteFileList;
+  if (!QFileInfo(path).exists()) return std::nullopt;
+  QString reason;
+  const std::optional<QByteArray> read = ReadRegularFile(path, &reason);
+  if (!read) {
+    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + path + QStringLiteral(": ") + reason);
     return std::nullopt;
   }
-  const QList<QByteArray> lines = bytes.split('\n');
+  const QList<QByteArray> lines = read->split('\n');
   if (lines.first() != kSiteFileListHead) return std::nullopt;
   QStringList files;
   for (qsizetype i = 1; i < lines.size(); ++i) {

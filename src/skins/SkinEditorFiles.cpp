@@ -48,11 +48,10 @@ QList<EditableSkin> ListEditableSkins() {
 
 bool ReadSkinFile(const QString& file, QString& text) {
   text.clear();
-  QFile f(file);
-  if (!f.exists()) return true;
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) return false;
+  if (!QFileInfo(file).exists()) return true;
+  const std::optional<QByteArray> read = ReadRegularFile(file);
+  if (!read) return false;
+  const QByteArray& bytes = *read;
   if (bytes.isEmpty()) return true;
   switch (uchar(bytes.at(0))) {
     case 0xFF: {
@@ -104,8 +103,8 @@ QString SkinImageTarget(const QString& imagesFolder, const QString& sourceFile) 
 QString AddSkinImage(const QString& sourceFile, const QString& imagesFolder) {
   const QString name = QFileInfo(sourceFile).fileName();
   if (!plainName(name)) return QStringLiteral("Not a file: ") + sourceFile;
-  QFile source(sourceFile);
-  if (!source.open(QIODevice::ReadOnly)) return source.errorString() + QStringLiteral(": ") + sourceFile;
+  QFile source;
+  if (QString reason; !OpenRegularFile(source, sourceFile, &reason)) return reason;
   const QString target = SkinImageTarget(imagesFolder, sourceFile);
   // A link in the way is replaced, never written through.
   if (QFileInfo(target).isSymLink() && !QFile::remove(target)) return QStringLiteral("Could not replace ") + target;
