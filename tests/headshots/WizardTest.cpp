@@ -406,7 +406,8 @@ TEST_F(Wizard, ACopyNeverOverwritesAHeadshotStoredSinceItWasShown) {
 
 // "also copy to..." ticked while its folder is gone (a removed stick): the
 // first copy says so, the copies go into the headshot folder only, and no
-// more is said until the folder has been back and gone again.
+// more is said until the folder has been back and gone again. A file picked
+// as the folder is refused.
 TEST_F(Wizard, AGoneAdditionalFolderIsToldOnce) {
   const QString extra = user.path() + "stick";
   QDir().mkpath(extra);
@@ -437,6 +438,15 @@ TEST_F(Wizard, AGoneAdditionalFolderIsToldOnce) {
   prompts.asked.clear();
   QTest::mouseClick(w->cbCopyAlternative(), Qt::LeftButton);
   EXPECT_EQ(messages(), QStringList({told}));
+  // What is picked in its place is an existing folder: a file is none.
+  const QString file = user.path() + "notes.txt";
+  writeBytes(file, "notes");
+  prompts.asked.clear();
+  prompts.answer(file);
+  QTest::mouseClick(w->textCopyFolder(), Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList({"This is no folder: " + file}));
+  EXPECT_EQ(w->textCopyFolder()->text(), extra);
+  EXPECT_EQ(ini("AdditionalCopyFolder"), extra);
 }
 
 // "<< Copy Image" can be used exactly while a picture is shown: not at
