@@ -117,7 +117,7 @@ void CopySiteFile(const QString& source, const QString& target, SiteFilesWritten
   QString reason;
   const std::optional<QByteArray> bytes = ReadRegularFile(source, &reason);
   if (!bytes) {
-    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + source + QStringLiteral(": ") + reason);
+    traceError(QStringLiteral("CreateOfflineHTML: ") + reason);
     result.failed << target;
     return;
   }
@@ -199,7 +199,7 @@ std::optional<QStringList> ReadSiteFileList(const QString& exportFolder) {
   QString reason;
   const std::optional<QByteArray> read = ReadRegularFile(path, &reason);
   if (!read) {
-    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + path + QStringLiteral(": ") + reason);
+    traceError(QStringLiteral("CreateOfflineHTML: ") + reason);
     return std::nullopt;
   }
   const QList<QByteArray> lines = read->split('\n');
