@@ -78,8 +78,8 @@ namespace {
 // moves with every transaction that writes the file, whichever program
 // commits it. nullopt when the header cannot be read.
 std::optional<quint32> fileChangeCounter(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QFile f;
+  if (!OpenRegularFile(f, path)) return std::nullopt;
   const QByteArray head = f.read(28);
   if (head.size() < 28) return std::nullopt;
   const auto* b = reinterpret_cast<const unsigned char*>(head.constData() + 24);
@@ -232,6 +232,10 @@ bool OpenDatabase(const QString& path) {
   CurrentID.clear();
   TraceLog(QStringLiteral("OpenDatabase(%1)").arg(path), TraceLevel::Enter);
   const QFileInfo fi(path);
+  if (const std::optional<QString> special = NotRegularFileReason(path)) {
+    prompts().message(*special, MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
   if (!fi.exists() || !fi.isFile()) {
     prompts().message(Translate("Databasefile does not exist!"), MsgButtons::OK, MsgIcon::None);
     return false;
