@@ -314,6 +314,7 @@ TEST(SkinImage, ProgramAndExportForms) {
     return GetDPImage(tag, id, true, link, o, episode);
   };
   writeBytes(CoverFolder + "E1f.jpg", "episode");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(CoverFolder + "777f.jpg").constData(), 0600), 0);
   const QString t = "<DP NAME=\"IMAGE\">";
   const QString thumbs = kCatalogueThumbnailBase;
   struct Case { QString tag, id; bool link; CS cover; bool episode; QString value; };
@@ -336,6 +337,8 @@ TEST(SkinImage, ProgramAndExportForms) {
       // An episode has no catalogue thumbnail: its cover is the site's own.
       {t, "E1", false, CS::Thumbnails, true, "<A HREF=\"../Covers/E1f.jpg\"><IMG SRC=\"../Covers/E1f.jpg\" WIDTH=160></A>"},
       {t, "E2", false, CS::Thumbnails, true, ""},
+      // A cover that is a pipe is no picture: not copied (the copy would wait on it), not shown.
+      {t, "Key_777", false, CS::CopyLocal, false, ""},
       // An ID never ends the address it is put into.
       {t, "Key_\" x'", false, CS::Thumbnails, false,
        "<A HREF=\"" + thumbs + "%22%20/%27%20x%27f.jpg\"><IMG SRC=\"" + thumbs + "%22%20/%27%20x%27f.jpg\" WIDTH=160></A>"},
