@@ -1,6 +1,7 @@
 #include "browser/SettingsWork.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <cmath>
 #include <QToolBar>
@@ -97,6 +98,11 @@ QString HeadshotFolderRefusal(const QString& typed) {
   if (!QDir::isAbsolutePath(WithTrailingSlash(folder)))
     return Translate(QStringLiteral("The Headshot Folder needs its full path, beginning with \"/\":")) +
            QLatin1Char(' ') + typed;
+  const QFileInfo info(folder);
+  if (!info.exists())
+    return Translate(QStringLiteral("The Headshot Folder does not exist:")) + QLatin1Char(' ') + folder;
+  if (!info.isDir())
+    return Translate(QStringLiteral("The Headshot Folder is no folder:")) + QLatin1Char(' ') + folder;
   return QString();
 }
 
@@ -129,7 +135,11 @@ void StoreSettings(const SettingsValues& v, frmMain* w) {
   WriteDbInfo(QStringLiteral("ShowToolbar"), flagText(v.showToolbar));
   store("UseProfilerColTypes", UseProfilerColTypes, v.useProfilerColTypes);
   // Folders are kept with their final "/": the picture paths are the folder followed by the file name.
-  auto folder = [](const QString& typed) { return typed.trimmed().isEmpty() ? QString() : WithTrailingSlash(typed); };
+  // What is stored is what was checked: the text without the blanks around it.
+  auto folder = [](const QString& typed) {
+    const QString trimmed = typed.trimmed();
+    return trimmed.isEmpty() ? QString() : WithTrailingSlash(trimmed);
+  };
   if (HeadshotFolderRefusal(v.headshotFolder).isEmpty()) {
     HeadshotFolder = folder(v.headshotFolder);
     WriteDbInfo(QStringLiteral("HeadshotPath"), HeadshotFolder);

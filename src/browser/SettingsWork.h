@@ -35,7 +35,8 @@ bool ParseLoanPeriod(const QString& text, int* days);
 
 // "" when the typed Headshot Folder may be stored, else what the user is
 // told: a blank or relative folder would put the headshots wherever the
-// program happens to be started.
+// program happens to be started, and a file or a missing folder holds none.
+// The text is checked without the blanks around it, and stored so.
 QString HeadshotFolderRefusal(const QString& typed);
 
 // Stores every value (flags as "1"/"0") and applies them: the globals, the

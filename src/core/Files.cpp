@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QStandardPaths>
@@ -324,6 +325,27 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* reason) {
     return false;
   }
   return true;
+}
+
+std::optional<QByteArray> ReadRegularFile(const QString& path, QString* reason) {
+  QFile file;
+  if (!OpenRegularFile(file, path, reason)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    if (reason) *reason = file.errorString() + ": " + path;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+QImage ReadImageFile(const QString& path, QString* reason) {
+  QFile file;
+  if (!OpenRegularFile(file, path, reason)) return QImage();
+  QImageReader reader(&file);
+  reader.setDecideFormatFromContent(true);
+  QImage image = reader.read();
+  if (image.isNull() && reason) *reason = reader.errorString() + ": " + path;
+  return image;
 }
 
 bool CheckFileExists(const QString& path) {

@@ -3,6 +3,7 @@
 // file URLs for the web panes, folder creation, existence, copy, delete and
 // size checks, packing and unpacking ".7z" files with the 7-Zip command-line
 // program, and the program's own folders (user data, private temporary folder).
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 class QFile;
 class QSaveFile;
 class QTemporaryDir;
+class QImage;
 
 // Raised by the helpers that leave failures to their callers
 // (CreateFolderPath, CopyFileChecked).
@@ -68,6 +70,14 @@ std::optional<QString> NotRegularFileReason(const QString& path);
 // NotRegularFileReason's message) in *reason when given. file is opened on
 // the file's handle: its fileName() stays empty.
 bool OpenRegularFile(QFile& file, const QString& path, QString* reason = nullptr);
+// The whole content of the regular file at path, opened as OpenRegularFile
+// opens it; nullopt, with the reason in *reason when given, when it is no
+// regular file or cannot be read.
+std::optional<QByteArray> ReadRegularFile(const QString& path, QString* reason = nullptr);
+// The picture in the regular file at path, its format told by its content; a
+// null image, with the reason in *reason when given, when it is no regular
+// file or holds no picture that can be read.
+QImage ReadImageFile(const QString& path, QString* reason = nullptr);
 
 // True when the file exists; otherwise tells the user and returns false (a
 // path that is no regular file is said so).

@@ -70,8 +70,8 @@ namespace {
 // moves with every transaction that writes the file, whichever program
 // commits it. nullopt when the header cannot be read.
 std::optional<quint32> fileChangeCounter(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QFile f;
+  if (!OpenRegularFile(f, path)) return std::nullopt;
   const QByteArray head = f.read(28);
   if (head.size() < 28) return std::nullopt;
   const auto* b = reinterpret_cast<const unsigned char*>(head.constData() + 24);
@@ -224,6 +224,10 @@ bool OpenDatabase(const QString& path) {
   CurrentID.clear();
   TraceLog(QStringLiteral("OpenDatabase(%1)").arg(path), TraceLevel::Enter);
   const QFileInfo fi(path);
+  if (const std::optional<QString> special = NotRegularFileReason(path)) {
+    prompts().message(*special, MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
   if (!fi.exists() || !fi.isFile()) {
     prompts().message(Translate("Databasefile does not exist!"), MsgButtons::OK, MsgIcon::None);
     return false;
@@ -351,8 +355,14 @@ bool OpenDatabase(const QString& path) {
     if (ShowLoanDueOnStartUp) mainWindow().ShowLoansDue(false);
     IsProfiler3Database = ReadDbInfoBool(QStringLiteral("Profiler3"), false);
     if (!SettingsFile.isEmpty() &&
-        !WriteINIString(QStringLiteral("Main"), QStringLiteral("DatabasePath"), DatabaseFolder, SettingsFile))
-      return undo(Translate("The settings file could not be written.") + kCrLf + native(SettingsFile));
+        !WriteINIString(QStringLiteral("Main"), QStringLiteral("DatabasePath"), DatabaseFolder, SettingsFile)) {
+      // A settings file that is a pipe, a device or a folder is neither read
+      // nor written; that is no fault of the database, which opens all the same.
+      const std::optional<QString> special = NotRegularFileReason(SettingsFile);
+      if (!special) return undo(Translate("The settings file could not be written.") + kCrLf + native(SettingsFile));
+      TraceLog(QStringLiteral("OpenDatabase: ") + *special, TraceLevel::Error);
+      prompts().message(*special, MsgButtons::OK, MsgIcon::Exclamation, Translate("Settings"));
+    }
   } catch (const DbError& e) {
     return undo(e.isStorageFailure() ? StorageFailureText(e, file) : e.message());
   } catch (const std::exception& e) {

@@ -1,10 +1,11 @@
 #include "display/Headshots.h"
 
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Name.h"
 #include "core/Trace.h"
@@ -68,9 +69,9 @@ void LoadHeadShot(QLabel* picture, QWidget* frame, const QString& name, bool res
       picture->clear();
       picture->setProperty(kImageProperty, QVariant());
     } else {
-      QImageReader reader(file);
-      const QImage image = reader.read();
-      if (image.isNull()) throw std::runtime_error(reader.errorString().toStdString() + ": " + file.toStdString());
+      QString reason;
+      const QImage image = ReadImageFile(file, &reason);
+      if (image.isNull()) throw std::runtime_error(reason.toStdString());
       CurrentHeadshotFile = file;
       picture->setProperty(kImageProperty, QPixmap::fromImage(image));
     }

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QUrl>
 
 #include "core/Files.h"
@@ -35,10 +35,7 @@ HeadshotFetchGuard::~HeadshotFetchGuard() {
 bool HeadshotFetchGuard::busy() { return fetchBusy; }
 
 bool IsPictureFile(const QString& path) {
-  if (!QFileInfo(path).isFile()) return false;
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  return !reader.read().isNull();
+  return !ReadImageFile(path).isNull();
 }
 
 std::optional<QString> VisibleFileName(const QString& name) {
@@ -77,6 +74,10 @@ QString StoreImageFile(const QString& source, const QString& name, const QString
   const std::optional<QString> safe = VisibleFileName(name);
   if (!safe) return fail(NameRefusedText(name));
   if (!IsImageSource(source)) return fail(tr_("This is no web address or file of an image:") + QLatin1Char(' ') + source);
+  // A local source, as a path or a file address, is fetched only when it is a
+  // regular file: opening a pipe waits for a writer, a device may never end.
+  const QString localSource = source.contains(QLatin1String("://")) ? QUrl(source).toLocalFile() : source;
+  if (const auto special = NotRegularFileReason(localSource)) return fail(*special);
   HeadshotFetchGuard guard;
   if (!guard.acquired()) {
     TraceLog(QStringLiteral("StoreImageFile: another fetch is waiting"), TraceLevel::Info);

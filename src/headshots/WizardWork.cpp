@@ -2,12 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QUrl>
 #include <cmath>
 
+#include "core/FileStamp.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Trace.h"
@@ -46,9 +47,7 @@ QString ImageSizeText(const QSize& pixels, qint64 bytes, const QString& decimalS
 }
 
 QString ImageFileSizeText(const QString& path) {
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  const QImage image = reader.read();
+  const QImage image = ReadImageFile(path);
   if (image.isNull()) return QString();
   return ImageSizeText(image.size(), QFileInfo(path).size(), DecimalSeparator);
 }
@@ -173,4 +172,25 @@ void PutPicture(QLabel* box, const QImage& image) {
     box->clear();
   else
     box->setPixmap(QPixmap::fromImage(image));
+}
+
+bool MayWriteShownHeadshot(const QString& target, const FileStamp& shown, const QString& title, QWidget* owner) {
+  const FileStamp now = StampOf(target);
+  if (now == shown) return true;
+  const QString what = shown.exists
+                           ? Translate(QStringLiteral("This file has changed since the window showed it:"))
+                           : Translate(QStringLiteral("This file was stored after the window showed its name as free:"));
+  const bool yes = prompts().message(what + QLatin1Char(' ') + target + QStringLiteral("\r\n") +
+                                         Translate(QStringLiteral("Replace it?")),
+                                     MsgButtons::YesNo, MsgIcon::Question, title, MsgResult::No,
+                                     owner) == MsgResult::Yes;
+  if (!yes) TraceLog(QStringLiteral("CopyImage: kept ") + target, TraceLevel::Info);
+  return yes;
+}
+
+QString MissingAdditionalFolderText(const WizardFolders& folders) {
+  if (!folders.alsoCopy || folders.additional.isEmpty() || QFileInfo(folders.additional).isDir()) return QString();
+  return Translate(QStringLiteral("The folder for the additional copies is not there:")) + QLatin1Char(' ') +
+         folders.additional + QStringLiteral("\r\n") +
+         Translate(QStringLiteral("Images are copied into the headshot folder only until it is back or another folder is chosen."));
 }

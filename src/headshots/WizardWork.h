@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/FileStamp.h"
+
 class QWidget;
 
 // The headshot name of a source image (a file name or a path): the file name
@@ -93,3 +95,18 @@ QString HeadshotFolderAsSourceText();
 // only the path counts, its percent-encoding decoded ("Big%20Person3.jpg"
 // suggests "Big Person3"); a file's name is taken as it stands.
 QString DropNameSuggestion(const QString& source);
+
+// Whether a copy command may write target now. The window keeps the stamp
+// (core/FileStamp.h) of the headshot it shows when it shows it (the stamp of
+// an absent file when the name is free); a file stored there meanwhile (a
+// download, the online update, a tool of the headshot manager, another
+// program) or changed since is replaced only when the user says so, asked
+// over owner with the file named. True without a question while target is as
+// the window showed it.
+bool MayWriteShownHeadshot(const QString& target, const FileStamp& shown, const QString& title,
+                           QWidget* owner = nullptr);
+
+// What the user is told when "also copy to..." is ticked and its folder is
+// gone (a removed stick, a folder deleted): "" while there is nothing to say
+// (not ticked, no folder given, or the folder is there).
+QString MissingAdditionalFolderText(const WizardFolders& folders);

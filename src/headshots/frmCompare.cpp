@@ -2,8 +2,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +169,8 @@ frmCompare::frmCompare(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::MSWindo
 
   // Settings.
   additionalCopyFolder_ = ini("AdditionalCopyFolder", QString());
+  // Only a full path names the same folder wherever the program is started.
+  if (!QDir::isAbsolutePath(additionalCopyFolder_)) additionalCopyFolder_.clear();
   textCopyFolder_->setText(additionalCopyFolder_);
   noResizeLeft_->setChecked(ini("NoResizeImageLeft", QStringLiteral("1")).toInt() != 0);
   noResizeRight_->setChecked(ini("NoResizeImageRight", QStringLiteral("1")).toInt() != 0);
@@ -229,18 +232,30 @@ void frmCompare::EnableEditMode(bool enable) {
 }
 
 void frmCompare::showPicture(QLabel* box, QLabel* sizeLabel, const QString& file, bool fit) {
-  QImageReader reader(file);
-  reader.setDecideFormatFromContent(true);
-  const QImage image = reader.read();
-  if (image.isNull()) throw FileError(reader.errorString() + QStringLiteral(": ") + file);
+  QString reason;
+  const QImage image = ReadImageFile(file, &reason);
+  if (image.isNull()) throw FileError(reason);
   SetTwipsGeometry(box, TwipsFromPixels(box->x()), TwipsFromPixels(box->y()), kPictureWidth, kPictureHeight);
   PutPicture(box, image);
   if (fit) FitPicture(box, true);
   if (sizeLabel) sizeLabel->setText(ImageSizeText(image.size(), QFileInfo(file).size(), DecimalSeparator));
 }
 
+void frmCompare::showExisting(const QString& file, bool fit) {
+  shownTarget_ = file;
+  shownTargetStamp_ = StampOf(file);
+  showPicture(picExisting_, sizeExisting_, file, fit);
+}
+
+QString frmCompare::copyTarget() const {
+  return HeadshotFolder +
+         (nextAlternative_ == 1 ? headshotName_ : HeadshotAlternative(headshotName_, nextAlternative_ - 1));
+}
+
 void frmCompare::showNoImage() {
   shownSource_.clear();
+  shownTarget_.clear();
+  shownTargetStamp_ = FileStamp();
   headshotName_.clear();
   PutPicture(picNew_, QImage());
   sizeNew_->clear();
@@ -272,11 +287,13 @@ void frmCompare::LoadImage(const QString& file) {
   // A name that would be a hidden file has no headshot to show; a copy is refused.
   if (!IsUsableHeadshotName(headshotName_)) return;
   const QString primary = HeadshotFolder + headshotName_;
+  shownTarget_ = primary;
+  shownTargetStamp_ = StampOf(primary);
   if (QFileInfo(primary).isFile()) {
     cbCopyImage_->setText(QStringLiteral("<< ") + tr_("Replace Image"));
     cbCopyAlternative_->setEnabled(true);
     try {
-      showPicture(picExisting_, sizeExisting_, primary, !noResizeLeft_->isChecked());
+      showExisting(primary, !noResizeLeft_->isChecked());
     } catch (const std::exception& e) {
       // A stored headshot that does not load may still be replaced.
       failed(QStringLiteral("LoadImage"), QString::fromStdString(e.what()));
@@ -300,7 +317,7 @@ void frmCompare::browseAlternatives() {
   try {
     const QString alternative = HeadshotFolder + HeadshotAlternative(headshotName_, nextAlternative_);
     if (QFileInfo(alternative).isFile()) {
-      showPicture(picExisting_, sizeExisting_, alternative, false);
+      showExisting(alternative, false);
       ++nextAlternative_;
       cbMakePrimary_->setEnabled(true);
       return;
@@ -308,10 +325,15 @@ void frmCompare::browseAlternatives() {
     nextAlternative_ = 1;
     cbMakePrimary_->setEnabled(false);
     const QString primary = HeadshotFolder + headshotName_;
-    if (QFileInfo(primary).isFile())
-      showPicture(picExisting_, sizeExisting_, primary, false);
-    else
+    if (QFileInfo(primary).isFile()) {
+      showExisting(primary, false);
+    } else {
+      // The primary went while the alternatives were shown: its name is free.
+      shownTarget_ = primary;
+      shownTargetStamp_ = StampOf(primary);
+      PutPicture(picExisting_, QImage());
       sizeExisting_->clear();
+    }
   } catch (const std::exception& e) {
     failed(QStringLiteral("LoadImage"), QString::fromStdString(e.what()));
   }
@@ -322,13 +344,36 @@ void frmCompare::failed(const QString& title, const QString& text) {
   prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, title, std::nullopt, this);
 }
 
+void frmCompare::tellMissingAdditionalFolder() {
+  const QString text = MissingAdditionalFolderText(folders());
+  if (text.isEmpty()) {
+    additionalGoneTold_ = false;  // when it goes again, that is said again
+    return;
+  }
+  if (additionalGoneTold_) return;
+  additionalGoneTold_ = true;
+  TraceLog(QStringLiteral("CopyImage: ") + text, TraceLevel::Info);
+  prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, tr_("also copy to..."), std::nullopt, this);
+}
+
 void frmCompare::copyImage() {
   if (shownSource_.isEmpty() || headshotName_.isEmpty()) return;
-  const QString target = HeadshotFolder + (nextAlternative_ == 1 ? headshotName_ : HeadshotAlternative(headshotName_, nextAlternative_ - 1));
+  tellMissingAdditionalFolder();
+  const QString target = copyTarget();
   try {
     CheckHeadshotName(headshotName_);
+    // What is there now must be what the window shows: a headshot stored
+    // under this name since is replaced only when the user says so.
+    const FileStamp shown = target == shownTarget_ ? shownTargetStamp_ : FileStamp();
+    if (!MayWriteShownHeadshot(target, shown, cbCopyImage_->text().mid(3), this)) {
+      // The window shows what the name holds now.
+      const QString again = shownSource_;
+      LoadImage(again);
+      list_->setFocus();
+      return;
+    }
     CopyIntoHeadshots(shownFolders(), QFileInfo(shownSource_).fileName(), target, this);
-    showPicture(picExisting_, sizeExisting_, target, !noResizeLeft_->isChecked());
+    showExisting(target, !noResizeLeft_->isChecked());
   } catch (const std::exception& e) {
     failed(tr_("Copy Image"), QString::fromStdString(e.what()));
   }
@@ -336,6 +381,7 @@ void frmCompare::copyImage() {
 }
 
 int frmCompare::CopyAlternative(const QString& targetName, const QString& sourceFile) {
+  tellMissingAdditionalFolder();
   const int n = ::CopyAlternative(folders(), targetName, sourceFile, this);
   if (n > 0) nextAlternative_ = n + 1;
   return n;
@@ -343,11 +389,12 @@ int frmCompare::CopyAlternative(const QString& targetName, const QString& source
 
 void frmCompare::copyAsAlternative() {
   if (headshotName_.isEmpty() || shownSource_.isEmpty()) return;
+  tellMissingAdditionalFolder();
   try {
     const int n = ::CopyAlternative(shownFolders(), headshotName_, QFileInfo(shownSource_).fileName(), this);
     if (n > 0) nextAlternative_ = n + 1;
     const QString written = HeadshotFolder + (n > 0 ? HeadshotAlternative(headshotName_, n) : headshotName_);
-    showPicture(picExisting_, sizeExisting_, written, !noResizeLeft_->isChecked());
+    showExisting(written, !noResizeLeft_->isChecked());
     if (n > 0) cbMakePrimary_->setEnabled(true);
   } catch (const std::exception& e) {
     failed(tr_("<< Copy as Alternative"), QString::fromStdString(e.what()));
@@ -364,6 +411,9 @@ void frmCompare::makePrimary() {
   }
   cbMakePrimary_->setEnabled(false);
   nextAlternative_ = 1;
+  // The picture shown is the primary now.
+  shownTarget_ = HeadshotFolder + headshotName_;
+  shownTargetStamp_ = StampOf(shownTarget_);
   list_->setFocus();
 }
 
@@ -414,12 +464,18 @@ void frmCompare::setAdditionalCopyFolder() {
   const QString title = tr_("Also copy images to following folder");
   const QString folder = prompts().chooseFolder(title, additionalCopyFolder_, this);
   if (folder.isEmpty()) return;
+  if (!QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir()) {
+    prompts().message(tr_("This is no folder:") + QLatin1Char(' ') + folder, MsgButtons::OK, MsgIcon::Exclamation,
+                      title, std::nullopt, this);
+    return;
+  }
   if (IsRefusedAdditionalFolder(folder, sourcePath_)) {
     prompts().message(AdditionalFolderRefusedText() + QStringLiteral("\r\n") + tr_("Please choose another folder."),
                       MsgButtons::OK, MsgIcon::Exclamation, title, std::nullopt, this);
     return;
   }
   additionalCopyFolder_ = folder;
+  additionalGoneTold_ = false;
   textCopyFolder_->setText(folder);
   writeIni("AdditionalCopyFolder", folder);
 }

@@ -80,6 +80,11 @@ class frmCompare : public QWidget {
   // Empties both pictures and their sizes and disables the copy commands.
   void showNoImage();
   void showPicture(QLabel* box, QLabel* sizeLabel, const QString& file, bool fit);
+  // Shows a headshot (or the free name of one) on the left and keeps its
+  // stamp, taken before it is read, for the copy commands' check.
+  void showExisting(const QString& file, bool fit);
+  // The file "<< Copy Image" writes: the headshot or alternative shown.
+  QString copyTarget() const;
   void entryClicked();
   void browseAlternatives();
   void copyImage();
@@ -95,13 +100,20 @@ class frmCompare : public QWidget {
   void reloadImage();
   void openDropBox();
   void failed(const QString& title, const QString& text);
+  // Says once that the folder of "also copy to..." is gone, while it is.
+  void tellMissingAdditionalFolder();
 
   QString sourcePath_, headshotName_, currentSourceImage_;
   // The source image shown on the right (full path), "" when none: the copy
   // commands write this file, not whatever the list's current entry is now.
   QString shownSource_;
+  // The headshot file shown on the left (or the free name) and its stamp
+  // when it was shown: the copy writes over nothing else unasked.
+  QString shownTarget_;
+  FileStamp shownTargetStamp_;
   QString additionalCopyFolder_, imageEditor_;
   bool askOnDelete_ = true;
+  bool additionalGoneTold_ = false;  // the user knows the additional folder is gone
   bool mouseOnList_ = false;  // a mouse button is down on the list
   int nextAlternative_ = 1;
 

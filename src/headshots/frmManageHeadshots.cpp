@@ -5,7 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,10 +157,8 @@ void frmManageHeadshots::LoadImage(const QString& file) {
   } else {
     cbMakePrimary_->setEnabled(false);
   }
-  QImageReader reader(file);
-  reader.setDecideFormatFromContent(true);
-  const QImage image = reader.read();
-  if (image.isNull() || file.isEmpty()) return;
+  const QImage image = file.isEmpty() ? QImage() : ReadImageFile(file);
+  if (image.isNull()) return;
   SetTwipsGeometry(picture_, TwipsFromPixels(picture_->x()), TwipsFromPixels(picture_->y()), kManagerPictureWidth, kManagerPictureHeight);
   PutPicture(picture_, image);
   size_->setText(ImageSizeText(image.size(), QFileInfo(file).size(), DecimalSeparator));

@@ -82,8 +82,8 @@ QString fillTemplate(const QString& text, const std::vector<std::pair<QString, Q
 // True when the file is the start page made from the same template, with
 // a time of its own between before and after.
 bool startPageOf(const QString& file, const QByteArray& before, const QByteArray& after) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly) || f.size() > before.size() + after.size() + 200) return false;
+  QFile f;
+  if (!OpenRegularFile(f, file) || f.size() > before.size() + after.size() + 200) return false;
   const QByteArray bytes = f.readAll();
   if (!bytes.startsWith(before) || !bytes.endsWith(after) || bytes.size() < before.size() + after.size())
     return false;
@@ -130,20 +130,15 @@ bool CopySiteFile(const QString& source, const QString& target, SiteFilesWritten
     TraceLog(QStringLiteral("CreateOfflineHTML: not copied onto itself: ") + target, TraceLevel::Info);
     return false;
   }
-  QFile in;
   QString reason;
-  QByteArray bytes;
-  if (OpenRegularFile(in, source, &reason)) {
-    bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) reason = in.errorString();
-  }
-  if (!reason.isEmpty()) {
-    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + source + QStringLiteral(": ") + reason);
+  const std::optional<QByteArray> bytes = ReadRegularFile(source, &reason);
+  if (!bytes) {
+    traceError(QStringLiteral("CreateOfflineHTML: ") + reason);
     result.failed << target;
     return false;
   }
   const qsizetype failed = result.failed.size();
-  WriteSiteFile(target, bytes, result);
+  WriteSiteFile(target, *bytes, result);
   return result.failed.size() == failed;
 }
 
@@ -217,16 +212,15 @@ QByteArray SiteFileListBytes(QStringList files) {
 }
 
 std::optional<QStringList> ReadSiteFileList(const QString& exportFolder) {
-  // A pipe or device of the list's name is no list: never opened to read.
-  QFile f;
-  if (!OpenRegularFile(f, exportFolder + kSiteFileList)) return std::nullopt;
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    traceError(QStringLiteral("CreateOfflineHTML: cannot read ") + exportFolder + kSiteFileList + QStringLiteral(": ") +
-               f.errorString());
+  const QString path = exportFolder + kSiteFileList;
+  if (!QFileInfo(path).exists()) return std::nullopt;
+  QString reason;
+  const std::optional<QByteArray> read = ReadRegularFile(path, &reason);
+  if (!read) {
+    traceError(QStringLiteral("CreateOfflineHTML: ") + reason);
     return std::nullopt;
   }
-  const QList<QByteArray> lines = bytes.split('\n');
+  const QList<QByteArray> lines = read->split('\n');
   if (lines.first() != kSiteFileListHead) return std::nullopt;
   QStringList files;
   for (qsizetype i = 1; i < lines.size(); ++i) {

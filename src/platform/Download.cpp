@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
+#include <sys/stat.h>
 
 #include "platform/PlatformTrace.h"
 #include "platform/SafeFile.h"
@@ -28,6 +30,15 @@ bool DownloadFile(const QString& url, const QString& file, qint64 maxBytes, Down
   if (!QCoreApplication::instance()) return false;
 
   if (!u.isValid() || file.isEmpty()) return false;
+  // A local file is fetched only when it is a regular file: opening a pipe
+  // would wait for a writer, and a device may never end.
+  if (u.isLocalFile()) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(u.toLocalFile()).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      platformTrace(QStringLiteral("DownloadFile: %1 is no regular file").arg(shown), 1);
+      return false;
+    }
+  }
   const bool isHttp = u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https");
 
   QNetworkRequest request(u);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 
@@ -50,11 +49,10 @@ void ShowCover(const QString& key, QLabel* box, bool newProfile) {
     clearBox(box);
     return;
   }
-  QImageReader reader(file);
-  reader.setDecideFormatFromContent(true);
-  const QImage image = reader.read();
+  QString reason;
+  const QImage image = ReadImageFile(file, &reason);
   if (image.isNull()) {
-    TraceLog(QStringLiteral("ShowCover: ") + file + QStringLiteral(": ") + reader.errorString(), TraceLevel::Info);
+    TraceLog(QStringLiteral("ShowCover: ") + reason, TraceLevel::Info);
     clearBox(box);
     return;
   }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
 #include <QTabBar>
@@ -177,9 +178,12 @@ void LoadDatabaseSettings(frmMain& w) {
 
   // A stored folder that is missing now (a drive not mounted) is replaced by
   // the default for this run only; the setting is written when it was empty.
+  // A folder given without its full path (" /home/…", stored so by earlier
+  // versions) would be a folder under wherever the program was started.
   const QString storedHeadshots = ReadDbInfo(QStringLiteral("HeadshotPath"), QString());
-  QString headshots = storedHeadshots;
-  if (headshots.isEmpty() || !QDir(headshots).exists()) headshots = UserDataFolder + QStringLiteral("Images/Headshots");
+  QString headshots = storedHeadshots.trimmed();
+  if (headshots.isEmpty() || !QDir::isAbsolutePath(headshots) || !QFileInfo(headshots).isDir())
+    headshots = UserDataFolder + QStringLiteral("Images/Headshots");
   if (storedHeadshots.isEmpty()) WriteDbInfo(QStringLiteral("HeadshotPath"), headshots);
   HeadshotFolder = WithTrailingSlash(headshots);
   makeFolder(HeadshotFolder);

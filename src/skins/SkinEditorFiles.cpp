@@ -48,11 +48,10 @@ QList<EditableSkin> ListEditableSkins() {
 
 bool ReadSkinFile(const QString& file, QString& text) {
   text.clear();
-  QFile f(file);
-  if (!f.exists()) return true;
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) return false;
+  if (!QFileInfo(file).exists()) return true;
+  const std::optional<QByteArray> read = ReadRegularFile(file);
+  if (!read) return false;
+  const QByteArray& bytes = *read;
   if (bytes.isEmpty()) return true;
   switch (uchar(bytes.at(0))) {
     case 0xFF: {

@@ -65,7 +65,9 @@ QString GetDPImage(const QString& tagText, const QString& id, bool exportMode, b
       source = q + kCatalogueThumbnailBase + ExportLinkFileName(bare.left(2)) + QLatin1Char('/') +
                ExportLinkFileName(fileName) + q;
     } else {
-      if (!QFileInfo::exists(file)) return;
+      // Only a regular file is copied: a pipe would stop the export in its
+      // open, a device may never end.
+      if (!QFileInfo(file).isFile()) return;
       source = q + CopyIntoExportFolder(file, QStringLiteral("Covers"), options.exportFolder, options.copiedCovers.get(),
                                       options.notReplaced.get()) + q;
     }

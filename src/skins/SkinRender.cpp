@@ -22,9 +22,8 @@ QString ReadSkinTemplate(const QString& file) {
     case 2: return ReadUTF8File(file);
     case 1: return ReadUTF16File(file);
     default: {
-      QFile f(file);
-      if (!f.open(QIODevice::ReadOnly)) return QString();
-      return AnsiBytesToString(f.readAll());
+      const std::optional<QByteArray> bytes = ReadRegularFile(file);
+      return bytes ? AnsiBytesToString(*bytes) : QString();
     }
   }
 }
@@ -64,6 +63,16 @@ bool DisplaySkin(SkinBrowser& browser, const QString& skinNameArg, const QString
                         std::nullopt, mainWindow().widget());
       browser.hideBrowser();
       // The ordinary panes take the pane's place again.
+      mainWindow().EnableWebSkin(false);
+      return false;
+    }
+    // A pipe would stop the program until something writes to it, a device
+    // such as /dev/zero never ends: only a regular file is read.
+    if (const auto special = NotRegularFileReason(folder + QStringLiteral("Skin.html"))) {
+      TraceLog(QStringLiteral("DisplaySkin: ") + *special, TraceLevel::Error);
+      prompts().message(*special, MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("Select Skin")),
+                        std::nullopt, mainWindow().widget());
+      browser.hideBrowser();
       mainWindow().EnableWebSkin(false);
       return false;
     }

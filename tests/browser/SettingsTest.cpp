@@ -133,9 +133,12 @@ TEST(SettingsDialog, NumbersFontsTypesAndCancel) {
   EXPECT_DOUBLE_EQ(w.ui().listSeries->font().pointSizeF(), size);
 }
 
-// A blank or relative Headshot Folder is refused with a message, as the folder
-// picker refuses it: the dialog stays open and nothing of it is stored.
-TEST(SettingsDialog, TheHeadshotFolderMustBeAFullPath) {
+// A blank or relative Headshot Folder, a file or a folder that is not there is
+// refused with a message, as the folder picker refuses it: the dialog stays
+// open and nothing of it is stored. What is stored is what was checked: the
+// typed path without the blanks around it (" /home/…" is no folder " " under
+// wherever the program runs).
+TEST(SettingsDialog, TheHeadshotFolderIsStoredAsChecked) {
   BrowserSettings s;
   BrowserCollection c;
   c.fill();
@@ -145,31 +148,41 @@ TEST(SettingsDialog, TheHeadshotFolderMustBeAFullPath) {
   ScriptedPrompts::Scope scope(p);
   const QString folder = HeadshotFolder, stored = ReadDbInfo("HeadshotPath", "<none>");
   const bool autoLock = AutoLock;
+  QTemporaryDir pics;
+  const QString file = pics.path() + "/notes.txt";
+  writeBytes(file, "notes");
   frmSettings d(&w);
   d.show();
   struct Case {
-    const char* typed;
+    QString typed;
     QString message;
   } cases[] = {{"", "The Headshot Folder cannot be empty."},
+               {file, "The Headshot Folder is no folder: " + file},
+               {"/etc/passwd", "The Headshot Folder is no folder: /etc/passwd"},
+               {" " + pics.path() + "/gone ", "The Headshot Folder does not exist: " + pics.path() + "/gone"},
                {"   ", "The Headshot Folder cannot be empty."},
                {"Images/Headshots", "The Headshot Folder needs its full path, beginning with \"/\": Images/Headshots"},
                {"./pics/", "The Headshot Folder needs its full path, beginning with \"/\": ./pics/"},
                {"~/pics", "The Headshot Folder needs its full path, beginning with \"/\": ~/pics"}};
   for (const Case& k : cases) {
     p.asked.clear();
+    SCOPED_TRACE(k.typed.toStdString());
     d.textHeadshotFolder()->setText(k.typed);
     d.check("chkAutoLock")->setChecked(!autoLock);
     d.cbOK()->click();
-    ASSERT_EQ(p.asked.size(), 1u) << k.typed;
+    ASSERT_EQ(p.asked.size(), 1u);
     EXPECT_EQ(p.asked[0].text, k.message);
-    EXPECT_TRUE(d.isVisible()) << k.typed;
-    EXPECT_EQ(HeadshotFolder, folder) << k.typed;
-    EXPECT_EQ(ReadDbInfo("HeadshotPath", "<none>"), stored) << k.typed;
-    EXPECT_EQ(AutoLock, autoLock) << k.typed;
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(HeadshotFolder, folder);
+    EXPECT_EQ(ReadDbInfo("HeadshotPath", "<none>"), stored);
+    EXPECT_EQ(AutoLock, autoLock);
   }
-  d.textHeadshotFolder()->setText("/srv/pics");
+  p.asked.clear();
+  d.textHeadshotFolder()->setText(" " + pics.path() + " ");
   d.cbOK()->click();
+  EXPECT_TRUE(p.asked.empty());
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(HeadshotFolder, "/srv/pics/");
+  EXPECT_EQ(HeadshotFolder, pics.path() + "/");
+  EXPECT_EQ(ReadDbInfo("HeadshotPath", "<none>"), pics.path() + "/");
   EXPECT_EQ(AutoLock, !autoLock);
 }

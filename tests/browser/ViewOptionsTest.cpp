@@ -36,6 +36,18 @@ TEST(ViewSettings, FontsLanguageAndFolders) {
   EXPECT_TRUE(QDir(CoverFolder).exists());
   EXPECT_EQ(ReadDbInfo("CoverPath"), s.dir.path() + "/not/mounted/");
   EXPECT_EQ(ReadDbInfo("HeadshotPath"), UserDataFolder + "Images/Headshots");
+  // A Headshot Folder stored with blanks around it (as earlier versions kept
+  // what was typed) is the folder without them, never a folder " " under
+  // wherever the program runs; one that names a file is replaced for the run.
+  const QString pics = s.dir.path() + "/pics";
+  QDir().mkpath(pics);
+  WriteDbInfo("HeadshotPath", " " + pics + " ");
+  w.open();
+  EXPECT_EQ(HeadshotFolder, pics + "/");
+  writeBytes(s.dir.path() + "/notes.txt", "notes");
+  WriteDbInfo("HeadshotPath", s.dir.path() + "/notes.txt");
+  w.open();
+  EXPECT_EQ(HeadshotFolder, UserDataFolder + "Images/Headshots/");
 
   const QString old = DecimalSeparator;
   DecimalSeparator = ",";

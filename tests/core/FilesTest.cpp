@@ -2,14 +2,18 @@
 // private temporary folder.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "core/FileStamp.h"
 #include "core/Files.h"
 #include "core/UniFunctions.h"
 #include "platform/Prompts.h"
@@ -126,7 +130,13 @@ TEST(Files, OnlyRegularFilesAreRead) {
     QString text;
     EXPECT_EQ(TryReadTextFile(path, text), c.read);
     EXPECT_EQ(text, c.read ? "text" : "");
+    QString readReason, imageReason;
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, &readReason);
+    EXPECT_EQ(bytes.value_or("<none>"), c.read ? "text" : "<none>");
+    EXPECT_TRUE(ReadImageFile(path, &imageReason).isNull());  // text is no picture either
     if (c.read) continue;
+    EXPECT_EQ(readReason, reason);
+    EXPECT_EQ(imageReason, reason);
     EXPECT_EQ(reason, "This is not a regular file but a folder, a device or a pipe; it is not read: " + path);
     EXPECT_EQ(*NotRegularFileReason(path), reason);
     p.asked.clear();
@@ -141,6 +151,46 @@ TEST(Files, OnlyRegularFilesAreRead) {
   QString reason;
   EXPECT_FALSE(OpenRegularFile(f, user.file("missing.txt"), &reason));
   EXPECT_TRUE(reason.endsWith(": " + user.file("missing.txt"))) << reason.toStdString();
+}
+
+// A stamp tells the file a name held when it was taken from the file it holds
+// now: another file put in its place (same bytes, same time), a changed
+// length or time, a file where none was. Links are followed; nothing is
+// opened, so a pipe is stamped without waiting.
+TEST(Files, StampsTellWhetherANameStillHoldsTheSameFile) {
+  TempUserData user;
+  const QString a = user.file("a.jpg"), b = user.file("b.jpg"), link = user.file("link.jpg");
+  EXPECT_FALSE(StampOf(a).exists);
+  EXPECT_EQ(StampOf(a), StampOf(user.file("none.jpg")));
+  const auto setTime = [](const QString& path, const QDateTime& time) {
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime);
+  };
+  const QDateTime time = QDateTime::currentDateTime().addSecs(-3600);
+  writeBytes(a, "picture");
+  ASSERT_TRUE(setTime(a, time));
+  const FileStamp shown = StampOf(a);
+  EXPECT_TRUE(shown.exists);
+  EXPECT_EQ(shown.size, 7);
+  EXPECT_NE(shown, FileStamp());
+  EXPECT_EQ(StampOf(a), shown);
+  ASSERT_TRUE(QFile::link(a, link));
+  EXPECT_EQ(StampOf(link), shown);
+  // The same bytes and time in another file moved into the name.
+  writeBytes(b, "picture");
+  ASSERT_TRUE(setTime(b, time));
+  ASSERT_EQ(::rename(QFile::encodeName(b).constData(), QFile::encodeName(a).constData()), 0);
+  EXPECT_NE(StampOf(a), shown);
+  const FileStamp moved = StampOf(a);
+  // Longer, or only touched.
+  writeBytes(a, "picture2");
+  EXPECT_NE(StampOf(a), moved);
+  const FileStamp longer = StampOf(a);
+  ASSERT_TRUE(setTime(a, time));
+  EXPECT_NE(StampOf(a), longer);
+  const QString fifo = user.file("fifo.jpg");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_TRUE(StampOf(fifo).exists);
 }
 
 // A copy whose last buffered bytes cannot reach the disk (here: a file size

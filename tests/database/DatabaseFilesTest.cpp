@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 
 #include "core/INIFile.h"
 #include "database/DatabaseFilesFixture.h"
@@ -171,10 +172,17 @@ TEST(DatabaseFiles, RefusedFilesGiveFalseAMessageAndStayClosed) {
   writeBytes(empty, "");
   const QString foreign = env.db("foreign.mdb");
   Database::create(foreign)->executeChecked("CREATE TABLE t (a INTEGER) STRICT");
+  // A pipe would stop the open until something writes to it.
+  const QString fifo = env.db("fifo.mdb"), folder = env.db("folder.mdb");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QDir().mkpath(folder);
+  const QString special = "This is not a regular file but a folder, a device or a pipe; it is not read: ";
 
   struct Case { QString path; QString message; bool previousStays; };
   const Case cases[] = {
       {env.db("missing.mdb"), "Databasefile does not exist!", true},
+      {fifo, special + fifo, true},
+      {folder, special + folder, true},
       {v91, "Database version too high!\r\nPlease update the program with the latest version.", false},
       {v60, "Database version too old!", false},
       {text, "not a Trovalan collection database", true},

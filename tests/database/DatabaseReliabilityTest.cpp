@@ -83,10 +83,7 @@ TEST(DatabaseReliability, AnOpenThatFailsAtALaterStepEndsClosedWithTheReason) {
        [&] { setMainWindow(&env.window); },
        "could not be read or written"},
       {"the settings file cannot be written",
-       [&] {
-         SettingsFile = env.user.path() + "settings-folder";
-         QDir().mkpath(SettingsFile);
-       },
+       [&] { SettingsFile = env.user.path() + "gone/Settings.ini"; },
        [&] { SettingsFile = settings; },
        "The settings file could not be written."},
   };
@@ -110,6 +107,40 @@ TEST(DatabaseReliability, AnOpenThatFailsAtALaterStepEndsClosedWithTheReason) {
     CurrentDatabase.reset();
   }
   EXPECT_TRUE(OpenDatabase(other));
+}
+
+// A Settings.ini that is a pipe, a device or a folder is neither read (a pipe
+// would stop the program, a device may never end) nor replaced; the database
+// opens all the same, and the user is told in the plain words of the shared
+// readers, not that the database could not be opened.
+TEST(DatabaseReliability, ASettingsFileThatIsNoRegularFileLeavesTheDatabaseOpen) {
+  Env env;
+  const QString good = env.makeDatabase("good.mdb");
+  const QString settings = SettingsFile;
+  const QString fifo = env.user.path() + "fifo.ini";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString folder = env.user.path() + "folder.ini";
+  QDir().mkpath(folder);
+  // A link to a pipe stands for a link to a device: the open writes this
+  // name, and a device is not the test's to risk.
+  const QString linked = env.user.path() + "linked.ini";
+  ASSERT_TRUE(QFile::link(fifo, linked));
+  for (const QString& file : {fifo, folder, linked}) {
+    SCOPED_TRACE(file.toStdString());
+    const QFileInfo before(file);
+    SettingsFile = file;
+    env.prompts.asked.clear();
+    EXPECT_TRUE(OpenDatabase(good));
+    SettingsFile = settings;
+    EXPECT_TRUE(CurrentDatabase);
+    ASSERT_EQ(env.prompts.asked.size(), 1u);
+    EXPECT_EQ(env.lastMessage(), "This is not a regular file but a folder, a device or a pipe; it is not read: " + file);
+    const QFileInfo after(file);
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.isDir(), before.isDir());
+    EXPECT_FALSE(after.isFile() && !after.isSymLink());
+    CloseCurrentDatabase();
+  }
 }
 
 TEST(DatabaseReliability, DamagedForeignAndNewerFilesAreRefusedByOpenAndCompactionAndLeftUntouched) {

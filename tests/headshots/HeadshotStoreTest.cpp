@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <sys/stat.h>
 
 #include "HeadshotFixture.h"
 #include "core/NullMainWindow.h"
@@ -134,6 +135,47 @@ TEST(HeadshotNames, PrimaryOfAnAlternative) {
   EXPECT_EQ(PrimaryHeadshotOf("/h/Ann_Lee(1970)_12.jpg", 12), "/h/Ann_Lee(1970).jpg");
   EXPECT_EQ(PrimaryHeadshotOf("/h/Ann Lee_2.jpg", 3), "");
   EXPECT_EQ(PrimaryHeadshotOf("/h/Ann Lee.jpg", 0), "");
+}
+
+
+// "Download Headshot from URL..." given a local file, as a path or a
+// "file://" address: a picture, or a link to one, is stored; a pipe named
+// ".jpg" (which would stop the program in its open until something writes),
+// a link to a device that never ends and a folder are refused with the plain
+// message of the shared readers and leave the headshot folder as it was. The
+// picture checks refuse them alike.
+TEST_F(HeadshotStore, OnlyARegularFileIsFetchedAsAPicture) {
+  const QString from = user.path() + "from/";
+  QDir().mkpath(from);
+  writeBytes(from + "picture.jpg", pictureBytes(7));
+  ASSERT_TRUE(QFile::link(from + "picture.jpg", from + "link.jpg"));
+  ASSERT_TRUE(QFile::link("/dev/zero", from + "zero.jpg"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(from + "pipe.jpg").constData(), 0600), 0);
+  QDir().mkpath(from + "folder.jpg");
+  const struct {
+    const char* name;
+    bool stored;
+  } cases[] = {{"picture.jpg", true}, {"link.jpg", true}, {"zero.jpg", false}, {"pipe.jpg", false},
+               {"folder.jpg", false}};
+  for (const auto& c : cases) {
+    const QString path = from + c.name;
+    EXPECT_EQ(IsPictureFile(path), c.stored) << c.name;
+    for (const QString& source : {path, QUrl::fromLocalFile(path).toString()}) {
+      SCOPED_TRACE(source.toStdString());
+      for (const QString& name : files()) QFile::remove(folder + name);
+      const QMap<QString, QString> before = folderSnapshot(folder);
+      QString error;
+      const QString stored = StoreImageFile(source, "Ann Lee", folder, &error);
+      if (c.stored) {
+        EXPECT_EQ(stored, folder + "Ann Lee.jpg");
+        EXPECT_EQ(readBytes(stored), pictureBytes(7));
+        continue;
+      }
+      EXPECT_TRUE(stored.isEmpty());
+      EXPECT_EQ(error, "This is not a regular file but a folder, a device or a pipe; it is not read: " + path);
+      EXPECT_EQ(folderSnapshot(folder), before);
+    }
+  }
 }
 
 }  // namespace

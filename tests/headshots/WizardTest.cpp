@@ -13,11 +13,14 @@
 #include <QTest>
 #include <QUrl>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 #include "HeadshotFixture.h"
 #include "core/Files.h"
 #include "core/INIFile.h"
+#include "headshots/HeadshotStore.h"
+#include "headshots/HeadshotTools.h"
 #include "headshots/WizardWork.h"
 #include "headshots/frmCompare.h"
 #include "headshots/frmComparerTools.h"
@@ -202,11 +205,12 @@ TEST_F(Wizard, CopyCommands) {
   EXPECT_EQ(w->cbCopyImage()->text(), "<< Copy Image");
   EXPECT_TRUE(messages().isEmpty());
 
-  // A missing extra folder is skipped; a source gone behind the window's back is told.
+  // A missing extra folder is told (and skipped); a source gone behind the window's back is told.
   QDir(extra).removeRecursively();
   QFile::remove(source + "/Bo.JPG");
   QTest::keyClick(w->FileListImages(), Qt::Key_Left, Qt::ControlModifier);
-  EXPECT_EQ(messages().size(), 1);
+  ASSERT_EQ(messages().size(), 2);
+  EXPECT_TRUE(messages()[0].startsWith("The folder for the additional copies is not there: " + extra));
   EXPECT_EQ(readBytes(folder + "Bo.jpg"), pictureBytes(8));
   EXPECT_TRUE(w->isEnabled());
 }
@@ -335,6 +339,114 @@ TEST_F(Wizard, NoCopyOverwritesAFileOfTheAdditionalFolderUnasked) {
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_EQ(readBytes(folder + "P.jpg"), pictureBytes(6));
   EXPECT_EQ(readBytes(extra + "/P.jpg"), pictureBytes(6));
+}
+
+// "<< Copy Image" and "<< Replace Image" write only over what the window
+// showed: a headshot stored under the shown name since (a download, Remove
+// Duplicates moving a unique alternative down) is replaced only on Yes to a
+// question that names it; No leaves it and shows it.
+TEST_F(Wizard, ACopyNeverOverwritesAHeadshotStoredSinceItWasShown) {
+  struct Case {
+    const char* name;
+    std::function<void()> shown;      // what the user looks at before the copy
+    std::function<void()> meanwhile;  // what reaches the headshot folder meanwhile
+    QString target;                   // the file the copy writes
+    QString question;                 // "" when none is asked
+  };
+  const QString stored = user.path() + "picked.jpg";
+  writeBytes(stored, pictureBytes(7));
+  const std::vector<Case> cases = {
+      {"a download stores the free name", [] {},
+       [&] { EXPECT_EQ(StoreImageFile(stored, "Ann Lee", folder), folder + "Ann Lee.jpg"); }, "Ann Lee.jpg",
+       "This file was stored after the window showed its name as free: "},
+      {"Remove Duplicates moves a unique alternative into the shown one",
+       [&] {
+         put("Ann Lee.jpg", 1);
+         put("Ann Lee_1.jpg", 1);  // the primary's duplicate, shown
+         put("Ann Lee_2.jpg", 7);  // unique: moved down to "_1"
+       },
+       [] { EXPECT_EQ(RemoveDuplicateHeadshots(HeadshotFolder).deleted, 1); }, "Ann Lee_1.jpg",
+       "This file has changed since the window showed it: "},
+      {"nothing happens", [&] { put("Ann Lee.jpg", 1); }, [] {}, "Ann Lee.jpg", ""},
+  };
+  newImage("Ann Lee_new.jpg", 4);
+  for (const Case& c : cases) {
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+      SCOPED_TRACE(std::string(c.name) + (answer == MsgResult::Yes ? ", Yes" : ", No"));
+      for (const QString& name : files()) QFile::remove(folder + name);
+      c.shown();
+      open();
+      click("Ann Lee_new.jpg");
+      if (c.target.endsWith("_1.jpg")) clickLeft();
+      c.meanwhile();
+      const QByteArray before = readBytes(folder + c.target);
+      prompts.asked.clear();
+      prompts.button(answer);
+      QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+      if (c.question.isEmpty()) {
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(readBytes(folder + c.target), pictureBytes(4));
+      } else {
+        EXPECT_EQ(messages(), QStringList({c.question + folder + c.target + "\r\nReplace it?"}));
+        EXPECT_EQ(readBytes(folder + c.target), answer == MsgResult::Yes ? pictureBytes(4) : before);
+        // The window shows what the name holds now, so a second press asks no more.
+        prompts.asked.clear();
+        if (answer == MsgResult::No) {
+          EXPECT_EQ(w->cbCopyImage()->text(), "<< Replace Image");
+          QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+          EXPECT_TRUE(messages().isEmpty());
+          EXPECT_EQ(readBytes(folder + "Ann Lee.jpg"), pictureBytes(4));
+        }
+      }
+      prompts.script.clear();
+      delete CompareWindow();
+    }
+  }
+}
+
+// "also copy to..." ticked while its folder is gone (a removed stick): the
+// first copy says so, the copies go into the headshot folder only, and no
+// more is said until the folder has been back and gone again. A file picked
+// as the folder is refused.
+TEST_F(Wizard, AGoneAdditionalFolderIsToldOnce) {
+  const QString extra = user.path() + "stick";
+  QDir().mkpath(extra);
+  ini("AdditionalCopyFolder", extra);
+  ini("CheckAlsoCopy", "1");
+  newImage("Ann_new.jpg", 4);
+  newImage("Bo_new.jpg", 5);
+  open();
+  ASSERT_TRUE(w->checkAlsoCopyTo()->isChecked());
+  ASSERT_TRUE(QDir(extra).removeRecursively());
+  const QString told = "The folder for the additional copies is not there: " + extra +
+                       "\r\nImages are copied into the headshot folder only until it is back or another folder is chosen.";
+  click("Ann_new.jpg");
+  QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+  click("Bo_new.jpg");
+  QTest::mouseClick(w->cbCopyImage(), Qt::LeftButton);
+  click("Bo_new.jpg");
+  QTest::mouseClick(w->cbCopyAlternative(), Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList({told}));
+  EXPECT_EQ(files(), QStringList({"Ann.jpg", "Bo.jpg", "Bo_1.jpg"}));
+  EXPECT_FALSE(QFileInfo::exists(extra));
+  // Back, the copies go there again; gone again, that is said again.
+  QDir().mkpath(extra);
+  click("Ann_new.jpg");
+  QTest::mouseClick(w->cbCopyAlternative(), Qt::LeftButton);
+  EXPECT_TRUE(QFileInfo(extra + "/Ann_1.jpg").isFile());
+  ASSERT_TRUE(QDir(extra).removeRecursively());
+  prompts.asked.clear();
+  QTest::mouseClick(w->cbCopyAlternative(), Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList({told}));
+  // What is picked in its place is an existing folder: a file is none.
+  const QString file = user.path() + "notes.txt";
+  writeBytes(file, "notes");
+  prompts.asked.clear();
+  prompts.answer(file);
+  QTest::mouseClick(w->textCopyFolder(), Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList({"This is no folder: " + file}));
+  EXPECT_EQ(w->textCopyFolder()->text(), extra);
+  EXPECT_EQ(ini("AdditionalCopyFolder"), extra);
 }
 
 // "<< Copy Image" can be used exactly while a picture is shown: not at

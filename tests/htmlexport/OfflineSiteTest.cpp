@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 #include "HTMLExportFixture.h"
 #include "core/Files.h"
@@ -920,5 +921,46 @@ TEST(HTMLOfflineSite, ACommandFileLineReportsARunThatFailedOrCouldNotStart) {
     EXPECT_TRUE(c.messages()[0].contains(k.says)) << c.messages()[0].toStdString();
     EXPECT_TRUE(c.messages()[0].endsWith("\r\ncreatehtmlcollection " + c.exportFolder())) << c.messages()[0].toStdString();
     RegisterCommand("createhtmlcollection", nullptr);
+  }
+}
+
+// The export reads the site's list of its files, the start page and every
+// file it compares or copies only when they are regular files: a pipe named
+// ".trovalan-files" or "index.html" (which would stop the run in its open,
+// past any stop), a link to a pipe, a folder. (No link to a device here: the
+// run writes these names, and a device is not the test's to risk.) Such a list counts as no
+// list, so nothing is removed on its word; such a source is not copied (the
+// user is told); such a target is never taken for one that holds the bytes
+// already. The run ends.
+TEST(HTMLOfflineSite, ListsPagesAndSourcesThatAreNoRegularFilesAreNeverRead) {
+  const struct {
+    const char* what;
+    std::function<bool(const QString&)> make;
+  } targets[] = {
+      {"a pipe", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+      {"a link to a pipe",
+       [](const QString& p) {
+         return ::mkfifo(QFile::encodeName(p + ".fifo").constData(), 0600) == 0 && QFile::link(p + ".fifo", p);
+       }},
+      {"a folder", [](const QString& p) { return QDir().mkpath(p); }},
+  };
+  for (const auto& t : targets) {
+    SCOPED_TRACE(t.what);
+    SiteFixture c;
+    const QString list = c.exportFolder() + ".trovalan-files", index = c.exportFolder() + "index.html";
+    ASSERT_TRUE(t.make(list));
+    ASSERT_TRUE(t.make(index));
+    QDir().mkpath(c.exportFolder() + "Profiles");
+    ASSERT_TRUE(writeBytes(c.exportFolder() + "Profiles/mine.html", "the user's own page"));
+    EXPECT_FALSE(ReadSiteFileList(c.exportFolder()).has_value());
+    EXPECT_FALSE(SiteFileHolds(index, ""));
+    SiteFilesWritten copied;
+    const QString target = c.exportFolder() + "copy.html";
+    CopySiteFile(index, target, copied);
+    EXPECT_EQ(copied.written, 0);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    c.run();  // returns: nothing waits on a pipe
+    EXPECT_EQ(readBytes(c.exportFolder() + "Profiles/mine.html"), "the user's own page");
+    EXPECT_TRUE(QFileInfo(c.exportFolder() + "Profiles/1.html").isFile());
   }
 }

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <sys/stat.h>
 #include <QFrame>
 #include <QLabel>
 
@@ -14,6 +17,7 @@
 #include "shell/SplitPanel.h"
 #include "shell/Twips.h"
 #include "shell/frmMain.h"
+#include "skins/SkinEditorFiles.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinFixture.h"
 #include "skins/SkinImage.h"
@@ -106,6 +110,57 @@ TEST(SkinRender, MissingSkinPreviewAndFailedParse) {
   RecordingBrowser blocked;
   EXPECT_FALSE(DisplaySkin(blocked, "My Skin", "Key_1", false, QString(), "x"));
   EXPECT_EQ(blocked.calls, QStringList({"about:blank", "about:blank"}));
+}
+
+// A skin's Skin.html is read only when it is a regular file (or a link to
+// one): a pipe would stop the program until something writes to it, a link to
+// /dev/zero would fill the memory. The skin is then not shown, with the plain
+// message of the shared readers, and the editor and the export read nothing.
+TEST(SkinRender, ASkinHtmlThatIsNoRegularFileIsNeverRead) {
+  SkinCollection c;
+  TempUserData user;
+  const QString regular = user.path() + "regular.html";
+  writeBytes(regular, "[<DP NAME=\"TITLE\"/>]");
+  const QString fifo = user.path() + "fifo.html";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const struct {
+    const char* what;
+    std::function<bool(const QString&)> make;
+    bool shown;
+  } cases[] = {
+      {"a link to a regular file", [&](const QString& p) { return QFile::link(regular, p); }, true},
+      {"a pipe", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, false},
+      {"a link to a pipe", [&](const QString& p) { return QFile::link(fifo, p); }, false},
+      {"a link to /dev/zero", [](const QString& p) { return QFile::link("/dev/zero", p); }, false},
+      {"a folder", [](const QString& p) { return QDir().mkpath(p); }, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    RecordingWindow window;
+    ScriptedPrompts prompts;
+    ScriptedPrompts::Scope scope(prompts);
+    RemoveFolderTree(SkinsFolder() + "My Skin");
+    QDir().mkpath(SkinsFolder() + "My Skin");
+    const QString file = SkinsFolder() + "My Skin/Skin.html";
+    ASSERT_TRUE(k.make(file));
+    QFile::remove(TempDataFolder + "Temp.html");
+    RecordingBrowser browser;
+    EXPECT_EQ(DisplaySkin(browser, "My Skin", "Key_1", false), k.shown);
+    QString text;
+    EXPECT_EQ(ReadSkinFile(file, text), k.shown);
+    EXPECT_EQ(ReadSkinTemplate(file).isEmpty(), !k.shown);
+    if (k.shown) {
+      EXPECT_EQ(readBytes(TempDataFolder + "Temp.html"), "\xEF\xBB\xBF[Contempt]");
+      EXPECT_TRUE(prompts.asked.empty());
+      continue;
+    }
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text,
+              "This is not a regular file but a folder, a device or a pipe; it is not read: " + file);
+    EXPECT_EQ(browser.calls, QStringList({"about:blank", "hide"}));
+    EXPECT_EQ(window.calls, QStringList({"EnableWebSkin(0)"}));
+    EXPECT_FALSE(QFileInfo::exists(TempDataFolder + "Temp.html"));
+  }
 }
 
 TEST(SkinRender, Chooser) {
@@ -259,6 +314,7 @@ TEST(SkinImage, ProgramAndExportForms) {
     return GetDPImage(tag, id, true, link, o, episode);
   };
   writeBytes(CoverFolder + "E1f.jpg", "episode");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(CoverFolder + "777f.jpg").constData(), 0600), 0);
   const QString t = "<DP NAME=\"IMAGE\">";
   const QString thumbs = kCatalogueThumbnailBase;
   struct Case { QString tag, id; bool link; CS cover; bool episode; QString value; };
@@ -281,6 +337,8 @@ TEST(SkinImage, ProgramAndExportForms) {
       // An episode has no catalogue thumbnail: its cover is the site's own.
       {t, "E1", false, CS::Thumbnails, true, "<A HREF=\"../Covers/E1f.jpg\"><IMG SRC=\"../Covers/E1f.jpg\" WIDTH=160></A>"},
       {t, "E2", false, CS::Thumbnails, true, ""},
+      // A cover that is a pipe is no picture: not copied (the copy would wait on it), not shown.
+      {t, "Key_777", false, CS::CopyLocal, false, ""},
       // An ID never ends the address it is put into.
       {t, "Key_\" x'", false, CS::Thumbnails, false,
        "<A HREF=\"" + thumbs + "%22%20/%27%20x%27f.jpg\"><IMG SRC=\"" + thumbs + "%22%20/%27%20x%27f.jpg\" WIDTH=160></A>"},
