@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/FileStamp.h"
 #include "core/Files.h"
 #include "core/Translate.h"
 #include "platform/Download.h"
@@ -71,11 +72,8 @@ std::optional<QByteArray> replacedPath(const QString& path, LinkAtTarget rule, s
 }  // namespace
 
 bool SameFile(const QString& a, const QString& b) {
-  if (a.isEmpty() || b.isEmpty()) return false;
-  struct stat x {}, y {};
-  if (::stat(QFile::encodeName(a).constData(), &x) != 0 || ::stat(QFile::encodeName(b).constData(), &y) != 0)
-    return false;
-  return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+  const FileStamp x = StampOf(a), y = StampOf(b);
+  return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
 }
 
 bool IsPlainFile(const QString& path) {
