@@ -15,6 +15,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
+#include "core/LongJob.h"
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
@@ -522,7 +523,7 @@ std::unique_ptr<QTemporaryFile> copyPrivately(const QString& file, QString& reas
 
 // The part of the import that runs with the main window disabled.
 bool runImport(const QString& loadPath) {
-  ProgressAborted = false;
+  ResetProgressAborted();
   mainWindow().SetEnabled(false);
   progress().Show(ImportText(QStringLiteral("Loading XML...")), ShowProgressDetails);
   progress().AddInfo(ImportText(QStringLiteral("Loading XML")), QString());
@@ -679,6 +680,7 @@ bool runImport(const QString& loadPath) {
 }  // namespace
 
 bool ImportProfilerData(const QString& fileArg) {
+  const LongJob job(QStringLiteral("ImportProfilerData"));
   QString file = fileArg;
   TraceLog(QStringLiteral("ImportProfilerData(%1)").arg(file), TraceLevel::Enter);
   // "No open database!", or that a read-only collection takes no import.

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/GuardedOperation.h"
+#include "core/LongJob.h"
 #include "shell/Accessibility.h"
 
 namespace {
@@ -19,6 +20,12 @@ QString describe(QObject* receiver) {
 TrovalanApplication::TrovalanApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallAccessibility(); }
 
 bool TrovalanApplication::notify(QObject* receiver, QEvent* event) {
+  // Counted so that what waits for the running jobs can tell an event of the
+  // event loop itself from one let through by a handler that still runs.
+  struct Depth {
+    Depth() { ++EventDeliveryDepth(); }
+    ~Depth() { --EventDeliveryDepth(); }
+  } depth;
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {
