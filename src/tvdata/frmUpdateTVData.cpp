@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QWindow>
@@ -45,6 +46,7 @@ class PoolBusy {
     dialog_.setAutoClose(false);
     dialog_.setAutoReset(false);
     if (QPushButton* cancel = dialog_.findChild<QPushButton*>()) cancel->setObjectName(QStringLiteral("cbCancel"));
+    if (QProgressBar* bar = dialog_.findChild<QProgressBar*>()) bar->setAccessibleName(caption);
     if (QWidget* owner = mainWindow().widget()) {
       dialog_.winId();
       if (QWindow* ownerWindow = owner->window()->windowHandle())
