@@ -143,7 +143,10 @@ TEST_F(RecordEditorTest, ExitAsksTheAudioTrackEditorBeforeTheProfileEditorThatOw
     prompts.button(MsgResult::Yes).button(MsgResult::Yes);
     w->menuItem("mExit")->trigger();
   });
-  QTest::mouseClick(audio->viewport(), Qt::LeftButton, {}, audio->visualItemRect(audio->topLevelItem(0)).center());
+  // The track is opened with the keyboard: Enter on the chosen row, as a click.
+  audio->setFocus();
+  audio->setCurrentItem(audio->topLevelItem(0));
+  QTest::keyClick(audio, Qt::Key_Return);
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(seen);
