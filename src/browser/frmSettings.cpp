@@ -103,8 +103,10 @@ frmSettings::frmSettings(frmMain* w) : QDialog(w), w_(w) {
   auto* pathGrid = new QGridLayout;
   auto pathRow = [&](int row, const char* labelName, const char* caption, const char* textName, const char* buttonName,
                      QLineEdit** text, QPushButton** button) {
-    pathGrid->addWidget(label(frames[4], labelName, caption), row * 2, 0, 1, 2);
+    QLabel* named = label(frames[4], labelName, caption);
+    pathGrid->addWidget(named, row * 2, 0, 1, 2);
     *text = new QLineEdit(frames[4]);
+    named->setBuddy(*text);
     (*text)->setObjectName(QString::fromLatin1(textName));
     *button = new QPushButton(Translate(QStringLiteral("Set")), frames[4]);
     (*button)->setObjectName(QString::fromLatin1(buttonName));

@@ -14,6 +14,7 @@
 #include "database/DatabaseFiles.h"
 #include "platform/Process.h"
 #include "platform/Prompts.h"
+#include "shell/SaveQuestion.h"
 
 namespace {
 // Tested in this order: where one keyword begins another, the longer one comes first.
@@ -78,11 +79,15 @@ void registerBuiltins(std::map<QString, CommandOperation>& r) {
   };
   // The database operations show their own refusals; a file that cannot be
   // made raises, which fails the line.
-  r["opendatabase"] = [](const QString& file, QString&) {
+  // Another collection opens as by File > "Switch Database...": the windows
+  // on the open one's records close (asking about their changes) first.
+  r["opendatabase"] = [](const QString& file, QString& error) {
+    if (!LetGoOfCollection(mainWindow().widget(), &error)) return false;
     OpenDatabase(file);
     return true;
   };
-  r["createdatabase"] = [](const QString& file, QString&) {
+  r["createdatabase"] = [](const QString& file, QString& error) {
+    if (!LetGoOfCollection(mainWindow().widget(), &error)) return false;
     if (CreateDatabase(file)) OpenDatabase(file);
     return true;
   };
@@ -230,12 +235,14 @@ void RegisterDatabaseFileCommands(std::function<bool(const QString&)> openDataba
                                   std::function<bool(const QString&)> createDatabase,
                                   std::function<bool(const QString&)> compactDatabase) {
   if (openDatabase)
-    RegisterCommand("opendatabase", [openDatabase](const QString& file, QString&) {
+    RegisterCommand("opendatabase", [openDatabase](const QString& file, QString& error) {
+      if (!LetGoOfCollection(mainWindow().widget(), &error)) return false;
       openDatabase(file);
       return true;
     });
   if (createDatabase && openDatabase)
-    RegisterCommand("createdatabase", [createDatabase, openDatabase](const QString& file, QString&) {
+    RegisterCommand("createdatabase", [createDatabase, openDatabase](const QString& file, QString& error) {
+      if (!LetGoOfCollection(mainWindow().widget(), &error)) return false;
       if (createDatabase(file)) openDatabase(file);
       return true;
     });

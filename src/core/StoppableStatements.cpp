@@ -4,12 +4,13 @@
 #include <QWidget>
 
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "platform/Db.h"
 
 StoppableStatements::StoppableStatements(Database& db, const QString& caption, int showAfterMs)
-    : db_(db), caption_(caption), showAfterMs_(showAfterMs) {
+    : job_(caption), db_(db), caption_(caption), showAfterMs_(showAfterMs) {
   timer_.start();
   db_.setInterruptCheck([this] { return check(); });
 }
@@ -23,7 +24,7 @@ StoppableStatements::~StoppableStatements() {
   }
   if (stopped_) TraceLog(QStringLiteral("%1: stopped by the user").arg(caption_), TraceLevel::Error);
   // Closing the window (by the user or above) must not stop what runs next.
-  if (shown_) ProgressAborted = false;
+  if (shown_) ResetProgressAborted();
 }
 
 bool StoppableStatements::check() {
@@ -31,7 +32,7 @@ bool StoppableStatements::check() {
   if (!shown_) {
     if (timer_.elapsed() < showAfterMs_) return false;
     shown_ = true;
-    ProgressAborted = false;
+    ResetProgressAborted();
     // Nothing else may use the database while the statement is halfway:
     // every window but the progress window waits.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {

@@ -11,6 +11,8 @@
 #include <QString>
 #include <vector>
 
+#include "core/LongJob.h"
+
 
 
 class Database;
@@ -28,6 +30,7 @@ class StoppableStatements {
  private:
   bool check();
 
+  LongJob job_;
   Database& db_;
   QString caption_;
   int showAfterMs_;

@@ -69,6 +69,8 @@ frmEditCrewCats::frmEditCrewCats(QWidget* owner) : QDialog(owner) {
   treeCats_->setObjectName(QStringLiteral("treeCats"));
   treeCats_->setAccessibleName(tr_("Crew Categories"));
   treeCats_->setHeaderHidden(true);
+  // A screen reader reads the hidden header too: it names the column, not "1".
+  treeCats_->setHeaderLabels({treeCats_->accessibleName()});
   treeCats_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   treeCats_->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* layout = new QVBoxLayout(this);

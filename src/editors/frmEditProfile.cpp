@@ -271,6 +271,7 @@ void frmEditProfile::buildControls() {
 
   c_.frameAudio = frame(this, "frameAudio", "Audio");
   c_.listAudio = reportList(c_.frameAudio, "listAudio");
+  c_.listAudio->setHeaderLabels({tr_(QStringLiteral("Content")), tr_(QStringLiteral("Encoding")), tr_(QStringLiteral("Channels"))});
   (new QVBoxLayout(c_.frameAudio))->addWidget(c_.listAudio);
   row1->addWidget(c_.frameAudio, 5);
   c_.frameRegions = frame(this, "frameRegions", "Regions");
@@ -415,6 +416,7 @@ void frmEditProfile::buildControls() {
   // Editors laid over the field table while in use.
   c_.comboProfileValue = combo(this, "comboProfileValue", true);
   c_.comboProfileValue->setFont(arial);
+  c_.comboProfileValue->setAccessibleName(tr_(QStringLiteral("Value")));
   c_.comboProfileValue->hide();
   InstallComboAutoComplete(c_.comboProfileValue);
   c_.comboProfileValue->installEventFilter(this);
@@ -424,6 +426,7 @@ void frmEditProfile::buildControls() {
   });
   c_.textMultiLineEdit = new QPlainTextEdit(this);
   c_.textMultiLineEdit->setObjectName(QStringLiteral("textMultiLineEdit"));
+  c_.textMultiLineEdit->setAccessibleName(tr_(QStringLiteral("Value")));
   c_.textMultiLineEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   c_.textMultiLineEdit->hide();
   c_.cbOKMultiLine = button(this, "cbOKMultiLine", "OK");

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTreeWidget>
 
 #include "core/DateText.h"
@@ -178,6 +179,14 @@ void frmEditProfile::connectCommands() {
   connect(c_.cbAssignEpisodes, &QPushButton::clicked, this,
           [this] { mainWindow().ShowAssignEpisodes(id_, this, false); });
   connect(c_.listAudio, &QTreeWidget::itemClicked, this, [this] { EditAudioTrackRow(c_.listAudio, this); });
+  // Enter on the chosen track opens it as a click does (the keyboard and a
+  // screen reader's user reach it too).
+  for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+    auto* open = new QShortcut(QKeySequence(key), c_.listAudio, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(open, &QShortcut::activated, this, [this] {
+      if (c_.listAudio->currentItem()) EditAudioTrackRow(c_.listAudio, this);
+    });
+  }
   connect(this, &frmEditProfile::saveRequested, this, [this] { Save(); });
 }
 

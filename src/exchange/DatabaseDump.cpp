@@ -13,6 +13,7 @@
 #include "core/DumpReader.h"
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
@@ -228,11 +229,12 @@ DumpWriteResult WriteDatabaseDump(Database& db, const QString& file) {
 }
 
 bool ExportTables(const QString& file) {
+  const LongJob job(QStringLiteral("ExportTables"));
   if (!CurrentDatabase) {
     prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
     return false;
   }
-  ProgressAborted = false;
+  ResetProgressAborted();
   mainWindow().EnableExport(true);
   progress().Show(tr_(QStringLiteral("Exporting Table")), ShowProgressDetails);
   DumpWriteResult r;
@@ -552,8 +554,9 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
 }
 
 void ImportTables(const QString& file) {
+  const LongJob job(QStringLiteral("ImportTables"));
   if (!CheckWritableDatabase()) return;
-  ProgressAborted = false;
+  ResetProgressAborted();
   mainWindow().SetEnabled(false);
   progress().Show(tr_(QStringLiteral("Importing Table")), ShowProgressDetails);
 

@@ -12,6 +12,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Limits.h"
+#include "core/LongJob.h"
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
@@ -440,6 +441,7 @@ void reportImportError(const QString& info, qint64 lineNo, const QString& lineTe
 }  // namespace
 
 bool ImportIMDbData(const QString& file) {
+  const LongJob job(QStringLiteral("ImportIMDbData"));
   TraceLog(QStringLiteral("ImportIMDbData(") + file + u')', TraceLevel::Enter);
   if (!ExchangeDatabaseOpen()) return false;
   QWidget* owner = mainWindow().widget();
@@ -474,14 +476,14 @@ bool ImportIMDbData(const QString& file) {
     return false;
   }
   mainWindow().SetEnabled(false);
-  ProgressAborted = false;
+  ResetProgressAborted();
   const QString caption = tr_("Importing IMDb Data") + QStringLiteral(" '") + info + QStringLiteral("'...");
   progress().Show(caption, ShowProgressDetails);
   progress().SetCaption(caption);
   progress().SetMax(1000);  // per mille of the file read
   progress().SetValue(0);
   progress().Pump();
-  ProgressAborted = false;
+  ResetProgressAborted();
   try {
     importer.run();
   } catch (const Stopped&) {

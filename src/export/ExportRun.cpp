@@ -7,6 +7,7 @@
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/Name.h"
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
@@ -17,14 +18,14 @@
 #include "platform/Prompts.h"
 #include "platform/SafeFile.h"
 
-ExportRun::ExportRun(const QString& caption) {
-  ProgressAborted = false;
+ExportRun::ExportRun(const QString& caption) : job_(caption) {
+  ResetProgressAborted();
   mainWindow().EnableExport(true);
   progress().Show(caption, ShowProgressDetails);
   progress().SetCaption(caption);
   progress().SetValue(0);
   progress().Pump();
-  ProgressAborted = false;
+  ResetProgressAborted();
 }
 
 ExportRun::~ExportRun() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/LongJob.h"
 #include "platform/Db.h"
 
 // One export run. The constructor locks the main window's editing commands
@@ -34,6 +35,7 @@ class ExportRun {
   void finish();
 
  private:
+  LongJob job_;
   int total_ = 0;
   int done_ = 0;
   bool finished_ = false;

@@ -11,6 +11,7 @@
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
@@ -39,8 +40,8 @@ QString alternativePath(const QString& dir, const QString& base, int n) {
 // The progress window of a batch run: caption, maximum, one step per file.
 class BatchProgress {
  public:
-  BatchProgress(const QString& caption, int count) : p_(progress()) {
-    ProgressAborted = false;
+  BatchProgress(const QString& caption, int count) : job_(caption), p_(progress()) {
+    ResetProgressAborted();
     p_.Show(caption, false);
     if (count > 0) p_.SetMax(count);
     max_ = count;
@@ -57,6 +58,7 @@ class BatchProgress {
   }
 
  private:
+  LongJob job_;
   ProgressReporter& p_;
   int value_ = 0, max_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
+#include "core/LongJob.h"
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
@@ -146,6 +147,7 @@ QString HeadshotImageUrl(const HeadshotServer& server, const QString& name) {
 QString HeadshotLogFile() { return UserDataFolder + QStringLiteral("DownloadedHeadshots.log"); }
 
 void CheckForNewHeadshots() {
+  const LongJob job(QStringLiteral("CheckForNewHeadshots"));
   TraceLog(QStringLiteral("CheckForNewHeadshots()"), TraceLevel::Enter);
   HeadshotFetchGuard guard;
   if (!guard.acquired()) return;

@@ -10,6 +10,7 @@
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/Name.h"
 #include "core/Progress.h"
 #include "core/SQLHelpers.h"
@@ -575,6 +576,7 @@ class OfflineSiteExport {
 }  // namespace
 
 bool CreateOfflineHTML(const QString& exportFolder, const QString& skinName, const HTMLExportOptions& options) {
+  const LongJob job(QStringLiteral("CreateOfflineHTML"));
   TraceLog(QStringLiteral("CreateOfflineHTML(") + exportFolder + QStringLiteral(", ") + skinName + QLatin1Char(')'),
            TraceLevel::Enter);
   std::optional<QSet<QString>> filter;

@@ -2,12 +2,14 @@
 #include <QElapsedTimer>
 
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "import/ImportExport.h"
 #include "import/ProfileImport.h"
 
 void RemoveUnneededBirthYears() {
+  const LongJob job(QStringLiteral("RemoveUnneededBirthYears"));
   TraceLog(QStringLiteral("RemoveUnneededBirthYears()"), TraceLevel::Enter);
   Database& db = CurrentDb();
   progress().AddInfo(ImportText(QStringLiteral("Removing unneeded BirthYears")), QString());

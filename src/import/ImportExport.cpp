@@ -14,6 +14,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
+#include "core/LongJob.h"
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
@@ -511,7 +512,7 @@ std::unique_ptr<TemporaryFolder> copyPrivately(const QString& file, QString& rea
 
 // The part of the import that runs with the main window disabled.
 bool runImport(const QString& loadPath) {
-  ProgressAborted = false;
+  ResetProgressAborted();
   mainWindow().SetEnabled(false);
   progress().Show(ImportText(QStringLiteral("Loading XML...")), ShowProgressDetails);
   progress().AddInfo(ImportText(QStringLiteral("Loading XML")), QString());
@@ -668,6 +669,7 @@ bool runImport(const QString& loadPath) {
 }  // namespace
 
 bool ImportProfilerData(const QString& fileArg) {
+  const LongJob job(QStringLiteral("ImportProfilerData"));
   QString file = fileArg;
   TraceLog(QStringLiteral("ImportProfilerData(%1)").arg(file), TraceLevel::Enter);
   // "No open database!", or that a read-only collection takes no import.

@@ -258,8 +258,10 @@ void TrovalanWindow::UnloadProfileInfo() { profileWindow_->UnloadProfileInfo(); 
 void TrovalanWindow::ProfileWindowFollow(const QString& id, bool isEpisode) { profileWindow_->Follow(id, isEpisode); }
 void TrovalanWindow::ProfileWindowClear() { profileWindow_->Clear(); }
 void TrovalanWindow::LoadDatabaseSettings() {
-  frmMain::LoadDatabaseSettings();
+  // The profile window takes the collection's lists first: the settings then
+  // fill the collection list, and the title it selects is followed as at start.
   profileWindow_->Reload();
+  frmMain::LoadDatabaseSettings();
 }
 void TrovalanWindow::SaveDatabaseSettings() {
   frmMain::SaveDatabaseSettings();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
@@ -17,7 +18,7 @@ namespace {
 // The main window disabled and the progress run open for the life of the object.
 class ImportRun {
  public:
-  ImportRun() {
+  ImportRun() : job_(QStringLiteral("ImportAwardFiles")) {
     progress().Show(tr_("Processing Award Files..."), ShowProgressDetails);
     mainWindow().SetEnabled(false);
     progress().Pump();
@@ -28,6 +29,9 @@ class ImportRun {
   }
   ImportRun(const ImportRun&) = delete;
   ImportRun& operator=(const ImportRun&) = delete;
+
+ private:
+  LongJob job_;
 };
 
 // Reads one file; false with the reason when it failed.

@@ -1,6 +1,7 @@
 #include "people/CrossLinkCommands.h"
 
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
@@ -105,6 +106,7 @@ bool ChangeAliasBirthYear(const QString& commonName, int oldYear, int newYear, Q
 }
 
 NomineeAdjustment AdjustNomineesToCommonNames() {
+  const LongJob job(QStringLiteral("AdjustNomineesToCommonNames"));
   NomineeAdjustment r;
   Database& d = CurrentDb();
   struct Item {

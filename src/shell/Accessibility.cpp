@@ -6,9 +6,11 @@
 #include <QAccessibleApplication>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QHash>
 #include <QMainWindow>
@@ -430,6 +432,47 @@ class AccessibleApplication : public QAccessibleApplication {
   }
 };
 
+// Qt reads a combo box on Linux by its shown text alone ("Watched", "Clear
+// Filter"): this one reads its name (its own accessible name, else the text
+// of its label or the title of its frame) and gives the shown text as its
+// value. Its list and its edit box are its children, as in Qt's own.
+class AccessibleComboBox : public QAccessibleWidget {
+ public:
+  explicit AccessibleComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+  QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value)
+      return box()->isEditable() && box()->lineEdit() ? box()->lineEdit()->text() : box()->currentText();
+    if (t == QAccessible::Name) {
+      const QString name = QAccessibleWidget::text(t);
+      return name.isEmpty() ? text(QAccessible::Value) : name;
+    }
+    return QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return box()->isEditable() && box()->lineEdit() ? 2 : 1; }
+  QAccessibleInterface* child(int index) const override {
+    if (index == 0 && box()->view()) return QAccessible::queryAccessibleInterface(box()->view());
+    if (index == 1 && box()->isEditable() && box()->lineEdit())
+      return QAccessible::queryAccessibleInterface(box()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child) return -1;
+    if (child->object() == box()->view()) return 0;
+    if (box()->isEditable() && child->object() == box()->lineEdit()) return 1;
+    return -1;
+  }
+  QStringList actionNames() const override {
+    return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()};
+  }
+  void doAction(const QString& action) override {
+    if (action == QAccessibleActionInterface::showMenuAction() || action == QAccessibleActionInterface::pressAction()) {
+      if (box()->view() && box()->view()->isVisible()) box()->hidePopup();
+      else box()->showPopup();
+    }
+  }
+};
+
 bool isPlainWindow(QWidget* w) {
   if (!w->isWindow() || qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w) || qobject_cast<QMenu*>(w))
     return false;
@@ -455,6 +498,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
   if (className == QLatin1String("CheckList")) return new AccessibleCheckList(static_cast<QListWidget*>(w));
   // Asked first with the object's own class: a window of the program's own making.
   if (className == QLatin1String(object->metaObject()->className()) && isPlainWindow(w)) return new AccessibleWindow(w);
+  if (className == QLatin1String("QComboBox")) return new AccessibleComboBox(static_cast<QComboBox*>(w));
   if (className == QLatin1String("QTabBar")) return new AccessibleTabBar(static_cast<QTabBar*>(w));
   if (className == QLatin1String("QMenu")) return new AccessibleMenuContainer(w, QAccessible::PopupMenu);
   if (className == QLatin1String("QMenuBar")) return new AccessibleMenuContainer(w, QAccessible::MenuBar);

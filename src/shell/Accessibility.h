@@ -10,7 +10,9 @@
 // - a tab strip without a name of its own reads with its holder's, the menu
 //   bar as "Menu bar", and a list, tree or table without a name with the
 //   title of its frame or the text of its label;
-// - the entries of a CheckList are ticked by the Toggle action.
+// - the entries of a CheckList are ticked by the Toggle action;
+// - a combo box reads its name (its own, its label's or its frame's) and
+//   gives its shown text as its value, not the text alone.
 // The application object installs this once, before any window is made.
 
 void InstallAccessibility();

@@ -6,12 +6,20 @@
 #include <QSet>
 #include <algorithm>
 
+#include "core/Globals.h"
+#include "core/LongJob.h"
+#include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Translate.h"
+#include "platform/Db.h"
 
 MsgResult AskToSaveChanges(QWidget* owner) {
+  QString title = tr_("Save Changes?");
+  // Exit and a switch ask one window after another: each question names its window.
+  if (ClosingEveryWindow() && owner && !owner->window()->windowTitle().isEmpty())
+    title += QStringLiteral(" - ") + owner->window()->windowTitle();
   return prompts().message(tr_("There are unsaved changes! Save now?"), MsgButtons::YesNoCancel, MsgIcon::Question,
-                           tr_("Save Changes?"), std::nullopt, owner);
+                           title, std::nullopt, owner);
 }
 
 bool MayCloseOverChanges(QDialog* dialog, bool changed, const std::function<bool()>& save) {
@@ -109,3 +117,16 @@ bool closeWindowsBut(QWidget* kept, bool keepFollowers) {
 bool CloseWindowsThatAsk(QWidget* ending) { return closeWindowsBut(ending, false); }
 
 bool CloseWindowsForSwitch(QWidget* main) { return closeWindowsBut(main, true); }
+
+bool LetGoOfCollection(QWidget* main, QString* error) {
+  if (LongJobRunning()) {
+    if (error) *error = tr_("The collection cannot change while this runs:") + QLatin1Char(' ') + RunningJobName();
+    return false;
+  }
+  if (main && !CloseWindowsForSwitch(main)) {
+    if (error) *error = tr_("A window kept the open collection.");
+    return false;
+  }
+  if (CurrentDatabase) mainWindow().SaveDatabaseSettings();
+  return true;
+}

@@ -2,13 +2,15 @@
 // The question an editor asks before it closes over changes not yet stored.
 #include "platform/Prompts.h"
 
+#include <QString>
 #include <functional>
 
 class QDialog;
 class QWidget;
 
 // "There are unsaved changes! Save now?" titled "Save Changes?", over owner:
-// Yes stores, No drops, Cancel keeps the editor open.
+// Yes stores, No drops, Cancel keeps the editor open. While every window is
+// closed (Exit, a switch) the title names the owner's window as well.
 MsgResult AskToSaveChanges(QWidget* owner);
 
 // For a dialog's reject(): true when it may close as asked. Without changes it
@@ -36,6 +38,13 @@ bool CloseWindowsThatAsk(QWidget* ending = nullptr);
 // marked by MarkFollowsDatabase, which show records and lists of the database
 // that is let go. false when one stays open: the database must stay then.
 bool CloseWindowsForSwitch(QWidget* main);
+// The one way every change of the open collection begins (File > "Switch
+// Database...", a command file's opendatabase and createdatabase): the
+// windows on the collection's records close as CloseWindowsForSwitch closes
+// them, and the collection's view settings are stored. false, with the reason
+// in error where one is given, while a long job runs (it works on the
+// collection) or when a window stayed open: the collection must stay then.
+bool LetGoOfCollection(QWidget* main, QString* error = nullptr);
 // True while one of the two closes the windows.
 bool ClosingEveryWindow();
 // For a window whose close box (or Cancel) drops its changes on purpose: true

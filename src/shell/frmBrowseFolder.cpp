@@ -76,6 +76,7 @@ frmBrowseFolder::frmBrowseFolder(QWidget* owner) : QDialog(owner) {
   tree_->setHeaderHidden(true);
   text_ = new QLineEdit(this);
   text_->setObjectName(QStringLiteral("textFolder"));
+  text_->setAccessibleName(Translate(QStringLiteral("Folder")));
   newFolder_ = new QPushButton(Translate(QStringLiteral("New Folder")), this);
   newFolder_->setObjectName(QStringLiteral("cbNewFolder"));
   newFolder_->setAutoDefault(false);

@@ -11,6 +11,7 @@
 
 #include "core/Globals.h"
 #include "core/INIFile.h"
+#include "core/LongJob.h"
 #include "database/Loans.h"
 #include "shell/DatabaseSettings.h"
 #include "shell/ShellWidgets.h"
@@ -81,11 +82,23 @@ frmMain::~frmMain() {
 }
 
 void frmMain::SwitchDatabase() {
+  // A long job works on the open collection: it stops as its own Stop stops
+  // it, and the switch goes on once it has ended.
+  if (LongJobRunning()) {
+    StopLongJobs();
+    if (!switchWaitsForJob_) {
+      switchWaitsForJob_ = true;
+      AfterLongJobs(this, [this] {
+        switchWaitsForJob_ = false;
+        SwitchDatabase();
+      });
+    }
+    return;
+  }
   // The windows on the open collection's records and lists close first,
   // asking about their changes while that collection is still open; a Cancel
   // keeps it. Windows that follow the switch themselves stay.
-  if (!CloseWindowsForSwitch(this)) return;
-  if (CurrentDatabase) SaveDatabaseSettings();
+  if (!LetGoOfCollection(this)) return;
   auto* chooser = new frmSwitchDatabase(this);
   chooser->setAttribute(Qt::WA_DeleteOnClose);
   // Exit (shown when no database was open): the program ends as by its close box.
@@ -159,6 +172,21 @@ void frmMain::showEvent(QShowEvent* e) {
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
+  // A long job still works on the collection and reports to windows that the
+  // close takes away: it stops as its own Stop stops it, and the window
+  // closes once the job has ended and nothing waits beneath the close.
+  if (LongJobRunning()) {
+    e->ignore();
+    StopLongJobs();
+    if (!closeWaitsForJob_) {
+      closeWaitsForJob_ = true;
+      AfterLongJobs(this, [this] {
+        closeWaitsForJob_ = false;
+        close();
+      });
+    }
+    return;
+  }
   // Editors with unsaved changes ask first, as their own Close does; a
   // Cancel there keeps the program running.
   if (!CloseWindowsThatAsk(this)) {

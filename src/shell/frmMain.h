@@ -122,6 +122,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
 
   MainWindowLayout* layout_ = nullptr;
   bool splitApplied_ = false;
+  // A close or a switch asked for while a long job ran, waiting for its end.
+  bool closeWaitsForJob_ = false;
+  bool switchWaitsForJob_ = false;
   // Menu items once found by name (menuItem is asked per listed row).
   mutable QHash<QString, QPointer<QAction>> menuItems_;
   // A window of its own, not a child: the import disables the main window,

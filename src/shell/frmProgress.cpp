@@ -1,5 +1,6 @@
 #include "shell/frmProgress.h"
 
+#include "core/LongJob.h"
 #include "core/ValueHelpers.h"
 
 #include <QApplication>
@@ -36,11 +37,14 @@ frmProgress::frmProgress(QWidget* owner) : QDialog(owner) {
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("progress"));
   progress_->setTextVisible(false);
+  progress_->setAccessibleName(ShellTranslate(QStringLiteral("Progress")));
   progress_->setRange(0, 100);
   SetTwipsGeometry(progress_, 120, 240, 6375, 375);
   treeDetails_ = new QTreeWidget(this);
   treeDetails_->setObjectName(QStringLiteral("treeDetails"));
   treeDetails_->setHeaderHidden(true);
+  treeDetails_->setAccessibleName(ShellTranslate(QStringLiteral("Steps")));
+  treeDetails_->setHeaderLabels({treeDetails_->accessibleName()});
   treeDetails_->setUniformRowHeights(true);
   SetTwipsGeometry(treeDetails_, 45, 960, 6495, 3975);
   chkClose_ = new QCheckBox(this);
@@ -64,7 +68,7 @@ void frmProgress::Show(const QString& caption, bool details) {
   cbClose_->setText(ShellTranslate(QStringLiteral("Close")));
   cbClose_->hide();
   progress_->setValue(0);
-  ProgressAborted = false;
+  ResetProgressAborted();
   labelProgress_->clear();
   currentStep_ = currentSubStep_ = nullptr;
   ShowDetails(false);

@@ -6,6 +6,7 @@
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
@@ -53,6 +54,7 @@ void writeSeasonFile(const QString& folder, const QString& seriesId, const QStri
 }  // namespace
 
 bool ExportTVasProfiler3Data(const QString& folder, bool separated) {
+  const LongJob job(QStringLiteral("ExportTVasProfiler3Data"));
   TraceLog(kOperation + u'(' + folder + u')', TraceLevel::Enter);
   if (!CurrentDatabase) {
     prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);

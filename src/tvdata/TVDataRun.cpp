@@ -14,6 +14,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
+#include "core/LongJob.h"
 #include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
@@ -126,7 +127,8 @@ void tellFailedItems(int failed, int total, const char* what) {
 // completed with the main window in TV mode and the failed items counted.
 TVRunEnd runSeriesItems(const std::vector<TVRunItem>& items,
                         const std::function<TVItemEnd(const TVRunItem&)>& process) {
-  ProgressAborted = false;
+  const LongJob job(QStringLiteral("TV data update"));
+  ResetProgressAborted();
   progress().Show(tr_("Updating selected TV data..."), ShowProgressDetails);
   const int total = tickedCount(items);
   if (total > 0) {
@@ -355,8 +357,9 @@ TVItemEnd ApplyDataFile(const TVRunItem& item, const QString& dataUpdateUrl) {
 }
 
 TVRunEnd RunDataUpdate(const std::vector<TVRunItem>& items, const QString& dataUpdateUrl, qint64 revision) {
+  const LongJob job(QStringLiteral("Data update"));
   TraceLog(QStringLiteral("RunDataUpdate()"), TraceLevel::Enter);
-  ProgressAborted = false;
+  ResetProgressAborted();
   progress().Show(tr_("Updating selected data..."), ShowProgressDetails);
   const int total = tickedCount(items);
   const auto languages = std::count_if(items.begin(), items.end(), [](const TVRunItem& i) {

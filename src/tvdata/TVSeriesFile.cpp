@@ -13,6 +13,7 @@
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
@@ -699,6 +700,7 @@ class SeriesImport {
 }  // namespace
 
 bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList& seriesIds, QString* reason) {
+  const LongJob job(QStringLiteral("ExportTVSeries"));
   static const QString op = QStringLiteral("ExportTVSeries");
   TraceLog(op + QStringLiteral("(") + file + QStringLiteral(")"), TraceLevel::Enter);
   if (!ExchangeDatabaseOpen()) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QWindow>
@@ -45,6 +46,7 @@ class PoolBusy {
     dialog_.setAutoClose(false);
     dialog_.setAutoReset(false);
     if (QPushButton* cancel = dialog_.findChild<QPushButton*>()) cancel->setObjectName(QStringLiteral("cbCancel"));
+    if (QProgressBar* bar = dialog_.findChild<QProgressBar*>()) bar->setAccessibleName(caption);
     if (QWidget* owner = mainWindow().widget()) {
       dialog_.winId();
       if (QWindow* ownerWindow = owner->window()->windowHandle())
@@ -326,11 +328,18 @@ bool frmUpdateTVData::runMode(const std::vector<TVRunItem>& items) {
       return end != TVRunEnd::Refused;
     }
     case TVDataMode::ExportTVFile: {
-      const QString file = ChooseTVRunFile(Mode);
-      if (file.isEmpty()) return false;  // the window stays
       QStringList ticked;
       for (const TVRunItem& i : items)
         if (i.ticked) ticked << i.tag;
+      // Said before the file is asked for: a run without a series writes nothing.
+      if (ticked.isEmpty()) {
+        prompts().message(tr_("No TV series is ticked: tick the series to export."), MsgButtons::OK,
+                          MsgIcon::Information, windowTitle(), std::nullopt, this);
+        return false;
+      }
+      const QString file = chooseRunFile();
+      if (!self) return false;
+      if (file.isEmpty()) return false;  // the window stays
       const bool allInfo = chkIncludeAllInfo_->isChecked();
       setEnabled(false);
       RunGuarded(windowTitle(), [&] {
@@ -342,7 +351,8 @@ bool frmUpdateTVData::runMode(const std::vector<TVRunItem>& items) {
     }
     case TVDataMode::ExportProfiler3:
     case TVDataMode::ExportTrovalan: {
-      const QString file = ChooseTVRunFile(Mode);
+      const QString file = chooseRunFile();
+      if (!self) return false;
       if (file.isEmpty()) return true;  // Cancel closes the window in these modes
       const int mode = Mode;
       const QString operation = mode == TVDataMode::ExportProfiler3 ? QStringLiteral("DVD Profiler 3.x Collection File...")
@@ -355,6 +365,18 @@ bool frmUpdateTVData::runMode(const std::vector<TVRunItem>& items) {
     default:
       return true;
   }
+}
+
+QString frmUpdateTVData::chooseRunFile() {
+  // The window waits while its file dialog is open: none of its buttons (a
+  // screen reader reaches them past the dialog) acts meanwhile on the run the
+  // answer is for. A window closed meanwhile gets no file.
+  QPointer<frmUpdateTVData> self(this);
+  setEnabled(false);
+  const QString file = ChooseTVRunFile(Mode);
+  if (!self) return QString();
+  setEnabled(true);
+  return isVisible() ? file : QString();
 }
 
 void frmUpdateTVData::cbClearTVSeries_Click() {

@@ -85,6 +85,9 @@ class frmUpdateTVData : public QWidget {
   void Form_Unload();
   // The work of the mode; false when the window stays open.
   bool runMode(const std::vector<TVRunItem>& items);
+  // The mode's file, asked with the window waiting; "" after Cancel or when
+  // the window was closed meanwhile.
+  QString chooseRunFile();
 
   int Mode = 0;
   bool settingTicks_ = false;  // the program sets ticks: no check event

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -42,6 +43,21 @@ TEST(AccessibleNames, EveryKindOfUnnamedControlIsFoundAndANamedOneIsNot) {
       {"text box: text", [](QWidget* w) { control<QPlainTextEdit>(w, "text"); }},
       {"text box: edit", [](QWidget* w) { control<QLineEdit>(w, "edit"); }},
       {"tab strip: tabs", [](QWidget* w) { control<QTabBar>(w, "tabs")->addTab("One"); }},
+      {"progress bar: bar", [](QWidget* w) { control<QProgressBar>(w, "bar"); }},
+      // A combo box that reads its shown text alone says what is chosen, not what it is.
+      {"combo box read by its value only: combo", [](QWidget* w) { control<QComboBox>(w, "combo")->addItem("Watched"); }},
+      {"combo box read by its value only: combo", [](QWidget* w) {
+         auto* box = control<QComboBox>(w, "combo");
+         box->setEditable(true);
+         box->setEditText("Watched");
+       }},
+      {"", [](QWidget* w) {
+         auto* box = control<QComboBox>(w, "combo");
+         box->setEditable(true);
+         box->setEditText("Watched");
+         box->setAccessibleName("Event Type");
+       }},
+      {"", [](QWidget* w) { control<QProgressBar>(w, "bar")->setAccessibleName("Progress"); }},
       // Named: by itself, by its label, by its frame; a list's rows are not read as controls.
       {"", [](QWidget* w) { control<QListWidget>(w, "list")->setAccessibleName("Genres"); }},
       {"", [](QWidget* w) {

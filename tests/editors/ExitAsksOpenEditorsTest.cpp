@@ -82,12 +82,17 @@ TEST_F(RecordEditorTest, ExitAsksTheCreditEditorBeforeTheProfileEditorThatWaitsF
   ASSERT_NE(credits, nullptr);
   EXPECT_FALSE(e->isEnabled());
   QTest::keyClicks(credits->textName(), "Ann");
+  const QString creditsTitle = credits->windowTitle(), profileTitle = e->windowTitle();
   // Yes for the credits, then No for the profile.
   prompts.button(MsgResult::Yes).button(MsgResult::No);
   w->menuItem("mExit")->trigger();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(prompts.asked.size(), 2u);
+  ASSERT_EQ(prompts.asked.size(), 2u);
+  // The same question twice: each names the window it is about.
+  EXPECT_EQ(prompts.asked[0].title, "Save Changes? - " + creditsTitle);
+  EXPECT_EQ(prompts.asked[1].title, "Save Changes? - " + profileTitle);
+  EXPECT_NE(creditsTitle, profileTitle);
   EXPECT_EQ(credits, nullptr);
   EXPECT_FALSE(e && e->isVisible());
   EXPECT_FALSE(w->isVisible());
@@ -138,7 +143,10 @@ TEST_F(RecordEditorTest, ExitAsksTheAudioTrackEditorBeforeTheProfileEditorThatOw
     prompts.button(MsgResult::Yes).button(MsgResult::Yes);
     w->menuItem("mExit")->trigger();
   });
-  QTest::mouseClick(audio->viewport(), Qt::LeftButton, {}, audio->visualItemRect(audio->topLevelItem(0)).center());
+  // The track is opened with the keyboard: Enter on the chosen row, as a click.
+  audio->setFocus();
+  audio->setCurrentItem(audio->topLevelItem(0));
+  QTest::keyClick(audio, Qt::Key_Return);
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(seen);

@@ -192,19 +192,21 @@ TEST_F(ProgramWindowTest, SwitchingTheDatabaseUnderAMenuExportStopsOnlyTheExport
     chooser->cbUpdate()->click();
     QApplication::processEvents();
   };
+  // The switch stops the export as its own Stop does (the collection is not
+  // taken from under it): the file holds the profiles written before the stop.
   exportAll();
 
-  EXPECT_EQ(readBytes(target), "the old file");
-  std::vector<PromptRequest> messages;
+  const QByteArray stopped = readBytes(target);
+  EXPECT_EQ(stopped.count("</MediaTypes>"), 3);
+  EXPECT_TRUE(stopped.trimmed().endsWith("</Collection>"));
   for (const PromptRequest& r : answers.asked)
-    if (r.kind == PromptRequest::Message) messages.push_back(r);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].text.contains("DVD Profiler 3.x Collection File...")) << messages[0].text.toStdString();
-  EXPECT_TRUE(messages[0].text.contains("closed")) << messages[0].text.toStdString();
-  EXPECT_TRUE(user.readTrace().contains("stopped")) << user.readTrace().toStdString();
+    EXPECT_NE(r.kind, PromptRequest::Message) << r.text.toStdString();
+  EXPECT_TRUE(user.readTrace().contains("Stopping the running job")) << user.readTrace().toStdString();
   EXPECT_FALSE(shown->isVisible());
   EXPECT_TRUE(window->isEnabled());
-  // The program goes on: the chooser opens the other database and the next export runs.
+  // Once the export has ended, the switch goes on: the chooser opens the other
+  // database and the next export runs.
+  ASSERT_TRUE(waitFor([&] { return window->findChild<frmSwitchDatabase*>() != nullptr; }, 5000));
   auto* chooser = window->findChild<frmSwitchDatabase*>();
   ASSERT_NE(chooser, nullptr);
   auto* list = chooser->findChild<QTreeWidget*>(QStringLiteral("listdb"));

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "MainWindowFixture.h"
+#include "commands/CommandFile.h"
 #include "database/frmSwitchDatabase.h"
 #include "profilewin/frmProfile.h"
 #include "shell/ShellWidgets.h"
@@ -26,6 +27,7 @@ TEST_F(MainWindowTest, AfterASwitchTheProfileWindowShowsTheNewCollectionAndTheOt
   const QString films = CurrentDatabase->path();
   CloseCurrentDatabase();
   openNew("empty");
+  sql("INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType) VALUES ('Key_2', 'Alien', 'Alien', 'Owned')");
   CloseCurrentDatabase();
   ASSERT_TRUE(OpenDatabase(films));
   sql("INSERT INTO Users (UserID, IsActive) VALUES ('Ann', 1)");
@@ -84,13 +86,12 @@ TEST_F(MainWindowTest, AfterASwitchTheProfileWindowShowsTheNewCollectionAndTheOt
   ASSERT_TRUE(info && info->isVisible());
   EXPECT_TRUE(listTexts(info->listUsers).isEmpty());
   EXPECT_EQ(info->treeTags->topLevelItemCount(), 0);
-  EXPECT_EQ(info->windowTitle(), "Profile Information");
-  EXPECT_FALSE(info->recordShown());
-  // Add stores nothing and says nothing: no record is shown.
-  prompts.asked.clear();
-  QTest::mouseClick(info->cbAddEvent, Qt::LeftButton);
-  EXPECT_TRUE(prompts.asked.empty());
-  EXPECT_EQ(one("SELECT COUNT(*) FROM Events"), "0");
+  // The window follows the title the main window selected in the new
+  // collection, as it does at start.
+  ASSERT_NE(list->currentItem(), nullptr);
+  EXPECT_EQ(list->currentItem()->text(0), "Alien");
+  EXPECT_EQ(info->windowTitle(), "Profile Information - Alien");
+  EXPECT_TRUE(info->recordShown());
 
   // The award editor's change went to the collection it was made in, and the
   // window's ticked users went there too.
@@ -100,4 +101,35 @@ TEST_F(MainWindowTest, AfterASwitchTheProfileWindowShowsTheNewCollectionAndTheOt
   EXPECT_EQ(one("SELECT InfoValue FROM DbInfo WHERE InfoName = 'SelectedUsers'"), "Ann");
   // Back on the first collection, the window lists its users again.
   EXPECT_EQ(listTexts(info->listUsers), QStringList{"Ann"});
+}
+
+// A command file's opendatabase, run from the File menu as a screen reader
+// reaches it while the modal Users editor is open: the collection changes as
+// by Switch Database, so the editor on the old collection's users closes
+// first and nothing is left editing a closed collection.
+TEST_F(MainWindowTest, ACommandFilesOpenDatabaseClosesTheEditorsOfTheOldCollection) {
+  const QString films = CurrentDatabase->path();
+  sql("INSERT INTO Users (UserID, IsActive) VALUES ('Ann', 1)");
+  CloseCurrentDatabase();
+  openNew("other");
+  const QString other = CurrentDatabase->path();
+  CloseCurrentDatabase();
+  ASSERT_TRUE(OpenDatabase(films));
+  const QString commands = user.file("commands.txt");
+  writeBytes(commands, ("opendatabase " + other + "\r\n").toUtf8());
+  menuServices().runCommandFile = [](QWidget* owner) { RunCommandFileFromMenu(owner); };
+  QPointer<QWidget> editor;
+  whileShown(
+      "frmEditMultiUse", [&] { ASSERT_TRUE(press({"Edit", "Users..."})); },
+      [&](QWidget* w) {
+        editor = w;
+        prompts.answer(commands);
+        ASSERT_TRUE(press({"File", "Run Command File..."}));
+        EXPECT_FALSE(editor && editor->isVisible()) << "the editor stayed on the closed collection";
+        ASSERT_TRUE(CurrentDatabase);
+        EXPECT_EQ(CurrentDatabase->path(), other);
+      });
+  menuServices().runCommandFile = nullptr;
+  EXPECT_EQ(CurrentDatabase->path(), other);
+  EXPECT_FALSE(shownWindow("frmEditMultiUse"));
 }

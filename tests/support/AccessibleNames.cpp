@@ -20,6 +20,7 @@ const char* namedRoleWord(QAccessible::Role role) {
     case QAccessible::PageTabList: return "tab strip";
     case QAccessible::PopupMenu: return "menu";
     case QAccessible::MenuBar: return "menu bar";
+    case QAccessible::ProgressBar: return "progress bar";
     default: return nullptr;
   }
 }
@@ -43,6 +44,12 @@ void walk(QAccessibleInterface* iface, QStringList& faults, int depth) {
   const QAccessible::Role role = iface->role();
   if (const char* word = namedRoleWord(role); word && iface->text(QAccessible::Name).trimmed().isEmpty())
     faults << QString::fromLatin1(word) + QStringLiteral(": ") + describeAccessible(iface);
+  // A combo box that reads its shown text as its name says what is chosen, not what it is.
+  if (role == QAccessible::ComboBox) {
+    const QString name = iface->text(QAccessible::Name).trimmed();
+    if (!name.isEmpty() && name == iface->text(QAccessible::Value).trimmed())
+      faults << QStringLiteral("combo box read by its value only: ") + describeAccessible(iface);
+  }
   if (readWhole(role)) return;
   for (int i = 0; i < iface->childCount(); ++i) walk(iface->child(i), faults, depth + 1);
 }

@@ -9,7 +9,8 @@
 class QWidget;
 
 // The shown controls of window's accessibility tree that a screen reader
-// reads without a name, one line each: the role and the control's object
+// reads without a name (a combo box that reads only its shown text counts),
+// one line each: the role and the control's object
 // name, else its class ("list: listLoans", "combo box: QComboBox"). The rows
 // and cells of lists and tables are not walked. Empty when every one has a name.
 QStringList UnnamedControls(QWidget* window);

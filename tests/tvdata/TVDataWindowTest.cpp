@@ -441,3 +441,88 @@ TEST_F(TVDataTest, DeleteAllTVDataIsOneUnit) {
   EXPECT_EQ(count("Episodes"), 1);
   EXPECT_EQ(ReadDbInfo("LastTVUpdate"), "5");
 }
+
+namespace {
+// Scripted answers whose save dialog lets the test act while it is "open".
+struct DialogOpenPrompts : ScriptedPrompts {
+  std::function<void()> whileOpen;
+  QString saveFile(const QString& title, const QString& fileName, const QString& filter, QWidget* owner) override {
+    if (whileOpen) whileOpen();
+    return ScriptedPrompts::saveFile(title, fileName, filter, owner);
+  }
+};
+}  // namespace
+
+// A button of the series export window pressed (as a screen reader presses
+// it) while the window's save dialog is open does no harm: the window waits
+// for the dialog; closed meanwhile, it gets no file and writes none.
+TEST_F(TVDataWindowTest, ButtonsPressedWhileTheSaveDialogIsOpenDoNoHarm) {
+  addSeries();
+  // The finished run's progress window closes by itself, and with it the window.
+  WriteDbInfo("ProgressWindowAutoClose", "1");
+  const auto pressButton = [](QPushButton* b) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+    ASSERT_TRUE(a && a->actionInterface());
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  };
+  struct Case {
+    const char* what;
+    std::function<void(frmUpdateTVData*)> act;
+    bool written;
+  };
+  const Case cases[] = {
+      {"Cancel", [&](frmUpdateTVData* w) { pressButton(w->cbCancel()); }, true},
+      {"Export", [&](frmUpdateTVData* w) { pressButton(w->cbUpdate()); }, true},
+      {"Check All", [&](frmUpdateTVData* w) { pressButton(w->cbCheckAll()); }, true},
+      {"Uncheck All", [&](frmUpdateTVData* w) { pressButton(w->cbUncheckAll()); }, true},
+      {"close box", [](frmUpdateTVData* w) { w->close(); }, false},
+  };
+  DialogOpenPrompts dialog;
+  setPrompts(&dialog);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = user.file(QStringLiteral("series.xml"));
+    QFile::remove(file);
+    QPointer<frmUpdateTVData> w = openByMenu("mExportTVSeries");
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w->cbCheckAll(), Qt::LeftButton);
+    int asked = 0;
+    dialog.whileOpen = [&] {
+      ++asked;
+      ASSERT_TRUE(w);
+      c.act(w);
+      QApplication::processEvents();
+    };
+    dialog.answer(file);
+    QTest::mouseClick(w->cbUpdate(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(QFileInfo::exists(file), c.written);
+    if (c.written) {
+      EXPECT_EQ(readBytes(file).count("<SeriesID>"), 2) << readBytes(file).left(400).toStdString();
+    }
+    if (w) {
+      w->close();
+      QApplication::processEvents();
+    }
+    dialog.script.clear();
+  }
+  setPrompts(&prompts);
+  EXPECT_TRUE(main->isEnabled());
+}
+
+// Export with no series ticked (as the window opens) says so before it asks
+// for a file, and writes nothing.
+TEST_F(TVDataWindowTest, ExportWithNothingTickedSaysSoBeforeAskingForAFile) {
+  addSeries();
+  frmUpdateTVData* w = openByMenu("mExportTVSeries");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(tickedTexts(w).isEmpty());
+  QTest::mouseClick(w->cbUpdate(), Qt::LeftButton);
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].kind, PromptRequest::Message);
+  EXPECT_EQ(prompts.asked[0].text, "No TV series is ticked: tick the series to export.");
+  EXPECT_TRUE(w->isVisible());
+  w->close();
+  QApplication::processEvents();
+}

@@ -1,0 +1,82 @@
+#include "core/LongJob.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <vector>
+
+#include "core/Globals.h"
+#include "core/Trace.h"
+
+namespace {
+QStringList& runningJobs() {
+  static QStringList jobs;
+  return jobs;
+}
+bool stopRequested = false;
+
+struct Waiting {
+  QPointer<QObject> context;
+  std::function<void()> then;
+};
+std::vector<Waiting>& waiting() {
+  static std::vector<Waiting> w;
+  return w;
+}
+
+// The event loop is back at its own level: no job runs and the timer's event
+// is the only one being delivered.
+bool mayRunWaiting() { return runningJobs().isEmpty() && EventDeliveryDepth() <= 1; }
+
+void runWaiting();
+
+QTimer* waitTimer() {
+  static QPointer<QTimer> timer;
+  if (!timer && QCoreApplication::instance()) {
+    timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, &runWaiting);
+  }
+  return timer;
+}
+
+void runWaiting() {
+  if (!mayRunWaiting()) return;
+  std::vector<Waiting> due;
+  due.swap(waiting());
+  if (QTimer* t = waitTimer()) t->stop();
+  for (Waiting& w : due)
+    if (w.context) w.then();
+}
+}  // namespace
+
+int& EventDeliveryDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+LongJob::LongJob(const QString& name) { runningJobs().append(name); }
+
+LongJob::~LongJob() {
+  runningJobs().removeLast();
+  if (runningJobs().isEmpty()) stopRequested = false;
+}
+
+bool LongJobRunning() { return !runningJobs().isEmpty(); }
+
+QString RunningJobName() { return runningJobs().isEmpty() ? QString() : runningJobs().first(); }
+
+void StopLongJobs() {
+  if (runningJobs().isEmpty()) return;
+  if (!stopRequested) TraceLog(QStringLiteral("Stopping the running job: ") + RunningJobName(), TraceLevel::Info);
+  stopRequested = true;
+  ProgressAborted = true;
+}
+
+void ResetProgressAborted() { ProgressAborted = stopRequested || TerminationSignal != 0; }
+
+void AfterLongJobs(QObject* context, std::function<void()> then) {
+  waiting().push_back({context, std::move(then)});
+  if (QTimer* t = waitTimer(); t && !t->isActive()) t->start();
+}

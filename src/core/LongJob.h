@@ -1,0 +1,41 @@
+#pragma once
+// Long jobs (imports, exports, a restore, downloads, queries that run long)
+// run on the user-interface thread and let window events through while they
+// work. Whatever would take away what a job works on or reports to (ending
+// the program, opening another collection) must not run meanwhile: it stops
+// the job as the job's own Stop does (ProgressAborted, as the progress
+// window's close sets it) and goes on only once the job has ended.
+#include <QString>
+#include <functional>
+
+class QObject;
+
+// Marks a long job for its lifetime. Jobs nest (a command file's import).
+class LongJob {
+ public:
+  explicit LongJob(const QString& name);
+  ~LongJob();
+  LongJob(const LongJob&) = delete;
+  LongJob& operator=(const LongJob&) = delete;
+};
+
+bool LongJobRunning();
+// The name of the outermost running job, "" when none runs.
+QString RunningJobName();
+// Stops every running job as its own Stop does: ProgressAborted is set, and
+// it stays set (a job that starts its next step cannot clear it) until the
+// last job has ended.
+void StopLongJobs();
+// What a job sets at its start, or a step of it, in place of
+// ProgressAborted = false: false, unless the running jobs were asked to stop.
+void ResetProgressAborted();
+
+// Runs then once no long job runs and the event that runs it comes straight
+// from the program's event loop, so that no handler waits beneath it (a job's
+// last message, a window's handler that let events through). The wait ends
+// without running then when context is destroyed first.
+void AfterLongJobs(QObject* context, std::function<void()> then);
+
+// How deeply the deliveries of events are nested on the user-interface
+// thread; the application object counts them (0 where none does).
+int& EventDeliveryDepth();
