@@ -14,8 +14,6 @@
 #include "support/FolderState.h"
 #include "support/TestSupport.h"
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -248,14 +246,10 @@ TEST(FileTargets, AnUnsyncedReplacementKeepsModeAndOldFileOnFailure) {
   ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSizeLimit limit(16);
+  ASSERT_TRUE(limit.active());
   const bool written = ReplaceFileBytes(f, QByteArray(100, 'x'), LinkAtTarget::Replace, false, &error);
-  setrlimit(RLIMIT_FSIZE, &saved);
+  limit.release();
   EXPECT_FALSE(written);
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(readBytes(f), "second");

@@ -8,9 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-#include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "core/FileStamp.h"
@@ -200,19 +198,15 @@ TEST(Files, CopyFileCheckedKeepsOldTargetWhenTheDiskRefuses) {
   const QString src = user.file("src.txt"), dst = user.file("dst.txt");
   writeBytes(src, QByteArray(100, 'n'));
   writeBytes(dst, "old");
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSizeLimit limit(16);
+  ASSERT_TRUE(limit.active());
   bool threw = false;
   try {
     CopyFileChecked(src, dst);
   } catch (const FileError&) {
     threw = true;
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
+  limit.release();
   EXPECT_TRUE(threw);
   EXPECT_EQ(readBytes(dst), "old");
   EXPECT_EQ(QDir(user.path()).entryList({"dst.txt*"}, QDir::Files), QStringList{"dst.txt"});

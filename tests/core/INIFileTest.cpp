@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "core/INIFile.h"
 #include "support/TestSupport.h"
@@ -149,14 +147,10 @@ TEST(INIWriteFailure, FailedRewriteKeepsOldFile) {
   TempUserData user(0);
   const QByteArray old = "[Main]\r\nDatabasePath=/data/\r\nLastDatabase=Films.mdb\r\n";
   ASSERT_TRUE(writeBytes(SettingsFile, old));
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSizeLimit limit(16);
+  ASSERT_TRUE(limit.active());
   const bool written = WriteINIString("Main", "URLHeadshots", QString(200, 'x'), SettingsFile);
-  setrlimit(RLIMIT_FSIZE, &saved);
+  limit.release();
   EXPECT_FALSE(written);
   EXPECT_EQ(readBytes(SettingsFile), old);
   EXPECT_EQ(QDir(user.path()).entryList(QDir::Files), QStringList{"Settings.ini"});

@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "core/UniFunctions.h"
 #include "support/TestSupport.h"
@@ -78,12 +76,8 @@ TEST(UTF8File, FailedWriteKeepsOldFile) {
   TempUserData user(0);
   const QString f = user.file("page.html");
   ASSERT_TRUE(WriteUTF8File("old page", f));
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSizeLimit limit(16);
+  ASSERT_TRUE(limit.active());
   const bool utf8 = WriteUTF8File(QString(100, 'n'), f);
   const bool ansi = WriteTextFile(f, QString(100, 'n'));
   // A writer that streams into a save file (the buffered bytes fail on the
@@ -92,7 +86,7 @@ TEST(UTF8File, FailedWriteKeepsOldFile) {
   ASSERT_TRUE(streamed.open(QIODevice::WriteOnly));
   streamed.write(QByteArray(100, 's'));
   const bool committed = CommitSaveFile(streamed);
-  setrlimit(RLIMIT_FSIZE, &saved);
+  limit.release();
   EXPECT_FALSE(utf8);
   EXPECT_FALSE(ansi);
   EXPECT_FALSE(committed);

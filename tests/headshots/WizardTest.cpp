@@ -12,9 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 #include "HeadshotFixture.h"
 #include "core/Files.h"
@@ -748,20 +746,15 @@ TEST_F(Wizard, SourceNamesMatchTheStoredHeadshotsName) {
 TEST_F(Wizard, AFailedCopyKeepsTheExistingHeadshot) {
   put("Ride Varo.jpg", 1);
   writeBytes(source + "/Big.jpg", QByteArray(256 * 1024, 'b'));
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64 * 1024;
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSizeLimit limit(64 * 1024);
+  ASSERT_TRUE(limit.active());
   bool threw = false;
   try {
     CopyIntoHeadshots({source, QString(), false}, "Big.jpg", folder + "Ride Varo.jpg");
   } catch (const FileError&) {
     threw = true;
   }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  limit.release();
   EXPECT_TRUE(threw);
   EXPECT_EQ(readBytes(folder + "Ride Varo.jpg"), pictureBytes(1));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"Ride Varo.jpg"}));

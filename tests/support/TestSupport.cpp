@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,4 +69,24 @@ int RunUnprivileged(const std::function<int()>& check) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+FileSizeLimit::FileSizeLimit(long long bytes) {
+  rlimit saved{};
+  if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return;
+  savedCurrent_ = saved.rlim_cur;
+  savedMax_ = saved.rlim_max;
+  savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = rlim_t(bytes);
+  active_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+  if (!active_) std::signal(SIGXFSZ, savedHandler_);
+}
+
+void FileSizeLimit::release() {
+  if (!active_) return;
+  const rlimit saved{rlim_t(savedCurrent_), rlim_t(savedMax_)};
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedHandler_);
+  active_ = false;
 }

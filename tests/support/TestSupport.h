@@ -12,6 +12,25 @@
 // Test failures show texts in quotes.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
+// A full disk for this process: while the object lives (or until release()),
+// a write that makes a file larger than bytes fails (EFBIG; the signal that
+// would end the process is ignored meanwhile). active() tells whether the
+// limit was set.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(long long bytes);
+  ~FileSizeLimit() { release(); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool active() const { return active_; }
+  void release();
+
+ private:
+  bool active_ = false;
+  unsigned long long savedCurrent_ = 0, savedMax_ = 0;
+  void (*savedHandler_)(int) = nullptr;
+};
+
 // A private folder that becomes the user data folder (with trace on) for the
 // lifetime of the object; it restores the previous values afterwards.
 class TempUserData {
