@@ -25,6 +25,7 @@
 #include "headshots/frmDropBox.h"
 #include "mainwin/TrovalanWindow.h"
 #include "support/LayoutCheck.h"
+#include "support/TestSupport.h"
 
 namespace {
 
