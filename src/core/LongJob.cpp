@@ -80,3 +80,16 @@ void AfterLongJobs(QObject* context, std::function<void()> then) {
   waiting().push_back({context, std::move(then)});
   if (QTimer* t = waitTimer(); t && !t->isActive()) t->start();
 }
+
+bool StopLongJobsAndRetry(QObject* context, bool& waiting, std::function<void()> again) {
+  if (!LongJobRunning()) return false;
+  StopLongJobs();
+  if (!waiting) {
+    waiting = true;
+    AfterLongJobs(context, [&waiting, again = std::move(again)] {
+      waiting = false;
+      again();
+    });
+  }
+  return true;
+}

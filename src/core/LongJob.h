@@ -36,6 +36,12 @@ void ResetProgressAborted();
 // without running then when context is destroyed first.
 void AfterLongJobs(QObject* context, std::function<void()> then);
 
+// For what may not run beside a long job (a close, a switch): when a job
+// runs, stops it and runs again once every job has ended (once, however often
+// this is asked meanwhile: waiting marks the pending run) and returns true;
+// false when no job runs and the caller goes on.
+bool StopLongJobsAndRetry(QObject* context, bool& waiting, std::function<void()> again);
+
 // How deeply the deliveries of events are nested on the user-interface
 // thread; the application object counts them (0 where none does).
 int& EventDeliveryDepth();

@@ -84,17 +84,7 @@ frmMain::~frmMain() {
 void frmMain::SwitchDatabase() {
   // A long job works on the open collection: it stops as its own Stop stops
   // it, and the switch goes on once it has ended.
-  if (LongJobRunning()) {
-    StopLongJobs();
-    if (!switchWaitsForJob_) {
-      switchWaitsForJob_ = true;
-      AfterLongJobs(this, [this] {
-        switchWaitsForJob_ = false;
-        SwitchDatabase();
-      });
-    }
-    return;
-  }
+  if (StopLongJobsAndRetry(this, switchWaitsForJob_, [this] { SwitchDatabase(); })) return;
   // The windows on the open collection's records and lists close first,
   // asking about their changes while that collection is still open; a Cancel
   // keeps it. Windows that follow the switch themselves stay.
@@ -175,16 +165,8 @@ void frmMain::closeEvent(QCloseEvent* e) {
   // A long job still works on the collection and reports to windows that the
   // close takes away: it stops as its own Stop stops it, and the window
   // closes once the job has ended and nothing waits beneath the close.
-  if (LongJobRunning()) {
+  if (StopLongJobsAndRetry(this, closeWaitsForJob_, [this] { close(); })) {
     e->ignore();
-    StopLongJobs();
-    if (!closeWaitsForJob_) {
-      closeWaitsForJob_ = true;
-      AfterLongJobs(this, [this] {
-        closeWaitsForJob_ = false;
-        close();
-      });
-    }
     return;
   }
   // Editors with unsaved changes ask first, as their own Close does; a
