@@ -27,6 +27,7 @@
 #include "editors/frmEditDiscs.h"
 #include "platform/Prompts.h"
 #include "editors/RecordChecks.h"
+#include "shell/Accessibility.h"
 #include "shell/SaveQuestion.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
@@ -275,6 +276,8 @@ void frmEditProfile::buildControls() {
 
   c_.frameAudio = frame(this, "frameAudio", "Audio");
   c_.listAudio = reportList(c_.frameAudio, "listAudio");
+  // A track opens by a click, by Enter and by a screen reader's press on it.
+  RowsOpenOnPress(c_.listAudio);
   c_.listAudio->setHeaderLabels({tr_(QStringLiteral("Content")), tr_(QStringLiteral("Encoding")), tr_(QStringLiteral("Channels"))});
   (new QVBoxLayout(c_.frameAudio))->addWidget(c_.listAudio);
   row1->addWidget(c_.frameAudio, 5);
