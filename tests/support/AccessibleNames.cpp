@@ -41,6 +41,8 @@ QString describeAccessible(QAccessibleInterface* iface) {
   return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
 }
 
+constexpr char kModelOrderAllowed[] = "trovalanHeaderReadInModelOrder";
+
 // The column header of a list, tree or table; null for a view without one.
 QHeaderView* columnHeaderOf(QObject* o) {
   if (auto* tree = qobject_cast<QTreeView*>(o)) return tree->header();
@@ -86,7 +88,7 @@ void checkHeader(QAccessibleInterface* iface, QStringList& faults) {
   const QString where = describeAccessible(iface);
   if (!numbered.isEmpty())
     faults << QStringLiteral("header read as a bare number (%1): %2").arg(numbered.join(QStringLiteral(", ")), where);
-  if (readShown != shown)
+  if (readShown != shown && !iface->object()->property(kModelOrderAllowed).toBool())
     faults << QStringLiteral("header read as \"%1\" while it shows \"%2\": %3")
                   .arg(readShown.join(QStringLiteral(", ")), shown.join(QStringLiteral(", ")), where);
 }
@@ -190,4 +192,8 @@ QStringList ColumnHeaderNames(QAbstractItemView* view) {
   QHeaderView* header = columnHeaderOf(view);
   if (!iface || !header) return {};
   return headerCellNames(iface, header->count());
+}
+
+void AllowHeaderReadInModelOrder(QAbstractItemView* view) {
+  if (view) view->setProperty(kModelOrderAllowed, true);
 }

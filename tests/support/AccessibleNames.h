@@ -22,6 +22,12 @@ QStringList UnnamedControls(QWidget* window);
 // order it reads them.
 QStringList ColumnHeaderNames(QAbstractItemView* view);
 
+// Leaves out of the check that view's header reads in the order shown: for a
+// test that drags a column of a list as a user does. Qt's tree and table
+// interfaces read the columns in the model's order, not as the user arranged
+// them; the other checks of the view stay.
+void AllowHeaderReadInModelOrder(QAbstractItemView* view);
+
 // Checks every window the test program shows, as it is shown and at the end
 // of each test, and fails the running test for each control without a name
 // (each one once per program). The shared test main installs it.
