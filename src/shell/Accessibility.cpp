@@ -643,13 +643,29 @@ class ListNamer : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() != QEvent::Polish) return false;
     auto* view = qobject_cast<QAbstractItemView*>(watched);
-    if (!view || !view->accessibleName().isEmpty() || !view->parentWidget()) return false;
-    QString name;
-    if (auto* frame = qobject_cast<QGroupBox*>(view->parentWidget())) name = frame->title();
-    for (QLabel* label : view->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-      if (name.isEmpty() && label->buddy() == view) name = label->text();
-    if (!name.isEmpty()) view->setAccessibleName(withoutMnemonics(name));
+    if (!view) return false;
+    if (view->accessibleName().isEmpty() && view->parentWidget()) {
+      QString name;
+      if (auto* frame = qobject_cast<QGroupBox*>(view->parentWidget())) name = frame->title();
+      for (QLabel* label : view->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (name.isEmpty() && label->buddy() == view) name = label->text();
+      if (!name.isEmpty()) view->setAccessibleName(withoutMnemonics(name));
+    }
+    nameHiddenHeader(view);
     return false;
+  }
+
+ private:
+  // Qt reads the header cells of a tree whose header is hidden too: a column
+  // nobody captioned reads as its number ("1"). It reads with the tree's name.
+  static void nameHiddenHeader(QAbstractItemView* view) {
+    auto* tree = qobject_cast<QTreeView*>(view);
+    QAbstractItemModel* model = tree ? tree->model() : nullptr;
+    if (!model || !tree->isHeaderHidden() || view->accessibleName().isEmpty()) return;
+    for (int column = 0; column < model->columnCount(); ++column)
+      if (model->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString().isEmpty() &&
+          model->headerData(column, Qt::Horizontal).toString() == QString::number(column + 1))
+        model->setHeaderData(column, Qt::Horizontal, view->accessibleName(), Qt::AccessibleTextRole);
   }
 };
 }  // namespace

@@ -9,7 +9,9 @@
 //   can be read and pressed like those of the menu bar;
 // - a tab strip without a name of its own reads with its holder's, the menu
 //   bar as "Menu bar", and a list, tree or table without a name with the
-//   title of its frame or the text of its label;
+//   title of its frame or the text of its label, and a column of a tree
+//   whose header is hidden, which Qt reads too, reads with the tree's name
+//   where nobody captioned it (not as "1");
 // - the entries of a CheckList are ticked by the Toggle action;
 // - a combo box reads its name (its own, its label's or its frame's) and
 //   gives its shown text as its value, not the text alone.

@@ -40,6 +40,7 @@ TEST(AccessibleNames, EveryKindOfUnnamedControlIsFoundAndANamedOneIsNot) {
       {"tree: tree", [](QWidget* w) {
          auto* tree = control<QTreeWidget>(w, "tree");
          tree->setHeaderHidden(true);
+         tree->setHeaderLabels({"Rows"});
          tree->addTopLevelItem(new QTreeWidgetItem({"row"}));
        }},
       {"table: table", [](QWidget* w) { control<QTableWidget>(w, "table"); }},
@@ -93,8 +94,7 @@ TEST(AccessibleNames, EveryKindOfUnnamedControlIsFoundAndANamedOneIsNot) {
 }
 
 // A shown column header reads each section as it shows it and in the order it
-// shows them; a section that reads a bare number has no caption. A hidden
-// header is not read.
+// shows them; a section that reads a bare number has no caption, shown or not.
 TEST(AccessibleNames, HeadersThatReadANumberOrOtherwiseThanShownAreFound) {
   const auto tree = [](QWidget* w, const QStringList& labels) {
     auto* t = control<QTreeWidget>(w, "tree");
@@ -120,7 +120,10 @@ TEST(AccessibleNames, HeadersThatReadANumberOrOtherwiseThanShownAreFound) {
          t->setColumnHidden(2, true);
        }},
       {"captions in the shown order", {}, [&](QWidget* w) { tree(w, {"Name", "Value"}); }},
-      {"hidden header", {}, [&](QWidget* w) { tree(w, {})->setHeaderHidden(true); }},
+      // Qt reads a hidden header too: a column nobody captioned reads with the tree's name.
+      {"hidden header without captions", {}, [&](QWidget* w) { tree(w, {})->setHeaderHidden(true); }},
+      {"hidden header with a number", {"hidden header read as a bare number (2): tree"},
+       [&](QWidget* w) { tree(w, {"2", "Value"})->setHeaderHidden(true); }},
       {"table without captions", {"header read as a bare number (1, 2): table"}, [](QWidget* w) {
          auto* t = new QTableWidget(1, 2, w);
          t->setObjectName("table");

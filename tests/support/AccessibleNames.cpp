@@ -62,13 +62,15 @@ QStringList headerCellNames(QAccessibleInterface* iface, int columns) {
   return names;
 }
 
-// A shown column header reads each section as it shows it, in the order it
-// shows them, and by a caption: a section that reads a bare number ("1") is
-// the model's stand-in for a caption nobody set. A hidden header (a list
-// without captions) is not read.
+// A column header reads each section by a caption: a section that reads a
+// bare number ("1") is the model's stand-in for a caption nobody set (Qt
+// reads the cells of a hidden header too). A shown header reads its sections
+// as it shows them, in the order it shows them.
 void checkHeader(QAccessibleInterface* iface, QStringList& faults) {
   QHeaderView* header = columnHeaderOf(iface->object());
-  if (!header || header->isHidden() || !header->model()) return;
+  if (!header || !header->model()) return;
+  // Qt reads the header cells of a hidden header too.
+  const bool hidden = header->isHidden();
   const int columns = header->count();
   const QStringList read = headerCellNames(iface, columns);
   if (read.size() != columns) return;  // no header cells to read
@@ -87,8 +89,9 @@ void checkHeader(QAccessibleInterface* iface, QStringList& faults) {
   }
   const QString where = describeAccessible(iface);
   if (!numbered.isEmpty())
-    faults << QStringLiteral("header read as a bare number (%1): %2").arg(numbered.join(QStringLiteral(", ")), where);
-  if (readShown != shown && !iface->object()->property(kModelOrderAllowed).toBool())
+    faults << QStringLiteral("%1 read as a bare number (%2): %3")
+                  .arg(hidden ? QStringLiteral("hidden header") : QStringLiteral("header"), numbered.join(QStringLiteral(", ")), where);
+  if (!hidden && readShown != shown && !iface->object()->property(kModelOrderAllowed).toBool())
     faults << QStringLiteral("header read as \"%1\" while it shows \"%2\": %3")
                   .arg(readShown.join(QStringLiteral(", ")), shown.join(QStringLiteral(", ")), where);
 }

@@ -11,8 +11,9 @@ class QWidget;
 
 // The shown controls of window's accessibility tree that a screen reader
 // reads without a name (a combo box that reads only its shown text counts, and
-// so does a shown column header whose sections read a bare number or read
-// otherwise than, or in another order than, they are shown),
+// so does a column header, shown or hidden, whose sections read a bare
+// number, and a shown one whose sections read otherwise than, or in another
+// order than, they are shown),
 // one line each: the role and the control's object
 // name, else its class ("list: listLoans", "combo box: QComboBox"). The rows
 // and cells of lists and tables are not walked. Empty when every one has a name.
