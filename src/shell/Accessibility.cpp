@@ -637,13 +637,18 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 // Qt reads a list, tree or table by its own accessible name only (a line
 // edit or a combo box also takes its label's text or its frame's title): one
 // without a name takes, as it is first shown, the title of the frame it is
-// drawn in or the text of the label that names it.
+// drawn in or the text of the label that names it. A tree's hidden header
+// takes its name each time the tree is shown.
 class ListNamer : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() != QEvent::Polish) return false;
+    if (e->type() != QEvent::Polish && e->type() != QEvent::Show) return false;
     auto* view = qobject_cast<QAbstractItemView*>(watched);
     if (!view) return false;
+    if (e->type() == QEvent::Show) {  // the name may have come (or changed with the language) since
+      nameHiddenHeader(view);
+      return false;
+    }
     if (view->accessibleName().isEmpty() && view->parentWidget()) {
       QString name;
       if (auto* frame = qobject_cast<QGroupBox*>(view->parentWidget())) name = frame->title();
@@ -663,8 +668,8 @@ class ListNamer : public QObject {
     QAbstractItemModel* model = tree ? tree->model() : nullptr;
     if (!model || !tree->isHeaderHidden() || view->accessibleName().isEmpty()) return;
     for (int column = 0; column < model->columnCount(); ++column)
-      if (model->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString().isEmpty() &&
-          model->headerData(column, Qt::Horizontal).toString() == QString::number(column + 1))
+      if (model->headerData(column, Qt::Horizontal).toString() == QString::number(column + 1) &&
+          model->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString() != view->accessibleName())
         model->setHeaderData(column, Qt::Horizontal, view->accessibleName(), Qt::AccessibleTextRole);
   }
 };
