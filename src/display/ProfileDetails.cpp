@@ -130,6 +130,8 @@ ProfileDetails::ProfileDetails(QWidget* parent) : QFrame(parent) {
   mlistFeatures = makeDetail<ReportList>(this, "listFeatures");
   mlistFeatures->setFont(detailsListFont());
   mlistFeatures->setHeaderHidden(true);
+  // Its hidden header is read too, with the list's name (not as "1"), before it is first shown.
+  mlistFeatures->setHeaderLabels({Translate(QStringLiteral("Features"))});
   mlistFeatures->setRootIsDecorated(false);
   mlistFeatures->setEditTriggers(QAbstractItemView::NoEditTriggers);
   SetTwipsGeometry(mlistFeatures, 240, 240, 1695, 615);

@@ -25,8 +25,10 @@
 namespace {
 const QString kEditMultiUseSection = QStringLiteral("EditMultiUse");
 constexpr int kPositionRole = Qt::UserRole;
-constexpr int kValue = 0;  // the columns of listCurrent as added: Value, then Name
-constexpr int kName = 1;
+// The columns of listCurrent, in the order they are shown (and read to a
+// screen reader, which reads the model's order): Name, then Value.
+constexpr int kName = 0;
+constexpr int kValue = 1;
 
 // The distinct values of one AdditionalInfo column, for the combo input.
 QStringList infoChoices(const QString& sql, const DbParams& params = {}) {
@@ -103,8 +105,7 @@ frmEditMultiUse::frmEditMultiUse(const QString& query, const DbParams& values, c
   listCurrent_->setFont(arial);
   listCurrent_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   listCurrent_->setSelectionMode(QAbstractItemView::SingleSelection);
-  listCurrent_->setHeaderLabels({tr_("Value"), tr_("Name")});
-  listCurrent_->header()->moveSection(kName, 0);  // the user sees Name, then Value
+  listCurrent_->setHeaderLabels({tr_("Name"), tr_("Value")});
   listCurrent_->header()->setSectionsClickable(false);
   listCurrent_->viewport()->installEventFilter(this);
   listCurrent_->installEventFilter(this);

@@ -27,12 +27,17 @@
 #include "editors/frmEditDiscs.h"
 #include "platform/Prompts.h"
 #include "editors/RecordChecks.h"
+#include "shell/Accessibility.h"
 #include "shell/SaveQuestion.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
 
 namespace {
 
+// The columns of the field table, in the order they are shown (and read to a
+// screen reader, which reads the model's order): Name, then Value.
+constexpr int kNameColumn = 0;
+constexpr int kValueColumn = 1;
 constexpr int kFieldRole = Qt::UserRole;  // the field's own name, on the Name column
 constexpr int kLockRole = Qt::UserRole;   // the lock's stored name, on a lock entry
 
@@ -206,7 +211,7 @@ void frmEditProfile::buildControls() {
   c_.listProfileTable->setFont(arial);
   c_.listProfileTable->setFixedWidth(330);
   c_.listProfileTable->setColumnCount(2);
-  c_.listProfileTable->setItemDelegateForColumn(0, new ProfileValueDelegate(this, c_.listProfileTable));
+  c_.listProfileTable->setItemDelegateForColumn(kValueColumn, new ProfileValueDelegate(this, c_.listProfileTable));
   c_.listProfileTable->installEventFilter(this);
   tableViewport_ = c_.listProfileTable->viewport();
   tableViewport_->installEventFilter(this);
@@ -271,6 +276,8 @@ void frmEditProfile::buildControls() {
 
   c_.frameAudio = frame(this, "frameAudio", "Audio");
   c_.listAudio = reportList(c_.frameAudio, "listAudio");
+  // A track opens by a click, by Enter and by a screen reader's press on it.
+  RowsOpenOnPress(c_.listAudio);
   c_.listAudio->setHeaderLabels({tr_(QStringLiteral("Content")), tr_(QStringLiteral("Encoding")), tr_(QStringLiteral("Channels"))});
   (new QVBoxLayout(c_.frameAudio))->addWidget(c_.listAudio);
   row1->addWidget(c_.frameAudio, 5);
@@ -458,17 +465,16 @@ void frmEditProfile::translateCaptions() {
     if (l != c_.labelRatio && l != c_.labelTo1) l->setText(tr_(l->text()));
   for (QPushButton* b : {c_.cbCopyCast, c_.cbCopyCrew}) b->setToolTip(PlainToolTip(tr_(b->toolTip())));
 
-  c_.listProfileTable->setHeaderLabels({tr_(QStringLiteral("Value")), tr_(QStringLiteral("Name"))});
-  c_.listProfileTable->header()->moveSection(1, 0);  // the name on the left
+  c_.listProfileTable->setHeaderLabels({tr_(QStringLiteral("Name")), tr_(QStringLiteral("Value"))});
   const int width = c_.listProfileTable->width() - 4;
-  c_.listProfileTable->setColumnWidth(0, int(width * 0.6));
-  c_.listProfileTable->setColumnWidth(1, int(width * 0.3));
+  c_.listProfileTable->setColumnWidth(kValueColumn, int(width * 0.6));
+  c_.listProfileTable->setColumnWidth(kNameColumn, int(width * 0.3));
   c_.listStudios->setColumnCount(2);
   c_.listStudios->setHeaderLabels({tr_(QStringLiteral("Studio")), tr_(QStringLiteral("Type"))});
 }
 
 QString frmEditProfile::FieldOfRow(const QTreeWidgetItem* row) {
-  return row ? row->data(1, kFieldRole).toString() : QString();
+  return row ? row->data(kNameColumn, kFieldRole).toString() : QString();
 }
 
 void frmEditProfile::FillProfileTable() {
@@ -477,8 +483,8 @@ void frmEditProfile::FillProfileTable() {
   QList<QTreeWidgetItem*> rows;
   for (int i = 0; i < row_.count(); ++i) {
     const QString name = row_.field(i).name;
-    auto* item = new QTreeWidgetItem(QStringList{row_.displayText(i), tr_(name)});
-    item->setData(1, kFieldRole, name);
+    auto* item = new QTreeWidgetItem(QStringList{tr_(name), row_.displayText(i)});
+    item->setData(kNameColumn, kFieldRole, name);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     rows.append(item);
   }
@@ -621,9 +627,9 @@ void frmEditProfile::EditProfileValue() {
   if (isMultiLineField(field)) {
     openMultiLine(field);
   } else if (const QString sql = valueComboQuery(field); !sql.isEmpty()) {
-    ShowValueCombo(field, row->text(0));
+    ShowValueCombo(field, row->text(kValueColumn));
   } else {
-    c_.listProfileTable->editItem(row, 0);
+    c_.listProfileTable->editItem(row, kValueColumn);
   }
 }
 
@@ -642,13 +648,13 @@ bool frmEditProfile::takeLabelEdit(QTreeWidgetItem* row, const QString& typed) {
       list->setCurrentItem(again);
       retypeField_ = field;
       retypeText_ = text;
-      list->editItem(again, 0);
+      list->editItem(again, kValueColumn);
       retypeField_.clear();
       retypeText_.clear();
     });
     return false;
   }
-  row->setText(0, row_.displayText(field));
+  row->setText(kValueColumn, row_.displayText(field));
   c_.listProfileTable->setCurrentItem(row);
   c_.listProfileTable->scrollToItem(row);
   if (badUPC) {
@@ -669,7 +675,7 @@ void frmEditProfile::showRowValue(const QString& field) {
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = list->topLevelItem(i);
     if (FieldOfRow(row) != field) continue;
-    row->setText(0, row_.displayText(field));
+    row->setText(kValueColumn, row_.displayText(field));
     list->setCurrentItem(row);
     list->scrollToItem(row);
     return;
@@ -720,9 +726,9 @@ void frmEditProfile::ShowValueCombo(const QString& fieldName, const QString& val
   QTreeWidget* list = c_.listProfileTable;
   QTreeWidgetItem* row = list->currentItem();
   const QRect cell = row ? list->visualItemRect(row) : QRect();
-  const int left = list->header()->sectionViewportPosition(0);
+  const int left = list->header()->sectionViewportPosition(kValueColumn);
   const QPoint at = list->viewport()->mapTo(this, QPoint(left, cell.top()));
-  box->setGeometry(at.x(), at.y(), list->header()->sectionSize(0), std::max(cell.height(), box->sizeHint().height()));
+  box->setGeometry(at.x(), at.y(), list->header()->sectionSize(kValueColumn), std::max(cell.height(), box->sizeHint().height()));
   box->setCurrentIndex(-1);
   box->setEditText(value);
   if (box->lineEdit()) box->lineEdit()->selectAll();
@@ -871,8 +877,8 @@ bool frmEditProfile::eventFilter(QObject* watched, QEvent* event) {
     auto* e = static_cast<QMouseEvent*>(event);
     if (e->button() != Qt::LeftButton) return false;
     const int x = int(e->position().x());
-    const int left = c_.listProfileTable->header()->sectionViewportPosition(0);
-    const int width = c_.listProfileTable->header()->sectionSize(0);
+    const int left = c_.listProfileTable->header()->sectionViewportPosition(kValueColumn);
+    const int width = c_.listProfileTable->header()->sectionSize(kValueColumn);
     if (x > left && x < left + width) EditProfileValue();
     return false;
   }

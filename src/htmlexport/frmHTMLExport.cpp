@@ -176,8 +176,7 @@ void frmHTMLExport::build() {
   listMediaTypes_->setRootIsDecorated(false);
   listMediaTypes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   listMediaTypes_->setColumnCount(2);
-  listMediaTypes_->setHeaderLabels({tr_("Skin"), tr_("Name")});
-  listMediaTypes_->header()->moveSection(SkinColumn, MediumColumn);
+  listMediaTypes_->setHeaderLabels({tr_("Name"), tr_("Skin")});
   (new QVBoxLayout(frameMediaTypes_))->addWidget(listMediaTypes_);
   grid->addWidget(frameMediaTypes_, 2, 2, 2, 1);
 

@@ -58,10 +58,10 @@ class frmHTMLExport : public QWidget {
   QPushButton* cbCancel() const { return cbCancel_; }
   QPushButton* cbStart() const { return cbStart_; }
 
-  // Columns of listMediaTypes: the skin is the row's main text, the medium its
-  // first sub-item (shown first).
-  static constexpr int SkinColumn = 0;
-  static constexpr int MediumColumn = 1;
+  // Columns of listMediaTypes in the order they are shown (and read to a
+  // screen reader, which reads the model's order): the medium, then its skin.
+  static constexpr int MediumColumn = 0;
+  static constexpr int SkinColumn = 1;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -13,11 +13,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QHash>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include "core/Translate.h"
@@ -242,6 +244,131 @@ class AccessibleCheckList : public QAccessibleWidget {
  private:
   QListWidget* list() const { return static_cast<QListWidget*>(widget()); }
   mutable QHash<int, QAccessible::Id> entries_;
+};
+
+constexpr char kRowsOpenOnPress[] = "trovalanRowsOpenOnPress";
+
+// The shown columns of a list, in the order they are shown (logical indexes).
+QList<int> shownColumns(const QTreeWidget* list) {
+  QList<int> out;
+  const QHeaderView* header = list->header();
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int logical = header->logicalIndex(visual);
+    if (logical >= 0 && !header->isSectionHidden(logical)) out << logical;
+  }
+  return out;
+}
+
+// One header cell or one cell of a list whose rows open on a click, addressed
+// by its place as shown: row -1 is the header. Press and Toggle on a cell
+// make its row the current one and click it.
+class AccessibleOpeningCell : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  AccessibleOpeningCell(QTreeWidget* list, int row, int shownColumn) : list_(list), row_(row), shown_(shownColumn) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface && row_ >= 0 ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  bool isValid() const override {
+    return list_ && shown_ < shownColumns(list_).size() && row_ < list_->topLevelItemCount();
+  }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+  QAccessible::Role role() const override { return row_ < 0 ? QAccessible::ColumnHeader : QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    s.invisible = !list_->isVisible() || (row_ < 0 && list_->isHeaderHidden());
+    if (row_ < 0) return s;
+    const QTreeWidgetItem* item = list_->topLevelItem(row_);
+    s.selectable = true;
+    s.selected = item->isSelected();
+    s.focusable = true;
+    s.focused = list_->hasFocus() && list_->currentItem() == item;
+    s.disabled = !list_->isEnabled() || !(item->flags() & Qt::ItemIsEnabled);
+    s.offscreen = !list_->viewport()->rect().intersects(list_->visualItemRect(item));
+    return s;
+  }
+  QRect rect() const override {
+    if (!isValid()) return QRect();
+    const QHeaderView* header = list_->header();
+    const int x = header->sectionViewportPosition(column());
+    const int w = header->sectionSize(column());
+    if (row_ < 0) return QRect(header->mapToGlobal(QPoint(x, 0)), QSize(w, header->height()));
+    const QRect r = list_->visualItemRect(list_->topLevelItem(row_));
+    return QRect(list_->viewport()->mapToGlobal(QPoint(x, r.top())), QSize(w, r.height()));
+  }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid() || t != QAccessible::Name) return QString();
+    return row_ < 0 ? list_->headerItem()->text(column()) : list_->topLevelItem(row_)->text(column());
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+  QStringList actionNames() const override {
+    return isValid() && row_ >= 0 ? QStringList{pressAction(), toggleAction()} : QStringList();
+  }
+  void doAction(const QString& name) override {
+    if (!isValid() || row_ < 0 || !list_->isEnabled() || (name != pressAction() && name != toggleAction())) return;
+    QTreeWidgetItem* item = list_->topLevelItem(row_);
+    if (!(item->flags() & Qt::ItemIsEnabled)) return;
+    list_->setCurrentItem(item, column(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit list_->itemClicked(item, column());
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  int column() const { return shownColumns(list_).value(shown_, 0); }
+  QPointer<QTreeWidget> list_;
+  int row_;
+  int shown_;
+};
+
+// A list whose rows open on a click: its header cells, then the cells of its
+// rows, in the order they are shown.
+class AccessibleOpeningList : public QAccessibleWidget {
+ public:
+  explicit AccessibleOpeningList(QTreeWidget* list) : QAccessibleWidget(list, QAccessible::Tree) {}
+  ~AccessibleOpeningList() override {
+    for (QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
+  }
+  int childCount() const override {
+    const int columns = int(shownColumns(list()).size());
+    return columns * (list()->topLevelItemCount() + (list()->isHeaderHidden() ? 0 : 1));
+  }
+  QAccessibleInterface* child(int index) const override {
+    const int columns = int(shownColumns(list()).size());
+    if (index < 0 || columns == 0 || index >= childCount()) return nullptr;
+    const int row = index / columns - (list()->isHeaderHidden() ? 0 : 1);
+    const int shown = index % columns;
+    const quint64 key = (quint64(quint32(row + 1)) << 32) | quint32(shown);
+    auto it = cells_.constFind(key);
+    if (it == cells_.constEnd())
+      it = cells_.insert(key, QAccessible::registerAccessibleInterface(new AccessibleOpeningCell(list(), row, shown)));
+    return QAccessible::accessibleInterface(*it);
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    const int columns = int(shownColumns(list()).size());
+    for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
+      if (QAccessible::accessibleInterface(it.value()) != c) continue;
+      const int row = int(it.key() >> 32) - 1;
+      const int shown = int(it.key() & 0xffffffffu);
+      const int index = (row + (list()->isHeaderHidden() ? 0 : 1)) * columns + shown;
+      return shown < columns && index >= 0 && index < childCount() ? index : -1;
+    }
+    return -1;
+  }
+
+ private:
+  QTreeWidget* list() const { return static_cast<QTreeWidget*>(widget()); }
+  mutable QHash<quint64, QAccessible::Id> cells_;
 };
 
 // The menu item (of a menu bar or a menu) that opens menu and that the user can see; null when none.
@@ -496,6 +623,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
   if (!w) return nullptr;
   // The program's list of entries to tick, also while it has no parent yet.
   if (className == QLatin1String("CheckList")) return new AccessibleCheckList(static_cast<QListWidget*>(w));
+  if (w->property(kRowsOpenOnPress).toBool() && qobject_cast<QTreeWidget*>(w))
+    return new AccessibleOpeningList(static_cast<QTreeWidget*>(w));
   // Asked first with the object's own class: a window of the program's own making.
   if (className == QLatin1String(object->metaObject()->className()) && isPlainWindow(w)) return new AccessibleWindow(w);
   if (className == QLatin1String("QComboBox")) return new AccessibleComboBox(static_cast<QComboBox*>(w));
@@ -508,19 +637,40 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 // Qt reads a list, tree or table by its own accessible name only (a line
 // edit or a combo box also takes its label's text or its frame's title): one
 // without a name takes, as it is first shown, the title of the frame it is
-// drawn in or the text of the label that names it.
+// drawn in or the text of the label that names it. A tree's hidden header
+// takes its name each time the tree is shown.
 class ListNamer : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() != QEvent::Polish) return false;
+    if (e->type() != QEvent::Polish && e->type() != QEvent::Show) return false;
     auto* view = qobject_cast<QAbstractItemView*>(watched);
-    if (!view || !view->accessibleName().isEmpty() || !view->parentWidget()) return false;
-    QString name;
-    if (auto* frame = qobject_cast<QGroupBox*>(view->parentWidget())) name = frame->title();
-    for (QLabel* label : view->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-      if (name.isEmpty() && label->buddy() == view) name = label->text();
-    if (!name.isEmpty()) view->setAccessibleName(withoutMnemonics(name));
+    if (!view) return false;
+    if (e->type() == QEvent::Show) {  // the name may have come (or changed with the language) since
+      nameHiddenHeader(view);
+      return false;
+    }
+    if (view->accessibleName().isEmpty() && view->parentWidget()) {
+      QString name;
+      if (auto* frame = qobject_cast<QGroupBox*>(view->parentWidget())) name = frame->title();
+      for (QLabel* label : view->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (name.isEmpty() && label->buddy() == view) name = label->text();
+      if (!name.isEmpty()) view->setAccessibleName(withoutMnemonics(name));
+    }
+    nameHiddenHeader(view);
     return false;
+  }
+
+ private:
+  // Qt reads the header cells of a tree whose header is hidden too: a column
+  // nobody captioned reads as its number ("1"). It reads with the tree's name.
+  static void nameHiddenHeader(QAbstractItemView* view) {
+    auto* tree = qobject_cast<QTreeView*>(view);
+    QAbstractItemModel* model = tree ? tree->model() : nullptr;
+    if (!model || !tree->isHeaderHidden() || view->accessibleName().isEmpty()) return;
+    for (int column = 0; column < model->columnCount(); ++column)
+      if (model->headerData(column, Qt::Horizontal).toString() == QString::number(column + 1) &&
+          model->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString() != view->accessibleName())
+        model->setHeaderData(column, Qt::Horizontal, view->accessibleName(), Qt::AccessibleTextRole);
   }
 };
 }  // namespace
@@ -531,4 +681,13 @@ void InstallAccessibility() {
   installed = true;
   QAccessible::installFactory(factory);
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(new ListNamer);
+}
+
+void RowsOpenOnPress(QTreeWidget* list) {
+  if (!list) return;
+  list->setProperty(kRowsOpenOnPress, true);
+  // An interface Qt made before (a screen reader already asked) is dropped,
+  // so that the next question gets this one.
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list); made && !dynamic_cast<AccessibleOpeningList*>(made))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }

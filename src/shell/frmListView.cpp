@@ -47,6 +47,9 @@ frmListView::frmListView(QWidget* owner) : QWidget(owner, Qt::Window) {
   list_->setObjectName(QStringLiteral("MultiList"));
   // The list reads with the window's caption (what it lists), which follows it.
   list_->setAccessibleName(windowTitle());
+  // No column until a filler names its columns: an empty window shows (and a
+  // screen reader reads) no header captioned "1".
+  list_->setColumnCount(0);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setMouseTracking(true);
   list_->viewport()->setMouseTracking(true);

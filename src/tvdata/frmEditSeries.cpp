@@ -22,8 +22,10 @@
 
 namespace {
 
-constexpr int kValueColumn = 0;  // the value is the row's main text
-constexpr int kNameColumn = 1;
+// The columns in the order they are shown (and read to a screen reader,
+// which reads the model's order): the name, then its value.
+constexpr int kNameColumn = 0;
+constexpr int kValueColumn = 1;
 
 // Only the value is edited in place, never the column name.
 class ValueOnlyDelegate : public QStyledItemDelegate {
@@ -46,10 +48,16 @@ frmEditSeries::frmEditSeries(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   listSeriesTable_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::SelectedClicked);
   listSeriesTable_->setItemDelegate(new ValueOnlyDelegate(listSeriesTable_));
-  // "Value" first, then "Name", shown in front of it.
   listSeriesTable_->setColumnCount(2);
-  listSeriesTable_->setHeaderLabels({tr_("Value"), tr_("Name")});
-  listSeriesTable_->header()->moveSection(kNameColumn, 0);
+  listSeriesTable_->setHeaderLabels({tr_("Name"), tr_("Value")});
+  // The current cell of a row is its value, however the row was reached, so
+  // that F2 edits it.
+  connect(listSeriesTable_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid() && current.column() != kValueColumn)
+              listSeriesTable_->selectionModel()->setCurrentIndex(current.siblingAtColumn(kValueColumn),
+                                                                  QItemSelectionModel::NoUpdate);
+          });
   listSeriesTable_->header()->setSectionsClickable(false);
   listSeriesTable_->header()->setStretchLastSection(false);
   connect(listSeriesTable_, &QTreeWidget::itemChanged, this, &frmEditSeries::valueEdited);

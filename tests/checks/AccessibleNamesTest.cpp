@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,7 +37,12 @@ TEST(AccessibleNames, EveryKindOfUnnamedControlIsFoundAndANamedOneIsNot) {
     std::function<void(QWidget* window)> add;
   } cases[] = {
       {"list: list", [](QWidget* w) { control<QListWidget>(w, "list"); }},
-      {"tree: tree", [](QWidget* w) { control<QTreeWidget>(w, "tree")->addTopLevelItem(new QTreeWidgetItem({"row"})); }},
+      {"tree: tree", [](QWidget* w) {
+         auto* tree = control<QTreeWidget>(w, "tree");
+         tree->setHeaderHidden(true);
+         tree->setHeaderLabels({"Rows"});
+         tree->addTopLevelItem(new QTreeWidgetItem({"row"}));
+       }},
       {"table: table", [](QWidget* w) { control<QTableWidget>(w, "table"); }},
       {"combo box: combo", [](QWidget* w) { control<QComboBox>(w, "combo"); }},
       {"value box: date", [](QWidget* w) { control<QDateEdit>(w, "date"); }},
@@ -84,6 +90,61 @@ TEST(AccessibleNames, EveryKindOfUnnamedControlIsFoundAndANamedOneIsNot) {
     c.add(&window);
     window.show();
     EXPECT_EQ(UnnamedControls(&window), c.fault[0] ? QStringList{c.fault} : QStringList());
+  }
+}
+
+// A shown column header reads each section as it shows it and in the order it
+// shows them; a section that reads a bare number has no caption, shown or not.
+TEST(AccessibleNames, HeadersThatReadANumberOrOtherwiseThanShownAreFound) {
+  const auto tree = [](QWidget* w, const QStringList& labels) {
+    auto* t = control<QTreeWidget>(w, "tree");
+    t->setAccessibleName("Fields");
+    t->setColumnCount(2);
+    if (!labels.isEmpty()) t->setHeaderLabels(labels);
+    t->addTopLevelItem(new QTreeWidgetItem({"a", "b"}));
+    return t;
+  };
+  struct Case {
+    const char* what;
+    QStringList faults;
+    std::function<void(QWidget* window)> add;
+  } cases[] = {
+      {"no captions", {"header read as a bare number (1, 2): tree"}, [&](QWidget* w) { tree(w, {}); }},
+      {"one caption missing", {"header read as a bare number (2): tree"}, [&](QWidget* w) { tree(w, {"Name"}); }},
+      {"moved section",
+       {"header read as \"Value, Name\" while it shows \"Name, Value\": tree"},
+       [&](QWidget* w) { tree(w, {"Value", "Name"})->header()->moveSection(1, 0); }},
+      {"a hidden section is not read", {}, [&](QWidget* w) {
+         QTreeWidget* t = tree(w, {"Name", "Value", "Sort"});
+         t->setColumnCount(3);
+         t->setColumnHidden(2, true);
+       }},
+      {"captions in the shown order", {}, [&](QWidget* w) { tree(w, {"Name", "Value"}); }},
+      // Qt reads a hidden header too: a column nobody captioned reads with the tree's name.
+      {"hidden header without captions", {}, [&](QWidget* w) { tree(w, {})->setHeaderHidden(true); }},
+      {"hidden header with a number", {"hidden header read as a bare number (2): tree"},
+       [&](QWidget* w) { tree(w, {"2", "Value"})->setHeaderHidden(true); }},
+      {"table without captions", {"header read as a bare number (1, 2): table"}, [](QWidget* w) {
+         auto* t = new QTableWidget(1, 2, w);
+         t->setObjectName("table");
+         t->setAccessibleName("Rows");
+       }},
+      {"table with captions", {}, [](QWidget* w) {
+         auto* t = new QTableWidget(1, 2, w);
+         t->setObjectName("table");
+         t->setAccessibleName("Rows");
+         t->setHorizontalHeaderLabels({"Name", "Value"});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget window;
+    ExemptFromAccessibleNameCheck(&window);
+    window.setAccessibleName("A window");
+    window.resize(300, 200);
+    c.add(&window);
+    window.show();
+    EXPECT_EQ(UnnamedControls(&window), c.faults);
   }
 }
 

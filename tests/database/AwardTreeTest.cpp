@@ -157,6 +157,7 @@ TEST_F(AwardFill, ScrollsToTheNamedCategory) {
     add(QString("Category %1").arg(i, 2, 10, QChar('0')), "Film", i % 2 == 0, "A, B, C");
   tree.resize(300, 120);
   tree.setAccessibleName("Awards");
+  tree.setHeaderHidden(true);  // as the main window's awards tree
   tree.show();
   FillAwardTree("Oscar", "2002", "Category 33", &tree, true);
   QTreeWidgetItem* target = FindAwardNode(&tree, "NCategory 33");

@@ -281,7 +281,7 @@ TEST_F(CastCrewEditorTest, ExistingEntriesOfTheEditedEpisodesSeries) {
 TEST_F(CastCrewEditorTest, SeriesCreditsGetTheirOwnListWhileTheLoansDueAreShown) {
   tvCredit("E2", "Ann", "Cop", 1);
   frmListView* loans = ListViewWindow();
-  loans->MultiList()->setColumnCount(1);
+  loans->MultiList()->setHeaderLabels({"Title"});
   loans->MultiList()->addTopLevelItem(new QTreeWidgetItem(QStringList{"Heat"}));
   loans->Present("Loans due");
   frmEditCastCrew* e = open("E1", true, true);

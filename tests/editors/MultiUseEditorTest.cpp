@@ -11,10 +11,15 @@
 
 #include "editors/MultiUseRecords.h"
 #include "editors/RecordChecks.h"
+#include "support/AccessibleNames.h"
 #include "support/LayoutCheck.h"
 #include "editors/frmEditMultiUse.h"
 
 namespace {
+// The columns of the field list as shown: Name, then Value.
+constexpr int kFieldNameColumn = 0;
+constexpr int kFieldValueColumn = 1;
+
 QStringList texts(QTreeWidget* list, int column = 0) {
   QStringList out;
   for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
@@ -28,7 +33,7 @@ QStringList tags(QTreeWidget* list) {
 }
 QTreeWidgetItem* field(frmEditMultiUse& w, const QString& name) {
   for (int i = 0; i < w.listCurrent()->topLevelItemCount(); ++i)
-    if (w.listCurrent()->topLevelItem(i)->text(1) == name) return w.listCurrent()->topLevelItem(i);
+    if (w.listCurrent()->topLevelItem(i)->text(kFieldNameColumn) == name) return w.listCurrent()->topLevelItem(i);
   return nullptr;
 }
 QString selectedText(QTreeWidget* list) {
@@ -78,7 +83,7 @@ TEST_F(RecordEditorTest, AddNamesTheFirstFreeEntryAndFillsTheTablesOwnFields) {
     w.show();
     QTest::mouseClick(w.cbAdd(), Qt::LeftButton);
     EXPECT_EQ(selectedText(w.listAll()), c.expectName);
-    EXPECT_EQ(w.listCurrent()->topLevelItem(0)->text(0), c.expectName);
+    EXPECT_EQ(w.listCurrent()->topLevelItem(0)->text(kFieldValueColumn), c.expectName);
     EXPECT_EQ(rows(c.check).value(0), c.expectRow);
   }
   EXPECT_TRUE(messages().isEmpty());
@@ -94,7 +99,7 @@ TEST_F(RecordEditorTest, RemoveLowersTheLaterPositionsAndShowsTheNextRecord) {
   EXPECT_EQ(texts(w.listAll()), QStringList({"A", "B", "D", "E"}));
   EXPECT_EQ(tags(w.listAll()), QStringList({"0", "1", "2", "3"}));
   EXPECT_EQ(selectedText(w.listAll()), "D");  // the one that moved up
-  EXPECT_EQ(w.listCurrent()->topLevelItem(0)->text(0), "D");
+  EXPECT_EQ(w.listCurrent()->topLevelItem(0)->text(kFieldValueColumn), "D");
   w.listAll()->setCurrentItem(w.listAll()->topLevelItem(3));
   QTest::mouseClick(w.cbRemove(), Qt::LeftButton);
   EXPECT_EQ(selectedText(w.listAll()), "D");  // the last removed: the new last
@@ -107,7 +112,12 @@ TEST_F(RecordEditorTest, FieldsEditInPlaceExceptTheIDAndARefusedWriteKeepsTheRec
   sql("INSERT INTO SRPInfo (ProfileID, SRPValue, CurrencyID) VALUES ('P', 9.5, 'USD')");
   frmEditMultiUse w("SELECT * FROM Currencies", {}, "", "Edit Currencies", false, nullptr);
   w.show();
-  EXPECT_EQ(w.listCurrent()->header()->visualIndex(1), 0);  // Name shown left of Value
+  // Name shown left of Value, and read in that order by a screen reader.
+  QStringList shown;
+  for (int v = 0; v < w.listCurrent()->header()->count(); ++v)
+    shown << w.listCurrent()->headerItem()->text(w.listCurrent()->header()->logicalIndex(v));
+  EXPECT_EQ(shown, QStringList({"Name", "Value"}));
+  EXPECT_EQ(ColumnHeaderNames(w.listCurrent()), shown);
   typeValue(w, "CurrencyName", "US Dollar");
   EXPECT_EQ(rows("SELECT CurrencyName FROM Currencies WHERE CurrencyID = 'USD'"), QStringList({"US Dollar"}));
   // The first field relists the records and selects the edited one.
@@ -115,7 +125,7 @@ TEST_F(RecordEditorTest, FieldsEditInPlaceExceptTheIDAndARefusedWriteKeepsTheRec
   typeValue(w, "CurrencyID", "GBP");
   EXPECT_EQ(texts(w.listAll()), QStringList({"USD", "GBP"}));
   EXPECT_EQ(selectedText(w.listAll()), "GBP");
-  EXPECT_EQ(field(w, "CurrencyName")->text(0), "Euro");
+  EXPECT_EQ(field(w, "CurrencyName")->text(kFieldValueColumn), "Euro");
   // A key already taken is refused, and a currency a price uses is kept.
   typeValue(w, "CurrencyID", "USD");
   w.listAll()->setCurrentItem(w.listAll()->topLevelItem(0));
@@ -237,7 +247,7 @@ TEST_F(RecordEditorTest, ARefusedValueStaysInEditWithTheTypedTextAndNeverShowsAs
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), c.typed);
     EXPECT_EQ(w.listCurrent()->currentItem(), field(w, c.field));
-    EXPECT_EQ(field(w, c.field)->text(0), c.kept);
+    EXPECT_EQ(field(w, c.field)->text(kFieldValueColumn), c.kept);
     EXPECT_EQ(texts(w.listAll()), QStringList({c.kept}));
     EXPECT_EQ(rows(QString(c.query)).value(0).section(',', 0, 0), c.kept);
     // Esc gives up the typed text: the stored value shows; a second Esc closes.
@@ -245,10 +255,10 @@ TEST_F(RecordEditorTest, ARefusedValueStaysInEditWithTheTypedTextAndNeverShowsAs
     QApplication::processEvents();
     EXPECT_EQ(openEditor(w), nullptr);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(field(w, c.field)->text(0), c.kept);
+    EXPECT_EQ(field(w, c.field)->text(kFieldValueColumn), c.kept);
     // Mended, the value is stored.
     typeValue(w, c.field, "NEW");
-    EXPECT_EQ(field(w, c.field)->text(0), "NEW");
+    EXPECT_EQ(field(w, c.field)->text(kFieldValueColumn), "NEW");
     EXPECT_EQ(rows(QString(c.query)).value(0).section(',', 0, 0), "NEW");
     EXPECT_EQ(messages().size(), 1);
     // The window may go while a refused text is open in its cell: it is dropped.
@@ -275,7 +285,7 @@ TEST_F(RecordEditorTest, AYesNoFieldTakesTrueOrFalseAndRefusesTheRestNamingTheFi
     if (*c.stored) {
       EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
       EXPECT_EQ(rows("SELECT IsActive FROM Users").value(0), c.stored);
-      EXPECT_EQ(field(w, "IsActive")->text(0), QString(c.stored) == "1" ? "True" : "False");
+      EXPECT_EQ(field(w, "IsActive")->text(kFieldValueColumn), QString(c.stored) == "1" ? "True" : "False");
     } else {
       ASSERT_EQ(messages().size(), 1);
       EXPECT_EQ(messages()[0], QString("This field takes True or False: IsActive = \"%1\"").arg(c.typed));
@@ -371,7 +381,7 @@ TEST_F(RecordEditorTest, AValueBeingTypedWhenTheWindowClosesIsStoredOnlyOnYes) {
     QTreeWidgetItem* row = field(w, c.field);
     ASSERT_NE(row, nullptr);
     const QRect cell = w.listCurrent()->visualItemRect(row);
-    const int valueX = w.listCurrent()->header()->sectionViewportPosition(0) + 5;
+    const int valueX = w.listCurrent()->header()->sectionViewportPosition(kFieldValueColumn) + 5;
     QTest::mouseClick(w.listCurrent()->viewport(), Qt::LeftButton, {}, QPoint(valueX, cell.center().y()));
     QLineEdit* editor = openEditor(w);
     ASSERT_NE(editor, nullptr);
@@ -391,7 +401,7 @@ TEST_F(RecordEditorTest, AValueBeingTypedWhenTheWindowClosesIsStoredOnlyOnYes) {
       QLineEdit* again = openEditor(w);
       ASSERT_NE(again, nullptr);
       EXPECT_EQ(again->text(), c.typed);
-      EXPECT_EQ(field(w, c.field)->text(0), c.stored);
+      EXPECT_EQ(field(w, c.field)->text(kFieldValueColumn), c.stored);
       asking.button(MsgResult::No);
       w.close();
       EXPECT_FALSE(w.isVisible());

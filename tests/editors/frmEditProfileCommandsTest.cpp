@@ -610,3 +610,61 @@ TEST_F(RecordEditorTest, AScreenReadersToggleTicksRegionsAndLocksAndTheSaveStore
   EXPECT_EQ(rows("SELECT LockName FROM Locks WHERE ProfileID = 'P' ORDER BY 1"),
             QStringList({"AudioTracks", "Bogus", "Title"}));
 }
+
+// An audio track opens its window however it is reached: a click on the row,
+// Enter on the current row, or a screen reader's Press or Toggle on a cell of
+// the row (read through the list's accessible cells, its header first).
+TEST_F(RecordEditorTest, AnAudioTrackOpensByAClickByEnterAndByAScreenReadersAction) {
+  addFullProfile("P");
+  Editor e("P", false);
+  QTreeWidget* audio = e.ui().listAudio;
+  ASSERT_GE(audio->topLevelItemCount(), 3);
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(audio);
+  ASSERT_NE(list, nullptr);
+  QStringList header;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(list->child(i)->role(), QAccessible::ColumnHeader);
+    header << list->child(i)->text(QAccessible::Name);
+  }
+  EXPECT_EQ(header, QStringList({"Content", "Encoding", "Channels"}));
+  // The cell of the third row's Encoding column ("DTS").
+  const auto cell = [&] { return list->child(3 * 3 + 1); };
+  ASSERT_EQ(cell()->text(QAccessible::Name), "DTS");
+  const auto act = [&](const QString& action) {
+    QAccessibleInterface* c = cell();
+    ASSERT_TRUE(c && c->actionInterface());
+    ASSERT_TRUE(c->actionInterface()->actionNames().contains(action));
+    c->actionInterface()->doAction(action);
+  };
+  const struct {
+    const char* way;
+    std::function<void()> open;
+  } ways[] = {
+      {"click", [&] {
+         QTest::mouseClick(audio->viewport(), Qt::LeftButton, {},
+                           audio->visualItemRect(audio->topLevelItem(2)).center());
+       }},
+      {"Enter", [&] {
+         e.w->activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(e.w));
+         audio->setFocus();
+         audio->setCurrentItem(audio->topLevelItem(2));
+         QTest::keyClick(audio, Qt::Key_Return);
+       }},
+      {"Press", [&] { act(QAccessibleActionInterface::pressAction()); }},
+      {"Toggle", [&] { act(QAccessibleActionInterface::toggleAction()); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    audio->setCurrentItem(audio->topLevelItem(0));
+    QString opened;
+    OnNextModal([&](QWidget* track) {
+      opened = track->objectName() + " " + track->findChild<QComboBox*>("comboCompression")->currentText();
+      track->findChild<QPushButton*>("cbCancel")->click();
+    });
+    way.open();
+    QApplication::processEvents();
+    EXPECT_EQ(opened, "frmEditAudio DTS");
+    EXPECT_EQ(audio->currentItem(), audio->topLevelItem(2));
+  }
+}

@@ -15,8 +15,12 @@
 #include <QTreeWidget>
 
 #include "editors/frmEditProfile.h"
+#include "support/AccessibleNames.h"
 
 namespace {
+// The columns of the field table as shown: Name, then Value.
+constexpr int kTableNameColumn = 0;
+constexpr int kTableValueColumn = 1;
 
 struct ShownEditor {
   std::unique_ptr<frmEditProfile> w;
@@ -34,7 +38,7 @@ struct ShownEditor {
       if (frmEditProfile::FieldOfRow(table()->topLevelItem(i)) == field) return table()->topLevelItem(i);
     return nullptr;
   }
-  QString shown(const QString& field) const { return row(field) ? row(field)->text(0) : "<no row>"; }
+  QString shown(const QString& field) const { return row(field) ? row(field)->text(kTableValueColumn) : "<no row>"; }
   QLineEdit* inPlaceEditor() const {
     for (QLineEdit* e : table()->viewport()->findChildren<QLineEdit*>())
       if (e->isVisible()) return e;
@@ -75,8 +79,10 @@ TEST_F(EditorTest, ProfileShowsEveryFieldNameLeftAndItsLists) {
   ShownEditor e("Key_0123.4", false);
   EXPECT_EQ(e.w->windowTitle(), "Edit Profile");
   ASSERT_EQ(e.table()->topLevelItemCount(), 30);
-  EXPECT_EQ(e.table()->header()->visualIndex(1), 0);  // the name column on the left
-  EXPECT_EQ(e.table()->topLevelItem(0)->text(1), "ProfileID");
+  // The name column on the left, read by a screen reader in the order shown.
+  EXPECT_EQ(e.table()->header()->visualIndex(kTableNameColumn), 0);
+  EXPECT_EQ(ColumnHeaderNames(e.table()), QStringList({"Name", "Value"}));
+  EXPECT_EQ(e.table()->topLevelItem(0)->text(kTableNameColumn), "ProfileID");
   EXPECT_EQ(e.shown("Overview"), "...");
   EXPECT_EQ(e.shown("Released"), "");
   EXPECT_TRUE(e.shown("LastEdited").contains("13:14:15"));
@@ -138,16 +144,16 @@ TEST_F(EditorTest, KeysStampsNamesAndOtherButtonsStartNoEdit) {
     for (const QString& f : fixed) {
       e.select(f);
       QTest::keyClick(e.table(), Qt::Key_F2);
-      QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell(f, 0));
+      QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell(f, kTableValueColumn));
       EXPECT_EQ(e.inPlaceEditor(), nullptr) << f.toStdString();
     }
     // A click on the name column and a right click on the value start nothing either.
     const QString title = episode ? "EpisodeTitle" : "Title";
-    QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell(title, 1));
-    QTest::mouseClick(e.table()->viewport(), Qt::RightButton, {}, e.cell(title, 0));
+    QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell(title, kTableNameColumn));
+    QTest::mouseClick(e.table()->viewport(), Qt::RightButton, {}, e.cell(title, kTableValueColumn));
     EXPECT_EQ(e.inPlaceEditor(), nullptr);
     // A left click on the value does.
-    QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell(title, 0));
+    QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell(title, kTableValueColumn));
     EXPECT_NE(e.inPlaceEditor(), nullptr);
   }
 }
@@ -340,7 +346,7 @@ TEST_F(EditorTest, MultiLineBoxCoversTheTableAndKeepsSaveOffWhileOpen) {
   sql("UPDATE Profiles SET Notes = 'old notes'");
   ShownEditor e("Key_0123.4", false);
   QPlainTextEdit* box = e.ui().textMultiLineEdit;
-  QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell("Notes", 0));
+  QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell("Notes", kTableValueColumn));
   ASSERT_TRUE(box->isVisible());
   EXPECT_EQ(box->geometry().size(), e.table()->size());
   EXPECT_EQ(box->toPlainText(), "old notes");
@@ -351,7 +357,7 @@ TEST_F(EditorTest, MultiLineBoxCoversTheTableAndKeepsSaveOffWhileOpen) {
   EXPECT_TRUE(e.ui().cbOK->isEnabled());
   EXPECT_EQ(e.w->Row().value("Notes").toString(), "old notes");
 
-  QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell("Notes", 0));
+  QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell("Notes", kTableValueColumn));
   box->setPlainText("");
   QTest::mouseClick(e.ui().cbOKMultiLine, Qt::LeftButton);
   EXPECT_FALSE(box->isVisible());
@@ -371,7 +377,7 @@ TEST_F(EditorTest, TranslatedCaptionsNamesAndLocksStillFindTheirFields) {
   EXPECT_EQ(e.ui().cbOK->text(), "Speichern");
   EXPECT_EQ(e.ui().frameAudio->title(), "Ton");
   EXPECT_TRUE(e.ui().cbCopyCast->toolTip().contains("Kopieren &lt;b&gt;intern&lt;/b&gt;"));
-  EXPECT_EQ(e.row("Runtime")->text(1), "Laufzeit");
+  EXPECT_EQ(e.row("Runtime")->text(kTableNameColumn), "Laufzeit");
   EXPECT_EQ(e.checked(e.ui().listLocks), QStringList({"Medientyp", "Tonspuren"}));
   e.typeInPlace("Runtime", "95");
   EXPECT_EQ(e.w->Row().value("Runtime").toLongLong(), 95);
@@ -393,7 +399,7 @@ TEST_F(EditorTest, EscLeavesTheFieldBeingEditedAndClosingAsksAboutUnsavedChanges
   EXPECT_TRUE(e.w->isVisible());
   EXPECT_EQ(e.w->Row().value("Title").toString(), "Heat");
   // Esc in the Notes box leaves the box; the typed text stays in the record.
-  QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell("Notes", 0));
+  QTest::mouseClick(e.table()->viewport(), Qt::LeftButton, {}, e.cell("Notes", kTableValueColumn));
   QPlainTextEdit* notes = e.ui().textMultiLineEdit;
   ASSERT_TRUE(notes->isVisible());
   QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
@@ -423,7 +429,7 @@ TEST_F(EditorTest, EscLeavesTheFieldBeingEditedAndClosingAsksAboutUnsavedChanges
 
   // Yes stores the changes; an unchanged window closes without a question.
   ShownEditor again("Key_0123.4", false);
-  QTest::mouseClick(again.table()->viewport(), Qt::LeftButton, {}, again.cell("Notes", 0));
+  QTest::mouseClick(again.table()->viewport(), Qt::LeftButton, {}, again.cell("Notes", kTableValueColumn));
   QTest::keyClick(again.ui().textMultiLineEdit, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClicks(again.ui().textMultiLineEdit, "!");
   QTest::mouseClick(again.ui().cbOKMultiLine, Qt::LeftButton);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "support/AccessibleNames.h"
 #include "HTMLExportFixture.h"
 #include "htmlexport/frmHTMLExport.h"
 #include "platform/Prompts.h"
@@ -57,6 +58,7 @@ TEST(frmHTMLExport, ShowsTheOptionsAndKeepsOtherWindowsDisabledUntilExit) {
   EXPECT_EQ(w->listMediaTypes()->topLevelItem(0)->text(frmHTMLExport::MediumColumn), "Blu-ray");
   EXPECT_EQ(w->listMediaTypes()->topLevelItem(0)->text(frmHTMLExport::SkinColumn), "<use default>");
   EXPECT_EQ(w->listMediaTypes()->header()->visualIndex(frmHTMLExport::MediumColumn), 0);
+  EXPECT_EQ(ColumnHeaderNames(w->listMediaTypes()), QStringList({"Name", "Skin"}));
 
   QTest::mouseClick(w->cbCancel(), Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, ExitAsksEveryWindowThatHoldsAChange) {
        [](QWidget* w) { typeIntoRow(w->findChild<QTreeWidget*>("treeCats"), 0, "Director", "Regie"); },
        "SELECT instr(InfoValue, 'Regie=Direction') > 0 FROM DbInfo WHERE InfoName = 'CrewMapping'", "0", "1"},
       {"frmEditMultiUse", {"Edit", "Currencies..."}, {},
-       [](QWidget* w) { typeIntoRow(w->findChild<QTreeWidget*>("listCurrent"), 1, "CurrencyName", "Euros"); },
+       [](QWidget* w) { typeIntoRow(w->findChild<QTreeWidget*>("listCurrent"), 0, "CurrencyName", "Euros"); },
        "SELECT CurrencyName FROM Currencies", "Euro", "Euros"},
       {"frmAwardBrowser", {"Edit", "Awards..."}, {},
        [](QWidget* w) { typeIntoRow(w->findChild<QTreeWidget*>(), 0, "Best Picture", "Best Film"); },
@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, ExitAsksEveryWindowThatHoldsAChange) {
                            list->visualItemRect(list->topLevelItem(0)).center());
          ASSERT_EQ(CurrentSeriesID, "Key_S");
        },
-       [](QWidget* w) { typeIntoRow(w->findChild<QTreeWidget*>("listSeriesTable"), 1, "Title", "New Show"); },
+       [](QWidget* w) { typeIntoRow(w->findChild<QTreeWidget*>("listSeriesTable"), 0, "Title", "New Show"); },
        "SELECT Title FROM TVSeries", "Show", "New Show"},
   };
   for (const ExitCase& c : cases) {

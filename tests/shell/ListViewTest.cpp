@@ -126,7 +126,7 @@ TEST(ListView, RowClicksFollowTheTags) {
   listViewActions().showEpisode = [&](const QString& id) { handed << "episode " + id; };
   frmListView w;
   ReportList* list = w.MultiList();
-  list->setHeaderLabels({"1", "2", "3", "4"});
+  list->setHeaderLabels({"Title", "Year", "Info", "Kind"});
   QTreeWidgetItem* movie = addRow(list, {"Alien", "1979", "x", "y"});
   movie->setData(0, NodeTagRole, "P42");
   movie->setData(3, NodeTagRole, "Movie");

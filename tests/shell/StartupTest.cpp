@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/AccessibleNames.h"
 #include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
 #include "platform/Prompts.h"
@@ -190,8 +191,10 @@ TEST(Startup, RealDatabaseRoundTripOfViewSettings) {
     w.menuItem("mUseOriginalTitle")->setChecked(true);
     for (const char* type : {"All", "DVD", "Blu-ray"}) w.ui().tabColList->bar()->addTab(type);
     w.ui().tabColList->bar()->setCurrentIndex(2);
-    // The user drags the cast list's Role column in front of Name.
+    // The user drags the cast list's Role column in front of Name (which a
+    // screen reader still reads in the list's own order).
     w.ui().ListCast->header()->moveSection(1, 0);
+    AllowHeaderReadInModelOrder(w.ui().ListCast);
     w.menuItem("mTVShows")->setChecked(true);
     w.menuItem("mMovies")->setChecked(false);
     w.show();

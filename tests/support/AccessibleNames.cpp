@@ -4,7 +4,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
 namespace {
@@ -37,6 +41,61 @@ QString describeAccessible(QAccessibleInterface* iface) {
   return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
 }
 
+constexpr char kModelOrderAllowed[] = "trovalanHeaderReadInModelOrder";
+
+// The column header of a list, tree or table; null for a view without one.
+QHeaderView* columnHeaderOf(QObject* o) {
+  if (auto* tree = qobject_cast<QTreeView*>(o)) return tree->header();
+  if (auto* table = qobject_cast<QTableView*>(o)) return table->horizontalHeader();
+  return nullptr;
+}
+
+// The names a screen reader reads for the column header cells of a tree or
+// table, in the order it reads them.
+QStringList headerCellNames(QAccessibleInterface* iface, int columns) {
+  QStringList names;
+  // The header cells come first (after the corner of a table with row headers).
+  for (int i = 0; i < iface->childCount() && i <= columns && names.size() < columns; ++i) {
+    QAccessibleInterface* cell = iface->child(i);
+    if (cell && cell->role() == QAccessible::ColumnHeader) names << cell->text(QAccessible::Name);
+  }
+  return names;
+}
+
+// A column header reads each section by a caption: a section that reads a
+// bare number ("1") is the model's stand-in for a caption nobody set (Qt
+// reads the cells of a hidden header too). A shown header reads its sections
+// as it shows them, in the order it shows them.
+void checkHeader(QAccessibleInterface* iface, QStringList& faults) {
+  QHeaderView* header = columnHeaderOf(iface->object());
+  if (!header || !header->model()) return;
+  // Qt reads the header cells of a hidden header too.
+  const bool hidden = header->isHidden();
+  const int columns = header->count();
+  const QStringList read = headerCellNames(iface, columns);
+  if (read.size() != columns) return;  // no header cells to read
+  static const QRegularExpression bareNumber(QStringLiteral("^\\s*\\d+\\s*$"));
+  QStringList readShown, shown;
+  QStringList numbered;
+  for (int logical = 0; logical < columns; ++logical) {
+    if (header->isSectionHidden(logical)) continue;
+    readShown << read[logical];
+    if (bareNumber.match(read[logical]).hasMatch()) numbered << read[logical];
+  }
+  for (int visual = 0; visual < columns; ++visual) {
+    const int logical = header->logicalIndex(visual);
+    if (logical < 0 || header->isSectionHidden(logical)) continue;
+    shown << header->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+  }
+  const QString where = describeAccessible(iface);
+  if (!numbered.isEmpty())
+    faults << QStringLiteral("%1 read as a bare number (%2): %3")
+                  .arg(hidden ? QStringLiteral("hidden header") : QStringLiteral("header"), numbered.join(QStringLiteral(", ")), where);
+  if (!hidden && readShown != shown && !iface->object()->property(kModelOrderAllowed).toBool())
+    faults << QStringLiteral("header read as \"%1\" while it shows \"%2\": %3")
+                  .arg(readShown.join(QStringLiteral(", ")), shown.join(QStringLiteral(", ")), where);
+}
+
 void walk(QAccessibleInterface* iface, QStringList& faults, int depth) {
   if (!iface || !iface->isValid() || depth > 60) return;
   if (iface->state().invisible) return;
@@ -50,6 +109,7 @@ void walk(QAccessibleInterface* iface, QStringList& faults, int depth) {
     if (!name.isEmpty() && name == iface->text(QAccessible::Value).trimmed())
       faults << QStringLiteral("combo box read by its value only: ") + describeAccessible(iface);
   }
+  if (role == QAccessible::Tree || role == QAccessible::Table) checkHeader(iface, faults);
   if (readWhole(role)) return;
   for (int i = 0; i < iface->childCount(); ++i) walk(iface->child(i), faults, depth + 1);
 }
@@ -128,4 +188,15 @@ void InstallAccessibleNameCheck() {
 
 void ExemptFromAccessibleNameCheck(QWidget* window) {
   if (window) window->setProperty(kExempt, true);
+}
+
+QStringList ColumnHeaderNames(QAbstractItemView* view) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+  QHeaderView* header = columnHeaderOf(view);
+  if (!iface || !header) return {};
+  return headerCellNames(iface, header->count());
+}
+
+void AllowHeaderReadInModelOrder(QAbstractItemView* view) {
+  if (view) view->setProperty(kModelOrderAllowed, true);
 }

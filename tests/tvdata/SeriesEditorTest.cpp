@@ -18,9 +18,13 @@
 #include "tvdata/SeriesEditing.h"
 #include "tvdata/frmEditSeries.h"
 #include "SeriesWindowsFixture.h"
+#include "support/AccessibleNames.h"
 #include "support/LayoutCheck.h"
 
 namespace {
+// The columns of the series editor's list as shown: Name, then Value.
+constexpr int kSeriesNameColumn = 0;
+constexpr int kSeriesValueColumn = 1;
 
 TEST(NewSeriesId, ComesFromTheOriginalTitle) {
   const std::pair<const char*, const char*> cases[] = {
@@ -41,14 +45,14 @@ struct EditorTest : SeriesWindowsTest {
   static QTreeWidgetItem* rowOf(frmEditSeries* e, const QString& shownName) {
     QTreeWidget* list = e->listSeriesTable();
     for (int i = 0; i < list->topLevelItemCount(); ++i)
-      if (list->topLevelItem(i)->text(1) == shownName) return list->topLevelItem(i);
+      if (list->topLevelItem(i)->text(kSeriesNameColumn) == shownName) return list->topLevelItem(i);
     return nullptr;
   }
   // Types a value into the row as the in-place editor hands it over.
   static void type(frmEditSeries* e, const QString& shownName, const QString& value) {
     QTreeWidgetItem* row = rowOf(e, shownName);
     ASSERT_NE(row, nullptr) << shownName.toStdString();
-    row->setText(0, value);
+    row->setText(kSeriesValueColumn, value);
   }
   QStringList locks(const QString& id) {
     QStringList out;
@@ -106,8 +110,8 @@ TEST_F(EditorTest, AddSeriesSavesTheNewSeriesAndTheMainWindowShowsIt) {
   // The shown columns share the list's width: the names are readable.
   QApplication::processEvents();
   const int shownWidth = editor->listSeriesTable()->viewport()->width();
-  EXPECT_GE(editor->listSeriesTable()->columnWidth(1), shownWidth / 4);  // "Name"
-  EXPECT_GE(editor->listSeriesTable()->columnWidth(0), shownWidth / 2);  // "Value"
+  EXPECT_GE(editor->listSeriesTable()->columnWidth(kSeriesNameColumn), shownWidth / 4);  // "Name"
+  EXPECT_GE(editor->listSeriesTable()->columnWidth(kSeriesValueColumn), shownWidth / 2);  // "Value"
   EXPECT_TRUE(CurrentSeriesID.isEmpty());
   // The ID row is never edited, also not on a new series.
   EXPECT_FALSE(rowOf(editor, "SeriesID")->flags() & Qt::ItemIsEditable);
@@ -220,12 +224,13 @@ TEST_F(EditorTest, EditsReachTheirColumnThroughTranslatedNamesAndRefusedValuesKe
   EXPECT_FALSE(rowOf(editor, "Kennung")->flags() & Qt::ItemIsEditable);
   EXPECT_TRUE(rowOf(editor, "Titel")->flags() & Qt::ItemIsEditable);
   // The name stands in front of the value.
-  EXPECT_EQ(editor->listSeriesTable()->header()->visualIndex(1), 0);
+  EXPECT_EQ(editor->listSeriesTable()->header()->visualIndex(kSeriesNameColumn), 0);
+  EXPECT_EQ(ColumnHeaderNames(editor->listSeriesTable()), QStringList({"Name", "Value"}));
   type(editor, "Titel", "Neu");
   EXPECT_EQ(editor->row().text("Title"), "Neu");
   EXPECT_EQ(editor->row().text("SortTitle"), "Show");
   type(editor, "Titel", QString(256, 'x'));
-  EXPECT_EQ(rowOf(editor, "Titel")->text(0), "Neu");
+  EXPECT_EQ(rowOf(editor, "Titel")->text(kSeriesValueColumn), "Neu");
   EXPECT_EQ(editor->row().text("Title"), "Neu");
   type(editor, "Sortiertitel", QString(255, 'y'));
   EXPECT_EQ(editor->row().text("SortTitle"), QString(255, 'y'));
