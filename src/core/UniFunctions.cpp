@@ -15,13 +15,6 @@ const char16_t kWin1252High[32] = {
 
 bool isCont(uchar b) { return (b & 0xC0) == 0x80; }
 
-bool readAll(const QString& path, QByteArray& out) {
-  QFile f;
-  if (!OpenRegularFile(f, path)) return false;
-  out = f.readAll();
-  return f.error() == QFileDevice::NoError;
-}
-
 }  // namespace
 
 bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error) {
@@ -91,8 +84,9 @@ QString AnsiBytesToString(const QByteArray& bytes) {
 
 bool TryReadTextFile(const QString& path, QString& text) {
   text = QString();
-  QByteArray bytes;
-  if (!readAll(path, bytes)) return !QFile::exists(path);
+  std::optional<QByteArray> read = ReadRegularFile(path);
+  if (!read) return !QFile::exists(path);
+  QByteArray& bytes = *read;
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
   if (!bytes.isEmpty()) text = AnsiBytesToString(bytes);
   return true;
@@ -175,9 +169,9 @@ bool WriteUTF8File(const QString& text, const QString& file) {
 }
 
 QString ReadUTF8File(const QString& file) {
-  QByteArray bytes;
-  if (!readAll(file, bytes) || bytes.isEmpty()) return QString();
-  QString text = UTF8ToString(bytes);
+  const std::optional<QByteArray> bytes = ReadRegularFile(file);
+  if (!bytes || bytes->isEmpty()) return QString();
+  QString text = UTF8ToString(*bytes);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   return text;
 }
@@ -195,8 +189,9 @@ int GetFileEncoding(const QString& file) {
 }
 
 QString ReadUTF16File(const QString& file) {
-  QByteArray bytes;
-  if (!readAll(file, bytes) || bytes.isEmpty()) return QString();
+  std::optional<QByteArray> read = ReadRegularFile(file);
+  if (!read || read->isEmpty()) return QString();
+  QByteArray& bytes = *read;
   if (bytes.startsWith("\xFF\xFE")) bytes.remove(0, 2);
   QString text(bytes.size() / 2, Qt::Uninitialized);
   const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
@@ -221,10 +216,10 @@ QString clsUnicodeText::ReadUnicode(const QString& file) {
   fileName_ = file;
   hasDocument_ = true;
   text_.clear();
-  QByteArray bytes;
-  if (!readAll(file, bytes)) return text_;
+  const std::optional<QByteArray> bytes = ReadRegularFile(file);
+  if (!bytes) return text_;
   XmlInput r;
-  r.openBytes(bytes);
+  r.openBytes(*bytes);
   while (!r.atEnd()) {
     if (r.readNext() == QXmlStreamReader::StartElement) {
       text_ = r.readElementText(true);

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "core/Files.h"
+#include "core/UniFunctions.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ constexpr qsizetype kSourceChars = 300;     // the most of a line an error shows
 
 const QString kMisplacedDtd =
     QStringLiteral("A document type declaration may only stand once, before the root element.");
-
-// windows-1252 for 0x80..0x9F; the five unassigned bytes keep their C1 code.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // The line of text around index pos (without its line break), at most
 // kSourceChars characters from its start.
@@ -133,7 +128,7 @@ QString XmlTextSource::decode(const QByteArray& bytes) {
   char16_t* d = reinterpret_cast<char16_t*>(out.data());
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    d[i] = (c >= 0x80 && c <= 0x9F) ? kCp1252High[c - 0x80] : char16_t(c);
+    d[i] = (c >= 0x80 && c <= 0x9F) ? Windows1252Char(c).unicode() : char16_t(c);
     if (c >= 0x80 && badAt_ < 0 && strict_ != Strict::None &&
         (strict_ == Strict::Ascii || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D))
       badAt_ = i;
