@@ -223,6 +223,12 @@ QTreeWidgetItem* frmEditMultiUse::listAllItemOf(int position) const {
   return nullptr;
 }
 
+QTreeWidgetItem* frmEditMultiUse::fieldRow(int field) const {
+  for (int i = 0; i < listCurrent_->topLevelItemCount(); ++i)
+    if (listCurrent_->topLevelItem(i)->data(kName, kPositionRole).toInt() == field) return listCurrent_->topLevelItem(i);
+  return nullptr;
+}
+
 void frmEditMultiUse::GotoRecord(int position) {
   if (position < 0 || position >= records_.count()) return;
   current_ = position;
@@ -317,14 +323,11 @@ void frmEditMultiUse::takeEdit(QTreeWidgetItem* row, const QString& typed) {
           prompts().message(message, MsgButtons::OK, MsgIcon::Exclamation, tr_("Error updating"), std::nullopt,
                             this);
           if (finished_ || current_ != record || !listAll_->isEnabled()) return;
-          for (int i = 0; i < listCurrent_->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* again = listCurrent_->topLevelItem(i);
-            if (again->data(kName, kPositionRole).toInt() != field) continue;
+          if (QTreeWidgetItem* again = fieldRow(field)) {
             listCurrent_->setCurrentItem(again);
             retyping_ = typed;
             EditField(again);
             retyping_.reset();
-            return;
           }
         },
         Qt::QueuedConnection);
@@ -521,9 +524,7 @@ bool frmEditMultiUse::hasPendingEdit() const {
   if (multiLineField_ >= 0 && current_ >= 0 &&
       textMultiLine_->toPlainText() != records_.text(current_, multiLineField_))
     return true;
-  for (const QLineEdit* e : listCurrent_->viewport()->findChildren<QLineEdit*>())
-    if (e->isVisible() && e->isModified()) return true;
-  return false;
+  return TypedCellEdit(listCurrent_) != nullptr;
 }
 
 void frmEditMultiUse::done(int result) {
@@ -537,21 +538,15 @@ void frmEditMultiUse::done(int result) {
     QString typed;
     int field = -1;
     if (!multiLine) {
-      for (const QLineEdit* e : listCurrent_->viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible() && e->isModified()) typed = e->text();
+      if (const QLineEdit* cell = TypedCellEdit(listCurrent_)) typed = cell->text();
       if (const QTreeWidgetItem* row = listCurrent_->currentItem()) field = row->data(kName, kPositionRole).toInt();
       EndOpenEdit(listCurrent_, false);
     }
-    const auto rowOf = [this](int f) -> QTreeWidgetItem* {
-      for (int i = 0; i < listCurrent_->topLevelItemCount(); ++i)
-        if (listCurrent_->topLevelItem(i)->data(kName, kPositionRole).toInt() == f) return listCurrent_->topLevelItem(i);
-      return nullptr;
-    };
     switch (AskToSaveChanges(this)) {
       case MsgResult::Yes:
         editRefused_ = false;
         if (multiLine) closeMultiLine(true);
-        else if (QTreeWidgetItem* row = rowOf(field)) takeEdit(row, typed);
+        else if (QTreeWidgetItem* row = fieldRow(field)) takeEdit(row, typed);
         // A refused value stays in its edit, with the window.
         if (editRefused_ || multiLineField_ >= 0) return;
         break;
@@ -560,7 +555,7 @@ void frmEditMultiUse::done(int result) {
         break;
       default:
         // Cancel: the value is typed on where it was.
-        if (QTreeWidgetItem* row = multiLine ? nullptr : rowOf(field)) {
+        if (QTreeWidgetItem* row = multiLine ? nullptr : fieldRow(field)) {
           retyping_ = typed;
           EditField(row);
           retyping_.reset();

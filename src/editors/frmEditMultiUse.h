@@ -62,6 +62,8 @@ class frmEditMultiUse : public QDialog {
   void takeEdit(QTreeWidgetItem* row, const QString& typed);
   friend class MultiUseValueDelegate;
   QTreeWidgetItem* listAllItemOf(int position) const;
+  // The row of listCurrent that shows the field, or nullptr.
+  QTreeWidgetItem* fieldRow(int field) const;
   // A value typed in a cell or the multi-line box that is not stored yet.
   bool hasPendingEdit() const;
   // Reports a refused write and says whether one happened.

@@ -325,9 +325,7 @@ bool frmEditProfile::HasUnsavedChanges() const {
   if (!multiLineField_.isEmpty() && c_.textMultiLineEdit->toPlainText() != row_.value(multiLineField_).toString())
     return true;
   if (!comboField_.isEmpty()) return true;
-  for (const QLineEdit* e : c_.listProfileTable->viewport()->findChildren<QLineEdit*>())
-    if (e->isVisible() && e->isModified()) return true;
-  return false;
+  return TypedCellEdit(c_.listProfileTable) != nullptr;
 }
 
 void frmEditProfile::AddCover(int kind) {

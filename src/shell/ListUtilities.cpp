@@ -207,6 +207,13 @@ bool EndOpenEdit(QAbstractItemView* view, bool keep) {
   return committed;
 }
 
+const QLineEdit* TypedCellEdit(const QAbstractItemView* view) {
+  if (!view) return nullptr;
+  for (const QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible() && e->isModified()) return e;
+  return nullptr;
+}
+
 void SetComboTextFromStart(QComboBox* combo, const QString& text) {
   if (!combo) return;
   combo->setEditText(text);

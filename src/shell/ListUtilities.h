@@ -5,6 +5,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QTreeWidget;
 class QWidget;
@@ -59,3 +60,6 @@ void WaitForActiveFormClose();
 // cell does (its text goes to the item, and so to the view's handlers), else
 // as Esc does. true when one was open.
 bool EndOpenEdit(QAbstractItemView* view, bool keep);
+// The line edit open in a cell of view with text the user typed (not yet
+// handed to the item), or nullptr.
+const QLineEdit* TypedCellEdit(const QAbstractItemView* view);

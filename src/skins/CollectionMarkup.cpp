@@ -819,7 +819,7 @@ MarkupKind markupClassify(const GumboNode* node, QString& name) {
   if (el.tag_namespace != GUMBO_NAMESPACE_HTML) return MarkupKind::Drop;
   if (node->parse_flags & GUMBO_INSERTION_FROM_ISINDEX) return MarkupKind::Drop;
   name = el.tag == GUMBO_TAG_UNKNOWN ? QString() : QString::fromLatin1(gumbo_normalized_tagname(el.tag));
-  if (markupRawKind(name.toLatin1()) != MarkupRaw::None && markupRawKind(name.toLatin1()) != MarkupRaw::Frame)
+  if (const MarkupRaw raw = markupRawKind(name.toLatin1()); raw != MarkupRaw::None && raw != MarkupRaw::Frame)
     return MarkupKind::Drop;
   return markupWrittenElements().contains(name) ? MarkupKind::Keep : MarkupKind::Unwrap;
 }
