@@ -85,6 +85,12 @@ bool wizardNameTaken(const QString& path) {
   return info.exists() || info.isSymLink();
 }
 
+// Whether copy is a plain file of its own (no link, not target itself) that
+// holds target's bytes.
+bool isPlainCopyOf(const QString& copy, const QString& target) {
+  return IsPlainFile(copy) && !SameFile(target, copy) && SameFileBytes(target, copy);
+}
+
 // The additional copy of target: a file of its name there is replaced
 // without a question only when it is the copy of what target held before
 // (wasTargetsCopy); another one only when the user says so.
@@ -94,7 +100,7 @@ void copyToAdditionalFolder(const QString& target, const QString& extraFolder, b
     // Only a plain file of the folder is a copy already; a link there (to the
     // headshot, to the source picture) is asked about and then replaced by
     // the copy, never written through.
-    if (IsPlainFile(extra) && !SameFile(target, extra) && SameFileBytes(target, extra)) return;
+    if (isPlainCopyOf(extra, target)) return;
     if (prompts().message(Translate(QStringLiteral("This file exists already and holds another picture:")) +
                               QLatin1Char(' ') + extra + QStringLiteral("\r\n") + Translate(QStringLiteral("Replace it?")),
                           MsgButtons::YesNo, MsgIcon::Question, Translate(QStringLiteral("also copy to...")),
@@ -119,8 +125,7 @@ void CopyIntoHeadshots(const WizardFolders& folders, const QString& sourceFile, 
   if (!extraFolder.isEmpty() && IsRefusedAdditionalFolder(extraFolder, folders.source))
     throw FileError(AdditionalFolderRefusedText());
   const QString extra = extraFolder.isEmpty() ? QString() : extraFolder + QFileInfo(target).fileName();
-  const bool wasTargetsCopy = !extra.isEmpty() && IsPlainFile(extra) && QFileInfo(target).isFile() &&
-                              !SameFile(target, extra) && SameFileBytes(target, extra);
+  const bool wasTargetsCopy = !extra.isEmpty() && QFileInfo(target).isFile() && isPlainCopyOf(extra, target);
   CopyFileChecked(source, target);
   if (!extraFolder.isEmpty()) copyToAdditionalFolder(target, extraFolder, wasTargetsCopy, owner);
 }

@@ -259,12 +259,15 @@ QStringList StaleSiteFiles(const QString& exportFolder, const QStringList& earli
   return stale;
 }
 
-QStringList StaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep) {
+QStringList StaleCrosslinkFiles(const QString& exportFolder, const QSet<QString>& keep) {
   QStringList stale;
-  const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QFileInfo& file : files)
-    if (file.fileName().endsWith(QLatin1String(".js"), Qt::CaseSensitive) && !keep.contains(file.fileName()))
-      stale << file.filePath();
+  const QStringList names = QDir(exportFolder + QStringLiteral("crosslink/"))
+                                .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& name : names) {
+    if (!name.endsWith(QLatin1String(".js"), Qt::CaseSensitive) || keep.contains(name)) continue;
+    const QString file = QStringLiteral("crosslink/") + name;
+    if (IsPlainFileInside(exportFolder, file)) stale << file;
+  }
   return stale;
 }
 

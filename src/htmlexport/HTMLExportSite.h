@@ -109,11 +109,12 @@ std::optional<QStringList> ReadSiteFileList(const QString& exportFolder);
 // the files to remove.
 QStringList StaleSiteFiles(const QString& exportFolder, const QStringList& earlier, const QSet<QString>& ofRun);
 
-// The files directly in folder whose name ends in ".js" (exactly, lower
-// case) and is not among keep: the data files of an earlier export that this
-// one does not write, in a site without the list of written files. Every other
+// The plain files (not links) directly in the site's "crosslink" folder
+// whose name ends in ".js" (exactly, lower case) and is not among keep, as
+// paths below exportFolder: the data files of an earlier export that this one
+// does not write, in a site without the list of written files. Every other
 // file and every subfolder stays.
-QStringList StaleCrosslinkFiles(const QString& folder, const QSet<QString>& keep = {});
+QStringList StaleCrosslinkFiles(const QString& exportFolder, const QSet<QString>& keep = {});
 // Deletes files of the site (paths below exportFolder) that are plain files
 // of it (RemoveFileInside: nothing through a link); returns the ones (full
 // paths) that were not deleted (a file already gone counts as deleted).

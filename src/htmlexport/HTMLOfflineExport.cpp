@@ -373,10 +373,8 @@ class OfflineSiteExport {
     if (earlierFiles_) return;
     QSet<QString> keep;
     for (const CrosslinkFile& file : files) keep.insert(file.name);
-    QStringList stale;
     // Only plain files of the site go: nothing through a link.
-    for (const QString& path : StaleCrosslinkFiles(crosslinkFolder(), keep))
-      if (IsPlainFileInside(folder_, path.mid(folder_.size()))) stale << path.mid(folder_.size());
+    const QStringList stale = StaleCrosslinkFiles(folder_, keep);
     if (stale.isEmpty()) return;
     progress().AddInfo(tr_("Delete old Crosslink Files"));
     const QStringList kept = RemoveSiteFiles(folder_, stale);
@@ -480,8 +478,7 @@ class OfflineSiteExport {
     if (!earlierFiles_) {
       QSet<QString> keep;
       for (const QString& file : crosslinkFiles_) keep.insert(file.mid(QStringLiteral("crosslink/").size()));
-      for (const QString& path : StaleCrosslinkFiles(crosslinkFolder(), keep))
-        if (IsPlainFileInside(folder_, path.mid(folder_.size()))) files << path.mid(folder_.size());
+      files += StaleCrosslinkFiles(folder_, keep);
     }
     WriteSiteFile(folder_ + kSiteFileList, SiteFileListBytes(files), files_);
   }
