@@ -193,9 +193,7 @@ bool frmEditSeries::changed() const {
   if (row_.columns.size() != loaded_.columns.size()) return true;
   for (size_t i = 0; i < row_.columns.size(); ++i)
     if (row_.columns[i].value != loaded_.columns[i].value) return true;
-  for (const QLineEdit* e : listSeriesTable_->viewport()->findChildren<QLineEdit*>())
-    if (e->isVisible() && e->isModified()) return true;
-  return false;
+  return TypedCellEdit(listSeriesTable_) != nullptr;
 }
 
 void frmEditSeries::closeEvent(QCloseEvent* e) {
