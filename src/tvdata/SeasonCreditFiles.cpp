@@ -27,29 +27,32 @@ void showSeason(int written, int total) {
   progress().Pump();
 }
 
-// The series' folder below base: its ID without "Key_", cleaned; refused
+// The series' folder below base: its ID without "Key_", cleaned; nullopt
 // when that leaves no name of a folder inside base.
-QString seriesFolder(const QString& base, const QString& seriesId) {
+std::optional<QString> seriesFolderOf(const QString& base, const QString& seriesId) {
   const std::optional<QString> name = CleanFileNameChecked(QString(seriesId).remove(QStringLiteral("Key_")));
-  if (!name)
-    throw std::runtime_error(
-        QStringLiteral("The series \"%1\" gives no usable folder name.").arg(seriesId).toStdString());
+  if (!name) return std::nullopt;
   return base + *name;
 }
 
-void writeSeasonFile(const QString& folder, const QString& seriesId, const QString& season, bool isCast,
+void writeSeasonFile(const QString& path, const QString& seriesId, const QString& season, bool isCast,
                      bool separated, bool keepCreditedNames) {
-  QString reason;
-  const std::optional<QString> path = SeasonCreditsFilePath(folder, season, isCast, &reason);
-  if (!path) throw std::runtime_error(reason.toStdString());
   XmlDocument doc;
   doc.root = GetSeasonCreditsXML(seriesId, season, true, isCast, separated, keepCreditedNames);
   // A folder the program fills: a link of the file's name is replaced, not
   // written through.
-  if (QString why; !ReplaceFileBytes(*path, XMLSerialize(doc).toUtf8(), LinkAtTarget::Replace, true, &why))
-    throw std::runtime_error(WriteFailureText(*path, Translate(QStringLiteral("The file could not be written:")) +
-                                                         u' ' + *path + QStringLiteral("\r\n") + why)
+  if (QString why; !ReplaceFileBytes(path, XMLSerialize(doc).toUtf8(), LinkAtTarget::Replace, true, &why))
+    throw std::runtime_error(WriteFailureText(path, Translate(QStringLiteral("The file could not be written:")) +
+                                                        u' ' + path + QStringLiteral("\r\n") + why)
                                  .toStdString());
+}
+
+// A season or series left out: a line in the progress window and the trace.
+void tellSkipped(QStringList& skipped, const QString& why) {
+  const QString line = Translate(QStringLiteral("Skipped:")) + u' ' + why;
+  skipped << line;
+  progress().AddInfo(line, QString());
+  TraceLog(kOperation + QStringLiteral(": ") + line, TraceLevel::Error);
 }
 }  // namespace
 
@@ -76,15 +79,37 @@ bool ExportTVasProfiler3Data(const QString& folder, bool separated) {
     const bool keepCreditedNames = prompts().ctrlHeld();
     Recordset seasons =
         db.openRecordset(QStringLiteral("SELECT SeriesID, Season FROM Episodes GROUP BY SeriesID, Season"));
-    int written = 0;
+    int done = 0;
+    QStringList skipped;
+    QString unusableSeries;  // the series last told as giving no folder name
     for (; !seasons.eof(); seasons.moveNext()) {
       const QString seriesId = seasons.text(QStringLiteral("SeriesID"));
       const QString season = seasons.text(QStringLiteral("Season"));
-      const QString target = CreateFolderPath(seriesFolder(base, seriesId));
-      writeSeasonFile(target, seriesId, season, true, separated, keepCreditedNames);
-      writeSeasonFile(target, seriesId, season, false, separated, keepCreditedNames);
-      showSeason(++written, total);
+      // A season or a series that gives no file name is left out, and said
+      // so; every other one is written.
+      const std::optional<QString> folderPath = seriesFolderOf(base, seriesId);
+      QString why;
+      std::optional<QString> cast, crew;
+      if (!folderPath) {
+        if (seriesId != unusableSeries)
+          tellSkipped(skipped, QStringLiteral("The series \"%1\" gives no usable folder name.").arg(seriesId));
+        unusableSeries = seriesId;
+      } else if (!(cast = SeasonCreditsFilePath(*folderPath, season, true, &why)) ||
+                 !(crew = SeasonCreditsFilePath(*folderPath, season, false, &why))) {
+        tellSkipped(skipped, why + QStringLiteral(" (") + seriesId + u')');
+      } else {
+        CreateFolderPath(*folderPath);
+        writeSeasonFile(*cast, seriesId, season, true, separated, keepCreditedNames);
+        writeSeasonFile(*crew, seriesId, season, false, separated, keepCreditedNames);
+      }
+      showSeason(++done, total);
       if (ProgressAborted) return false;
+    }
+    if (!skipped.isEmpty()) {
+      prompts().message(skipped.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +
+                            Translate(QStringLiteral("Every other season was written.")),
+                        MsgButtons::OK, MsgIcon::Exclamation, kOperation);
+      return false;
     }
     return true;
   } catch (const DbError& e) {

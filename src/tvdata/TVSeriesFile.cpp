@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSaveFile>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +20,7 @@
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
 #include "database/RecordOps.h"
+#include "database/Schema.h"
 #include "database/TitleRules.h"
 #include "exchange/ExchangeSupport.h"
 #include "export/ExportRun.h"
@@ -350,11 +351,26 @@ class SeriesImport {
   struct FileEpisode {
     QString season, number;
     QString carried;  // the file's own ID of the episode, as the writer puts it there
+    const XmlNode* node;
   };
-  // A stored episode of the series.
+  // A stored episode of the series; order: its place in the order stored.
   struct StoredRow {
     QString id, season, number;
+    qsizetype order = 0;
   };
+
+  // The title the episode element gives in the user's language; nullopt
+  // when it gives none (the stored one stays).
+  std::optional<QString> episodeTitleOf(const XmlNode& ep) const {
+    if (ChildElement(&ep, QStringLiteral("LocalTitle"))) return localValue(&ep, QStringLiteral("LocalTitle"));
+    if (ChildElement(&ep, QStringLiteral("Title"))) {
+      if (languageMatches_) return childValue(&ep, QStringLiteral("Title"));
+      return std::nullopt;
+    }
+    if (LocalLanguage == QLatin1String("en-US"))
+      return childValue(&ep, QStringLiteral("OriginalTitle")).value_or(QString());
+    return std::nullopt;
+  }
 
   void episode(const XmlNode& ep, size_t index) {
     const FileEpisode& file = files_[index];
@@ -362,16 +378,8 @@ class SeriesImport {
     const QString& season = file.season;
     const std::optional<QString> stored = storedEpisode(index);
     const QString id = stored ? *stored : newEpisodeID(file.carried, season, number);
-    claimed_.insert(id);
     const std::optional<QString> original = childValue(&ep, QStringLiteral("OriginalTitle"));
-    std::optional<QString> title;
-    if (ChildElement(&ep, QStringLiteral("LocalTitle"))) {
-      title = localValue(&ep, QStringLiteral("LocalTitle"));
-    } else if (ChildElement(&ep, QStringLiteral("Title"))) {
-      if (languageMatches_) title = childValue(&ep, QStringLiteral("Title"));
-    } else if (LocalLanguage == QLatin1String("en-US")) {
-      title = original.value_or(QString());
-    }
+    const std::optional<QString> title = episodeTitleOf(ep);
     const XmlNode* details = localised_ ? &required(&ep, QStringLiteral("ActorInformation")) : &ep;
     auto detail = [&](const char* name) { return childValue(details, QLatin1String(name)); };
     auto number_ = [&](const char* name, const char* what) -> std::optional<QVariant> {
@@ -474,37 +482,48 @@ class SeriesImport {
 
   // Reads what the matching needs before any episode is written: every
   // episode of the element with its season, number and ID, and the series'
-  // stored episodes, once, so that a long series is not searched for each of
-  // them. Throws MissingElement as the import would at that episode.
+  // stored episodes in the order they were stored, once, so that a long
+  // series is not searched for each of them. Throws MissingElement as the
+  // import would at that episode.
   void scanEpisodes(const XmlNode& seasons) {
     for (const XmlNode* season : seasons.childElements(QStringLiteral("Season"))) {
       const QString seasonName = childValue(season, QStringLiteral("SeasonName")).value_or(QString());
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
-      for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode")))
+      for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) {
         files_.push_back({childValue(ep, QStringLiteral("Season")).value_or(seasonName),
                           required(ep, QStringLiteral("EpisodeNumber")).textContent(),
-                          childValue(ep, QStringLiteral("EpisodeID")).value_or(QString())});
+                          childValue(ep, QStringLiteral("EpisodeID")).value_or(QString()), ep});
+        if (!files_.back().carried.isEmpty()) carried_.insert(storedIdKey(files_.back().carried));
+      }
     }
+    qsizetype order = 0;
     for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT EpisodeID, Season, EpisodeNo FROM Episodes WHERE "
-                                                         "SeriesID = ? ORDER BY EpisodeID"),
+                                                         "SeriesID = ? ORDER BY rowid"),
                                           {key_});
          !rs.eof(); rs.moveNext()) {
       StoredRow row{rs.text(QStringLiteral("EpisodeID")), rs.text(QStringLiteral("Season")),
-                    rs.text(QStringLiteral("EpisodeNo"))};
-      numbered_[{row.season.toCaseFolded(), row.number.toCaseFolded()}].ids << row.id;
+                    rs.text(QStringLiteral("EpisodeNo")), order++};
+      numbered_[numberKey(row.season, row.number)] << row.id;
       const QString key = storedIdKey(row.id);
       stored_.insert(key, std::move(row));
     }
     reserveNamedEpisodes();
+    matchByNumber();
   }
 
-  // The key under which the database tells episode IDs apart (letters of
-  // the ASCII range in either case are alike).
+  // Season and number as the matching compares them.
+  using NumberKey = std::pair<QString, QString>;
+  static NumberKey numberKey(const QString& season, const QString& number) {
+    return {season.toCaseFolded(), number.toCaseFolded()};
+  }
+  QString joinedID(const FileEpisode& file) const { return key_ + file.season + file.number; }
+
+  // The key under which the database tells episode IDs apart: every letter
+  // folded as its collation folds it ("É" = "é").
   static QString storedIdKey(const QString& id) {
-    QString key = id;
-    for (QChar& c : key)
-      if (c.unicode() < 0x80) c = c.toLower();
-    return key;
+    QList<uint> units = id.toUcs4();
+    for (uint& u : units) u = QChar::toCaseFolded(char32_t(u));
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(units.constData()), units.size());
   }
 
   // Whether a stored episode can be the file's episode that names it by ID:
@@ -519,58 +538,200 @@ class SeriesImport {
     return (row.season + row.number).toCaseFolded() != (file.season + file.number).toCaseFolded();
   }
 
-  // The stored episode each episode of the file names by its ID: the one
-  // under the ID it carries (the joined ID when it carries none); then, for
-  // an episode whose carried ID names none of them, the one under its joined
-  // ID. Each stored episode is named by one episode of the file, the first
-  // in file order.
+  // The stored episode each episode of the file names by its ID: first the
+  // IDs the file carries; then, for an episode without one, its joined ID;
+  // then, for an episode whose carried ID names none of them, its joined ID.
+  // Each stored episode is named by one episode of the file, within each
+  // step the first in file order. Episodes without an ID that share a season
+  // and number share their joined ID as well: the one stored under it is
+  // kept for them, and matchByNumber tells which of them it is.
   void reserveNamedEpisodes() {
     named_.assign(files_.size(), QString());
-    auto reserve = [this](size_t i, const QString& id) {
+    auto reserve = [this](size_t i, const QString& id) -> const StoredRow* {
       const auto row = stored_.constFind(storedIdKey(id));
-      if (row == stored_.cend() || reserved_.contains(row.key()) || !nameable(*row, files_[i])) return;
+      if (row == stored_.cend() || reserved_.contains(row.key()) || !nameable(*row, files_[i])) return nullptr;
       reserved_.insert(row.key());
-      named_[i] = row->id;
+      return &*row;
     };
+    QHash<NumberKey, int> withoutId;
+    for (const FileEpisode& f : files_)
+      if (f.carried.isEmpty()) ++withoutId[numberKey(f.season, f.number)];
     for (size_t i = 0; i < files_.size(); ++i)
-      reserve(i, files_[i].carried.isEmpty() ? key_ + files_[i].season + files_[i].number : files_[i].carried);
+      if (!files_[i].carried.isEmpty())
+        if (const StoredRow* row = reserve(i, files_[i].carried)) named_[i] = row->id;
+    QSet<NumberKey> sharedTried;
+    for (size_t i = 0; i < files_.size(); ++i) {
+      const FileEpisode& f = files_[i];
+      if (!f.carried.isEmpty()) continue;
+      const NumberKey key = numberKey(f.season, f.number);
+      if (withoutId.value(key) == 1) {
+        if (const StoredRow* row = reserve(i, joinedID(f))) named_[i] = row->id;
+      } else if (!sharedTried.contains(key)) {
+        sharedTried.insert(key);
+        if (const StoredRow* row = reserve(i, joinedID(f))) shared_.insert(key, row);
+      }
+    }
     for (size_t i = 0; i < files_.size(); ++i)
-      if (named_[i].isEmpty() && !files_[i].carried.isEmpty()) reserve(i, key_ + files_[i].season + files_[i].number);
+      if (named_[i].isEmpty() && !files_[i].carried.isEmpty())
+        if (const StoredRow* row = reserve(i, joinedID(files_[i]))) named_[i] = row->id;
   }
 
-  // The stored episode that the file's episode stands for, found by what it
-  // is: the one it names by its ID, whatever the stored season and number
-  // (their locks keep them, else the file's come back to it). Failing that,
-  // an unclaimed episode of this series, season and number (the first by ID)
-  // that no episode of the file names by its ID. Each stored episode answers
-  // for one episode of the file, so episodes that share a season and number
-  // keep rows of their own. nullopt: a new episode.
-  std::optional<QString> storedEpisode(size_t index) {
+  // What tells episodes of one season and number apart: the titles and the
+  // cast names, each only when the file gives it.
+  struct Likeness {
+    std::optional<QString> title, original, cast;
+  };
+  static QString castNamesOf(const XmlNode* list) {
+    QStringList names;
+    for (const XmlNode* m : list->childElements()) {
+      QString name;
+      if (const XmlNode* n = ChildElement(m, QStringLiteral("Name"))) {
+        name = n->textContent();
+      } else {
+        QStringList parts;
+        for (const char* part : {"FirstName", "MiddleName", "LastName"}) {
+          const XmlNode* c = ChildElement(m, QLatin1String(part));
+          const QString t = c ? c->textContent() : m->attribute(QLatin1String(part));
+          if (!t.trimmed().isEmpty()) parts << t.trimmed();
+        }
+        name = parts.isEmpty() ? m->attribute(QStringLiteral("Caption")) : parts.join(u' ');
+      }
+      names << name.trimmed();
+    }
+    return names.join(u'\n').toCaseFolded();
+  }
+  Likeness fileLikeness(const XmlNode& ep) const {
+    Likeness l;
+    if (const std::optional<QString> t = episodeTitleOf(ep)) l.title = t->toCaseFolded();
+    if (const std::optional<QString> t = childValue(&ep, QStringLiteral("OriginalTitle"))) l.original = t->toCaseFolded();
+    const XmlNode* cast = localised_
+                              ? ChildElement(ChildElement(&ep, QStringLiteral("ActorInformation")), QStringLiteral("Actors"))
+                              : ChildElement(&ep, QStringLiteral("Cast"));
+    if (cast) l.cast = castNamesOf(cast);
+    return l;
+  }
+  Likeness storedLikeness(const QString& id) {
+    Likeness l;
+    const Recordset rs = db_.openRecordset(
+        QStringLiteral("SELECT EpisodeTitle, EpisodeOriginalTitle FROM Episodes WHERE EpisodeID = ?"), {id});
+    if (!rs.eof()) {
+      l.title = rs.text(QStringLiteral("EpisodeTitle")).toCaseFolded();
+      l.original = rs.text(QStringLiteral("EpisodeOriginalTitle")).toCaseFolded();
+    }
+    QStringList names;
+    for (Recordset c = db_.openRecordset(
+             QStringLiteral("SELECT Name FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = 1 ORDER BY Position"), {id});
+         !c.eof(); c.moveNext())
+      names << c.text(QStringLiteral("Name")).trimmed();
+    l.cast = names.join(u'\n').toCaseFolded();
+    return l;
+  }
+  // The parts of a stored episode's likeness that a file episode of that
+  // shape (which parts it gives) is compared on, as one text.
+  static int shapeOf(const Likeness& l) { return (l.title ? 1 : 0) | (l.original ? 2 : 0) | (l.cast ? 4 : 0); }
+  static QString likenessText(const Likeness& l, int shape) {
+    QString text;
+    if (shape & 1) text += *l.title;
+    text += u'\x1f';
+    if (shape & 2) text += *l.original;
+    text += u'\x1f';
+    if (shape & 4) text += *l.cast;
+    return text;
+  }
+
+  // Every episode of the file that names no stored episode is matched by
+  // season and number among the stored ones that no episode of the file
+  // names: the episodes of one season and number, in file order, take the
+  // stored rows in the order they were stored, a row whose titles and cast
+  // are the episode's before any other. No row is taken twice.
+  void matchByNumber() {
+    matched_.assign(files_.size(), QString());
+    QHash<NumberKey, std::vector<size_t>> groups;
+    std::vector<NumberKey> order;
+    for (size_t i = 0; i < files_.size(); ++i) {
+      if (!named_[i].isEmpty()) continue;
+      std::vector<size_t>& group = groups[numberKey(files_[i].season, files_[i].number)];
+      if (group.empty()) order.push_back(numberKey(files_[i].season, files_[i].number));
+      group.push_back(i);
+    }
+    for (const NumberKey& key : order) {
+      const std::vector<size_t>& group = groups[key];
+      std::vector<const StoredRow*> rows;
+      if (const StoredRow* row = shared_.value(key)) rows.push_back(row);
+      for (const QString& id : numbered_.value(key)) {
+        const auto row = stored_.constFind(storedIdKey(id));
+        if (row != stored_.cend() && !reserved_.contains(row.key())) rows.push_back(&*row);
+      }
+      if (rows.empty()) continue;
+      std::sort(rows.begin(), rows.end(), [](const StoredRow* a, const StoredRow* b) { return a->order < b->order; });
+      std::vector<bool> taken(rows.size(), false);
+      if (group.size() > 1 || rows.size() > 1) {
+        // Rows by their likeness per shape, each list in stored order.
+        std::vector<Likeness> stored;
+        stored.reserve(rows.size());
+        for (const StoredRow* row : rows) stored.push_back(storedLikeness(row->id));
+        QHash<int, QHash<QString, std::pair<std::vector<size_t>, size_t>>> byShape;
+        for (size_t i : group) {
+          const Likeness mine = fileLikeness(*files_[i].node);
+          const int shape = shapeOf(mine);
+          if (!byShape.contains(shape)) {
+            auto& lists = byShape[shape];
+            for (size_t r = 0; r < rows.size(); ++r) lists[likenessText(stored[r], shape)].first.push_back(r);
+          }
+          auto found = byShape[shape].find(likenessText(mine, shape));
+          if (found == byShape[shape].end()) continue;
+          auto& [list, next] = found.value();
+          while (next < list.size() && taken[list[next]]) ++next;
+          if (next == list.size()) continue;
+          taken[list[next]] = true;
+          matched_[i] = rows[list[next]]->id;
+        }
+      }
+      size_t next = 0;
+      for (size_t i : group) {
+        if (!matched_[i].isEmpty()) continue;
+        while (next < rows.size() && taken[next]) ++next;
+        if (next == rows.size()) break;
+        taken[next] = true;
+        matched_[i] = rows[next]->id;
+      }
+    }
+  }
+
+  // The stored episode that the file's episode stands for: the one it names
+  // by its ID, whatever the stored season and number (their locks keep them,
+  // else the file's come back to it); failing that, the one matchByNumber
+  // gave it. nullopt: a new episode.
+  std::optional<QString> storedEpisode(size_t index) const {
     if (!named_[index].isEmpty()) return named_[index];
-    const FileEpisode& file = files_[index];
-    const auto found = numbered_.find({file.season.toCaseFolded(), file.number.toCaseFolded()});
-    if (found == numbered_.end()) return std::nullopt;
-    StoredAlike& alike = found.value();
-    // Claimed and named ones stay taken, so each is passed over once.
-    while (alike.next < alike.ids.size() &&
-           (claimed_.contains(alike.ids[alike.next]) || reserved_.contains(storedIdKey(alike.ids[alike.next]))))
-      ++alike.next;
-    if (alike.next < alike.ids.size()) return alike.ids[alike.next];
+    if (!matched_[index].isEmpty()) return matched_[index];
     return std::nullopt;
   }
 
-  // The ID of a new episode: the one the file carries when it is free and
-  // names this episode (the joined ID, or it with "_" and a number, as the
-  // editor makes them); else the joined ID, or with "_2", "_3" ... when that
-  // is taken.
+  // Whether an episode or a profile has the ID (any letter case): an episode
+  // under a profile's ID would share its personal data, locks and credits.
+  bool idTaken(const QString& id) {
+    return db_.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid() ||
+           db_.scalar(QStringLiteral("SELECT 1 FROM Profiles WHERE ProfileID = ?"), {id}).isValid();
+  }
+
+  // The ID of a new episode: the one the file carries when it is free; else
+  // the joined ID, or it with "_2", "_3" ..., the first that is free and that
+  // no other episode of the file carries.
   QString newEpisodeID(const QString& carried, const QString& season, const QString& number) {
+    static const int idLength = ColumnType(QStringLiteral("Episodes"), QStringLiteral("EpisodeID"))->size;
+    if (!carried.trimmed().isEmpty() && carried.size() <= idLength && !idTaken(carried)) return carried;
     const QString joined = key_ + season + number;
-    static const QRegularExpression suffix(QStringLiteral("\\A(_([2-9]|[1-9][0-9]{1,8}))?\\z"));
-    const bool names = carried.startsWith(joined, Qt::CaseInsensitive) &&
-                       suffix.match(QStringView(carried).mid(joined.size())).hasMatch();
-    if (names && !db_.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {carried}).isValid())
-      return carried;
-    return FreeEpisodeID(db_, key_, season, number, &suffixes_[joined.toCaseFolded()]);
+    auto usable = [this](const QString& id) { return !carried_.contains(storedIdKey(id)) && !idTaken(id); };
+    if (usable(joined)) return joined;
+    int& next = suffixes_[storedIdKey(joined)];
+    for (int n = std::max(2, next);; ++n) {
+      const QString id = joined + u'_' + QString::number(n);
+      if (usable(id)) {
+        next = n + 1;
+        return id;
+      }
+    }
   }
 
   // The writer leaves out a member's role that repeats the caption of its
@@ -677,22 +838,21 @@ class SeriesImport {
   QString key_;
   bool languageMatches_ = false;
   QStringList changed_;
-  // The stored episodes that episodes of this series element went to.
-  QSet<QString> claimed_;
-  // Stored episodes of one season and number, by ID; the ones before next
-  // are claimed.
-  struct StoredAlike {
-    QStringList ids;
-    qsizetype next = 0;
-  };
-  QHash<std::pair<QString, QString>, StoredAlike> numbered_;
+  // Stored episodes of one season and number, by ID.
+  QHash<NumberKey, QStringList> numbered_;
   // The element's episodes in file order; the stored episodes of the series
   // by storedIdKey; the keys of those an episode of the file names by its ID,
-  // and per episode of the file the ID of the one it names (empty: none).
+  // and per episode of the file the ID of the one it names (empty: none) or
+  // else the one it was matched to by season and number. The one under the
+  // joined ID that episodes without an ID share, per season and number.
   std::vector<FileEpisode> files_;
   QHash<QString, StoredRow> stored_;
   QSet<QString> reserved_;
   std::vector<QString> named_;
+  std::vector<QString> matched_;
+  QHash<NumberKey, const StoredRow*> shared_;
+  // The storedIdKey of every ID the element's episodes carry.
+  QSet<QString> carried_;
   // Per joined ID, the first "_<n>" not yet known to be taken.
   QHash<QString, int> suffixes_;
 };

@@ -27,16 +27,20 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // "EpisodeID" (by the joined ID of series, season and number when it carries
 // none) is that episode, whatever season and number the user gave it: without
 // a lock the element's season and number come back to it, with one the stored
-// ones stay. A stored episode whose own season and number join to the same
-// text as the element's episode (season 1 episode 11 and season 11 episode 1)
-// is another episode and is not named so. Any other episode of the element is
-// found by its series, season and number among the stored episodes that no
-// episode of the element names by its ID, so importing a file again updates
-// the same rows and never moves one episode's data onto another's row. What is
-// not found arrives as an episode of its own: under the "EpisodeID" the
-// element gives it when that is free and is the joined ID or that with
-// "_<n>", else under the joined ID, or with "_2", "_3" ... when another
-// episode has it.
+// ones stay. IDs compare without case, as the database's keys do. An ID the
+// element carries names before a joined one. A stored episode whose own
+// season and number join to the same text as the element's episode (season 1
+// episode 11 and season 11 episode 1) is another episode and is not named so.
+// Any other episode of the element is found by its series, season and number
+// among the stored episodes that no episode of the element names by its ID:
+// episodes of one season and number take them in file order, in the order
+// they were stored, a stored episode whose titles and cast are the element
+// episode's before any other, none twice; so importing a file again updates
+// the same rows and never moves one episode's data onto another's row. What
+// is not found arrives as an episode of its own: under the "EpisodeID" the
+// element gives it when no episode or profile has that ID, else under the
+// joined ID, or with "_2", "_3" ... when another episode has it or another
+// episode of the element carries it.
 // One transaction: a missing required element or a failing statement leaves
 // the series as it was, false with the reason in *reason (shown when reason is
 // nullptr). The caller shows the progress window; this adds one line per

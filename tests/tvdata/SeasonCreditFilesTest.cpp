@@ -24,7 +24,9 @@ struct Recorder : ProgressReporter, NullMainWindow {
     setProgress(nullptr);
     setMainWindow(nullptr);
   }
+  QStringList infos;
   void SetLabel(const QString& text) override { labels << text; }
+  void AddInfo(const QString& text, const QString&) override { infos << text; }
   void EnableExport(bool busy) override { locks.push_back(busy); }
 };
 
@@ -129,8 +131,8 @@ TEST_F(SeasonFilesTest, NamesFromTheDataStayInsideTheChosenFolder) {
   EXPECT_EQ(files(out() + "S"), (QStringList{"..x_Cast.xml", "..x_Crew.xml"}));
   EXPECT_EQ(files(out()), QStringList{"S"});
 
-  // An ID that cleans to ".." ends the export with a message; the files
-  // written before stay and the menus are unlocked.
+  // An ID that cleans to ".." is left out and named in the closing message;
+  // the menus are unlocked, nothing lands outside the chosen folder.
   episode("E2", "Key_..", "1");
   writeBytes(out() + "S/..x_Cast.xml", "kept");
   recorder.locks.clear();
@@ -143,6 +145,33 @@ TEST_F(SeasonFilesTest, NamesFromTheDataStayInsideTheChosenFolder) {
   EXPECT_TRUE(QFileInfo::exists(out() + "S/..x_Crew.xml"));
   EXPECT_FALSE(QFileInfo::exists(user.path() + "1_Cast.xml"));
   EXPECT_FALSE(QFileInfo::exists(out() + "1_Cast.xml"));
+}
+
+// One season named ".." or one series whose ID gives no folder name is left
+// out with a line in the progress window and in the closing message; every
+// other season is written, and a series with nothing written gets no folder.
+TEST_F(SeasonFilesTest, ASeasonOrSeriesWithoutAFileNameIsSkippedAndTheRestWritten) {
+  episode("A0", "Key_A", "..");
+  episode("A1", "Key_A", "1");
+  episode("B0", "Key_B", "..");  // B's only season
+  episode("C1", "Key_..", "1");
+  episode("C2", "Key_..", "2");
+  episode("D1", "Key_D", "2");
+  credit("D1", "Jane Doe", true);
+  EXPECT_FALSE(ExportTVasProfiler3Data(out(), false));
+  EXPECT_EQ(files(out()), (QStringList{"A", "D"}));
+  EXPECT_EQ(files(out() + "A"), (QStringList{"1_Cast.xml", "1_Crew.xml"}));
+  EXPECT_EQ(files(out() + "D"), (QStringList{"2_Cast.xml", "2_Crew.xml"}));
+  EXPECT_TRUE(read(out() + "D/2_Cast.xml").contains("Doe"));
+  const QStringList skipped{"Skipped: The series \"Key_..\" gives no usable folder name.",
+                            "Skipped: The season \"..\" gives no usable file name. (Key_A)",
+                            "Skipped: The season \"..\" gives no usable file name. (Key_B)"};
+  EXPECT_EQ(recorder.infos, skipped);
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].title, "ExportTVasProfiler3Data");
+  EXPECT_EQ(prompts.asked[0].text, skipped.join("\r\n") + "\r\nEvery other season was written.");
+  EXPECT_EQ(recorder.labels.last(), "TV Season 6 of 6");
+  EXPECT_EQ(recorder.locks, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

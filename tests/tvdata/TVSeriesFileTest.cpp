@@ -796,33 +796,40 @@ TEST_F(TVSeriesFileTest, EpisodesWhoseJoinedIdsCollideEachArriveOnceAndStay) {
   }
 }
 
-// The file's own EpisodeID: kept when it is free and is the episode's joined
-// ID, or that with "_<n>"; any other free one arrives under the joined ID. An
-// ID of a stored episode of the series names that episode, whatever its
-// season and number.
-TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamingTheEpisode) {
+// The file's own EpisodeID: kept when no episode or profile has it (letters
+// compared without case, accented ones too); else the episode arrives under
+// the joined ID. An ID of a stored episode of the series names that episode,
+// whatever its season and number.
+TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamesTheStoredEpisode) {
   struct Case {
     const char* carried;
     const char* stored;
     int episodes;
   } cases[] = {
-      {"Key_X111_2", "Key_X111_2", 3}, {"Key_X111_12", "Key_X111_12", 3}, {"key_x111_3", "key_x111_3", 3},
-      {"Key_X111", "Key_X111", 3},     {"Key_X111_", "Key_X111", 3},      {"Key_X111_x", "Key_X111", 3},
-      {"Key_X111_0", "Key_X111", 3},   {"Key_P", "Key_X111", 3},          {"", "Key_X111", 3},
-      // Stored episodes of the series (season 9 episode 99, season 2 episode 2)
-      // the file renumbered.
-      {"Key_X999", "Key_X999", 2},     {"Key_Taken", "Key_Taken", 2},     {"KEY_TAKEN", "Key_Taken", 2},
+      {"Key_X111_2", "Key_X111_2", 4}, {"Key_X111_12", "Key_X111_12", 4}, {"key_x111_3", "key_x111_3", 4},
+      {"Key_X111", "Key_X111", 4},     {"Key_X111_", "Key_X111_", 4},     {"Key_X111_x", "Key_X111_x", 4},
+      {"Key_X101", "Key_X101", 4},     {"Key_P", "Key_P", 4},             {"", "Key_X111", 4},
+      {"  ", "Key_X111", 4},
+      // A film's ID, in any case: the episode would share its data.
+      {"Film.1", "Key_X111", 4},       {"FILM.1", "Key_X111", 4},
+      // Stored episodes of the series (season 9 episode 99, season 2 episode
+      // 2, season 3 episode 3) the file renumbered.
+      {"Key_X999", "Key_X999", 3},     {"Key_Taken", "Key_Taken", 3},     {"KEY_TAKEN", "Key_Taken", 3},
+      {"Key_\u00C9T\u00C9", "Key_\u00E9t\u00E9", 3},
   };
   for (const Case& c : cases) {
     sql("DELETE FROM Episodes");
     sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) VALUES ('Key_Taken', 'Key_X', '2', '2'), "
-        "('Key_X999', 'Key_X', '9', '99')");
+        "('Key_X999', 'Key_X', '9', '99'), (?, 'Key_X', '3', '3')",
+        {QString::fromUtf8("Key_\u00E9t\u00E9")});
+    sql("INSERT OR IGNORE INTO Profiles (ProfileID, Title) VALUES ('Film.1', 'A film')");
+    const QString carried = QString::fromUtf8(c.carried);
     ASSERT_TRUE(importText(oneSeries("X", QString("<Episode><EpisodeID>%1</EpisodeID><EpisodeNumber>11</EpisodeNumber>"
                                                   "<Title>Mine</Title></Episode>")
-                                              .arg(c.carried))))
+                                              .arg(carried))))
         << c.carried;
     EXPECT_EQ(value("SELECT EpisodeID || '=' || Season || '/' || EpisodeNo FROM Episodes WHERE EpisodeTitle = 'Mine'"),
-              QString(c.stored) + "=1/11")
+              QString::fromUtf8(c.stored) + "=1/11")
         << c.carried;
     EXPECT_EQ(count("Episodes"), c.episodes) << c.carried;
   }
@@ -974,6 +981,154 @@ TEST_F(TVSeriesFileTest, ARowAnotherEpisodeOfTheFileNamesIsNeverTakenBySeasonAnd
               "Key_X15 Five A Cast A ;Key_X15_2 Five B Cast B Mine")
         << bFirst;
     EXPECT_EQ(value("SELECT group_concat(EpisodeID) FROM Profile2Episodes"), "Key_X15_2") << bFirst;
+  }
+}
+
+// A series the user renumbered so that a number of the file is another
+// episode's stored one, written, imported into a new collection and imported
+// twice more: each episode arrives under the file's ID (the joined ID when
+// the file carries none), and with notes and discs given after the first
+// import every later import changes no row.
+TEST_F(TVSeriesFileTest, ARenumberedSeriesInANewCollectionStaysAsItIsOnEveryImport) {
+  struct Case {
+    const char* name;
+    const char* series;
+    std::vector<const char*> changes;  // made in the collection the file is written from
+    bool withoutIds;
+  } cases[] = {
+      {"shift by one",
+       "Key_Shift",
+       {"UPDATE Episodes SET EpisodeNo = EpisodeNo + 1",
+        "INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES ('Key_Shift101', "
+        "'Key_Shift', '1', '1', 'New one')"},
+       false},
+      {"swap two",
+       "Key_Shift",
+       {"UPDATE Episodes SET EpisodeNo = CASE EpisodeNo WHEN '1' THEN '2' WHEN '2' THEN '1' ELSE EpisodeNo END"},
+       false},
+      {"case-changed IDs",  // each ID in capitals, accented letters too
+       "Key_\u00C9t\u00E9",
+       {"UPDATE Episodes SET EpisodeNo = EpisodeNo + 1",
+        "INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES (?, ?, '1', '1', "
+        "'New one')"},
+       false},
+      {"two of one number without IDs",
+       "Key_Shift",
+       {"UPDATE Episodes SET EpisodeNo = '5' WHERE EpisodeTitle IN ('Old one', 'Old two')"},
+       true},
+  };
+  for (const Case& c : cases) {
+    const QString series = QString::fromUtf8(c.series);
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES (?, 'Shift', 'Shift')", {series});
+    int n = 0;
+    for (const char* title : {"Old one", "Old two", "Old three"}) {
+      const QString number = QString::number(++n);
+      sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES (?, ?, '1', ?, ?)",
+          {series + "1" + number, series, number, QString(title)});
+    }
+    const bool capitals = series != "Key_Shift";
+    if (capitals)
+      sql("UPDATE Episodes SET EpisodeID = ? || substr(EpisodeID, ?)", {series.toUpper(), int(series.size()) + 1});
+    for (const char* change : c.changes) {
+      const QString text = QString::fromUtf8(change);
+      if (text.contains('?')) sql(text, {(capitals ? series.toUpper() : series) + "101", series});
+      else sql(text);
+    }
+    // Cast after the IDs are final: each episode's own.
+    for (Recordset rs = db().openRecordset("SELECT EpisodeID, EpisodeTitle FROM Episodes"); !rs.eof(); rs.moveNext())
+      credit(rs.text("EpisodeID"), 1, true, "Cast " + rs.text("EpisodeTitle"), "R");
+    QString text = exportText(false, {series});
+    if (c.withoutIds) text.remove(QRegularExpression("\\s*<EpisodeID>[^<]*</EpisodeID>"));
+    const QString written = value("SELECT group_concat(row, ';') FROM (SELECT EpisodeID || '=' || Season || '/' || "
+                                  "EpisodeNo || ' ' || EpisodeTitle AS row FROM Episodes ORDER BY EpisodeTitle)");
+
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    ASSERT_TRUE(importAll(parse(text))) << c.name;
+    if (!c.withoutIds) {
+      EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT EpisodeID || '=' || Season || '/' || EpisodeNo || "
+                      "' ' || EpisodeTitle AS row FROM Episodes ORDER BY EpisodeTitle)"),
+                written)
+          << c.name;
+    }
+    // The user's own data on each episode.
+    sql("UPDATE Episodes SET Notes = 'Note of ' || EpisodeTitle");
+    sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT 'Disc', EpisodeID FROM Episodes");
+    // Every episode with its note, discs and credits, by its title.
+    auto episodes = [&] {
+      return value("SELECT group_concat(row, ';') FROM (SELECT e.EpisodeID || '=' || e.Season || '/' || e.EpisodeNo "
+                   "|| ' ' || e.EpisodeTitle || ' | ' || e.Notes || ' | ' || (SELECT group_concat(ProfileID) FROM "
+                   "Profile2Episodes d WHERE d.EpisodeID = e.EpisodeID) || ' | ' || (SELECT group_concat(Name) FROM "
+                   "TVCastCrew t WHERE t.EpisodeID = e.EpisodeID) AS row FROM Episodes e ORDER BY e.EpisodeTitle)");
+    };
+    const QString first = episodes();
+    const QStringList rows = DumpAllRows(db());
+    for (int again = 1; again <= 2; ++again) {
+      ASSERT_TRUE(importAll(parse(text))) << c.name;
+      EXPECT_EQ(episodes().toStdString(), first.toStdString()) << c.name << " import " << again + 1;
+      EXPECT_EQ(DumpAllRows(db()), rows) << c.name << " import " << again + 1;
+    }
+    for (const QString title : {"Old one", "Old two", "Old three"})
+      EXPECT_TRUE(first.contains(" " + title + " | Note of " + title + " | Disc | Cast " + title))
+          << c.name << ": " << first.toStdString();
+  }
+}
+
+// A file without IDs that holds two episodes of one season and number: after
+// the user deletes one of them, the next import brings it back as a row of
+// its own and the other keeps its row, note and disc; the import after that
+// changes nothing. The same when the stored rows stand in another order than
+// the file's.
+TEST_F(TVSeriesFileTest, TwoEpisodesOfOneNumberWithoutIdsKeepTheirRows) {
+  struct Case {
+    const char* season;
+    const char* number;
+    bool deleteFirst;
+    bool fileReversed;  // the second import's file lists B before A
+  } cases[] = {
+      {"1", "5", true, false}, {"1", "5", false, false}, {"0", "", true, false},
+      {"0", "", false, false}, {"1", "5", true, true},   {"1", "5", false, true},
+  };
+  auto ep = [](const char* who) {
+    return QString("<Episode><EpisodeNumber>%2</EpisodeNumber><Title>Five %1</Title>"
+                   "<Cast><CastMember><Name>Cast %1</Name><Role>R</Role></CastMember></Cast></Episode>")
+        .arg(who);
+  };
+  auto rows = [&] {
+    return value("SELECT group_concat(row, ';') FROM (SELECT e.EpisodeTitle || ' ' || c.Name || ' ' || "
+                 "COALESCE(NULLIF(e.Notes, ''), '-') || ' ' || COALESCE((SELECT group_concat(ProfileID) FROM Profile2Episodes d "
+                 "WHERE d.EpisodeID = e.EpisodeID), '-') AS row FROM Episodes e LEFT JOIN TVCastCrew c ON "
+                 "c.EpisodeID = e.EpisodeID ORDER BY e.EpisodeTitle)");
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.season) + "/" + c.number + (c.deleteFirst ? " A gone" : " B gone") +
+                             (c.fileReversed ? " reversed" : "");
+    for (const char* t : {"Episodes", "TVCastCrew", "TVSeries", "Profile2Episodes"}) sql(QString("DELETE FROM ") + t);
+    const QString a = ep("A").arg(c.number), b = ep("B").arg(c.number);
+    auto file = [&](bool reversed) {
+      return QString("<Series><LanguageID>en-US</LanguageID><SeriesID>Key_X</SeriesID><OriginalTitle>X"
+                     "</OriginalTitle><Seasons><Season><SeasonName>%1</SeasonName><Episodes>%2</Episodes></Season>"
+                     "</Seasons></Series>")
+          .arg(c.season, reversed ? b + a : a + b);
+    };
+    ASSERT_TRUE(importText(file(false))) << name;
+    const char* kept = c.deleteFirst ? "Five B" : "Five A";
+    const QString keptId = value("SELECT EpisodeID FROM Episodes WHERE EpisodeTitle = ?", {QString(kept)});
+    sql("UPDATE Episodes SET Notes = 'Mine' WHERE EpisodeID = ?", {keptId});
+    sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Disc', ?)", {keptId});
+    DeleteEpisode(value("SELECT EpisodeID FROM Episodes WHERE EpisodeID <> ?", {keptId}));
+    ASSERT_TRUE(importText(file(c.fileReversed))) << name;
+    EXPECT_EQ(rows(), QString(c.deleteFirst ? "Five A Cast A - -;Five B Cast B Mine Disc"
+                                            : "Five A Cast A Mine Disc;Five B Cast B - -"))
+        << name;
+    EXPECT_EQ(value("SELECT EpisodeID FROM Episodes WHERE EpisodeTitle = ?", {QString(kept)}), keptId) << name;
+    const QStringList second = DumpAllRows(db());
+    for (bool reversed : {c.fileReversed, !c.fileReversed}) {
+      ASSERT_TRUE(importText(file(reversed))) << name;
+      EXPECT_EQ(DumpAllRows(db()), second) << name << (reversed ? " then reversed" : " then in order");
+    }
   }
 }
 
