@@ -47,11 +47,13 @@ void writeSeasonFile(const QString& path, const QString& seriesId, const QString
                                  .toStdString());
 }
 
-// A season or series left out: a line in the progress window and the trace.
+// A season or series left out: a line in the progress window, marked as not
+// done, and in the trace.
 void tellSkipped(QStringList& skipped, const QString& why) {
   const QString line = Translate(QStringLiteral("Skipped:")) + u' ' + why;
   skipped << line;
   progress().AddInfo(line, QString());
+  progress().ItemFailed();
   TraceLog(kOperation + QStringLiteral(": ") + line, TraceLevel::Error);
 }
 }  // namespace
