@@ -603,10 +603,11 @@ class SeriesImport {
   Likeness fileLikeness(const XmlNode& ep) const {
     Likeness l;
     if (const std::optional<QString> t = episodeTitleOf(ep)) l.title = t->toCaseFolded();
-    if (const std::optional<QString> t = childValue(&ep, QStringLiteral("OriginalTitle"))) l.original = t->toCaseFolded();
-    const XmlNode* cast = localised_
-                              ? ChildElement(ChildElement(&ep, QStringLiteral("ActorInformation")), QStringLiteral("Actors"))
-                              : ChildElement(&ep, QStringLiteral("Cast"));
+    if (const std::optional<QString> t = childValue(&ep, QStringLiteral("OriginalTitle")))
+      l.original = t->toCaseFolded();
+    const XmlNode* cast =
+        localised_ ? ChildElement(ChildElement(&ep, QStringLiteral("ActorInformation")), QStringLiteral("Actors"))
+                   : ChildElement(&ep, QStringLiteral("Cast"));
     if (cast) l.cast = castNamesOf(cast);
     return l;
   }

@@ -1098,9 +1098,9 @@ TEST_F(TVSeriesFileTest, TwoEpisodesOfOneNumberWithoutIdsKeepTheirRows) {
   };
   auto rows = [&] {
     return value("SELECT group_concat(row, ';') FROM (SELECT e.EpisodeTitle || ' ' || c.Name || ' ' || "
-                 "COALESCE(NULLIF(e.Notes, ''), '-') || ' ' || COALESCE((SELECT group_concat(ProfileID) FROM Profile2Episodes d "
-                 "WHERE d.EpisodeID = e.EpisodeID), '-') AS row FROM Episodes e LEFT JOIN TVCastCrew c ON "
-                 "c.EpisodeID = e.EpisodeID ORDER BY e.EpisodeTitle)");
+                 "COALESCE(NULLIF(e.Notes, ''), '-') || ' ' || COALESCE((SELECT group_concat(ProfileID) FROM "
+                 "Profile2Episodes d WHERE d.EpisodeID = e.EpisodeID), '-') AS row FROM Episodes e LEFT JOIN "
+                 "TVCastCrew c ON c.EpisodeID = e.EpisodeID ORDER BY e.EpisodeTitle)");
   };
   for (const Case& c : cases) {
     const std::string name = std::string(c.season) + "/" + c.number + (c.deleteFirst ? " A gone" : " B gone") +
