@@ -72,12 +72,16 @@ bool notAFreeCall(const QString& code, qsizetype at) {
   while (b > 0 && code[b - 1].isSpace()) --b;
   if (b > 0 && (code[b - 1] == u'.' || code[b - 1] == u':')) return true;
   if (b > 1 && code[b - 1] == u'>' && code[b - 2] == u'-') return true;
+  // "ok && unlink(p)" is a call; "Files* link(" and "Files& link(" declare.
+  if (b > 1 && code[b - 1] == u'&' && code[b - 2] == u'&') return false;
   while (b > 0 && (code[b - 1] == u'*' || code[b - 1] == u'&' || code[b - 1].isSpace())) --b;
   qsizetype a = b;
   while (a > 0 && (code[a - 1].isLetterOrNumber() || code[a - 1] == u'_' || code[a - 1] == u'>')) --a;
-  if (a == b) return false;
+  const QString type = code.mid(a, b - a);
+  // A type has a name ("int", "QString", "optional<int>"); a lone ">" compares.
+  if (!type.contains(QRegularExpression(QStringLiteral("[A-Za-z_]")))) return false;
   static const QSet<QString> statements{"return", "else", "do", "throw", "co_return", "co_await", "case", "not", "and", "or"};
-  return !statements.contains(code.mid(a, b - a));
+  return !statements.contains(type);
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ TEST(FileCalls, EachFormIsFoundAndOtherCallsAreNot) {
       {"return rename(a, b) == 0;", {"::rename"}},
       {"ok = !mkdir(p, 0700);\nsymlink(a, b);\ntruncate(p, 0);", {"::mkdir", "::symlink", "::truncate"}},
       {"remove(path);\nstd::remove(path);", {"::remove", "::remove"}},
+      {"ok = ok && unlink(p) == 0;\nif (n > rename(a, b)) {}", {"::unlink", "::rename"}},
       // std::filesystem under another name or made usable unqualified.
       {"namespace fs = std::filesystem;\nfs::remove(p);\nfs::create_directories(q);",
        {"std::filesystem::remove", "std::filesystem::create_directories"}},
