@@ -20,6 +20,7 @@
 
 #include "core/FileStamp.h"
 #include "core/Files.h"
+#include "core/FilesWriteThrough.h"
 #include "core/Translate.h"
 #include "platform/Download.h"
 
@@ -88,6 +89,21 @@ std::optional<QString> NotReplaceableReason(const QString& path, LinkAtTarget ru
   if (replacedPath(path, rule, old, exists, &error)) return std::nullopt;
   return error;
 }
+
+// ---- the file a whole-file replacement writes ----
+std::optional<QString> ReplacedFilePath(const QString& path, LinkAtTarget rule, QString* error) {
+  if (path.isEmpty()) {
+    if (error) *error = replaceTr("No file name is given.");
+    return std::nullopt;
+  }
+  struct stat old {};
+  bool exists = false;
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  const std::optional<QByteArray> target = replacedPath(absolute, rule, old, exists, error);
+  if (!target) return std::nullopt;
+  return QFile::decodeName(*target);
+}
+// ---- end of the file a whole-file replacement writes ----
 
 namespace {
 // Writes the whole of data to fd; 0 or the error code.

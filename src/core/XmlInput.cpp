@@ -245,6 +245,9 @@ void XmlTextSource::findInvalidUtf8() {
 // ---------------------------------------------------------------------------
 // XmlInput
 
+XmlInput::XmlInput(DocumentTypes accepted) : preScan_(accepted) {}
+XmlInput::~XmlInput() = default;
+
 bool XmlInput::openFile(const QString& path) {
   fromSource_ = true;
   if (source_.open(path)) return true;

@@ -83,7 +83,9 @@ class XmlTextSource {
 class XmlInput {
  public:
   using DocumentTypes = XmlPreScan::DocumentTypes;
-  explicit XmlInput(DocumentTypes accepted = DocumentTypes::WithoutDeclarations) : preScan_(accepted) {}
+  // Made here alone, so that the parser is made by this file's code only.
+  explicit XmlInput(DocumentTypes accepted = DocumentTypes::WithoutDeclarations);
+  ~XmlInput();
   XmlInput(const XmlInput&) = delete;
   XmlInput& operator=(const XmlInput&) = delete;
 

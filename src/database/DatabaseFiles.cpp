@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/FileStamp.h"
 #include "core/Files.h"
+#include "core/FilesWriteThrough.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "core/MainWindowHooks.h"
@@ -158,7 +160,15 @@ QString damagedText(const QString& path) {
 // by the next compaction or open of the file.
 QString compactCopyOf(const QString& file) { return file + QStringLiteral("_compact"); }
 
-void removeLeftoverCompactCopy(const QString& file) {
+// The file a compaction of path replaces: a link's is the file it leads to
+// (compacted in its own folder; the link stays a link). path itself when it
+// is no link to a regular file.
+QString compactedFileOf(const QString& path) {
+  return ReplacedFilePath(path, LinkAtTarget::WriteThrough).value_or(QFileInfo(path).absoluteFilePath());
+}
+
+void removeLeftoverCompactCopy(const QString& path) {
+  const QString file = compactedFileOf(path);
   const QString copy = compactCopyOf(file);
   if (!QFileInfo::exists(copy) && !QFileInfo::exists(copy + "-journal")) return;
   // Another instance holding the file may be compacting it right now.
@@ -385,7 +395,8 @@ bool CheckWritableDatabase() {
 
 bool CreateDatabase(const QString& path) {
   TraceLog(QStringLiteral("CreateDatabase(%1)").arg(path), TraceLevel::Enter);
-  if (QFileInfo::exists(path)) {
+  // A link there, also one that leads nowhere (a drive not mounted), takes the name.
+  if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
     prompts().message(Translate("Database with this name already exists!"), MsgButtons::OK, MsgIcon::Exclamation);
     return false;
   }
@@ -454,14 +465,24 @@ bool CompactDatabase(const QString& path) {
   TraceLog(QStringLiteral("CompactDatabase(%1)").arg(path), TraceLevel::Enter);
   const QFileInfo fi(path);
   if (!fi.isFile()) return false;
-  const QString file = fi.absoluteFilePath();
-  // Held until the new file has replaced the old one: no instance opens it meanwhile.
+  // The user named the file: through a link, the file the link leads to is
+  // compacted and the link stays (as every write of a named file goes).
+  QString error;
+  const std::optional<QString> real = ReplacedFilePath(fi.absoluteFilePath(), LinkAtTarget::WriteThrough, &error);
+  if (!real) {
+    prompts().message(Translate("Could not compact database!") + kCrLf + error, MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
+  const QString file = *real;
+  // Held until the new file has replaced the old one: no instance opens it
+  // meanwhile, through whichever path (a link shares its file's lock).
   const auto exclusive = lockExclusively(file);
   if (!exclusive) return false;
-  // The compacted copy is written beside the file and replaces it by a rename,
-  // so a failure at any point leaves the original whole.
+  // The compacted copy is written beside the file (in the same folder, so the
+  // rename is one step) and replaces it by a rename, so a failure at any
+  // point leaves the original whole.
   const QString fresh = compactCopyOf(file);
-  QString error;
+  FileStamp before;
   try {
     for (const QString& f : {fresh, fresh + QStringLiteral("-journal")})
       if (QFileInfo::exists(f) && !DeleteFile(f))
@@ -477,6 +498,7 @@ bool CompactDatabase(const QString& path) {
       }
       // Whatever opening refuses (damaged, foreign, newer) is left untouched.
       if (CheckDatabaseFile(*source, file) != DatabaseRefusal::None) return false;
+      before = StampOf(file);
       createPrivateCopyTarget(fresh, file);
       source->vacuumInto(fresh);
     }
@@ -487,6 +509,10 @@ bool CompactDatabase(const QString& path) {
     }
     QFile::setPermissions(fresh, QFile::permissions(file));
     if (!SyncFile(fresh)) throw DbError(QStringLiteral("Cannot write '%1' to disk.").arg(fresh));
+    // The file is checked again just before it is replaced: one that another
+    // program wrote or put there meanwhile is kept.
+    if (!IsPlainFile(file) || !(StampOf(file) == before))
+      throw DbError(QStringLiteral("'%1' was changed while it was compacted.").arg(native(file)));
     // rename(2) replaces the old file in one step.
     if (QString why; !RenameReplacing(fresh, file, &why)) throw DbError(why);
   } catch (const DbError& e) {

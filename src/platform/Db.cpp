@@ -1342,7 +1342,13 @@ void Database::vacuumInto(const QString& target) {
 }
 
 QString lockFilePathFor(const QString& dbPath) {
-  QFileInfo fi(dbPath);
+  // Every path to one file shares one lock: a link's is its file's, beside
+  // the file itself (where SQLite keeps the file's journal too), so that an
+  // instance working through the link and one working through the file's own
+  // name see each other.
+  const QFileInfo named(dbPath);
+  const QString real = named.canonicalFilePath();
+  const QFileInfo fi(real.isEmpty() ? named.absoluteFilePath() : real);
   const QString name = fi.fileName();
   const int dot = name.lastIndexOf('.');
   const QString base = dot >= 0 ? name.left(dot + 1) : name + ".";

@@ -16,6 +16,18 @@ const QStringList& xmlReaderTypes() {
       QStringLiteral("QXmlInputSource"),  QStringLiteral("QXmlReader"),     QStringLiteral("xmlReadMemory"),
       QStringLiteral("xmlReadFile"),      QStringLiteral("xmlParseMemory"), QStringLiteral("xmlParseFile"),
       QStringLiteral("xmlReadDoc"),       QStringLiteral("xmlCtxtReadMemory"), QStringLiteral("XML_ParserCreate"),
+      QStringLiteral("xmlReadFd"),        QStringLiteral("xmlReadIO"),      QStringLiteral("xmlCtxtReadFile"),
+      QStringLiteral("xmlCtxtReadDoc"),   QStringLiteral("xmlCtxtReadFd"),  QStringLiteral("xmlCtxtReadIO"),
+      QStringLiteral("xmlReaderForMemory"), QStringLiteral("xmlReaderForFile"), QStringLiteral("xmlReaderForDoc"),
+      QStringLiteral("xmlReaderForFd"),   QStringLiteral("xmlReaderForIO"), QStringLiteral("xmlNewTextReader"),
+      QStringLiteral("xmlNewTextReaderFilename"), QStringLiteral("xmlParseDoc"), QStringLiteral("xmlSAXUserParseMemory"),
+      QStringLiteral("xmlSAXUserParseFile"), QStringLiteral("xmlCreatePushParserCtxt"),
+      QStringLiteral("xmlCreateMemoryParserCtxt"), QStringLiteral("xmlCreateFileParserCtxt"),
+      QStringLiteral("xmlCreateIOParserCtxt"), QStringLiteral("xmlCreateDocParserCtxt"),
+      QStringLiteral("htmlCreatePushParserCtxt"), QStringLiteral("htmlReadMemory"), QStringLiteral("htmlReadFile"),
+      QStringLiteral("htmlReadDoc"),      QStringLiteral("htmlCtxtReadMemory"), QStringLiteral("htmlParseDoc"),
+      QStringLiteral("htmlParseFile"),    QStringLiteral("XML_ParserCreateNS"), QStringLiteral("XML_ParserCreate_MM"),
+      QStringLiteral("XML_ExternalEntityParserCreate"), QStringLiteral("QDomImplementation"),
   };
   return types;
 }
@@ -75,3 +87,23 @@ QStringList XmlReadersMadeOutsideTheInput(const QString& folder) {
   }
   return found;
 }
+
+QString XmlReaderOfSymbol(const QString& symbol) {
+  static const QRegularExpression cParser(QStringLiteral(
+      "^(xmlRead(?:Memory|File|Doc|Fd|IO)|xmlCtxtRead(?:Memory|File|Doc|Fd|IO)|xmlReaderFor(?:Memory|File|Doc|Fd|IO)|"
+      "xmlNewTextReader(?:Filename)?|xmlParse(?:Memory|File|Doc)|xmlSAXUserParse(?:Memory|File)|xmlSAXParse\\w*|"
+      "xmlCreate(?:Push|Memory|File|IO|Doc|URL)ParserCtxt|htmlRead(?:Memory|File|Doc|Fd|IO)|htmlCtxtRead\\w+|"
+      "htmlParse(?:Doc|File)|htmlSAXParse\\w*|htmlCreate(?:Push|Memory|File)ParserCtxt|XML_ParserCreate\\w*|"
+      "XML_ExternalEntityParserCreate)(?:@.*)?$"));
+  if (const auto m = cParser.match(symbol); m.hasMatch()) return m.captured(1);
+  static const QRegularExpression qtReader(QStringLiteral(
+      "^(QXmlStreamReader::QXmlStreamReader|QDomDocument::setContent|QDomImplementation::createDocument|"
+      "QXmlSimpleReader::QXmlSimpleReader|QXmlInputSource::QXmlInputSource)\\("));
+  if (const auto m = qtReader.match(symbol); m.hasMatch()) return m.captured(1);
+  // A document made anew, not copied or moved from another.
+  static const QRegularExpression document(QStringLiteral("^QDomDocument::QDomDocument\\((?!QDomDocument const&|QDomDocument&&)"));
+  if (document.match(symbol).hasMatch()) return QStringLiteral("QDomDocument::QDomDocument");
+  return QString();
+}
+
+bool ObjectMayMakeXmlReaders(const QString& objectPath) { return objectPath.contains(QLatin1String("/src/core/XmlInput")); }

@@ -20,3 +20,14 @@ QStringList XmlReadersMade(const QString& source);
 // .cpp files, in every subfolder), paths relative to folder; the files of the
 // XML input itself are left out.
 QStringList XmlReadersMadeOutsideTheInput(const QString& folder);
+
+// The built code, read by its undefined symbols: the reader that a symbol
+// makes (demangled, as "nm -u -C" prints it), "" for any other symbol. The C
+// parsers' entrances (libxml2's reads, text readers, push parsers and their
+// HTML kin, expat's parser creation) and Qt's readers and documents made or
+// filled (a stream reader's constructor, a DOM document made, by itself or by
+// QDomImplementation, or given content; a copy of a document makes none).
+QString XmlReaderOfSymbol(const QString& symbol);
+// Whether an object of the built code may make readers: the XML input's own
+// (core's XmlInput, compiled as an object of its own).
+bool ObjectMayMakeXmlReaders(const QString& objectPath);

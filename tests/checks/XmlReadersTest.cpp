@@ -4,6 +4,7 @@
 // each form of making one, and the forms that make none.
 #include <gtest/gtest.h>
 
+#include "checks/BuiltSymbols.h"
 #include "checks/XmlReaders.h"
 #include "support/TestSupport.h"
 
@@ -41,6 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "QDomDocument doc;\ndoc.setContent(bytes);\nQXmlSimpleReader sax;\n"
                    "xmlDocPtr p = xmlReadMemory(data, size, nullptr, nullptr, 0);\nXML_Parser e = XML_ParserCreate(nullptr);\n",
                    {"1: QDomDocument", "3: QXmlSimpleReader", "4: xmlReadMemory", "5: XML_ParserCreate"}},
+        ReaderCase{"libxml2's context reads, text readers and push parsers, expat's parsers",
+                   "doc = xmlCtxtReadFile(ctxt, path, nullptr, 0);\nxmlTextReaderPtr r = xmlReaderForMemory(b, n, u, e, 0);\n"
+                   "auto push = xmlCreatePushParserCtxt(sax, user, chunk, size, name);\n"
+                   "auto html = htmlCreatePushParserCtxt(sax, user, chunk, size, name, enc);\n"
+                   "XML_Parser p = XML_ParserCreateNS(nullptr, '|');\n",
+                   {"1: xmlCtxtReadFile", "2: xmlReaderForMemory", "3: xmlCreatePushParserCtxt",
+                    "4: htmlCreatePushParserCtxt", "5: XML_ParserCreateNS"}},
+        ReaderCase{"a document made by QDomImplementation",
+                   "QDomImplementation impl;\nauto doc = QDomImplementation().createDocument(ns, name, type);\n",
+                   {"1: QDomImplementation", "2: QDomImplementation"}},
         ReaderCase{"uses that make none",
                    "#include <QXmlStreamReader>\nclass QXmlStreamReader;\n"
                    "void f(const QXmlStreamReader& r, QXmlStreamReader* p, QXmlStreamReader&& m);\n"
@@ -50,6 +61,66 @@ INSTANTIATE_TEST_SUITE_P(
                    "const char* s = \"QXmlStreamReader r;\";\nauto raw = R\"(QDomDocument d;)\";\n"
                    "QXmlStreamReaderLike other;\nMyQDomDocument mine;\n",
                    {}}));
+
+// The built code by its undefined symbols: each symbol that makes a reader
+// is named, whatever the source called it; a copy of a document, the
+// readers' other members and the writers are not.
+TEST(XmlReaders, EachReaderMakingSymbolIsNamedAndOthersAreNot) {
+  const std::pair<const char*, const char*> symbols[] = {
+      {"xmlReadMemory", "xmlReadMemory"},
+      {"xmlCtxtReadFile", "xmlCtxtReadFile"},
+      {"xmlReaderForMemory", "xmlReaderForMemory"},
+      {"xmlCreatePushParserCtxt", "xmlCreatePushParserCtxt"},
+      {"htmlCreatePushParserCtxt", "htmlCreatePushParserCtxt"},
+      {"XML_ParserCreate", "XML_ParserCreate"},
+      {"XML_ParserCreateNS", "XML_ParserCreateNS"},
+      {"QXmlStreamReader::QXmlStreamReader()", "QXmlStreamReader::QXmlStreamReader"},
+      {"QXmlStreamReader::QXmlStreamReader(QByteArray const&)", "QXmlStreamReader::QXmlStreamReader"},
+      {"QDomDocument::QDomDocument()", "QDomDocument::QDomDocument"},
+      {"QDomDocument::setContent(QByteArray const&, QFlags<QDomDocument::ParseOption>)", "QDomDocument::setContent"},
+      {"QDomImplementation::createDocument(QString const&, QString const&, QDomDocumentType const&)",
+       "QDomImplementation::createDocument"},
+      {"QDomDocument::QDomDocument(QDomDocument const&)", ""},
+      {"QXmlStreamReader::readNext()", ""},
+      {"QXmlStreamReader::~QXmlStreamReader()", ""},
+      {"QXmlStreamWriter::QXmlStreamWriter(QIODevice*)", ""},
+      {"xmlFreeDoc", ""},
+      {"XmlInput::XmlInput(XmlPreScan::DocumentTypes)", ""},
+  };
+  for (const auto& [symbol, reader] : symbols) EXPECT_EQ(XmlReaderOfSymbol(symbol), reader) << symbol;
+  EXPECT_TRUE(ObjectMayMakeXmlReaders("/b/CMakeFiles/trv_core.dir/src/core/XmlInput.cpp.o"));
+  EXPECT_FALSE(ObjectMayMakeXmlReaders("/b/CMakeFiles/trv_core.dir/Unity/unity_1_cxx.cxx.o"));
+}
+
+// The checks' own object makes each reader once: read as the built code is
+// read, every one is reported.
+TEST(XmlReaders, TheBuiltFormsObjectIsReportedForEachReader) {
+  QString error;
+  const QMap<QString, QStringList> built = BuiltObjects(&error);
+  ASSERT_TRUE(built.contains("forms")) << error.toStdString();
+  const QStringList found =
+      CallsInBuiltCode({{"forms", built.value("forms")}}, [](const QString&, const QString&) { return false; },
+                       XmlReaderOfSymbol);
+  const QString all = found.join(u'\n');
+  for (const char* reader :
+       {"(xmlReadMemory)", "(xmlCtxtReadFile)", "(xmlReaderForMemory)", "(xmlCreatePushParserCtxt)",
+        "(htmlCreatePushParserCtxt)", "(XML_ParserCreate)", "(QXmlStreamReader::QXmlStreamReader)",
+        "(QDomImplementation::createDocument)", "(QDomDocument::setContent)"})
+    EXPECT_TRUE(all.contains(QLatin1String(reader))) << reader << "\n" << all.toStdString();
+}
+
+// No library of the program (nor the program itself) makes a reader outside
+// the XML input, in whatever spelling.
+TEST(XmlReaders, NoBuiltCodeMakesAnXmlReaderOutsideTheXmlInput) {
+  QString error;
+  QMap<QString, QStringList> built = BuiltObjects(&error);
+  ASSERT_FALSE(built.isEmpty()) << error.toStdString();
+  built.remove("forms");
+  ASSERT_TRUE(built.contains("core") && built.contains("import") && built.contains("app"));
+  const QStringList found = CallsInBuiltCode(
+      built, [](const QString&, const QString& object) { return ObjectMayMakeXmlReaders(object); }, XmlReaderOfSymbol);
+  EXPECT_TRUE(found.isEmpty()) << "Read XML through XmlInput (core/XmlInput.h):\n" << found.join(u'\n').toStdString();
+}
 
 // The program's sources make no XML reader outside the XML input.
 TEST(XmlReaders, NoFileOfTheProgramMakesAnXmlReaderOutsideTheXmlInput) {

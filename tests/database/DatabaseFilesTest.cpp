@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "core/Files.h"
 #include "core/INIFile.h"
 #include "database/DatabaseFilesFixture.h"
 #include "database/frmSwitchDatabase.h"
@@ -254,6 +255,80 @@ TEST(DatabaseFiles, CompactionShrinksAFileAndAFailureLeavesItWhole) {
   env.prompts.asked.clear();
   EXPECT_FALSE(CompactDatabase(env.db("none.mdb")));
   EXPECT_TRUE(env.prompts.asked.empty());
+}
+
+// "docs/a.mdb" is a link to "real/a.mdb": both names are one collection. A
+// compaction through either replaces the real file in its own folder and
+// leaves the link a link; both names share one lock, so an instance that
+// holds the file through one name keeps a compaction through the other off.
+TEST(DatabaseFiles, CompactionThroughALinkReplacesTheFileItLeadsToAndBothNamesShareOneLock) {
+  Env env;
+  const QString realDir = env.user.path() + "real", docsDir = env.user.path() + "docs";
+  ASSERT_TRUE(QDir().mkpath(realDir) && QDir().mkpath(docsDir));
+  const QString real = realDir + "/a.mdb", link = docsDir + "/a.mdb";
+  ASSERT_TRUE(CreateDatabase(real));
+  {
+    Transaction tx(*CurrentDatabase);
+    for (int i = 0; i < 2000; ++i)
+      CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title, Overview) VALUES (?, ?, ?)",
+                                      {QString("P%1").arg(i), QString("T%1").arg(i), QString(1000, 'x')});
+    tx.commit();
+  }
+  CurrentDatabase->executeChecked("DELETE FROM Profiles WHERE ProfileID NOT IN ('P7', 'P8')");
+  CloseCurrentDatabase();
+  ASSERT_TRUE(QFile::link("../real/a.mdb", link));
+  const qint64 before = QFileInfo(real).size();
+  const QByteArray bytes = readBytes(real);
+  EXPECT_EQ(lockFilePathFor(link), QFileInfo(realDir).canonicalFilePath() + "/a.ldb");
+
+  // Held through one name, the file is not compacted through the other.
+  for (const auto& [held, named] : {std::pair{real, link}, std::pair{link, real}}) {
+    SCOPED_TRACE(held.toStdString());
+    auto other = Database::open(held);  // as another instance holds it
+    EXPECT_TRUE(isDatabaseLockedByOther(named));
+    env.prompts.asked.clear();
+    EXPECT_FALSE(CompactDatabase(named));
+    EXPECT_EQ(env.lastMessage(),
+              "Database seems to be open in another application or instance\r\nPlease close all open instances first");
+    EXPECT_EQ(readBytes(real), bytes);
+  }
+  EXPECT_FALSE(QFileInfo::exists(docsDir + "/a.ldb"));
+
+  env.prompts.asked.clear();
+  ASSERT_TRUE(CompactDatabase(link));
+  EXPECT_TRUE(env.prompts.asked.empty());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(real).canonicalFilePath());
+  EXPECT_TRUE(IsPlainFile(real));
+  EXPECT_LT(QFileInfo(real).size(), before / 4);
+  EXPECT_EQ(QDir(docsDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{"a.mdb"});
+  EXPECT_EQ(QDir(realDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{"a.mdb"});
+
+  // One collection through either name: what is written through the link is
+  // read through the file's own name.
+  ASSERT_TRUE(OpenDatabase(link));
+  EXPECT_EQ(CurrentDatabase->scalar("SELECT count(*) FROM Profiles").toInt(), 2);
+  EXPECT_EQ(CurrentDatabase->scalar("PRAGMA integrity_check").toString(), "ok");
+  CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title) VALUES ('P9', 'T9')");
+  EXPECT_FALSE(CompactDatabase(real));  // open here, through the link
+  CloseCurrentDatabase();
+  ASSERT_TRUE(OpenDatabase(real));
+  EXPECT_EQ(CurrentDatabase->scalar("SELECT group_concat(Title, ',') FROM (SELECT Title FROM Profiles ORDER BY 1)")
+                .toString(),
+            "T7,T8,T9");
+  CloseCurrentDatabase();
+  EXPECT_TRUE(SameFile(link, real));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+  // A link that leads nowhere (a drive not mounted) takes its name: no new
+  // collection is made through it.
+  const QString dangling = docsDir + "/b.mdb";
+  ASSERT_TRUE(QFile::link("../real/missing.mdb", dangling));
+  env.prompts.asked.clear();
+  EXPECT_FALSE(CreateDatabase(dangling));
+  EXPECT_EQ(env.lastMessage(), "Database with this name already exists!");
+  EXPECT_FALSE(QFileInfo::exists(realDir + "/missing.mdb"));
+  EXPECT_TRUE(QFileInfo(dangling).isSymLink());
 }
 
 TEST(DatabaseFiles, AnotherInstancesLockBlocksCompactionDeletionAndRenaming) {
