@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "database/ChildRows.h"
 #include "database/EpisodeOrder.h"
 #include "database/RecordOps.h"
 #include "database/Schema.h"
@@ -118,7 +119,8 @@ void DuplicateData(Database& db, const QString& table, const QString& oldId, con
   const QStringList columns = SchemaColumns(table);
   const QString owner = table == QLatin1String("TVCastCrew") ? QStringLiteral("EpisodeID") : QStringLiteral("ProfileID");
   QList<DbParams> copies;
-  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, owner), {oldId});
+  for (Recordset rs = db.openRecordset(
+           QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3").arg(table, owner, ChildRowsOrder(table)), {oldId});
        !rs.eof(); rs.moveNext()) {
     DbParams row;
     for (const QString& column : columns) {

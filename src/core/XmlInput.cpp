@@ -29,6 +29,47 @@ QString lineAround(const QString& text, qsizetype pos) {
   return line;
 }
 
+// The length of the valid UTF-8 sequence at p[0] (n bytes left), 0 when none
+// starts there.
+int utf8SequenceAt(const unsigned char* p, qsizetype n) {
+  const auto cont = [&](qsizetype i) { return i < n && (p[i] & 0xC0) == 0x80; };
+  const unsigned char b = p[0];
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if ((b == 0xE0 && p[1] < 0xA0) || (b == 0xED && p[1] > 0x9F)) return 0;
+    return 3;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if ((b == 0xF0 && p[1] < 0x90) || (b == 0xF4 && p[1] > 0x8F)) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+// A line of the file's bytes as an error shows it: its text, with every
+// byte the encoding refuses written as its hex value ("[0xC3]"), so the line
+// shows where the fault is. utf8: the bytes are UTF-8; otherwise every byte
+// above 127 is refused (ASCII). At most kSourceChars characters.
+QString lineWithRefusedBytes(const QByteArray& bytes, bool utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  QString out;
+  for (qsizetype i = 0; i < n && out.size() < kSourceChars;) {
+    const int len = utf8 ? utf8SequenceAt(p + i, n - i) : (p[i] < 0x80 ? 1 : 0);
+    if (len == 0) {
+      out += QStringLiteral("[0x%1]").arg(QString::number(p[i], 16).toUpper());
+      ++i;
+    } else {
+      out += QString::fromUtf8(bytes.constData() + i, len);
+      i += len;
+    }
+  }
+  return out.left(kSourceChars);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -93,11 +134,12 @@ bool XmlTextSource::chooseEncoding() {
     } else if (name == "windows-1252" || name == "cp1252" || name == "iso-8859-1" || name == "iso8859-1" ||
                name == "latin1" || name == "latin-1" || name == "us-ascii" || name == "ascii") {
       enc_ = Enc::Cp1252;
-      // Read alike, but a byte the declared encoding has no character for
-      // is refused, as a conforming parser refuses it: the five codes
-      // windows-1252 leaves undefined, anything above 127 in ASCII.
-      if (name == "windows-1252" || name == "cp1252") strict_ = Strict::Cp1252;
-      else if (name == "us-ascii" || name == "ascii") strict_ = Strict::Ascii;
+      // Read alike. The five codes windows-1252 leaves unassigned (0x81,
+      // 0x8D, 0x8F, 0x90, 0x9D) are the C1 controls of the same number, as
+      // the WHATWG Encoding Standard and Windows read them; in ASCII a byte
+      // above 127 is no character and is refused, as a conforming parser
+      // refuses it.
+      if (name == "us-ascii" || name == "ascii") strict_ = Strict::Ascii;
       declared_ = name;
     } else if (name == "utf-16" || name == "utf-32" || name.startsWith(QLatin1String("utf-16")) ||
                name.startsWith(QLatin1String("utf-32"))) {
@@ -129,9 +171,7 @@ QString XmlTextSource::decode(const QByteArray& bytes) {
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     d[i] = (c >= 0x80 && c <= 0x9F) ? Windows1252Char(c).unicode() : char16_t(c);
-    if (c >= 0x80 && badAt_ < 0 && strict_ != Strict::None &&
-        (strict_ == Strict::Ascii || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D))
-      badAt_ = i;
+    if (c >= 0x80 && badAt_ < 0 && strict_ == Strict::Ascii) badAt_ = i;
   }
   return out;
 }
@@ -150,7 +190,7 @@ void XmlTextSource::reportBadByte(qint64 offset) {
   const qsizetype start = before.lastIndexOf('\n') + 1;
   QByteArray line = before.mid(start) + device->readLine(kSourceChars);
   while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-  errorSource_ = QString::fromLatin1(line.left(kSourceChars));
+  errorSource_ = lineWithRefusedBytes(line, false);
 }
 
 bool XmlTextSource::readInto(QString& buffer) {
@@ -231,12 +271,19 @@ void XmlTextSource::findInvalidUtf8() {
   while (!device->atEnd()) {
     const QByteArray bytes = device->readLine();
     ++line;
-    QStringDecoder lineDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = lineDecoder.decode(bytes);
-    if (lineDecoder.hasError()) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size();) {
+      const int len = utf8SequenceAt(p + i, bytes.size() - i);
+      if (len > 0) {
+        i += len;
+        continue;
+      }
+      error_ = QStringLiteral("Encountered incorrectly encoded content: the file is not valid UTF-8 (the byte 0x%1).")
+                   .arg(QString::number(p[i], 16).toUpper());
       errorLine_ = line;
-      while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
-      errorSource_ = text.left(kSourceChars);
+      QByteArray text = bytes;
+      while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
+      errorSource_ = lineWithRefusedBytes(text, true);
       return;
     }
   }

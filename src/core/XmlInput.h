@@ -50,7 +50,7 @@ class XmlTextSource {
  private:
   enum class Enc { Utf8, Cp1252, Other };
   // Bytes a Cp1252-read file may not hold, by its declaration.
-  enum class Strict { None, Cp1252, Ascii };
+  enum class Strict { None, Ascii };
   bool chooseEncoding();
   QByteArray readBytes(qint64 max);
   std::unique_ptr<QIODevice> again() const;

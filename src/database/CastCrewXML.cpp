@@ -13,6 +13,7 @@
 #include "core/INIFile.h"
 #include "core/Name.h"
 #include "core/Translate.h"
+#include "database/ChildRows.h"
 #include "database/CrewMapping.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -446,10 +447,9 @@ void setClipboardText(const QString& text) {
 
 void copyCurrent(bool isCast) {
   QGuiApplication::clipboard()->clear();
-  const QString sql = CurrentIDIsEpisode
-                          ? QStringLiteral("SELECT * FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = ? ORDER BY Position")
-                          : QStringLiteral("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = ? ORDER BY Position");
-  Recordset rs = CurrentDb().openRecordset(sql, {CurrentID, isCast ? 1 : 0});
+  const ChildList list = CurrentIDIsEpisode ? (isCast ? ChildList::EpisodeCast : ChildList::EpisodeCrew)
+                                            : (isCast ? ChildList::Cast : ChildList::Crew);
+  Recordset rs = OpenChildRows(CurrentDb(), list, CurrentID);
   std::vector<CreditRecord> rows = ReadCreditRecords(rs);
   QString title;
   if (!rows.empty()) {

@@ -16,6 +16,7 @@
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
+#include "database/ChildRows.h"
 #include "database/RecordOps.h"
 #include "database/EpisodeOrder.h"
 #include "database/TitleRules.h"
@@ -309,13 +310,12 @@ void ProfileDisplay::FillDetailsFirstHalf(const QString& id) {
                                      number.isEmpty() ? w_.urlIMDBStr : ImdbAddress(w_.urlIMDBStr, number));
   QListWidget* genres = details_->listGenres();
   genres->clear();
-  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT Genre FROM Genres WHERE ProfileID = ?"), {id}); !rs.eof();
+  for (Recordset rs = OpenChildRows(db, ChildList::Genres, id); !rs.eof();
        rs.moveNext())
     genres->addItem(Translate(rs.text(QStringLiteral("Genre"))));
   ReportList* studios = details_->listStudios();
   studios->clear();
-  for (Recordset rs = db.openRecordset(
-           QStringLiteral("SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY Type, Studio"), {id});
+  for (Recordset rs = OpenChildRows(db, ChildList::Studios, id);
        !rs.eof(); rs.moveNext()) {
     auto* row = new QTreeWidgetItem(studios);
     const QString studio = Translate(rs.text(QStringLiteral("Studio")));
@@ -331,14 +331,13 @@ void ProfileDisplay::FillAudioVideo(const QString& id) {
   Database& db = *CurrentDatabase;
   QListWidget* subs = av_->listSubtitles();
   subs->clear();
-  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT Subtitle FROM Subtitles WHERE ProfileID = ?"), {id});
+  for (Recordset rs = OpenChildRows(db, ChildList::Subtitles, id);
        !rs.eof(); rs.moveNext())
     subs->addItem(Translate(rs.text(QStringLiteral("Subtitle"))));
   ReportList* audio = av_->listAudio();
   audio->clear();
   for (int i = 0; i < 16; ++i) new QTreeWidgetItem(audio, QStringList{QString(), QString(), QString()});
-  for (Recordset rs = db.openRecordset(
-           QStringLiteral("SELECT * FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos ASC"), {id});
+  for (Recordset rs = OpenChildRows(db, ChildList::Audio, id);
        !rs.eof(); rs.moveNext()) {
     const qlonglong pos = rs.integer(QStringLiteral("OrderPos"));
     if (pos < 1 || pos > 16) continue;  // no row to show it in; it stays stored
@@ -370,7 +369,7 @@ void ProfileDisplay::FillDetailsSecondHalf(const QString& id, bool isEpisode, co
   Database& db = *CurrentDatabase;
   ReportList* features = details_->listFeatures();
   features->clear();
-  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Features WHERE ProfileID = ? ORDER BY Feature"), {id});
+  for (Recordset rs = OpenChildRows(db, ChildList::Features, id);
        !rs.eof(); rs.moveNext()) {
     auto* row = new QTreeWidgetItem(features, QStringList{Translate(rs.text(QStringLiteral("Feature")))});
     row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
@@ -403,7 +402,7 @@ void ProfileDisplay::FillDetailsSecondHalf(const QString& id, bool isEpisode, co
         tr_("Release Date:") + QLatin1Char(' ') + DisplayDate(record.value(QStringLiteral("Released"))));
   }
   QStringList regions;
-  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT Region FROM Regions WHERE ProfileID = ? ORDER BY Region"), {id});
+  for (Recordset rs = OpenChildRows(db, ChildList::Regions, id);
        !rs.eof(); rs.moveNext())
     regions << rs.text(QStringLiteral("Region"));
   set(details_->textRegions(), RegionsText(regions, medium));

@@ -9,6 +9,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
+#include "database/ChildRows.h"
 #include "database/EpisodeOrder.h"
 #include "database/RecordOps.h"
 
@@ -104,10 +105,7 @@ ProfileEditorData LoadProfileEditorData(const QString& id, bool isEpisode, const
   }
   const DbParams key{id};
 
-  for (Recordset rs = db.openRecordset(
-           QStringLiteral("SELECT OrderPos, Language, Compression, Channels FROM AudioFormats WHERE ProfileID = ? "
-                          "ORDER BY OrderPos ASC"),
-           key);
+  for (Recordset rs = OpenChildRows(db, ChildList::Audio, id);
        !rs.eof(); rs.moveNext()) {
     const qlonglong pos = rs.integer(QStringLiteral("OrderPos"));
     if (pos < 1 || pos > 16) continue;  // no row of the list to show it in
@@ -118,13 +116,12 @@ ProfileEditorData LoadProfileEditorData(const QString& id, bool isEpisode, const
   }
   // The lists in the order they are stored (the first genre is the title's
   // genre for the skins).
-  d.subtitles = column(db, QStringLiteral("SELECT Subtitle FROM Subtitles WHERE ProfileID = ? ORDER BY rowid"), key, true);
-  d.genres = column(db, QStringLiteral("SELECT Genre FROM Genres WHERE ProfileID = ? ORDER BY rowid"), key, true);
-  for (Recordset rs = db.openRecordset(
-           QStringLiteral("SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY rowid"), key);
+  d.subtitles = column(db, ChildRowsSql(ChildList::Subtitles, QStringLiteral("Subtitle")), key, true);
+  d.genres = column(db, ChildRowsSql(ChildList::Genres, QStringLiteral("Genre")), key, true);
+  for (Recordset rs = OpenChildRows(db, ChildList::Studios, id);
        !rs.eof(); rs.moveNext())
     d.studios.push_back({Translate(rs.text(QStringLiteral("Studio"))), rs.text(QStringLiteral("Type"))});
-  d.features = column(db, QStringLiteral("SELECT Feature FROM Features WHERE ProfileID = ? ORDER BY rowid"), key, true);
+  d.features = column(db, ChildRowsSql(ChildList::Features, QStringLiteral("Feature")), key, true);
 
   {
     Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM VideoFormat WHERE ProfileID = ?"), key);

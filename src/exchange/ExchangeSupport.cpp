@@ -96,13 +96,14 @@ QString decodedLineOf(const QByteArray& bytes, int line) {
 
 // A character a text side file may hold. The file is read as UTF-8 with
 // Windows-1252 for the bytes that are not: a NUL, a control character other
-// than tab, line and page breaks and a closing Ctrl-Z, or one of the five
-// codes Windows-1252 leaves undefined (which the reading keeps as C1
-// controls) is text in neither.
+// than tab, line and page breaks and a closing Ctrl-Z is text in neither. The
+// five codes Windows-1252 leaves unassigned read as the C1 controls of the
+// same number (as Windows reads them) and are text; the other C1 controls
+// come only from UTF-8 and are not.
 bool isTextChar(char16_t u) {
   if (u < 0x20) return u == u'\t' || u == u'\n' || u == u'\r' || u == 0x0C || u == 0x1A;
   if (u == 0x7F) return false;
-  if (u >= 0x80 && u <= 0x9F) return false;
+  if (u >= 0x80 && u <= 0x9F) return u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D;
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "core/XMLEntities.h"
+#include "database/ChildRows.h"
 #include "database/CrewMapping.h"
 #include "database/Loans.h"
 #include "database/RecordOps.h"
@@ -97,13 +98,13 @@ class DvdWriter {
     field(p, "Description");
 
     o_.open(QStringLiteral("Regions"), 1);
-    for (Recordset rs = query("SELECT * FROM Regions WHERE ProfileID = ?", key); !rs.eof(); rs.moveNext())
+    for (Recordset rs = rows(ChildList::Regions, key); !rs.eof(); rs.moveNext())
       o_.WriteFieldElementLine(rs, QStringLiteral("Region"), 2, QString(),
                                rs.text(QStringLiteral("Region")).replace(QLatin1Char('0'), QStringLiteral("All")));
     o_.close(QStringLiteral("Regions"), 1);
 
     o_.open(QStringLiteral("Discs"), 1);
-    for (Recordset rs = query("SELECT * FROM Discs WHERE ProfileID = ? ORDER BY DiscNo", key); !rs.eof();
+    for (Recordset rs = rows(ChildList::Discs, key); !rs.eof();
          rs.moveNext()) {
       o_.open(QStringLiteral("Disc"), 2);
       for (const char* f : {"Description", "DiscIDSideA", "LabelSideA", "DiscIDSideB", "LabelSideB"}) field(rs, f, 3);
@@ -131,7 +132,7 @@ class DvdWriter {
     o_.WriteFieldElementLine(p, QStringLiteral("Runtime"), 1, QStringLiteral("RunningTime"));
     field(p, "CaseType");
 
-    list("SELECT * FROM Genres WHERE ProfileID = ?", key, "Genres", "Genre", "Genre");
+    list(ChildList::Genres, key, "Genres", "Genre", "Genre");
 
     {
       Recordset rs = query("SELECT * FROM VideoFormat WHERE ProfileID = ?", key);
@@ -153,7 +154,7 @@ class DvdWriter {
     }
 
     const QStringList features =
-        ColumnValues(db_, QStringLiteral("SELECT Feature FROM Features WHERE ProfileID = ?"), key);
+        ChildValues(db_, ChildList::Features, id, QStringLiteral("Feature"));
     o_.open(QStringLiteral("Features"), 1);
     // The 2.x file has 13 of the flags, with the free list after the game.
     for (const ProfilerFeature& f : ProfilerFeatures()) {
@@ -166,10 +167,10 @@ class DvdWriter {
     }
     o_.close(QStringLiteral("Features"), 1);
 
-    list("SELECT * FROM Studios WHERE ProfileID = ?", key, "Studios", "Studio", "Studio");
+    list(ChildList::Studios, key, "Studios", "Studio", "Studio");
 
     {
-      Recordset rs = query("SELECT * FROM BoxSet WHERE BoxSetID = ?", key);
+      Recordset rs = rows(ChildList::BoxSetContents, key);
       if (!rs.eof()) {
         o_.open(QStringLiteral("BoxSet"), 1);
         for (; !rs.eof(); rs.moveNext())
@@ -180,7 +181,7 @@ class DvdWriter {
     }
 
     o_.open(QStringLiteral("Audio"), 1);
-    for (Recordset rs = query("SELECT * FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos", key); !rs.eof();
+    for (Recordset rs = rows(ChildList::Audio, key); !rs.eof();
          rs.moveNext()) {
       o_.open(QStringLiteral("AudioFormat"), 2);
       o_.WriteFieldElementLine(rs, QStringLiteral("Language"), 3, QStringLiteral("AudioLanguage"));
@@ -190,10 +191,10 @@ class DvdWriter {
     }
     o_.close(QStringLiteral("Audio"), 1);
 
-    list("SELECT * FROM Subtitles WHERE ProfileID = ?", key, "Subtitles", "Subtitle", "Subtitle");
+    list(ChildList::Subtitles, key, "Subtitles", "Subtitle", "Subtitle");
 
     o_.open(QStringLiteral("Actors"), 1);
-    Recordset actors = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 1 ORDER BY Position", key);
+    Recordset actors = rows(ChildList::Cast, key);
     const int iName = actors.requireField(QStringLiteral("Name")), iRole = actors.requireField(QStringLiteral("Role")),
               iUncredited = actors.requireField(QStringLiteral("IsUncredited")),
               iVoice = actors.requireField(QStringLiteral("IsVoice"));
@@ -211,7 +212,7 @@ class DvdWriter {
 
     if (DefaultCrewCategories.isEmpty()) LoadCrewMapping();
     o_.open(QStringLiteral("Credits"), 1);
-    Recordset credits = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 0 ORDER BY Position", key);
+    Recordset credits = rows(ChildList::Crew, key);
     const int iCrewName = credits.requireField(QStringLiteral("Name")),
               iCrewRole = credits.requireField(QStringLiteral("Role"));
     for (Recordset& rs = credits; !rs.eof(); rs.moveNext()) {
@@ -240,7 +241,7 @@ class DvdWriter {
     loan(key);
 
     o_.open(QStringLiteral("Tags"), 1);
-    for (Recordset rs = query("SELECT * FROM Tags WHERE ProfileID = ?", key); !rs.eof(); rs.moveNext()) {
+    for (Recordset rs = rows(ChildList::Tags, key); !rs.eof(); rs.moveNext()) {
       o_.open(QStringLiteral("Tag"), 2);
       o_.WriteFieldElementLine(rs, QStringLiteral("TagName"), 3, QStringLiteral("Name"));
       o_.WriteFieldElementLine(rs, QStringLiteral("FullyQualifiedName"), 3);
@@ -261,9 +262,10 @@ class DvdWriter {
     o_.WriteFieldElementLine(rs, LiteralText(name), level, QString(), QString(), def ? LiteralText(def) : QString());
   }
   // A list element with one element per row from one column.
-  void list(const char* sql, const DbParams& key, const char* listName, const char* rowName, const char* column) {
+  Recordset rows(ChildList list, const DbParams& key) { return OpenChildRows(db_, list, key.front().toString()); }
+  void list(ChildList list, const DbParams& key, const char* listName, const char* rowName, const char* column) {
     o_.open(LiteralText(listName), 1);
-    for (Recordset rs = query(sql, key); !rs.eof(); rs.moveNext())
+    for (Recordset rs = rows(list, key); !rs.eof(); rs.moveNext())
       o_.WriteFieldElementLine(rs, LiteralText(column), 2, LiteralText(rowName));
     o_.close(LiteralText(listName), 1);
   }
@@ -326,7 +328,7 @@ class DvdWriter {
 
   void events(const DbParams& key) {
     o_.open(QStringLiteral("Events"), 1);
-    for (Recordset rs = query("SELECT * FROM Events WHERE ProfileID = ?", key); !rs.eof(); rs.moveNext()) {
+    for (Recordset rs = rows(ChildList::Events, key); !rs.eof(); rs.moveNext()) {
       const QString user = rs.text(QStringLiteral("UserID"));
       QString phone, email;
       if (const QVariantList* u = lookups_->users.find(user)) {

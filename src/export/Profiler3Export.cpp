@@ -14,6 +14,7 @@
 #include "core/XMLBasic.h"
 #include "database/AwardQuery.h"
 #include "database/CastCrewXML.h"
+#include "database/ChildRows.h"
 #include "database/Loans.h"
 #include "database/RecordOps.h"
 #include "database/TitleRules.h"
@@ -93,16 +94,14 @@ class Dvd3Writer {
     text("RatingVariant", meta_.value(QStringLiteral("RatingVariant")));
     field(p, "RatingDetails", "RatingDetails", true);
     caseType(p.text(QStringLiteral("CaseType")));
-    list("SELECT Genre FROM Genres WHERE ProfileID = ? ORDER BY Genre", "Genres", "Genre", "Genre");
+    list(ChildList::Genres, "Genres", "Genre", "Genre");
     regions(p.text(QStringLiteral("Medium")) == QLatin1String("Blu-ray Disc"));
     format();
     features();
-    list("SELECT Studio, Type FROM Studios WHERE ProfileID = ? AND Type <> 'Media Company' ORDER BY Studio", "Studios",
-         "Studio", "Studio");
-    list("SELECT Studio, Type FROM Studios WHERE ProfileID = ? AND Type = 'Media Company' ORDER BY Studio",
-         "MediaCompanies", "MediaCompany", "Studio");
+    list(ChildList::StudiosOnly, "Studios", "Studio", "Studio");
+    list(ChildList::MediaCompanies, "MediaCompanies", "MediaCompany", "Studio");
     audio();
-    list("SELECT Subtitle FROM Subtitles WHERE ProfileID = ? ORDER BY Subtitle", "Subtitles", "Subtitle", "Subtitle");
+    list(ChildList::Subtitles, "Subtitles", "Subtitle", "Subtitle");
     price(query("SELECT * FROM SRPInfo WHERE ProfileID = ?"), "SRP", "SRPValue");
     cast();
     crew();
@@ -127,7 +126,7 @@ class Dvd3Writer {
     notes(p.text(QStringLiteral("Notes")));
     if (AwardsInProfilerExport) awards(p);
     w_.writeStartElement(QStringLiteral("Tags"));
-    for (Recordset rs = query("SELECT * FROM Tags WHERE ProfileID = ? ORDER BY FullyQualifiedName"); !rs.eof();
+    for (Recordset rs = rows(ChildList::Tags); !rs.eof();
          rs.moveNext()) {
       w_.writeStartElement(QStringLiteral("Tag"));
       attr("Name", rs.text(QStringLiteral("TagName")));
@@ -162,9 +161,11 @@ class Dvd3Writer {
   void attr(const char* name, const QString& value) {
     w_.writeAttribute(LiteralText(name), XmlCleanText(value, &stripped_));
   }
-  void list(const char* sql, const char* listName, const char* rowName, const char* column) {
+  Recordset rows(ChildList list) { return OpenChildRows(db_, list, key_.front().toString()); }
+
+  void list(ChildList list, const char* listName, const char* rowName, const char* column) {
     w_.writeStartElement(LiteralText(listName));
-    for (Recordset rs = query(sql); !rs.eof(); rs.moveNext()) field(rs, rowName, column);
+    for (Recordset rs = rows(list); !rs.eof(); rs.moveNext()) field(rs, rowName, column);
     w_.writeEndElement();
   }
 
@@ -203,7 +204,7 @@ class Dvd3Writer {
 
   // Left out without a stored region (the import would make one of an empty list).
   void regions(bool bluRay) {
-    Recordset rs = query("SELECT Region FROM Regions WHERE ProfileID = ? ORDER BY Region");
+    Recordset rs = rows(ChildList::Regions);
     if (rs.eof()) return;
     w_.writeStartElement(QStringLiteral("Regions"));
     for (; !rs.eof(); rs.moveNext()) {
@@ -242,7 +243,7 @@ class Dvd3Writer {
 
   void features() {
     const QStringList features =
-        ColumnValues(db_, QStringLiteral("SELECT Feature FROM Features WHERE ProfileID = ?"), key_);
+        ChildValues(db_, ChildList::Features, key_.front().toString(), QStringLiteral("Feature"));
     w_.writeStartElement(QStringLiteral("Features"));
     for (const ProfilerFeature& f : ProfilerFeatures())
       w_.writeTextElement(QLatin1String(f.element), HasRecordValue(features, QLatin1String(f.stored), true));
@@ -252,7 +253,7 @@ class Dvd3Writer {
 
   void audio() {
     w_.writeStartElement(QStringLiteral("Audio"));
-    for (Recordset rs = query("SELECT * FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos"); !rs.eof();
+    for (Recordset rs = rows(ChildList::Audio); !rs.eof();
          rs.moveNext()) {
       w_.writeStartElement(QStringLiteral("AudioTrack"));
       field(rs, "AudioContent", "Language");
@@ -303,7 +304,7 @@ class Dvd3Writer {
   void cast() {
     w_.writeStartElement(QStringLiteral("Actors"));
     QString group;
-    Recordset rs = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 1 ORDER BY Position");
+    Recordset rs = rows(ChildList::Cast);
     const int iRole = rs.requireField(QStringLiteral("Role")), iName = rs.requireField(QStringLiteral("Name")),
               iCreditOnly = rs.requireField(QStringLiteral("IsCreditOnly")),
               iBirthYear = rs.requireField(QStringLiteral("BirthYear")),
@@ -328,7 +329,7 @@ class Dvd3Writer {
 
   void crew() {
     w_.writeStartElement(QStringLiteral("Credits"));
-    Recordset rs = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 0 ORDER BY Position");
+    Recordset rs = rows(ChildList::Crew);
     const int iName = rs.requireField(QStringLiteral("Name")), iRole = rs.requireField(QStringLiteral("Role")),
               iBirthYear = rs.requireField(QStringLiteral("BirthYear")),
               iUncredited = rs.requireField(QStringLiteral("IsUncredited"));
@@ -340,7 +341,7 @@ class Dvd3Writer {
 
   void discs() {
     w_.writeStartElement(QStringLiteral("Discs"));
-    for (Recordset rs = query("SELECT * FROM Discs WHERE ProfileID = ? ORDER BY DiscNo"); !rs.eof(); rs.moveNext()) {
+    for (Recordset rs = rows(ChildList::Discs); !rs.eof(); rs.moveNext()) {
       w_.writeStartElement(QStringLiteral("Disc"));
       field(rs, "DescriptionSideA", "Description");
       field(rs, "DescriptionSideB", "DescriptionSideB");
@@ -435,7 +436,7 @@ class Dvd3Writer {
     Recordset parent = query("SELECT * FROM BoxSet WHERE ChildID = ?");
     text("Parent", parent.eof() ? QString() : idWithoutKey(parent.text(QStringLiteral("BoxSetID"))));
     w_.writeStartElement(QStringLiteral("Contents"));
-    for (Recordset rs = query("SELECT * FROM BoxSet WHERE BoxSetID = ? ORDER BY ChildID"); !rs.eof(); rs.moveNext())
+    for (Recordset rs = rows(ChildList::BoxSetContents); !rs.eof(); rs.moveNext())
       text("Content", idWithoutKey(rs.text(QStringLiteral("ChildID"))));
     w_.writeEndElement();
     w_.writeEndElement();

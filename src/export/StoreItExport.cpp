@@ -10,6 +10,7 @@
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
 #include "database/AwardQuery.h"
+#include "database/ChildRows.h"
 #include "database/TitleRules.h"
 #include "export/ExportRun.h"
 #include "platform/Db.h"
@@ -70,7 +71,7 @@ class StoreItWriter {
     const QString originalTitle = FormatProfileTitle(p, true, false, false);
 
     QStringList genres;
-    for (Recordset rs = query("SELECT Genre FROM Genres WHERE ProfileID = ? ORDER BY Genre", key); !rs.eof();
+    for (Recordset rs = OpenChildRows(db_, ChildList::Genres, id); !rs.eof();
          rs.moveNext())
       genres << cleaned(rs.text(QStringLiteral("Genre")));
     QString video;
@@ -86,7 +87,7 @@ class StoreItWriter {
       }
     }
     QStringList regions;
-    for (Recordset rs = query("SELECT Region FROM Regions WHERE ProfileID = ? ORDER BY Region", key); !rs.eof();
+    for (Recordset rs = OpenChildRows(db_, ChildList::Regions, id); !rs.eof();
          rs.moveNext())
       regions << rs.text(QStringLiteral("Region"));
     QString srp;
@@ -113,21 +114,21 @@ class StoreItWriter {
           quoted(p.text(QStringLiteral("Overview"))), quoted(p.text(QStringLiteral("Notes"))),
           quoted(p.text(QStringLiteral("Eastereggs"))), cleaned(p.text(QStringLiteral("UPC"))),
           cleaned(p.text(QStringLiteral("Locality"))), video, regions.join(QStringLiteral(", ")),
-          listField("SELECT Feature FROM Features WHERE ProfileID = ? ORDER BY Feature", key),
+          listField(ChildList::Features, id, "Feature"),
           longDate(p.text(QStringLiteral("Released"))), raw(p.value(QStringLiteral("WishListPriority"))),
-          listField("SELECT Subtitle FROM Subtitles WHERE ProfileID = ? ORDER BY Subtitle", key), srp,
+          listField(ChildList::Subtitles, id, "Subtitle"), srp,
           cleaned(FormatSortTitle(p, false, false)), cleaned(FormatSortTitle(p, true, false))});
 
-    for (Recordset rs = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 1 ORDER BY Position", key);
+    for (Recordset rs = OpenChildRows(db_, ChildList::Cast, id);
          !rs.eof(); rs.moveNext())
       line({QStringLiteral("Cast"), QString(), bare, cleaned(rs.text(QStringLiteral("Name"))),
             cleaned(rs.text(QStringLiteral("Role"))), BoolToYes(rs.boolean(QStringLiteral("IsUncredited"))),
             BoolToYes(rs.boolean(QStringLiteral("IsVoice")))});
-    for (Recordset rs = query("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 0 ORDER BY Position", key);
+    for (Recordset rs = OpenChildRows(db_, ChildList::Crew, id);
          !rs.eof(); rs.moveNext())
       line({QStringLiteral("Crew"), QString(), bare, cleaned(rs.text(QStringLiteral("Name"))),
             cleaned(rs.text(QStringLiteral("Role")))});
-    for (Recordset rs = query("SELECT * FROM Events WHERE ProfileID = ? ORDER BY EventTimeStamp, UserID", key);
+    for (Recordset rs = OpenChildRows(db_, ChildList::Events, id);
          !rs.eof(); rs.moveNext()) {
       const QDateTime when = fromDbDate(rs.text(QStringLiteral("EventTimeStamp")));
       const QString stamp = when.isValid() ? longDate(rs.text(QStringLiteral("EventTimeStamp"))) + QLatin1Char(' ') +
@@ -145,7 +146,7 @@ class StoreItWriter {
          rs.moveNext())
       line({QStringLiteral("Additional Infos"), QString(), bare, cleaned(rs.text(QStringLiteral("InfoName"))),
             quoted(rs.text(QStringLiteral("InfoValue"))), cleaned(rs.text(QStringLiteral("InfoType")))});
-    for (Recordset rs = query("SELECT * FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos", key); !rs.eof();
+    for (Recordset rs = OpenChildRows(db_, ChildList::Audio, id); !rs.eof();
          rs.moveNext())
       line({QStringLiteral("Audio Tracks"), QString(), bare, cleaned(rs.text(QStringLiteral("Language"))),
             cleaned(rs.text(QStringLiteral("Compression"))), cleaned(rs.text(QStringLiteral("Channels")))});
@@ -159,10 +160,10 @@ class StoreItWriter {
     out_ += QStringLiteral("\r\n");
   }
   // A quoted list, every entry followed by CR LF.
-  QString listField(const char* sql, const DbParams& key) {
+  QString listField(ChildList list, const QString& id, const char* column) {
     QString t = QStringLiteral("\"");
-    for (Recordset rs = query(sql, key); !rs.eof(); rs.moveNext())
-      t += CleanStoreItText(rs.value(0).toString()) + QStringLiteral("\r\n");
+    for (const QString& value : ChildValues(db_, list, id, QLatin1String(column)))
+      t += CleanStoreItText(value) + QStringLiteral("\r\n");
     return t + QLatin1Char('"');
   }
 

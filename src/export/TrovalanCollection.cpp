@@ -13,6 +13,7 @@
 #include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "database/AwardQuery.h"
+#include "database/ChildRows.h"
 #include "database/TitleRules.h"
 #include "export/ExportRun.h"
 #include "platform/Db.h"
@@ -122,7 +123,7 @@ class ProfileWriter {
     perRecordLists(key);
     metaInfos(key);
     profileCast(key);
-    credits(QStringLiteral("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 0 ORDER BY Position"), key,
+    credits(ChildRowsSql(ChildList::Crew), key,
             QStringLiteral("Crew"), QStringLiteral("CrewMember"),
             {{"Name", "Name", true}, {"Role", "Role", true}, {"BirthYear", "BirthYear", true},
              {"IsUncredited", "IsUncredited", true}});
@@ -194,12 +195,12 @@ class ProfileWriter {
   }
 
   void profileTables(const Recordset& profile, const QString& key) {
-    list(QStringLiteral("SELECT * FROM BoxSet WHERE BoxSetID = ?"), key, QStringLiteral("BoxSet"), QString(),
+    list(ChildRowsSql(ChildList::BoxSetContents), key, QStringLiteral("BoxSet"), QString(),
          [&](const Recordset& rs) { leaf(rs, {"ChildID", "ChildID", false}); });
-    list(QStringLiteral("SELECT * FROM Discs WHERE ProfileID = ? ORDER BY DiscNo"), key, QStringLiteral("Discs"),
+    list(ChildRowsSql(ChildList::Discs), key, QStringLiteral("Discs"),
          QStringLiteral("Disc"), [&](const Recordset& rs) { leaves(rs, kDiscFields); });
     const bool bluRay = profile.text(QStringLiteral("Medium")) == QLatin1String("Blu-ray Disc");
-    list(QStringLiteral("SELECT * FROM Regions WHERE ProfileID = ?"), key, QStringLiteral("Regions"), QString(),
+    list(ChildRowsSql(ChildList::Regions), key, QStringLiteral("Regions"), QString(),
          [&](const Recordset& rs) {
            const qlonglong region = rs.integer(QStringLiteral("Region"));
            if (!bluRay) {
@@ -249,16 +250,16 @@ class ProfileWriter {
          [&](const Recordset& rs) { leaf(rs, {"LockName", "LockName", false}); });
     record(QStringLiteral("SELECT * FROM VideoFormat WHERE ProfileID = ?"), key, QStringLiteral("VideoFormat"),
            [&](const Recordset& rs) { leaves(rs, kVideoFields); });
-    list(QStringLiteral("SELECT * FROM Features WHERE ProfileID = ?"), key, QStringLiteral("Features"), QString(),
+    list(ChildRowsSql(ChildList::Features), key, QStringLiteral("Features"), QString(),
          [&](const Recordset& rs) { leaf(rs, {"Feature", "Feature", false}); });
-    list(QStringLiteral("SELECT * FROM Studios WHERE ProfileID = ?"), key, QStringLiteral("Studios"),
+    list(ChildRowsSql(ChildList::Studios), key, QStringLiteral("Studios"),
          QStringLiteral("Studio"),
          [&](const Recordset& rs) { leaves(rs, {{"Name", "Studio", false}, {"Type", "Type", true}}); });
-    list(QStringLiteral("SELECT * FROM Genres WHERE ProfileID = ?"), key, QStringLiteral("Genres"), QString(),
+    list(ChildRowsSql(ChildList::Genres), key, QStringLiteral("Genres"), QString(),
          [&](const Recordset& rs) { leaf(rs, {"Genre", "Genre", false}); });
-    list(QStringLiteral("SELECT * FROM Subtitles WHERE ProfileID = ?"), key, QStringLiteral("Subtitles"), QString(),
+    list(ChildRowsSql(ChildList::Subtitles), key, QStringLiteral("Subtitles"), QString(),
          [&](const Recordset& rs) { leaf(rs, {"Subtitle", "Subtitle", false}); });
-    list(QStringLiteral("SELECT * FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos"), key,
+    list(ChildRowsSql(ChildList::Audio), key,
          QStringLiteral("AudioFormats"), QStringLiteral("AudioFormat"), [&](const Recordset& rs) {
            leaves(rs, {{"TrackNumber", "OrderPos", false},
                        {"Language", "Language", episode},
@@ -276,11 +277,11 @@ class ProfileWriter {
 
   // Tags, events and additional infos: profiles and episodes alike.
   void perRecordLists(const QString& key) {
-    list(QStringLiteral("SELECT * FROM Tags WHERE ProfileID = ?"), key, QStringLiteral("Tags"), QStringLiteral("Tag"),
+    list(ChildRowsSql(ChildList::Tags), key, QStringLiteral("Tags"), QStringLiteral("Tag"),
          [&](const Recordset& rs) {
            leaves(rs, {{"TagName", "TagName", false}, {"FullyQualifiedName", "FullyQualifiedName", false}});
          });
-    list(QStringLiteral("SELECT * FROM Events WHERE ProfileID = ? ORDER BY EventTimeStamp, UserID"), key,
+    list(ChildRowsSql(ChildList::Events), key,
          QStringLiteral("Events"), QStringLiteral("Event"), [&](const Recordset& rs) {
            leaves(rs, {{"User", "UserID", false},
                        {"EventType", "EventType", false},
@@ -304,7 +305,7 @@ class ProfileWriter {
   // it stands in has no "Role".
   void profileCast(const QString& key) {
     QString group;
-    list(QStringLiteral("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = 1 ORDER BY Position"), key,
+    list(ChildRowsSql(ChildList::Cast), key,
          QStringLiteral("Cast"), QStringLiteral("CastMember"), [&](const Recordset& rs) {
            leaf(rs, {"Name", "Name", true});
            const QString role = rs.text(QStringLiteral("Role"));
@@ -355,7 +356,7 @@ class ProfileWriter {
       const QString episode = rs.text(QStringLiteral("LinkEpisodeID"));
       itemLists(episode, true);
       perRecordLists(episode);
-      credits(QStringLiteral("SELECT * FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = 1 ORDER BY Position"),
+      credits(ChildRowsSql(ChildList::EpisodeCast),
               episode, QStringLiteral("Cast"), QStringLiteral("CastMember"),
               {{"Name", "Name", true},
                {"Role", "Role", true},
@@ -364,7 +365,7 @@ class ProfileWriter {
                {"IsVoice", "IsVoice", true},
                {"IsRegular", "IsRegular", true},
                {"IsCreditOnly", "IsCreditOnly", true}});
-      credits(QStringLiteral("SELECT * FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = 0 ORDER BY Position"),
+      credits(ChildRowsSql(ChildList::EpisodeCrew),
               episode, QStringLiteral("Crew"), QStringLiteral("CrewMember"),
               {{"Name", "Name", true},
                {"Role", "Role", true},

@@ -110,8 +110,8 @@ bool readOwnName(const QString& tag, const XmlNode* child, Credit& c) {
 
 class CreditWriter {
  public:
-  CreditWriter(const QString& id, bool isEpisode, bool isCast, bool ownerHasRows)
-      : id_(id), isEpisode_(isEpisode), isCast_(isCast) {
+  CreditWriter(const QString& id, bool isEpisode, bool isCast, bool ownerHasRows, int* cut)
+      : id_(id), isEpisode_(isEpisode), isCast_(isCast), cut_(cut) {
     if (!ownerHasRows) return;
     Database& db = CurrentDb();
     if (isEpisode)
@@ -130,10 +130,10 @@ class CreditWriter {
     } else if (!c.divider) {
       AddNameVariants(c.full, c.birthYear);
     }
-    // A name longer than its column holds is cut, as a profile's fields are (and traced); the alias links
-    // above leave out a name too long for them.
-    c.full = FitToColumn(isEpisode_ ? QStringLiteral("TVCastCrew") : QStringLiteral("CastCrew"), QStringLiteral("Name"),
-                         c.full, id_);
+    // A name or role longer than its column holds is cut, as a profile's fields are (traced and
+    // counted); the alias links above leave out a name too long for them.
+    c.full = fit(QStringLiteral("Name"), c.full);
+    fitRole(c.role);
     const int isCast = isCast_ ? 1 : 0;
     const int voice = isCast_ && FlagFromText(c.voice) ? 1 : 0;
     const int uncredited = FlagFromText(c.uncredited) ? 1 : 0;
@@ -153,10 +153,18 @@ class CreditWriter {
     ++position_;
   }
 
+  // Cuts a role to its column (the crew reader before the role joins the crew mapping).
+  void fitRole(QString& role) { role = fit(QStringLiteral("Role"), role); }
+
  private:
+  QString fit(const QString& column, const QString& value) {
+    return FitToColumn(isEpisode_ ? QStringLiteral("TVCastCrew") : QStringLiteral("CastCrew"), column, value, id_, cut_);
+  }
+
   QString id_;
   bool isEpisode_;
   bool isCast_;
+  int* cut_;
   qint32 position_ = 1;
 };
 
@@ -182,8 +190,9 @@ bool FlagFromText(const QString& text) {
   return ToBoolean(text);
 }
 
-void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/, bool ownerHasRows) {
-  CreditWriter writer(id, isEpisode, true, ownerHasRows);
+void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/, bool ownerHasRows,
+                    int* cut) {
+  CreditWriter writer(id, isEpisode, true, ownerHasRows, cut);
   if (!node) return;
   QString group;  // caption of the group the following actors belong to
   for (const auto& n : node->children()) {
@@ -266,8 +275,9 @@ void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool
   }
 }
 
-void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/, bool ownerHasRows) {
-  CreditWriter writer(id, isEpisode, false, ownerHasRows);
+void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/, bool ownerHasRows,
+                    int* cut) {
+  CreditWriter writer(id, isEpisode, false, ownerHasRows, cut);
   if (!node) return;
   for (const auto& n : node->children()) {
     if (!n->isElement()) continue;
@@ -293,6 +303,7 @@ void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool
           c.uncredited = QStringLiteral("True");
           removeUncreditedMarks(c.role);
         }
+        writer.fitRole(c.role);
         ExtendCrewMapping(c.role, creditType);
         c.birthYear = yearFromText(birthYear);
         c.hasData = true;

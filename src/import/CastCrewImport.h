@@ -12,9 +12,12 @@ class XmlNode;
 // node may be nullptr: the owner's rows of that kind are removed and none written.
 // ownFormat tells which form the caller found; the readers leave it unchanged.
 // ownerHasRows false: the caller knows the owner has no credits stored yet, so
-// there is nothing to remove.
-void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& ownFormat, bool ownerHasRows = true);
-void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool& ownFormat, bool ownerHasRows = true);
+// there is nothing to remove. A name or role longer than its column holds is
+// cut to it (traced); cut, when given, counts the cut values.
+void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& ownFormat, bool ownerHasRows = true,
+                    int* cut = nullptr);
+void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool& ownFormat, bool ownerHasRows = true,
+                    int* cut = nullptr);
 
 // "True"/"False" in any case, "Yes"/"No", or a number (non-zero is true).
 bool FlagFromText(const QString& text);

@@ -1,21 +1,17 @@
 #include "import/CollectionReader.h"
 
 #include "core/Limits.h"
+#include "core/UniFunctions.h"
 
 namespace {
-// windows-1252 for 0x80..0x9F; the five unassigned bytes keep their C1 code.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // A text as the collection means it: a character reference in 128..159 (our
 // own 2.x files write "&#128;" for the euro sign) names the Windows-1252
-// character of that code; a C1 control never occurs in a collection's text.
+// character of that code (the five codes it leaves unassigned stay the C1
+// controls they are, as the bytes of those codes read).
 QString cp1252Text(QStringView v) {
   QString s = v.toString();
   for (QChar& c : s)
-    if (c.unicode() >= 0x80 && c.unicode() <= 0x9F) c = QChar(kCp1252High[c.unicode() - 0x80]);
+    if (c.unicode() >= 0x80 && c.unicode() <= 0x9F) c = Windows1252Char(uchar(c.unicode()));
   return s;
 }
 }  // namespace

@@ -805,12 +805,12 @@ void ImportProfileSections(ProfileContext& ctx) {
     subStep(QStringLiteral("Cast"));
     // A list the file does not carry keeps the stored credits.
     if (const XmlNode* actors = ChildElement(ctx.dvd, QStringLiteral("Actors")))
-      ImportCastList(actors, ctx.profileId, false, ownFormat, ctx.sectionRowsStored);
+      ImportCastList(actors, ctx.profileId, false, ownFormat, ctx.sectionRowsStored, &ctx.valuesCut);
   }
   if (!ctx.locks.isLocked(QStringLiteral("Crew"))) {
     subStep(QStringLiteral("Crew"));
     if (const XmlNode* credits = ChildElement(ctx.dvd, QStringLiteral("Credits")))
-      ImportCrewList(credits, ctx.profileId, false, ownFormat, ctx.sectionRowsStored);
+      ImportCrewList(credits, ctx.profileId, false, ownFormat, ctx.sectionRowsStored, &ctx.valuesCut);
   }
   if (!ShowMoreProgressDetails) progress().AddSubInfo(QStringLiteral("Other"));
   importBoxSet(ctx);

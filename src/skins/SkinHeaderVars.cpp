@@ -12,6 +12,7 @@
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
+#include "database/ChildRows.h"
 #include "database/CrewMapping.h"
 #include "database/RecordOps.h"
 #include "platform/Db.h"
@@ -160,7 +161,7 @@ void generalInformation(Block& b, const Recordset& rec, const QString& id, const
   b.str(QStringLiteral("DP_Locality"), ep ? QString() : text("Locality"));
   // Regions.
   QStringList regions;
-  for (Recordset rs = query(QStringLiteral("SELECT Region FROM Regions WHERE ProfileID = ? ORDER BY Region"), {id});
+  for (Recordset rs = OpenChildRows(CurrentDb(), ChildList::Regions, id);
        !rs.eof(); rs.moveNext())
     regions << rs.text(QStringLiteral("Region"));
   QString regionBD;
@@ -253,7 +254,7 @@ void formats(Block& b, const QString& id) {
 void features(Block& b, const Recordset& rec, const QString& id, bool ep) {
   b.comment(QStringLiteral("Features"));
   QStringList list;
-  for (Recordset rs = query(QStringLiteral("SELECT Feature FROM Features WHERE ProfileID = ? ORDER BY rowid"), {id});
+  for (Recordset rs = OpenChildRows(CurrentDb(), ChildList::Features, id);
        !rs.eof(); rs.moveNext())
     list << rs.text(QStringLiteral("Feature"));
   static const std::vector<ProfilerFeature> inHeaderOrder = [] {
@@ -348,14 +349,14 @@ void lists(Block& b, const Recordset& rec, const QString& id) {
   b.str(QStringLiteral("DP_Notes"), rec.text(QStringLiteral("Notes")));
   b.comment(QStringLiteral("Temporary Data"));
   b.line(QStringLiteral("var DP_IsFlagged = false;"));
-  auto rows = [&](const char* sql) { return query(QString::fromLatin1(sql), {id}); };
+  auto rows = [&](ChildList list) { return OpenChildRows(CurrentDb(), list, id); };
   b.comment(QStringLiteral("Genres"));
-  b.array(QStringLiteral("DP_Genres"), column(rows("SELECT Genre FROM Genres WHERE ProfileID = ? ORDER BY rowid"),
+  b.array(QStringLiteral("DP_Genres"), column(rows(ChildList::Genres),
                                               QStringLiteral("Genre"), 5, false));
   b.array(QStringLiteral("DP_Genres_Translated"),
-          column(rows("SELECT Genre FROM Genres WHERE ProfileID = ? ORDER BY rowid"), QStringLiteral("Genre"), 5, true));
+          column(rows(ChildList::Genres), QStringLiteral("Genre"), 5, true));
   QStringList studios, companies;
-  for (Recordset rs = rows("SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY rowid"); !rs.eof(); rs.moveNext())
+  for (Recordset rs = rows(ChildList::Studios); !rs.eof(); rs.moveNext())
     (rs.text(QStringLiteral("Type")) == QLatin1String("Media Company") ? companies : studios)
         << JsString(rs.text(QStringLiteral("Studio")));
   while (studios.size() < 3) studios << QStringLiteral("\"\"");
@@ -366,12 +367,12 @@ void lists(Block& b, const Recordset& rec, const QString& id) {
   b.array(QStringLiteral("DP_MediaCompanies"), companies);
   b.comment(QStringLiteral("Subtitles"));
   b.array(QStringLiteral("DP_Subtitles"),
-          column(rows("SELECT Subtitle FROM Subtitles WHERE ProfileID = ? ORDER BY rowid"), QStringLiteral("Subtitle"), 0, false));
+          column(rows(ChildList::Subtitles), QStringLiteral("Subtitle"), 0, false));
   b.array(QStringLiteral("DP_Subtitles_Translated"),
-          column(rows("SELECT Subtitle FROM Subtitles WHERE ProfileID = ? ORDER BY rowid"), QStringLiteral("Subtitle"), 0, true));
+          column(rows(ChildList::Subtitles), QStringLiteral("Subtitle"), 0, true));
   b.comment(QStringLiteral("Audio Tracks"));
   QStringList tracks;
-  for (Recordset rs = rows("SELECT Language, Compression, Channels FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos");
+  for (Recordset rs = rows(ChildList::Audio);
        !rs.eof(); rs.moveNext()) {
     const QString l = rs.text(QStringLiteral("Language")), c = rs.text(QStringLiteral("Compression")),
                   ch = rs.text(QStringLiteral("Channels"));
@@ -384,7 +385,7 @@ void lists(Block& b, const Recordset& rec, const QString& id) {
   b.array(QStringLiteral("DP_AudioTracks"), tracks);
   b.comment(QStringLiteral("Discs"));
   QStringList discs;
-  for (Recordset rs = rows("SELECT * FROM Discs WHERE ProfileID = ? ORDER BY DiscNo"); !rs.eof(); rs.moveNext()) {
+  for (Recordset rs = rows(ChildList::Discs); !rs.eof(); rs.moveNext()) {
     auto s = [&](const char* c) { return JsString(rs.text(QString::fromLatin1(c))); };
     discs << QStringLiteral("new DP_Disc(") +
                  QStringList{s("Description"), s("DescriptionSideB"), s("DiscIDSideA"), s("DiscIDSideB"), s("LabelSideA"),
@@ -396,7 +397,7 @@ void lists(Block& b, const Recordset& rec, const QString& id) {
   b.array(QStringLiteral("DP_Discs"), discs, QStringLiteral(" =  "));
   b.comment(QStringLiteral("Tags"));
   b.array(QStringLiteral("DP_Tags"),
-          column(rows("SELECT FullyQualifiedName FROM Tags WHERE ProfileID = ? ORDER BY FullyQualifiedName"),
+          column(rows(ChildList::Tags),
                  QStringLiteral("FullyQualifiedName"), 0, false));
 }
 

@@ -13,6 +13,7 @@
 #include "core/Name.h"
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
+#include "database/ChildRows.h"
 #include "database/CrewMapping.h"
 #include "platform/Db.h"
 #include "skins/SkinFiles.h"
@@ -132,12 +133,9 @@ int SkinBirthYear(const QString& text) {
 }
 
 Recordset SkinCreditRows(const QString& id, bool isEpisode, bool cast) {
-  if (isEpisode)
-    return CurrentDb().openRecordset(
-        QStringLiteral("SELECT * FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = ? ORDER BY Position"),
-        {id, cast ? 1 : 0});
-  return CurrentDb().openRecordset(
-      QStringLiteral("SELECT * FROM CastCrew WHERE ProfileID = ? AND IsCast = ? ORDER BY Position"), {id, cast ? 1 : 0});
+  const ChildList list =
+      isEpisode ? (cast ? ChildList::EpisodeCast : ChildList::EpisodeCrew) : (cast ? ChildList::Cast : ChildList::Crew);
+  return OpenChildRows(CurrentDb(), list, id);
 }
 
 bool IsDividerRow(const Recordset& rs) { return rs.text(QStringLiteral("Role")).startsWith(QLatin1String("[Div")); }

@@ -9,6 +9,7 @@
 #include "core/Progress.h"
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
+#include "database/ChildRows.h"
 #include "database/Loans.h"
 #include "database/EpisodeOrder.h"
 #include "database/TitleRules.h"
@@ -244,7 +245,7 @@ QString GetDPDiscs(const QString& tagText, const QString& id, bool skip, bool ex
                labels = SkinFlag(tagText, "ShowLabels", "NO"), showSlots = SkinFlag(tagText, "ShowSlots", "NO"),
                locations = SkinFlag(tagText, "ShowLocations", "NO"),
                descriptions = SkinFlag(tagText, "ShowDescriptions", "NO");
-    for (Recordset rs = SkinRows(QStringLiteral("SELECT * FROM Discs WHERE ProfileID = ? ORDER BY DiscNo"), {id}); !rs.eof();
+    for (Recordset rs = SkinRows(ChildRowsSql(ChildList::Discs), {id}); !rs.eof();
          rs.moveNext()) {
       QString disc;
       auto field = [&](bool on, const char* column) {

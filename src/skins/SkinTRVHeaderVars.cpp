@@ -9,6 +9,7 @@
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
 #include "database/AwardQuery.h"
+#include "database/ChildRows.h"
 #include "database/CrewMapping.h"
 #include "platform/Db.h"
 #include "skins/CollectionMarkup.h"
@@ -134,7 +135,7 @@ QString GetTRVHeaderVars(const QString& tagText, const QString& id, bool isEpiso
     if (awards) b.array(QStringLiteral("TRV_Awards"), awardEntries(record, isEpisode));
     if (audio) {
       QStringList out;
-      for (Recordset rs = SkinRows("SELECT * FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos, rowid", {id}); !rs.eof();
+      for (Recordset rs = SkinRows(ChildRowsSql(ChildList::Audio), {id}); !rs.eof();
            rs.moveNext())
         out << B::element(QStringLiteral("TRV_AudioTrack"),
                           {q(text(rs, "Language")), q(Translate(text(rs, "Language"))), q(text(rs, "Compression")),
@@ -172,7 +173,7 @@ QString GetTRVHeaderVars(const QString& tagText, const QString& id, bool isEpiso
     }
     if (features) {
       QStringList out;
-      for (Recordset rs = SkinRows("SELECT Feature FROM Features WHERE ProfileID = ? ORDER BY rowid", {id}); !rs.eof();
+      for (Recordset rs = SkinRows(ChildRowsSql(ChildList::Features, QStringLiteral("Feature")), {id}); !rs.eof();
            rs.moveNext())
         out << q(text(rs, "Feature"));
       b.array(QStringLiteral("TRV_Features"), out);

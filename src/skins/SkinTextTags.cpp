@@ -1,5 +1,6 @@
 #include "skins/SkinTextTags.h"
 
+#include <QSet>
 #include <vector>
 
 #include "core/DateText.h"
@@ -9,6 +10,7 @@
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
+#include "database/ChildRows.h"
 #include "database/DbInfo.h"
 #include "platform/Db.h"
 #include "skins/SkinBarcode.h"
@@ -87,8 +89,10 @@ QString GetDPList(const QString& table, const QString& tag, const QString& id) {
   const QString column = table.left(table.size() - 1);
   const QString divider = SkinAttr(tag, "Divider", ", ");
   // The table name is one of three fixed names chosen by the dispatcher.
-  Recordset rs = CurrentDb().openRecordset(
-      QStringLiteral("SELECT %1 FROM %2 WHERE ProfileID = ? ORDER BY %1").arg(column, table), {id});
+  const ChildList list = table == QLatin1String("Genres")      ? ChildList::Genres
+                         : table == QLatin1String("Subtitles") ? ChildList::Subtitles
+                                                               : ChildList::Features;
+  Recordset rs = OpenChildRows(CurrentDb(), list, id, column);
   QString out;
   for (; !rs.eof(); rs.moveNext())
     out += HtmlText(TranslateIfSet(tag, rs.text(column))) + divider;
@@ -101,25 +105,27 @@ QString GetDPTags(const QString& id, const QString& tag) {
   const bool removeParents = SkinFlag(tag, "RemoveParents", "NO");
   struct Entry { QString full, shown; };
   std::vector<Entry> entries;
-  Recordset rs = SkinRows("SELECT TagName, FullyQualifiedName FROM Tags WHERE ProfileID = ? ORDER BY FullyQualifiedName",
-                      {id});
+  // A parent is a tag whose full name and "/" begin another tag's full name,
+  // wherever in the stored order either stands.
+  QSet<QString> parents;
+  Recordset rs = SkinRows(ChildRowsSql(ChildList::Tags, QStringLiteral("TagName, FullyQualifiedName")), {id});
   for (; !rs.eof(); rs.moveNext()) {
     const QString full = rs.text(QStringLiteral("FullyQualifiedName"));
-    // A parent is the tag whose full name and "/" begin this one; it is the
-    // entry just before, in whatever form it is shown.
-    if (removeParents && !entries.empty() && !entries.back().full.isEmpty() &&
-        full.startsWith(entries.back().full + QLatin1Char('/')))
-      entries.pop_back();
+    if (removeParents)
+      for (qsizetype slash = full.indexOf(QLatin1Char('/')); slash > 0; slash = full.indexOf(QLatin1Char('/'), slash + 1))
+        parents.insert(full.left(slash));
     entries.push_back({full, fullName ? full : rs.text(QStringLiteral("TagName"))});
   }
   QString out;
-  for (const Entry& e : entries) out += QStringLiteral("<NOBR>") + HtmlText(e.shown) + QStringLiteral("</NOBR>") + divider;
+  for (const Entry& e : entries)
+    if (e.full.isEmpty() || !parents.contains(e.full))
+      out += QStringLiteral("<NOBR>") + HtmlText(e.shown) + QStringLiteral("</NOBR>") + divider;
   return CutDivider(out, divider);
 }
 
 QString GetDPStudios(const QString& tag, const QString& id, bool mediaCompanies) {
   const QString divider = SkinAttr(tag, "Divider", ", ");
-  Recordset rs = SkinRows("SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY Studio, Type", {id});
+  Recordset rs = SkinRows(ChildRowsSql(ChildList::Studios, QStringLiteral("Studio, Type")), {id});
   QString out;
   for (; !rs.eof(); rs.moveNext()) {
     const QString type = rs.text(QStringLiteral("Type"));
@@ -134,7 +140,7 @@ QString GetDPStudios(const QString& tag, const QString& id, bool mediaCompanies)
 
 QString GetDPMediaCompany(const QString& id) {
   // The first media company as it was stored.
-  Recordset rs = SkinRows("SELECT Studio FROM Studios WHERE ProfileID = ? AND Type = 'Media Company' ORDER BY rowid", {id});
+  Recordset rs = SkinRows(ChildRowsSql(ChildList::MediaCompanies, QStringLiteral("Studio")), {id});
   return rs.eof() ? QString() : HtmlText(rs.text(QStringLiteral("Studio")));
 }
 
@@ -217,10 +223,16 @@ QString GetDPReleaseDate(const QString& tag, const QVariant& released, bool expo
 QString GetDPRegions(const QString& tag, const QString& profileId, bool singleRegion, const QString& medium,
                      bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("REGIONS"), QStringLiteral("GetDPRegions"), [&](QString& out) {
+    // The list in stored order; the single region is the lowest one.
     QStringList regions;
-    Recordset rs = SkinRows("SELECT Region FROM Regions WHERE ProfileID = ? ORDER BY Region", {profileId});
-    for (; !rs.eof(); rs.moveNext()) regions << rs.text(QStringLiteral("Region"));
-    QString result = singleRegion ? (regions.isEmpty() ? QString() : regions.first()) : regions.join(QLatin1Char(','));
+    qlonglong lowest = 0;
+    Recordset rs = SkinRows(ChildRowsSql(ChildList::Regions, QStringLiteral("Region")), {profileId});
+    for (; !rs.eof(); rs.moveNext()) {
+      const qlonglong region = rs.integer(QStringLiteral("Region"));
+      if (regions.isEmpty() || region < lowest) lowest = region;
+      regions << rs.text(QStringLiteral("Region"));
+    }
+    QString result = singleRegion ? (regions.isEmpty() ? QString() : QString::number(lowest)) : regions.join(QLatin1Char(','));
     if (isBluRay(medium)) {
       result.replace(QLatin1Char('1'), QLatin1Char('A'));
       result.replace(QLatin1Char('2'), QLatin1Char('B'));
@@ -371,8 +383,7 @@ QString channelCount(const QString& c) {
 QString GetDPAudioFormats(const QString& tag, const QString& id, bool exportMode) {
   return RecoveringTag(exportMode, QStringLiteral("AUDIOTRACKS"), QStringLiteral("GetDPAudioFormats"), [&](QString& out) {
     const QString divider = SkinAttr(tag, "Divider", ", ");
-    Recordset rs = SkinRows("SELECT Language, Compression, Channels FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos",
-                        {id});
+    Recordset rs = SkinRows(ChildRowsSql(ChildList::Audio, QStringLiteral("Language, Compression, Channels")), {id});
     for (; !rs.eof(); rs.moveNext()) {
       const QString language = rs.text(QStringLiteral("Language"));
       const QString compression = shortCompression(rs.text(QStringLiteral("Compression")));

@@ -19,6 +19,7 @@
 #include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
+#include "database/ChildRows.h"
 #include "database/RecordOps.h"
 #include "database/Schema.h"
 #include "database/TitleRules.h"
@@ -82,8 +83,8 @@ class SeriesBuilder {
   // container with one entry per row of sql (bound to the episode), written
   // only when there are rows.
   template <class Row>
-  void section(XmlNode* episode, const char* container, const char* sql, const QString& id, Row row) {
-    Recordset rs = db_.openRecordset(QLatin1String(sql), {id});
+  void section(XmlNode* episode, const char* container, const QString& sql, const QString& id, Row row) {
+    Recordset rs = db_.openRecordset(sql, {id});
     if (rs.eof()) return;
     XmlNode* c = XMLAddNode(episode, QLatin1String(container), 6);
     for (; !rs.eof(); rs.moveNext()) row(c, rs);
@@ -119,9 +120,9 @@ class SeriesBuilder {
     text(e, "RatingSystem", ep, "RatingSystem", 6, true);
     text(e, "RatingDetails", ep, "RatingDetails", 6, true);
     field(e, "Notes", ep, "Notes", 6, DaoType::dbMemo, true);
-    section(e, "Locks", "SELECT LockName FROM Locks WHERE ProfileID = ? ORDER BY LockName", id,
+    section(e, "Locks", QStringLiteral("SELECT LockName FROM Locks WHERE ProfileID = ? ORDER BY LockName"), id,
             [](XmlNode* c, const Recordset& rs) { text(c, "LockName", rs, "LockName", 7, false); });
-    section(e, "VideoFormat", "SELECT * FROM VideoFormat WHERE ProfileID = ? LIMIT 1", id,
+    section(e, "VideoFormat", QStringLiteral("SELECT * FROM VideoFormat WHERE ProfileID = ? LIMIT 1"), id,
             [](XmlNode* c, const Recordset& rs) {
               text(c, "AspectRatio", rs, "AspectRatio", 7, true);
               text(c, "VideoStandard", rs, "VideoStandard", 7, true);
@@ -130,20 +131,20 @@ class SeriesBuilder {
               field(c, "FullFrame", rs, "FullFrame", 7, DaoType::dbBoolean, false);
               field(c, "Anamorphic", rs, "F16X9", 7, DaoType::dbBoolean, false);
             });
-    section(e, "Features", "SELECT Feature FROM Features WHERE ProfileID = ? ORDER BY Feature", id,
+    section(e, "Features", ChildRowsSql(ChildList::Features, QStringLiteral("Feature")), id,
             [](XmlNode* c, const Recordset& rs) { text(c, "Feature", rs, "Feature", 7, false); });
-    section(e, "Studios", "SELECT Studio, Type FROM Studios WHERE ProfileID = ? ORDER BY Studio, Type", id,
+    section(e, "Studios", ChildRowsSql(ChildList::Studios, QStringLiteral("Studio, Type")), id,
             [](XmlNode* c, const Recordset& rs) {
               entry(c, "Studio", [&](XmlNode* s) {
                 text(s, "Name", rs, "Studio", 8, false);
                 text(s, "Type", rs, "Type", 8, true);
               });
             });
-    section(e, "Genres", "SELECT Genre FROM Genres WHERE ProfileID = ? ORDER BY Genre", id,
+    section(e, "Genres", ChildRowsSql(ChildList::Genres, QStringLiteral("Genre")), id,
             [](XmlNode* c, const Recordset& rs) { text(c, "Genre", rs, "Genre", 7, false); });
-    section(e, "Subtitles", "SELECT Subtitle FROM Subtitles WHERE ProfileID = ? ORDER BY Subtitle", id,
+    section(e, "Subtitles", ChildRowsSql(ChildList::Subtitles, QStringLiteral("Subtitle")), id,
             [](XmlNode* c, const Recordset& rs) { text(c, "Subtitle", rs, "Subtitle", 7, false); });
-    section(e, "AudioFormats", "SELECT * FROM AudioFormats WHERE ProfileID = ? ORDER BY OrderPos", id,
+    section(e, "AudioFormats", ChildRowsSql(ChildList::Audio), id,
             [](XmlNode* c, const Recordset& rs) {
               entry(c, "AudioFormat", [&](XmlNode* a) {
                 field(a, "TrackNumber", rs, "OrderPos", 8, DaoType::dbLong, false);
@@ -152,20 +153,19 @@ class SeriesBuilder {
                 text(a, "Channels", rs, "Channels", 8, true);
               });
             });
-    section(e, "Review", "SELECT * FROM Reviews WHERE ProfileID = ? LIMIT 1", id,
+    section(e, "Review", QStringLiteral("SELECT * FROM Reviews WHERE ProfileID = ? LIMIT 1"), id,
             [](XmlNode* c, const Recordset& rs) {
               for (const char* m : {"Film", "Video", "Audio", "Extras"})
                 field(c, m, rs, m, 7, DaoType::dbLong, false);
             });
-    section(e, "Tags", "SELECT TagName, FullyQualifiedName FROM Tags WHERE ProfileID = ? ORDER BY TagName", id,
+    section(e, "Tags", ChildRowsSql(ChildList::Tags, QStringLiteral("TagName, FullyQualifiedName")), id,
             [](XmlNode* c, const Recordset& rs) {
               entry(c, "Tag", [&](XmlNode* t) {
                 text(t, "TagName", rs, "TagName", 8, false);
                 text(t, "FullyQualifiedName", rs, "FullyQualifiedName", 8, false);
               });
             });
-    section(e, "Events",
-            "SELECT * FROM Events WHERE ProfileID = ? ORDER BY EventTimeStamp, UserID, EventType, EventID", id,
+    section(e, "Events", ChildRowsSql(ChildList::Events), id,
             [](XmlNode* c, const Recordset& rs) {
               entry(c, "Event", [&](XmlNode* v) {
                 text(v, "User", rs, "UserID", 8, false);
@@ -175,7 +175,7 @@ class SeriesBuilder {
               });
             });
     section(e, "AdditionalInfos",
-            "SELECT InfoName, InfoValue, InfoType FROM AdditionalInfo WHERE ProfileID = ? ORDER BY InfoName", id,
+            QStringLiteral("SELECT InfoName, InfoValue, InfoType FROM AdditionalInfo WHERE ProfileID = ? ORDER BY InfoName"), id,
             [](XmlNode* c, const Recordset& rs) {
               entry(c, "Info", [&](XmlNode* i) {
                 text(i, "InfoName", rs, "InfoName", 8, false);
@@ -187,9 +187,7 @@ class SeriesBuilder {
 
   void credits(XmlNode* e, const QString& id, bool isCast) {
     XmlNode* list = XMLAddNode(e, isCast ? QStringLiteral("Cast") : QStringLiteral("Crew"), 6);
-    Recordset rs = db_.openRecordset(
-        QStringLiteral("SELECT * FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = ? ORDER BY Position"),
-        {id, isCast ? 1 : 0});
+    Recordset rs = OpenChildRows(db_, isCast ? ChildList::EpisodeCast : ChildList::EpisodeCrew, id);
     QString group;  // the caption of the cast group the rows stand in
     for (; !rs.eof(); rs.moveNext()) {
       entry(list, isCast ? "CastMember" : "CrewMember", [&](XmlNode* m) {

@@ -83,6 +83,26 @@ TEST_F(RecordCommands, DuplicateCopiesTheEpisodeAndItsRowsOfTheEightTables) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Episodes"), 6);
 }
 
+// The copy's lists stand in the order of the source's, not sorted.
+TEST_F(RecordCommands, ADuplicateKeepsTheStoredOrderOfItsLists) {
+  db().executeChecked("INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES ('S101', '01', '1', 'S')");
+  const QStringList order{"Western", "Family", "Adventure"};
+  for (const QString& value : order) {
+    db().executeChecked("INSERT INTO Genres (ProfileID, Genre) VALUES ('S101', ?)", {value});
+    db().executeChecked("INSERT INTO Subtitles (ProfileID, Subtitle) VALUES ('S101', ?)", {value});
+    db().executeChecked("INSERT INTO Studios (ProfileID, Studio, Type) VALUES ('S101', ?, '')", {value});
+  }
+  const auto id = DuplicateEpisodeRows(db(), "S101", "02");
+  ASSERT_TRUE(id);
+  for (const char* sql : {"SELECT Genre FROM Genres WHERE ProfileID = ? ORDER BY rowid",
+                          "SELECT Subtitle FROM Subtitles WHERE ProfileID = ? ORDER BY rowid",
+                          "SELECT Studio FROM Studios WHERE ProfileID = ? ORDER BY rowid"}) {
+    QStringList copied;
+    for (Recordset rs = db().openRecordset(sql, {*id}); !rs.eof(); rs.moveNext()) copied << rs.value(0).toString();
+    EXPECT_EQ(copied, order) << sql;
+  }
+}
+
 TEST_F(RecordCommands, AFailedCopyLeavesNoEpisodeAndNoRows) {
   db().executeChecked("INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES ('S101', '01', '1', 'S')");
   fill("TVCastCrew", "S101", 1);

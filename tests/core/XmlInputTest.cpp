@@ -69,6 +69,26 @@ TEST(XmlInput, EveryFormOfTheSameDocumentReadsAlike) {
   EXPECT_EQ(doc->root->textContent(), QString::fromUtf8("\u20AC caf\u00E9 \u201Cq\u201D"));
 }
 
+// The five codes windows-1252 leaves unassigned read as the C1 controls of
+// the same number, as the WHATWG Encoding Standard and Windows read them: in
+// text and in attributes, under each name of the encoding.
+TEST(XmlInput, TheFiveUnassignedWindows1252BytesReadAsTheirControls) {
+  for (const char* name : {"windows-1252", "cp1252", "ISO-8859-1"}) {
+    for (const unsigned char byte : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+      SCOPED_TRACE(QString("%1, 0x%2").arg(name).arg(byte, 0, 16).toStdString());
+      const QByteArray b(1, char(byte));
+      XmlInput input;
+      ASSERT_TRUE(input.openBytes("<?xml version=\"1.0\" encoding=\"" + QByteArray(name) + "\"?>\r\n<T a=\"x" + b +
+                                  "\">\x80 " + b + " \xE9</T>"));
+      std::optional<XmlDocument> doc = XMLReadDocument(input);
+      ASSERT_TRUE(doc) << input.errorString().toStdString();
+      const QString c = QChar(char16_t(byte));
+      EXPECT_EQ(doc->root->attribute("a"), "x" + c);
+      EXPECT_EQ(doc->root->textContent(), QString::fromUtf8("\u20AC ") + c + QString::fromUtf8(" \u00E9"));
+    }
+  }
+}
+
 // Bytes that are not in their encoding, and a document type where the parser
 // would take one but none may stand, end the read with the place.
 TEST(XmlInput, FaultsOfTheTextAreSaidWithTheirLine) {
@@ -77,8 +97,12 @@ TEST(XmlInput, FaultsOfTheTextAreSaidWithTheirLine) {
     QByteArray bytes;
     QString reason;
     qint64 line;
+    QString source = QString();  // the line shown, when it matters: a refused byte as its hex value
   } cases[] = {
-      {"not UTF-8", "<?xml version=\"1.0\"?>\n<T>\nok\n\xC3\x28</T>", "the file is not valid UTF-8", 4},
+      {"not UTF-8", "<?xml version=\"1.0\"?>\n<T>\nok\n\xC3\x28</T>", "the file is not valid UTF-8 (the byte 0xC3)", 4,
+       "[0xC3](</T>"},
+      {"a byte above 127 in ASCII", "<?xml version=\"1.0\" encoding=\"us-ascii\"?>\n<T>caf\xE9</T>",
+       "declared us-ascii but holds the byte 0xE9", 2, "<T>caf[0xE9]</T>"},
       {"a cut UTF-16 character", encodedAs("<T>\nx</T>", QStringConverter::Utf16LE, true) + "\x41",
        "ends inside a character", 2},
       {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"x-none\"?><T/>", "Unsupported encoding", 1},
@@ -94,6 +118,9 @@ TEST(XmlInput, FaultsOfTheTextAreSaidWithTheirLine) {
     EXPECT_TRUE(input.hasError());
     EXPECT_TRUE(input.errorString().contains(c.reason)) << input.errorString().toStdString();
     EXPECT_EQ(input.errorLine(), c.line);
+    if (!c.source.isNull()) {
+      EXPECT_EQ(input.errorSource(), c.source);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include "database/Schema.h"
 #include "platform/Prompts.h"
 #include "support/TestSupport.h"
+#include "support/StoredOrder.h"
 
 // Readable failure output for texts.
 
@@ -540,6 +541,23 @@ TEST_F(CastCrewXML, CopyShownRecordToClipboard) {
   EXPECT_TRUE(one.contains("<Role>A</Role>"));
   CopyCrewToClipboard();
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("<TRVCrew/>"));
+  CurrentID.clear();
+}
+
+// The clipboard's cast and crew stand in their stored order.
+TEST_F(CastCrewXML, CopiedCreditsKeepTheirStoredOrder) {
+  FillStoredOrder(*CurrentDatabase);
+  CurrentID = StoredOrderId();
+  CurrentIDIsEpisode = false;
+  for (const bool cast : {true, false}) {
+    if (cast) CopyCastToClipboard();
+    else CopyCrewToClipboard();
+    const QString xml = QGuiApplication::clipboard()->text();
+    QList<qsizetype> at;
+    for (const QString& name : ExpectedStoredLists().at(cast ? "Cast" : "Crew"))
+      at << xml.indexOf("<Name>" + name + "</Name>");
+    EXPECT_TRUE(at[0] >= 0 && at[0] < at[1] && at[1] < at[2]) << xml.toStdString();
+  }
   CurrentID.clear();
 }
 

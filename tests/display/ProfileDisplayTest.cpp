@@ -10,6 +10,7 @@
 #include "display/DisplayText.h"
 #include "display/DisplayWidgets.h"
 #include "support/LayoutCheck.h"
+#include "support/StoredOrder.h"
 
 namespace {
 void addWishProfile(DisplayFixture& f) {
@@ -129,6 +130,34 @@ TEST(ProfileDisplay, EmptyAndUnknownIdsShowTheEmptyDisplay) {
   f.win->GetProfileInfos("", false);
   EXPECT_EQ(CurrentID, "");
   EXPECT_EQ(f.win->windowTitle(), ProfileDisplay::MainWindowTitle());
+}
+
+// A title whose lists are stored in reverse alphabetical order shows each in
+// that order: the first genre is the title's primary genre.
+TEST(ProfileDisplay, ListsShowInTheirStoredOrder) {
+  DisplayFixture f;
+  FillStoredOrder(*CurrentDatabase);
+  const StoredLists& expected = ExpectedStoredLists();
+  const auto texts = [](auto* list) {
+    QStringList out;
+    if constexpr (std::is_same_v<decltype(list), QListWidget*>) {
+      for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    } else {
+      for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(0);
+    }
+    return out;
+  };
+  f.selectTab(2);
+  f.win->GetProfileInfos(StoredOrderId(), false);
+  auto* d = f.details();
+  EXPECT_EQ(texts(d->listGenres()), expected.at("Genres"));
+  EXPECT_EQ(texts(d->listStudios()), expected.at("Studios") + expected.at("MediaCompanies"));
+  EXPECT_EQ(texts(d->listFeatures()), expected.at("Features"));
+  EXPECT_EQ(d->textRegions()->text(), "Regions: 4, 2, 1");
+  f.selectTab(3);
+  f.win->GetProfileInfos(StoredOrderId(), false);
+  EXPECT_EQ(texts(f.av()->listSubtitles()), expected.at("Subtitles"));
+  EXPECT_EQ(texts(f.av()->listAudio()).mid(0, 3), expected.at("Audio"));
 }
 
 TEST(ProfileDisplay, AudioVideoPane) {

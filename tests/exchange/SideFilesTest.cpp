@@ -342,7 +342,7 @@ TEST_F(SideFiles, ASideFileThatIsNotTextIsRefusedAndChangesNothing) {
     int line;
   } cases[] = {
       {"a binary file with NUL bytes", entry + "\r\n" + QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + entry + "\r\n", 4},
-      {"bytes Windows-1252 leaves undefined", entry + "\r\n" + entry + "\r\n" + entry + "\x81\x8D\x8F\x90\x9D\r\n", 3},
+      {"C1 control characters in UTF-8", entry + "\r\n" + entry + "\r\n" + entry + "\xC2\x80\xC2\x9F\r\n", 3},
       {"control characters", entry + "\x01\x02\x03\x04\r\n", 1},
       {"lines ended by CR alone", entry + "\r" + entry + "\r\x1B" + entry + "\r", 3},
   };
@@ -368,11 +368,17 @@ TEST_F(SideFiles, ASideFileThatIsNotTextIsRefusedAndChangesNothing) {
         << messages()[0].toStdString();
     EXPECT_EQ(DumpAllRows(db()), before);
   }
-  // Text in UTF-8 or Windows-1252, with tabs, a page break and a closing Ctrl-Z, is read.
-  writeBytes(file("good.txt"), "M\xC3\xBCller;Mueller;\tnote\x0C;0\r\nM\xFCller 2;Mueller;;0\r\n\x1A");
+  // Text in UTF-8 or Windows-1252, with tabs, a page break and a closing
+  // Ctrl-Z, is read; the five codes Windows-1252 leaves unassigned read as
+  // the C1 controls of the same number, as Windows reads them.
+  writeBytes(file("good.txt"), "M\xC3\xBCller;Mueller;\tnote\x0C;0\r\nM\xFCller 2;Mueller;;0\r\n"
+                               "M\x81\x8D\x8F\x90\x9Dller;Mueller;;0\r\n\x1A");
   QString error;
   EXPECT_TRUE(ImportAliasFromFile(file("good.txt"), false, &error)) << error.toStdString();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Alias WHERE CommonName = 'Mueller'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Alias WHERE CommonName = 'Mueller'"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Alias WHERE AliasName = ?",
+                  {QString("M") + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D) + "ller"}),
+            1);
 }
 
 // A translation line that is refused keeps what was stored for its original;

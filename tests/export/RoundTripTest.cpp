@@ -2,18 +2,22 @@
 // same rows in every table (a small file of the current form and, where they
 // are at hand, the sample files of real collections), the 2.x file the
 // characters it writes as references, and an empty collection imports back
-// without a word.
+// without a word. Every writer keeps the stored order of a title's lists.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <map>
 
 #include "ExportFixture.h"
 #include "database/CrewMapping.h"
 #include "export/Profiler2Export.h"
 #include "export/Profiler3Export.h"
+#include "export/StoreItExport.h"
+#include "export/TrovalanCollection.h"
 #include "import/ImportExport.h"
+#include "support/StoredOrder.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -183,4 +187,122 @@ TEST_F(RoundTrip, AnEmptyCollectionImportsBackWithoutAWord) {
     EXPECT_TRUE(import(file)) << file.toStdString();
     EXPECT_EQ(CurrentDatabase->scalar("SELECT COUNT(*) FROM Profiles").toInt(), 0);
   }
+}
+
+// A box set whose every list is stored in reverse alphabetical order: the 3.x
+// and 2.x files bring each list back in that order (the first genre is the
+// title's primary genre), not sorted. The 2.x file writes the media
+// companies among the studios.
+TEST_F(RoundTrip, CollectionFilesBringEveryListBackInItsStoredOrder) {
+  const StoredLists& expected = ExpectedStoredLists();
+  StoredLists twoX = expected;
+  twoX["Studios"] += twoX["MediaCompanies"];
+  twoX["MediaCompanies"].clear();
+  const struct {
+    const char* what;
+    bool (*write)(const QString&, const QString&);
+    StoredLists lists;
+  } formats[] = {{"3.x", &ExportProfiler3Database, expected}, {"2.x", &ExportProfilerDatabase, twoX}};
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.what);
+    freshDatabase();
+    FillStoredOrder(*CurrentDatabase);
+    ASSERT_EQ(ReadStoredLists(*CurrentDatabase, StoredOrderId()), ExpectedStoredLists());
+    const QString file = user.file(QString("order-%1.xml").arg(f.what));
+    ASSERT_TRUE(f.write(file, "All"));
+    freshDatabase();
+    ASSERT_TRUE(import(file));
+    EXPECT_EQ(ReadStoredLists(*CurrentDatabase, StoredOrderId()), f.lists);
+  }
+}
+
+namespace {
+
+// The texts of the elements at path (names divided by "/") under element, in
+// document order; a path ending in "@Name" gives that attribute.
+QStringList textsAt(const QDomElement& element, const QString& path) {
+  const QString head = path.section('/', 0, 0), rest = path.section('/', 1);
+  if (head.startsWith('@')) return {element.attribute(head.mid(1))};
+  QStringList out;
+  for (QDomElement e = element.firstChildElement(head); !e.isNull(); e = e.nextSiblingElement(head)) {
+    if (rest.isEmpty()) out << e.text();
+    else out << textsAt(e, rest);
+  }
+  return out;
+}
+
+// The lists of the "Profile" element of the box set in the own collection file.
+StoredLists ownFileLists(const QDomElement& profile) {
+  const auto events = [&] {
+    QStringList out;
+    for (QDomElement e = profile.firstChildElement("Events").firstChildElement("Event"); !e.isNull();
+         e = e.nextSiblingElement("Event"))
+      out << e.firstChildElement("User").text() + " " + e.firstChildElement("EventType").text();
+    return out;
+  };
+  QStringList studios = textsAt(profile, "Studios/Studio/Name");
+  return {{"Genres", textsAt(profile, "Genres/Genre")},
+          {"Studios", studios.mid(0, 3)},
+          {"MediaCompanies", studios.mid(3)},
+          {"Subtitles", textsAt(profile, "Subtitles/Subtitle")},
+          {"Audio", textsAt(profile, "AudioFormats/AudioFormat/Language")},
+          {"Regions", textsAt(profile, "Regions/Region")},
+          {"Features", textsAt(profile, "Features/Feature")},
+          {"Discs", textsAt(profile, "Discs/Disc/Description")},
+          {"Tags", textsAt(profile, "Tags/Tag/FullyQualifiedName")},
+          {"Events", events()},
+          {"BoxSet", textsAt(profile, "BoxSet/ChildID")},
+          {"Cast", textsAt(profile, "Cast/CastMember/Name")},
+          {"Crew", textsAt(profile, "Crew/CrewMember/Name")}};
+}
+
+}  // namespace
+
+// The own collection file, whole and one file per profile, and the StoreIt
+// text write the box set's lists in their stored order.
+TEST_F(RoundTrip, OwnFileAndStoreItWriteEveryListInItsStoredOrder) {
+  freshDatabase();
+  FillStoredOrder(*CurrentDatabase);
+  const StoredLists& expected = ExpectedStoredLists();
+
+  const QString whole = user.file("own.xml");
+  ASSERT_TRUE(ExportTrovalanCollection(whole));
+  QDomDocument doc;
+  ASSERT_TRUE(doc.setContent(readBytes(whole)));
+  QDomElement profile = doc.documentElement().firstChildElement("Profile");
+  while (!profile.isNull() && profile.firstChildElement("ProfileID").text() != StoredOrderId())
+    profile = profile.nextSiblingElement("Profile");
+  ASSERT_FALSE(profile.isNull());
+  EXPECT_EQ(ownFileLists(profile), expected);
+
+  const QString folder = user.file("own");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(ExportTrovalanCollectionFiles(folder + "/"));
+  QDomDocument single;
+  ASSERT_TRUE(single.setContent(readBytes(folder + "/900.xml")));
+  EXPECT_EQ(ownFileLists(single.documentElement()), expected);
+
+  const QString storeIt = user.file("storeit.txt");
+  ASSERT_TRUE(ExportStoreIt(storeIt));
+  // The title's line (its quoted lists span lines) and the lines of its credits, events and tracks.
+  const QString text = QString::fromUtf8(readBytes(storeIt));
+  const qsizetype start = text.indexOf("TRVCollection\t900\t");
+  ASSERT_GE(start, 0);
+  const QStringList main = text.mid(start).split('\t');
+  ASSERT_GT(main.size(), 26);
+  EXPECT_EQ(main[12], expected.at("Genres").join(", "));
+  EXPECT_EQ(main[22], expected.at("Regions").join(", "));
+  EXPECT_EQ(main[23], "\"" + expected.at("Features").join("\r\n") + "\r\n\"");
+  EXPECT_EQ(main[26], "\"" + expected.at("Subtitles").join("\r\n") + "\r\n\"");
+  const QStringList lines = text.split("\r\n");
+  const auto fieldOf = [&](const char* kind, int field) {
+    QStringList out;
+    for (const QString& l : lines.filter(QRegularExpression(QString("^%1\t\t900\t").arg(kind))))
+      out << l.split('\t').value(field);
+    return out;
+  };
+  EXPECT_EQ(fieldOf("Cast", 3), expected.at("Cast"));
+  EXPECT_EQ(fieldOf("Crew", 3), expected.at("Crew"));
+  EXPECT_EQ(fieldOf("Events", 4), (QStringList{"Amy", "Zoe", "Max"}));
+  EXPECT_EQ(fieldOf("Audio Tracks", 3), expected.at("Audio"));
 }

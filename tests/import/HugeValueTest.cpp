@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "ImportFixture.h"
+#include "database/DbInfo.h"
 #include "shell/frmProgress.h"
 
 TEST_F(ImportTest, AFortyMegabyteTitleIsCutToItsColumnAndTheFileImportedWhole) {
@@ -90,28 +91,39 @@ TEST(ProgressWindow, AHugeStepTextIsShownShortened) {
   window.close();
 }
 
-// A cast or crew name, a credited form and a user's name longer than their
-// columns hold are cut as a profile's fields are (each cut traced); the alias
-// link of a name too long for the alias table is left out with a line in the
-// trace. The profile is kept whole.
-TEST_F(ImportTest, LongNamesAreCutAndTheProfileKept) {
+// A cast or crew name, a credited form, a cast or crew role (a custom one
+// too) and a user's name longer than their columns hold are cut as a
+// profile's fields are (each cut traced and counted in the closing message);
+// the alias link of a name too long for the alias table is left out with a
+// line in the trace. The profile is kept whole.
+TEST_F(ImportTest, LongNamesAndRolesAreCutAndTheProfileKept) {
   const QString longName = QString("Name ") + QString(300, QLatin1Char('n'));
   const QString longCredit = QString("Credited ") + QString(300, QLatin1Char('c'));
   const QString longFirst = QString("First ") + QString(300, QLatin1Char('f'));
+  const QString longRole = QString("Role ") + QString(300, QLatin1Char('r'));
+  const QString longCustom = QString("Custom ") + QString(300, QLatin1Char('u'));
   const QString sections =
       "    <Actors><Actor FirstName=\"" + longName + "\" LastName=\"A\" Role=\"Lead\"/>"
-      "<Actor FirstName=\"Plain\" LastName=\"B\" CreditedAs=\"" + longCredit + "\" Role=\"Second\"/></Actors>\r\n"
+      "<Actor FirstName=\"Plain\" LastName=\"B\" CreditedAs=\"" + longCredit + "\" Role=\"Second\"/>"
+      "<Actor FirstName=\"Long\" LastName=\"Role\" Role=\"" + longRole + "\"/></Actors>\r\n"
       "    <Credits><Credit FirstName=\"" + longName + "\" LastName=\"C\" CreditType=\"Direction\" "
-      "CreditSubtype=\"Director\"/></Credits>\r\n"
+      "CreditSubtype=\"Director\"/>"
+      "<Credit FirstName=\"Crew\" LastName=\"Role\" CreditType=\"Direction\" CreditSubtype=\"" + longRole + "\"/>"
+      "<Credit FirstName=\"Custom\" LastName=\"Role\" CreditType=\"Production\" CreditSubtype=\"Custom\" "
+      "CustomRole=\"" + longCustom + "\"/></Credits>\r\n"
       "    <Events><Event><EventType>Watched</EventType><Timestamp>2010-12-07T14:03:09</Timestamp>"
       "<User FirstName=\"" + longFirst + "\" LastName=\"U\"/></Event></Events>\r\n";
   ASSERT_TRUE(import(writeCollection("names.xml", Dvd3("1", "Long names", sections), "utf-8")));
   EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_1'"), "Long names");
   const QStringList names = column("SELECT Name FROM CastCrew ORDER BY IsCast DESC, Position");
-  ASSERT_EQ(names.size(), 3);
+  ASSERT_EQ(names.size(), 6);
   for (const QString& name : names) EXPECT_LE(name.size(), 255);
   EXPECT_TRUE(names[0].startsWith("Name nnn"));
   EXPECT_TRUE(names[1].startsWith("Credited ccc"));
+  // Each role cut to its column; the custom role joins the crew mapping as it is stored.
+  EXPECT_EQ(column("SELECT Role FROM CastCrew WHERE Name LIKE '% Role' ORDER BY IsCast DESC, Position"),
+            (QStringList{longRole.left(255), longRole.left(255), longCustom.left(255)}));
+  EXPECT_TRUE(ReadDbInfo("CrewMapping", QString()).contains(longCustom.left(255) + "=Production"));
   EXPECT_EQ(n("SELECT COUNT(*) FROM Alias"), 0);
   const QString userId = q("SELECT UserID FROM Events WHERE ProfileID = 'Key_1'");
   EXPECT_EQ(userId.size(), 255);
@@ -119,6 +131,13 @@ TEST_F(ImportTest, LongNamesAreCutAndTheProfileKept) {
   const QString trace = user.readTrace();
   EXPECT_TRUE(trace.contains("Name of Key_1 (")) << trace.right(2000).toStdString();
   EXPECT_TRUE(trace.contains("UserID of Key_1 ("));
+  EXPECT_TRUE(trace.contains("Role of Key_1 (305 characters) cut to 255 characters"));
+  EXPECT_TRUE(trace.contains("Role of Key_1 (307 characters) cut to 255 characters"));
   EXPECT_TRUE(trace.contains("is not linked"));
   EXPECT_FALSE(trace.contains("CHECK constraint"));
+  // Three names, three roles and a user: seven values cut, in the one profile.
+  QStringList shown;
+  for (const PromptRequest& r : prompts.asked) shown << r.text;
+  EXPECT_EQ(shown.filter("Values longer than their fields were cut to fit: 7, in these profiles:\nKey_1 ").size(), 1)
+      << shown.join("\n---\n").left(2000).toStdString();
 }

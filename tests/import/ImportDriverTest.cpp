@@ -247,14 +247,14 @@ TEST_F(ImportTest, MalformedFileChangesNothingAndNamesTheLine) {
 }
 
 TEST_F(ImportTest, AFailingProfileIsRolledBackReportedAndTheImportGoesOn) {
-  // The second credit's role is longer than its column takes (a profile's own
-  // fields are cut to their columns; a credit is refused).
-  const QString longRole(300, QChar('x'));
+  // The second profile's genre is longer than its column takes, and is
+  // refused after its cast was written (a profile's fields, names and roles
+  // are cut to their columns; a list entry is not).
+  const QString longGenre(300, QChar('x'));
   const QString file = writeCollection(
       "c.xml", Dvd3("1", "First") +
-                   Dvd3("2", "Second", "    <Actors><Actor FirstName=\"Half\" LastName=\"Written\"/>"
-                                       "<Actor FirstName=\"Too\" LastName=\"Long\" Role=\"" + longRole +
-                                       "\"/></Actors>\r\n") +
+                   Dvd3("2", "Second", "    <Actors><Actor FirstName=\"Half\" LastName=\"Written\"/></Actors>\r\n"
+                                       "    <Genres><Genre>" + longGenre + "</Genre></Genres>\r\n") +
                    "  <DVD><ID>3</ID><Title>No UPC</Title></DVD>\r\n" + Dvd3("4", "Fourth"));
   EXPECT_FALSE(import(file));  // not reported as success
   EXPECT_EQ(column("SELECT ProfileID FROM Profiles ORDER BY ProfileID"), QStringList({"Key_1", "Key_4"}));

@@ -120,6 +120,20 @@ TEST_F(StrictXmlTest, AWindows1252FileIsReadByItsEncoding) {
   ASSERT_TRUE(readBytes(file).contains("Caf\xE9 \x80"));
   EXPECT_TRUE(import(file));
   EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_1'"), QString("Caf\u00E9 \u20AC"));
+  // The five codes windows-1252 leaves unassigned read as the C1 controls of
+  // the same number (as Windows reads them), in a title and in a cast name;
+  // the whole file is imported.
+  for (const char16_t code : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    SCOPED_TRACE(int(code));
+    const QString c(QChar{code});
+    const QString unassigned = writeCollection(
+        "unassigned.xml", Dvd3("1", "Caf\u00E9 " + c) +
+                              Dvd3("2", "Beta", "<Actors><Actor FirstName=\"An" + c + "na\" LastName=\"B\"/></Actors>\r\n"));
+    ASSERT_TRUE(readBytes(unassigned).contains(QByteArray("Caf\xE9 ") + char(code)));
+    EXPECT_TRUE(import(unassigned));
+    EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_1'"), "Caf\u00E9 " + c);
+    EXPECT_EQ(q("SELECT Name FROM CastCrew WHERE ProfileID = 'Key_2'"), "An" + c + "na B");
+  }
 }
 
 TEST_F(StrictXmlTest, TheImportReadsOnlyTheBytesItChecked) {
@@ -191,8 +205,7 @@ TEST_F(ImportTest, AProfileThatIsNotWellFormedIsRefusedWhereverItIs) {
       {"a character not allowed in an attribute name", "LastName=\"Berg", "Last;Name=\"Berg", "Last;Name", ""},
       {"an attribute without a value", "Role=\"Role\"/>", "Role/>", "Role/>", ""},
       {"two attributes without a space between them", "\"Anna\" LastName", "\"Anna\"LastName", "\"Anna\"LastName", ""},
-      {"a byte windows-1252 has no character for", "<Studio>Studio", QString("<Studio>\u008DStudio"), "<Studio>",
-       "windows-1252"},
+      {"a control character", "<Studio>Studio", QString("<Studio>\u0001Studio"), "<Studio>", ""},
       {"a document type inside a profile", "    <Studios>\r\n", "    <!DOCTYPE DVD>\r\n    <Studios>\r\n",
        "<!DOCTYPE DVD>", "document type"},
   };
@@ -264,6 +277,7 @@ TEST_F(ImportTest, EveryRefusalNamesItsReasonAndLine) {
     QByteArray bytes;
     const char* reason;
     int line;
+    const char* source = nullptr;  // part of the line shown, where it matters
   };
   const Case cases[] = {
       {"a single profile", dvd, "The root element is DVD, not Collection.", 3},
@@ -282,9 +296,14 @@ TEST_F(ImportTest, EveryRefusalNamesItsReasonAndLine) {
       {"a byte above 127 in a file declared ASCII",
        "<?xml version=\"1.0\" encoding=\"us-ascii\"?>\r\n<Collection>\r\n<DVD><ID>1</ID><UPC>1</UPC><Title>Caf\xE9</Title>"
        "</DVD>\r\n</Collection>\r\n",
-       "The file is declared us-ascii but holds the byte 0xE9", 3},
+       "The file is declared us-ascii but holds the byte 0xE9", 3, "<Title>Caf[0xE9]</Title>"},
       {"a file cut inside a UTF-8 sequence",
-       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Collection>\r\n</Collection>\r\n\xE2\x82", "not valid UTF-8", 4},
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Collection>\r\n</Collection>\r\n\xE2\x82",
+       "not valid UTF-8 (the byte 0xE2)", 4, "[0xE2][0x82]"},
+      {"a byte that is not UTF-8",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Collection>\r\n<DVD><ID>1</ID><Title>Caf\xC3</Title></DVD>\r\n"
+       "</Collection>\r\n",
+       "not valid UTF-8 (the byte 0xC3)", 3, "<Title>Caf[0xC3]</Title>"},
       {"no root at all", "<?xml version=\"1.0\"?>\r\n<!-- nothing -->\r\n", "Premature end of document", 3},
   };
   for (const Case& c : cases) {
@@ -299,6 +318,9 @@ TEST_F(ImportTest, EveryRefusalNamesItsReasonAndLine) {
     EXPECT_EQ(parts[0], "Invalid collection file!");
     EXPECT_TRUE(parts[1].contains(QLatin1String(c.reason))) << parts[1].toStdString();
     EXPECT_EQ(parts.last(), QString("Line %1").arg(c.line));
+    if (c.source) {
+      EXPECT_TRUE(parts[2].contains(QLatin1String(c.source))) << parts[2].toStdString();
+    }
     EXPECT_EQ(n("SELECT COUNT(*) FROM Profiles"), 0);
   }
 }

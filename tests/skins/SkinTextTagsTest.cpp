@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "skins/SkinFixture.h"
 #include "skins/SkinTextTags.h"
+#include "support/StoredOrder.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -54,36 +55,59 @@ TEST(SkinTextTags, Lists) {
   c.exec("INSERT INTO Genres (ProfileID, Genre) VALUES ('Key_1', 'Drama'), ('Key_1', 'Comedy')");
   c.exec("INSERT INTO Features (ProfileID, Feature) VALUES ('Key_1', 'Trailer')");
   c.exec("INSERT INTO Translation (OriginalString, UserString) VALUES ('Trailer', 'Bande-annonce')");
-  c.exec("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_1', 'Favourites', 'Favourites'), "
-         "('Key_1', 'Kids', 'Favourites/Kids'), ('Key_1', 'Watched', 'Watched'), ('Key_1', 'Action', 'Action'), "
+  // Every list reads in its stored order; a child tag stored before its parent.
+  c.exec("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_1', 'Kids', 'Favourites/Kids'), "
+         "('Key_1', 'Favourites', 'Favourites'), ('Key_1', 'Watched', 'Watched'), ('Key_1', 'Action', 'Action'), "
          "('Key_1', 'Action Comedy', 'Action Comedy')");
   c.exec("INSERT INTO Studios (ProfileID, Studio, Type) VALUES ('Key_1', 'Zeta', 'Media Company'), "
          "('Key_1', 'Beta', 'Media Company'), ('Key_1', 'Rome Films', ''), ('Key_1', 'Alpha', 'Studio')");
   UseUserDefinedStrings = true;
   expectAll(c, {
-      {"<DP NAME=\"GENRES\"/>", "Comedy, Drama"},
-      {"<DP NAME=\"GENRES\" Divider=\"BREAK\"/>", "Comedy<br/>Drama"},
+      {"<DP NAME=\"GENRES\"/>", "Drama, Comedy"},
+      {"<DP NAME=\"GENRES\" Divider=\"BREAK\"/>", "Drama<br/>Comedy"},
       {"<DP NAME=\"SUBTITLES\"/>", ""},
       {"<DP NAME=\"FEATURES\" Translate=\"YES\"/>", "Bande-annonce"},
       {"<DP NAME=\"FEATURES\"/>", "Trailer"},
       {"<DP NAME=\"TAGS\"/>",
-       "<NOBR>Action</NOBR>, <NOBR>Action Comedy</NOBR>, <NOBR>Favourites</NOBR>, <NOBR>Kids</NOBR>, "
-       "<NOBR>Watched</NOBR>"},
-      // Action is no parent of Action Comedy; Favourites is dropped in either form.
+       "<NOBR>Kids</NOBR>, <NOBR>Favourites</NOBR>, <NOBR>Watched</NOBR>, <NOBR>Action</NOBR>, "
+       "<NOBR>Action Comedy</NOBR>"},
+      // Action is no parent of Action Comedy; Favourites is dropped in either form, stored after its child.
       {"<DP NAME=\"TAGS\" RemoveParents=\"YES\"/>",
-       "<NOBR>Action</NOBR>, <NOBR>Action Comedy</NOBR>, <NOBR>Kids</NOBR>, <NOBR>Watched</NOBR>"},
+       "<NOBR>Kids</NOBR>, <NOBR>Watched</NOBR>, <NOBR>Action</NOBR>, <NOBR>Action Comedy</NOBR>"},
       {"<DP NAME=\"TAGS\" RemoveParents=\"YES\" UseFullName=\"YES\" Divider=\"|\"/>",
-       "<NOBR>Action</NOBR>|<NOBR>Action Comedy</NOBR>|<NOBR>Favourites/Kids</NOBR>|<NOBR>Watched</NOBR>"},
-      {"<DP NAME=\"STUDIOS\"/>", "<NOBR>Alpha</NOBR>, <NOBR>Rome Films</NOBR>"},
-      {"<DP NAME=\"STUDIOS\" ShowType=\"YES\"/>", "<NOBR>Alpha (Studio)</NOBR>, <NOBR>Rome Films</NOBR>"},
+       "<NOBR>Favourites/Kids</NOBR>|<NOBR>Watched</NOBR>|<NOBR>Action</NOBR>|<NOBR>Action Comedy</NOBR>"},
+      {"<DP NAME=\"STUDIOS\"/>", "<NOBR>Rome Films</NOBR>, <NOBR>Alpha</NOBR>"},
+      {"<DP NAME=\"STUDIOS\" ShowType=\"YES\"/>", "<NOBR>Rome Films</NOBR>, <NOBR>Alpha (Studio)</NOBR>"},
       {"<DP NAME=\"MEDIA_COMPANIES\" ShowType=\"YES\"/>",
-       "<NOBR>Beta (Media Company)</NOBR>, <NOBR>Zeta (Media Company)</NOBR>"},
+       "<NOBR>Zeta (Media Company)</NOBR>, <NOBR>Beta (Media Company)</NOBR>"},
       {"<DP NAME=\"DISTRIBUTOR\"/>", "Zeta"},  // the first stored
       {"<DP NAME=\"MEDIA_PUBLISHER\"/>", "Zeta"},
   });
   UseUserDefinedStrings = false;
   c.exec("DELETE FROM Studios WHERE Type = 'Media Company'");
   expectAll(c, {{"<DP NAME=\"DISTRIBUTOR\"/>", ""}, {"<DP NAME=\"MEDIA_COMPANIES\"/>", ""}});
+}
+
+// A title whose every list is stored in reverse alphabetical order shows
+// each list tag in that order.
+TEST(SkinTextTags, EveryListShowsInItsStoredOrder) {
+  SkinCollection c;
+  FillStoredOrder(c.db());
+  const StoredLists& e = ExpectedStoredLists();
+  const auto nobr = [](const QStringList& values) {
+    return "<NOBR>" + values.join("</NOBR>, <NOBR>") + "</NOBR>";
+  };
+  const std::pair<const char*, QString> cases[] = {
+      {"<DP NAME=\"GENRES\"/>", e.at("Genres").join(", ")},
+      {"<DP NAME=\"SUBTITLES\"/>", e.at("Subtitles").join(", ")},
+      {"<DP NAME=\"FEATURES\"/>", e.at("Features").join(", ")},
+      {"<DP NAME=\"STUDIOS\"/>", nobr(e.at("Studios"))},
+      {"<DP NAME=\"MEDIA_COMPANIES\"/>", nobr(e.at("MediaCompanies"))},
+      {"<DP NAME=\"TAGS\" UseFullName=\"YES\"/>", nobr(e.at("Tags"))},
+      {"<DP NAME=\"REGIONS\"/>", e.at("Regions").join(",")},
+      {"<DP NAME=\"REGION\"/>", "1"},
+  };
+  for (const auto& [skin, shown] : cases) EXPECT_EQ(c.render(skin, StoredOrderId()), shown) << skin;
 }
 
 TEST(SkinTextTags, Fields) {
@@ -113,9 +137,9 @@ TEST(SkinTextTags, Fields) {
       {"<DP NAME=\"RELDATE\" YearOnly=\"YES\" YearDigits=\"3\"/>", ""},
       {"<DP NAME=\"RELDATE\" YearOnly=\"YES\" YearDigits=\"four\"/>", "10"},
       {"<DP NAME=\"RELDATE\" DateFormat=\"d mmmm yyyy\"/>", "5 March 2010"},
-      {"<DP NAME=\"REGIONS\"/>", "2,4"},
+      {"<DP NAME=\"REGIONS\"/>", "4,2"},  // as stored; the single region is the lowest
       {"<DP NAME=\"REGION\"/>", "2"},
-      {"<DP NAME=\"REGIONS\" Prefix=\"Region \"/>", "Region 2,4"},
+      {"<DP NAME=\"REGIONS\" Prefix=\"Region \"/>", "Region 4,2"},
       {"<DP NAME=\"SRP\"/>", "€14.99"},
       {"<DP NAME=\"PURCHPRICE\"/>", "€9.5"},
       {"<DP NAME=\"PURCHDATE\" Prefix=\"on \"/>", "on 4/2/2011"},
@@ -136,7 +160,7 @@ TEST(SkinTextTags, Fields) {
   c.exec("UPDATE PurchaseInfo SET PurchaseDate = '1899-12-30 00:00:00'");
   c.exec("DELETE FROM Discs WHERE DiscNo = 1");
   expectAll(c, {
-      {"<DP NAME=\"REGIONS\"/>", "A,B"},
+      {"<DP NAME=\"REGIONS\"/>", "B,A"},
       {"<DP NAME=\"RUNTIME\"/>", "0:00"},
       {"<DP NAME=\"RELDATE\" Blank=\"unknown\"/>", "unknown"},
       {"<DP NAME=\"OWNERSHIP\"/>", "Wishlist"},
