@@ -420,11 +420,10 @@ TEST(CollectionTextPlaceWeb, TextsPaintedOutsideTheirPlaceTookClicksOnlyBeforeTh
 TEST(CollectionTextPlaceWeb, TextsBesideSkinLinksLeaveThemTheirClicks) {
   if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
   TempUserData user;
-  // The judge sees the covers: each text as written takes a skin link's click.
+  // The judge sees the covers: each text as written takes a skin link's click
+  // (those beside the texts; the columns' are the spills' table above).
   for (const QString& text : MarkupCoverPayloads())
-    for (const SkinLayout layout : {SkinLayout::Stacked, SkinLayout::Columns})
-      EXPECT_FALSE(judgeCovers({text}, user.path(), layout, false).covered.isEmpty())
-          << layoutName(layout) << ": " << text.toStdString();
+    EXPECT_FALSE(judgeCovers({text}, user.path(), SkinLayout::Stacked, false).covered.isEmpty()) << text.toStdString();
 
   // The plain forms, generated ones, and the payloads with pieces inserted,
   // filtered: none takes a click in either layout.

@@ -189,7 +189,8 @@ TEST(SkinWeb, FixtureProfileInThePane) {
 // An overview painted outside its place (a list marker far to the left, a
 // right-to-left line, a float) never takes the clicks of the skin's links in
 // the pane: a click on them reaches them. Without the sheet the pane's page
-// starts with, it would.
+// starts with, it would. With TRV_SHOT_COLUMNS set the window with the first
+// overview is saved there.
 TEST(SkinWeb, OverviewsLeaveTheSkinsLinksTheirClicks) {
   NEED_DISPLAY();
   PaneFixture f;
@@ -211,6 +212,11 @@ TEST(SkinWeb, OverviewsLeaveTheSkinsLinksTheirClicks) {
       f.run(QString("document.querySelector(\"a.skin[href='%1']\").scrollIntoView({block: 'center'})").arg(hash));
       f.click(QString("a.skin[href='%1']").arg(hash));
       EXPECT_EQ_SOON(f.run("location.hash").toString(), QString(hash));
+    }
+    if (qEnvironmentVariableIsSet("TRV_SHOT_COLUMNS") && overview == kSpillingOverviews[0]) {
+      f.run("window.scrollTo(0, 0)");
+      QTest::qWait(500);
+      f.w.grab().save(qEnvironmentVariable("TRV_SHOT_COLUMNS"));
     }
     // The same page without the sheet: the overview takes clicks.
     f.run("document.querySelector('style').remove()");
