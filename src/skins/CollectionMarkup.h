@@ -48,9 +48,10 @@ inline constexpr const char* kCollectionTextMark = "data-collection-text";
 // its links carry kCollectionTextMark, which the sheet leaves out; so
 // whatever a text paints beyond its place (a list marker far to the left, a
 // float, a right-to-left line, a large image or table) lies under the skin's
-// links and never takes their clicks, however the skin lays its page out. The
-// rule weighs nothing (":where"), so a skin's own position or stacking of its
-// links holds, and skins whose own boxes are stacked keep their order.
+// links and never takes their clicks, in columns, tables or flows alike,
+// unless the skin itself stacks the box that holds the text above the box of
+// its links. The rule weighs nothing (":where"), so a skin's own rules on its
+// links' position and stacking win; the page looks as it did.
 QString SkinLinksAboveTexts(const QString& page);
 
 // Whether an address from a collection text may reach a page: http(s) with a
