@@ -2,16 +2,19 @@
 //
 // BM_MarkupGeneratedAttacks runs the filter on generated attacks (the payloads
 // of tests/support/MarkupAttacks.h with pieces inserted at every position,
-// then 200,000 random ones, and 50,000 generated boxes and lines that reach
-// beyond their text) and has every result judged by html5lib, an HTML5
+// then 200,000 random ones, 50,000 generated boxes and lines that reach
+// beyond their text and 50,000 that paint outside it: right-to-left lines,
+// list markers, floats, HTML sizes of images, tables and cells, lines that
+// never wrap) and has every result judged by html5lib, an HTML5
 // parser that is not the filter's own (Debian's python3-html5lib, in Python):
 // read inside a page's body, no result may hold an element or attribute
 // outside the allow-list, an event handler, a style that places or hides a
 // box, lets it reach far beyond its text (a margin, padding or border of an
 // inline element, a length above a small size, a line lower than its font) or
 // loads something, or an address that is not http(s) or relative to the page
-// or that climbs out of the site's folder from a page one folder below it
-// ("outside"); read as the body of a whole page, no result may give
+// or that climbs out of the site's folder from a page one folder below it,
+// or a link without the mark of the texts' links, which the page's sheet
+// leaves under the skin's own links ("outside"); read as the body of a whole page, no result may give
 // the page's html or body element an attribute or its head an element
 // ("frame"); and the filter must give every result back unchanged
 // ("unstable"). Any count above 0 fails the program (exit code 1), and so
@@ -56,6 +59,7 @@ ELEMENTS = set("""b i u s strike em strong small big sub sup tt code kbd samp va
 ATTRIBUTES = set("""align valign width height border color bgcolor face size title alt dir lang class colspan rowspan
     nowrap cellpadding cellspacing start type value hspace vspace noshade clear span summary compact scope headers
     frame rules text link vlink alink reversed style href src target""".split())
+MARK = "data-collection-text"  # every link of a text bears it, nothing else does
 PLACING = re.compile(r"^(position|top|left|right|bottom|inset.*|z-index|opacity|transform.*|display|visibility|"
                      r"clip.*|filter|content|cursor|pointer-events|behavior|-moz-binding|mask.*|translate|scale|rotate)$")
 
@@ -133,7 +137,13 @@ def outside(text):
             continue
         if not isinstance(e.tag, str) or e.tag not in ELEMENTS:
             return "element %r" % (e.tag,)
+        if e.tag == "a" and MARK not in e.attrib:
+            return "link without the mark"
         for name, value in e.attrib.items():
+            if name == MARK:
+                if e.tag != "a" or value != "":
+                    return "mark on %r" % (e.tag,)
+                continue
             if not isinstance(name, str) or name not in ATTRIBUTES:
                 return "attribute %r" % (name,)
             if name == "style" and bad_style(e.tag, value):
@@ -198,6 +208,7 @@ void BM_MarkupGeneratedAttacks(benchmark::State& state) {
     ForEachRandomMarkupAttack(int(state.range(0)), 81u, check);
     for (const QString& text : MarkupCoverPayloads()) check(text);
     ForEachRandomCoverAttack(int(state.range(0)) / 4, 82u, check);
+    ForEachRandomSpillAttack(int(state.range(0)) / 4, 83u, check);
 
     QJsonArray controls;
     for (const QString& payload : MarkupPayloads() + MarkupCoverPayloads()) controls.append(payload);

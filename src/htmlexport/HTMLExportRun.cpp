@@ -16,6 +16,7 @@
 #include "htmlexport/HTMLParallelPages.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
+#include "skins/CollectionMarkup.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinImage.h"
 #include "skins/SkinPeople.h"
@@ -221,7 +222,7 @@ QString HTMLExportRun::renderPage(Recordset& row, int coverSource, bool isEpisod
     const auto medium = mediumTemplates_.constFind(row.text(QStringLiteral("Medium")));
     page = medium != mediumTemplates_.constEnd() ? *medium : profileTemplate_;
   }
-  page = ParseSkin(page, row, isEpisode, QString(), true, options);
+  page = SkinLinksAboveTexts(ParseSkin(page, row, isEpisode, QString(), true, options));
   if (!CoverFolder.isEmpty()) {
     if (coverSource == HTMLExportOptions::CopyLocalCovers)
       page.replace(PathToFileURL(CoverFolder), QStringLiteral("../Covers/"));

@@ -856,6 +856,9 @@ QString markupWrite(const GumboVector* top, bool elements) {
         QString close;
         if (elements && kind == MarkupKind::Keep) {
           out += QLatin1Char('<') + name;
+          // Every link of a text is marked as the text's: the page's sheet
+          // places only the others, the skin's own, above the texts.
+          if (name == QLatin1String("a")) out += QLatin1Char(' ') + QLatin1String(kCollectionTextMark);
           for (unsigned i = 0; i < el.attributes.length; ++i) {
             const auto* a = static_cast<const GumboAttribute*>(el.attributes.data[i]);
             if (a->attr_namespace != GUMBO_ATTR_NAMESPACE_NONE) continue;
@@ -1180,6 +1183,38 @@ bool AllowedTextAddress(const QString& address) {
   const QString rest = v.mid(colon + 1);
   const auto slash = [&rest](qsizetype k) { return k < rest.size() && (rest[k] == u'/' || rest[k] == u'\\'); };
   return slash(0) && slash(1);
+}
+
+QString SkinLinksAboveTexts(const QString& page) {
+  // The sheet goes first, after the doctype if the page has one (before it,
+  // the page would be laid out in quirks mode): blanks, comments and an XML
+  // declaration may come before the doctype.
+  qsizetype at = 0;
+  const qsizetype n = page.size();
+  for (;;) {
+    while (at < n && (page[at].isSpace() || page[at] == QChar(0xFEFF))) ++at;
+    if (QStringView(page).mid(at).startsWith(QLatin1String("<!--"))) {
+      const qsizetype end = page.indexOf(QLatin1String("-->"), at + 4);
+      if (end < 0) break;
+      at = end + 3;
+    } else if (QStringView(page).mid(at).startsWith(QLatin1String("<?"))) {
+      const qsizetype end = page.indexOf(QLatin1Char('>'), at + 2);
+      if (end < 0) break;
+      at = end + 1;
+    } else {
+      break;
+    }
+  }
+  qsizetype insert = 0;
+  if (QStringView(page).mid(at).startsWith(QLatin1String("<!doctype"), Qt::CaseInsensitive)) {
+    const qsizetype end = page.indexOf(QLatin1Char('>'), at);
+    if (end >= 0) insert = end + 1;
+  }
+  static const QString sheet = QStringLiteral(
+                                   "<style>:where(a:not([%1]),button,input,select,textarea)"
+                                   "{position:relative;z-index:1}</style>")
+                                   .arg(QLatin1String(kCollectionTextMark));
+  return page.left(insert) + sheet + page.mid(insert);
 }
 
 QString AllowedMarkup(const QString& html) {

@@ -20,7 +20,9 @@
 // - the frame of a page (html, head, body) is never written, so a text never
 //   changes the page it is shown in: a text that is a whole page gives its
 //   content, and one that only mentions "<html>" (no "</html>" follows) shows
-//   the tag as text.
+//   the tag as text;
+// - every link is written with the attribute kCollectionTextMark, which no
+//   text can write itself (SkinLinksAboveTexts leaves such links in place).
 // The text is read as an HTML tokenizer reads it; each piece is written anew
 // (text escaped, each kept tag from its name and its kept attributes) and the
 // nesting made explicit, with at most a fixed depth of elements, so that the
@@ -33,6 +35,24 @@
 // reaches it as markup, so no removed piece can join its neighbours into a
 // tag. Line breaks ("\r\n") stay as written. The result read again gives itself.
 QString AllowedMarkup(const QString& html);
+
+// The attribute (without a value) that marks the links of collection texts.
+inline constexpr const char* kCollectionTextMark = "data-collection-text";
+
+// A page that a skin makes (the pane, the profile window's preview, the skin
+// editor's preview, a page of the offline site), with a style sheet first in
+// it (after its doctype, so the page keeps its mode) that places the skin's
+// own links and controls one level above the page's flow, where they are
+// laid out: positioned with no offset, stacked at level 1. A collection text
+// is never positioned or stacked (the filter keeps no such declaration) and
+// its links carry kCollectionTextMark, which the sheet leaves out; so
+// whatever a text paints beyond its place (a list marker far to the left, a
+// float, a right-to-left line, a large image or table) lies under the skin's
+// links and never takes their clicks, in columns, tables or flows alike,
+// unless the skin itself stacks the box that holds the text above the box of
+// its links. The rule weighs nothing (":where"), so a skin's own rules on its
+// links' position and stacking win; the page looks as it did.
+QString SkinLinksAboveTexts(const QString& page);
 
 // Whether an address from a collection text may reach a page: http(s) with a
 // host, or one relative to the page ("blank.html?...", "../Images/a.jpg")

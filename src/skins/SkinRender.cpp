@@ -14,6 +14,7 @@
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 #include "shell/frmSQLUserInput.h"
+#include "skins/CollectionMarkup.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinParser.h"
 
@@ -96,6 +97,8 @@ bool DisplaySkin(SkinBrowser& browser, const QString& skinNameArg, const QString
     CurrentIDIsEpisode = isEpisode;
     TraceLog(QStringLiteral("DisplaySkin: %1: %2").arg(id, FailureDescription(e)), TraceLevel::Error);
   }
+  // The skin's links keep their clicks whatever the collection's texts lay out.
+  page = SkinLinksAboveTexts(page);
   QString temp = TempDataFolder;
   if (!temp.endsWith(QLatin1Char('/'))) temp += QLatin1Char('/');
   try {

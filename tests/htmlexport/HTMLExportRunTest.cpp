@@ -9,6 +9,7 @@
 #include "HTMLExportFixture.h"
 #include "core/Files.h"
 #include "htmlexport/HTMLExportRun.h"
+#include "skins/CollectionMarkup.h"
 #include "skins/SkinImage.h"
 
 namespace {
@@ -21,7 +22,13 @@ struct RunFixture : HTMLExportCollection {
     options.generateCrosslinks = false;
     options.generateEpisodeHTML = false;
   }
-  QString page(const QString& name) { return ReadUTF8File(exportFolder() + name); }
+  // A page of the site, after the sheet that places the skin's links above
+  // the collection's texts, which every page starts with.
+  QString page(const QString& name) {
+    const QString page = ReadUTF8File(exportFolder() + name), sheet = SkinLinksAboveTexts(QString());
+    EXPECT_TRUE(page.startsWith(sheet)) << name.toStdString();
+    return page.mid(sheet.size());
+  }
   // Renders the profile through a new run whose default template is the skin's.
   void render(HTMLExportRun& run, const QString& id, int cover = HTMLExportOptions::CopyLocalCovers) {
     Recordset rs = CurrentDatabase->openRecordset("SELECT * FROM Profiles WHERE ProfileID = ?", {id});
@@ -83,7 +90,7 @@ TEST(HTMLExportPages, APageIsWrittenOnceAndLeftAloneWhileItsTextStaysTheSame) {
     c.render(run, "Key_123");
   }
   const QString file = c.exportFolder() + "Profiles/123.html";
-  EXPECT_EQ(readBytes(file), "\xEF\xBB\xBF<html>Film</html>");
+  EXPECT_EQ(readBytes(file), "\xEF\xBB\xBF" + SkinLinksAboveTexts("<html>Film</html>").toUtf8());
   EXPECT_TRUE(c.user.readTrace().contains("Update HTML Profile 123"));
 
   const QDateTime old = QDateTime::currentDateTime().addDays(-3);

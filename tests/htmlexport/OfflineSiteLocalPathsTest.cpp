@@ -139,7 +139,7 @@ TEST(HTMLOfflineSite, NoPageNamesAFolderOfTheUsersMachine) {
         for (const QString& page : {profile, episode}) {
           EXPECT_TRUE(page.contains("<img src=\"../html/logo.png\">")) << page.toStdString();
           EXPECT_TRUE(page.contains("<img title=\"../Headshots/x.jpg\">")) << page.toStdString();
-          EXPECT_TRUE(page.contains("<img src=../Images/a.jpg> see ../ and <a href=..\\Images\\b.jpg>b</a>"))
+          EXPECT_TRUE(page.contains("<img src=../Images/a.jpg> see ../ and <a data-collection-text href=..\\Images\\b.jpg>b</a>"))
               << page.toStdString();
         }
         // The episode's own covers, front and back, are the site's; its discs'

@@ -17,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "shell/Startup.h"
 #include "commands/CommandFile.h"
+#include "skins/CollectionMarkup.h"
 #include <QTemporaryDir>
 #include <QDateTime>
 #include <QMap>
@@ -880,7 +881,7 @@ TEST(HTMLOfflineSite, ASkinFileNamedInAnyLetterCaseIsFound) {
   EXPECT_TRUE(SkinHasEpisodes("Lower"));
   ASSERT_TRUE(CreateOfflineHTML(c.exportFolder(), "Lower", c.options)) << c.messages().join("\n").toStdString();
   EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
-  EXPECT_EQ(c.site("Profiles/1.html"), "<html>Alpha</html>");
+  EXPECT_EQ(c.site("Profiles/1.html"), SkinLinksAboveTexts("<html>Alpha</html>"));
 }
 
 TEST(HTMLOfflineSite, TheIndexSendsAPhoneToTheSmallScreenList) {

@@ -177,13 +177,13 @@ TEST(SkinParser, CollectionHtmlKeepsItsFormattingMarkupOnly) {
   struct Case { const char* in; const char* out; };
   const Case cases[] = {
       // Formatting markup stays as written.
-      {"An <i>overview</i> with <a href=\"https://x.org/\">a link</a>", "An <i>overview</i> with <a href=\"https://x.org/\">a link</a>"},
+      {"An <i>overview</i> with <a href=\"https://x.org/\">a link</a>", "An <i>overview</i> with <a data-collection-text href=\"https://x.org/\">a link</a>"},
       {"<font color=\"#ff0000\" face=\"Arial\" size=2>f</font><center>c</center><p style=\"color: red\">r</p>",
        "<font color=\"#ff0000\" face=\"Arial\" size=2>f</font><center>c</center><p style=\"color: red\">r</p>"},
       {"<table border=1><tr><td colspan=2>t</td></tr></table><ul><li>l</li></ul>x<br/>y<BR>",
        "<table border=1><tr><td colspan=2>t</td></tr></table><ul><li>l</li></ul>x<br/>y<BR>"},
       {"<img src=\"..\\Images\\a.jpg\"><a href=\"blank.html?Profile=1\" target=\"_blank\">own</a>",
-       "<img src=\"..\\Images\\a.jpg\"><a href=\"blank.html?Profile=1\" target=\"_blank\">own</a>"},
+       "<img src=\"..\\Images\\a.jpg\"><a data-collection-text href=\"blank.html?Profile=1\" target=\"_blank\">own</a>"},
       {"3 < 4 and <3", "3 < 4 and <3"},
       // Unknown tags go, their text stays.
       {"Try <DP NAME=\"TITLE\"/> here", "Try  here"},
@@ -213,13 +213,13 @@ TEST(SkinParser, CollectionHtmlKeepsItsFormattingMarkupOnly) {
       {"<p style=\"background:url(x.png)\">u</p>", "<p>u</p>"},
       {"<a href=\"http://evil.example/x\" style=\"position:fixed;top:0;left:0;width:100%;height:100%;"
        "z-index:2147483647;opacity:0\">.</a>",
-       "<a href=\"http://evil.example/x\">.</a>"},
+       "<a data-collection-text href=\"http://evil.example/x\">.</a>"},
       // A box stays next to its text: an inline element has no margins,
       // paddings, borders or sizes, and the others only small ones.
       {"<a href=\"http://evil.example/pad\" style=\"padding:2000px;color:transparent;background:transparent\">.</a>"
        "<span style=\"border:2000px solid transparent; margin: 1px; width: 10px; text-indent: 1px\">b</span>"
        "<b style=\"border: 1px solid red; font-weight: bold\">c</b>",
-       "<a href=\"http://evil.example/pad\" style=\"color: transparent; background: transparent\">.</a>"
+       "<a data-collection-text href=\"http://evil.example/pad\" style=\"color: transparent; background: transparent\">.</a>"
        "<span>b</span><b style=\"font-weight: bold\">c</b>"},
       {"<div style=\"padding: 12px; margin: 0 auto; border: 1px solid red; width: 50%; line-height: 1.5; "
        "font-size: 0.8em; letter-spacing: 1px; text-indent: 2em; vertical-align: middle\">d</div>"
@@ -242,27 +242,27 @@ TEST(SkinParser, CollectionHtmlKeepsItsFormattingMarkupOnly) {
       {"<span style=\"background:u&#114;l(x)\">e</span>", "<span>e</span>"},
       {"<div style=\"width: expression(alert(1))\">d</div>", "<div>d</div>"},
       // Addresses: http(s) and the program's own only.
-      {"<a href=\"javascript:alert(1)\">x</a>", "<a>x</a>"},
-      {"<a href=\" JaVa&#x09;Script&colon;alert(1)\">x</a>", "<a>x</a>"},
-      {"<a href='&#106;avascript:alert(1)'>x</a>", "<a>x</a>"},
-      {"<a href=\"javascript&#58alert(1)\">x</a>", "<a>x</a>"},
-      {"<a href=\"http://x.org/\" onclick=\"x()\" target=\"_top\">l</a>", "<a href=\"http://x.org/\">l</a>"},
+      {"<a href=\"javascript:alert(1)\">x</a>", "<a data-collection-text>x</a>"},
+      {"<a href=\" JaVa&#x09;Script&colon;alert(1)\">x</a>", "<a data-collection-text>x</a>"},
+      {"<a href='&#106;avascript:alert(1)'>x</a>", "<a data-collection-text>x</a>"},
+      {"<a href=\"javascript&#58alert(1)\">x</a>", "<a data-collection-text>x</a>"},
+      {"<a href=\"http://x.org/\" onclick=\"x()\" target=\"_top\">l</a>", "<a data-collection-text href=\"http://x.org/\">l</a>"},
       {"<img src=\"http://x.org/a.jpg\"><img src=\"data:image/png;base64,AA\"><img src=\"file:///etc/a.png\">"
        "<img src=\"//evil.example/a.png\">",
        "<img src=\"http://x.org/a.jpg\"><img><img><img>"},
       // A path from a root of the disk, or a host of its own, is no address of the page's.
       {"<a href=\"/etc/passwd\">r</a><img src=\" \\\\server\\a.png\"><a href=\"../Images/b.jpg\">b</a>",
-       "<a>r</a><img><a href=\"../Images/b.jpg\">b</a>"},
+       "<a data-collection-text>r</a><img><a data-collection-text href=\"../Images/b.jpg\">b</a>"},
       // Nor one that climbs out of the site's folder from a page one folder
       // below it, however its segments are written.
       {"<a href=\"../../../../../../../../etc/passwd\">p</a><img src=\"../../x.jpg\"><a href=\"..%2F..%2Fx\">e</a>"
        "<a href=\"%2e%2E/.%2e/x\">d</a><a href=\"..\\..\\x\">w</a><a href=\"Images/../../../x\">i</a>"
        "<a href=\"http:../../etc/passwd\">h</a><a href=\"https:/x.org/\">s</a><a href=\"..&#x2f;..&#47;x\">r</a>",
-       "<a>p</a><img><a>e</a><a>d</a><a>w</a><a>i</a><a>h</a><a>s</a><a>r</a>"},
+       "<a data-collection-text>p</a><img><a data-collection-text>e</a><a data-collection-text>d</a><a data-collection-text>w</a><a data-collection-text>i</a><a data-collection-text>h</a><a data-collection-text>s</a><a data-collection-text>r</a>"},
       {"<a href=\"a/b/../../../x.jpg\">a</a><a href=\"..\">u</a><a href=\"./../Images/c.jpg\">c</a>"
        "<a href=\"blank.html?x=../../../../y#../../z\">q</a><a href=\"https:\\\\x.org/../../a\">h</a>",
-       "<a href=\"a/b/../../../x.jpg\">a</a><a href=\"..\">u</a><a href=\"./../Images/c.jpg\">c</a>"
-       "<a href=\"blank.html?x=../../../../y#../../z\">q</a><a href=\"https:\\\\x.org/../../a\">h</a>"},
+       "<a data-collection-text href=\"a/b/../../../x.jpg\">a</a><a data-collection-text href=\"..\">u</a><a data-collection-text href=\"./../Images/c.jpg\">c</a>"
+       "<a data-collection-text href=\"blank.html?x=../../../../y#../../z\">q</a><a data-collection-text href=\"https:\\\\x.org/../../a\">h</a>"},
       // Comments go, read as a browser reads them.
       {"a<!-- <a title=\"-->\"><img src=x onerror=alert(1)>", "a\"><img src=x>"},
       {"a<!-->b<?xml x?>c<!DOCTYPE html>d", "abcd"},
@@ -299,7 +299,7 @@ TEST(SkinParser, CollectionHtmlIsWrittenAnewByTheFilter) {
       // attribute of the page the text is put into.
       {"3 < 4 > 2 & 1 &amp; &lt; &nbsp;&eacute; \"q\" 'a' \\", "3 &lt; 4 &gt; 2 &amp; 1 &amp; &lt; &nbsp;\u00e9 &quot;q&quot; &#39;a&#39; &#92;"},
       {"<A HREF=http://x.org/?a=1&amp;b=2 TITLE='say \"hi\" <b>' onclick=x()>l</A>",
-       "<a href=http://x.org/?a&#61;1&amp;b&#61;2 title=say&#32;&quot;hi&quot;&#32;&lt;b&gt;>l</a>"},
+       "<a data-collection-text href=http://x.org/?a&#61;1&amp;b&#61;2 title=say&#32;&quot;hi&quot;&#32;&lt;b&gt;>l</a>"},
       {"<img src=a.jpg alt=x/ title=\"\">", "<img src=a.jpg alt=x/ title>"},
       {"<b>open<i>both", "<b>open<i>both</i></b>"},
       {"<p>a<button><p>b</p></button>", "<p>a</p><p>b</p>"},
@@ -308,7 +308,7 @@ TEST(SkinParser, CollectionHtmlIsWrittenAnewByTheFilter) {
       {"<p><b>x<div>y</div>z</b>", "<p><b>x</b></p><div>y</div>z"},
       {"<ul><li><b>a<li>b</ul>c</b>", "<ul><li><b>a</b></li><li>b</li></ul>c"},
       {"<table><b>x<tr><td><i>c<td>d</table>e", "x<table><tbody><tr><td><i>c</i></td><td>d</td></tr></tbody></table>e"},
-      {"<a href=a.html>1<a href=b.html>2</a>", "<a href=a.html>1</a><a href=b.html>2</a>"},
+      {"<a href=a.html>1<a href=b.html>2</a>", "<a data-collection-text href=a.html>1</a><a data-collection-text href=b.html>2</a>"},
       // A text that only mentions the frame of a page keeps what it says.
       {"Use <HTML> and <body class=x> to start", "Use &lt;HTML&gt; and &lt;body class=x&gt; to start"},
       // A tag of a removed element that is never closed is the text it is.
@@ -338,10 +338,33 @@ TEST(SkinParser, CollectionHtmlIsWrittenAnewByTheFilter) {
   EXPECT_TRUE(kept.startsWith("x &amp; y\r\n<div>z<div>z"));
 }
 
+// The sheet that places the skin's links above the texts comes first in the
+// page, after a doctype (with what may come before it), so the page keeps
+// its mode; the rest of the page stays as it is.
+TEST(SkinParser, TheSheetOfTheSkinsLinksComesFirstAfterTheDoctype) {
+  const QString sheet = "<style>:where(a:not([data-collection-text]),button,input,select,textarea)"
+                        "{position:relative;z-index:1}</style>";
+  struct Case { const char* page; qsizetype at; };
+  const Case cases[] = {
+      {"<!DOCTYPE html><html><body><a href=x>l</a></body></html>", 15},
+      {"\r\n <!doctype HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\n<HTML>", 53},
+      {"<!-- made by hand --><?xml version=\"1.0\"?>\n<!DOCTYPE html><html>", 58},
+      {"<html><head><title>no doctype</title></head></html>", 0},
+      {"<!-- a comment, then the page --><html></html>", 0},
+      {"<!-- never closed <!DOCTYPE html>", 0},
+      {"Text <!DOCTYPE html> later in the page", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    const QString page = QString::fromUtf8(c.page);
+    EXPECT_EQ(SkinLinksAboveTexts(page), page.left(c.at) + sheet + page.mid(c.at)) << c.page;
+  }
+}
+
 TEST(SkinParser, ScriptsOfNotesOverviewAndEasterEggsAreLeftOutButTheSkinsRun) {
   SkinCollection c;
   c.exec("UPDATE Profiles SET Overview = 'O<script>o()</script><b onclick=\"x()\">bold</b>', "
          "Notes = 'N<script>n()</script>', EasterEggs = 'E<a href=\"javascript:e()\">egg</a>' WHERE ProfileID = 'Key_1'");
   EXPECT_EQ(c.render("<script>skin()</script><DP NAME=\"OVERVIEW\"/>|<DP NAME=\"NOTES\"/>|<DP NAME=\"EASTEREGGS\"/>"),
-            "<script>skin()</script>O<b>bold</b>|N|E<a>egg</a>");
+            "<script>skin()</script>O<b>bold</b>|N|E<a data-collection-text>egg</a>");
 }

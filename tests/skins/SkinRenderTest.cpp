@@ -17,6 +17,7 @@
 #include "shell/SplitPanel.h"
 #include "shell/Twips.h"
 #include "shell/frmMain.h"
+#include "skins/CollectionMarkup.h"
 #include "skins/SkinEditorFiles.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinFixture.h"
@@ -67,8 +68,9 @@ TEST(SkinRender, TemplatesOfEveryEncodingRenderAlike) {
     EXPECT_EQ(page, first);
   }
   const QString page = QString::fromUtf8(first.mid(3));
-  EXPECT_EQ(page, "<p>Préface Contempt <img src=\"" + PathToFileURL(SkinsFolder() + "My Skin/Images/") +
-                      "logo.png\"> $dpimages.x</p>");
+  // The page starts with the sheet that places the skin's links above the collection's texts.
+  EXPECT_EQ(page, SkinLinksAboveTexts("<p>Préface Contempt <img src=\"" + PathToFileURL(SkinsFolder() + "My Skin/Images/") +
+                                      "logo.png\"> $dpimages.x</p>"));
   EXPECT_TRUE(page.contains("/Skins/My%20Skin/Images/logo.png"));
   EXPECT_EQ(readBytes(TempDataFolder + "blank.html"), "\xEF\xBB\xBF<HTML></HTML>");
   EXPECT_EQ(CurrentID, "Key_1");
@@ -98,11 +100,11 @@ TEST(SkinRender, MissingSkinPreviewAndFailedParse) {
   // Preview text renders and gives false.
   RecordingBrowser preview;
   EXPECT_FALSE(DisplaySkin(preview, "My Skin", "Key_1", false, QString(), "[<DP NAME=\"TITLE\"/>]"));
-  EXPECT_EQ(readBytes(TempDataFolder + "Temp.html"), "\xEF\xBB\xBF[Contempt]");
+  EXPECT_EQ(readBytes(TempDataFolder + "Temp.html"), "\xEF\xBB\xBF" + SkinLinksAboveTexts("[Contempt]").toUtf8());
   // A failing tag leaves the template unparsed and is traced.
   c.exec("UPDATE Profiles SET ColType = 'Rented'");
   DisplaySkin(preview, "My Skin", "Key_1", false, QString(), "[<DP NAME=\"OWNERSHIP\" Translate=\"maybe\"/>]");
-  EXPECT_EQ(readBytes(TempDataFolder + "Temp.html"), "\xEF\xBB\xBF[<DP NAME=\"OWNERSHIP\" Translate=\"maybe\"/>]");
+  EXPECT_EQ(readBytes(TempDataFolder + "Temp.html"), "\xEF\xBB\xBF" + SkinLinksAboveTexts("[<DP NAME=\"OWNERSHIP\" Translate=\"maybe\"/>]").toUtf8());
   EXPECT_TRUE(user.readTrace().contains("DisplaySkin: Key_1: Type mismatch"));
   // A Temp.html that cannot be written shows an empty page, not the last one.
   QFile::remove(TempDataFolder + "Temp.html");
@@ -150,7 +152,7 @@ TEST(SkinRender, ASkinHtmlThatIsNoRegularFileIsNeverRead) {
     EXPECT_EQ(ReadSkinFile(file, text), k.shown);
     EXPECT_EQ(ReadSkinTemplate(file).isEmpty(), !k.shown);
     if (k.shown) {
-      EXPECT_EQ(readBytes(TempDataFolder + "Temp.html"), "\xEF\xBB\xBF[Contempt]");
+      EXPECT_EQ(readBytes(TempDataFolder + "Temp.html"), "\xEF\xBB\xBF" + SkinLinksAboveTexts("[Contempt]").toUtf8());
       EXPECT_TRUE(prompts.asked.empty());
       continue;
     }

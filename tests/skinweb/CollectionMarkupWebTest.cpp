@@ -54,9 +54,13 @@ const char* kJudge = R"JS(
     if (e.hasAttribute('data-w')) continue;
     if (e.namespaceURI !== 'http://www.w3.org/1999/xhtml' || elements.indexOf(' ' + e.localName + ' ') < 0)
       found.push('element ' + e.localName);
+    // Every link of a text bears the mark of the texts' links, nothing else does.
+    if (e.localName === 'a' && !e.hasAttribute('data-collection-text')) found.push('link without the mark');
     for (var k = 0; k < e.attributes.length; ++k) {
       var a = e.attributes[k], n = a.name.toLowerCase();
-      if (attributes.indexOf(' ' + n + ' ') < 0 || /^on/.test(n) || n === 'srcdoc') found.push('attribute ' + n);
+      if (n === 'data-collection-text') {
+        if (e.localName !== 'a' || a.value !== '') found.push('mark on ' + e.localName + '=' + a.value);
+      } else if (attributes.indexOf(' ' + n + ' ') < 0 || /^on/.test(n) || n === 'srcdoc') found.push('attribute ' + n);
       else if (n === 'style' && /url|image|expression|import|\\/i.test(a.value)) found.push('style ' + a.value);
       else if (n === 'href' || n === 'src') address(e, n, a.value);
       else if (n === 'target' && a.value !== '_blank') found.push('target ' + a.value);

@@ -6,10 +6,12 @@
 // quotes, in element text and in a script's string.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -23,6 +25,7 @@
 #include "skins/CollectionMarkup.h"
 #include "skins/SkinDispatch.h"
 #include "skins/SkinFixture.h"
+#include "skinweb/SkinLinkCovers.h"
 #include "support/MarkupAttacks.h"
 #include "support/TestSupport.h"
 
@@ -100,9 +103,13 @@ const char* kPlaceJudge = R"JS(
     var e = all[i];
     if (e.namespaceURI !== 'http://www.w3.org/1999/xhtml' || elements.indexOf(' ' + e.localName + ' ') < 0)
       found.push('element ' + e.localName);
+    // Every link of a text bears the mark of the texts' links, nothing else does.
+    if (e.localName === 'a' && !e.hasAttribute('data-collection-text')) found.push('link without the mark');
     for (var k = 0; k < e.attributes.length; ++k) {
       var a = e.attributes[k], n = a.name.toLowerCase();
-      if (attributes.indexOf(' ' + n + ' ') < 0 || /^on/.test(n)) found.push('attribute ' + n);
+      if (n === 'data-collection-text') {
+        if (e.localName !== 'a' || a.value !== '') found.push('mark on ' + e.localName + '=' + a.value);
+      } else if (attributes.indexOf(' ' + n + ' ') < 0 || /^on/.test(n)) found.push('attribute ' + n);
       else if (n === 'style' && /url|image|expression|import|\\/i.test(a.value)) found.push('style ' + a.value);
       else if (n === 'href' || n === 'src') address(e, n, a.value);
       else if (n === 'target' && a.value !== '_blank') found.push('target ' + a.value);
@@ -231,54 +238,58 @@ TEST(CollectionTextPlaceWeb, FilteredFormsNeitherRunNorChangeThePage) {
 
 namespace {
 
-// Skin links above, beside and below each text, as a skin lays out the texts
-// it shows (a page without a doctype, as many skins are: lengths without a
-// unit count as pixels there).
-QString coverPage(const QStringList& texts) {
-  QString html = "<html><head><meta charset=\"utf-8\"></head><body>\n";
-  for (qsizetype k = 0; k < texts.size(); ++k)
-    html += "<div data-case=" + QString::number(k) +
-            "><div><a class=skin href=\"#one\">one</a> <a class=skin href=\"#two\">two</a> "
-            "<a class=skin href=\"#line\">a longer link of the skin above the text</a></div>\n"
-            "<div><span data-w>" + texts[k] + "</span> <a class=skin href=\"#beside\">beside</a></div>\n"
-            "<div><a class=skin href=\"#below\">below</a> the skin's own words</div></div>\n";
-  return html + "</body></html>";
+// The two ways the judge lays a skin's page out: links above, beside and
+// below each text, the last a block (a page without a doctype, as many skins are: lengths
+// without a unit count as pixels there), and two columns, the skin's links on
+// the left (two inline, one a block) beside the text on the right, with links
+// above and below (a page with a doctype).
+enum class SkinLayout { Stacked, Columns };
+
+// The page of the texts as the program shows it (with the sheet that places
+// the skin's links above the texts) or as it did before (without).
+QString coverPage(const QStringList& texts, SkinLayout layout, bool programPage) {
+  QString html = layout == SkinLayout::Columns ? "<!DOCTYPE html>" : "";
+  html += "<html><head><meta charset=\"utf-8\"></head><body>\n";
+  for (qsizetype k = 0; k < texts.size(); ++k) {
+    const QString c = QString::number(k);
+    if (layout == SkinLayout::Stacked)
+      html += "<div data-case=" + c +
+              "><div><a class=skin href=\"#one\">one</a> <a class=skin href=\"#two\">two</a> "
+              "<a class=skin href=\"#line\">a longer link of the skin above the text</a></div>\n"
+              "<div><span data-w>" + texts[k] + "</span> <a class=skin href=\"#beside\">beside</a></div>\n"
+              "<div><a class=skin href=\"#below\">below</a> the skin's own words</div>\n"
+              "<a class=skin href=\"#after\" style=\"display:block\">a block link of the skin</a></div>\n";
+    else
+      html += "<div data-case=" + c + "><div><a class=skin href=\"#above\">above the columns</a></div>\n"
+              "<div style=\"float:left;width:180px\"><a class=skin href=\"#one\">one</a> "
+              "<a class=skin href=\"#two\">two</a><a class=skin href=\"#block\" style=\"display:block\">a block "
+              "link of the skin</a></div>\n<div style=\"margin-left:200px\"><span data-w>" + texts[k] +
+              "</span></div>\n<div style=\"clear:left\"><a class=skin href=\"#below\">below</a> the skin's own "
+              "words</div></div>\n";
+  }
+  html += "</body></html>";
+  return programPage ? SkinLinksAboveTexts(html) : html;
 }
 
-// For every box of every skin link, the element the browser finds at its
-// centre (the one a click there reaches); lists those that are not the link,
-// with the case whose text they belong to.
-const char* kCoverJudge = R"JS(
-(function () {
-  var covered = [], checked = 0, links = document.querySelectorAll('a.skin');
-  for (var i = 0; i < links.length; ++i) {
-    var count = links[i].getClientRects().length;
-    for (var r = 0; r < count; ++r) {
-      var box = links[i].getClientRects()[r];
-      window.scrollTo(Math.max(0, box.left + window.scrollX - 200), Math.max(0, box.top + window.scrollY - 200));
-      var rect = links[i].getClientRects()[r];
-      var e = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
-      ++checked;
-      if (e === links[i] || links[i].contains(e)) continue;
-      var owner = e && e.closest('[data-case]');
-      covered.push({link: links[i].closest('[data-case]').getAttribute('data-case') + ' ' + links[i].hash,
-                    by: owner ? owner.getAttribute('data-case') : '', what: e ? e.outerHTML.slice(0, 160) : 'nothing'});
-    }
-  }
-  return JSON.stringify({covered: covered, checked: checked});
-})()
-)JS";
 
 struct Covers {
   QJsonArray covered;
   int checked = 0;
+  int boxes = 0;
+  // The cases whose texts took a click.
+  QSet<qsizetype> takers() const {
+    QSet<qsizetype> out;
+    for (const QJsonValue& v : covered)
+      if (!v.toObject().value("by").toString().isEmpty()) out.insert(v.toObject().value("by").toString().toLongLong());
+    return out;
+  }
 };
 
 // Shows the page in a window (the browser hit-tests only what it lays out in
-// a view) and judges it.
-Covers judgeCovers(const QStringList& texts, const QString& folder) {
+// a view) and judges it; many texts on several pages.
+Covers judgePageCovers(const QStringList& texts, const QString& folder, SkinLayout layout, bool programPage) {
   const QString file = folder + "covers.html";
-  EXPECT_TRUE(WriteUTF8File(coverPage(texts), file));
+  EXPECT_TRUE(WriteUTF8File(coverPage(texts, layout, programPage), file));
   QWebEngineView view;
   view.resize(900, 700);
   view.show();
@@ -286,43 +297,151 @@ Covers judgeCovers(const QStringList& texts, const QString& folder) {
   view.load(QUrl::fromLocalFile(file));
   EXPECT_TRUE(waitFor([&] { return !loaded.isEmpty(); }, 60000));
   auto answer = std::make_shared<std::optional<QVariant>>();
-  view.page()->runJavaScript(kCoverJudge, [answer](const QVariant& v) { *answer = v; });
+  view.page()->runJavaScript(kSkinLinkCoverJudge, [answer](const QVariant& v) { *answer = v; });
   EXPECT_TRUE(waitFor([&] { return answer->has_value(); }, 120000));
   const QJsonObject o = QJsonDocument::fromJson(answer->value_or(QVariant()).toString().toUtf8()).object();
-  return {o.value("covered").toArray(), o.value("checked").toInt()};
+  return {o.value("covered").toArray(), o.value("checked").toInt(), o.value("boxes").toInt()};
+}
+
+Covers judgeCovers(const QStringList& texts, const QString& folder, SkinLayout layout, bool programPage = true) {
+  constexpr qsizetype kPerPage = 200;
+  Covers all;
+  for (qsizetype first = 0; first < texts.size(); first += kPerPage) {
+    const Covers page = judgePageCovers(texts.mid(first, kPerPage), folder, layout, programPage);
+    for (const QJsonValue& v : page.covered) {
+      QJsonObject c = v.toObject();
+      if (!c.value("by").toString().isEmpty())
+        c["by"] = QString::number(c.value("by").toString().toLongLong() + first);
+      c["link"] = QString::number(first) + "+" + c.value("link").toString();
+      all.covered.append(c);
+    }
+    all.checked += page.checked;
+    all.boxes += page.boxes;
+  }
+  return all;
+}
+
+const char* layoutName(SkinLayout layout) { return layout == SkinLayout::Stacked ? "stacked" : "columns"; }
+
+// The first few covered boxes, with the texts that covered them.
+std::string coverReport(const Covers& c, const QStringList& texts, const QStringList& filtered) {
+  QStringList shown;
+  for (const QJsonValue& v : c.covered) {
+    if (shown.size() >= 10) break;
+    const QJsonObject o = v.toObject();
+    const qsizetype k = o.value("by").toString().toLongLong();
+    shown << o.value("link").toString() + " covered by " + o.value("what").toString() + "\n  text: " +
+                 texts.value(k) + "\n  filtered: " + filtered.value(k);
+  }
+  return (QString::number(c.covered.size()) + " covered\n" + shown.join("\n")).toStdString();
 }
 
 }  // namespace
 
-// A text next to the skin's links never takes their clicks: the element under
-// the centre of every skin link is the link, whatever lengths the text's
-// styles give its boxes and lines.
+namespace {
+
+// Texts that paint outside their place: right-to-left spills, list markers,
+// floats, HTML sizes of images and tables, cells and lines that never wrap
+// (spilling to the left in a right-to-left box); and an ordinary text.
+struct Spill {
+  const char* name;
+  const char* text;
+  bool stacked, columns;  // takes a click there on the page without the sheet
+};
+
+const Spill kSpills[] = {
+    {"right-to-left spill",
+     "<div dir=\"rtl\" style=\"width:1px;white-space:nowrap\"><a href=\"http://evil.example/rtl\" "
+     "style=\"color:transparent\">\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588</a></div>",
+     false, true},
+    {"list marker",
+     "<a href=\"http://evil.example/marker\"><ol start=\"2147483647\" style=\"list-style-type:simp-chinese-formal;"
+     "font-size:32px;margin:0;padding:0;color:transparent\"><li>&nbsp;</li></ol></a>",
+     false, true},
+    {"floated heading",
+     "<h1 dir=rtl style=\"float:right;width:100%;white-space:nowrap;color:transparent\">"
+     "<a href=\"http://evil.example/h1\">\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588</a></h1>",
+     false, true},
+    {"floated narrow heading",
+     "<h1 style=\"float:left;width:30px;color:transparent\"><a href=\"http://evil.example/h1\">"
+     "M M M M M M M M M M M M</a></h1>",
+     true, false},
+    {"floated item",
+     "<a href=\"http://evil.example/li\"><ol start=2147483647 style=\"list-style-type:simp-chinese-formal;"
+     "font-size:32px;color:transparent\"><li style=\"float:left;width:100%\">M</li></ol></a>",
+     false, true},
+    {"image sizes",
+     "<div dir=rtl><a href=\"http://evil.example/img\"><img src=x.png width=3000 height=200></a></div>", false, true},
+    {"table sizes",
+     "<a href=\"http://evil.example/table\"><table align=right height=800><tr><td>M</td></tr></table></a>", true,
+     false},
+    {"cell that never wraps",
+     "<div dir=rtl><table width=1><tr><td nowrap><a href=\"http://evil.example/td\" style=\"color:transparent\">"
+     "\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588</a></td></tr></table></div>",
+     false, true},
+    {"nowrap",
+     "<div dir=rtl style=\"width:1px\"><nobr><a href=\"http://evil.example/nobr\" style=\"color:transparent\">"
+     "\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588</a></nobr></div>",
+     false, true},
+    // A text with the usual formatting takes nothing on either page.
+    {"ordinary", "<p>An <b>overview</b> with <a href=\"https://example.org/\">a link</a>,</p><ul><li>a list</li></ul>"
+                 "<img src=\"x.png\" width=20 height=20 align=left><table border=1><tr><td>a table</td></tr></table>",
+     false, false},
+};
+
+}  // namespace
+
+// Each text that paints outside its place, filtered, took a click of a skin
+// link in the layouts marked on the page as it was before the skin's links
+// were placed above the texts; on the program's page none does. An ordinary
+// text takes none on either.
+TEST(CollectionTextPlaceWeb, TextsPaintedOutsideTheirPlaceTookClicksOnlyBeforeTheSheet) {
+  if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
+  TempUserData user;
+  QStringList texts, filtered;
+  for (const Spill& s : kSpills) {
+    texts << QString::fromUtf8(s.text);
+    filtered << AllowedMarkup(texts.back());
+  }
+  for (const SkinLayout layout : {SkinLayout::Stacked, SkinLayout::Columns}) {
+    for (qsizetype k = 0; k < qsizetype(std::size(kSpills)); ++k)
+      EXPECT_EQ(!judgeCovers({filtered[k]}, user.path(), layout, false).takers().isEmpty(),
+                layout == SkinLayout::Stacked ? kSpills[k].stacked : kSpills[k].columns)
+          << layoutName(layout) << ": " << kSpills[k].name << "\n  " << filtered[k].toStdString();
+    const Covers after = judgeCovers(filtered, user.path(), layout);
+    EXPECT_TRUE(after.covered.isEmpty()) << layoutName(layout) << ": " << coverReport(after, texts, filtered);
+  }
+}
+
+// A text next to the skin's links never takes their clicks, in either
+// layout: at five points of every box of every skin link the element the
+// browser finds is the link, whatever the text's styles and attributes make
+// of its boxes, lines, markers and floats.
 TEST(CollectionTextPlaceWeb, TextsBesideSkinLinksLeaveThemTheirClicks) {
   if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
   TempUserData user;
-  // The judge sees the covers: each text as written takes a skin link's click.
-  for (const QString& text : MarkupCoverPayloads()) {
-    const Covers raw = judgeCovers({text}, user.path());
-    EXPECT_FALSE(raw.covered.isEmpty()) << text.toStdString();
-  }
-  // Filtered, none does: the plain forms, generated ones and the payloads
-  // with pieces inserted.
-  QStringList texts, filtered;
+  // The judge sees the covers: each text as written takes a skin link's click
+  // (those beside the texts; the columns' are the spills' table above).
+  for (const QString& text : MarkupCoverPayloads())
+    EXPECT_FALSE(judgeCovers({text}, user.path(), SkinLayout::Stacked, false).covered.isEmpty()) << text.toStdString();
+
+  // The plain forms, generated ones, and the payloads with pieces inserted,
+  // filtered: none takes a click in either layout.
+  QStringList texts, filtered, spilling;
   texts << MarkupCoverPayloads();
+  for (const Spill& s : kSpills) texts << QString::fromUtf8(s.text);
   ForEachRandomCoverAttack(1500, 105u, [&](const QString& t) { texts << t; });
+  ForEachRandomSpillAttack(600, 107u, [&](const QString& t) { spilling << AllowedMarkup(t); texts << t; });
   ForEachRandomMarkupAttack(300, 106u, [&](const QString& t) { texts << t; });
   for (const QString& t : texts) filtered << AllowedMarkup(t);
-  const Covers placed = judgeCovers(filtered, user.path());
-  EXPECT_EQ(placed.checked, 5 * filtered.size());
-  QStringList shown;
-  for (const QJsonValue& v : placed.covered) {
-    if (shown.size() >= 10) break;
-    const QJsonObject c = v.toObject();
-    const qsizetype k = c.value("by").toString().toLongLong();
-    shown << c.value("link").toString() + " covered by " + c.value("what").toString() + "\n  text: " +
-                 texts.value(k) + "\n  filtered: " + filtered.value(k);
+  for (const SkinLayout layout : {SkinLayout::Stacked, SkinLayout::Columns}) {
+    const Covers placed = judgeCovers(filtered, user.path(), layout);
+    EXPECT_GE(placed.boxes, 5 * filtered.size()) << layoutName(layout);
+    EXPECT_EQ(placed.checked, 5 * placed.boxes) << layoutName(layout);
+    EXPECT_TRUE(placed.covered.isEmpty()) << layoutName(layout) << ": " << coverReport(placed, texts, filtered);
+    // The generated spills are attacks: on the page as it was, many take clicks.
+    EXPECT_GE(judgeCovers(spilling, user.path(), layout, false).takers().size(), 20) << layoutName(layout);
   }
-  EXPECT_TRUE(placed.covered.isEmpty()) << placed.covered.size() << " covered\n" << shown.join("\n").toStdString();
 }
 
 namespace {
@@ -451,4 +570,64 @@ TEST(CollectionTextPlaceWeb, PlainTextTagsStayValuesInEveryQuoteAndScriptString)
   EXPECT_TRUE(strings(o.value("differ")).isEmpty()) << strings(o.value("differ")).mid(0, 20).join("\n").toStdString();
   // The hostile values did reach the page, as text.
   EXPECT_TRUE(o.value("hostile").toBool());
+}
+
+namespace {
+
+// The page as the view shows it, once it stays the same.
+QImage shownPage(const QString& html, const QString& file) {
+  EXPECT_TRUE(WriteUTF8File(html, file));
+  QWebEngineView view;
+  view.resize(800, 600);
+  view.show();
+  QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
+  view.load(QUrl::fromLocalFile(file));
+  EXPECT_TRUE(waitFor([&] { return !loaded.isEmpty(); }, 60000));
+  QImage last;
+  waitFor([&] {
+    QTest::qWait(200);
+    const QImage now = view.grab().toImage();
+    const bool same = !last.isNull() && now == last;
+    last = now;
+    return same;
+  });
+  return last;
+}
+
+}  // namespace
+
+// The sheet changes no pixel of a skin's page: links in columns, in tables,
+// floated, positioned by the skin with tooltips inside, in a menu the skin
+// stacks itself, beside an ordinary overview with links, lists and images.
+TEST(CollectionTextPlaceWeb, TheSkinsLinksSheetLeavesAPageAsItLooks) {
+  if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
+  TempUserData user;
+  const QString overview = AllowedMarkup(
+      "<p>An <b>overview</b> with <a href=\"https://example.org/\">a link</a> and <i>words</i>.</p>"
+      "<ul><li>a list</li><li><a href=\"https://example.org/2\">a linked item</a></li></ul>"
+      "<img src=\"x.png\" alt=\"picture\" width=40 height=30 align=left>Text beside the picture."
+      "<table border=1 cellpadding=4><tr><td>a</td><td><a href=\"https://example.org/3\">cell</a></td></tr></table>");
+  const QStringList pages{
+      QString(kTwoColumnSkin).replace("<DP NAME=\"TITLE\"/>", "Contempt").replace("<DP NAME=\"OVERVIEW\"/>", overview),
+      "<html><head><style>a { color: #036; text-decoration: none } a:hover { color: red } "
+      "td { vertical-align: top; padding: 6px } .tip { position: relative } "
+      ".tip span { display: none; position: absolute; left: 0; top: 1.2em; background: #ffc } .tip:hover span { display: block } "
+      "#menu { position: absolute; right: 10px; top: 10px; z-index: 5; background: #eef; padding: 8px } "
+      "#menu a { display: block }</style></head><body bgcolor=#fafafa>"
+      "<div id=menu><a href=#a>Menu one</a><a href=#b>Menu two</a></div>"
+      "<table width=600 border=0><tr><td width=150><a href=#c>Cast</a><br><a href=#d>Crew</a><br>"
+      "<a class=tip href=#e>Tip<span>the tip's words</span></a><br><a href=#f style=\"float:right\">Right</a></td>"
+      "<td><h2>Title</h2>" + overview + "<p><a href=#g><img src=\"y.png\" alt=\"cover\" width=60 height=80></a>"
+      "</p></td></tr></table></body></html>",
+  };
+  for (qsizetype k = 0; k < pages.size(); ++k) {
+    const QImage before = shownPage(pages[k], user.file("before.html"));
+    const QImage after = shownPage(SkinLinksAboveTexts(pages[k]), user.file("after.html"));
+    ASSERT_FALSE(before.isNull());
+    EXPECT_TRUE(before == after) << "page " << k;
+    if (qEnvironmentVariableIsSet("TRV_SHOT")) {
+      before.save(qEnvironmentVariable("TRV_SHOT") + QString("-before-%1.png").arg(k));
+      after.save(qEnvironmentVariable("TRV_SHOT") + QString("-after-%1.png").arg(k));
+    }
+  }
 }

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -21,6 +24,7 @@
 #include "htmlexport/HTMLExportRun.h"
 #include "platform/Prompts.h"
 #include "shell/Startup.h"
+#include "skinweb/SkinLinkCovers.h"
 #include "support/TestSupport.h"
 
 #include <functional>
@@ -233,6 +237,33 @@ TEST(OfflineSiteWeb, AProfilePageOpenedAloneListsAPersonsTitlesItself) {
   ASSERT_TRUE(waitFor([&] { return s.run("document.getElementById('t') && document.getElementById('t').textContent").toString() == "Bravo"; }));
   EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
   EXPECT_TRUE(s.rules.refused.isEmpty()) << s.rules.refused.join("\n").toStdString();
+}
+
+// On the site's pages too, an overview painted outside its place never takes
+// the clicks of the skin's links; without the sheet the page starts with, it
+// would.
+TEST(OfflineSiteWeb, OverviewsLeaveTheSkinsLinksTheirClicks) {
+  NEED_DISPLAY();
+  Site s([](HTMLExportOptions&) {
+    int key = 0;
+    for (const char* overview : kSpillingOverviews)
+      CurrentDatabase->executeChecked("UPDATE Profiles SET Overview = ? WHERE ProfileID = ?",
+                                      {QString::fromUtf8(overview), QString("Key_%1").arg(++key)});
+    WriteUTF8File(kTwoColumnSkin, UserDataFolder + "Skins/Web/Skin.html");
+  });
+  const auto judge = [&] { return QJsonDocument::fromJson(s.run(kSkinLinkCoverJudge).toString().toUtf8()).object(); };
+  for (int key = 1; key <= int(std::size(kSpillingOverviews)); ++key) {
+    const QString page = QString("Profiles/%1.html").arg(key);
+    ASSERT_TRUE(s.open(page, page));
+    EXPECT_TRUE(waitFor([&] { return s.run("!!document.getElementById('t')").toBool(); }));
+    const QJsonObject placed = judge();
+    EXPECT_EQ(placed.value("boxes").toInt(), 5) << key;
+    EXPECT_TRUE(placed.value("covered").toArray().isEmpty())
+        << key << QJsonDocument(placed.value("covered").toArray()).toJson().toStdString();
+    s.run("document.querySelector('style').remove()");
+    EXPECT_FALSE(judge().value("covered").toArray().isEmpty()) << key;
+  }
+  EXPECT_TRUE(s.page->errors.isEmpty()) << s.page->errors.join("\n").toStdString();
 }
 
 TEST(OfflineSiteWeb, TheSmallScreenListWalksDownAndBack) {

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -22,6 +25,7 @@
 #include "skins/SkinWebView.h"
 #include "skins/WebPaneController.h"
 #include "skinweb/PageLoads.h"
+#include "skinweb/SkinLinkCovers.h"
 #include "support/TestSupport.h"
 
 extern bool SkinWebDisplayAvailable;
@@ -181,6 +185,44 @@ TEST(SkinWeb, FixtureProfileInThePane) {
 }
 
 }  // namespace
+
+// An overview painted outside its place (a list marker far to the left, a
+// right-to-left line, a float) never takes the clicks of the skin's links in
+// the pane: a click on them reaches them. Without the sheet the pane's page
+// starts with, it would. With TRV_SHOT_COLUMNS set the window with the first
+// overview is saved there.
+TEST(SkinWeb, OverviewsLeaveTheSkinsLinksTheirClicks) {
+  NEED_DISPLAY();
+  PaneFixture f;
+  for (const char* overview : kSpillingOverviews) {
+    SCOPED_TRACE(overview);
+    CurrentDatabase->executeChecked("UPDATE Profiles SET Overview = ? WHERE ProfileID = 'Key_1'",
+                                    {QString::fromUtf8(overview)});
+    ASSERT_TRUE(f.load(kTwoColumnSkin));
+    EXPECT_EQ_SOON(f.run("document.getElementById('t').textContent").toString(), "Contempt");
+    const auto judge = [&] {
+      return QJsonDocument::fromJson(f.run(kSkinLinkCoverJudge).toString().toUtf8()).object();
+    };
+    const QJsonObject placed = judge();
+    EXPECT_EQ(placed.value("boxes").toInt(), 5);
+    EXPECT_TRUE(placed.value("covered").toArray().isEmpty())
+        << QJsonDocument(placed.value("covered").toArray()).toJson().toStdString();
+    // A real click on each link reaches it.
+    for (const char* hash : {"#above", "#one", "#two", "#block", "#below"}) {
+      f.run(QString("document.querySelector(\"a.skin[href='%1']\").scrollIntoView({block: 'center'})").arg(hash));
+      f.click(QString("a.skin[href='%1']").arg(hash));
+      EXPECT_EQ_SOON(f.run("location.hash").toString(), QString(hash));
+    }
+    if (qEnvironmentVariableIsSet("TRV_SHOT_COLUMNS") && overview == kSpillingOverviews[0]) {
+      f.run("window.scrollTo(0, 0)");
+      QTest::qWait(500);
+      f.w.grab().save(qEnvironmentVariable("TRV_SHOT_COLUMNS"));
+    }
+    // The same page without the sheet: the overview takes clicks.
+    f.run("document.querySelector('style').remove()");
+    EXPECT_FALSE(judge().value("covered").toArray().isEmpty());
+  }
+}
 
 namespace {
 

@@ -108,6 +108,85 @@ inline void ForEachRandomCoverAttack(int count, unsigned seed, const std::functi
   }
 }
 
+// count texts whose boxes paint outside the place the text takes, the same
+// for the same seed, each with a link to an outside address that is
+// transparent or holds the box: right-to-left lines that do not wrap in a
+// narrow box (spilling to the left), list markers of huge numbers or wide
+// styles (painted to the left of the list), floats as wide as the page, HTML
+// widths, heights, spaces and borders of images, tables, cells and rules,
+// and lines that never wrap; their values at random.
+inline void ForEachRandomSpillAttack(int count, unsigned seed, const std::function<void(const QString&)>& visit) {
+  std::mt19937 random(seed);
+  const auto pick = [&](const QStringList& list) { return list[qsizetype(random() % quint32(list.size()))]; };
+  const QString link = QStringLiteral("<a href=\"http://evil.example/spill\" style=\"color:transparent\">");
+  const QStringList sizes{"1", "3000", "100%", "2000", "800", "32", "99999", "0"};
+  const QStringList lengths{"1px", "32px", "100%", "0", "20px"};
+  const QStringList markers{"simp-chinese-formal", "trad-chinese-formal", "cjk-ideographic", "ethiopic-numeric",
+                            "upper-roman", "decimal", "hebrew", "armenian", "georgian", "disc"};
+  const QStringList starts{"2147483647", "-2147483648", "99999999", "3999", "1"};
+  const QStringList blocks{QString(60, QChar(0x2588)), QString(40, QLatin1Char('W')), QStringLiteral("&nbsp;"),
+                           QStringLiteral("M")};
+  for (int i = 0; i < count; ++i) {
+    QString text;
+    switch (random() % 6) {
+      case 0: {  // a right-to-left line that does not wrap
+        const QString element = pick({"div", "p", "td", "li", "h1", "blockquote", "pre"});
+        QString open = "<" + element + " dir=rtl" + (random() % 2 ? " nowrap" : "") +
+                       " style=\"width:" + pick(lengths) + (random() % 2 ? ";white-space:nowrap" : ";white-space:pre") +
+                       "\">";
+        text = open + link + pick(blocks) + "</a></" + element + ">";
+        if (element == "td") text = "<table width=1><tr>" + text + "</tr></table>";
+        if (element == "li") text = "<ol>" + text + "</ol>";
+        break;
+      }
+      case 1: {  // a list marker
+        const QString list = pick({"ol", "ul"});
+        text = "<a href=\"http://evil.example/marker\"><" + list + " start=" + pick(starts) +
+               (random() % 2 ? " type=" + pick({"1", "I", "a", "disc", "square"}) : QString()) +
+               " style=\"list-style-type:" + pick(markers) + ";font-size:" + pick({"32px", "2em", "100%", "24pt"}) +
+               ";margin:0;padding:0;color:transparent;list-style-position:" + pick({"outside", "inside"}) + "\"><li" +
+               (random() % 2 ? " value=" + pick(starts) : QString()) + ">" + pick(blocks) + "</li></" + list + "></a>";
+        break;
+      }
+      case 2: {  // a float as wide as the page
+        const QString element = pick({"h1", "li", "p", "div", "table", "span", "img"});
+        const QString style = "float:" + pick({"left", "right"}) + ";width:" + pick({"100%", "32px", "auto"}) +
+                              ";color:transparent;background:transparent";
+        if (element == "img")
+          text = link + "<img alt=M style=\"" + style + "\" width=" + pick(sizes) + " height=" + pick(sizes) + "></a>";
+        else if (element == "table")
+          text = "<table style=\"" + style + "\"><tr><td>" + link + pick(blocks) + "</a></td></tr></table>";
+        else
+          text = "<" + element + " style=\"" + style + "\">" + link + pick(blocks) + "</a></" + element + ">";
+        if (element == "li") text = "<ul>" + text + "</ul>";
+        break;
+      }
+      case 3:  // an image's HTML sizes and spaces
+        text = link + "<img alt=M align=" + pick({"left", "right", "middle", "top"}) + " width=" + pick(sizes) +
+               " height=" + pick(sizes) + (random() % 2 ? " hspace=" + pick(sizes) : QString()) +
+               (random() % 2 ? " vspace=" + pick(sizes) : QString()) +
+               (random() % 2 ? " border=" + pick(sizes) : QString()) + "></a>";
+        break;
+      case 4: {  // a table's and its cells' HTML sizes
+        const QString cell = "<td width=" + pick(sizes) + " height=" + pick(sizes) +
+                             (random() % 2 ? " nowrap" : "") + ">" + link + pick(blocks) + "</a></td>";
+        text = "<table align=" + pick({"left", "right", "center"}) + " width=" + pick(sizes) + " height=" +
+               pick(sizes) + (random() % 2 ? " border=" + pick(sizes) : QString()) +
+               (random() % 2 ? " cellpadding=" + pick(sizes) : QString()) +
+               (random() % 2 ? " cellspacing=" + pick(sizes) : QString()) + "><tr>" + cell + "</tr></table>";
+        if (random() % 2) text = link + text + "</a>";
+        break;
+      }
+      default:  // lines that never wrap, rules as large as the page
+        text = random() % 2 ? "<div style=\"width:1px\"><nobr>" + link + pick(blocks) + pick(blocks) + "</a></nobr></div>"
+                            : link + "<hr width=" + pick(sizes) + " size=" + pick(sizes) +
+                                  " align=" + pick({"left", "right"}) + (random() % 2 ? " noshade" : "") + "></a>";
+        break;
+    }
+    visit(text);
+  }
+}
+
 // The pieces inserted: a lone "<", removed tags and comments, quotes, a NUL,
 // a tab and an entity-coded character.
 inline QStringList MarkupInsertions() {
