@@ -293,7 +293,8 @@ bool CreateUserDataFolder();
 
 // ---- links among the files of one folder ----
 #include <cstdint>
-#include <vector>
+#include <map>
+#include <utility>
 //
 // A link and the file it leads to are one file: the batch tools over a folder
 // of pictures never remove either because of the other, move a link as a
@@ -315,15 +316,12 @@ class LinkedFiles {
   explicit LinkedFiles(const QString& folder) { addFolder(folder); }
   void addFolder(const QString& folder);
   // The name of a link of those folders that leads to the file at path (the
-  // same device and inode; path may itself be a link); "" when none does.
+  // same device and inode), other than path's own name; "" when none does.
   QString linkTo(const QString& path) const;
 
  private:
-  struct Entry {
-    std::uint64_t device, inode;
-    QString link;
-  };
-  std::vector<Entry> targets_;
+  // device and inode -> the name of the first link that leads there
+  std::map<std::pair<std::uint64_t, std::uint64_t>, QString> targets_;
 };
 
 // Renames the entry at from to to, within one file system, only while nothing

@@ -31,7 +31,7 @@ void LinkedFiles::addFolder(const QString& folder) {
     struct stat own {}, to {};
     if (::lstat(path.constData(), &own) != 0 || !S_ISLNK(own.st_mode)) continue;
     if (::stat(path.constData(), &to) != 0) continue;  // leads nowhere
-    targets_.push_back({std::uint64_t(to.st_dev), std::uint64_t(to.st_ino), name});
+    targets_.emplace(std::make_pair(std::uint64_t(to.st_dev), std::uint64_t(to.st_ino)), name);
   }
 }
 
@@ -39,10 +39,9 @@ QString LinkedFiles::linkTo(const QString& path) const {
   if (targets_.empty() || path.isEmpty()) return QString();
   struct stat st {};
   if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
-  const QString own = QFileInfo(path).fileName();
-  for (const Entry& e : targets_)
-    if (e.device == std::uint64_t(st.st_dev) && e.inode == std::uint64_t(st.st_ino) && e.link != own) return e.link;
-  return QString();
+  const auto found = targets_.find({std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
+  if (found == targets_.end() || found->second == QFileInfo(path).fileName()) return QString();
+  return found->second;
 }
 
 bool MoveEntry(const QString& from, const QString& to, QString* error) {

@@ -290,6 +290,8 @@ void ReportKeptFiles(const QStringList& kept, QWidget* owner) {
   // By name, whatever order the walk took.
   QStringList lines = kept;
   lines.sort(Qt::CaseInsensitive);
+  // The message shows the first lines; the trace log keeps them all.
+  for (const QString& line : lines) TraceLog(QStringLiteral("Kept because of a link: ") + line, TraceLevel::Info);
   const QString header = QString::number(n) + QLatin1Char(' ') +
                          (n == 1 ? tr_("image was kept because of a link:") : tr_("images were kept because of links:"));
   prompts().message(FailureListText(header, lines), MsgButtons::OK, MsgIcon::Information, tr_("Links kept"),
