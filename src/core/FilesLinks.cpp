@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/Files.h"
+#include "core/FilesLinks.h"
 
 bool NameTaken(const QString& path) {
   struct stat st {};

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "core/Files.h"
+#include "core/FilesLinks.h"
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Files.h"
+#include "core/FilesLinks.h"
 #include "core/Globals.h"
 #include "core/LongJob.h"
 #include "core/Progress.h"

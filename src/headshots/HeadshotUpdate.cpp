@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "core/Files.h"
+#include "core/FilesLinks.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "core/LongJob.h"

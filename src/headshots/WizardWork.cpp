@@ -10,6 +10,7 @@
 
 #include "core/FileStamp.h"
 #include "core/Files.h"
+#include "core/FilesLinks.h"
 #include "core/Globals.h"
 #include "core/Trace.h"
 #include "core/Translate.h"

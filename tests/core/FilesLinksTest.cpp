@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "core/Files.h"
+#include "core/FilesLinks.h"
 #include "support/FolderState.h"
 #include "support/TestSupport.h"
 
