@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "core/Files.h"
+#include "core/FilesLinks.h"
 #include "core/Globals.h"
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
@@ -58,7 +59,7 @@ bool IsImageSource(const QString& source) {
 
 int FirstFreeAlternative(const QString& folder, const QString& base) {
   int n = 1;
-  while (QFileInfo::exists(folder + base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".jpg"))) ++n;
+  while (NameTaken(folder + base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".jpg"))) ++n;
   return n;
 }
 
@@ -88,7 +89,8 @@ QString StoreImageFile(const QString& source, const QString& name, const QString
 
   int n = 0;
   QString target = dir + *safe + QStringLiteral(".jpg");
-  if (QFileInfo::exists(target)) {
+  // A link at the name takes it, also one that leads nowhere.
+  if (NameTaken(target)) {
     n = FirstFreeAlternative(dir, *safe);
     target = dir + *safe + QLatin1Char('_') + QString::number(n) + QStringLiteral(".jpg");
   }
@@ -143,7 +145,8 @@ QString StoredFileName(const QString& folder, const QString& name) {
   const QDir dir(folder);
   if (QFileInfo(dir.filePath(name)).isFile()) return name;
   const QString key = FileNameMatchKey(name);
-  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+  // System lists a link that leads nowhere too: its name is taken.
+  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
     if (FileNameMatchKey(entry) == key) return entry;
   return name;
 }
@@ -153,7 +156,7 @@ std::function<bool(const QString& from, const QString& to)> SwapRenameOverride;
 bool SwapHeadshotFiles(const QString& primaryFile, const QString& alternativeFile) {
   TraceLog(QStringLiteral("SwapHeadshotFiles(%1, %2)").arg(primaryFile, alternativeFile), TraceLevel::Enter);
   if (!QFileInfo(primaryFile).isFile() || !QFileInfo(alternativeFile).isFile() ||
-      QFileInfo(primaryFile) == QFileInfo(alternativeFile))
+      QFileInfo(primaryFile) == QFileInfo(alternativeFile) || SameFile(primaryFile, alternativeFile))
     return false;
   const QString scratch = QFileInfo(primaryFile).absolutePath() + QStringLiteral("/TemporaryImage.tmp");
   if (QFileInfo::exists(scratch) && !DeleteFile(scratch)) {
@@ -165,7 +168,7 @@ bool SwapHeadshotFiles(const QString& primaryFile, const QString& alternativeFil
     return false;
   };
   const auto rename = [](const QString& from, const QString& to) {
-    return SwapRenameOverride ? SwapRenameOverride(from, to) : MoveFile(from, to);
+    return SwapRenameOverride ? SwapRenameOverride(from, to) : MoveEntry(from, to);
   };
   if (!rename(primaryFile, scratch)) return fail(primaryFile);
   if (!rename(alternativeFile, primaryFile)) {

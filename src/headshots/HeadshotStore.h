@@ -21,12 +21,14 @@ QString NameRefusedText(const QString& name);
 // with a host, a "file:" URL or a local absolute path.
 bool IsImageSource(const QString& source);
 
-// The smallest n from 1 up for which folder + base + "_n.jpg" does not exist
-// (a gap in the numbering is filled first). folder ends with "/".
+// The smallest n from 1 up for which nothing is at folder + base + "_n.jpg",
+// not even a link that leads nowhere (a gap in the numbering is filled
+// first). folder ends with "/".
 int FirstFreeAlternative(const QString& folder, const QString& base);
 
 // Fetches source (an address or a local file) into folder under the
-// file-safe name, as name + ".jpg" or its first free alternative, and keeps
+// file-safe name, as name + ".jpg" or its first free alternative (a link at
+// a name takes it, also one that leads nowhere), and keeps
 // it only when it loads as a picture. Storing into HeadshotFolder sets
 // AlternateHeadshotIndex to the number written (0 for the primary) and shows
 // the image in the main window. Returns the stored file's path, "" when

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Files.h"
+#include "core/FilesLinks.h"
 #include "core/Globals.h"
 #include "core/LongJob.h"
 #include "core/Progress.h"
@@ -63,49 +64,99 @@ class BatchProgress {
   int value_ = 0, max_ = 0;
 };
 
-bool removeFile(const QString& path, RenameResult& r) {
-  if (DeleteFile(path)) {
+// Removes a plain file of the folder (never a link, never through one).
+bool removeFile(const QString& dir, const QString& file, RenameResult& r) {
+  QString why;
+  if (RemoveFileInside(dir, file, &why)) {
     ++r.deleted;
     return true;
   }
+  TraceLog(QStringLiteral("Rename: cannot delete ") + why, TraceLevel::Error);
   ++r.failed;
   return false;
 }
 
+// Moves the entry (a link as the link it is) only to a free name.
 bool renameFile(const QString& from, const QString& to, RenameResult& r) {
-  if (MoveFile(from, to)) {
+  QString why;
+  if (MoveEntry(from, to, &why)) {
     ++r.renamed;
     return true;
   }
-  TraceLog(QStringLiteral("Rename: cannot rename %1 to %2").arg(from, to), TraceLevel::Error);
+  TraceLog(QStringLiteral("Rename: cannot rename %1 to %2: %3").arg(from, to, why), TraceLevel::Error);
   ++r.failed;
   return false;
 }
 
+// How a file stands to another name of its folder that holds a picture.
+enum class Likeness {
+  Different,   // other bytes, or nothing to compare
+  Duplicate,   // two plain files of the folder with the same bytes
+  OnePicture,  // one file under both names (a link between them, two hard links)
+  LinkedCopy,  // the same bytes, but one of the two is a link
+};
+
+Likeness likenessOf(const QString& a, const QString& b, qint64* contentReads = nullptr) {
+  if (SameFile(a, b)) return Likeness::OnePicture;
+  if (!SameImageFile(a, b, contentReads)) return Likeness::Different;
+  return IsPlainFile(a) && IsPlainFile(b) ? Likeness::Duplicate : Likeness::LinkedCopy;
+}
+
+// The summary line of a file kept because of a link; "" for Different and
+// Duplicate, which keep nothing because of a link.
+QString keptLine(const QString& file, Likeness likeness, const QString& other) {
+  if (likeness == Likeness::OnePicture)
+    return file + QStringLiteral(": ") + tr_("one file with") + QStringLiteral(" \"") + other + QStringLiteral("\" ") +
+           tr_("through a link; both are kept.");
+  if (likeness == Likeness::LinkedCopy)
+    return file + QStringLiteral(": ") + tr_("holds the same picture as") + QStringLiteral(" \"") + other +
+           QStringLiteral("\", ") + tr_("but one of them is a link; both are kept.");
+  return QString();
+}
+
+QString linkedLine(const QString& file, const QString& link) {
+  return file + QStringLiteral(": ") + tr_("the link") + QStringLiteral(" \"") + link + QStringLiteral("\" ") +
+         tr_("leads to this file; it stays as it is.");
+}
+
 // Places the file under base name n: the primary when free (unless
-// alternativeOnly), deleted when identical to the primary or any alternative
-// up to the first gap, else the first free alternative.
-void placeFile(const QString& dir, const QString& file, const QString& n, bool alternativeOnly, RenameResult& r) {
+// alternativeOnly), deleted when it is a plain duplicate of the primary or
+// of any alternative up to the first free number, else the first free
+// alternative. A name taken by anything, a link that leads nowhere too, is
+// not free. A file that a link of the folder leads to stays where it is, and
+// a file that is one picture with another name, or holds its bytes where
+// one of the two is a link, is kept with a line in the summary.
+void placeFile(const QString& dir, const LinkedFiles& links, const QString& file, const QString& n,
+               bool alternativeOnly, RenameResult& r) {
   const QString path = dir + file;
-  const QString primary = dir + n + kJpg;
+  if (!IsLink(path))
+    if (const QString link = links.linkTo(path); !link.isEmpty()) {
+      r.kept << linkedLine(file, link);
+      return;
+    }
+  // Whether the other name decides the file's fate: removed as its
+  // duplicate, or kept because of a link.
+  const auto settled = [&](const QString& other) {
+    const Likeness likeness = likenessOf(path, dir + other);
+    if (likeness == Likeness::Different) return false;
+    if (likeness == Likeness::Duplicate)
+      removeFile(dir, file, r);
+    else
+      r.kept << keptLine(file, likeness, other);
+    return true;
+  };
+  const QString primary = n + kJpg;
   if (!alternativeOnly) {
-    if (!QFileInfo::exists(primary)) {
-      renameFile(path, primary, r);
+    if (!NameTaken(dir + primary)) {
+      renameFile(path, dir + primary, r);
       return;
     }
-    if (SameImageFile(path, primary)) {
-      removeFile(path, r);
-      return;
-    }
+    if (settled(primary)) return;
   }
-  bool identical = false;
   int k = 1;
-  for (; QFileInfo::exists(alternativePath(dir, n, k)); ++k)
-    if (!identical && SameImageFile(path, alternativePath(dir, n, k))) identical = true;
-  if (identical)
-    removeFile(path, r);
-  else
-    renameFile(path, alternativePath(dir, n, k), r);
+  for (; NameTaken(alternativePath(dir, n, k)); ++k)
+    if (settled(QFileInfo(alternativePath(dir, n, k)).fileName())) return;
+  renameFile(path, alternativePath(dir, n, k), r);
 }
 
 template <typename Rule>
@@ -113,6 +164,8 @@ RenameResult runRenameTool(const QString& folder, const char* caption, Rule rule
   RenameResult r;
   const QString dir = WithTrailingSlash(folder);
   const QStringList files = folderFiles(dir);
+  // The links of the folder are read once: a file one of them leads to keeps its name.
+  const LinkedFiles links(dir);
   BatchProgress bar(tr_(caption), int(files.size()));
   for (const QString& file : files) {
     if (ProgressAborted) {
@@ -120,7 +173,7 @@ RenameResult runRenameTool(const QString& folder, const char* caption, Rule rule
       return r;
     }
     // A file renamed or deleted earlier in the walk is passed over.
-    if (isJpg(file) && QFileInfo::exists(dir + file)) rule(dir, file, r);
+    if (isJpg(file) && NameTaken(dir + file)) rule(dir, links, file, r);
     bar.step();
   }
   bar.close();
@@ -136,7 +189,7 @@ std::optional<QString> checkedBase(const QString& name) {
 
 bool SameImageFile(const QString& file1, const QString& file2, qint64* contentReads) {
   const QFileInfo a(file1), b(file2);
-  if (!a.isFile() || !b.isFile() || a.size() != b.size()) return false;
+  if (!a.isFile() || !b.isFile() || a.size() != b.size() || SameFile(file1, file2)) return false;
   if (contentReads) ++*contentReads;
   return SameFileBytes(file1, file2);
 }
@@ -194,16 +247,16 @@ std::optional<QString> AliasBaseName(const QString& base) {
 }
 
 RenameResult RemoveTrailingSpaces(const QString& folder) {
-  return runRenameTool(folder, "Removing Trailing Spaces...", [](const QString& dir, const QString& file, RenameResult& r) {
+  return runRenameTool(folder, "Removing Trailing Spaces...", [](const QString& dir, const LinkedFiles& links, const QString& file, RenameResult& r) {
     if (const std::optional<QString> n = TrimmedBaseName(file.chopped(4)))
-      if (checkedBase(*n)) placeFile(dir, file, *n, false, r);
+      if (checkedBase(*n)) placeFile(dir, links, file, *n, false, r);
   });
 }
 
 RenameResult RenameAlias(const QString& folder) {
-  return runRenameTool(folder, "Renaming AliasNames...", [](const QString& dir, const QString& file, RenameResult& r) {
+  return runRenameTool(folder, "Renaming AliasNames...", [](const QString& dir, const LinkedFiles& links, const QString& file, RenameResult& r) {
     try {
-      if (const std::optional<QString> n = AliasBaseName(file.chopped(4))) placeFile(dir, file, *n, false, r);
+      if (const std::optional<QString> n = AliasBaseName(file.chopped(4))) placeFile(dir, links, file, *n, false, r);
     } catch (const DbError& e) {
       TraceLog(QStringLiteral("RenameAlias: ") + e.message(), TraceLevel::Error);
       ++r.failed;
@@ -212,10 +265,10 @@ RenameResult RenameAlias(const QString& folder) {
 }
 
 RenameResult RenameAlternatives(const QString& folder) {
-  return runRenameTool(folder, "Renaming Alternatives...", [](const QString& dir, const QString& file, RenameResult& r) {
+  return runRenameTool(folder, "Renaming Alternatives...", [](const QString& dir, const LinkedFiles& links, const QString& file, RenameResult& r) {
     if (file.size() <= 4) return;
     if (const std::optional<QString> n = AlternativeBaseName(file.chopped(4)))
-      if (checkedBase(*n)) placeFile(dir, file, *n, true, r);
+      if (checkedBase(*n)) placeFile(dir, links, file, *n, true, r);
   });
 }
 
@@ -227,14 +280,32 @@ void ReportFileFailures(int failed, QWidget* owner) {
                     MsgButtons::OK, MsgIcon::Exclamation, QString(), std::nullopt, owner);
 }
 
-void ReportRenameFailures(const RenameResult& result, QWidget* owner) { ReportFileFailures(result.failed, owner); }
+void ReportRenameFailures(const RenameResult& result, QWidget* owner) {
+  ReportFileFailures(result.failed, owner);
+  ReportKeptFiles(result.kept, owner);
+}
+
+void ReportKeptFiles(const QStringList& kept, QWidget* owner) {
+  const qsizetype n = kept.size();
+  if (n == 0) return;
+  // By name, whatever order the walk took.
+  QStringList lines = kept;
+  lines.sort(Qt::CaseInsensitive);
+  // The message shows the first lines; the trace log keeps them all.
+  for (const QString& line : lines) TraceLog(QStringLiteral("Kept because of a link: ") + line, TraceLevel::Info);
+  const QString header = QString::number(n) + QLatin1Char(' ') +
+                         (n == 1 ? tr_("image was kept because of a link:") : tr_("images were kept because of links:"));
+  prompts().message(FailureListText(header, lines), MsgButtons::OK, MsgIcon::Information, tr_("Links kept"),
+                    std::nullopt, owner);
+}
 
 DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
   DuplicateResult result;
   const QString dir = WithTrailingSlash(folder);
   // One listing gives every file with its size; the walk looks names and
   // sizes up here instead of asking the file system again, and reads bytes
-  // only of files whose sizes are equal.
+  // only of files whose sizes are equal. A link that leads nowhere is listed
+  // too: its name is taken.
   QStringList files;
   QHash<QString, qint64> sizes;
   for (QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
@@ -244,6 +315,9 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
     sizes.insert(info.fileName(), info.size());
   }
   if (files.isEmpty()) return result;
+  // A file that a link of the folder leads to is neither removed nor moved.
+  const LinkedFiles links(dir);
+  const auto linkedTo = [&](const QString& name) { return IsLink(dir + name) ? QString() : links.linkTo(dir + name); };
   BatchProgress bar(tr_("Removing Duplicates.."), int(files.size()));
   for (const QString& file : files) {
     if (ProgressAborted) {
@@ -253,10 +327,9 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
     if (isJpg(file) && !file.contains(QLatin1Char('_'))) {
       const QString base = file.chopped(4);
       const auto name = [&](int k) { return base + QLatin1Char('_') + QString::number(k) + kJpg; };
-      const auto same = [&](const QString& x, const QString& y) {
-        if (sizes.value(x, -1) != sizes.value(y, -2)) return false;
-        ++result.contentReads;
-        return SameFileBytes(dir + x, dir + y);
+      const auto compare = [&](const QString& x, const QString& y) {
+        if (sizes.value(x, -1) != sizes.value(y, -2)) return Likeness::Different;
+        return likenessOf(dir + x, dir + y, &result.contentReads);
       };
       std::vector<int> deleted;
       std::vector<bool> gone{false};  // by number, 0 unused
@@ -265,30 +338,47 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
         ++n;
         gone.push_back(false);
         const QString alt = name(n);
-        bool identical = same(alt, file);
-        for (int i = 1; i < n && !identical; ++i)
-          if (!gone[i]) identical = same(name(i), alt);
-        if (identical) {
-          if (DeleteFile(dir + alt)) {
-            gone[n] = true;
-            deleted.push_back(n);
-            sizes.remove(alt);
-            ++result.deleted;
-          } else {
-            ++result.failed;
+        // A plain duplicate of the primary or of a lower alternative goes;
+        // one picture with another name, or a copy where a link is one of
+        // the two, stays.
+        Likeness found = compare(alt, file);
+        QString other = file;
+        for (int i = 1; i < n && found != Likeness::Duplicate; ++i) {
+          if (gone[i]) continue;
+          const Likeness l = compare(name(i), alt);
+          if (l != Likeness::Different && (found == Likeness::Different || l == Likeness::Duplicate)) {
+            found = l;
+            other = name(i);
           }
+        }
+        if (found == Likeness::Different) continue;
+        if (const QString link = linkedTo(alt); !link.isEmpty()) {
+          result.kept << linkedLine(alt, link);
+        } else if (found != Likeness::Duplicate) {
+          result.kept << keptLine(alt, found, other);
+        } else if (QString why; RemoveFileInside(dir, alt, &why)) {
+          gone[n] = true;
+          deleted.push_back(n);
+          sizes.remove(alt);
+          ++result.deleted;
+        } else {
+          TraceLog(QStringLiteral("RemoveDuplicates: ") + why, TraceLevel::Error);
+          ++result.failed;
         }
       }
       if (!deleted.empty() && int(deleted.size()) < n) {
         for (int d : deleted) {
+          // The highest alternative above the gap that may move: a link moves
+          // as a link, a file a link leads to stays.
           int m = n;
-          while (m > 0 && !sizes.contains(name(m))) --m;
+          while (m > d && (!sizes.contains(name(m)) || !linkedTo(name(m)).isEmpty())) --m;
           if (m <= d) continue;
-          if (MoveFile(dir + name(m), dir + name(d))) {
+          if (QString why; MoveEntry(dir + name(m), dir + name(d), &why)) {
             sizes.insert(name(d), sizes.take(name(m)));
             ++result.renamed;
           } else {
-            TraceLog(QStringLiteral("RemoveDuplicates: cannot rename %1 to %2").arg(name(m), name(d)), TraceLevel::Error);
+            TraceLog(QStringLiteral("RemoveDuplicates: cannot rename %1 to %2: %3").arg(name(m), name(d), why),
+                     TraceLevel::Error);
             ++result.failed;
           }
         }
@@ -310,32 +400,30 @@ IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QString
   }
   const QString dir = WithTrailingSlash(sourceFolder);
   BatchProgress bar(tr_("Removing Identicals..."), int(folderFiles(dir).size()));
-  // Whether the headshot is the source file itself (reached through a link).
-  const auto sameFile = [](const QString& headshot, const QString& source) {
-    const QString a = QFileInfo(headshot).canonicalFilePath();
-    return !a.isEmpty() && a == QFileInfo(source).canonicalFilePath();
-  };
-  const auto identical = [&](const QString& headshot, const QString& source) {
-    return !sameFile(headshot, source) && SameImageFile(headshot, source);
-  };
-  // Whether the source file was found identical, and then whether it went.
-  enum class Outcome { Kept, Deleted, Refused };
-  QStringList failures;  // in the walk's order, from the last entry
-  const auto removeSource = [&](const QString& source) {
-    QString why;
-    if (DeleteFile(source, &why)) return Outcome::Deleted;
-    failures << QFileInfo(source).fileName() + QStringLiteral(": ") + why;
-    return Outcome::Refused;
-  };
-  // Deletes the source file when the headshot folder holds it identically
-  // under name (the primary or an alternative up to the first gap).
-  const auto compare = [&](const QString& name, const QString& source) {
+  // A source file that a link of either folder leads to stays: removing it
+  // would leave the link leading nowhere.
+  LinkedFiles links(dir);
+  links.addFolder(HeadshotFolder);
+  QStringList failures, kept;  // in the walk's order, from the last entry
+  // How the source file stands to the headshots under name (the primary and
+  // the alternatives up to the first free number): a plain duplicate first,
+  // else the first headshot that is one picture with it or its copy where
+  // one of the two is a link; other receives that headshot's name.
+  const auto match = [&](const QString& name, const QString& source, QString& other) {
     const QString stored = StoredFileName(HeadshotFolder, name + kJpg);
     const QString base = stored.chopped(std::min<qsizetype>(kJpg.size(), stored.size()));
-    if (identical(HeadshotFolder + stored, source)) return removeSource(source);
-    for (int k = 1; QFileInfo::exists(alternativePath(HeadshotFolder, base, k)); ++k)
-      if (identical(alternativePath(HeadshotFolder, base, k), source)) return removeSource(source);
-    return Outcome::Kept;
+    QStringList headshots{stored};
+    for (int k = 1; NameTaken(alternativePath(HeadshotFolder, base, k)); ++k)
+      headshots << QFileInfo(alternativePath(HeadshotFolder, base, k)).fileName();
+    Likeness found = Likeness::Different;
+    for (const QString& headshot : headshots) {
+      const Likeness l = likenessOf(source, HeadshotFolder + headshot);
+      if (l == Likeness::Different || (found != Likeness::Different && l != Likeness::Duplicate)) continue;
+      found = l;
+      other = headshot;
+      if (l == Likeness::Duplicate) break;
+    }
+    return found;
   };
   for (qsizetype i = entries.size() - 1; i >= 0; --i) {
     if (ProgressAborted) {
@@ -346,24 +434,43 @@ IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QString
     QString person = entry.chopped(std::min<qsizetype>(4, entry.size()));
     if (entry.contains(QLatin1Char('_'))) person = person.section(QLatin1Char('_'), 0, 0);
     const QString source = dir + entry;
-    Outcome outcome = compare(person, source);
+    QString other;
+    Likeness found = match(person, source, other);
     try {
-      if (outcome == Outcome::Kept && CurrentDatabase) {
+      if (found != Likeness::Duplicate && CurrentDatabase) {
         Recordset rs = CurrentDatabase->openRecordset(
             QStringLiteral("SELECT DISTINCT CommonName FROM Alias WHERE AliasName = ?"), {person});
-        for (; !rs.eof() && outcome == Outcome::Kept; rs.moveNext())
-          if (const std::optional<QString> common = CleanFileNameChecked(rs.value(0).toString()))
-            outcome = compare(*common, source);
+        for (; !rs.eof() && found != Likeness::Duplicate; rs.moveNext()) {
+          const std::optional<QString> common = CleanFileNameChecked(rs.value(0).toString());
+          QString otherOfCommon;
+          const Likeness l = common ? match(*common, source, otherOfCommon) : Likeness::Different;
+          if (l != Likeness::Different && (found == Likeness::Different || l == Likeness::Duplicate)) {
+            found = l;
+            other = otherOfCommon;
+          }
+        }
       }
     } catch (const DbError& e) {
       TraceLog(QStringLiteral("RemoveIdenticalImages: ") + e.message(), TraceLevel::Error);
     }
-    if (outcome == Outcome::Deleted) ++result.deleted;
+    if (found != Likeness::Different) {
+      if (const QString link = IsLink(source) ? QString() : links.linkTo(source); !link.isEmpty()) {
+        kept << linkedLine(entry, link);
+      } else if (found != Likeness::Duplicate) {
+        kept << keptLine(entry, found, other);
+      } else if (QString why; RemoveFileInside(dir, entry, &why)) {
+        ++result.deleted;
+      } else {
+        failures << entry + QStringLiteral(": ") + why;
+      }
+    }
     bar.step();
   }
   if (!result.stopped) bar.close();
   std::reverse(failures.begin(), failures.end());
+  std::reverse(kept.begin(), kept.end());
   result.failures = failures;
+  result.kept = kept;
   return result;
 }
 
@@ -379,11 +486,13 @@ QString FailureListText(const QString& header, const QStringList& failures) {
 
 void ReportIdenticalFailures(const IdenticalResult& result, QWidget* owner) {
   const qsizetype n = result.failures.size();
-  if (n == 0) return;
-  const QString header = QString::number(n) + QLatin1Char(' ') +
-                         (n == 1 ? tr_("image could not be deleted:") : tr_("images could not be deleted:"));
-  prompts().message(FailureListText(header, result.failures), MsgButtons::OK, MsgIcon::Exclamation,
-                    tr_("Removal of images"), std::nullopt, owner);
+  if (n > 0) {
+    const QString header = QString::number(n) + QLatin1Char(' ') +
+                           (n == 1 ? tr_("image could not be deleted:") : tr_("images could not be deleted:"));
+    prompts().message(FailureListText(header, result.failures), MsgButtons::OK, MsgIcon::Exclamation,
+                      tr_("Removal of images"), std::nullopt, owner);
+  }
+  ReportKeptFiles(result.kept, owner);
 }
 
 void CopyAllImages(const QStringList& entries, bool onlyWhereNone,
@@ -394,13 +503,24 @@ void CopyAllImages(const QStringList& entries, bool onlyWhereNone,
     TraceLog(QStringLiteral("CopyAll: ") + entry + QStringLiteral(": ") + reason, TraceLevel::Error);
     failures << entry + QStringLiteral(": ") + reason;
   };
+  QStringList linked;  // entries whose headshot name a link holds
   for (const QString& entry : entries) {
     const QString target = HeadshotNameOfSource(entry);
     if (!IsUsableHeadshotName(target)) {
       failed(entry, NameRefusedText(target));
       continue;
     }
-    if (onlyWhereNone && QFileInfo::exists(HeadshotFolder + StoredFileName(HeadshotFolder, target))) continue;
+    if (onlyWhereNone) {
+      // A link at the name holds it, also one that leads nowhere (a drive
+      // not mounted): the name is taken, the link stays.
+      const QString stored = HeadshotFolder + StoredFileName(HeadshotFolder, target);
+      if (IsLink(stored)) {
+        TraceLog(QStringLiteral("CopyAll: ") + entry + QStringLiteral(": a link holds ") + stored, TraceLevel::Info);
+        linked << entry + QStringLiteral(": ") + stored;
+        continue;
+      }
+      if (NameTaken(stored)) continue;
+    }
     try {
       copy(target, entry);
     } catch (const std::exception& e) {
@@ -414,6 +534,14 @@ void CopyAllImages(const QStringList& entries, bool onlyWhereNone,
             FailureListText(QString::number(n) + QLatin1Char(' ') +
                                 (n == 1 ? tr_("image could not be copied:") : tr_("images could not be copied:")),
                             failures);
+  }
+  if (!linked.isEmpty()) {
+    const qsizetype n = linked.size();
+    text += QStringLiteral("\r\n\r\n") +
+            FailureListText(QString::number(n) + QLatin1Char(' ') +
+                                (n == 1 ? tr_("image was not copied; a link holds its name:")
+                                        : tr_("images were not copied; links hold their names:")),
+                            linked);
   }
   prompts().message(text, MsgButtons::OK, failures.isEmpty() ? MsgIcon::None : MsgIcon::Exclamation, tr_("Done"),
                     std::nullopt, owner);

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "core/Files.h"
+#include "core/FilesLinks.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "core/LongJob.h"
@@ -19,6 +20,7 @@
 #include "core/UniFunctions.h"
 #include "core/ValueHelpers.h"
 #include "headshots/HeadshotStore.h"
+#include "headshots/HeadshotTools.h"
 #include "platform/Download.h"
 #include "platform/Prompts.h"
 
@@ -214,15 +216,25 @@ void CheckForNewHeadshots() {
   // name that differs from a stored one only in letter case or in the
   // Unicode form of its accents is that headshot, not a new one.
   QSet<QString> storedKeys;
-  for (const QString& entry : QDir(HeadshotFolder).entryList(QDir::Files | QDir::Hidden))
+  // A link that leads nowhere is listed too (System): its name is taken.
+  for (const QString& entry : QDir(HeadshotFolder).entryList(QDir::Files | QDir::Hidden | QDir::System))
     storedKeys.insert(FileNameMatchKey(entry));
   int done = 0;
   // What the run did with the listed images that the folder lacked.
   int fetched = 0, failed = 0, skipped = 0;
+  // Listed names that a link holds in the folder (skipped, and named).
+  QStringList linked;
   const auto counts = [&] {
-    return tr_("Fetched:") + QLatin1Char(' ') + QString::number(fetched) + QStringLiteral(", ") + tr_("failed:") +
-           QLatin1Char(' ') + QString::number(failed) + QStringLiteral(", ") + tr_("skipped:") + QLatin1Char(' ') +
-           QString::number(skipped);
+    QString text = tr_("Fetched:") + QLatin1Char(' ') + QString::number(fetched) + QStringLiteral(", ") +
+                   tr_("failed:") + QLatin1Char(' ') + QString::number(failed) + QStringLiteral(", ") +
+                   tr_("skipped:") + QLatin1Char(' ') + QString::number(skipped);
+    if (!linked.isEmpty())
+      text += QStringLiteral("\r\n\r\n") +
+              FailureListText(QString::number(linked.size()) + QLatin1Char(' ') +
+                                  (linked.size() == 1 ? tr_("listed image was skipped; a link holds its name:")
+                                                      : tr_("listed images were skipped; links hold their names:")),
+                              linked);
+    return text;
   };
   for (const QString& name : names) {
     if (ProgressAborted) {
@@ -243,7 +255,13 @@ void CheckForNewHeadshots() {
       if (!IsPlainListedName(name)) {
         TraceLog(QStringLiteral("CheckForNewHeadshots: skipped the listed name ") + name, TraceLevel::Error);
         ++skipped;
-      } else if (QFileInfo::exists(target)) {
+      } else if (IsLink(target)) {
+        // A link holds the name, also one that leads nowhere (a picture on a
+        // drive not mounted): the link stays as it is.
+        TraceLog(QStringLiteral("CheckForNewHeadshots: a link holds the listed name ") + name, TraceLevel::Info);
+        linked << name;
+        ++skipped;
+      } else if (NameTaken(target)) {
         // Stored under the listed name: nothing to do.
       } else if (storedKeys.contains(FileNameMatchKey(name))) {
         TraceLog(QStringLiteral("CheckForNewHeadshots: stored under another letter case or accent form: ") + name,

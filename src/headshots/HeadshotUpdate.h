@@ -4,7 +4,8 @@
 // server folder, optionally "|" and the letter-folders flag), and in the
 // server folder "_LastUpdate.txt" (a stamp) and "_List.txt" (one image file
 // name a line). Every listed image that the headshot folder lacks is fetched;
-// the names fetched in a run are appended to "DownloadedHeadshots.log" in the
+// a name that a link holds, also one that leads nowhere, is not lacked: it is
+// skipped and named in the closing message; the names fetched in a run are appended to "DownloadedHeadshots.log" in the
 // user data folder.
 #include <QString>
 

@@ -10,6 +10,7 @@
 
 #include "core/FileStamp.h"
 #include "core/Files.h"
+#include "core/FilesLinks.h"
 #include "core/Globals.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
@@ -78,13 +79,6 @@ QString AdditionalCopyFolderOf(const WizardFolders& folders) {
 }
 
 namespace {
-// Whether a name is taken in a folder: by a file, a folder or a link, even one
-// that leads nowhere.
-bool wizardNameTaken(const QString& path) {
-  const QFileInfo info(path);
-  return info.exists() || info.isSymLink();
-}
-
 // Whether copy is a plain file of its own (no link, not target itself) that
 // holds target's bytes.
 bool isPlainCopyOf(const QString& copy, const QString& target) {
@@ -96,7 +90,7 @@ bool isPlainCopyOf(const QString& copy, const QString& target) {
 // (wasTargetsCopy); another one only when the user says so.
 void copyToAdditionalFolder(const QString& target, const QString& extraFolder, bool wasTargetsCopy, QWidget* owner) {
   const QString extra = extraFolder + QFileInfo(target).fileName();
-  if (wizardNameTaken(extra) && !wasTargetsCopy) {
+  if (NameTaken(extra) && !wasTargetsCopy) {
     // Only a plain file of the folder is a copy already; a link there (to the
     // headshot, to the source picture) is asked about and then replaced by
     // the copy, never written through.
@@ -136,13 +130,15 @@ int CopyAlternative(const WizardFolders& folders, const QString& targetName, con
   // The headshot's own name, whatever the letter case or accent form of the source's.
   const QString stored = StoredFileName(HeadshotFolder, targetName);
   QString target = HeadshotFolder + stored;
-  if (QFileInfo(target).isFile()) {
+  // A name is taken by whatever is there, also a link that leads nowhere (a
+  // picture on a drive not mounted): the copy becomes an alternative.
+  if (NameTaken(target)) {
     // The number is free wherever the image goes, so no copy writes over a
     // picture of the headshot folder or of the additional folder.
     const QString extraFolder = AdditionalCopyFolderOf(folders);
     n = 1;
-    while (wizardNameTaken(HeadshotFolder + HeadshotAlternative(stored, n)) ||
-           (!extraFolder.isEmpty() && wizardNameTaken(extraFolder + HeadshotAlternative(stored, n))))
+    while (NameTaken(HeadshotFolder + HeadshotAlternative(stored, n)) ||
+           (!extraFolder.isEmpty() && NameTaken(extraFolder + HeadshotAlternative(stored, n))))
       ++n;
     target = HeadshotFolder + HeadshotAlternative(stored, n);
   }

@@ -217,6 +217,7 @@ void frmManageHeadshots::removeDuplicates() {
   setEnabled(true);
   if (!r.stopped) RefreshList();
   ReportFileFailures(r.failed, this);
+  ReportKeptFiles(r.kept, this);
 }
 
 template <typename Tool>

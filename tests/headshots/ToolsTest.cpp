@@ -133,15 +133,16 @@ TEST_F(Tools, RenamesAreCountedOnTheProgressWindowAndTheRestGoesOn) {
 }
 
 TEST_F(Tools, ARefusedRenameIsCountedAndTheWalkGoesOn) {
-  file("a_x.jpg", 10);
-  file("b_x.jpg", 11);
-  // A dangling link holds the new name of a_x.jpg: the file system refuses to rename over it.
-  ASSERT_TRUE(QFile::link(dir + "nowhere/none.jpg", dir + "a x.jpg"));
-  const RenameResult r = RemoveTrailingSpaces(dir);
+  // A common name longer than a file name may be (200 letters of two bytes
+  // each): the file system refuses that one rename.
+  alias("Ann Vuzu", QString(200, QChar(0xE9)));
+  alias("Bo Vuzu", "Ride Varo");
+  file("Ann Vuzu.jpg", 10);
+  file("Bo Vuzu.jpg", 11);
+  const RenameResult r = RenameAlias(dir);
   EXPECT_EQ(r.renamed, 1);
   EXPECT_EQ(r.failed, 1);
-  EXPECT_TRUE(QFileInfo::exists(dir + "b x.jpg"));
-  EXPECT_TRUE(QFileInfo::exists(dir + "a_x.jpg"));
+  EXPECT_EQ(names(), QStringList({"Ann Vuzu.jpg", "Ride Varo.jpg"}));
   ReportRenameFailures(r, nullptr);
   EXPECT_EQ(messages(), QStringList({"1 file could not be renamed or deleted and keeps its name; see the trace log."}));
 }
