@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
@@ -215,6 +216,13 @@ bool RunCommandFile(const QString& file, QString* error) {
   static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
   for (const QString& line : text.split(lineBreak)) {
     if (TerminationSignal) stopped() = true;  // ended by the system: no further line
+    // A close or a switch waits for the run (started from the menu) and
+    // asked it to stop: no further line runs on the collection that goes.
+    if (LongJobsStopRequested() && !stopped()) {
+      TraceLog(QStringLiteral("RunCommandFile: stopped after the line that ran, before: ") + stripBlanks(line),
+               TraceLevel::Info);
+      stopped() = true;
+    }
     if (stopped()) break;
     CallCommand(line);
   }
@@ -228,7 +236,12 @@ void RunCommandFileFromMenu(QWidget* owner) {
   const QString file = prompts().openFile(Translate(QStringLiteral("Please select a command file")),
                                           QStringLiteral("command.txt"),
                                           Translate(QStringLiteral("Command File")) + QStringLiteral(" (*)"), owner);
-  if (!file.isEmpty()) RunCommandFile(file);
+  if (file.isEmpty()) return;
+  // A long job: a close or a switch meanwhile stops it after the line that
+  // runs (a shell command it waits for, an import) and goes on once it has
+  // ended. Its own "opendatabase" lines change the collection between lines.
+  const LongJob job(QStringLiteral("RunCommandFile"), true);
+  RunCommandFile(file);
 }
 
 void RegisterDatabaseFileCommands(std::function<bool(const QString&)> openDatabase,

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "core/Globals.h"
@@ -15,6 +16,8 @@ QStringList& runningJobs() {
   return jobs;
 }
 bool stopRequested = false;
+// The running jobs that hold the open collection for their whole run.
+int holdingJobs = 0;
 
 struct Waiting {
   QPointer<QObject> context;
@@ -30,6 +33,21 @@ std::vector<Waiting>& waiting() {
 bool mayRunWaiting() { return runningJobs().isEmpty() && EventDeliveryDepth() <= 1; }
 
 void runWaiting();
+
+std::vector<Waiting>& startOrEndWatchers() {
+  static std::vector<Waiting> w;
+  return w;
+}
+
+void tellStartOrEnd() {
+  auto& watchers = startOrEndWatchers();
+  watchers.erase(std::remove_if(watchers.begin(), watchers.end(), [](const Waiting& w) { return !w.context; }),
+                 watchers.end());
+  // A copy: a watcher may add another.
+  const std::vector<Waiting> now = watchers;
+  for (const Waiting& w : now)
+    if (w.context) w.then();
+}
 
 QTimer* waitTimer() {
   static QPointer<QTimer> timer;
@@ -56,14 +74,27 @@ int& EventDeliveryDepth() {
   return depth;
 }
 
-LongJob::LongJob(const QString& name) { runningJobs().append(name); }
+LongJob::LongJob(const QString& name, bool stepsMayChangeCollection)
+    : stepsMayChangeCollection_(stepsMayChangeCollection) {
+  runningJobs().append(name);
+  if (!stepsMayChangeCollection_) ++holdingJobs;
+  if (runningJobs().size() == 1) tellStartOrEnd();
+}
 
 LongJob::~LongJob() {
   runningJobs().removeLast();
-  if (runningJobs().isEmpty()) stopRequested = false;
+  if (!stepsMayChangeCollection_) --holdingJobs;
+  if (runningJobs().isEmpty()) {
+    stopRequested = false;
+    tellStartOrEnd();
+  }
 }
 
 bool LongJobRunning() { return !runningJobs().isEmpty(); }
+
+bool LongJobHoldsCollection() { return holdingJobs > 0; }
+
+bool LongJobsStopRequested() { return stopRequested && !runningJobs().isEmpty(); }
 
 QString RunningJobName() { return runningJobs().isEmpty() ? QString() : runningJobs().first(); }
 
@@ -75,6 +106,10 @@ void StopLongJobs() {
 }
 
 void ResetProgressAborted() { ProgressAborted = stopRequested || TerminationSignal != 0; }
+
+void OnLongJobsStartOrEnd(QObject* context, std::function<void()> changed) {
+  startOrEndWatchers().push_back({context, std::move(changed)});
+}
 
 void AfterLongJobs(QObject* context, std::function<void()> then) {
   waiting().push_back({context, std::move(then)});

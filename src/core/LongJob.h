@@ -11,15 +11,27 @@
 class QObject;
 
 // Marks a long job for its lifetime. Jobs nest (a command file's import).
+// A job whose steps may themselves change the open collection (a command
+// file's "opendatabase" line) holds it only while a step runs: between its
+// steps the collection may change as a step asks.
 class LongJob {
  public:
-  explicit LongJob(const QString& name);
+  explicit LongJob(const QString& name, bool stepsMayChangeCollection = false);
   ~LongJob();
   LongJob(const LongJob&) = delete;
   LongJob& operator=(const LongJob&) = delete;
+
+ private:
+  bool stepsMayChangeCollection_;
 };
 
 bool LongJobRunning();
+// Whether a running job works on the open collection, so that nothing may
+// change it now: any job but those whose steps may change it.
+bool LongJobHoldsCollection();
+// Whether the running jobs were asked to stop (StopLongJobs): a job of
+// steps ends after the step that runs.
+bool LongJobsStopRequested();
 // The name of the outermost running job, "" when none runs.
 QString RunningJobName();
 // Stops every running job as its own Stop does: ProgressAborted is set, and
@@ -41,6 +53,11 @@ void AfterLongJobs(QObject* context, std::function<void()> then);
 // this is asked meanwhile: waiting marks the pending run) and returns true;
 // false when no job runs and the caller goes on.
 bool StopLongJobsAndRetry(QObject* context, bool& waiting, std::function<void()> again);
+
+// Calls changed whenever the first job starts or the last one ends (a
+// window that lets only what stops a job be chosen meanwhile), until context
+// is destroyed.
+void OnLongJobsStartOrEnd(QObject* context, std::function<void()> changed);
 
 // How deeply the deliveries of events are nested on the user-interface
 // thread; the application object counts them (0 where none does).

@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/LongJob.h"
+#include "core/MainWindowHooks.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "platform/Db.h"
@@ -19,8 +20,11 @@ StoppableStatements::~StoppableStatements() {
   db_.setInterruptCheck({});
   if (shown_) {
     progress().Close();
-    for (const QPointer<QWidget>& w : disabled_)
-      if (w) w->setEnabled(true);
+    for (const QPointer<QWidget>& w : disabled_) {
+      if (!w) continue;
+      if (w == mainWindow().widget()) mainWindow().SetEnabled(true);
+      else w->setEnabled(true);
+    }
   }
   if (stopped_) TraceLog(QStringLiteral("%1: stopped by the user").arg(caption_), TraceLevel::Error);
   // Closing the window (by the user or above) must not stop what runs next.
@@ -38,7 +42,10 @@ bool StoppableStatements::check() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && w->isEnabled()) {
-          w->setEnabled(false);
+          // The main window through its own operation, which keeps Exit and
+          // Switch Database usable: they stop the statement.
+          if (w == mainWindow().widget()) mainWindow().SetEnabled(false);
+          else w->setEnabled(false);
           disabled_.push_back(w);
         }
       }

@@ -130,11 +130,7 @@ class OfflineSiteExport {
     run_.setProgress(&progressRun_);
   }
   // The workers end before the run's state they read goes.
-  ~OfflineSiteExport() {
-    run_.setPageSource(nullptr);
-    pageSource_.reset();
-    crosslinkRenderer_.reset();
-  }
+  ~OfflineSiteExport() { endWorkers(); }
   OfflineSiteExport(const OfflineSiteExport&) = delete;
   OfflineSiteExport& operator=(const OfflineSiteExport&) = delete;
 
@@ -157,9 +153,16 @@ class OfflineSiteExport {
       writing_ = true;
       readGroups();
       startPageWorkers();
-      if (!startCrosslinks()) return false;
+      if (!startCrosslinks()) {
+        writeFileList();
+        return false;
+      }
       copyFixedFiles();
-      if (!writePages() || !writeCrosslinks()) {
+      const bool pagesWritten = writePages();
+      // Every page the run needs is written: the workers rendering ahead
+      // (and copying the pictures of pages that will not come) end here.
+      endPageWorkers();
+      if (!pagesWritten || !writeCrosslinks()) {
         writeFileList();
         return false;
       }
@@ -269,6 +272,18 @@ class OfflineSiteExport {
     }
     sql += QStringLiteral("ORDER BY ") + orderBy_;
     return CurrentDb().openRecordset(sql, params);
+  }
+
+  // The page workers stop after the pages they are rendering and are waited
+  // for: what they copied into the site (covers, headshots) is in the run's
+  // sets from then on, and nothing is copied behind the list of written files.
+  void endPageWorkers() {
+    run_.setPageSource(nullptr);
+    pageSource_.reset();
+  }
+  void endWorkers() {
+    endPageWorkers();
+    crosslinkRenderer_.reset();
   }
 
   // The pages rendered on workers from here on, in the order writePages
@@ -463,11 +478,13 @@ class OfflineSiteExport {
 
   // The list of the files the export wrote, kept for the next run: this
   // run's, and those of the earlier list that are still there (a run that
-  // failed or was stopped removes none). Written last, when it changed; a
-  // stopped run lists what it wrote too, so a later whole run removes it
-  // once it no longer writes it.
+  // failed or was stopped removes none). Written last, once every worker has
+  // ended, when it changed; a stopped run lists what it wrote too (the
+  // pictures its workers copied for pages it did not write among them), so a
+  // later whole run removes it once it no longer writes it.
   void writeFileList() {
     if (!writing_) return;
+    endWorkers();
     const QSet<QString> ofRun = filesOfRun();
     QStringList files(ofRun.begin(), ofRun.end());
     // The earlier files not written again stay listed while they are there.

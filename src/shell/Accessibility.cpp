@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include "core/Translate.h"
+#include "shell/MenuActivation.h"
 
 namespace {
 QString withoutMnemonics(QString text) {
@@ -462,7 +463,9 @@ class AccessibleMenuItem : public QAccessibleInterface, public QAccessibleAction
   void doAction(const QString& name) override {
     if (!isValid() || !action_->isEnabled()) return;
     if (name == pressAction()) {
-      action_->trigger();
+      // The press returns at once; the command runs right after it, so a
+      // screen reader waits for no long job and can still choose Exit.
+      TriggerAfterActivation(action_);
     } else if (name == showMenuAction()) {
       if (action_->menu() && action_->menu()->isVisible()) action_->menu()->hide();
       else if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) bar->setActiveAction(action_);

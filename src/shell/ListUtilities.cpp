@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "core/MainWindowHooks.h"
+
 namespace {
 void collect(QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& out) {
   out.push_back(item);
@@ -142,13 +144,19 @@ void DisableOtherForms(QWidget* form, bool disable) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w == form || !w->isEnabled()) continue;
       forms.emplace_back(w);
-      w->setEnabled(false);
+      // The main window through its own operation: while a job of the form
+      // runs, it keeps Exit and Switch Database, which stop the job.
+      if (w == mainWindow().widget()) mainWindow().SetEnabled(false);
+      else w->setEnabled(false);
     }
     return;
   }
   if (!exclusiveActive()) return;
-  for (auto& w : forms)
-    if (w) w->setEnabled(true);
+  for (auto& w : forms) {
+    if (!w) continue;
+    if (w == mainWindow().widget()) mainWindow().SetEnabled(true);
+    else w->setEnabled(true);
+  }
   forms.clear();
   exclusiveActive() = false;
 }

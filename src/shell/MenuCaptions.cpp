@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "shell/MenuActivation.h"
+
 using namespace MenuFlag;
 
 namespace {
@@ -329,6 +331,8 @@ void BuildMainMenus(QMainWindow* w) {
     if (holders.contains(name)) {
       auto* menu = new QMenu(QString::fromUtf8(e.caption), parentMenu ? static_cast<QWidget*>(parentMenu) : bar);
       menu->setObjectName(name);
+      // A command chosen here runs after the menu's event: a long one holds no menu.
+      ChooseMenuItemsAfterActivation(menu);
       menus.insert(name, menu);
       action = menu->menuAction();
       if (parentMenu) parentMenu->addMenu(menu);

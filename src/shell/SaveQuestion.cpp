@@ -119,7 +119,7 @@ bool CloseWindowsThatAsk(QWidget* ending) { return closeWindowsBut(ending, false
 bool CloseWindowsForSwitch(QWidget* main) { return closeWindowsBut(main, true); }
 
 bool LetGoOfCollection(QWidget* main, QString* error) {
-  if (LongJobRunning()) {
+  if (LongJobHoldsCollection()) {
     if (error) *error = tr_("The collection cannot change while this runs:") + QLatin1Char(' ') + RunningJobName();
     return false;
   }

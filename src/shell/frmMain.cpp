@@ -1,12 +1,15 @@
 #include "shell/frmMain.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QShortcut>
 
 #include "core/Globals.h"
@@ -42,9 +45,9 @@ frmMain::frmMain() {
   // height): the window is not made smaller than that.
   setMinimumSize(PixelsFromTwips(12000), PixelsFromTwips(9000));
   if (QAction* movies = menuItem(QStringLiteral("mMovies"))) movies->setChecked(true);
-  auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_1), this);
-  copy->setContext(Qt::WindowShortcut);
-  connect(copy, &QShortcut::activated, this, &frmMain::CopyBBCodeImage);
+  copyShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_1), this);
+  copyShortcut_->setContext(Qt::WindowShortcut);
+  connect(copyShortcut_, &QShortcut::activated, this, &frmMain::CopyBBCodeImage);
   if (QAction* about = menuItem(QStringLiteral("mAbout")))
     connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
   if (QAction* commandFile = menuItem(QStringLiteral("mCommandFile")))
@@ -73,6 +76,65 @@ frmMain::frmMain() {
   progressWindow_ = std::make_unique<frmProgress>();
   setDefaultProgress(progressWindow_.get());
   setMainWindow(this);
+  OnLongJobsStartOrEnd(this, [this] { applyAvailability(); });
+}
+
+void frmMain::SetEnabled(bool enabled) {
+  enabledWanted_ = enabled;
+  if (!applyAvailability()) setEnabled(enabled);
+}
+
+bool frmMain::applyAvailability() {
+  const bool waitsForJob = !enabledWanted_ && LongJobRunning();
+  if (waitsForJob == lockedForJob_) return lockedForJob_;
+  // Locked before the window is enabled, and unlocked only once the window
+  // is disabled (or enabled as asked): nothing else is usable between.
+  if (waitsForJob) {
+    lockForJob(true);
+    setEnabled(true);
+  } else {
+    setEnabled(enabledWanted_);
+    lockForJob(false);
+  }
+  return true;
+}
+
+void frmMain::lockForJob(bool lock) {
+  if (lock == lockedForJob_) return;
+  lockedForJob_ = lock;
+  if (lock) {
+    // Every item of the menus goes into one disabled group, which keeps each
+    // item's own state for the end of the lock; File, Exit and Switch
+    // Database stay out of it.
+    jobLock_ = new QActionGroup(this);
+    jobLock_->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    const QSet<QString> usable = {QStringLiteral("mFile"), QStringLiteral("mExit"), QStringLiteral("mSwitchDatabase")};
+    std::function<void(const QList<QAction*>&)> gather = [&](const QList<QAction*>& actions) {
+      for (QAction* a : actions) {
+        if (!usable.contains(a->objectName())) jobLock_->addAction(a);
+        if (a->menu()) gather(a->menu()->actions());
+      }
+    };
+    gather(menuBar()->actions());
+    jobLock_->setEnabled(false);
+    // The window's panes and controls (and windows it owns), not its menu bar.
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w != menuBar() && !w->testAttribute(Qt::WA_ForceDisabled)) {
+        w->setEnabled(false);
+        lockedWidgets_ << w;
+      }
+    copyShortcut_->setEnabled(false);
+  } else {
+    if (jobLock_) {
+      jobLock_->setEnabled(true);
+      for (QAction* a : jobLock_->actions()) jobLock_->removeAction(a);
+      delete jobLock_.data();
+    }
+    for (const QPointer<QWidget>& w : std::as_const(lockedWidgets_))
+      if (w) w->setEnabled(true);
+    lockedWidgets_.clear();
+    copyShortcut_->setEnabled(true);
+  }
 }
 
 frmMain::~frmMain() {

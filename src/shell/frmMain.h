@@ -16,7 +16,9 @@
 #include "shell/MainWindowLayout.h"
 
 class QAction;
+class QActionGroup;
 class QMenu;
+class QShortcut;
 class frmProgress;
 
 // Menu commands whose work lives above the shell (the command-file
@@ -106,7 +108,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // overdue or showAlways is set. A failing query raises DbError.
   void ShowLoansDue(bool showAlways) override;
   void SetCaption(const QString& caption) override { setWindowTitle(caption); }
-  void SetEnabled(bool enabled) override { setEnabled(enabled); }
+  // Disabled, the window lets no command start; while a long job runs, File >
+  // "Exit" and File > "Switch Database..." stay usable all the same (they
+  // stop the job as its Stop does, then close or switch).
+  void SetEnabled(bool enabled) override;
   bool IsTVMode() const override;
   bool UseOriginalTitle() const override;
   bool UseCustomTitle() const override;
@@ -119,12 +124,25 @@ class frmMain : public QMainWindow, public MainWindowHooks {
 
  private:
   bool checked(const char* name) const;
+  // Locks the window down to Exit and Switch Database while it is disabled
+  // and a job runs, and ends the lock when either ends; true when the window
+  // is locked or the lock changed (the window's state is set then).
+  bool applyAvailability();
+  void lockForJob(bool lock);
 
   MainWindowLayout* layout_ = nullptr;
   bool splitApplied_ = false;
   // A close or a switch asked for while a long job ran, waiting for its end.
   bool closeWaitsForJob_ = false;
   bool switchWaitsForJob_ = false;
+  // What SetEnabled asked; whether the window is locked down to Exit and
+  // Switch Database for a job (the window enabled, every other command and
+  // control not), with the items and controls the lock disabled.
+  bool enabledWanted_ = true;
+  bool lockedForJob_ = false;
+  QPointer<QActionGroup> jobLock_;
+  QList<QPointer<QWidget>> lockedWidgets_;
+  QShortcut* copyShortcut_ = nullptr;
   // Menu items once found by name (menuItem is asked per listed row).
   mutable QHash<QString, QPointer<QAction>> menuItems_;
   // A window of its own, not a child: the import disables the main window,

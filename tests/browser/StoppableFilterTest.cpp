@@ -27,7 +27,8 @@ TEST_F(ShownBrowser, ClosingTheProgressWindowStopsAFilterThatDoesNotEnd) {
   QObject::connect(&closer, &QTimer::timeout, [&] {
     if (!window->isVisible()) return;
     sawWindow = true;
-    mainWasDisabled = !w.isEnabled();
+    // The panes wait; Exit and Switch Database stay, to stop the statement.
+    mainWasDisabled = !w.centralWidget()->isEnabled() && w.menuItem("mExit")->isEnabled();
     window->close();
   });
   closer.start(20);

@@ -351,7 +351,9 @@ TEST_F(HeadshotUpdate, ClosingTheProgressWindowCancelsAndTheNextRunFetchesTheRes
   bool disabledMeanwhile = false;
   // Requests: _server.txt, _LastUpdate.txt, _List.txt, A.jpg, B.jpg.
   server.onRequest(5, [&](const TestHttpServer::Request&) {
-    disabledMeanwhile = !window.isEnabled() && shown->isVisible();
+    // The panes wait; Exit and Switch Database stay, to stop the update.
+    disabledMeanwhile = !window.centralWidget()->isEnabled() && window.menuItem("mExit")->isEnabled() &&
+                        shown->isVisible();
     shown->close();
   });
   window.menuItem("mCheckHeadshots")->trigger();

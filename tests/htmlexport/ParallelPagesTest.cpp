@@ -242,4 +242,64 @@ TEST_F(ParallelSite, AFailingPageKeepsThePagesBeforeItAndIsTold) {
   }
 }
 
+// The workers render ahead of the exporting thread and copy the covers and
+// headshots of the pages they render. A stop waits for them before the list
+// of written files is made, so the list names every picture the run copied
+// (of pages it did not write too), and a later whole run without those
+// profiles removes them.
+TEST_F(ParallelSite, AStoppedRunListsEveryPictureItsWorkersCopied) {
+  const QString oldHeadshots = HeadshotFolder;
+  HeadshotFolder = user.path() + "Headshots/";
+  QDir().mkpath(HeadshotFolder);
+  skin("Site", "<html><body><DP NAME=\"TITLE\"/>\r\n<DP NAME=\"CAST\" ShowHeadshot=\"YES\"/>\r\n"
+               "<DP NAME=\"IMAGE\"/></body></html>");
+  options.coverSource = HTMLExportOptions::CopyLocalCovers;
+  options.generateCrosslinks = false;
+  options.media.clear();  // no failing page: the whole run below removes old files
+  for (int i = 1; i <= 30; ++i) writeBytes(CoverFolder + QStringLiteral("%1f.jpg").arg(i), "cover");
+  for (int p = 0; p < 9; ++p) writeBytes(HeadshotFolder + QStringLiteral("Person %1.jpg").arg(p), "face");
+  writeBytes(HeadshotFolder + "Late Person.jpg", "face");
+
+  // The second page of the run renders slowly (a long cast, the last of it
+  // with a headshot of its own): a worker is still at it when the first page
+  // stops the run.
+  const Result whole = exportInto(user.path() + "order/", 0, 0);
+  QStringList titles;
+  for (const QString& step : whole.steps)
+    if (step.startsWith("Title ") || step == "Broken Page") titles << step;
+  ASSERT_GE(titles.size(), 2);
+  const QString slow = "Key_" + titles[1].mid(6);
+  {
+    Transaction t(*CurrentDatabase);
+    for (int c = 0; c < 30000; ++c)
+      exec("INSERT INTO CastCrew (Name, Role, ProfileID, Position, IsCast, BirthYear) VALUES (?, 'Role', ?, ?, 1, 0)",
+           {c == 29999 ? QStringLiteral("Late Person") : QStringLiteral("Crowd %1").arg(c), slow, 10 + c});
+    t.commit();
+  }
+  progress.stopAt = 1;
+  const QString site = user.path() + "parallel/";
+  EXPECT_FALSE(exportInto(site, 1, 1).completed);
+  const QMap<QString, QByteArray> written = filesOf(site);
+  EXPECT_EQ(pages(written).size(), 1);
+  ASSERT_TRUE(written.contains("Headshots/Late Person.jpg")) << "the worker stopped before the slow page's pictures";
+  ASSERT_TRUE(written.contains("Covers/" + slow.mid(4) + "f.jpg"));
+  const QStringList listed = QString::fromUtf8(written.value(".trovalan-files")).split(QRegularExpression("[\r\n]+"));
+  for (const QString& file : written.keys())
+    if (file.startsWith("Profiles/") || file.startsWith("Covers/") || file.startsWith("Headshots/")) {
+      EXPECT_TRUE(listed.contains(file)) << file.toStdString() << " is not listed";
+    }
+
+  // A whole run without the slow profile removes its pictures: what stays in
+  // Covers/ and Headshots/ is what the pages show.
+  progress.stopAt = 0;
+  exec("DELETE FROM CastCrew WHERE ProfileID = ?", {slow});
+  exec("DELETE FROM Profiles WHERE ProfileID = ?", {slow});
+  EXPECT_TRUE(exportInto(site, 1, 1, true).completed);
+  const QMap<QString, QByteArray> after = filesOf(site);
+  EXPECT_FALSE(after.contains("Headshots/Late Person.jpg"));
+  EXPECT_FALSE(after.contains("Covers/" + slow.mid(4) + "f.jpg"));
+  EXPECT_EQ(after.keys().filter(QRegularExpression("^Covers/")).size(), 29);
+  HeadshotFolder = oldHeadshots;
+}
+
 }  // namespace

@@ -40,7 +40,12 @@ TEST(IMDbImportMenu, ImportsTheChosenListInTheRealProgressWindow) {
   ASSERT_EQ(&progress(), static_cast<ProgressReporter*>(shown));
   bool disabledMeanwhile = false;
   QObject::connect(shown->progress(), &QProgressBar::valueChanged, shown,
-                   [&](int) { disabledMeanwhile = disabledMeanwhile || !window->isEnabled(); });
+                   [&](int) {
+                     // The panes and every command wait; Exit and Switch Database stay (they stop the job).
+                     disabledMeanwhile = disabledMeanwhile || (!window->centralWidget()->isEnabled() &&
+                                                               !window->menuItem("mImport")->isEnabled() &&
+                                                               window->menuItem("mExit")->isEnabled());
+                   });
   answers.button(MsgResult::Yes).answer(list);
   window->menuItem(QStringLiteral("mImportIMDbData"))->trigger();
 

@@ -78,11 +78,13 @@ struct MainWindowTest : ::testing::Test {
     }
     return at;
   }
-  // Presses the menu item as a screen reader does; false when there is none.
+  // Presses the menu item as a screen reader does, and lets the event loop
+  // run the command the press left for it; false when there is no such item.
   bool press(const QStringList& path) {
     QAccessibleInterface* item = menuEntry(path);
     if (!item || !item->actionInterface()) return false;
     item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents(item->object(), QEvent::MetaCall);
     return true;
   }
   // The shown top-level window of that object name, nullptr when none.

@@ -100,7 +100,10 @@ TEST_F(ProgramWindowTest, ClosingTheProgressWindowStopsTheImportAfterTheCurrentP
   frmProgress* shown = window->progressWindow();
   bool windowDisabledMeanwhile = false;
   QObject::connect(shown->progress(), &QProgressBar::valueChanged, shown, [&](int done) {
-    windowDisabledMeanwhile = windowDisabledMeanwhile || !window->isEnabled();
+    // The panes and every command wait; Exit and Switch Database stay (they stop the job).
+    windowDisabledMeanwhile = windowDisabledMeanwhile ||
+                              (!window->centralWidget()->isEnabled() && !window->menuItem("mEdit")->isEnabled() &&
+                               window->menuItem("mSwitchDatabase")->isEnabled());
     if (done == 3) shown->close();  // as the user's click on the close box
   });
   QString error;

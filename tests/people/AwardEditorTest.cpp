@@ -616,7 +616,8 @@ TEST_F(AwardEditorTest, MainWindowMenuCommands) {
   EXPECT_TRUE(edit->isEnabled());
 
   // File > Import > Award Files...: the real progress window counts the files;
-  // the main window is disabled while they are read and enabled afterwards.
+  // the main window's panes and commands wait while they are read (Exit and
+  // Switch Database stay, to stop the job) and are enabled afterwards.
   const QString a = user.file("A.TXT"), x = user.file("B.XML");
   writeBytes(a, "h|h|h|h|h|Award|h|h|h|h\r\nFilm|||2000||Text Award|Cat|X|Someone|\r\n");
   writeBytes(x, "<?xml version=\"1.0\"?><Awards><Award Name=\"Xml Award\" Year=\"2001\"><Category Name=\"C\">"
@@ -624,7 +625,7 @@ TEST_F(AwardEditorTest, MainWindowMenuCommands) {
   QStringList seen;
   frmProgress* shown = w.progressWindow();
   QObject::connect(shown->progress(), &QProgressBar::valueChanged, shown, [&](int v) {
-    seen << QString("%1 %2 %3").arg(v).arg(shown->labelProgress()->text()).arg(w.isEnabled() ? "enabled" : "disabled");
+    seen << QString("%1 %2 %3").arg(v).arg(shown->labelProgress()->text()).arg(w.centralWidget()->isEnabled() && w.menuItem("mEdit")->isEnabled() ? "enabled" : "disabled");
   });
   prompts.files({a, x});
   w.menuItem("mImportAwards")->trigger();

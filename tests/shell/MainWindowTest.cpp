@@ -3,6 +3,7 @@
 // database menus and the caption pass over the menu table.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QClipboard>
 #include <QLayout>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/LongJob.h"
 #include "core/MainWindowHooks.h"
 #include "shell/MenuCaptions.h"
 #include "shell/ShellWidgets.h"
@@ -225,6 +227,107 @@ TEST(MainWindow, InstallsItselfAndLocksTheDatabaseMenus) {
   EXPECT_TRUE(win.w.menuItem("mMovies")->isChecked());
   EXPECT_EQ(mainWindow().widget(), &win.w);
   setMainWindow(nullptr);
+}
+
+// A menu item chosen with the mouse, with Return or by a screen reader's
+// press runs its command once that event has been handled, not inside it (a
+// long job holds no menu and no screen reader's call); the menu closes as
+// always, and a checkable item flips once.
+TEST(MainWindow, AChosenMenuItemRunsAfterTheEventThatChoseIt) {
+  Window win;
+  win.w.show();
+  QMenu* file = win.w.menu("mFile");
+  QMenu* exports = win.w.menu("mExport");
+  QMenu* view = win.w.menu("mView");
+  QAction* item = win.w.menuItem("mExportStoreIt");
+  QAction* checkable = win.w.menuItem("mShowDescription");
+  ASSERT_TRUE(file && exports && view && item && checkable && checkable->isCheckable());
+  int ran = 0, flips = 0;
+  QObject::connect(item, &QAction::triggered, [&] { ++ran; });
+  QObject::connect(checkable, &QAction::toggled, [&] { ++flips; });
+  const bool wasChecked = checkable->isChecked();
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"mouse",
+       [&] {
+         exports->popup(win.w.mapToGlobal(QPoint(10, 10)));
+         QTest::mouseClick(exports, Qt::LeftButton, {}, exports->actionGeometry(item).center());
+       }},
+      {"Return",
+       [&] {
+         exports->popup(win.w.mapToGlobal(QPoint(10, 10)));
+         exports->setActiveAction(item);
+         QTest::keyClick(exports, Qt::Key_Return);
+       }},
+      {"screen reader",
+       [&] {
+         QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(exports);
+         for (int i = 0; menu && i < menu->childCount(); ++i)
+           if (QAccessibleInterface* child = menu->child(i); child && child->object() == item)
+             child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+       }},
+  };
+  for (const auto& [name, choose] : ways) {
+    SCOPED_TRACE(name);
+    ran = 0;
+    choose();
+    EXPECT_EQ(ran, 0) << "the command ran inside the event";
+    EXPECT_FALSE(exports->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 1);
+  }
+  view->popup(win.w.mapToGlobal(QPoint(10, 10)));
+  view->setActiveAction(checkable);
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(checkable->isChecked(), wasChecked);
+  QCoreApplication::processEvents();
+  EXPECT_NE(checkable->isChecked(), wasChecked);
+  EXPECT_EQ(flips, 1);
+}
+
+// Disabled, the window lets no command start; while a long job runs it keeps
+// File > "Exit" and "Switch Database..." usable (they stop the job), and
+// every item gets back its own state when the job or the lock ends.
+TEST(MainWindow, ADisabledWindowKeepsExitAndSwitchDatabaseWhileAJobRuns) {
+  Window win;
+  win.w.show();
+  const auto usable = [&](const char* name) { return win.w.menuItem(name)->isEnabled(); };
+  win.w.menuItem("mExportStoreIt")->setEnabled(false);  // off before: off after the lock
+  win.w.SetEnabled(false);
+  EXPECT_FALSE(win.w.isEnabled());
+  {
+    const LongJob job("Import");
+    EXPECT_TRUE(win.w.isEnabled());
+    EXPECT_FALSE(win.w.centralWidget()->isEnabled());
+    for (const char* name : {"mFile", "mExit", "mSwitchDatabase"}) EXPECT_TRUE(usable(name)) << name;
+    for (const char* name : {"mImport", "mCommandFile", "mEdit", "mView", "mAbout", "mShowDescription"})
+      EXPECT_FALSE(usable(name)) << name;
+    // An item turned on meanwhile waits for the end of the lock.
+    win.w.menuItem("mExportStoreIt")->setEnabled(true);
+    win.w.menuItem("mExportStoreIt")->setEnabled(false);
+    win.w.EnableDBMenues(true);
+    EXPECT_FALSE(usable("mEdit"));
+  }
+  // The job ended: the window is disabled as it was asked.
+  EXPECT_FALSE(win.w.isEnabled());
+  win.w.SetEnabled(true);
+  EXPECT_TRUE(win.w.isEnabled());
+  EXPECT_TRUE(win.w.centralWidget()->isEnabled());
+  EXPECT_FALSE(usable("mExportStoreIt"));
+  EXPECT_TRUE(usable("mCommandFile"));
+  EXPECT_TRUE(usable("mShowDescription"));
+  // Disabled inside a running job: locked at once, and enabled as asked.
+  {
+    const LongJob job("Import");
+    win.w.SetEnabled(false);
+    EXPECT_TRUE(usable("mExit"));
+    EXPECT_FALSE(usable("mCommandFile"));
+    EXPECT_FALSE(win.w.centralWidget()->isEnabled());
+    win.w.SetEnabled(true);
+    EXPECT_TRUE(usable("mCommandFile"));
+    EXPECT_TRUE(win.w.centralWidget()->isEnabled());
+  }
+  EXPECT_TRUE(win.w.isEnabled());
+  EXPECT_FALSE(usable("mExportStoreIt"));
 }
 
 TEST(MainWindow, MenuTreeFollowsTheTable) {
