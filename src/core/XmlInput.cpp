@@ -227,7 +227,7 @@ bool XmlTextSource::readInto(QString& buffer) {
   if (decoder_ && decoder_->hasError()) {
     if (enc_ == Enc::Utf8) {
       findInvalidUtf8();
-    } else {
+    } else if (unit_ != 1 || !findRefusedByte()) {
       const qsizetype bad = text.indexOf(QChar(QChar::ReplacementCharacter));
       const QString before = decodedSoFar_ + (bad >= 0 ? text.left(bad) : text);
       error_ = QStringLiteral("Encountered incorrectly encoded content: the file is not valid %1.")
@@ -287,6 +287,53 @@ void XmlTextSource::findInvalidUtf8() {
       return;
     }
   }
+}
+
+// Reads the bytes of an encoding of one-byte units again from their start,
+// line by line, and names the first byte its decoder refuses: the line is
+// decoded alone (no sequence of these encodings spans a line break), and the
+// shortest start of that line the decoder refuses ends with the byte. False
+// when no line alone is refused (a state carried across lines).
+bool XmlTextSource::findRefusedByte() {
+  const auto device = again();
+  if (!device) return false;
+  const QByteArray name = declared_.toLatin1();
+  const auto refuses = [&name](QByteArrayView bytes) {
+    QStringDecoder decoder(name.constData());
+    const QString text = decoder.decode(bytes);  // decodes only once it is made a text
+    return decoder.hasError();
+  };
+  qint64 line = 0;
+  while (!device->atEnd()) {
+    QByteArray bytes = device->readLine();
+    ++line;
+    if (!refuses(bytes)) continue;
+    // A start that is refused stays refused as it grows: the shortest one
+    // ends with the refused byte.
+    qsizetype low = 1, high = bytes.size();
+    while (low < high) {
+      const qsizetype mid = low + (high - low) / 2;
+      if (refuses(QByteArrayView(bytes).first(mid)))
+        high = mid;
+      else
+        low = mid + 1;
+    }
+    // A refused ASCII byte (a line break too) ends a sequence its lead byte
+    // left unfinished: that lead byte is the one refused.
+    qsizetype bad = low - 1;
+    if (bad > 0 && static_cast<unsigned char>(bytes[bad]) < 0x80) --bad;
+    const QString hex = QString::number(static_cast<unsigned char>(bytes[bad]), 16).toUpper();
+    error_ = QStringLiteral("Encountered incorrectly encoded content: the file is not valid %1 (the byte 0x%2).")
+                 .arg(declared_, hex);
+    errorLine_ = line;
+    while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
+    QStringDecoder before(name.constData()), after(name.constData());
+    errorSource_ = (QString(before.decode(QByteArrayView(bytes).first(bad))) + QStringLiteral("[0x") + hex + u']' +
+                    QString(after.decode(QByteArrayView(bytes).sliced(qMin(bad + 1, bytes.size())))))
+                       .left(kSourceChars);
+    return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------

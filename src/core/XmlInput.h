@@ -56,6 +56,7 @@ class XmlTextSource {
   std::unique_ptr<QIODevice> again() const;
   QString decode(const QByteArray& bytes);
   void findInvalidUtf8();
+  bool findRefusedByte();
   void reportBadByte(qint64 offset);
   static bool endsInsideSequence(const QByteArray& tail);
 
