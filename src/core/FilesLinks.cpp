@@ -3,7 +3,6 @@
 // replacing anything.
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,11 +36,10 @@ void LinkedFiles::addFolder(const QString& folder) {
 
 QString LinkedFiles::linkTo(const QString& path) const {
   if (targets_.empty() || path.isEmpty()) return QString();
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
-  const auto found = targets_.find({std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
-  if (found == targets_.end() || found->second == QFileInfo(path).fileName()) return QString();
-  return found->second;
+  struct stat own {};
+  if (::lstat(QFile::encodeName(path).constData(), &own) != 0 || S_ISLNK(own.st_mode)) return QString();
+  const auto found = targets_.find({std::uint64_t(own.st_dev), std::uint64_t(own.st_ino)});
+  return found == targets_.end() ? QString() : found->second;
 }
 
 bool MoveEntry(const QString& from, const QString& to, QString* error) {

@@ -26,7 +26,8 @@ class LinkedFiles {
   explicit LinkedFiles(const QString& folder) { addFolder(folder); }
   void addFolder(const QString& folder);
   // The name of a link of those folders that leads to the file at path (the
-  // same device and inode), other than path's own name; "" when none does.
+  // same device and inode); "" when none does, and when path is itself a
+  // link (a link leads to its file, not to itself).
   QString linkTo(const QString& path) const;
 
  private:

@@ -129,11 +129,10 @@ QString linkedLine(const QString& file, const QString& link) {
 void placeFile(const QString& dir, const LinkedFiles& links, const QString& file, const QString& n,
                bool alternativeOnly, RenameResult& r) {
   const QString path = dir + file;
-  if (!IsLink(path))
-    if (const QString link = links.linkTo(path); !link.isEmpty()) {
-      r.kept << linkedLine(file, link);
-      return;
-    }
+  if (const QString link = links.linkTo(path); !link.isEmpty()) {
+    r.kept << linkedLine(file, link);
+    return;
+  }
   // Whether the other name decides the file's fate: removed as its
   // duplicate, or kept because of a link.
   const auto settled = [&](const QString& other) {
@@ -317,7 +316,7 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
   if (files.isEmpty()) return result;
   // A file that a link of the folder leads to is neither removed nor moved.
   const LinkedFiles links(dir);
-  const auto linkedTo = [&](const QString& name) { return IsLink(dir + name) ? QString() : links.linkTo(dir + name); };
+  const auto linkedTo = [&](const QString& name) { return links.linkTo(dir + name); };
   BatchProgress bar(tr_("Removing Duplicates.."), int(files.size()));
   for (const QString& file : files) {
     if (ProgressAborted) {
@@ -454,7 +453,7 @@ IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QString
       TraceLog(QStringLiteral("RemoveIdenticalImages: ") + e.message(), TraceLevel::Error);
     }
     if (found != Likeness::Different) {
-      if (const QString link = IsLink(source) ? QString() : links.linkTo(source); !link.isEmpty()) {
+      if (const QString link = links.linkTo(source); !link.isEmpty()) {
         kept << linkedLine(entry, link);
       } else if (found != Likeness::Duplicate) {
         kept << keptLine(entry, found, other);

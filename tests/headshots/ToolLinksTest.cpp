@@ -111,10 +111,12 @@ TEST_F(ToolLinks, NoToolRemovesOrBreaksAPictureBehindALink) {
         "Tia.jpg|file|3", "H:Tia.jpg|gone",
         "Uma.jpg|file|4", "H:Uma.jpg|file|4",
         "Vic.jpg|file|5", "H:Vic.jpg|link|../walk/Vic.jpg",
-        "Wes.jpg|file|6", "H:Wes.jpg|away|6"},
+        "Wes.jpg|file|6", "H:Wes.jpg|away|6",
+        // a headshot that leads here under the same name, and a plain copy beside it
+        "Xen.jpg|file|7", "H:Xen.jpg|link|../walk/Xen.jpg", "H:Xen_1.jpg|file|7"},
        {"Rex.jpg", "Rex_2.jpg", "H:Rex.jpg", "Sam.jpg", "H:Sam.jpg", "Tia.jpg", "H:Tia.jpg", "H:Uma.jpg", "Vic.jpg",
-        "H:Vic.jpg", "Wes.jpg", "H:Wes.jpg"},
-       5},
+        "H:Vic.jpg", "Wes.jpg", "H:Wes.jpg", "Xen.jpg", "H:Xen.jpg", "H:Xen_1.jpg"},
+       6},
   };
   for (const Case& c : cases) {
     const QString tool = c.tool;
