@@ -1,5 +1,7 @@
 #include "core/MainWindowHooks.h"
 
+#include <QWidget>
+
 #include "core/NullMainWindow.h"
 
 namespace {
@@ -15,3 +17,10 @@ MainWindowHooks& mainWindow() {
 }
 
 void setMainWindow(MainWindowHooks* w) { installed() = w; }
+
+void SetWindowEnabled(QWidget* w, bool enabled) {
+  if (w == mainWindow().widget())
+    mainWindow().SetEnabled(enabled);
+  else
+    w->setEnabled(enabled);
+}

@@ -295,5 +295,9 @@ class MainWindowHooks : public FrameHooks,
                         public CommandHooks {};
 
 MainWindowHooks& mainWindow();
+// Enables or disables a window that a job locks; the main window through its
+// own SetEnabled, which keeps Exit and Switch Database usable while a job
+// runs, so that they can stop it.
+void SetWindowEnabled(QWidget* w, bool enabled);
 // Installs w (not owned); nullptr restores the do-nothing default.
 void setMainWindow(MainWindowHooks* w);

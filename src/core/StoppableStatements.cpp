@@ -21,9 +21,7 @@ StoppableStatements::~StoppableStatements() {
   if (shown_) {
     progress().Close();
     for (const QPointer<QWidget>& w : disabled_) {
-      if (!w) continue;
-      if (w == mainWindow().widget()) mainWindow().SetEnabled(true);
-      else w->setEnabled(true);
+      if (w) SetWindowEnabled(w, true);
     }
   }
   if (stopped_) TraceLog(QStringLiteral("%1: stopped by the user").arg(caption_), TraceLevel::Error);
@@ -42,10 +40,7 @@ bool StoppableStatements::check() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && w->isEnabled()) {
-          // The main window through its own operation, which keeps Exit and
-          // Switch Database usable: they stop the statement.
-          if (w == mainWindow().widget()) mainWindow().SetEnabled(false);
-          else w->setEnabled(false);
+          SetWindowEnabled(w, false);
           disabled_.push_back(w);
         }
       }

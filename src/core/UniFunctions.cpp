@@ -13,8 +13,6 @@ const char16_t kWin1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool isCont(uchar b) { return (b & 0xC0) == 0x80; }
-
 }  // namespace
 
 bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error) {
@@ -24,6 +22,24 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error
 QChar Windows1252Char(uchar b) {
   if (b >= 0x80 && b < 0xA0) return QChar(kWin1252High[b - 0x80]);
   return QChar(char16_t(b));
+}
+
+int Utf8SequenceLength(const uchar* p, qsizetype n) {
+  const auto cont = [&](qsizetype i) { return i < n && (p[i] & 0xC0) == 0x80; };
+  const uchar b = p[0];
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if ((b == 0xE0 && p[1] < 0xA0) || (b == 0xED && p[1] > 0x9F)) return 0;
+    return 3;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if ((b == 0xF0 && p[1] < 0x90) || (b == 0xF4 && p[1] > 0x8F)) return 0;
+    return 4;
+  }
+  return 0;
 }
 
 QString AnsiBytesToString(const QByteArray& bytes) {
@@ -39,45 +55,21 @@ QString AnsiBytesToString(const QByteArray& bytes) {
       ++i;
       continue;
     }
-    char32_t cp = 0;
-    int len = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      if (i + 1 < n && isCont(p[i + 1])) {
-        cp = (char32_t(b & 0x1F) << 6) | (p[i + 1] & 0x3F);
-        len = 2;
-      }
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      if (i + 2 < n && isCont(p[i + 1]) && isCont(p[i + 2])) {
-        const uchar b1 = p[i + 1];
-        const bool ok = (b == 0xE0) ? b1 >= 0xA0 : (b == 0xED) ? b1 <= 0x9F : true;
-        if (ok) {
-          cp = (char32_t(b & 0x0F) << 12) | (char32_t(b1 & 0x3F) << 6) | (p[i + 2] & 0x3F);
-          len = 3;
-        }
-      }
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      if (i + 3 < n && isCont(p[i + 1]) && isCont(p[i + 2]) && isCont(p[i + 3])) {
-        const uchar b1 = p[i + 1];
-        const bool ok = (b == 0xF0) ? b1 >= 0x90 : (b == 0xF4) ? b1 <= 0x8F : true;
-        if (ok) {
-          cp = (char32_t(b & 0x07) << 18) | (char32_t(b1 & 0x3F) << 12) | (char32_t(p[i + 2] & 0x3F) << 6) |
-               (p[i + 3] & 0x3F);
-          len = 4;
-        }
-      }
-    }
+    const int len = Utf8SequenceLength(p + i, n - i);
     if (len == 0) {
       out.append(Windows1252Char(b));
       ++i;
-    } else {
-      if (cp >= 0x10000) {
-        out.append(QChar::highSurrogate(cp));
-        out.append(QChar::lowSurrogate(cp));
-      } else {
-        out.append(QChar(char16_t(cp)));
-      }
-      i += len;
+      continue;
     }
+    char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
+    if (cp >= 0x10000) {
+      out.append(QChar::highSurrogate(cp));
+      out.append(QChar::lowSurrogate(cp));
+    } else {
+      out.append(QChar(char16_t(cp)));
+    }
+    i += len;
   }
   return out;
 }

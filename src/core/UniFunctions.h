@@ -32,6 +32,9 @@ bool WriteTextFile(const QString& path, const QString& text);
 // Decodes bytes as UTF-8; every byte that does not belong to a valid UTF-8
 // sequence is read as its Windows-1252 character.
 QString AnsiBytesToString(const QByteArray& bytes);
+// The length of the valid UTF-8 sequence at p[0] (n bytes left, n > 0), 0 when
+// none starts there.
+int Utf8SequenceLength(const uchar* p, qsizetype n);
 // The Windows-1252 character of a byte (undefined codes give U+0080..U+009F).
 QChar Windows1252Char(uchar byte);
 

@@ -29,26 +29,6 @@ QString lineAround(const QString& text, qsizetype pos) {
   return line;
 }
 
-// The length of the valid UTF-8 sequence at p[0] (n bytes left), 0 when none
-// starts there.
-int utf8SequenceAt(const unsigned char* p, qsizetype n) {
-  const auto cont = [&](qsizetype i) { return i < n && (p[i] & 0xC0) == 0x80; };
-  const unsigned char b = p[0];
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
-  if (b >= 0xE0 && b <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if ((b == 0xE0 && p[1] < 0xA0) || (b == 0xED && p[1] > 0x9F)) return 0;
-    return 3;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if ((b == 0xF0 && p[1] < 0x90) || (b == 0xF4 && p[1] > 0x8F)) return 0;
-    return 4;
-  }
-  return 0;
-}
-
 // A line of the file's bytes as an error shows it: its text, with every
 // byte the encoding refuses written as its hex value ("[0xC3]"), so the line
 // shows where the fault is. utf8: the bytes are UTF-8; otherwise every byte
@@ -58,7 +38,7 @@ QString lineWithRefusedBytes(const QByteArray& bytes, bool utf8) {
   const qsizetype n = bytes.size();
   QString out;
   for (qsizetype i = 0; i < n && out.size() < kSourceChars;) {
-    const int len = utf8 ? utf8SequenceAt(p + i, n - i) : (p[i] < 0x80 ? 1 : 0);
+    const int len = utf8 ? Utf8SequenceLength(p + i, n - i) : (p[i] < 0x80 ? 1 : 0);
     if (len == 0) {
       out += QStringLiteral("[0x%1]").arg(QString::number(p[i], 16).toUpper());
       ++i;
@@ -273,7 +253,7 @@ void XmlTextSource::findInvalidUtf8() {
     ++line;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     for (qsizetype i = 0; i < bytes.size();) {
-      const int len = utf8SequenceAt(p + i, bytes.size() - i);
+      const int len = Utf8SequenceLength(p + i, bytes.size() - i);
       if (len > 0) {
         i += len;
         continue;

@@ -16,6 +16,7 @@
 
 #include "core/FileStamp.h"
 #include "core/Files.h"
+#include "core/FilesLinks.h"
 #include "core/FilesWriteThrough.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
@@ -396,7 +397,7 @@ bool CheckWritableDatabase() {
 bool CreateDatabase(const QString& path) {
   TraceLog(QStringLiteral("CreateDatabase(%1)").arg(path), TraceLevel::Enter);
   // A link there, also one that leads nowhere (a drive not mounted), takes the name.
-  if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+  if (NameTaken(path)) {
     prompts().message(Translate("Database with this name already exists!"), MsgButtons::OK, MsgIcon::Exclamation);
     return false;
   }

@@ -144,18 +144,13 @@ void DisableOtherForms(QWidget* form, bool disable) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w == form || !w->isEnabled()) continue;
       forms.emplace_back(w);
-      // The main window through its own operation: while a job of the form
-      // runs, it keeps Exit and Switch Database, which stop the job.
-      if (w == mainWindow().widget()) mainWindow().SetEnabled(false);
-      else w->setEnabled(false);
+      SetWindowEnabled(w, false);
     }
     return;
   }
   if (!exclusiveActive()) return;
   for (auto& w : forms) {
-    if (!w) continue;
-    if (w == mainWindow().widget()) mainWindow().SetEnabled(true);
-    else w->setEnabled(true);
+    if (w) SetWindowEnabled(w, true);
   }
   forms.clear();
   exclusiveActive() = false;

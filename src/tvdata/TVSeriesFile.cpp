@@ -617,11 +617,8 @@ class SeriesImport {
       l.title = rs.text(QStringLiteral("EpisodeTitle")).toCaseFolded();
       l.original = rs.text(QStringLiteral("EpisodeOriginalTitle")).toCaseFolded();
     }
-    QStringList names;
-    for (Recordset c = db_.openRecordset(
-             QStringLiteral("SELECT Name FROM TVCastCrew WHERE EpisodeID = ? AND IsCast = 1 ORDER BY Position"), {id});
-         !c.eof(); c.moveNext())
-      names << c.text(QStringLiteral("Name")).trimmed();
+    QStringList names = ChildValues(db_, ChildList::EpisodeCast, id, QStringLiteral("Name"));
+    for (QString& name : names) name = name.trimmed();
     l.cast = names.join(u'\n').toCaseFolded();
     return l;
   }
