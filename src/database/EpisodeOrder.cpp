@@ -112,10 +112,11 @@ bool EpisodeNumberTaken(Database& db, const QString& seriesId, const QString& se
 }
 
 QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number,
-                      int* nextSuffix) {
+                      int* nextSuffix, const std::function<bool(const QString&)>& alsoTaken) {
   const QString base = seriesId + season + number;
-  const auto taken = [&db](const QString& id) {
-    return db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid();
+  const auto taken = [&db, &alsoTaken](const QString& id) {
+    return db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid() ||
+           (alsoTaken && alsoTaken(id));
   };
   if (!taken(base)) return base;
   for (int n = std::max(2, nextSuffix ? *nextSuffix : 0);; ++n) {

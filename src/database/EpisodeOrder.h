@@ -11,6 +11,7 @@
 // for lists that sort on a text column. Keep them together.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -48,5 +49,6 @@ bool EpisodeNumberTaken(Database& db, const QString& seriesId, const QString& se
 // is free). Keys compare without case, as the database's do. A caller that
 // asks for many IDs of one base while no episode goes away may keep
 // nextSuffix (0 at first) between the calls: the search for "_<n>" starts there.
+// alsoTaken, when given, names further IDs that are not free.
 QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number,
-                      int* nextSuffix = nullptr);
+                      int* nextSuffix = nullptr, const std::function<bool(const QString&)>& alsoTaken = {});

@@ -102,6 +102,15 @@ Likeness likenessOf(const QString& a, const QString& b, qint64* contentReads = n
   return IsPlainFile(a) && IsPlainFile(b) ? Likeness::Duplicate : Likeness::LinkedCopy;
 }
 
+// Takes l and the name it was found with when it weighs more than found: a
+// plain duplicate decides, else the first likeness found stands.
+bool takeLikeness(Likeness l, const QString& name, Likeness& found, QString& other) {
+  if (l == Likeness::Different || (found != Likeness::Different && l != Likeness::Duplicate)) return false;
+  found = l;
+  other = name;
+  return true;
+}
+
 // The summary line of a file kept because of a link; "" for Different and
 // Duplicate, which keep nothing because of a link.
 QString keptLine(const QString& file, Likeness likeness, const QString& other) {
@@ -344,11 +353,7 @@ DuplicateResult RemoveDuplicateHeadshots(const QString& folder) {
         QString other = file;
         for (int i = 1; i < n && found != Likeness::Duplicate; ++i) {
           if (gone[i]) continue;
-          const Likeness l = compare(name(i), alt);
-          if (l != Likeness::Different && (found == Likeness::Different || l == Likeness::Duplicate)) {
-            found = l;
-            other = name(i);
-          }
+          takeLikeness(compare(name(i), alt), name(i), found, other);
         }
         if (found == Likeness::Different) continue;
         if (const QString link = linkedTo(alt); !link.isEmpty()) {
@@ -416,11 +421,9 @@ IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QString
       headshots << QFileInfo(alternativePath(HeadshotFolder, base, k)).fileName();
     Likeness found = Likeness::Different;
     for (const QString& headshot : headshots) {
-      const Likeness l = likenessOf(source, HeadshotFolder + headshot);
-      if (l == Likeness::Different || (found != Likeness::Different && l != Likeness::Duplicate)) continue;
-      found = l;
-      other = headshot;
-      if (l == Likeness::Duplicate) break;
+      if (takeLikeness(likenessOf(source, HeadshotFolder + headshot), headshot, found, other) &&
+          found == Likeness::Duplicate)
+        break;
     }
     return found;
   };
@@ -442,11 +445,8 @@ IdenticalResult RemoveIdenticalImages(const QString& sourceFolder, const QString
         for (; !rs.eof() && found != Likeness::Duplicate; rs.moveNext()) {
           const std::optional<QString> common = CleanFileNameChecked(rs.value(0).toString());
           QString otherOfCommon;
-          const Likeness l = common ? match(*common, source, otherOfCommon) : Likeness::Different;
-          if (l != Likeness::Different && (found == Likeness::Different || l == Likeness::Duplicate)) {
-            found = l;
-            other = otherOfCommon;
-          }
+          takeLikeness(common ? match(*common, source, otherOfCommon) : Likeness::Different, otherOfCommon, found,
+                       other);
         }
       }
     } catch (const DbError& e) {

@@ -1,6 +1,7 @@
 #include "platform/Collation.h"
 
 #include <QChar>
+#include <QList>
 #include <cstdint>
 #include <cstring>
 #include <QString>
@@ -275,4 +276,10 @@ void registerNoCaseCollation(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
   sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunc, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunc, nullptr, nullptr, nullptr);
+}
+
+QString NoCaseKey(const QString& text) {
+  QList<uint> units = text.toUcs4();
+  for (uint& u : units) u = fold(char32_t(u));
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(units.constData()), units.size());
 }

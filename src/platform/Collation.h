@@ -13,3 +13,6 @@ void registerNoCaseCollation(sqlite3* db);
 inline constexpr const char* kNoCaseCollationVersion = "2";
 // The comparison the collation uses: <0, 0, >0.
 int compareNoCase(const QString& a, const QString& b);
+// The text as that comparison's "=" sees it: two texts are equal for the
+// collation exactly when their keys are (a hash key for IDs).
+QString NoCaseKey(const QString& text);

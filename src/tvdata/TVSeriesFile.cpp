@@ -1,5 +1,6 @@
 #include "tvdata/TVSeriesFile.h"
 #include "database/EpisodeOrder.h"
+#include "platform/Collation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -518,11 +519,7 @@ class SeriesImport {
 
   // The key under which the database tells episode IDs apart: every letter
   // folded as its collation folds it ("É" = "é").
-  static QString storedIdKey(const QString& id) {
-    QList<uint> units = id.toUcs4();
-    for (uint& u : units) u = QChar::toCaseFolded(char32_t(u));
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(units.constData()), units.size());
-  }
+  static QString storedIdKey(const QString& id) { return NoCaseKey(id); }
 
   // Whether a stored episode can be the file's episode that names it by ID:
   // it is when its season and number are the file's, or when the user (or the
@@ -704,30 +701,23 @@ class SeriesImport {
     return std::nullopt;
   }
 
-  // Whether an episode or a profile has the ID (any letter case): an episode
-  // under a profile's ID would share its personal data, locks and credits.
-  bool idTaken(const QString& id) {
-    return db_.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid() ||
-           db_.scalar(QStringLiteral("SELECT 1 FROM Profiles WHERE ProfileID = ?"), {id}).isValid();
+  // Whether a profile has the ID (any letter case): an episode under a
+  // profile's ID would share its personal data, locks and credits.
+  bool profileHas(const QString& id) {
+    return db_.scalar(QStringLiteral("SELECT 1 FROM Profiles WHERE ProfileID = ?"), {id}).isValid();
   }
 
-  // The ID of a new episode: the one the file carries when it is free; else
-  // the joined ID, or it with "_2", "_3" ..., the first that is free and that
-  // no other episode of the file carries.
+  // The ID of a new episode: the one the file carries when no episode or
+  // profile has it; else the joined ID, or it with "_2", "_3" ..., the first
+  // that is free and that no other episode of the file carries.
   QString newEpisodeID(const QString& carried, const QString& season, const QString& number) {
     static const int idLength = ColumnType(QStringLiteral("Episodes"), QStringLiteral("EpisodeID"))->size;
-    if (!carried.trimmed().isEmpty() && carried.size() <= idLength && !idTaken(carried)) return carried;
-    const QString joined = key_ + season + number;
-    auto usable = [this](const QString& id) { return !carried_.contains(storedIdKey(id)) && !idTaken(id); };
-    if (usable(joined)) return joined;
-    int& next = suffixes_[storedIdKey(joined)];
-    for (int n = std::max(2, next);; ++n) {
-      const QString id = joined + u'_' + QString::number(n);
-      if (usable(id)) {
-        next = n + 1;
-        return id;
-      }
-    }
+    if (!carried.trimmed().isEmpty() && carried.size() <= idLength &&
+        !db_.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {carried}).isValid() &&
+        !profileHas(carried))
+      return carried;
+    return FreeEpisodeID(db_, key_, season, number, &suffixes_[storedIdKey(key_ + season + number)],
+                         [this](const QString& id) { return carried_.contains(storedIdKey(id)) || profileHas(id); });
   }
 
   // The writer leaves out a member's role that repeats the caption of its
