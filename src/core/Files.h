@@ -158,8 +158,9 @@ bool RenameReplacing(const QString& from, const QString& to, QString* error = nu
 bool CreateEmptyFile(const QString& path, unsigned mode, QString* error = nullptr);
 // Waits until the file's bytes are on the disk (fsync); false when that failed.
 bool SyncFile(const QString& path);
-// Renames the file (or folder) from to to when to is free (as QFile::rename
-// does); false with the reason in *error when given.
+// Renames the file (or folder) from to to when nothing at all is at to (not
+// even a link that leads nowhere); to another file system, as QFile::rename
+// does, by a copy. False with the reason in *error when given.
 bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
 // Makes every missing folder level of path; false when one cannot be made.
 bool MakeFolder(const QString& path);

@@ -20,6 +20,7 @@
 
 #include "core/FileStamp.h"
 #include "core/Files.h"
+#include "core/FilesLinks.h"
 #include "core/FilesWriteThrough.h"
 #include "core/Translate.h"
 #include "platform/Download.h"
@@ -232,6 +233,12 @@ bool OpenForAppend(QFile& file, const QString& path, QString* error) {
 }
 
 bool MoveFile(const QString& from, const QString& to, QString* error) {
+  // A link there, also one that leads nowhere, takes the name: the copy that
+  // a move to another file system makes would be written through it.
+  if (NameTaken(to)) {
+    if (error) *error = replaceTr("Destination file exists") + ": " + to;
+    return false;
+  }
   QFile file(from);
   if (file.rename(to)) return true;
   if (error) *error = file.errorString();

@@ -421,8 +421,8 @@ bool CreateDatabase(const QString& path) {
       CreateSchema(*db);
     }
     if (!SyncFile(making)) throw DbError(QStringLiteral("Cannot write '%1' to disk.").arg(making));
-    // The file takes its name only while no file has it.
-    if (QString error; !MoveFile(making, fi.absoluteFilePath(), &error)) {
+    // The file takes its name only while nothing has it, not even a link.
+    if (QString error; !MoveEntry(making, fi.absoluteFilePath(), &error)) {
       if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw DbError(QStringLiteral("Database already exists."));
       throw DbError(QStringLiteral("Could not create '%1': %2").arg(path, error));
@@ -531,13 +531,18 @@ bool CompactDatabase(const QString& path) {
 bool RenameDatabaseFile(const QString& oldPath, const QString& newPath) {
   const auto exclusive = lockExclusively(oldPath);
   if (!exclusive) return false;
-  if (QFileInfo::exists(newPath)) {
+  // A link there, also one that leads nowhere (a drive not mounted), takes
+  // the name, as it does for a new database.
+  if (NameTaken(newPath)) {
     prompts().message(QStringLiteral("%1 '%2' %3").arg(Translate("Database with name"), DatabaseBaseName(newPath),
                                                         Translate("does already exist!")),
                       MsgButtons::OK, MsgIcon::Information);
     return false;
   }
-  if (QString why; !MoveFile(oldPath, newPath, &why)) {
+  // The entry moves as it is: a link as the link it is, a file with its bytes
+  // untouched. A collection is never copied, and nothing that took the name
+  // meanwhile is replaced.
+  if (QString why; !MoveEntry(oldPath, newPath, &why)) {
     TraceLog(QStringLiteral("RenameDatabaseFile: %1").arg(why), TraceLevel::Error);
     prompts().message(why, MsgButtons::OK, MsgIcon::Exclamation, Translate("Could not rename database!"));
     return false;

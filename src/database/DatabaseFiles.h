@@ -26,8 +26,9 @@ bool CompactDatabase(const QString& path);
 // instance", when another live instance (or this one) holds the file open. A
 // stale lock file left by a crash does not count.
 bool IsDatabaseLocked(const QString& path);
-// Renames a database file unless it is held open (warning) or the target
-// exists; reports a failure. True when renamed.
+// Renames a database file unless it is held open (warning) or anything has
+// the new name (also a link that leads nowhere); reports a failure. A link is
+// renamed as the link it is; nothing is ever copied. True when renamed.
 bool RenameDatabaseFile(const QString& oldPath, const QString& newPath);
 // Deletes a database file (not its audit folder); on failure error gets the reason.
 bool DeleteDatabaseFile(const QString& path, QString* error);

@@ -1341,59 +1341,179 @@ void Database::vacuumInto(const QString& target) {
   executeChecked(QStringLiteral("VACUUM INTO ?"), {target});
 }
 
+namespace {
+// The real file behind a database path (a link's is the file it leads to);
+// the absolute path when there is none yet (a file being created).
+QString realDatabasePath(const QString& dbPath) {
+  const QFileInfo named(dbPath);
+  const QString real = named.canonicalFilePath();
+  return real.isEmpty() ? named.absoluteFilePath() : real;
+}
+}  // namespace
+
 QString lockFilePathFor(const QString& dbPath) {
   // Every path to one file shares one lock: a link's is its file's, beside
   // the file itself (where SQLite keeps the file's journal too), so that an
   // instance working through the link and one working through the file's own
   // name see each other.
-  const QFileInfo named(dbPath);
-  const QString real = named.canonicalFilePath();
-  const QFileInfo fi(real.isEmpty() ? named.absoluteFilePath() : real);
+  const QFileInfo fi(realDatabasePath(dbPath));
   const QString name = fi.fileName();
   const int dot = name.lastIndexOf('.');
   const QString base = dot >= 0 ? name.left(dot + 1) : name + ".";
   return fi.absolutePath() + "/" + base + "ldb";
 }
 
-std::unique_ptr<DatabaseFileLock> DatabaseFileLock::acquire(const QString& dbPath, Mode mode) {
-  const QByteArray path = QFile::encodeName(lockFilePathFor(dbPath));
-  // The last holder removes the file; one that locked the removed file sees
-  // that the path names another file now and tries again.
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    std::unique_ptr<DatabaseFileLock> lock(new DatabaseFileLock);
-    lock->path_ = path;
+QString spareLockFilePathFor(const QString& dbPath) {
+  const QFileInfo fi(realDatabasePath(dbPath));
+  QString spare = fi.absoluteFilePath() + ".ldb";
+  if (spare == lockFilePathFor(dbPath)) spare += ".ldb";  // a name without "."
+  return spare;
+}
+
+namespace {
+// The bytes of every lock file this program makes: what tells a lock of its
+// own (also one that a killed instance left behind) from anybody else's file.
+constexpr char kLockFileText[] = "Trovalan collection lock: the collection beside it is open.\n";
+constexpr size_t kLockFileTextSize = sizeof(kLockFileText) - 1;
+
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The bytes of the open file fd from its start, one more than a lock holds.
+QByteArray lockFileBytes(int fd) {
+  char buf[kLockFileTextSize + 1];
+  const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+  return n < 0 ? QByteArray() : QByteArray(buf, int(n));
+}
+
+bool holdsLockText(int fd) { return lockFileBytes(fd) == QByteArray(kLockFileText, int(kLockFileTextSize)); }
+
+enum class LockTake {
+  Held,     // a lock file of ours, made or found, now locked
+  Busy,     // a lock file of ours that another holder's lock keeps
+  Foreign,  // something that is no lock file of ours stands there
+  Unmade,   // nothing stands there and nothing can be made (a read-only folder)
+};
+
+// Takes the lock file at path for the database file whose inode is database:
+// a file of ours is locked where it stands, a new one is made only where
+// nothing at all stands (not even a link). Anything else is left as it is,
+// unread beyond its first bytes and never opened for writing.
+LockTake takeLockFile(const QByteArray& path, const struct stat& database, int operation, int* heldFd) {
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    struct stat named {};
+    if (::lstat(path.constData(), &named) != 0) {
+      if (errno != ENOENT) return LockTake::Foreign;
+      const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;  // another instance made it meanwhile
+        platformTrace(QStringLiteral("Lock file %1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(strerror(errno))), 1);
+        return LockTake::Unmade;
+      }
+      // Locked before its text is written: an instance that finds it half
+      // made waits for the text, then sees this lock.
+      const bool locked = ::flock(fd, operation | LOCK_NB) == 0;
+      if (!locked || ::pwrite(fd, kLockFileText, kLockFileTextSize, 0) != ssize_t(kLockFileTextSize)) {
+        const int code = locked ? errno : EWOULDBLOCK;
+        struct stat held {}, now {};
+        if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &now) == 0 && sameInode(held, now))
+          ::unlink(path.constData());  // made here a moment ago
+        ::close(fd);
+        platformTrace(QStringLiteral("Lock file %1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(strerror(code))), 1);
+        return LockTake::Unmade;
+      }
+      *heldFd = fd;
+      return LockTake::Held;
+    }
+    if (!S_ISREG(named.st_mode) || sameInode(named, database)) return LockTake::Foreign;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-      // A read-only folder without a lock file: nobody can write there, so
-      // nobody can compact, rename or delete the database either.
-      platformTrace(QStringLiteral("Lock file %1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(strerror(errno))), 1);
-      return lock;
+      if (errno == ENOENT) continue;  // its last holder removed it
+      return LockTake::Foreign;
     }
-    lock->fd_ = fd;
-    if (::flock(fd, (mode == Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-      lock->path_.clear();  // nothing of ours to remove
-      return nullptr;
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || !sameInode(held, named)) {
+      ::close(fd);
+      continue;  // another file took the name meanwhile
     }
-    struct stat held {}, named {};
-    if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_ino == named.st_ino &&
-        held.st_dev == named.st_dev)
-      return lock;
-    lock->path_.clear();
+    if (!holdsLockText(fd)) {
+      const QByteArray bytes = lockFileBytes(fd);
+      ::close(fd);
+      // One that another instance is making right now has its text in a moment.
+      if (attempt < 10 && QByteArray(kLockFileText, int(kLockFileTextSize)).startsWith(bytes)) {
+        ::usleep(2000);
+        continue;
+      }
+      return LockTake::Foreign;
+    }
+    if (::flock(fd, operation | LOCK_NB) != 0) {
+      ::close(fd);
+      return LockTake::Busy;
+    }
+    // The last holder removes the file; one that locked the removed file sees
+    // that the path names another file now and tries again.
+    struct stat now {};
+    if (::lstat(path.constData(), &now) == 0 && sameInode(now, held)) {
+      *heldFd = fd;
+      return LockTake::Held;
+    }
+    ::close(fd);
   }
-  return nullptr;
+  return LockTake::Busy;
+}
+}  // namespace
+
+std::unique_ptr<DatabaseFileLock> DatabaseFileLock::acquire(const QString& dbPath, Mode mode) {
+  const QString real = realDatabasePath(dbPath);
+  struct stat database {};
+  ::stat(QFile::encodeName(real).constData(), &database);  // none yet while it is being created
+  const int operation = mode == Shared ? LOCK_SH : LOCK_EX;
+  // The lock lies at Jet's name. Where that name holds something that is no
+  // lock of ours (another collection, the collection itself, a link, a file
+  // of the user), it lies at the spare name, and what stands at Jet's name is
+  // left alone. An instance that holds the file takes the first of the two
+  // it can; compaction, renaming and deletion take both, so that they see
+  // every holder, whichever name it found free.
+  std::unique_ptr<DatabaseFileLock> lock(new DatabaseFileLock);
+  const QString names[] = {lockFilePathFor(dbPath), spareLockFilePathFor(dbPath)};
+  for (const QString& name : names) {
+    const QByteArray path = QFile::encodeName(name);
+    int fd = -1;
+    const LockTake took = name == real ? LockTake::Foreign : takeLockFile(path, database, operation, &fd);
+    switch (took) {
+      case LockTake::Held:
+        lock->held_.push_back({fd, path});
+        if (mode == Shared) return lock;
+        break;
+      case LockTake::Busy:
+        return nullptr;  // what was taken so far is let go with lock
+      case LockTake::Unmade:
+        // A read-only folder: nobody can write there, so nobody can compact,
+        // rename or delete the database either; the lock holds nothing.
+        if (mode == Shared) return lock;
+        break;
+      case LockTake::Foreign:
+        break;
+    }
+  }
+  if (mode == Shared)
+    throw DbError(QStringLiteral("No lock file can be made beside '%1': '%2' and '%3' are files of somebody else.")
+                      .arg(QDir::toNativeSeparators(real), QDir::toNativeSeparators(names[0]),
+                           QDir::toNativeSeparators(names[1])),
+                  SQLITE_CANTOPEN);
+  return lock;
 }
 
 DatabaseFileLock::~DatabaseFileLock() {
-  if (fd_ < 0) return;
-  if (!path_.isEmpty() && ::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-    // Nobody else holds it: the file goes, as Jet's lock file went.
+  for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+    // Nobody else holds it: the file goes, as Jet's lock file went; only
+    // while the name still leads to this very file, a lock file of ours.
     struct stat held {}, named {};
-    if (::fstat(fd_, &held) == 0 && ::stat(path_.constData(), &named) == 0 && held.st_ino == named.st_ino &&
-        held.st_dev == named.st_dev)
-      ::unlink(path_.constData());
+    if (::flock(it->fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(it->fd, &held) == 0 &&
+        ::lstat(it->path.constData(), &named) == 0 && S_ISREG(named.st_mode) && sameInode(held, named) &&
+        holdsLockText(it->fd))
+      ::unlink(it->path.constData());
+    ::close(it->fd);  // lets go of the lock
   }
-  ::close(fd_);  // lets go of the lock
 }
 
 bool isDatabaseLockedByOther(const QString& dbPath) {

@@ -354,18 +354,29 @@ qint64 writeBudget();
 }  // namespace DbFaults
 
 // The lock-file path of a database file as Jet names it: the file name's
-// extension replaced by "ldb" (a name without extension gets ".ldb").
+// extension replaced by "ldb" (a name without extension gets ".ldb"), beside
+// the file a link leads to.
 QString lockFilePathFor(const QString& dbPath);
+// Where the lock lies instead when that name holds anything that is no lock
+// file of this program (another collection, the database file itself, a
+// link, a file of the user): the file's whole name followed by ".ldb"
+// ("films.ldb.ldb" for "films.ldb", "a.mdb.ldb" for "a.mdb").
+QString spareLockFilePathFor(const QString& dbPath);
 
 // The lock on a database's lock file (flock): every instance that has the
 // database open holds it shared; compaction, renaming and deletion need it
 // exclusively. The kernel lets go of the lock of a process that ends, so a
-// crash leaves nothing that blocks. The last holder removes the file.
+// crash leaves nothing that blocks. A lock file is made only where nothing
+// stands, holding a text that tells it as the program's own; a lock file of
+// the program (also one that a killed instance left) is locked where it
+// stands, and the last holder removes it. Nothing else is ever opened for
+// writing, locked or removed as a lock.
 class DatabaseFileLock {
  public:
   enum Mode { Shared, Exclusive };
   // nullptr when another holder's lock is in the way. In a folder where the
-  // lock file cannot be made (read-only), a lock that holds nothing.
+  // lock file cannot be made (read-only), a lock that holds nothing. Shared,
+  // throws DbError when both names hold files of somebody else.
   static std::unique_ptr<DatabaseFileLock> acquire(const QString& dbPath, Mode mode);
   ~DatabaseFileLock();
   DatabaseFileLock(const DatabaseFileLock&) = delete;
@@ -373,8 +384,11 @@ class DatabaseFileLock {
 
  private:
   DatabaseFileLock() = default;
-  int fd_ = -1;
-  QByteArray path_;
+  struct Held {
+    int fd;
+    QByteArray path;
+  };
+  std::vector<Held> held_;
 };
 
 // True when some instance (this one included) has that database file open.

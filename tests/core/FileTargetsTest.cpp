@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class Kind { Regular, LinkInside, LinkOutside, LinkToDevice, Pipe, Folder, LinkedParent, CopySource };
+enum class Kind { Regular, LinkInside, LinkOutside, LinkToPipe, Pipe, Folder, LinkedParent, CopySource };
 
 struct TargetFolders {
   QTemporaryDir dir;
@@ -31,6 +31,9 @@ struct TargetFolders {
     QDir().mkpath(outside() + "parent");
     writeBytes(folder() + "inside.txt", "[Main]\r\nInside=1\r\n");
     writeBytes(outside() + "outside.txt", "[Main]\r\nOutside=1\r\n");
+    // What a link leads to that is no regular file: a pipe of the test's
+    // own, never a device of the machine.
+    ::mkfifo(QFile::encodeName(outside() + "pipe").constData(), 0600);
     writeBytes(source(), "picture");
   }
   // The path of the target named name, made as kind.
@@ -40,7 +43,7 @@ struct TargetFolders {
       case Kind::Regular: writeBytes(path, "[Main]\r\nOld=1\r\n"); break;
       case Kind::LinkInside: QFile::link(folder() + "inside.txt", path); break;
       case Kind::LinkOutside: QFile::link(outside() + "outside.txt", path); break;
-      case Kind::LinkToDevice: QFile::link("/dev/null", path); break;
+      case Kind::LinkToPipe: QFile::link(outside() + "pipe", path); break;
       case Kind::Pipe: ::mkfifo(QFile::encodeName(path).constData(), 0600); break;
       case Kind::Folder: QDir().mkpath(path); break;
       case Kind::LinkedParent:
@@ -77,7 +80,7 @@ TEST(FileTargets, SettingsWritesAndCopiesTreatEveryKindOfTargetByItsRule) {
       {Kind::Regular, "a regular file", After::Replaced, After::Replaced},
       {Kind::LinkInside, "a link to a file inside", After::WrittenThrough, After::Replaced},
       {Kind::LinkOutside, "a link to a file outside", After::WrittenThrough, After::Replaced},
-      {Kind::LinkToDevice, "a link to a device", After::Refused, After::Replaced},
+      {Kind::LinkToPipe, "a link to a pipe outside", After::Refused, After::Replaced},
       {Kind::Pipe, "a pipe", After::Refused, After::Refused},
       {Kind::Folder, "a folder", After::Refused, After::Refused},
       {Kind::LinkedParent, "a linked parent folder", After::Replaced, After::Replaced},
@@ -133,9 +136,9 @@ TEST(FileTargets, SettingsWritesAndCopiesTreatEveryKindOfTargetByItsRule) {
           break;
       }
       // Nothing else changed: the source, the files links lead to (unless
-      // written through by rule), the device.
+      // written through by rule), the pipe.
       EXPECT_EQ(readBytes(f.source()), sourceBefore);
-      EXPECT_FALSE(QFileInfo("/dev/null").isFile());
+      EXPECT_EQ(FolderState(f.outside()).value("pipe"), "pipe");
       auto folderAfter = FolderState(f.folder()), outsideAfter = FolderState(f.outside());
       const QString target = QFileInfo(path).fileName();
       folderAfter.remove(target);

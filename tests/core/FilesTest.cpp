@@ -111,13 +111,15 @@ TEST(Files, OnlyRegularFilesAreRead) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   ASSERT_TRUE(QFile::link(regular, user.file("to-regular.txt")));
   ASSERT_TRUE(QFile::link(fifo, user.file("to-fifo.txt")));
-  ASSERT_TRUE(QFile::link("/dev/zero", user.file("zero.txt")));
+  // A chain of links to a pipe of the test's own stands for a device that
+  // never ends (a test links no device of the machine).
+  ASSERT_TRUE(QFile::link(user.file("to-fifo.txt"), user.file("chain.txt")));
   QDir().mkpath(user.file("folder.txt"));
   const struct {
     const char* name;
     bool read;
   } cases[] = {{"regular.txt", true}, {"to-regular.txt", true}, {"fifo.txt", false},
-               {"to-fifo.txt", false}, {"zero.txt", false},      {"folder.txt", false}};
+               {"to-fifo.txt", false}, {"chain.txt", false},      {"folder.txt", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = user.file(c.name);

@@ -247,11 +247,13 @@ TEST_F(SideFileKinds, TextFormsListWhatTheyCannotHoldAndWriteTheRest) {
 
 // A pipe or a device given as a side file (from a dialog or a command file)
 // is refused at once with a plain message, whatever its extension: read, it
-// would block the program or never end. Nothing stored changes.
+// would block the program or never end. A link to a pipe of the test's own
+// stands for a device (the test links no device of the machine). Nothing
+// stored changes.
 TEST_F(SideFileKinds, APipeOrADeviceIsRefusedAtOnceByEveryReader) {
   for (const char* suffix : {"txt", "xml", "7z"}) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(file(QString("fifo.") + suffix)).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link("/dev/zero", file(QString("zero.") + suffix)));
+    ASSERT_TRUE(QFile::link(file(QString("fifo.") + suffix), file(QString("linked.") + suffix)));
   }
   const struct {
     const char* what;
@@ -271,7 +273,7 @@ TEST_F(SideFileKinds, APipeOrADeviceIsRefusedAtOnceByEveryReader) {
   };
   const QStringList before = DumpAllRows(db());
   for (const auto& r : readers) {
-    for (const char* kind : {"fifo", "zero"}) {
+    for (const char* kind : {"fifo", "linked"}) {
       SCOPED_TRACE(std::string(r.what) + ", " + kind + "." + r.suffix);
       const QString path = file(QString(kind) + "." + r.suffix);
       prompts.asked.clear();

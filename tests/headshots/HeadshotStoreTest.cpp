@@ -141,21 +141,22 @@ TEST(HeadshotNames, PrimaryOfAnAlternative) {
 // "Download Headshot from URL..." given a local file, as a path or a
 // "file://" address: a picture, or a link to one, is stored; a pipe named
 // ".jpg" (which would stop the program in its open until something writes),
-// a link to a device that never ends and a folder are refused with the plain
-// message of the shared readers and leave the headshot folder as it was. The
-// picture checks refuse them alike.
+// a link to something that is no regular file (a pipe of the test's own, in
+// place of a device that never ends: the test links no device of the machine)
+// and a folder are refused with the plain message of the shared readers and
+// leave the headshot folder as it was. The picture checks refuse them alike.
 TEST_F(HeadshotStore, OnlyARegularFileIsFetchedAsAPicture) {
   const QString from = user.path() + "from/";
   QDir().mkpath(from);
   writeBytes(from + "picture.jpg", pictureBytes(7));
   ASSERT_TRUE(QFile::link(from + "picture.jpg", from + "link.jpg"));
-  ASSERT_TRUE(QFile::link("/dev/zero", from + "zero.jpg"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(from + "pipe.jpg").constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(from + "pipe.jpg", from + "linked.jpg"));
   QDir().mkpath(from + "folder.jpg");
   const struct {
     const char* name;
     bool stored;
-  } cases[] = {{"picture.jpg", true}, {"link.jpg", true}, {"zero.jpg", false}, {"pipe.jpg", false},
+  } cases[] = {{"picture.jpg", true}, {"link.jpg", true}, {"linked.jpg", false}, {"pipe.jpg", false},
                {"folder.jpg", false}};
   for (const auto& c : cases) {
     const QString path = from + c.name;

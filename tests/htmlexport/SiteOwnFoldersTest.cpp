@@ -140,13 +140,13 @@ namespace {
 
 // What is found at a path of the site before a run, and what each of the
 // run's operations must then leave there.
-enum class Target { Regular, LinkInside, LinkOutside, LinkToDevice, Pipe, Folder, LinkedParent, CopySource };
+enum class Target { Regular, LinkInside, LinkOutside, LinkToPipe, Pipe, Folder, LinkedParent, CopySource };
 const char* targetName(Target t) {
   switch (t) {
     case Target::Regular: return "a regular file";
     case Target::LinkInside: return "a link to a file inside the site";
     case Target::LinkOutside: return "a link to a file outside";
-    case Target::LinkToDevice: return "a link to a device";
+    case Target::LinkToPipe: return "a link to a pipe outside";
     case Target::Pipe: return "a pipe";
     case Target::Folder: return "a folder";
     case Target::LinkedParent: return "a linked parent folder";
@@ -162,6 +162,9 @@ struct TargetsSite : OwnFoldersSite {
   TargetsSite() {
     QDir().mkpath(outside() + "parent");
     writeBytes(outside() + "outside.txt", "outside");
+    // What a link leads to that is no regular file: a pipe of the test's
+    // own, never a device of the machine.
+    ::mkfifo(QFile::encodeName(outside() + "pipe").constData(), 0600);
     writeBytes(site() + "inside.txt", "inside");
     options.generateCrosslinks = false;
   }
@@ -174,7 +177,7 @@ struct TargetsSite : OwnFoldersSite {
       case Target::Regular: writeBytes(path, "old"); break;
       case Target::LinkInside: QFile::link(site() + "inside.txt", path); break;
       case Target::LinkOutside: QFile::link(outside() + "outside.txt", path); break;
-      case Target::LinkToDevice: QFile::link("/dev/null", path); break;
+      case Target::LinkToPipe: QFile::link(outside() + "pipe", path); break;
       case Target::Pipe: ::mkfifo(QFile::encodeName(path).constData(), 0600); break;
       case Target::Folder:
         QDir().mkpath(path);
@@ -208,7 +211,7 @@ TEST(HTMLOfflineSite, EveryKindOfTargetIsReplacedKeptOrLeftAsItsKindAllows) {
                                                    {Op::Cover, "Covers/1f.jpg"},
                                                    {Op::Headshot, "Headshots/Ann One.jpg"},
                                                    {Op::Stale, "Profiles/8.html"}};
-  const Target targets[] = {Target::Regular, Target::LinkInside, Target::LinkOutside, Target::LinkToDevice,
+  const Target targets[] = {Target::Regular, Target::LinkInside, Target::LinkOutside, Target::LinkToPipe,
                             Target::Pipe,    Target::Folder,     Target::LinkedParent, Target::CopySource};
   for (const auto& [op, relative] : ops)
     for (const Target t : targets) {
@@ -235,11 +238,11 @@ TEST(HTMLOfflineSite, EveryKindOfTargetIsReplacedKeptOrLeftAsItsKindAllows) {
       const QString path = c.site() + relative;
       const auto siteAfter = FolderState(c.site());
 
-      // What lies outside the site, the originals and the device stay as they were.
+      // What lies outside the site, the originals and the pipe stay as they were.
       EXPECT_EQ(FolderStateChanges(coversBefore, FolderState(CoverFolder)), "");
       EXPECT_EQ(FolderStateChanges(headshotsBefore, FolderState(HeadshotFolder)), "");
       EXPECT_EQ(readBytes(c.site() + "inside.txt"), "inside");
-      EXPECT_EQ(QFileInfo("/dev/null").isFile(), false);
+      EXPECT_EQ(FolderState(c.outside()).value("pipe"), "pipe");
       if (t != Target::LinkedParent) {
         EXPECT_EQ(FolderStateChanges(outsideBefore, FolderState(c.outside())), "");
       }
@@ -249,7 +252,7 @@ TEST(HTMLOfflineSite, EveryKindOfTargetIsReplacedKeptOrLeftAsItsKindAllows) {
         case Target::Regular:
         case Target::LinkInside:
         case Target::LinkOutside:
-        case Target::LinkToDevice:
+        case Target::LinkToPipe:
           EXPECT_TRUE(completed) << messages.toStdString();
           if (op == Op::Stale) {
             // Only a plain file of the site goes; a link stays as the user left it.

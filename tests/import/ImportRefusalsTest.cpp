@@ -100,12 +100,14 @@ TEST_F(ImportRefusals, ADocumentTypeThatDeclaresAnythingIsRefusedAlikeBothWays) 
 }
 
 // A pipe or a device given as the collection file is refused at once with a
-// plain message: read, it would block the program or never end.
+// plain message: read, it would block the program or never end. A link to a
+// pipe of the test's own stands for a device (the test links no device of the
+// machine).
 TEST_F(ImportRefusals, APipeOrADeviceIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(user.file("fifo.xml")).constData(), 0600), 0);
   ASSERT_EQ(::mkfifo(QFile::encodeName(user.file("fifo.7z")).constData(), 0600), 0);
-  ASSERT_TRUE(QFile::link("/dev/zero", user.file("zero.xml")));
-  for (const char* name : {"fifo.xml", "fifo.7z", "zero.xml"}) {
+  ASSERT_TRUE(QFile::link(user.file("fifo.xml"), user.file("linked.xml")));
+  for (const char* name : {"fifo.xml", "fifo.7z", "linked.xml"}) {
     SCOPED_TRACE(name);
     prompts.asked.clear();
     EXPECT_FALSE(import(user.file(name)));

@@ -115,16 +115,19 @@ TEST(SkinRender, MissingSkinPreviewAndFailedParse) {
 }
 
 // A skin's Skin.html is read only when it is a regular file (or a link to
-// one): a pipe would stop the program until something writes to it, a link to
-// /dev/zero would fill the memory. The skin is then not shown, with the plain
-// message of the shared readers, and the editor and the export read nothing.
+// one): a pipe would stop the program until something writes to it, a device
+// such as /dev/zero would fill the memory (a chain of links to a pipe of the
+// test's own stands for it: a test links no device of the machine). The skin
+// is then not shown, with the plain message of the shared readers, and the
+// editor and the export read nothing.
 TEST(SkinRender, ASkinHtmlThatIsNoRegularFileIsNeverRead) {
   SkinCollection c;
   TempUserData user;
   const QString regular = user.path() + "regular.html";
   writeBytes(regular, "[<DP NAME=\"TITLE\"/>]");
-  const QString fifo = user.path() + "fifo.html";
+  const QString fifo = user.path() + "fifo.html", fifoLink = user.path() + "to-fifo.html";
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(fifo, fifoLink));
   const struct {
     const char* what;
     std::function<bool(const QString&)> make;
@@ -133,7 +136,7 @@ TEST(SkinRender, ASkinHtmlThatIsNoRegularFileIsNeverRead) {
       {"a link to a regular file", [&](const QString& p) { return QFile::link(regular, p); }, true},
       {"a pipe", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, false},
       {"a link to a pipe", [&](const QString& p) { return QFile::link(fifo, p); }, false},
-      {"a link to /dev/zero", [](const QString& p) { return QFile::link("/dev/zero", p); }, false},
+      {"a link to a link to a pipe", [&](const QString& p) { return QFile::link(fifoLink, p); }, false},
       {"a folder", [](const QString& p) { return QDir().mkpath(p); }, false},
   };
   for (const auto& k : cases) {
