@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <utility>
 
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -13,6 +15,7 @@
 #include "core/XMLBasic.h"
 #include "database/AwardTree.h"
 #include "exchange/ExchangeSupport.h"
+#include "platform/Collation.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 
@@ -47,7 +50,11 @@ QString awardXml(const std::vector<AwardRow>& rows) {
   QString lastAward, lastYear, lastCategory;
   bool first = true;
   for (const AwardRow& r : rows) {
-    const QString name = r.award.trimmed();
+    // The award's name as stored, blanks included: it is the name the import
+    // replaces, so " Oscar" and "Oscar" (two awards to the database) stay
+    // two. Names that differ in case only may take several elements of one
+    // year; the import replaces an award and year once for all of them.
+    const QString& name = r.award;
     const QString year = QString::number(r.year);
     const QString category = r.category.trimmed();
     const bool newAward = first || name != lastAward || year != lastYear;
@@ -95,7 +102,7 @@ QString awardText(const std::vector<AwardRow>& rows, SkippedEntries& left) {
                                 QString(),
                                 QString::number(r.year),
                                 QString(),
-                                r.award.trimmed(),
+                                r.award,  // as stored: the import replaces this name
                                 r.category.trimmed(),
                                 r.won ? QStringLiteral("X") : QString(),
                                 r.nominee.trimmed(),
@@ -310,6 +317,10 @@ bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
   progress().Pump();
   QString previous;
   bool first = true;
+  // The awards and years this import has replaced, as the database compares
+  // names (case folded, blanks kept): each is replaced once, at its first
+  // element, so later elements of it add to what the earlier ones wrote.
+  QSet<std::pair<QString, int>> replaced;
   for (const XmlNode* award : awardData.childElements(QStringLiteral("Award"))) {
     const QString name = award->attribute(QStringLiteral("Name"));
     const QString yearText = award->attribute(QStringLiteral("Year"));
@@ -346,9 +357,13 @@ bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
     progress().AddSubInfo(yearText);
     try {
       Transaction t(db);
-      db.executeChecked(QStringLiteral("DELETE FROM Awards WHERE Award = ? AND Year = ?"), {name, *year});
+      std::pair<QString, int> key{NoCaseKey(name), *year};
+      const bool firstOfItsYear = !replaced.contains(key);
+      if (firstOfItsYear)
+        db.executeChecked(QStringLiteral("DELETE FROM Awards WHERE Award = ? AND Year = ?"), {name, *year});
       for (const XmlMovie& m : movies) insertAward(name, *year, m.category, m.title, m.won, m.nominee, m.movieYear);
       t.commit();
+      if (firstOfItsYear) replaced.insert(std::move(key));
     } catch (const DbError& e) {
       return ExchangeFail(QStringLiteral("ImportAwardXMLFile"), e.message(), error);
     }
