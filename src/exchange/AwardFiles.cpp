@@ -308,13 +308,10 @@ struct XmlMovie {
   QVariant movieYear;
 };
 
-}  // namespace
-
-bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
-  TraceLog(QStringLiteral("ImportAwardXMLFile(AwardData)"), TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen(error)) return false;
-  Database& db = *CurrentDatabase;
-  progress().Pump();
+// The "Award" elements of an award file, each in a transaction of its own
+// inside the caller's; "" when all were read (or the user stopped the import),
+// else why the element at hand failed (the elements before it stay).
+QString importAwardElements(const XmlNode& awardData, Database& db) {
   QString previous;
   bool first = true;
   // The awards and years this import has replaced, as the database compares
@@ -326,23 +323,17 @@ bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
     const QString yearText = award->attribute(QStringLiteral("Year"));
     const std::optional<int> year = wholeNumber(yearText);
     if (!award->hasAttribute(QStringLiteral("Name")) || !year)
-      return ExchangeFail(QStringLiteral("ImportAwardXMLFile"),
-                          tr_("Invalid award file!") + kCrLf + tr_("An \"Award\" element needs a name and a year:") +
-                              u' ' + name + u' ' + yearText,
-                          error);
+      return tr_("Invalid award file!") + kCrLf + tr_("An \"Award\" element needs a name and a year:") + u' ' + name +
+             u' ' + yearText;
     std::vector<XmlMovie> movies;
     for (const XmlNode* category : award->childElements(QStringLiteral("Category"))) {
       if (!category->hasAttribute(QStringLiteral("Name")))
-        return ExchangeFail(QStringLiteral("ImportAwardXMLFile"),
-                            tr_("Invalid award file!") + kCrLf + tr_("A \"Category\" element has no name in") +
-                                u' ' + name + u' ' + yearText,
-                            error);
+        return tr_("Invalid award file!") + kCrLf + tr_("A \"Category\" element has no name in") + u' ' + name + u' ' +
+               yearText;
       for (const XmlNode* movie : category->childElements(QStringLiteral("Movie"))) {
         if (!movie->hasAttribute(QStringLiteral("Name")))
-          return ExchangeFail(QStringLiteral("ImportAwardXMLFile"),
-                              tr_("Invalid award file!") + kCrLf + tr_("A \"Movie\" element has no name in") + u' ' +
-                                  name + u' ' + yearText,
-                              error);
+          return tr_("Invalid award file!") + kCrLf + tr_("A \"Movie\" element has no name in") + u' ' + name + u' ' +
+                 yearText;
         XmlMovie m;
         m.category = category->attribute(QStringLiteral("Name"));
         m.title = movie->attribute(QStringLiteral("Name"));
@@ -365,13 +356,34 @@ bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
       t.commit();
       if (firstOfItsYear) replaced.insert(std::move(key));
     } catch (const DbError& e) {
-      return ExchangeFail(QStringLiteral("ImportAwardXMLFile"), e.message(), error);
+      return e.message();
     }
     previous = name;
     first = false;
     progress().Pump();
     if (ProgressAborted) break;
   }
+  return QString();
+}
+
+}  // namespace
+
+bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
+  TraceLog(QStringLiteral("ImportAwardXMLFile(AwardData)"), TraceLevel::Enter);
+  if (!ExchangeDatabaseOpen(error)) return false;
+  Database& db = *CurrentDatabase;
+  progress().Pump();
+  // One commit for the file (a file of many elements would otherwise wait
+  // for the disk once per element); what was read before a failure stays.
+  QString failure;
+  try {
+    Transaction all(db);
+    failure = importAwardElements(awardData, db);
+    all.commit();
+  } catch (const DbError& e) {
+    failure = e.message();
+  }
+  if (!failure.isEmpty()) return ExchangeFail(QStringLiteral("ImportAwardXMLFile"), failure, error);
   return true;
 }
 

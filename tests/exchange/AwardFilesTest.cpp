@@ -291,6 +291,33 @@ TEST_F(Awards, ClosingProgressStopsAfterTheCurrentAward) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Awards WHERE Award = 'B'"), 0);
 }
 
+// The file is one transaction: an element that fails ends the import with
+// its reason, undoes its own delete and rows, and the elements before it stay.
+TEST_F(Awards, AFailingElementEndsTheImportAndKeepsTheElementsBefore) {
+  const QString longName(300, 'x');
+  const std::pair<QString, QString> faults[] = {
+      {"<Award Name=\"Globe\" Year=\"2005\"><Category Name=\"c\"><Movie/></Category></Award>",
+       "\"Movie\" element has no name in Globe 2005"},
+      {"<Award Name=\"Globe\" Year=\"2005\"><Category Name=\"" + longName +
+           "\"><Movie Name=\"m\"/></Category></Award>",
+       "CHECK constraint failed"},
+  };
+  for (const auto& [bad, reason] : faults) {
+    SCOPED_TRACE(reason.toStdString());
+    prompts.asked.clear();
+    writeBytes(file("in.xml"), ("<Awards><Award Name=\"Oscar\" Year=\"2006\"><Category Name=\"c\">"
+                                "<Movie Name=\"New\"/></Category></Award>" +
+                                bad + "</Awards>")
+                                   .toUtf8());
+    EXPECT_FALSE(ImportAwardFileByString(file("in.xml")));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(reason)) << messages()[0].toStdString();
+    EXPECT_EQ(rows("Year = 2006"), QStringList{"Oscar|2006|c|New|0||Null"});
+    EXPECT_EQ(rows("Award = 'Globe'"), QStringList{"Globe|2005|Best Score|Munich|0|John Williams|Null"});
+    EXPECT_EQ(db().transactionDepth(), 0);
+  }
+}
+
 TEST_F(Awards, BadFilesSayWhyAndDeleteNothing) {
   SKIP_WITHOUT_7ZA();
   const QStringList before = rows();
