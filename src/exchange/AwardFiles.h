@@ -30,13 +30,13 @@ bool ImportAwardFileByString(const QString& file, QString* error = nullptr);
 // stored before stay. One transaction. A file that cannot be read or holds no
 // data line says so (into *error when given, else shown; false).
 bool ImportAwardFile(const QString& file, QString* error = nullptr);
-// Reads the "Award" elements under the root "Awards", each in one transaction:
-// the first element of an award and year (names compared as the database
-// compares them) replaces the stored rows of that award and year, later ones
-// add theirs, so every row of the file is kept. Reports a step per award and a
+// Reads the "Award" elements under the root "Awards" in one transaction: the
+// first element of an award and year (names compared as the database compares
+// them) replaces the stored rows of that award and year, later ones add
+// theirs, so every row of the file is kept. Reports a step per award and a
 // sub-step per year to progress(); stops after the current award once
-// ProgressAborted is set. An element that lacks what it needs ends the import
-// with the reason.
+// ProgressAborted is set. An element that lacks what it needs or cannot be
+// stored ends the import with the reason; the elements before it stay.
 bool ImportAwardXMLFile(const XmlNode& awardData, QString* error = nullptr);
 
 // The nominee text with every name that is a known alias replaced by its
