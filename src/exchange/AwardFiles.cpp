@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <utility>
 
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -13,6 +15,7 @@
 #include "core/XMLBasic.h"
 #include "database/AwardTree.h"
 #include "exchange/ExchangeSupport.h"
+#include "platform/Collation.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 
@@ -47,7 +50,11 @@ QString awardXml(const std::vector<AwardRow>& rows) {
   QString lastAward, lastYear, lastCategory;
   bool first = true;
   for (const AwardRow& r : rows) {
-    const QString name = r.award.trimmed();
+    // The award's name as stored, blanks included: it is the name the import
+    // replaces, so " Oscar" and "Oscar" (two awards to the database) stay
+    // two. Names that differ in case only may take several elements of one
+    // year; the import replaces an award and year once for all of them.
+    const QString& name = r.award;
     const QString year = QString::number(r.year);
     const QString category = r.category.trimmed();
     const bool newAward = first || name != lastAward || year != lastYear;
@@ -95,7 +102,7 @@ QString awardText(const std::vector<AwardRow>& rows, SkippedEntries& left) {
                                 QString(),
                                 QString::number(r.year),
                                 QString(),
-                                r.award.trimmed(),
+                                r.award,  // as stored: the import replaces this name
                                 r.category.trimmed(),
                                 r.won ? QStringLiteral("X") : QString(),
                                 r.nominee.trimmed(),
@@ -301,37 +308,32 @@ struct XmlMovie {
   QVariant movieYear;
 };
 
-}  // namespace
-
-bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
-  TraceLog(QStringLiteral("ImportAwardXMLFile(AwardData)"), TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen(error)) return false;
-  Database& db = *CurrentDatabase;
-  progress().Pump();
+// The "Award" elements of an award file, each in a transaction of its own
+// inside the caller's; "" when all were read (or the user stopped the import),
+// else why the element at hand failed (the elements before it stay).
+QString importAwardElements(const XmlNode& awardData, Database& db) {
   QString previous;
   bool first = true;
+  // The awards and years this import has replaced, as the database compares
+  // names (case folded, blanks kept): each is replaced once, at its first
+  // element, so later elements of it add to what the earlier ones wrote.
+  QSet<std::pair<QString, int>> replaced;
   for (const XmlNode* award : awardData.childElements(QStringLiteral("Award"))) {
     const QString name = award->attribute(QStringLiteral("Name"));
     const QString yearText = award->attribute(QStringLiteral("Year"));
     const std::optional<int> year = wholeNumber(yearText);
     if (!award->hasAttribute(QStringLiteral("Name")) || !year)
-      return ExchangeFail(QStringLiteral("ImportAwardXMLFile"),
-                          tr_("Invalid award file!") + kCrLf + tr_("An \"Award\" element needs a name and a year:") +
-                              u' ' + name + u' ' + yearText,
-                          error);
+      return tr_("Invalid award file!") + kCrLf + tr_("An \"Award\" element needs a name and a year:") + u' ' + name +
+             u' ' + yearText;
     std::vector<XmlMovie> movies;
     for (const XmlNode* category : award->childElements(QStringLiteral("Category"))) {
       if (!category->hasAttribute(QStringLiteral("Name")))
-        return ExchangeFail(QStringLiteral("ImportAwardXMLFile"),
-                            tr_("Invalid award file!") + kCrLf + tr_("A \"Category\" element has no name in") +
-                                u' ' + name + u' ' + yearText,
-                            error);
+        return tr_("Invalid award file!") + kCrLf + tr_("A \"Category\" element has no name in") + u' ' + name + u' ' +
+               yearText;
       for (const XmlNode* movie : category->childElements(QStringLiteral("Movie"))) {
         if (!movie->hasAttribute(QStringLiteral("Name")))
-          return ExchangeFail(QStringLiteral("ImportAwardXMLFile"),
-                              tr_("Invalid award file!") + kCrLf + tr_("A \"Movie\" element has no name in") + u' ' +
-                                  name + u' ' + yearText,
-                              error);
+          return tr_("Invalid award file!") + kCrLf + tr_("A \"Movie\" element has no name in") + u' ' + name + u' ' +
+                 yearText;
         XmlMovie m;
         m.category = category->attribute(QStringLiteral("Name"));
         m.title = movie->attribute(QStringLiteral("Name"));
@@ -346,17 +348,42 @@ bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
     progress().AddSubInfo(yearText);
     try {
       Transaction t(db);
-      db.executeChecked(QStringLiteral("DELETE FROM Awards WHERE Award = ? AND Year = ?"), {name, *year});
+      std::pair<QString, int> key{NoCaseKey(name), *year};
+      const bool firstOfItsYear = !replaced.contains(key);
+      if (firstOfItsYear)
+        db.executeChecked(QStringLiteral("DELETE FROM Awards WHERE Award = ? AND Year = ?"), {name, *year});
       for (const XmlMovie& m : movies) insertAward(name, *year, m.category, m.title, m.won, m.nominee, m.movieYear);
       t.commit();
+      if (firstOfItsYear) replaced.insert(std::move(key));
     } catch (const DbError& e) {
-      return ExchangeFail(QStringLiteral("ImportAwardXMLFile"), e.message(), error);
+      return e.message();
     }
     previous = name;
     first = false;
     progress().Pump();
     if (ProgressAborted) break;
   }
+  return QString();
+}
+
+}  // namespace
+
+bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
+  TraceLog(QStringLiteral("ImportAwardXMLFile(AwardData)"), TraceLevel::Enter);
+  if (!ExchangeDatabaseOpen(error)) return false;
+  Database& db = *CurrentDatabase;
+  progress().Pump();
+  // One commit for the file (a file of many elements would otherwise wait
+  // for the disk once per element); what was read before a failure stays.
+  QString failure;
+  try {
+    Transaction all(db);
+    failure = importAwardElements(awardData, db);
+    all.commit();
+  } catch (const DbError& e) {
+    failure = e.message();
+  }
+  if (!failure.isEmpty()) return ExchangeFail(QStringLiteral("ImportAwardXMLFile"), failure, error);
   return true;
 }
 

@@ -12,7 +12,8 @@ class XmlNode;
 // Writes one award (every year) or, for an empty award, all awards to file; an
 // empty file asks for one with the save dialog (Cancel: false, nothing said).
 // The form follows the extension: "xml" and "7z" XML, anything else text; all
-// awards are written as XML only.
+// awards are written as XML only. Award names are written as stored (the
+// other values trimmed), so that a file read back replaces that award alone.
 bool ExportAward(const QString& award, const QString& file, QString* error = nullptr);
 // ExportAward for every award name with its own save dialog; true when every
 // offered award was written or skipped by the user.
@@ -29,10 +30,13 @@ bool ImportAwardFileByString(const QString& file, QString* error = nullptr);
 // stored before stay. One transaction. A file that cannot be read or holds no
 // data line says so (into *error when given, else shown; false).
 bool ImportAwardFile(const QString& file, QString* error = nullptr);
-// Reads the "Award" elements under the root "Awards": each replaces its award
-// and year in one transaction, reporting a step per award and a sub-step per
-// year to progress(); stops after the current award once ProgressAborted is
-// set. An element that lacks what it needs ends the import with the reason.
+// Reads the "Award" elements under the root "Awards" in one transaction: the
+// first element of an award and year (names compared as the database compares
+// them) replaces the stored rows of that award and year, later ones add
+// theirs, so every row of the file is kept. Reports a step per award and a
+// sub-step per year to progress(); stops after the current award once
+// ProgressAborted is set. An element that lacks what it needs or cannot be
+// stored ends the import with the reason; the elements before it stay.
 bool ImportAwardXMLFile(const XmlNode& awardData, QString* error = nullptr);
 
 // The nominee text with every name that is a known alias replaced by its

@@ -184,13 +184,100 @@ TEST_F(Awards, XmlImportReplacesAwardAndYearWithProgressSteps) {
              "<Award Name=\"Globe\" Year=\"2006\"/>\n"
              "</Awards>\n");
   ASSERT_TRUE(ImportAwardFileByString(file("in.xml")));
+  // The second element of Oscar 2005 adds to the first one's row; Oscar 2006 stays.
   EXPECT_EQ(rows("Award = 'Oscar'"),
-            (QStringList{"Oscar|2005|Best Film|Second|1|Y|2004",
+            (QStringList{"Oscar|2005|Best Film|First|1|X|Null", "Oscar|2005|Best Film|Second|1|Y|2004",
                          "Oscar|2005|Best Film|[no specific film title]|0|Z|Null", "Oscar|2006|Best Film|The Departed|1||Null",
                          "Oscar|2007||Third|0||Null"}));
   EXPECT_EQ(progressWindow.infos, (QStringList{"Oscar", "Globe"}));
   EXPECT_EQ(progressWindow.subInfos, (QStringList{"2005", "2005", "2007", "2006"}));
   EXPECT_EQ(progressWindow.captions.last(), "Importing Award Globe...");
+}
+
+// One award and year named by several elements or lines of a file (the same
+// name, the name in other case, the name with a trailing blank, which the
+// database holds as an award of its own): every row of the file is stored,
+// and the program's own files (all awards as XML, each award as text and as
+// XML) carry every row whole into a new collection and change nothing when
+// read back into their own.
+TEST_F(Awards, RepeatedAwardAndYearKeepsEveryRowThroughTheProgramsOwnFiles) {
+  const QByteArray xmlHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Awards>\n";
+  const QByteArray textHead =
+      "Original Title|English Title|Sort Title|Year|Country|Award|Category|Winner?|Nominee(s)|MovieYear\r\n";
+  struct Case {
+    const char* what;
+    QString name;
+    QByteArray content;
+    QStringList expected;  // every row, as rows() lists them
+  };
+  const Case cases[] = {
+      {"same case, XML", "same.xml",
+       xmlHead +
+           "<Award Name=\"Dup\" Year=\"2000\"><Category Name=\"A\"><Movie Name=\"One\" Won=\"True\">N1</Movie>"
+           "</Category></Award>\n"
+           "<Award Name=\"Dup\" Year=\"2000\"><Category Name=\"B\"><Movie Name=\"Two\" Year=\"1999\">N2</Movie>"
+           "<Movie Name=\"\">N3</Movie></Category></Award>\n</Awards>\n",
+       {"Dup|2000|A|One|1|N1|Null", "Dup|2000|B|Two|0|N2|1999", "Dup|2000|B|[no specific film title]|0|N3|Null"}},
+      {"other case, XML", "case.xml",
+       xmlHead +
+           "<Award Name=\"Dup\" Year=\"2000\"><Category Name=\"A\"><Movie Name=\"One\">N1</Movie></Category></Award>\n"
+           "<Award Name=\"dup\" Year=\"2000\"><Category Name=\"A\"><Movie Name=\"Two\">N2</Movie></Category></Award>\n"
+           "<Award Name=\"DUP\" Year=\"2001\"><Category Name=\"A\"><Movie Name=\"Four\">N4</Movie></Category></Award>\n"
+           "<Award Name=\"Dup\" Year=\"2000\"><Category Name=\"A\"><Movie Name=\"Three\">N3</Movie></Category></Award>\n"
+           "</Awards>\n",
+       {"DUP|2001|A|Four|0|N4|Null", "Dup|2000|A|One|0|N1|Null", "Dup|2000|A|Three|0|N3|Null",
+        "dup|2000|A|Two|0|N2|Null"}},
+      {"trailing blank, XML", "blank.xml",
+       xmlHead +
+           "<Award Name=\"Dup\" Year=\"2000\"><Category Name=\"A\"><Movie Name=\"One\">N1</Movie></Category></Award>\n"
+           "<Award Name=\"Dup \" Year=\"2000\"><Category Name=\"A\"><Movie Name=\"Two\">N2</Movie></Category></Award>\n"
+           "<Award Name=\"Dup\" Year=\"2000\"><Category Name=\"A\"><Movie Name=\"Three\">N3</Movie></Category></Award>\n"
+           "<Award Name=\"Dup \" Year=\"2000\"><Category Name=\"A\"><Movie Name=\"Four\">N4</Movie></Category></Award>\n"
+           "</Awards>\n",
+       {"Dup |2000|A|Four|0|N4|Null", "Dup |2000|A|Two|0|N2|Null", "Dup|2000|A|One|0|N1|Null",
+        "Dup|2000|A|Three|0|N3|Null"}},
+      {"same case, other case and trailing blank, text", "mixed.txt",
+       textHead +
+           "One|||2000||Dup|A|X|N1|1999\r\n"
+           "Two|||2000||dup|A||N2|\r\n"
+           "Three|||2000||Dup|B||N3|1998\r\n"
+           "Four|||2000||Dup |A||N4|\r\n",
+       {"Dup |2000|A|Four|0|N4|Null", "Dup|2000|A|One|1|N1|1999", "Dup|2000|B|Three|0|N3|1998",
+        "dup|2000|A|Two|0|N2|Null"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts.asked.clear();
+    CurrentDatabase = newCollection();
+    writeBytes(file(c.name), c.content);
+    QString error;
+    ASSERT_TRUE(ImportAwardFileByString(file(c.name), &error)) << error.toStdString();
+    EXPECT_EQ(rows(), c.expected);
+
+    // What the program writes: all awards in one XML file; each award (as the
+    // award lists offer them) in a text file and in an XML file of its own.
+    std::vector<QStringList> written{{file("all.xml")}, {}, {}};
+    int n = 0;
+    for (Recordset rs = db().openRecordset("SELECT DISTINCT Award FROM Awards ORDER BY Award"); !rs.eof(); rs.moveNext(), ++n) {
+      written[1] << file(QString("award%1.txt").arg(n));
+      written[2] << file(QString("award%1.xml").arg(n));
+      ASSERT_TRUE(ExportAward(rs.text("Award"), written[1].last(), &error)) << error.toStdString();
+      ASSERT_TRUE(ExportAward(rs.text("Award"), written[2].last(), &error)) << error.toStdString();
+    }
+    ASSERT_TRUE(ExportAward("", written[0][0], &error)) << error.toStdString();
+    std::unique_ptr<Database> source = std::move(CurrentDatabase);
+    for (const QStringList& files : written) {
+      SCOPED_TRACE(files.join(", ").toStdString());
+      CurrentDatabase = newCollection();
+      for (const QString& f : files) ASSERT_TRUE(ImportAwardFileByString(f, &error)) << error.toStdString();
+      EXPECT_EQ(rows(), c.expected) << "read into a new collection";
+      CurrentDatabase = std::move(source);
+      for (const QString& f : files) ASSERT_TRUE(ImportAwardFileByString(f, &error)) << error.toStdString();
+      EXPECT_EQ(rows(), c.expected) << "read back into its own collection";
+      source = std::move(CurrentDatabase);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+  }
 }
 
 TEST_F(Awards, ClosingProgressStopsAfterTheCurrentAward) {
@@ -202,6 +289,33 @@ TEST_F(Awards, ClosingProgressStopsAfterTheCurrentAward) {
   ASSERT_TRUE(ImportAwardFileByString(file("in.xml")));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Awards WHERE Award = 'A'"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM Awards WHERE Award = 'B'"), 0);
+}
+
+// The file is one transaction: an element that fails ends the import with
+// its reason, undoes its own delete and rows, and the elements before it stay.
+TEST_F(Awards, AFailingElementEndsTheImportAndKeepsTheElementsBefore) {
+  const QString longName(300, 'x');
+  const std::pair<QString, QString> faults[] = {
+      {"<Award Name=\"Globe\" Year=\"2005\"><Category Name=\"c\"><Movie/></Category></Award>",
+       "\"Movie\" element has no name in Globe 2005"},
+      {"<Award Name=\"Globe\" Year=\"2005\"><Category Name=\"" + longName +
+           "\"><Movie Name=\"m\"/></Category></Award>",
+       "CHECK constraint failed"},
+  };
+  for (const auto& [bad, reason] : faults) {
+    SCOPED_TRACE(reason.toStdString());
+    prompts.asked.clear();
+    writeBytes(file("in.xml"), ("<Awards><Award Name=\"Oscar\" Year=\"2006\"><Category Name=\"c\">"
+                                "<Movie Name=\"New\"/></Category></Award>" +
+                                bad + "</Awards>")
+                                   .toUtf8());
+    EXPECT_FALSE(ImportAwardFileByString(file("in.xml")));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(reason)) << messages()[0].toStdString();
+    EXPECT_EQ(rows("Year = 2006"), QStringList{"Oscar|2006|c|New|0||Null"});
+    EXPECT_EQ(rows("Award = 'Globe'"), QStringList{"Globe|2005|Best Score|Munich|0|John Williams|Null"});
+    EXPECT_EQ(db().transactionDepth(), 0);
+  }
 }
 
 TEST_F(Awards, BadFilesSayWhyAndDeleteNothing) {
