@@ -633,8 +633,8 @@ class SeriesImport {
     LockList locks;
     locks.load(db_, id);
     if (locks.isLocked(QStringLiteral("Entire"))) return 7;
-    return (locks.isLocked(QStringLiteral("Title")) ? 1 : 0) | (locks.isLocked(QStringLiteral("OriginalTitle")) ? 2 : 0) |
-           (locks.isLocked(QStringLiteral("Cast")) ? 4 : 0);
+    return (locks.isLocked(QStringLiteral("Title")) ? 1 : 0) |
+           (locks.isLocked(QStringLiteral("OriginalTitle")) ? 2 : 0) | (locks.isLocked(QStringLiteral("Cast")) ? 4 : 0);
   }
 
   // Every episode of the file that names no stored episode is matched by
@@ -704,8 +704,8 @@ class SeriesImport {
   // leaves aside) keeps its own table of the rows by their text, so that a
   // long season of unnumbered episodes is not compared pair by pair.
   void matchAlike(const std::vector<size_t>& group, const std::vector<const StoredRow*>& rows,
-                  const std::vector<Likeness>& stored, const std::vector<int>& locked, const std::vector<Likeness>& mine,
-                  std::vector<bool>& taken) {
+                  const std::vector<Likeness>& stored, const std::vector<int>& locked,
+                  const std::vector<Likeness>& mine, std::vector<bool>& taken) {
     QSet<int> lockSets;
     for (int l : locked)
       if (l) lockSets.insert(l);

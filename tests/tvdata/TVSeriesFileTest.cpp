@@ -1149,6 +1149,8 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     // The titles that the second file gives anew, each with its new one.
     std::vector<std::pair<const char*, const char*>> changedRows = {};
     bool oneCast = false;  // every episode of both files has the same cast
+    // The row the second file adds, which stays after the whole file.
+    const char* added = nullptr;
   } cases[] = {
       {"both", {"Five A", "Five B", "Six", "Sp A", "Sp B"}},
       {"only A", {"Five A", "Six", "Sp A"}},
@@ -1175,6 +1177,15 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        "LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'",
        {},
        true},
+      // Renamed, and nothing else tells which of the twins it is: it arrives
+      // as an episode of its own and both twins stay as they are.
+      {"only A renamed, one cast for all",
+       {"Five A"},
+       "Five A",
+       nullptr,
+       {},
+       true,
+       "Key_Twin15_3=1/5 [Five A new]  | - | Cast Twin,Crew Five A"},
   };
   struct Episode {
     const char* season;
@@ -1226,10 +1237,18 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     const QStringList firstRows = DumpAllRows(db());
     QString expected = first;
     for (const auto& [from, to] : c.changedRows) expected.replace(QString("[") + from + "]", QString("[") + to + "]");
+    auto withAdded = [&](const QString& rows) {
+      if (!c.added) return rows;
+      QStringList lines = rows.split('\n');
+      lines << c.added;
+      lines.sort();
+      return lines.join('\n');
+    };
+    expected = withAdded(expected);
 
     ASSERT_TRUE(importText(file(c.carried, c.renamed, c.oneCast))) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", first of the file";
-    if (c.changedRows.empty()) {
+    if (c.changedRows.empty() && !c.added) {
       EXPECT_EQ(DumpAllRows(db()), firstRows) << c.name;
     }
     const QStringList second = DumpAllRows(db());
@@ -1238,8 +1257,10 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     EXPECT_EQ(DumpAllRows(db()), second) << c.name << ", the file again";
 
     ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast))) << c.name;
-    EXPECT_EQ(episodes().toStdString(), first.toStdString()) << c.name << ", the whole file after it";
-    EXPECT_EQ(DumpAllRows(db()), firstRows) << c.name << ", the whole file after it";
+    EXPECT_EQ(episodes().toStdString(), withAdded(first).toStdString()) << c.name << ", the whole file after it";
+    if (!c.added) {
+      EXPECT_EQ(DumpAllRows(db()), firstRows) << c.name << ", the whole file after it";
+    }
   }
 }
 
