@@ -1169,7 +1169,9 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        nullptr,
        "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks (ProfileID, "
        "LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'"},
-      // The same when the twins have one cast: the title is all that tells them apart.
+      // The same with one cast for all, where only the titles tell the twins
+      // apart: B's is not the file's, and A's row is compared without the
+      // title its lock keeps.
       {"A's title locked, one cast for all",
        {"Five A"},
        nullptr,
