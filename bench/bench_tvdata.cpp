@@ -1,7 +1,8 @@
 // The TV data window on a large collection: the export list of 10,000
 // profiles (read, titled, sorted, shown with ticks), a pool list of 5,000
 // series parsed against a stored revision, and the import of one series of
-// many episodes (each episode finds its stored row by season and number).
+// many episodes (each episode finds its stored row by season and number, also
+// when the file leaves out half of them and retitles the rest).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -67,36 +68,45 @@ BENCHMARK(BM_ParseTVPoolList)->Unit(benchmark::kMillisecond);
 // One series element of episodes episodes in one season, each with a cast
 // member; sameNumber gives every episode the number "1" (each still arrives
 // as an episode of its own); carriesIds gives each the ID a collection writes
-// for it ("Key_B11", "Key_B11_2" ... when they share the number).
-XmlDocument seriesOf(int episodes, bool sameNumber, bool carriesIds) {
+// for it ("Key_B11", "Key_B11_2" ... when they share the number); halfRetitled
+// leaves out every second episode and gives the others a new title (each is
+// then known by its cast alone).
+XmlDocument seriesOf(int episodes, bool sameNumber, bool carriesIds, bool halfRetitled = false) {
   QString xml = QStringLiteral("<Series><SeriesID>B</SeriesID><OriginalTitle>Bench</OriginalTitle><Seasons><Season>"
                                "<SeasonName>1</SeasonName><Episodes>");
   for (int i = 1; i <= episodes; ++i) {
+    if (halfRetitled && i % 2 == 0) continue;
     const QString number = QString::number(sameNumber ? 1 : i);
     const QString suffix = sameNumber && i > 1 ? QStringLiteral("_%1").arg(i) : QString();
     const QString id =
         carriesIds ? QStringLiteral("<EpisodeID>Key_B1") + number + suffix + QStringLiteral("</EpisodeID>") : QString();
-    xml += QStringLiteral("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><Title>Episode %3</Title><Cast><CastMember>"
+    xml += QStringLiteral("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><Title>Episode %3%4</Title><Cast><CastMember>"
                           "<Name>Actor %3</Name><Role>Role</Role></CastMember></Cast></Episode>")
                .arg(id, number)
-               .arg(i);
+               .arg(i)
+               .arg(halfRetitled ? QStringLiteral(" retitled") : QString());
   }
   xml += QStringLiteral("</Episodes></Season></Seasons></Series>");
   return std::move(*XMLParse(xml));
 }
 
 // Arguments: episodes, whether all share one number, whether each carries its
-// ID. Each round imports the series into a new database and then once more
-// over it.
+// ID, and whether the second file leaves out half of them and retitles the
+// rest. Each round imports the series into a new database and then the second
+// file (the same one, unless told) over it.
 void BM_ImportTVSeries(benchmark::State& state) {
   const int episodes = static_cast<int>(state.range(0));
   const XmlDocument doc = seriesOf(episodes, state.range(1) != 0, state.range(2) != 0);
+  const bool halfRetitled = state.range(3) != 0;
+  const XmlDocument again =
+      halfRetitled ? seriesOf(episodes, state.range(1) != 0, state.range(2) != 0, true) : XmlDocument();
   qlonglong stored = 0;
   for (auto _ : state) {
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);
     QString reason;
-    if (!ImportTVSeries(*doc.root, false, &reason) || !ImportTVSeries(*doc.root, false, &reason)) {
+    if (!ImportTVSeries(*doc.root, false, &reason) ||
+        !ImportTVSeries(*(halfRetitled ? again : doc).root, false, &reason)) {
       state.SkipWithError(reason.toStdString().c_str());
       break;
     }
@@ -106,12 +116,14 @@ void BM_ImportTVSeries(benchmark::State& state) {
   state.counters["episodes"] = static_cast<double>(stored);
 }
 BENCHMARK(BM_ImportTVSeries)
-    ->Args({10000, 0, 0})
-    ->Args({100000, 0, 0})
-    ->Args({10000, 1, 0})
-    ->Args({100000, 1, 0})
-    ->Args({10000, 1, 1})
-    ->Args({100000, 1, 1})
+    ->Args({10000, 0, 0, 0})
+    ->Args({100000, 0, 0, 0})
+    ->Args({10000, 1, 0, 0})
+    ->Args({100000, 1, 0, 0})
+    ->Args({10000, 1, 1, 0})
+    ->Args({100000, 1, 1, 0})
+    ->Args({10000, 1, 0, 1})
+    ->Args({100000, 1, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 }  // namespace

@@ -534,12 +534,13 @@ class SeriesImport {
   }
 
   // The stored episode each episode of the file names by its ID: first the
-  // IDs the file carries; then, for an episode without one, its joined ID;
-  // then, for an episode whose carried ID names none of them, its joined ID.
-  // Each stored episode is named by one episode of the file, within each
-  // step the first in file order. Episodes without an ID that share a season
-  // and number share their joined ID as well: the one stored under it is
-  // kept for them, and matchByNumber tells which of them it is.
+  // IDs the file carries; then, for an episode whose carried ID names none of
+  // them, its joined ID. Each stored episode is named by one episode of the
+  // file, within each step the first in file order. Episodes without an ID of
+  // one season and number share their joined ID, also when the file holds
+  // one of them only (the stored one under it may be its twin): the one
+  // stored under it is kept for them, and matchByNumber tells which of them
+  // it is, if any.
   void reserveNamedEpisodes() {
     named_.assign(files_.size(), QString());
     auto reserve = [this](size_t i, const QString& id) -> const StoredRow* {
@@ -548,9 +549,6 @@ class SeriesImport {
       reserved_.insert(row.key());
       return &*row;
     };
-    QHash<NumberKey, int> withoutId;
-    for (const FileEpisode& f : files_)
-      if (f.carried.isEmpty()) ++withoutId[numberKey(f.season, f.number)];
     for (size_t i = 0; i < files_.size(); ++i)
       if (!files_[i].carried.isEmpty())
         if (const StoredRow* row = reserve(i, files_[i].carried)) named_[i] = row->id;
@@ -559,12 +557,9 @@ class SeriesImport {
       const FileEpisode& f = files_[i];
       if (!f.carried.isEmpty()) continue;
       const NumberKey key = numberKey(f.season, f.number);
-      if (withoutId.value(key) == 1) {
-        if (const StoredRow* row = reserve(i, joinedID(f))) named_[i] = row->id;
-      } else if (!sharedTried.contains(key)) {
-        sharedTried.insert(key);
-        if (const StoredRow* row = reserve(i, joinedID(f))) shared_.insert(key, row);
-      }
+      if (sharedTried.contains(key)) continue;
+      sharedTried.insert(key);
+      if (const StoredRow* row = reserve(i, joinedID(f))) shared_.insert(key, row);
     }
     for (size_t i = 0; i < files_.size(); ++i)
       if (named_[i].isEmpty() && !files_[i].carried.isEmpty())
@@ -632,11 +627,33 @@ class SeriesImport {
     return text;
   }
 
+  // The parts of a likeness (as in shapeOf) that the locks of a stored
+  // episode keep from any file: there the stored value may be the user's own.
+  int lockedParts(const QString& id) {
+    LockList locks;
+    locks.load(db_, id);
+    if (locks.isLocked(QStringLiteral("Entire"))) return 7;
+    return (locks.isLocked(QStringLiteral("Title")) ? 1 : 0) |
+           (locks.isLocked(QStringLiteral("OriginalTitle")) ? 2 : 0) | (locks.isLocked(QStringLiteral("Cast")) ? 4 : 0);
+  }
+
   // Every episode of the file that names no stored episode is matched by
   // season and number among the stored ones that no episode of the file
-  // names: the episodes of one season and number, in file order, take the
-  // stored rows in the order they were stored, a row whose titles and cast
-  // are the episode's before any other. No row is taken twice.
+  // names (rows in the order they were stored; no row is taken twice):
+  // 1. a row whose titles and cast are the episode's, as far as the file
+  //    gives them; first for every episode of the group the rows alike in
+  //    each part, then those alike in each part their locks leave to the
+  //    file;
+  // 2. for those left, the row that alone among the rows left has the
+  //    episode's title, original title or cast, the rows alike in the most
+  //    parts first;
+  // 3. the rows still left, in order, to the episodes still left, when there
+  //    are no more of them than of those episodes (a stored episode whose
+  //    titles the user or the file changed). With more, the file leaves out
+  //    some and nothing tells which: those episodes arrive as new ones, and
+  //    every stored one stays as it is.
+  // The lone episode of one number and its lone stored row take each other
+  // at once, whatever their titles.
   void matchByNumber() {
     matched_.assign(files_.size(), QString());
     QHash<NumberKey, std::vector<size_t>> groups;
@@ -659,35 +676,131 @@ class SeriesImport {
       std::sort(rows.begin(), rows.end(), [](const StoredRow* a, const StoredRow* b) { return a->order < b->order; });
       std::vector<bool> taken(rows.size(), false);
       if (group.size() > 1 || rows.size() > 1) {
-        // Rows by their likeness per shape, each list in stored order.
-        std::vector<Likeness> stored;
+        std::vector<Likeness> stored, mine;
+        std::vector<int> locked;
         stored.reserve(rows.size());
-        for (const StoredRow* row : rows) stored.push_back(storedLikeness(row->id));
-        QHash<int, QHash<QString, std::pair<std::vector<size_t>, size_t>>> byShape;
-        for (size_t i : group) {
-          const Likeness mine = fileLikeness(*files_[i].node);
-          const int shape = shapeOf(mine);
-          if (!byShape.contains(shape)) {
-            auto& lists = byShape[shape];
-            for (size_t r = 0; r < rows.size(); ++r) lists[likenessText(stored[r], shape)].first.push_back(r);
-          }
-          auto found = byShape[shape].find(likenessText(mine, shape));
-          if (found == byShape[shape].end()) continue;
-          auto& [list, next] = found.value();
-          while (next < list.size() && taken[list[next]]) ++next;
-          if (next == list.size()) continue;
-          taken[list[next]] = true;
-          matched_[i] = rows[list[next]]->id;
+        locked.reserve(rows.size());
+        for (const StoredRow* row : rows) {
+          stored.push_back(storedLikeness(row->id));
+          locked.push_back(lockedParts(row->id));
         }
+        mine.reserve(group.size());
+        for (size_t i : group) mine.push_back(fileLikeness(*files_[i].node));
+        matchAlike(group, rows, stored, locked, mine, taken);
+        matchByParts(group, rows, stored, mine, taken);
       }
-      size_t next = 0;
-      for (size_t i : group) {
-        if (!matched_[i].isEmpty()) continue;
-        while (next < rows.size() && taken[next]) ++next;
-        if (next == rows.size()) break;
-        taken[next] = true;
-        matched_[i] = rows[next]->id;
+      std::vector<size_t> open, free;
+      for (size_t i : group)
+        if (matched_[i].isEmpty()) open.push_back(i);
+      for (size_t r = 0; r < rows.size(); ++r)
+        if (!taken[r]) free.push_back(r);
+      if (free.size() > open.size()) continue;
+      for (size_t k = 0; k < free.size(); ++k) matched_[open[k]] = rows[free[k]]->id;
+    }
+  }
+
+  // Step 1 of matchByNumber: rows and episodes of one season and number.
+  // Each way of comparing (the parts an episode gives, less those a lock
+  // leaves aside) keeps its own table of the rows by their text, so that a
+  // long season of unnumbered episodes is not compared pair by pair.
+  void matchAlike(const std::vector<size_t>& group, const std::vector<const StoredRow*>& rows,
+                  const std::vector<Likeness>& stored, const std::vector<int>& locked,
+                  const std::vector<Likeness>& mine, std::vector<bool>& taken) {
+    QSet<int> lockSets;
+    for (int l : locked)
+      if (l) lockSets.insert(l);
+    // Per shape and parts left aside: the rows by their text, each list in
+    // stored order with the first that may still be free.
+    QHash<int, QHash<QString, std::pair<std::vector<size_t>, size_t>>> tables;
+    auto find = [&](const Likeness& l, int shape, int aside) -> std::optional<size_t> {
+      const int compared = shape & ~aside;
+      if (!compared) return std::nullopt;
+      const int tableKey = shape | aside << 3;
+      if (!tables.contains(tableKey)) {
+        auto& table = tables[tableKey];
+        for (size_t r = 0; r < rows.size(); ++r)
+          if ((locked[r] & aside) == aside) table[likenessText(stored[r], compared)].first.push_back(r);
       }
+      auto found = tables[tableKey].find(likenessText(l, compared));
+      if (found == tables[tableKey].end()) return std::nullopt;
+      auto& [list, next] = found.value();
+      while (next < list.size() && taken[list[next]]) ++next;
+      if (next == list.size()) return std::nullopt;
+      return list[next];
+    };
+    for (const bool withLocks : {false, true}) {
+      for (size_t g = 0; g < group.size(); ++g) {
+        if (!matched_[group[g]].isEmpty()) continue;
+        const int shape = shapeOf(mine[g]);
+        std::optional<size_t> best;
+        if (!withLocks) {
+          best = find(mine[g], shape, 0);
+        } else {
+          // Each set of parts that some row's locks leave aside, and each
+          // part of it: a row locked "Entire" may still be alike in its cast.
+          QSet<int> asides;
+          for (int l : lockSets)
+            for (int aside = l & shape; aside; aside = (aside - 1) & l & shape) asides.insert(aside);
+          for (int aside : asides) {
+            const std::optional<size_t> r = find(mine[g], shape, aside);
+            if (r && (!best || *r < *best)) best = r;
+          }
+        }
+        if (!best) continue;
+        taken[*best] = true;
+        matched_[group[g]] = rows[*best]->id;
+      }
+    }
+  }
+
+  // Step 2 of matchByNumber. A text that several of the rows left share
+  // tells none of them apart and counts for none.
+  void matchByParts(const std::vector<size_t>& group, const std::vector<const StoredRow*>& rows,
+                    const std::vector<Likeness>& stored, const std::vector<Likeness>& mine, std::vector<bool>& taken) {
+    std::vector<size_t> open;
+    for (size_t g = 0; g < group.size(); ++g)
+      if (matched_[group[g]].isEmpty()) open.push_back(g);
+    if (open.empty()) return;
+    auto part = [](const Likeness& l, int p) -> const std::optional<QString>& {
+      return p == 1 ? l.title : p == 2 ? l.original : l.cast;
+    };
+    QHash<QString, std::ptrdiff_t> owners[3];  // per part: text -> the row alone with it, -1 when shared
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (taken[r]) continue;
+      for (int k = 0; k < 3; ++k) {
+        const std::optional<QString>& t = part(stored[r], 1 << k);
+        if (!t || t->isEmpty()) continue;
+        auto it = owners[k].find(*t);
+        if (it == owners[k].end()) owners[k].insert(*t, std::ptrdiff_t(r));
+        else *it = -1;
+      }
+    }
+    struct Pair {
+      int alike;
+      size_t g, r;
+    };
+    std::vector<Pair> pairs;
+    for (size_t g : open) {
+      std::vector<Pair> mineOnly;
+      for (int k = 0; k < 3; ++k) {
+        const std::optional<QString>& t = part(mine[g], 1 << k);
+        if (!t || t->isEmpty()) continue;
+        const std::ptrdiff_t r = owners[k].value(*t, -1);
+        if (r < 0) continue;
+        auto same = std::find_if(mineOnly.begin(), mineOnly.end(), [&](const Pair& p) { return p.r == size_t(r); });
+        if (same == mineOnly.end()) mineOnly.push_back({1, g, size_t(r)});
+        else ++same->alike;
+      }
+      pairs.insert(pairs.end(), mineOnly.begin(), mineOnly.end());
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+      if (a.alike != b.alike) return a.alike > b.alike;
+      return a.g != b.g ? a.g < b.g : a.r < b.r;
+    });
+    for (const Pair& p : pairs) {
+      if (taken[p.r] || !matched_[group[p.g]].isEmpty()) continue;
+      taken[p.r] = true;
+      matched_[group[p.g]] = rows[p.r]->id;
     }
   }
 

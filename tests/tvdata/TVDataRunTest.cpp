@@ -315,6 +315,93 @@ TEST_F(TVDataRunTest, OnlineUpdateFindsARenumberedEpisodeByItsId) {
   }
 }
 
+// A pool series in the single-series form, without episode IDs: season 0
+// holds the unnumbered specials "Xmas special" and "Summer special", season 1
+// "Five A" and "Five B", both number 5. The user gives each episode a note,
+// the Xmas and A episodes a disc and the Summer and B episodes another. Later
+// revisions leave out one of each pair, the other, or both, with the whole
+// series again after each, and each revision is fetched twice: every episode
+// keeps its row, note, discs and credits throughout.
+TEST_F(TVDataRunTest, APoolRevisionThatLeavesOutAnEpisodeKeepsEveryRow) {
+  LocalLanguage = "en-US";
+  struct Episode {
+    const char* season;
+    const char* number;
+    const char* title;
+  };
+  const Episode all[] = {
+      {"0", "", "Xmas special"}, {"0", "", "Summer special"}, {"1", "5", "Five A"}, {"1", "5", "Five B"}};
+  auto seriesFile = [&](const std::vector<const char*>& carried) {
+    QByteArray seasons;
+    for (const char* season : {"0", "1"}) {
+      QByteArray episodes;
+      for (const Episode& e : all)
+        if (QByteArray(e.season) == season && std::find_if(carried.begin(), carried.end(), [&](const char* t) {
+                                                 return QByteArray(t) == e.title;
+                                               }) != carried.end())
+          episodes += QByteArray("<Episode><EpisodeNumber>") + e.number + "</EpisodeNumber><OriginalTitle>" + e.title +
+                      "</OriginalTitle><ActorInformation><Actors><Actor FirstName=\"Cast\" LastName=\"" +
+                      QByteArray(e.title).replace(' ', '_') + "\" Role=\"R\"/></Actors></ActorInformation></Episode>";
+      seasons += QByteArray("<Season><SeasonName>") + season + "</SeasonName><Episodes>" + episodes +
+                 "</Episodes></Season>";
+    }
+    return "<Series><SeriesID>Twin</SeriesID><OriginalTitle>Twin</OriginalTitle><Seasons>" + seasons +
+           "</Seasons></Series>";
+  };
+  auto episodes = [&] {
+    return value("SELECT group_concat(row, '\n') FROM (SELECT e.EpisodeID || '=' || e.Season || '/' || e.EpisodeNo "
+                 "|| ' [' || e.EpisodeTitle || '] ' || COALESCE(e.Notes, '-') || ' | ' || COALESCE((SELECT "
+                 "group_concat(ProfileID) FROM Profile2Episodes d WHERE d.EpisodeID = e.EpisodeID), '-') || ' | ' || "
+                 "COALESCE((SELECT group_concat(Name) FROM TVCastCrew t WHERE t.EpisodeID = e.EpisodeID), '-') AS row "
+                 "FROM Episodes e ORDER BY e.EpisodeID)");
+  };
+  aimPool("URLTVUpdate", "/tv");
+  int revision = 0;
+  // Publishes the next revision of the series and fetches it twice, as the
+  // user does: once as the new revision, once more with every row ticked.
+  auto update = [&](const std::vector<const char*>& carried, const std::string& what) {
+    ++revision;
+    server.set("/tv/_List.txt", QByteArray("Revision: ") + QByteArray::number(revision) + "\r\ntwin|Twin|" +
+                                    QByteArray::number(revision) + "\r\n");
+    server.set("/tv/twin.xml", seriesFile(carried));
+    for (int pass = 1; pass <= 2; ++pass) {
+      frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
+      ASSERT_TRUE(w) << what;
+      if (pass == 2) QTest::mouseClick(w->cbCheckAll(), Qt::LeftButton);
+      ASSERT_TRUE(run(w)) << what;
+      ASSERT_EQ(ReadDbInfo("LastTVUpdate"), QString::number(revision)) << what;
+    }
+  };
+  const std::vector<const char*> everything = {"Xmas special", "Summer special", "Five A", "Five B"};
+  update(everything, "the first revision");
+  sql("UPDATE Episodes SET Notes = 'Note of ' || EpisodeTitle");
+  sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT CASE WHEN EpisodeTitle IN ('Xmas special', "
+      "'Five A') THEN 'Disc 1' ELSE 'Disc 2' END, EpisodeID FROM Episodes");
+  const std::string rows = episodes();
+  EXPECT_EQ(rows,
+            "Key_Twin0=0/ [Xmas special] Note of Xmas special | Disc 1 | Cast Xmas_special\n"
+            "Key_Twin0_2=0/ [Summer special] Note of Summer special | Disc 2 | Cast Summer_special\n"
+            "Key_Twin15=1/5 [Five A] Note of Five A | Disc 1 | Cast Five_A\n"
+            "Key_Twin15_2=1/5 [Five B] Note of Five B | Disc 2 | Cast Five_B");
+  const struct {
+    const char* name;
+    std::vector<const char*> carried;
+  } revisions[] = {
+      {"only Summer and B", {"Summer special", "Five B"}},
+      {"only Xmas and A", {"Xmas special", "Five A"}},
+      {"Summer and A", {"Summer special", "Five A"}},
+      {"neither", {}},
+  };
+  for (const auto& r : revisions) {
+    update(r.carried, r.name);
+    EXPECT_EQ(episodes(), rows) << r.name;
+    EXPECT_EQ(count("TVCastCrew"), 4) << r.name;
+    update(everything, std::string("the whole series after ") + r.name);
+    EXPECT_EQ(episodes(), rows) << r.name << ", the whole series after it";
+    EXPECT_EQ(count("TVCastCrew"), 4) << r.name;
+  }
+}
+
 TEST_F(TVDataRunTest, SeriesFileImportStoresItsTimeStamp) {
   WriteDbInfo("LastTVUpdate", "7");
   writeBytes(user.file("series.xml"), collectionOf(series("B", "Beta") + series("Z", "Zeta") + series("G", "Gamma")));

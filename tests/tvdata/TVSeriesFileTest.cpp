@@ -1132,6 +1132,140 @@ TEST_F(TVSeriesFileTest, TwoEpisodesOfOneNumberWithoutIdsKeepTheirRows) {
   }
 }
 
+// A file without IDs of series Twin: season 1 holds "Five A" and "Five B",
+// both number 5, and "Six"; season 0 the unnumbered specials "Sp A" and
+// "Sp B". After the whole file the user gives each episode a note, the A
+// episodes a disc and the B episodes another. A file that carries only some
+// of them (with the user's changes below) is imported twice and then the
+// whole file again: an episode of the file lands on its own row whether or
+// not its twin is in the file, one the file leaves out keeps its row as it
+// is, and no import after the first of a file changes a row.
+TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> carried;  // the episodes of the second file, by their titles
+    const char* renamed = nullptr;     // the second file calls this episode "… new"
+    const char* userSql = nullptr;     // the user's change after the first import
+    // The titles that the second file gives anew, each with its new one.
+    std::vector<std::pair<const char*, const char*>> changedRows = {};
+    bool oneCast = false;  // every episode of both files has the same cast
+    // The row the second file adds, which stays after the whole file.
+    const char* added = nullptr;
+  } cases[] = {
+      {"both", {"Five A", "Five B", "Six", "Sp A", "Sp B"}},
+      {"only A", {"Five A", "Six", "Sp A"}},
+      {"only B", {"Five B", "Six", "Sp B"}},
+      {"neither", {"Six"}},
+      {"crossed", {"Sp A", "Five B"}},
+      {"B first", {"Sp B", "Five B", "Sp A"}},
+      {"both, B first", {"Sp B", "Five B", "Six", "Sp A", "Five A"}},
+      // A renamed episode is known by its cast, whether its twin comes or not.
+      {"only A renamed", {"Five A", "Sp B"}, "Five A", nullptr, {{"Five A", "Five A new"}}},
+      {"A renamed beside B", {"Five B", "Five A"}, "Five A", nullptr, {{"Five A", "Five A new"}}},
+      {"a lone episode renamed", {"Six", "Sp A"}, "Six", nullptr, {{"Six", "Six new"}}},
+      // The user's own title under a lock stays, and the row is still A's.
+      {"A's title locked",
+       {"Five A", "Sp A"},
+       nullptr,
+       "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks (ProfileID, "
+       "LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'"},
+      // The same with one cast for all, where only the titles tell the twins
+      // apart: B's is not the file's, and A's row is compared without the
+      // title its lock keeps.
+      {"A's title locked, one cast for all",
+       {"Five A"},
+       nullptr,
+       "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks (ProfileID, "
+       "LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'",
+       {},
+       true},
+      // Renamed, and nothing else tells which of the twins it is: it arrives
+      // as an episode of its own and both twins stay as they are.
+      {"only A renamed, one cast for all",
+       {"Five A"},
+       "Five A",
+       nullptr,
+       {},
+       true,
+       "Key_Twin15_3=1/5 [Five A new]  | - | Cast Twin,Crew Five A"},
+  };
+  struct Episode {
+    const char* season;
+    const char* number;
+    const char* title;
+  };
+  const Episode all[] = {
+      {"1", "5", "Five A"}, {"1", "5", "Five B"}, {"1", "6", "Six"}, {"0", "", "Sp A"}, {"0", "", "Sp B"}};
+  auto file = [&](const std::vector<const char*>& carried, const char* renamed, bool oneCast) {
+    QString seasons;
+    for (const char* season : {"1", "0"}) {
+      QString episodes;
+      for (const char* t : carried) {
+        const Episode& e =
+            *std::find_if(std::begin(all), std::end(all), [&](const Episode& x) { return QString(x.title) == t; });
+        if (QString(e.season) != season) continue;
+        const QString title = renamed && QString(renamed) == e.title ? QString(e.title) + " new" : QString(e.title);
+        episodes += QString("<Episode><EpisodeNumber>%1</EpisodeNumber><Title>%2</Title><Cast><CastMember><Name>"
+                            "Cast %3</Name><Role>R</Role></CastMember></Cast><Crew><CrewMember><Name>Crew %4</Name>"
+                            "<Role>Director</Role></CrewMember></Crew></Episode>")
+                        .arg(e.number, title, oneCast ? QString("Twin") : QString(e.title), e.title);
+      }
+      seasons += QString("<Season><SeasonName>%1</SeasonName><Episodes>%2</Episodes></Season>").arg(season, episodes);
+    }
+    return "<Series><LanguageID>en-US</LanguageID><SeriesID>Key_Twin</SeriesID><OriginalTitle>Twin</OriginalTitle>"
+           "<Seasons>" +
+           seasons + "</Seasons></Series>";
+  };
+  // Each episode row with its note, discs and credits, in the order of the IDs.
+  auto episodes = [&] {
+    return value("SELECT group_concat(row, '\n') FROM (SELECT e.EpisodeID || '=' || e.Season || '/' || e.EpisodeNo "
+                 "|| ' [' || e.EpisodeTitle || '] ' || COALESCE(e.Notes, '-') || ' | ' || COALESCE((SELECT "
+                 "group_concat(ProfileID) FROM Profile2Episodes d WHERE d.EpisodeID = e.EpisodeID), '-') || ' | ' || "
+                 "COALESCE((SELECT group_concat(Name) FROM TVCastCrew t WHERE t.EpisodeID = e.EpisodeID), '-') AS row "
+                 "FROM Episodes e ORDER BY e.EpisodeID)");
+  };
+  const std::vector<const char*> everything = {"Five A", "Five B", "Six", "Sp A", "Sp B"};
+  for (const Case& c : cases) {
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast))) << c.name;
+    sql("UPDATE Episodes SET Notes = 'Note of ' || EpisodeTitle");
+    sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT CASE WHEN EpisodeTitle LIKE '% B' THEN 'Disc B' "
+        "ELSE 'Disc A' END, EpisodeID FROM Episodes WHERE EpisodeTitle LIKE '% _'");
+    if (c.userSql)
+      for (const QString& s : QString(c.userSql).split("; ")) sql(s);
+    const QString first = episodes();
+    ASSERT_EQ(first.count('\n'), 4) << c.name << "\n" << first.toStdString();
+    const QStringList firstRows = DumpAllRows(db());
+    QString expected = first;
+    for (const auto& [from, to] : c.changedRows) expected.replace(QString("[") + from + "]", QString("[") + to + "]");
+    auto withAdded = [&](const QString& rows) {
+      if (!c.added) return rows;
+      QStringList lines = rows.split('\n');
+      lines << c.added;
+      lines.sort();
+      return lines.join('\n');
+    };
+    expected = withAdded(expected);
+
+    ASSERT_TRUE(importText(file(c.carried, c.renamed, c.oneCast))) << c.name;
+    EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", first of the file";
+    if (c.changedRows.empty() && !c.added) {
+      EXPECT_EQ(DumpAllRows(db()), firstRows) << c.name;
+    }
+    const QStringList second = DumpAllRows(db());
+    ASSERT_TRUE(importText(file(c.carried, c.renamed, c.oneCast))) << c.name;
+    EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", the file again";
+    EXPECT_EQ(DumpAllRows(db()), second) << c.name << ", the file again";
+
+    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast))) << c.name;
+    EXPECT_EQ(episodes().toStdString(), withAdded(first).toStdString()) << c.name << ", the whole file after it";
+    if (!c.added) {
+      EXPECT_EQ(DumpAllRows(db()), firstRows) << c.name << ", the whole file after it";
+    }
+  }
+}
+
 // A series past ten seasons, with episodes past 100 and IDs that carry "_2"
 // (made where the joined ID was taken) goes through a file into a new
 // database and comes out as the same file.
