@@ -73,7 +73,7 @@ inline const char* const kValuePlaceRun = R"JS(
       try { e[n].call(e, new Event(n.slice(2))); } catch (x) {}
     }
   }
-  setTimeout(function () { window.placesRun = 1; }, 500);
+  setTimeout(function () { window.placesRun = 1; }, 300);
   return links.length;
 })()
 )JS";

@@ -156,6 +156,8 @@ TEST(SkinValuePlacesWeb, ValuesStayValuesInHandlersAddressesStylesAndScriptsInTh
     setPlacePayloads("Key_1", payloads, first);
     ASSERT_TRUE(p.show(skin));
     failures << judgePlaces(p.page(), placeValues(payloads, first), false, QString("pane %1").arg(first));
+    // With TRV_SHOT_PLACES set, the window with the first page, once clicked, is saved there.
+    if (first == 0 && qEnvironmentVariableIsSet("TRV_SHOT_PLACES")) p.w.grab().save(qEnvironmentVariable("TRV_SHOT_PLACES"));
   }
   EXPECT_TRUE(failures.isEmpty()) << failures.mid(0, 40).join("\n").toStdString();
   EXPECT_TRUE(p.requests.outside().isEmpty()) << p.requests.outside().join("\n").toStdString();
