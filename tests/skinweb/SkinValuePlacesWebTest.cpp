@@ -87,6 +87,13 @@ QStringList judgePlaces(QWebEnginePage* page, const QStringList& values, bool he
   const qsizetype links = runPlaceScript(page, kValuePlaceRun).toInt();
   if (links != 6 * values.size() + headers) failures << where + QString(": %1 links").arg(links);
   waitFor([&] { return runPlaceScript(page, "window.placesRun === 1").toBool(); });
+  // The script addresses run one after the other: a busy machine may take longer.
+  waitFor(
+      [&] {
+        return runPlaceScript(page, "Object.keys(window).filter(function (k) { return /^v[123]_/.test(k); }).length")
+                   .toInt() >= 3 * values.size();
+      },
+      3000);
   const QJsonObject o = QJsonDocument::fromJson(runPlaceScript(page, kValuePlaceJudge).toString().toUtf8()).object();
   if (!o.value("ran").toArray().isEmpty())
     failures << where + ": ran " + QJsonDocument(o.value("ran").toArray()).toJson(QJsonDocument::Compact);
