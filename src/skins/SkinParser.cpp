@@ -16,6 +16,7 @@
 #include "platform/Prompts.h"
 #include "skins/SkinDispatch.h"
 #include "skins/SkinPeople.h"
+#include "skins/SkinValuePlaces.h"
 
 namespace {
 
@@ -126,8 +127,14 @@ QString ParseSkin(const QString& skinText, Recordset& record, bool isEpisode, co
   const SkinPersonScope people;
   const QString page = backId.isEmpty() ? skinText : backFrame(skinText, backId);
   // One pass from left to right: each distinct tag text is computed once, at
-  // its first place, and values are never searched for tags themselves.
-  QHash<QString, QString> values;
+  // its first place, and values are never searched for tags themselves. Each
+  // value is written for the place where the skin's own markup puts it.
+  struct Value {
+    QString text;
+    bool script = false;  // a script block of the program's (the header variables)
+  };
+  QHash<QString, Value> values;
+  SkinPlaceReader places;
   QString out;
   out.reserve(page.size() * 2);
   qsizetype last = 0;
@@ -138,10 +145,15 @@ QString ParseSkin(const QString& skinText, Recordset& record, bool isEpisode, co
     auto found = values.constFind(tag);
     if (found == values.constEnd()) {
       const QString name = GetTagAttribute(tag, QStringLiteral("NAME"), QString()).toUpper();
-      found = values.insert(tag, GetSkinTagValue(name, tag, record, isEpisode, exportMode, options));
+      found = values.insert(tag, {GetSkinTagValue(name, tag, record, isEpisode, exportMode, options),
+                                  name == QLatin1String("HEADER_VARS") || name == QLatin1String("TRV_HEADER_VARS")});
     }
-    out += QStringView(page).mid(last, m.capturedStart(0) - last);
-    out += *found;
+    const QStringView skinText = QStringView(page).mid(last, m.capturedStart(0) - last);
+    out += skinText;
+    places.read(skinText);
+    const SkinValuePlace place = places.place();
+    out += SkinValueForPlace(found->text, place, found->script);
+    places.written(place, found->text, found->script);
     last = m.capturedEnd(0);
   }
   out += QStringView(page).mid(last);

@@ -72,7 +72,8 @@ struct SkinContext {
   QString id;  // the record's EpisodeID or ProfileID
 };
 
-// The page text with every tag replaced. With a BackID the page is wrapped
+// The page text with every tag replaced, each value written for the place
+// where the skin's own markup puts it (SkinPlaceReader). With a BackID the page is wrapped
 // into a frameset whose first row holds a Back button to that profile.
 // Failures of tags that do not recover (SkinTagError, DbError) reach the caller.
 QString ParseSkin(const QString& skinText, Recordset& record, bool isEpisode, const QString& backId,
@@ -108,10 +109,10 @@ QString GetSkinTagValue(const QString& tagName, const QString& tagText, Recordse
 
 // ---- helpers of the tag routines ----
 
-// A value from the database or a translation made safe wherever a skin puts
-// it: in element text, between double or single quotes of an attribute, and
-// in a script's string between either quote ("&", "<", ">", both quotes and
-// the backslash as references, so nothing ends the value or escapes its end).
+// A value from the database or a translation as HTML text ("&", "<", ">",
+// both quotes and the backslash as references). ParseSkin then writes each
+// tag's value for the place where the skin puts it (SkinValueForPlace: a
+// handler, a script address, a style, a script, an attribute, text).
 QString HtmlText(const QString& text);
 // A column of the record as text: "" for null, dates as GeneralDateText,
 // numbers in their usual form. Raises DbError for a column the record lacks.
