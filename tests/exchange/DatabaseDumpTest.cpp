@@ -446,6 +446,21 @@ TEST_F(Dump, AStoppedExportLeavesTheChosenFileAsItWasAndSaysSo) {
             QString("ExportTables: stopped in table %1 of 32").arg(DumpTableOrder().indexOf(m.table) + 1)))
             << user.readTrace().toStdString();
       }
+  // A packed dump stopped: the archive keeps its bytes, nothing is packed.
+  if (!SevenZipProgram().isEmpty()) {
+    const QString archive = folder.filePath("Backup.7z");
+    ASSERT_TRUE(writeBytes(folder.filePath("Old.xml"), "<TRVDatabase/>"));
+    ASSERT_TRUE(Archive7z(folder.filePath("Old.xml"), archive));
+    QFile::remove(folder.filePath("Old.xml"));
+    const QByteArray packedBefore = readBytes(archive);
+    for (const bool bySwitch : {false, true}) {
+      StoppingProgress p("CastCrew", 150, bySwitch);
+      ExportTablesToChosenFile(archive);
+      EXPECT_TRUE(p.stopped);
+      EXPECT_EQ(readBytes(archive), packedBefore);
+    }
+    QFile::remove(archive);
+  }
   // Not stopped, the export replaces the file with the whole dump.
   prompts.asked.clear();
   ExportTablesToChosenFile(folder.filePath("Backup.xml"));
