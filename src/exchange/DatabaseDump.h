@@ -14,7 +14,9 @@ class Database;
 const QStringList& DumpTableOrder();
 // The tables of the schema (dump names, in dump order) that are not among
 // tablesRead, the names of a dump's "Table" elements (matched without regard
-// to case).
+// to case). A restore refuses a dump that lacks one; every writer so far
+// writes each of its tables, so a table the schema gains later must not be
+// asked of the dumps written before it.
 QStringList DumpMissingTables(const QStringList& tablesRead);
 
 struct DumpWriteResult {
