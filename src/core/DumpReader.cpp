@@ -14,6 +14,12 @@ QString DumpReader::errorMessage() const {
 DumpReader::Result DumpReader::read(XmlInput& input, DumpHandler& handler) {
   errorText_.clear();
   errorLine_ = 0;
+  tables_.clear();
+  rows_ = 0;
+  format_ = 0;
+  endMark_.reset();
+  cutOff_ = false;
+  cutInTable_.clear();
   const QXmlStreamReader& xml = input.parser();
   bool rootSeen = false;
   bool inField = false;
@@ -39,6 +45,7 @@ DumpReader::Result DumpReader::read(XmlInput& input, DumpHandler& handler) {
             return Result::NotADump;
           }
           rootSeen = true;
+          format_ = xml.attributes().value(QLatin1String("Format")).toInt();
           if (!handler.databaseStarted()) return Result::Stopped;
         } else if (name == u"Field") {
           const QXmlStreamAttributes attrs = xml.attributes();
@@ -58,9 +65,18 @@ DumpReader::Result DumpReader::read(XmlInput& input, DumpHandler& handler) {
           if (!attrs.hasAttribute(QLatin1String("Name")))
             return fail(QStringLiteral("A \"Table\" element lacks its \"Name\" attribute."));
           table = attrs.value(QLatin1String("Name")).toString();
+          tables_ << table;
           if (!handler.tableStarted(table)) return Result::Stopped;
         } else if (name == u"TableRow") {
           fields.clear();
+        } else if (name == kDumpEndElement) {
+          const QXmlStreamAttributes attrs = xml.attributes();
+          auto count = [&](QLatin1String attribute) {
+            bool ok = false;
+            const qint64 n = attrs.value(attribute).toLongLong(&ok);
+            return ok && n >= 0 ? n : qint64(-1);
+          };
+          endMark_ = EndMark{count(QLatin1String("Tables")), count(QLatin1String("Rows"))};
         }
         break;
       }
@@ -74,6 +90,7 @@ DumpReader::Result DumpReader::read(XmlInput& input, DumpHandler& handler) {
           field = DumpField();
           inField = false;
         } else if (name == u"TableRow") {
+          if (rootSeen) ++rows_;
           if (!fields.empty() && !handler.row(table, fields)) return Result::Stopped;
           fields.clear();
         } else if (name == u"Table") {
@@ -90,6 +107,10 @@ DumpReader::Result DumpReader::read(XmlInput& input, DumpHandler& handler) {
   if (input.hasError()) {
     errorText_ = input.errorString();
     errorLine_ = input.errorLine();
+    if (rootSeen && input.endedEarly()) {
+      cutOff_ = true;
+      cutInTable_ = table;
+    }
     return Result::Malformed;
   }
   if (!rootSeen) return fail(QStringLiteral("The file holds no XML element."));

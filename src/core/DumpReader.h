@@ -8,6 +8,7 @@
 // the handler at all, so the caller can delete nothing before it knows the
 // file is a dump.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <vector>
@@ -32,6 +33,15 @@ class DumpHandler {
   virtual bool tableEnded(const QString& /*name*/) { return true; }
 };
 
+// A dump this program writes says it is whole: its root carries the
+// attribute "Format" with kDumpFormat, and after its last "Table" stands the
+// end mark, an empty element kDumpEndElement whose attributes "Tables" and
+// "Rows" count the "Table" and "TableRow" elements before it. The writer adds
+// the mark only after every table was written whole. Older dumps (no
+// "Format") carry no mark; readers that do not know it pass over it.
+inline constexpr int kDumpFormat = 2;
+inline constexpr char16_t kDumpEndElement[] = u"DumpEnd";
+
 class DumpReader {
  public:
   enum class Result {
@@ -52,9 +62,33 @@ class DumpReader {
   // The parser's message, CR LF, "Line: " and the line number.
   QString errorMessage() const;
 
+  // What the read saw of the dump as a whole, so that a restore can tell a
+  // whole dump from one cut off: the names of the "Table" elements in their
+  // order, the "TableRow" elements, the root's "Format" (0 when it has none)
+  // and the end mark (nullopt when there is none; a count the mark does not
+  // give as a number is -1).
+  struct EndMark {
+    qint64 tables = -1;
+    qint64 rows = -1;
+  };
+  const QStringList& tablesRead() const { return tables_; }
+  qint64 rowsRead() const { return rows_; }
+  int format() const { return format_; }
+  const std::optional<EndMark>& endMark() const { return endMark_; }
+  // For Malformed: the text ended before the root did (a file cut off), and
+  // the table whose element was open then ("" between tables).
+  bool cutOff() const { return cutOff_; }
+  QString cutInTable() const { return cutInTable_; }
+
  private:
   QString errorText_;
   qint64 errorLine_ = 0;
+  QStringList tables_;
+  qint64 rows_ = 0;
+  int format_ = 0;
+  std::optional<EndMark> endMark_;
+  bool cutOff_ = false;
+  QString cutInTable_;
 };
 
 // The value a dump text takes in a column of the given DAO type, or nullopt

@@ -531,7 +531,9 @@ void XmlInput::failFromInput() {
     errorSource_ = source_.errorSource();
   } else if (xml_.hasError()) {
     failFromParser();
+    endedEarly_ = xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError;
   } else {
     failAt(QStringLiteral("Premature end of document."), xml_.lineNumber(), xml_.characterOffset());
+    endedEarly_ = true;
   }
 }

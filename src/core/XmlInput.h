@@ -128,6 +128,9 @@ class XmlInput {
   qint64 errorLine() const { return errorLine_; }
   // That line's text (at most 300 characters).
   QString errorSource() const { return errorSource_; }
+  // The text ended before the document did (a file cut off): the failure is
+  // the parser's premature end, not a refusal or a fault of the bytes.
+  bool endedEarly() const { return failed_ && endedEarly_; }
   // What the pre-scan refused (Refusal::None for any other failure).
   XmlPreScan::Refusal refusal() const { return failed_ ? preScan_.refusal() : XmlPreScan::Refusal::None; }
 
@@ -162,6 +165,7 @@ class XmlInput {
   bool rootSeen_ = false;
   bool dtdSeen_ = false;
   bool failed_ = false;
+  bool endedEarly_ = false;
   QString error_;
   qint64 errorLine_ = 0;
   QString errorSource_;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -129,12 +130,28 @@ void pump() { progress().Pump(); }
 }  // namespace
 
 const QStringList& DumpTableOrder() {
-  static const QStringList order = {
-      "Users", "Currencies", "Retailers", "AdditionalInfo", "Alias", "AudioFormats", "Awards", "BoxSet",
-      "CastCrew", "DBInfo", "Discs", "Episodes", "Events", "Features", "Genres", "LoanInfo",
-      "Locks", "MetaInfo", "Profile2Episodes", "Profiles", "PurchaseInfo", "Regions", "Reviews", "SQLQueries",
-      "SRPInfo", "Studios", "Subtitles", "Tags", "Translation", "TVCastCrew", "TVSeries", "VideoFormat"};
+  static const QStringList order = [] {
+    QStringList r = {
+        "Users", "Currencies", "Retailers", "AdditionalInfo", "Alias", "AudioFormats", "Awards", "BoxSet",
+        "CastCrew", "DBInfo", "Discs", "Episodes", "Events", "Features", "Genres", "LoanInfo",
+        "Locks", "MetaInfo", "Profile2Episodes", "Profiles", "PurchaseInfo", "Regions", "Reviews", "SQLQueries",
+        "SRPInfo", "Studios", "Subtitles", "Tags", "Translation", "TVCastCrew", "TVSeries", "VideoFormat"};
+    // A table the schema gains is written after these, so that a dump holds
+    // every table a restore asks for.
+    for (const QString& t : SchemaTables())
+      if (!r.contains(t, Qt::CaseInsensitive)) r << t;
+    return r;
+  }();
   return order;
+}
+
+QStringList DumpMissingTables(const QStringList& tablesRead) {
+  QSet<QString> read;
+  for (const QString& t : tablesRead) read.insert(t.toLower());
+  QStringList missing;
+  for (const QString& t : DumpTableOrder())
+    if (!read.contains(t.toLower()) && IsKnownTable(t)) missing << t;
+  return missing;
 }
 
 // ------------------------------------------------------------------- writer
@@ -154,11 +171,15 @@ DumpWriteResult WriteDatabaseDump(Database& db, const QString& file) {
   w.writeComment(QStringLiteral(" Exported: ") + loc.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                  loc.toString(now.time(), QLocale::LongFormat) + QLatin1Char(' '));
   w.writeStartElement(QStringLiteral("TRVDatabase"));
+  w.writeAttribute(QStringLiteral("Format"), QString::number(kDumpFormat));
 
   bool aborted = false;
   int cleaned = 0;
+  qlonglong rowsWritten = 0;
+  result.tablesTotal = static_cast<int>(DumpTableOrder().size());
   for (const QString& dumpName : DumpTableOrder()) {
     if (ProgressAborted) { aborted = true; break; }
+    ++result.tablesStarted;
     const QString table = SchemaTableName(dumpName);
     w.writeStartElement(QStringLiteral("Table"));
     w.writeAttribute(QStringLiteral("Name"), dumpName);
@@ -203,6 +224,7 @@ DumpWriteResult WriteDatabaseDump(Database& db, const QString& file) {
         w.writeEndElement();
       }
       w.writeEndElement();
+      ++rowsWritten;
       if (ProgressAborted) { aborted = true; break; }
       ++n;
       if (n % step == 0) {
@@ -214,6 +236,17 @@ DumpWriteResult WriteDatabaseDump(Database& db, const QString& file) {
     w.writeEndElement();
     if (aborted) break;
   }
+  // A stopped dump is no dump: the file at the name keeps what it held (or
+  // stays absent), so that no cut-off dump can be restored as a whole one.
+  if (aborted) {
+    out.cancelWriting();
+    result.stopped = true;
+    return result;
+  }
+  // The end mark: only a dump written to its end carries it.
+  w.writeEmptyElement(QString::fromUtf16(kDumpEndElement));
+  w.writeAttribute(QStringLiteral("Tables"), QString::number(result.tablesStarted));
+  w.writeAttribute(QStringLiteral("Rows"), QString::number(rowsWritten));
   w.writeEndElement();
   w.writeEndDocument();
   if (cleaned > 0)
@@ -224,15 +257,15 @@ DumpWriteResult WriteDatabaseDump(Database& db, const QString& file) {
     return result;
   }
   result.written = true;
-  result.complete = !aborted;
+  result.complete = true;
   return result;
 }
 
-bool ExportTables(const QString& file) {
+DumpWriteResult ExportTables(const QString& file) {
   const LongJob job(QStringLiteral("ExportTables"));
   if (!CurrentDatabase) {
     prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
-    return false;
+    return {};
   }
   ResetProgressAborted();
   mainWindow().EnableExport(true);
@@ -243,12 +276,14 @@ bool ExportTables(const QString& file) {
   } catch (const DbError& e) {
     r.error = e.message();
   }
-  if (!r.written) {
+  // Asked while the job still runs: the stop request ends with the last job.
+  if (r.stopped) r.stoppedToClose = LongJobsStopRequested();
+  if (!r.written && !r.stopped) {
     TraceLog(QStringLiteral("ExportTables: ") + r.error, 1);
     prompts().message(tr_(QStringLiteral("The database export could not be written:")) + QLatin1Char(' ') + r.error,
                       MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"));
   }
-  return r.complete;
+  return r;
 }
 
 // ------------------------------------------------------------------ restore
@@ -409,6 +444,8 @@ class RestoreHandler : public DumpHandler {
     for (const auto& ix : plainIndexes_) db_.executeChecked(ix.second);
     tx_->commit();
   }
+  // Undoes the emptying and every insert (the set-aside indexes come back with it).
+  void rollback() { tx_.reset(); }
   bool started() const { return tx_.has_value(); }
   int inserted() const { return inserted_; }
   int refused() const { return refused_; }
@@ -474,6 +511,58 @@ class RestoreHandler : public DumpHandler {
   int skipped_ = 0;
 };
 
+// What keeps a dump read to its end, or cut off, from being whole.
+struct DumpGaps {
+  bool cutOff = false;
+  QString cutInTable;      // the table the text ended in ("" between tables)
+  QString lastTable;       // the table read last
+  QStringList missing;     // tables of the schema without a "Table" element
+  bool markMissing = false;     // a dump of this program's format without its end mark
+  bool markDisagrees = false;   // the end mark counts other tables or rows than the dump holds
+  bool whole() const { return !cutOff && missing.isEmpty() && !markMissing && !markDisagrees; }
+};
+
+// A dump is whole when its root is closed and it holds a "Table" element for
+// every table of the schema (every writer, this one and those before it,
+// writes every table, an empty one as an element without rows); a dump of
+// this program's format must besides end with its end mark, which counts
+// what it holds.
+DumpGaps dumpGaps(const DumpReader& reader) {
+  DumpGaps g;
+  g.cutOff = reader.cutOff();
+  g.cutInTable = reader.cutInTable();
+  if (!reader.tablesRead().isEmpty()) g.lastTable = reader.tablesRead().last();
+  g.missing = DumpMissingTables(reader.tablesRead());
+  if (g.cutOff) return g;
+  const auto& mark = reader.endMark();
+  g.markMissing = reader.format() >= kDumpFormat && !mark;
+  g.markDisagrees = mark && (mark->tables != reader.tablesRead().size() || mark->rows != reader.rowsRead());
+  return g;
+}
+
+QString dumpGapsText(const DumpGaps& g, const DumpReader& reader) {
+  QStringList lines;
+  const auto quoted = [](const QString& name) { return QStringLiteral(" \"") + name + QStringLiteral("\"."); };
+  if (g.cutOff && !g.cutInTable.isEmpty())
+    lines << tr_(QStringLiteral("The dump is cut off inside the table")) + quoted(g.cutInTable);
+  else if (g.cutOff && !g.lastTable.isEmpty())
+    lines << tr_(QStringLiteral("The dump is cut off after the table")) + quoted(g.lastTable);
+  else if (g.cutOff)
+    lines << tr_(QStringLiteral("The dump is cut off before its first table."));
+  else
+    lines << tr_(QStringLiteral("The dump is incomplete."));
+  if (!g.missing.isEmpty())
+    lines << tr_(QStringLiteral("It lacks these tables:")) + QLatin1Char(' ') + g.missing.join(QStringLiteral(", "));
+  if (g.markMissing) lines << tr_(QStringLiteral("It lacks the end mark that a whole dump ends with."));
+  if (g.markDisagrees)
+    lines << tr_(QStringLiteral("Its end mark counts %1 tables and %2 rows, but it holds %3 tables and %4 rows."))
+                 .arg(reader.endMark()->tables)
+                 .arg(reader.endMark()->rows)
+                 .arg(reader.tablesRead().size())
+                 .arg(reader.rowsRead());
+  return lines.join(QStringLiteral("\r\n"));
+}
+
 }  // namespace
 
 RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
@@ -519,6 +608,13 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
         result.message = tr_(QStringLiteral("The file is no database dump."));
         return result;
       }
+      // A dump that is not whole restores nothing: the old data stay.
+      if (const DumpGaps gaps = dumpGaps(reader); !gaps.whole()) {
+        handler.rollback();
+        result.status = RestoreResult::Incomplete;
+        result.message = dumpGapsText(gaps, reader);
+        return result;
+      }
       handler.commit();
       result.status = RestoreResult::Restored;
       result.rowsInserted = handler.inserted();
@@ -533,6 +629,7 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
     TraceLog(QStringLiteral("ImportTables: ") + e.message(), 1);
     return result;
   }
+  handler.rollback();
   switch (r) {
     case DumpReader::Result::NotADump:
       result.status = RestoreResult::NotADump;
@@ -540,10 +637,15 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
                        QStringLiteral(" \"") + reader.errorText() + QStringLiteral("\", not \"TRVDatabase\".");
       break;
     case DumpReader::Result::Malformed:
-      result.status = RestoreResult::Malformed;
-      result.message = reader.errorMessage();
       TraceLog(QStringLiteral("ImportTables: ") + reader.errorText() +
                    QStringLiteral(" (line %1)").arg(reader.errorLine()), 1);
+      if (reader.cutOff()) {
+        result.status = RestoreResult::Incomplete;
+        result.message = dumpGapsText(dumpGaps(reader), reader);
+        break;
+      }
+      result.status = RestoreResult::Malformed;
+      result.message = reader.errorMessage();
       break;
     default:
       result.status = RestoreResult::Cancelled;
@@ -655,9 +757,11 @@ void ExportTablesToChosenFile(const QString& file) {
     }
     xmlPath = tempFolder->path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral(".xml");
   }
-  const bool complete = ExportTables(xmlPath);
+  const bool existed = QFileInfo::exists(file);
+  const DumpWriteResult r = ExportTables(xmlPath);
   bool packedOk = true;
-  if (packed && QFileInfo::exists(xmlPath)) {
+  // Only a whole dump is packed: a stopped one was never written.
+  if (packed && r.complete) {
     progress().SetCaption(tr_(QStringLiteral("Compressing XML File...")));
     progress().AddInfo(tr_(QStringLiteral("Compressing XML File...")));
     progress().Pump();
@@ -665,8 +769,32 @@ void ExportTablesToChosenFile(const QString& file) {
     DeleteFile(xmlPath);
   }
   mainWindow().EnableExport(false);
-  if (complete && packedOk) {
+  if (r.complete && packedOk) {
     progress().UnloadForm();
+  } else if (r.stopped) {
+    const QString stopped = tr_(QStringLiteral("The database export was stopped; no dump was written."));
+    const QString kept = (existed ? tr_(QStringLiteral("The file keeps what it held before:"))
+                                  : tr_(QStringLiteral("No file was made:"))) +
+                         QLatin1Char(' ') + file;
+    TraceLog(QStringLiteral("ExportTables: stopped in table %1 of %2%3; %4 was left as it was")
+                 .arg(r.tablesStarted)
+                 .arg(r.tablesTotal)
+                 .arg(r.stoppedToClose ? QStringLiteral(" (the program ends or another database opens)") : QString(),
+                      file),
+             1);
+    if (r.stoppedToClose) {
+      // The program ends or another collection opens as soon as the export
+      // has ended: no message may hold that up. The progress window keeps
+      // the word (the end of the program closes it).
+      progress().SetCaption(tr_(QStringLiteral("The database export was stopped")));
+      progress().SetLabel(tr_(QStringLiteral("Stopped: no dump was written.")));
+      progress().AddInfo(stopped + QLatin1Char(' ') + kept);
+      progress().ItemFailed();
+    } else {
+      progress().Close();
+      prompts().message(stopped + QStringLiteral("\r\n") + kept, MsgButtons::OK, MsgIcon::Exclamation,
+                        QStringLiteral("Trovalan"), std::nullopt, owner);
+    }
   } else {
     progress().Close();
     if (!packedOk)

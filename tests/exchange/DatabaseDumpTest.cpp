@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include "core/DumpReader.h"
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/LongJob.h"
 #include "core/NullMainWindow.h"
 #include "core/Progress.h"
 #include "core/XmlInput.h"
@@ -21,8 +23,20 @@
 
 namespace {
 
+// Every table of the dump that tables does not hold, as an empty element:
+// every writer writes each table, an empty one without rows.
+QString emptyTablesBesides(const QString& tables) {
+  QString rest;
+  for (const QString& t : DumpTableOrder())
+    if (!tables.contains("<Table Name=\"" + t + "\"")) rest += "\n  <Table Name=\"" + t + "\"/>";
+  return rest;
+}
+
+// A whole dump (as the programs before the end mark wrote it) of the given
+// tables' elements, every other table empty.
 QString dumpText(const QString& tables) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TRVDatabase>\n" + tables + "\n</TRVDatabase>\n";
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TRVDatabase>\n" + tables + emptyTablesBesides(tables) +
+         "\n</TRVDatabase>\n";
 }
 
 // Cancels (sets ProgressAborted) at the n-th time window events are let through.
@@ -98,6 +112,13 @@ TEST_F(Dump, WrittenFormat) {
       "<Field Name=\"Comment\" Type=\"10\">a&#13;b</Field>",  // a lone CR survives the parser
   };
   for (const char* p : present) EXPECT_TRUE(xml.contains(QString::fromUtf8(p))) << p;
+  // A whole dump says so: the root names its format, and the end mark after
+  // the last table counts the tables and rows before it.
+  EXPECT_TRUE(xml.contains("<TRVDatabase Format=\"2\">\n")) << xml.left(300).toStdString();
+  qlonglong rows = 0;
+  for (const QString& t : SchemaTables()) rows += count(*source, t);
+  EXPECT_TRUE(xml.endsWith(QString("  </Table>\n  <DumpEnd Tables=\"32\" Rows=\"%1\"/>\n</TRVDatabase>\n").arg(rows)))
+      << xml.right(200).toStdString();
   EXPECT_FALSE(xml.contains("\r"));
   EXPECT_FALSE(xml.contains("<Field Name=\"IsActive\" Type=\"1\">False"));  // False is left out
 }
@@ -318,24 +339,222 @@ TEST(DumpValues, ConversionByColumnType) {
   DecimalSeparator = oldSep;
 }
 
-TEST_F(Dump, CancelledExportIsWellFormedAndMarkedIncomplete) {
-  fillEveryTable(*source);
-  {
-    CancellingProgress p(7);  // closed during the third table
-    const DumpWriteResult w = WriteDatabaseDump(*source, file("part.xml"));
-    EXPECT_TRUE(w.written);
-    EXPECT_FALSE(w.complete);
+namespace {
+
+// Stops the export as the user does, at the n-th time window events are let
+// through once the named table has begun: by the progress window's Stop
+// (ProgressAborted), or by File > "Switch Database..." (or "Exit"), which
+// stops every running job and waits for its end.
+struct StoppingProgress : ProgressReporter {
+  QString table;
+  int at;
+  bool bySwitch;
+  bool armed = false, stopped = false, closed = false, unloaded = false, failed = false;
+  int pumps = 0;
+  QStringList infos;
+  StoppingProgress(const QString& t, int n, bool sw) : table(t), at(n), bySwitch(sw) { setProgress(this); }
+  ~StoppingProgress() override { setProgress(nullptr); ProgressAborted = false; }
+  void SetCaption(const QString& c) override { armed = armed || c == "Exporting Table " + table + "..."; }
+  void Pump() override {
+    if (!armed || stopped || ++pumps < at) return;
+    stopped = true;
+    if (bySwitch) StopLongJobs();
+    else ProgressAborted = true;
   }
-  XmlInput in;
-  ASSERT_TRUE(in.openFile(file("part.xml")));
-  struct Count : DumpHandler {
-    QStringList tables;
-    bool tableStarted(const QString& n) override { tables << n; return true; }
-    bool row(const QString&, const std::vector<DumpField>&) override { return true; }
-  } h;
-  DumpReader reader;
-  EXPECT_EQ(reader.read(in, h), DumpReader::Result::Completed);
-  EXPECT_EQ(h.tables, QStringList({"Users", "Currencies", "Retailers"}));
+  void AddInfo(const QString& t, const QString&) override { infos << t; }
+  void ItemFailed() override { failed = true; }
+  void Close() override { closed = true; }
+  void UnloadForm() override { unloaded = true; }
+};
+
+// The fixture's rows and enough credits that a stop can come in their midst.
+void fillWithCredits(Database& db) {
+  fillEveryTable(db);
+  for (int i = 0; i < 300; ++i)
+    db.executeChecked("INSERT INTO CastCrew (Name, Role, ProfileID, Position, IsCast) VALUES (?, 'Extra', 'Key_2', ?, 1)",
+                      {QString("Person %1").arg(i), i + 1});
+}
+
+QStringList filesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+// Stopped at any moment, by its own Stop or by what switches the collection
+// (or ends the program), the export leaves no cut-off dump under the chosen
+// name: a name that was free stays free, a file there keeps its bytes, and no
+// temporary file stays beside it. The user is told: by a message after the
+// Stop; in the trace log and the progress window when the program goes on to
+// switch or end, which no message may hold up.
+TEST_F(Dump, AStoppedExportLeavesTheChosenFileAsItWasAndSaysSo) {
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope(prompts);
+  NullMainWindow mw;
+  setMainWindow(&mw);
+  auto old = std::move(CurrentDatabase);
+  CurrentDatabase = newCollection();
+  fillWithCredits(*CurrentDatabase);
+
+  const struct {
+    const char* moment;
+    const char* table;
+    int pump;  // 1: before the table's first row is written
+  } moments[] = {{"in the first table", "Users", 1},
+                 {"inside the credits", "CastCrew", 150},
+                 {"in the last table", "VideoFormat", 1}};
+  const QDir folder(user.file("out"));
+  ASSERT_TRUE(QDir().mkpath(folder.path()));
+  for (const auto& m : moments)
+    for (const bool bySwitch : {false, true})
+      for (const bool fileThere : {false, true}) {
+        SCOPED_TRACE(std::string(m.moment) + (bySwitch ? ", by a switch" : ", by its Stop") +
+                     (fileThere ? ", a file there" : ", no file there"));
+        const QString target = folder.filePath("Backup.xml");
+        QFile::remove(target);
+        const QByteArray before = "<TRVDatabase><!-- the dump of last week --></TRVDatabase>\n";
+        if (fileThere) {
+          ASSERT_TRUE(writeBytes(target, before));
+        }
+        prompts.asked.clear();
+        {
+          StoppingProgress p(m.table, m.pump, bySwitch);
+          ExportTablesToChosenFile(target);
+          ASSERT_TRUE(p.stopped);
+          EXPECT_FALSE(LongJobRunning());
+          EXPECT_FALSE(p.unloaded) << "a stopped export is no \"Finished!\"";
+          if (bySwitch) {
+            // No message holds up the switch; the progress window keeps the word.
+            EXPECT_TRUE(prompts.asked.empty());
+            EXPECT_FALSE(p.closed);
+            EXPECT_TRUE(p.failed);
+            EXPECT_TRUE(p.infos.value(p.infos.size() - 1).startsWith("The database export was stopped; no dump was written."))
+                << p.infos.join(" | ").toStdString();
+          } else {
+            EXPECT_EQ(prompts.asked.size(), 1u);
+            if (!prompts.asked.empty()) {
+              EXPECT_EQ(prompts.asked[0].text,
+                        "The database export was stopped; no dump was written.\r\n" +
+                            QString(fileThere ? "The file keeps what it held before: " : "No file was made: ") + target);
+            }
+          }
+        }
+        if (fileThere) EXPECT_EQ(readBytes(target), before);
+        else EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(filesIn(folder.path()), fileThere ? QStringList{"Backup.xml"} : QStringList{});
+        EXPECT_TRUE(user.readTrace().contains(
+            QString("ExportTables: stopped in table %1 of 32").arg(DumpTableOrder().indexOf(m.table) + 1)))
+            << user.readTrace().toStdString();
+      }
+  // A packed dump stopped: the archive keeps its bytes, nothing is packed.
+  if (!SevenZipProgram().isEmpty()) {
+    const QString archive = folder.filePath("Backup.7z");
+    ASSERT_TRUE(writeBytes(folder.filePath("Old.xml"), "<TRVDatabase/>"));
+    ASSERT_TRUE(Archive7z(folder.filePath("Old.xml"), archive));
+    QFile::remove(folder.filePath("Old.xml"));
+    const QByteArray packedBefore = readBytes(archive);
+    for (const bool bySwitch : {false, true}) {
+      StoppingProgress p("CastCrew", 150, bySwitch);
+      ExportTablesToChosenFile(archive);
+      EXPECT_TRUE(p.stopped);
+      EXPECT_EQ(readBytes(archive), packedBefore);
+    }
+    QFile::remove(archive);
+  }
+  // Not stopped, the export replaces the file with the whole dump.
+  prompts.asked.clear();
+  ExportTablesToChosenFile(folder.filePath("Backup.xml"));
+  EXPECT_TRUE(prompts.asked.empty());
+  EXPECT_TRUE(readBytes(folder.filePath("Backup.xml")).contains("<DumpEnd Tables=\"32\""));
+  EXPECT_EQ(filesIn(folder.path()), QStringList{"Backup.xml"});
+
+  CurrentDatabase = std::move(old);
+  setMainWindow(nullptr);
+}
+
+namespace {
+
+// The dump's text up to the end of the n-th row of table (its start tag for 0).
+qsizetype afterRow(const QString& xml, const QString& table, int n) {
+  qsizetype at = xml.indexOf('>', xml.indexOf("<Table Name=\"" + table + "\"")) + 1;
+  for (int i = 0; i < n && at >= 0; ++i) {
+    at = xml.indexOf("</TableRow>", at);
+    if (at >= 0) at += qsizetype(strlen("</TableRow>"));
+  }
+  return at;
+}
+
+}  // namespace
+
+// A dump cut off where a stop could cut it (in the first table, inside the
+// credits, in the last table) is refused with what it lacks, and the
+// collection keeps every row: whether the file simply ends there, or was
+// closed there as a stopped export closed it before. A whole dump of an
+// older version (no format, no end mark) restores as before.
+TEST_F(Dump, ARestoreRefusesACutOffDumpWithWhatItLacksAndChangesNothing) {
+  fillWithCredits(*source);
+  ASSERT_TRUE(WriteDatabaseDump(*source, file("whole.xml")).complete);
+  const QString whole = QString::fromUtf8(readBytes(file("whole.xml")));
+  // As the programs before the end mark wrote it: no format, no mark.
+  QString older = QString(whole).replace("<TRVDatabase Format=\"2\">", "<TRVDatabase>");
+  if (const qsizetype mark = older.indexOf("  <DumpEnd "); mark >= 0)
+    older.remove(mark, older.indexOf("\n", mark) + 1 - mark);
+  const QString closing = "\n    </Table>\n</TRVDatabase>\n";
+  const QString afterUsers = "Currencies, Retailers, AdditionalInfo, Alias, AudioFormats, Awards, BoxSet, CastCrew, ";
+  const QString afterCredits = "DBInfo, Discs, Episodes, Events, Features, Genres, LoanInfo, Locks, MetaInfo, "
+                               "Profile2Episodes, Profiles, PurchaseInfo, Regions, Reviews, SQLQueries, SRPInfo, "
+                               "Studios, Subtitles, Tags, Translation, TVCastCrew, TVSeries, VideoFormat";
+  const QString oneCreditLess = QString(whole).remove(afterRow(whole, "CastCrew", 10),
+                                                      afterRow(whole, "CastCrew", 11) - afterRow(whole, "CastCrew", 10));
+  const qlonglong rows = whole.count("</TableRow>");
+  const struct {
+    const char* what;
+    QString text;
+    QString message;  // "" for a dump that restores
+  } cases[] = {
+      {"first table, the file ends there", whole.left(afterRow(whole, "Users", 1)),
+       "The dump is cut off inside the table \"Users\".\r\nIt lacks these tables: " + afterUsers + afterCredits},
+      {"inside the credits, the file ends there", whole.left(afterRow(whole, "CastCrew", 150)),
+       "The dump is cut off inside the table \"CastCrew\".\r\nIt lacks these tables: " + afterCredits},
+      {"last table, the file ends there", whole.left(afterRow(whole, "VideoFormat", 1)),
+       "The dump is cut off inside the table \"VideoFormat\"."},
+      {"between two tables, the file ends there", whole.left(whole.indexOf("<Table Name=\"DBInfo\"")),
+       "The dump is cut off after the table \"CastCrew\".\r\nIt lacks these tables: " + afterCredits},
+      {"first table, closed as a stopped export left it", older.left(afterRow(older, "Users", 1)) + closing,
+       "The dump is incomplete.\r\nIt lacks these tables: " + afterUsers + afterCredits},
+      {"inside the credits, closed as a stopped export left it", older.left(afterRow(older, "CastCrew", 150)) + closing,
+       "The dump is incomplete.\r\nIt lacks these tables: " + afterCredits},
+      {"last table of this version's dump, closed there", whole.left(afterRow(whole, "VideoFormat", 0)) + closing,
+       "The dump is incomplete.\r\nIt lacks the end mark that a whole dump ends with."},
+      {"a row taken out of this version's dump", oneCreditLess,
+       QString("The dump is incomplete.\r\nIts end mark counts 32 tables and %1 rows, but it holds 32 tables and %2 rows.")
+           .arg(rows).arg(rows - 1)},
+      {"a whole dump of an older version", older, ""},
+      {"a whole dump of this version", whole, ""},
+  };
+  auto reference = newCollection();
+  reference->executeChecked("INSERT INTO Users (UserID) VALUES ('Before')");
+  reference->executeChecked("INSERT INTO Profiles (ProfileID, Title) VALUES ('Old', 'Kept')");
+  reference->executeChecked("INSERT INTO CastCrew (Name, ProfileID, Position) VALUES ('Kept Person', 'Old', 1)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto target = newCollection();
+    target->executeChecked("INSERT INTO Users (UserID) VALUES ('Before')");
+    target->executeChecked("INSERT INTO Profiles (ProfileID, Title) VALUES ('Old', 'Kept')");
+    target->executeChecked("INSERT INTO CastCrew (Name, ProfileID, Position) VALUES ('Kept Person', 'Old', 1)");
+    ASSERT_TRUE(writeBytes(file("cut.xml"), c.text.toUtf8()));
+    const RestoreResult r = RestoreDatabaseDump(*target, file("cut.xml"));
+    EXPECT_EQ(target->transactionDepth(), 0);
+    EXPECT_EQ(indexes(*target), indexes(*reference));
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(r.status, RestoreResult::Restored) << r.message.toStdString();
+      EXPECT_EQ(compareDatabases(*source, *target), QString());
+    } else {
+      EXPECT_EQ(r.status, RestoreResult::Incomplete);
+      EXPECT_EQ(r.message, c.message);
+      EXPECT_EQ(compareDatabases(*reference, *target), QString());
+    }
+  }
 }
 
 TEST_F(Dump, ImportTablesDrivesTheWindowsAndReports) {
@@ -356,7 +575,11 @@ TEST_F(Dump, ImportTablesDrivesTheWindowsAndReports) {
   writeBytes(file("broken.xml"), "<?xml version=\"1.0\"?>\n<TRVDatabase>\n<Table Name=\"Users\">\n<oops>\n");
   ImportTables(file("broken.xml"));
   ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_TRUE(prompts.asked[0].text.contains("\r\nLine: "));
+  EXPECT_TRUE(prompts.asked[0].text.startsWith("The dump is cut off inside the table \"Users\".\r\n"
+                                               "It lacks these tables: Currencies, Retailers, AdditionalInfo, "))
+      << prompts.asked[0].text.toStdString();
+  EXPECT_TRUE(prompts.asked[0].text.endsWith(", VideoFormat\r\nThe existing data were kept."))
+      << prompts.asked[0].text.toStdString();
   EXPECT_EQ(mw.calls, QStringList({"SetEnabled(0)", "SetEnabled(1)", "ReloadColTypeTabs", "GetMovieNames"}));
   EXPECT_EQ(count(*CurrentDatabase, "Users"), 1);
 
@@ -470,8 +693,8 @@ TEST_F(Dump, ADocumentTypeThatDeclaresAnythingIsRefusedAndTheOldDataStay) {
   auto target = newCollection();
   const QString typedRows =
       QString(plainRows).replace("<Field Name=\"PhoneNumber\">", "<Field Name=\"PhoneNumber\" Type=\"10\">");
-  const QString bare =
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE TRVDatabase>\n<TRVDatabase>\n" + typedRows + "\n</TRVDatabase>\n";
+  const QString bare = "<?xml version=\"1.0\"?>\n<!DOCTYPE TRVDatabase>\n<TRVDatabase>\n" + typedRows +
+                       emptyTablesBesides(typedRows) + "\n</TRVDatabase>\n";
   writeBytes(file("bare.xml"), bare.toUtf8());
   EXPECT_EQ(RestoreDatabaseDump(*target, file("bare.xml")).status, RestoreResult::Restored);
   EXPECT_EQ(target->scalar("SELECT group_concat(UserID || ':' || PhoneNumber) FROM Users").toString(), "New:555");
