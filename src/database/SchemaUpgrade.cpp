@@ -84,7 +84,7 @@ QString jetColumn(const QString& name, const QString& jetType, bool notNull, con
   return s;
 }
 
-// The engine's type word of a schema-90 column.
+// The engine's type word of a column of the current schema.
 QString jetTypeOf(const ColumnTypeInfo& info) {
   switch (info.daoType) {
     case DaoType::dbText: return QStringLiteral("varchar(%1)").arg(info.size > 0 ? info.size : 255);
@@ -335,6 +335,7 @@ class Ladder {
   }
   void rolePass(const QString& table);
   void ratingMove();
+  void tagsByPath();
   void createOlderIndexes();
   void finishSchemaForm();
 
@@ -400,7 +401,8 @@ void Ladder::rebuild(const QString& table, bool dropKey, const QStringList& newK
 
   const QString temp = QStringLiteral("trv_rebuild");
   exec(QStringLiteral("CREATE TABLE %1 (%2) STRICT").arg(q(temp), defs.join(QStringLiteral(", "))));
-  exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(q(temp), names.join(QStringLiteral(", ")), q(table)));
+  exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+           .arg(q(temp), names.join(QStringLiteral(", ")), q(table)));
   dropTable(table);
   exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(q(temp), q(table)));
   for (const IndexDef& ix : indexes)
@@ -558,6 +560,28 @@ void Ladder::createOlderIndexes() {
   exec(QStringLiteral("CREATE UNIQUE INDEX idx_Awards_AwardID ON Awards (AwardID)"));
 }
 
+// From 91 a title's tags are keyed by their whole path, no longer by their
+// last name. The old key held every row apart by its name; here each row gets
+// the path it is known by (a row without one is a top-level tag: its path is
+// its name), and the final form's rebuild copies every row in stored order. A
+// row whose path an earlier row of the title holds under another name (a file
+// that gave one path two names) is the same tag: it is the one row that goes,
+// traced with what it held.
+void Ladder::tagsByPath() {
+  execJet(QStringLiteral("UPDATE Tags SET FullyQualifiedName = TagName "
+                         "WHERE FullyQualifiedName IS NULL OR FullyQualifiedName = ''"));
+  const auto twice = rows(db_, QStringLiteral("SELECT t.rowid, t.ProfileID, t.TagName, t.FullyQualifiedName FROM Tags t "
+                                              "WHERE EXISTS (SELECT 1 FROM Tags e WHERE e.ProfileID = t.ProfileID AND "
+                                              "e.FullyQualifiedName = t.FullyQualifiedName AND e.rowid < t.rowid) "
+                                              "ORDER BY t.rowid"));
+  for (const Row& r : twice) {
+    TraceLog(QStringLiteral("UpgradeSchema: tag %1 (%2) of %3 is the tag %2 stored before it; kept once")
+                 .arg(r[2].toString(), r[3].toString(), r[1].toString()),
+             TraceLevel::Error);
+    exec(QStringLiteral("DELETE FROM Tags WHERE rowid = %1").arg(r[0].toLongLong()));
+  }
+}
+
 // Where SQLite places columns differently from the engine (an added column
 // goes last) or declares them differently, each table is rebuilt once into
 // the exact form of a new database, and every index of that form is made.
@@ -583,7 +607,9 @@ void Ladder::finishSchemaForm() {
     }
     const QString temp = QStringLiteral("trv_rebuild");
     exec(QStringLiteral("CREATE TABLE %1 %2").arg(q(temp), body(want)));
-    exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(q(temp), copy.join(QStringLiteral(", ")), q(table)));
+    // In the rows' stored order: the lists of a title keep it.
+    exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+             .arg(q(temp), copy.join(QStringLiteral(", ")), q(table)));
     dropTable(table);
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(q(temp), q(table)));
   }
@@ -781,6 +807,7 @@ void Ladder::run() {
     addColumn("Profiles", "CustomTitle", "varchar");
     addColumn("Profiles", "CustomSortTitle", "varchar");
   }
+  if (v_ < 91) tagsByPath();
   // Below 70 the engine compressed text columns; SQLite has no such property.
   finishSchemaForm();
 }
@@ -790,7 +817,7 @@ template <typename F>
 void onLadder(Database& db, F f) {
   auto target = Database::openMemory();
   CreateSchema(*target);
-  Ladder ladder(db, *target, 90);
+  Ladder ladder(db, *target, 91);
   f(ladder);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The schema upgrade: a collection database whose stored schema version is
-// below 90 is brought to 90 along one fixed ladder of steps, each run when the
-// stored version is below its threshold. The whole ladder, "Schema" = "90"
+// below 91 is brought to 91 along one fixed ladder of steps, each run when the
+// stored version is below its threshold. The whole ladder, "Schema" = "91"
 // included, runs in one transaction with foreign keys switched off: the file
-// ends in the schema-90 form of CreateSchema or stays exactly as it was.
+// ends in the schema-91 form of CreateSchema or stays exactly as it was.
 //
 // Table, column and index names in the statements come from the ladder only;
 // the file decides only which of them exist.
@@ -12,7 +12,7 @@
 
 class Database;
 
-// The upgrade of CurrentDatabase from the stored version (33 to 89). Below 69
+// The upgrade of CurrentDatabase from the stored version (33 to 90). Below 69
 // the user is asked first; No gives false with nothing changed (and, while the
 // program starts up, asks the start to end: UpgradeDeclinedAtStart()). True
 // when the ladder ran through. Raises DbError when a step fails; the database

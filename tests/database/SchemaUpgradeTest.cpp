@@ -53,7 +53,7 @@ TEST(SchemaUpgrade, EveryStartVersionEndsInTheNewFormWithTheRowsItKeeps) {
   ASSERT_GT(want.size(), 100);
   // A version on each side of the thresholds where the forms change most (each file is
   // built and upgraded, about a fifth of a second apiece).
-  for (int version : {89, 85, 83, 80, 77, 76, 75, 73, 72, 71, 69, 68, 64, 60, 55, 50, 47, 46, 40}) {
+  for (int version : {90, 89, 85, 83, 80, 77, 76, 75, 73, 72, 71, 69, 68, 64, 60, 55, 50, 47, 46, 40}) {
     SCOPED_TRACE(version);
     env.prompts.asked.clear();
     if (version < 69) env.prompts.button(MsgResult::Yes);  // the question's default is No
@@ -64,7 +64,7 @@ TEST(SchemaUpgrade, EveryStartVersionEndsInTheNewFormWithTheRowsItKeeps) {
     const QStringList rowsAfter =
         DumpAllRows(*CurrentDatabase).filter(QRegularExpression("^(?!DbInfo: \\[(CrewMapping|CollationVersion)\\])"));
     EXPECT_EQ(lines(rowsAfter), lines(DumpAllRows(*fx.expected)));
-    EXPECT_EQ(ReadDbInfo("Schema"), "90");
+    EXPECT_EQ(ReadDbInfo("Schema"), "91");
     EXPECT_EQ(CurrentDatabase->scalar("PRAGMA integrity_check").toString(), "ok");
     EXPECT_EQ(CurrentDatabase->scalar("PRAGMA foreign_keys").toInt(), 1);
     // Below 69 the user is asked first (answered Yes here); from 69 up nothing is asked.
@@ -111,6 +111,38 @@ TEST(SchemaUpgrade, StepsKeepAndConvertTheData) {
   ASSERT_TRUE(OpenDatabase(MakeOldSchemaDatabase(env.db("v55.mdb"), 55).path));
   EXPECT_EQ(column("SELECT count(*) FROM Reviews"), QStringList{"2"});
   EXPECT_EQ(column("SELECT count(*) FROM Discs"), QStringList{"0"});
+}
+
+// A collection of the days when a title's tags were keyed by their last name
+// is upgraded in place: every row stays, in its stored order, each with its
+// path, and from then on a title carries "Watched/2010" beside "Bought/2010".
+TEST(SchemaUpgrade, TagsAreToldApartByTheirPathWithEveryRowKept) {
+  Env env;
+  InstallSchemaUpgrade();
+  const OldSchemaFixture fx = MakeOldSchemaDatabase(env.db("v90.mdb"), 90);
+  {
+    auto old = Database::open(fx.path);
+    old->executeChecked("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_1', 'Zeta', 'Zeta'), "
+                        "('Key_1', '2010', 'Watched/2010'), ('Key_1', 'Alpha', 'Group/Alpha')");
+    // The old key refuses the second "2010".
+    EXPECT_THROW(old->executeChecked("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) "
+                                     "VALUES ('Key_1', '2010', 'Bought/2010')"),
+                 DbError);
+  }
+  ASSERT_TRUE(OpenDatabase(fx.path)) << env.lastMessage().toStdString();
+  EXPECT_EQ(ReadDbInfo("Schema"), "91");
+  const QString key1 = "SELECT TagName || '=' || FullyQualifiedName FROM Tags WHERE ProfileID = 'Key_1' ORDER BY rowid";
+  EXPECT_EQ(column(key1), (QStringList{"Favourite=Favourite", "Loose=Loose", "Zeta=Zeta", "2010=Watched/2010",
+                                       "Alpha=Group/Alpha"}));
+  CurrentDatabase->executeChecked(
+      "INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_1', '2010', 'Bought/2010')");
+  EXPECT_EQ(column("SELECT FullyQualifiedName FROM Tags WHERE ProfileID = 'Key_1' AND TagName = '2010' ORDER BY rowid"),
+            (QStringList{"Watched/2010", "Bought/2010"}));
+  // One path is one tag of a title.
+  EXPECT_THROW(CurrentDatabase->executeChecked("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) "
+                                               "VALUES ('Key_1', 'Other', 'Bought/2010')"),
+               DbError);
+  CloseCurrentDatabase();
 }
 
 TEST(SchemaUpgrade, NobodyToAnswerTheQuestionMeansNo) {

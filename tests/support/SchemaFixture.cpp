@@ -415,6 +415,19 @@ std::vector<Undo> steps() {
          dropColumns(f, "Profiles", {"CustomTitle", "CustomSortTitle"});
          setNull(e, "Profiles", {"CustomTitle", "CustomSortTitle"});
        }},
+      // Below 91 a title's tags were keyed by their last name, and the path
+      // could be missing: each row gets its path (a missing one is the name);
+      // a second row of one path under another name is the same tag, kept once.
+      {91, [](Database& f, Database& e, int) {
+         Form form = readForm(f, "Tags");
+         form.key = "PRIMARY KEY (\"ProfileID\", \"TagName\")";
+         form.def("FullyQualifiedName") = textColumn("FullyQualifiedName", 255);
+         writeForm(f, "Tags", form);
+         x(f, "INSERT INTO Tags VALUES ('Key_1', 'Loose', NULL), ('Key_2', '2010', 'Watched/2010'), "
+              "('Key_2', 'Blank', ''), ('Key_2', 'Dark', 'Mood/Dark'), ('Key_2', 'Noir', 'Mood/Dark')");
+         x(e, "INSERT INTO Tags VALUES ('Key_1', 'Loose', 'Loose'), ('Key_2', '2010', 'Watched/2010'), "
+              "('Key_2', 'Blank', 'Blank'), ('Key_2', 'Dark', 'Mood/Dark')");
+       }},
       {70, [](Database&, Database&, int) {}},
   };
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Collection databases at an older schema version, for the upgrade tests and
 // the upgrade benchmark. The builder starts from a new database (CreateSchema)
-// with a few rows in every table and undoes, from 90 down, every step of the
+// with a few rows in every table and undoes, from 91 down, every step of the
 // upgrade ladder whose threshold lies above the chosen version: the older
 // table forms, the text flags, the roles with their "(voice)" and "(uncr.)"
 // markers, the ratings in AdditionalInfo, the old medium names and so on. It
@@ -18,7 +18,7 @@
 
 struct OldSchemaFixture {
   QString path;                        // the file at the older version (closed)
-  std::unique_ptr<Database> expected;  // in memory: schema 90 with the rows the upgrade keeps
+  std::unique_ptr<Database> expected;  // in memory: the current schema with the rows the upgrade keeps
 };
 
 // Writes the file (which must not exist). extraCredits adds that many
