@@ -11,8 +11,10 @@ class DbError;
 // Makes the file the open database and loads everything kept per database
 // (crew mapping, the main window's settings and captions, menus, last item,
 // overdue loans). False after a refusal that has been shown to the user: a
-// missing file, a file that is not a collection, a schema above 91, or a schema
-// below 91 that could not be upgraded. A refused database is closed again.
+// missing file, a file that is not a collection, a schema above 90, or a schema
+// below 90 that could not be upgraded. A refused database is closed again.
+// Opened for writing, a collection whose tags are still keyed by their last
+// name is keyed by their path first (KeyTagsByPath); its failure refuses too.
 bool OpenDatabase(const QString& path);
 // Creates a new database file with the whole schema, opens it and writes
 // "Owner" (the login name) and "Profiler3". False when a file exists there.
@@ -34,7 +36,7 @@ bool DeleteDatabaseFile(const QString& path, QString* error);
 
 // What opening refuses before anything is written to the file: a damaged
 // file (PRAGMA quick_check), a file that is not a collection, a schema above
-// 91. The refusal has been shown to the user. Compaction refuses the same.
+// 90. The refusal has been shown to the user. Compaction refuses the same.
 enum class DatabaseRefusal { None, Damaged, NotACollection, TooNew };
 DatabaseRefusal CheckDatabaseFile(Database& db, const QString& path);
 // The message for a storage failure under a database file: "The disk is
@@ -52,8 +54,8 @@ QString DatabaseBaseName(const QString& path);
 // The login name: USER, then USERNAME, then LOGNAME.
 QString LoginName();
 
-// The schema upgrade of a database below version 91, called by OpenDatabase
-// with the stored version; true when the database is now at 91. Until the
+// The schema upgrade of a database below version 90, called by OpenDatabase
+// with the stored version; true when the database is now at 90. Until the
 // upgrade ladder is installed (SetSchemaUpgrader), such a database is refused
 // with a message.
 using SchemaUpgrader = std::function<bool(int fromVersion)>;

@@ -107,7 +107,8 @@ const std::vector<Table>& tables() {
        {"ProfileID"}},
       {"LoanInfo", {T("ProfileID"), Ref(T("UserID", true), "Users", "UserID"), D("LoanedDue")}, {"ProfileID"}},
       // A title's tags are told apart by their whole path ("Watched/2010" and
-      // "Bought/2010" are two tags of the name "2010").
+      // "Bought/2010" are two tags of the name "2010"). A collection keyed by
+      // (ProfileID, TagName) is re-keyed on open (KeyTagsByPath).
       {"Tags", {T("ProfileID"), T("TagName", true), T("FullyQualifiedName")}, {"ProfileID", "FullyQualifiedName"}},
   };
   return t;

@@ -1,5 +1,5 @@
 #pragma once
-// The collection database schema, version "91": 32 tables, their keys and
+// The collection database schema, version "90": 32 tables, their keys and
 // references, the 37 named indexes, and the first DbInfo row.
 //
 // Storage rules: STRICT tables; every TEXT column COLLATE NOCASE (the
@@ -15,7 +15,7 @@
 #include "platform/Db.h"
 
 // The schema version this program writes and reads.
-inline const QString kSchemaVersion = QStringLiteral("91");
+inline const QString kSchemaVersion = QStringLiteral("90");
 
 // The 32 table names in creation order (the 12 database tables, then the 20 profile tables).
 const QStringList& SchemaTables();
@@ -40,7 +40,7 @@ bool IsKnownTable(const QString& table);
 void InstallSchemaTypes();
 
 // Builds the whole schema in an empty database in one transaction: the 32
-// tables, the named indexes, the lookup indexes and DbInfo "Schema" = "91".
+// tables, the named indexes, the lookup indexes and DbInfo "Schema" = "90".
 // Raises DbError when a statement fails (nothing stays done then).
 void CreateSchema(Database& db);
 // The pieces, for the schema upgrade: the profile tables, the named indexes

@@ -122,7 +122,7 @@ TEST(DatabaseFiles, CreateWritesSchemaOwnerAndProfiler3AndRefusesAnExistingFile)
   IsProfiler3Database = false;
   ASSERT_TRUE(CreateDatabase(path));
   ASSERT_TRUE(CurrentDatabase);
-  EXPECT_EQ(ReadDbInfo("Schema", ""), "91");
+  EXPECT_EQ(ReadDbInfo("Schema", ""), "90");
   EXPECT_EQ(ReadDbInfo("Owner", ""), "filmfan");
   EXPECT_EQ(CurrentDatabase->scalar("SELECT Comment FROM DbInfo WHERE InfoName = 'Owner'").toString(), "Collection owner");
   EXPECT_EQ(ReadDbInfo("Profiler3", ""), "True");
@@ -138,7 +138,7 @@ TEST(DatabaseFiles, CreateWritesSchemaOwnerAndProfiler3AndRefusesAnExistingFile)
   const QString leftover = folder.filePath(QString(".second.creating-%1.mdb").arg(QCoreApplication::applicationPid()));
   ASSERT_TRUE(writeBytes(leftover, QByteArray()));
   ASSERT_TRUE(CreateDatabase(env.db("second.mdb")));
-  EXPECT_EQ(ReadDbInfo("Schema", ""), "91");
+  EXPECT_EQ(ReadDbInfo("Schema", ""), "90");
   CloseCurrentDatabase();
   EXPECT_EQ(folder.entryList({"*second*"}, QDir::Files | QDir::Hidden), QStringList{"second.mdb"});
 
@@ -160,9 +160,9 @@ TEST(DatabaseFiles, CreateWritesSchemaOwnerAndProfiler3AndRefusesAnExistingFile)
 TEST(DatabaseFiles, RefusedFilesGiveFalseAMessageAndStayClosed) {
   Env env;
   const QString good = env.makeDatabase("good.mdb");
-  const QString v92 = env.makeDatabase("v92.mdb");
+  const QString v91 = env.makeDatabase("v91.mdb");
   const QString v60 = env.makeDatabase("v60.mdb");
-  for (const auto& [file, version] : {std::pair{v92, "92"}, std::pair{v60, "60"}}) {
+  for (const auto& [file, version] : {std::pair{v91, "91"}, std::pair{v60, "60"}}) {
     CurrentDatabase = Database::open(file);
     WriteDbInfo("Schema", version, "");
     CurrentDatabase.reset();
@@ -184,7 +184,7 @@ TEST(DatabaseFiles, RefusedFilesGiveFalseAMessageAndStayClosed) {
       {env.db("missing.mdb"), "Databasefile does not exist!", true},
       {fifo, special + fifo, true},
       {folder, special + folder, true},
-      {v92, "Database version too high!\r\nPlease update the program with the latest version.", false},
+      {v91, "Database version too high!\r\nPlease update the program with the latest version.", false},
       {v60, "Database version too old!", false},
       {text, "not a Trovalan collection database", true},
       {empty, "not a Trovalan collection database", true},

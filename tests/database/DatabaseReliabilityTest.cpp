@@ -103,7 +103,7 @@ TEST(DatabaseReliability, AnOpenThatFailsAtALaterStepEndsClosedWithTheReason) {
     EXPECT_TRUE(env.window.calls.contains("EnableDBMenues 0") || throwing.calls.contains("EnableDBMenues 0"));
     // The file itself opens again once the fault is gone.
     CurrentDatabase = Database::open(other);
-    WriteDbInfo("Schema", "91", "");
+    WriteDbInfo("Schema", "90", "");
     CurrentDatabase.reset();
   }
   EXPECT_TRUE(OpenDatabase(other));
@@ -151,7 +151,7 @@ TEST(DatabaseReliability, DamagedForeignAndNewerFilesAreRefusedByOpenAndCompacti
   Database::create(foreign)->executeChecked("CREATE TABLE t (a INTEGER) STRICT");
   const QString newer = env.makeDatabase("newer.mdb");
   CurrentDatabase = Database::open(newer);
-  WriteDbInfo("Schema", "92", "");
+  WriteDbInfo("Schema", "91", "");
   CurrentDatabase.reset();
 
   struct Case { QString path; QString message; };

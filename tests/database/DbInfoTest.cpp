@@ -20,7 +20,7 @@ struct DbInfoCollection {
 TEST(DbInfo, ReadAndWriteEdgeCases) {
   TempUserData user;
   DbInfoCollection c;
-  EXPECT_EQ(ReadDbInfo("schema", "x"), "91");  // names compare without case
+  EXPECT_EQ(ReadDbInfo("schema", "x"), "90");  // names compare without case
   EXPECT_EQ(ReadDbInfo("NoSuchSetting", "dflt"), "dflt");
 
   const QString quoted = "O'Brien's \"list\"";
@@ -56,7 +56,7 @@ TEST(DbInfo, NoDatabaseOrNoTableGivesTheDefault) {
   CurrentDatabase.reset();
   EXPECT_EQ(ReadDbInfo("Schema", "default"), "default");
   const QString before = user.readTrace();
-  EXPECT_FALSE(WriteDbInfo("Schema", "91", ""));
+  EXPECT_FALSE(WriteDbInfo("Schema", "90", ""));
   EXPECT_EQ(user.readTrace(), before);  // no trace line, nothing done
 
   CurrentDatabase = Database::openMemory();  // a database without DbInfo

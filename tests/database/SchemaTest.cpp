@@ -217,7 +217,7 @@ TEST(Schema, NewDatabaseHasTheTablesColumnsKeysAndReferences) {
   EXPECT_FALSE(IsKnownColumn("Profiles", "NoSuchColumn"));
   EXPECT_FALSE(IsKnownColumn("NoSuchTable", "ProfileID"));
   EXPECT_TRUE(IsKnownColumn("castcrew", "isCAST"));
-  EXPECT_EQ(db->scalar("SELECT InfoValue FROM DbInfo WHERE InfoName = 'Schema'").toString(), "91");
+  EXPECT_EQ(db->scalar("SELECT InfoValue FROM DbInfo WHERE InfoName = 'Schema'").toString(), "90");
 }
 
 TEST(Schema, NamedIndexesAndPerRowLookupsUseIndexes) {

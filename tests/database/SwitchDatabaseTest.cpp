@@ -47,7 +47,7 @@ TEST(SwitchDatabase, ListsDatabasesWithOwnerSchemaAndSize) {
   auto* list = window.findChild<QTreeWidget*>("listdb");
   ASSERT_TRUE(list);
   EXPECT_EQ(list->headerItem()->text(0), "Database Name");
-  EXPECT_EQ(rows(list), QStringList({"Beta|Maria|91|0 MB", "alpha|filmfan|91|0 MB", "junk|||3 MB"}));
+  EXPECT_EQ(rows(list), QStringList({"Beta|Maria|90|0 MB", "alpha|filmfan|90|0 MB", "junk|||3 MB"}));
   ASSERT_EQ(list->selectedItems().size(), 1);
   EXPECT_EQ(list->selectedItems()[0]->text(0), "alpha");
   EXPECT_FALSE(window.findChild<QPushButton*>("cbExit")->isVisibleTo(&window));

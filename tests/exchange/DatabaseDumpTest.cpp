@@ -152,7 +152,7 @@ two</Field>
   EXPECT_EQ(target->scalar("SELECT IsActive FROM Users WHERE UserID = 'Guest'"), QVariant(qlonglong(1)));
   EXPECT_EQ(target->scalar("SELECT IsActive FROM Users WHERE UserID = 'Lazy'"), QVariant(qlonglong(0)));
   EXPECT_EQ(target->scalar("SELECT EventTimeStamp FROM Events").toString(), "1899-12-30 00:00:00");
-  EXPECT_EQ(target->scalar("SELECT InfoValue FROM DbInfo WHERE InfoName = 'Schema'").toString(), "91");  // kept
+  EXPECT_EQ(target->scalar("SELECT InfoValue FROM DbInfo WHERE InfoName = 'Schema'").toString(), "90");  // kept
   EXPECT_EQ(target->scalar("SELECT InfoValue FROM DbInfo WHERE InfoName = 'AutoLock'").toString(), "True");  // gained
   EXPECT_EQ(r.rowsSkipped, 0);  // "Schema" kept its value, by design: nothing was skipped
 }
