@@ -27,6 +27,7 @@
 #include "database/DbInfo.h"
 #include "core/Translate.h"
 #include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
 #include "platform/Collation.h"
 #include "platform/Prompts.h"
 
@@ -334,6 +335,12 @@ bool OpenDatabase(const QString& path) {
         if (e.isStorageFailure()) throw;
         TraceLog(QStringLiteral("OpenDatabase: missing indexes not made: %1").arg(e.message()), TraceLevel::Error);
       }
+    }
+    if (!readOnly && TagsKeyedByName(*CurrentDatabase)) {
+      // Tags keyed by their last name are keyed by their whole path, once, in
+      // one transaction with every row kept; a failure leaves the file as it
+      // was and refuses the open.
+      KeyTagsByPath(*CurrentDatabase);
     }
     if (!readOnly && ReadDbInfo(QStringLiteral("CollationVersion"), QString()) != QLatin1String(kNoCaseCollationVersion)) {
       // Indexes built with an earlier sort order are built again, once.

@@ -13,6 +13,8 @@ class DbError;
 // overdue loans). False after a refusal that has been shown to the user: a
 // missing file, a file that is not a collection, a schema above 90, or a schema
 // below 90 that could not be upgraded. A refused database is closed again.
+// Opened for writing, a collection whose tags are still keyed by their last
+// name is keyed by their path first (KeyTagsByPath); its failure refuses too.
 bool OpenDatabase(const QString& path);
 // Creates a new database file with the whole schema, opens it and writes
 // "Owner" (the login name) and "Profiler3". False when a file exists there.

@@ -106,7 +106,10 @@ const std::vector<Table>& tables() {
         Ref(T("PurchasePlace"), "Retailers", "Name")},
        {"ProfileID"}},
       {"LoanInfo", {T("ProfileID"), Ref(T("UserID", true), "Users", "UserID"), D("LoanedDue")}, {"ProfileID"}},
-      {"Tags", {T("ProfileID"), T("TagName", true), T("FullyQualifiedName")}, {"ProfileID", "TagName"}},
+      // A title's tags are told apart by their whole path ("Watched/2010" and
+      // "Bought/2010" are two tags of the name "2010"). A collection keyed by
+      // (ProfileID, TagName) is re-keyed on open (KeyTagsByPath).
+      {"Tags", {T("ProfileID"), T("TagName", true), T("FullyQualifiedName")}, {"ProfileID", "FullyQualifiedName"}},
   };
   return t;
 }

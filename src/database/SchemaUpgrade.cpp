@@ -313,6 +313,12 @@ class Ladder {
   }
 
   void run();
+  // The tags keyed by their whole path, the table in its current form.
+  void keyTagsByPath() {
+    tagsByPath();
+    finishTable(QStringLiteral("Tags"));
+    finishIndexes(QStringLiteral("Tags"));
+  }
 
   // The one table rebuild (SQLite's procedure: a new table, copy, drop, rename,
   // the table's indexes made again): keeps the columns and their kinds, minus
@@ -335,8 +341,11 @@ class Ladder {
   }
   void rolePass(const QString& table);
   void ratingMove();
+  void tagsByPath();
   void createOlderIndexes();
   void finishSchemaForm();
+  void finishTable(const QString& table);
+  void finishIndexes(const QString& table);
 
   Database& db_;
   Database& target_;
@@ -400,7 +409,8 @@ void Ladder::rebuild(const QString& table, bool dropKey, const QStringList& newK
 
   const QString temp = QStringLiteral("trv_rebuild");
   exec(QStringLiteral("CREATE TABLE %1 (%2) STRICT").arg(q(temp), defs.join(QStringLiteral(", "))));
-  exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(q(temp), names.join(QStringLiteral(", ")), q(table)));
+  exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+           .arg(q(temp), names.join(QStringLiteral(", ")), q(table)));
   dropTable(table);
   exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(q(temp), q(table)));
   for (const IndexDef& ix : indexes)
@@ -558,37 +568,73 @@ void Ladder::createOlderIndexes() {
   exec(QStringLiteral("CREATE UNIQUE INDEX idx_Awards_AwardID ON Awards (AwardID)"));
 }
 
+// A title's tags are keyed by their whole path; a collection that keyed them
+// by their last name held every row apart by its name. Each row gets the path
+// it is known by (a row without one is a top-level tag: its path is its name),
+// and the rebuild into the current form copies every row in stored order. A
+// row whose path an earlier row of the title holds under another name (a file
+// that gave one path two names) is the same tag: it is the one row that goes,
+// traced with what it held. On a table keyed by the path already nothing
+// changes.
+void Ladder::tagsByPath() {
+  exec(QStringLiteral("UPDATE Tags SET FullyQualifiedName = TagName "
+                      "WHERE FullyQualifiedName IS NULL OR FullyQualifiedName = ''"));
+  const auto twice = rows(db_, QStringLiteral("SELECT t.rowid, t.ProfileID, t.TagName, t.FullyQualifiedName FROM Tags t "
+                                              "WHERE EXISTS (SELECT 1 FROM Tags e WHERE e.ProfileID = t.ProfileID AND "
+                                              "e.FullyQualifiedName = t.FullyQualifiedName AND e.rowid < t.rowid) "
+                                              "ORDER BY t.rowid"));
+  for (const Row& r : twice) {
+    TraceLog(QStringLiteral("Tags: tag %1 (%2) of %3 is the tag %2 stored before it; kept once")
+                 .arg(r[2].toString(), r[3].toString(), r[1].toString()),
+             TraceLevel::Error);
+    db_.executeChecked(QStringLiteral("DELETE FROM Tags WHERE rowid = ?"), {r[0]});
+  }
+}
+
 // Where SQLite places columns differently from the engine (an added column
 // goes last) or declares them differently, each table is rebuilt once into
 // the exact form of a new database, and every index of that form is made.
 void Ladder::finishSchemaForm() {
-  for (const Row& t : rows(target_, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
-                                                   "AND name NOT LIKE 'sqlite%' ORDER BY rowid"))) {
-    const QString table = t[0].toString();
-    const QString want = t[1].toString();
-    const QVariant have = db_.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
-    if (have.isNull()) {
-      exec(want);
-      continue;
-    }
-    if (body(have.toString()) == body(want)) continue;
-    QStringList targetColumns;
-    for (const Row& c : rows(target_, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
-      targetColumns << c[0].toString();
-    QStringList copy;
-    for (const FileColumn& c : fileColumns(db_, table)) {
-      if (!targetColumns.contains(c.name, Qt::CaseInsensitive))
-        throw DbError(QStringLiteral("Table %1 keeps a column that the current schema does not have: %2").arg(table, c.name));
-      copy << q(c.name);
-    }
-    const QString temp = QStringLiteral("trv_rebuild");
-    exec(QStringLiteral("CREATE TABLE %1 %2").arg(q(temp), body(want)));
-    exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(q(temp), copy.join(QStringLiteral(", ")), q(table)));
-    dropTable(table);
-    exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(q(temp), q(table)));
+  for (const Row& t : rows(target_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                   "AND name NOT LIKE 'sqlite%' ORDER BY rowid")))
+    finishTable(t[0].toString());
+  finishIndexes(QString());
+}
+
+// One table into the form of a new database: made when the file lacks it,
+// rebuilt (every row copied) when its statement differs.
+void Ladder::finishTable(const QString& table) {
+  const QString want = targetSql(QStringLiteral("table"), table);
+  const QVariant have = db_.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
+  if (have.isNull()) {
+    exec(want);
+    return;
   }
-  for (const Row& ix : rows(target_, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
-                                                    "AND sql IS NOT NULL ORDER BY rowid"))) {
+  if (body(have.toString()) == body(want)) return;
+  QStringList targetColumns;
+  for (const Row& c : rows(target_, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
+    targetColumns << c[0].toString();
+  QStringList copy;
+  for (const FileColumn& c : fileColumns(db_, table)) {
+    if (!targetColumns.contains(c.name, Qt::CaseInsensitive))
+      throw DbError(QStringLiteral("Table %1 keeps a column that the current schema does not have: %2").arg(table, c.name));
+    copy << q(c.name);
+  }
+  const QString temp = QStringLiteral("trv_rebuild");
+  exec(QStringLiteral("CREATE TABLE %1 %2").arg(q(temp), body(want)));
+  // In the rows' stored order: the lists of a title keep it.
+  exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+           .arg(q(temp), copy.join(QStringLiteral(", ")), q(table)));
+  dropTable(table);
+  exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(q(temp), q(table)));
+}
+
+// Every index of the new database's form (of one table, or of all when table
+// is empty) that the file lacks or declares otherwise is made.
+void Ladder::finishIndexes(const QString& table) {
+  const QString sql = QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL") +
+                      (table.isEmpty() ? QString() : QStringLiteral(" AND tbl_name = ?")) + QStringLiteral(" ORDER BY rowid");
+  for (const Row& ix : rows(target_, sql, table.isEmpty() ? DbParams{} : DbParams{table})) {
     const QString name = ix[0].toString();
     const QString want = ix[1].toString();
     const QVariant have = db_.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {name});
@@ -781,6 +827,8 @@ void Ladder::run() {
     addColumn("Profiles", "CustomTitle", "varchar");
     addColumn("Profiles", "CustomSortTitle", "varchar");
   }
+  // Whatever the version, before the final form keys the tags by their path.
+  tagsByPath();
   // Below 70 the engine compressed text columns; SQLite has no such property.
   finishSchemaForm();
 }
@@ -842,6 +890,32 @@ bool UpgradeSchemaLadder(int version) {
   db.executeChecked(QStringLiteral("PRAGMA foreign_keys = ON"));
   TraceLog(QStringLiteral("UpgradeSchema: done"), TraceLevel::Exit);
   return true;
+}
+
+bool TagsKeyedByName(Database& db) {
+  QStringList key;
+  for (const Row& r : rows(db, QStringLiteral("SELECT name FROM pragma_table_info('Tags') WHERE pk > 0 ORDER BY pk")))
+    key << r[0].toString().toLower();
+  return key == QStringList{QStringLiteral("profileid"), QStringLiteral("tagname")};
+}
+
+void KeyTagsByPath(Database& db) {
+  TraceLog(QStringLiteral("KeyTagsByPath"), TraceLevel::Enter);
+  auto target = Database::openMemory();
+  CreateSchema(*target);
+  try {
+    // No table refers to Tags and Tags refers to none: the rebuild needs no
+    // switch of the foreign keys.
+    Transaction tx(db);
+    Ladder(db, *target, kSchemaVersion.toInt()).keyTagsByPath();
+    tx.commit();
+  } catch (const DbError& e) {
+    TraceLog(QStringLiteral("KeyTagsByPath: %1 (%2)").arg(e.message(), e.sql()), TraceLevel::Error);
+    throw DbError(Translate(QStringLiteral("The tags could not be keyed by their path; the database was left unchanged.")) +
+                      kCrLf + e.message(),
+                  e.code(), e.sql());
+  }
+  TraceLog(QStringLiteral("KeyTagsByPath: done"), TraceLevel::Exit);
 }
 
 void DropAutoIndexes(Database& db, const QString& table) {

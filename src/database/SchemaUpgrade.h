@@ -5,6 +5,11 @@
 // included, runs in one transaction with foreign keys switched off: the file
 // ends in the schema-90 form of CreateSchema or stays exactly as it was.
 //
+// A title's tags are keyed by their whole path ("Watched/2010" and
+// "Bought/2010" are two tags of the name "2010"). A collection made before
+// that keys them by their last name under the same version; what the Tags
+// table's key is, not the version, tells it, and the open re-keys it in place.
+//
 // Table, column and index names in the statements come from the ladder only;
 // the file decides only which of them exist.
 #include <QString>
@@ -23,6 +28,16 @@ void InstallSchemaUpgrade();
 // True when the last upgrade was declined while the program was starting up:
 // the program ends without saving anything.
 bool UpgradeDeclinedAtStart();
+
+// True when the database's Tags table is keyed by a title and a tag's last
+// name (ProfileID, TagName), read from the table's declared key.
+bool TagsKeyedByName(Database& db);
+// Keys the Tags table by a title and a tag's path, in one transaction: a row
+// without a path gets its name as its path; a later row repeating a path that
+// an earlier row of the title holds is the one that goes (traced); every other
+// row stays, in stored order. Raises DbError when a step fails; the database
+// is then as it was before.
+void KeyTagsByPath(Database& db);
 
 // The routines the ladder uses (the database must be inside the ladder's
 // transaction with foreign keys off, as UpgradeSchemaLadder runs them).

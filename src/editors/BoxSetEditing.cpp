@@ -4,6 +4,7 @@
 
 #include "core/Globals.h"
 #include "database/AuditHooks.h"
+#include "database/ChildRows.h"
 #include "database/TitleRules.h"
 #include "platform/Db.h"
 
@@ -25,12 +26,11 @@ BoxSetLists LoadBoxSetLists(const QString& boxSetId, const QString& colType) {
   BoxSetLists lists;
   if (!CurrentDatabase) return lists;
   Database& db = *CurrentDatabase;
-  for (Recordset rs = db.openRecordset(
-           QStringLiteral("SELECT p.* FROM Profiles p INNER JOIN BoxSet b ON p.ProfileID = b.ChildID "
-                          "WHERE b.BoxSetID = ? ORDER BY p.SortTitle, p.Title"),
-           {boxSetId});
-       !rs.eof(); rs.moveNext())
-    lists.children.push_back(entryOf(rs));
+  // The contents in their stored order: the order a Save writes back.
+  for (const QString& child : ChildValues(db, ChildList::BoxSetContents, boxSetId, QStringLiteral("ChildID"))) {
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Profiles WHERE ProfileID = ?"), {child});
+    if (!rs.eof()) lists.children.push_back(entryOf(rs));
+  }
   QString sql = QStringLiteral(
       "SELECT * FROM Profiles WHERE ProfileID <> ? AND ProfileID NOT IN (SELECT ChildID FROM BoxSet)");
   DbParams params{boxSetId};
@@ -67,10 +67,13 @@ bool CanAssignToBoxSet(const QString& boxSetId, const QString& candidateId) {
   return true;
 }
 
-void SaveBoxSetChildren(const QString& boxSetId, const QStringList& childIds) {
+bool SaveBoxSetChildren(const QString& boxSetId, const QStringList& childIds) {
   Database& db = *CurrentDatabase;
   {
     Transaction tx(db);
+    // The same contents in the same order: nothing to write, and the import
+    // mark stays.
+    if (ChildValues(db, ChildList::BoxSetContents, boxSetId, QStringLiteral("ChildID")) == childIds) return false;
     db.executeChecked(QStringLiteral("DELETE FROM BoxSet WHERE BoxSetID = ?"), {boxSetId});
     for (const QString& child : childIds)
       db.execute(QStringLiteral("INSERT INTO BoxSet (BoxSetID, ChildID) VALUES (?, ?)"), {boxSetId, child});
@@ -79,4 +82,5 @@ void SaveBoxSetChildren(const QString& boxSetId, const QStringList& childIds) {
     tx.commit();
   }
   AuditProfile(boxSetId, QStringLiteral("Edit Boxset Info"));
+  return true;
 }

@@ -14,7 +14,7 @@ struct BoxSetEntry {
 };
 
 struct BoxSetLists {
-  std::vector<BoxSetEntry> children;   // the box set's present children (any type)
+  std::vector<BoxSetEntry> children;   // the box set's present children (any type), in stored order
   std::vector<BoxSetEntry> available;  // no child of any box set, not the box set, of colType when given
 };
 
@@ -28,5 +28,7 @@ bool CanAssignToBoxSet(const QString& boxSetId, const QString& candidateId);
 
 // Replaces the box set's rows by (boxSetId, child) in list order and clears
 // the box set's MD5, in one transaction; then audits "Edit Boxset Info".
-// Raises DbError with nothing changed when a statement fails.
-void SaveBoxSetChildren(const QString& boxSetId, const QStringList& childIds);
+// When the stored rows already are childIds in that order nothing is written
+// and false is returned. Raises DbError with nothing changed when a statement
+// fails.
+bool SaveBoxSetChildren(const QString& boxSetId, const QStringList& childIds);

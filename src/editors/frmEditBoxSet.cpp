@@ -44,12 +44,14 @@ QTreeWidgetItem* rowOf(const BoxSetEntry& e) {
   return item;
 }
 
-void fillList(QTreeWidget* list, const std::vector<BoxSetEntry>& entries) {
+// sorted: the offered profiles stand by title; the children keep the order
+// they are given in (the stored order, then the user's).
+void fillList(QTreeWidget* list, const std::vector<BoxSetEntry>& entries, bool sorted) {
   QList<QTreeWidgetItem*> rows;
   rows.reserve(int(entries.size()));
   for (const BoxSetEntry& e : entries) rows << rowOf(e);
   list->addTopLevelItems(rows);
-  list->sortItems(kSortColumn, Qt::AscendingOrder);
+  if (sorted) list->sortItems(kSortColumn, Qt::AscendingOrder);
 }
 
 QTreeWidgetItem* selectedBoxSetRow(QTreeWidget* list) {
@@ -102,8 +104,8 @@ frmEditBoxSet::frmEditBoxSet(const QString& boxSetId, const QString& colType, QW
   connect(cbCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
   const BoxSetLists lists_ = LoadBoxSetLists(boxSetId_, colType_);
-  fillList(listChilds_, lists_.children);
-  fillList(listProfiles_, lists_.available);
+  fillList(listChilds_, lists_.children, false);
+  fillList(listProfiles_, lists_.available, true);
   loaded_ = childIds();
   if (ColorListTicked()) {
     ColorListRows(listChilds_, true);
@@ -133,8 +135,10 @@ void frmEditBoxSet::resizeEvent(QResizeEvent* e) {
 
 void frmEditBoxSet::moveRow(QTreeWidget* from, QTreeWidget* to, QTreeWidgetItem* row) {
   from->takeTopLevelItem(from->indexOfTopLevelItem(row));
+  // An assigned profile goes to the end of the children; one removed returns
+  // to its place among the offered profiles.
   to->addTopLevelItem(row);
-  to->sortItems(kSortColumn, Qt::AscendingOrder);
+  if (to == listProfiles_) to->sortItems(kSortColumn, Qt::AscendingOrder);
   to->clearSelection();
   to->setCurrentItem(row);
   to->scrollToItem(row);
@@ -178,6 +182,8 @@ void frmEditBoxSet::reject() {
 
 bool frmEditBoxSet::Save() {
   const QStringList children = childIds();
+  // Nothing changed: nothing is written.
+  if (children == loaded_) return true;
   try {
     SaveBoxSetChildren(boxSetId_, children);
   } catch (const DbError& e) {

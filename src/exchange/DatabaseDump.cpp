@@ -306,6 +306,8 @@ struct TargetTable {
   std::vector<int> booleans;   // Yes/No columns: an absent one is False
   std::vector<int> key;        // the primary key (or the first unique index): what names a skipped row
   bool keepExisting = false;   // DbInfo: existing names keep their values
+  int pathColumn = -1;         // Tags: the path (the key beside the owner), and the name
+  int nameColumn = -1;
   QHash<QByteArray, QString> sqlFor;  // column set -> INSERT statement
 };
 
@@ -409,6 +411,7 @@ class RestoreHandler : public DumpHandler {
         set.append(static_cast<char>(b));
         params.push_back(QVariant(0));
       }
+    if (t->pathColumn >= 0) fillTagPath(*t, set, params);
     QString& sql = t->sqlFor[set];
     if (sql.isEmpty()) {
       QStringList names, marks;
@@ -452,6 +455,22 @@ class RestoreHandler : public DumpHandler {
   int skipped() const { return skipped_; }
 
  private:
+  // A title's tags are told apart by their path. A dump of the days when they
+  // were told apart by their name may hold a tag without one: it stands at
+  // the top, where its path is its name.
+  static void fillTagPath(const TargetTable& t, QByteArray& set, DbParams& params) {
+    const qsizetype name = set.indexOf(static_cast<char>(t.nameColumn));
+    if (name < 0) return;
+    const QVariant tagName = params[static_cast<size_t>(name)];
+    const qsizetype path = set.indexOf(static_cast<char>(t.pathColumn));
+    if (path < 0) {
+      set.append(static_cast<char>(t.pathColumn));
+      params.push_back(tagName);
+    } else if (params[static_cast<size_t>(path)].toString().isEmpty()) {
+      params[static_cast<size_t>(path)] = tagName;
+    }
+  }
+
   // A row the database did not take (a repeated key, a reference to a missing
   // row), traced with its table and key.
   void skip(const TargetTable& t, const QByteArray& set, const DbParams& params) {
@@ -491,6 +510,11 @@ class RestoreHandler : public DumpHandler {
         if (t.columns[i].dao == DaoType::dbBoolean) t.booleans.push_back(i);
       }
       t.keepExisting = canonical.compare(QLatin1String("DbInfo"), Qt::CaseInsensitive) == 0;
+      if (canonical.compare(QLatin1String("Tags"), Qt::CaseInsensitive) == 0) {
+        t.pathColumn = t.byName.value(QStringLiteral("fullyqualifiedname"), -1);
+        t.nameColumn = t.byName.value(QStringLiteral("tagname"), -1);
+        if (t.nameColumn < 0) t.pathColumn = -1;
+      }
       t.key = keyColumns(db_, t);
       it = tables_.insert(canonical, std::move(t));
     }

@@ -533,8 +533,11 @@ void importTags(ProfileContext& ctx) {
   deleteStored(ctx, QStringLiteral("DELETE FROM Tags WHERE ProfileID = ?"), {ctx.profileId});
   for (const XmlNode* t : children(tags, QStringLiteral("Tag"))) {
     const QString name = ctx.is2x ? ChildText(t, QStringLiteral("Name")) : nodeAttr(t, QStringLiteral("Name"));
-    const QString full =
+    QString full =
         ctx.is2x ? ChildText(t, QStringLiteral("FullyQualifiedName")) : nodeAttr(t, QStringLiteral("FullName"));
+    // A title's tags are told apart by their path; a tag without one stands
+    // at the top, where its path is its name.
+    if (full.isEmpty()) full = name;
     CurrentDb().execute(QStringLiteral("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES (?, ?, ?)"),
                  {ctx.profileId, name, full});
   }

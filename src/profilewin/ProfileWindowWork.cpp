@@ -13,6 +13,7 @@
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
 #include "core/ValueHelpers.h"
+#include "database/ChildRows.h"
 #include "database/TitleRules.h"
 #include "display/DisplayText.h"
 #include "skins/CollectionMarkup.h"
@@ -171,9 +172,7 @@ ShownRecord LoadShownRecord(const QString& rawId, bool isEpisode) {
   r.notes = row.text(QStringLiteral("Notes"));
   if (!isEpisode) r.easterEggs = row.text(QStringLiteral("EasterEggs"));
 
-  Recordset tags =
-      db.openRecordset(QStringLiteral("SELECT FullyQualifiedName FROM Tags WHERE ProfileID = ? ORDER BY TagName"), id);
-  for (; !tags.eof(); tags.moveNext()) r.tags << tags.text(QStringLiteral("FullyQualifiedName"));
+  r.tags = ChildValues(db, ChildList::Tags, r.id, QStringLiteral("FullyQualifiedName"));
   Recordset locks = db.openRecordset(QStringLiteral("SELECT LockName FROM Locks WHERE ProfileID = ?"), id);
   for (; !locks.eof(); locks.moveNext()) r.locks << Translate(locks.text(QStringLiteral("LockName")));
 

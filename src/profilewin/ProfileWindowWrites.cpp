@@ -154,28 +154,22 @@ void UpdateDbReview(const QString& recordId, bool isEpisode, const std::array<in
 
 // ---- tags ----
 
-TagTickResult StoreTagBranch(const QString& recordId, bool isEpisode, const QList<TagStep>& branch) {
+void StoreTagBranch(const QString& recordId, bool isEpisode, const QList<TagStep>& branch) {
   Database& db = CurrentDb();
-  TagTickResult result;
   {
     Transaction t(db);
     for (const TagStep& step : branch) {
-      Recordset held = db.openRecordset(
-          QStringLiteral("SELECT FullyQualifiedName FROM Tags WHERE ProfileID = ? AND TagName = ?"), {recordId, step.first});
-      if (!held.eof()) {
-        const QString path = held.text(QStringLiteral("FullyQualifiedName"));
-        if (path == step.second) continue;
-        result.conflictPath = path;
-        return result;  // the transaction rolls back
-      }
+      // A path the record carries already stays as it is.
+      if (db.scalar(QStringLiteral("SELECT 1 FROM Tags WHERE ProfileID = ? AND FullyQualifiedName = ?"),
+                    {recordId, step.second})
+              .isValid())
+        continue;
       db.executeChecked(QStringLiteral("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES (?, ?, ?)"),
                         {recordId, step.first, step.second});
     }
     t.commit();
   }
-  result.stored = true;
   clearDigestAndAudit(db, recordId, isEpisode, "Edit Tags", "Edit Episode Tags");
-  return result;
 }
 
 void DeleteRecordTag(const QString& recordId, bool isEpisode, const QString& path) {

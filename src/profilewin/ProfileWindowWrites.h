@@ -65,14 +65,11 @@ void UpdateDbReview(const QString& recordId, bool isEpisode, const std::array<in
 
 // A tag's name and path.
 using TagStep = QPair<QString, QString>;
-struct TagTickResult {
-  bool stored = false;
-  QString conflictPath;  // the record's tag that holds one of the names under another path
-};
 // Stores a ticked tag with its ancestors (the branch from the node up) in one
-// transaction; rows already stored under the same path stay. A name the
-// record carries under another path stores nothing of the branch.
-TagTickResult StoreTagBranch(const QString& recordId, bool isEpisode, const QList<TagStep>& branch);
+// transaction; rows already stored under the same path stay. Tags are told
+// apart by their path: a name the record carries under another path is
+// another tag ("Watched/2010" beside "Bought/2010").
+void StoreTagBranch(const QString& recordId, bool isEpisode, const QList<TagStep>& branch);
 // Deletes the record's row of that path (only that one).
 void DeleteRecordTag(const QString& recordId, bool isEpisode, const QString& path);
 // Deletes the tag from every profile and episode (no digest, no audit).

@@ -256,15 +256,8 @@ void frmProfile::tagChecked(QTreeWidgetItem* node) {
   }
   QList<TagStep> branch;
   for (QTreeWidgetItem* n = node; n; n = n->parent()) branch << TagStep{n->text(0), n->data(0, NodeTagRole).toString()};
-  const TagTickResult r = StoreTagBranch(ShownID, ShownIsEpisode, branch);
+  StoreTagBranch(ShownID, ShownIsEpisode, branch);
   const QSignalBlocker block(treeTags);
-  if (!r.stored) {
-    node->setCheckState(0, Qt::Unchecked);
-    prompts().message(tr_("The title already carries this tag name under another path:") + QLatin1Char(' ') +
-                          r.conflictPath,
-                      MsgButtons::OK, MsgIcon::Information, tr_("Tag not stored"), std::nullopt, this);
-    return;
-  }
   for (QTreeWidgetItem* n = node->parent(); n; n = n->parent()) n->setCheckState(0, Qt::Checked);
 }
 

@@ -311,10 +311,10 @@ QString GetDPPurchasePrice(const QString& profileId, bool isEpisode) {
 QString GetDPSidesLayers(const QString& tag, const QString& id, bool layers, bool isEpisode, bool exportMode) {
   if (isEpisode) return QString();
   return RecoveringTag(exportMode, QStringLiteral("SIDES_LAYERS"), QStringLiteral("GetDPSidesLayers"), [&](QString& out) {
-    // The disc stored last decides.
-    Recordset rs = SkinRows(
-        "SELECT DualSided, DualLayered, Flipper FROM Discs WHERE ProfileID = ? ORDER BY rowid DESC LIMIT 1", {id});
+    // The last disc (the highest disc number) decides.
+    Recordset rs = SkinRows(ChildRowsSql(ChildList::Discs, QStringLiteral("DualSided, DualLayered, Flipper")), {id});
     if (rs.eof()) return;
+    rs.moveLast();
     if (layers) {
       out = FlagColumn(rs, "DualLayered") ? SkinAttr(tag, "Dual", "Double-Layered") : SkinAttr(tag, "Single", "Single-Layered");
     } else if (FlagColumn(rs, "Flipper")) {

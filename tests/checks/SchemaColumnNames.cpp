@@ -859,3 +859,111 @@ UnknownNames FindUnknownNames(const QList<SourceFile>& folder, const SqlNames& k
   }
   return result;
 }
+
+namespace {
+
+bool isValueToken(const SqlToken& t) {
+  return t.kind == SqlToken::Parameter || t.kind == SqlToken::Placeholder || t.kind == SqlToken::Text ||
+         t.kind == SqlToken::Number;
+}
+
+// Whether the name at i (a column) belongs to table: qualified by the table
+// or one of its aliases, or unqualified in a text that names the table.
+bool columnOfTable(const QList<SqlToken>& t, qsizetype i, const TextTables& tables, const QString& table) {
+  if (isPunct(t, i - 1, u'.')) {
+    if (i < 2 || !isNameToken(t[i - 2])) return false;
+    const QString q = t[i - 2].text.toLower();
+    return q == table || tables.aliases.value(q) == table;
+  }
+  return tables.tables.contains(table);
+}
+
+// Whether the text reads one owner's rows of the table: its owner column
+// compared with a value.
+bool readsOneOwner(const QList<SqlToken>& t, const TextTables& tables, const ChildTable& child) {
+  for (qsizetype i = 0; i + 2 < t.size(); ++i)
+    if (isNameToken(t[i]) && t[i].text.compare(child.owner, Qt::CaseInsensitive) == 0 &&
+        columnOfTable(t, i, tables, child.table) && isPunct(t, i + 1, u'=') && isValueToken(t[i + 2]))
+      return true;
+  return false;
+}
+
+enum class RowOrder { None, Stored, Other };
+
+// The order the text gives the table's rows: its last ORDER BY at its own
+// level (qualifiers, COLLATE and ASC aside), or a LIMIT without one.
+RowOrder orderOf(const QList<SqlToken>& t, const TextTables& tables, const ChildTable& child, bool codeContinues) {
+  qsizetype orderAt = -1;
+  bool limit = false;
+  int depth = 0;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (isPunct(t, i, u'(')) ++depth;
+    if (isPunct(t, i, u')')) depth = std::max(0, depth - 1);
+    if (depth > 0) continue;
+    if (isWord(t[i], QLatin1String("ORDER")) && i + 1 < t.size() && isWord(t[i + 1], QLatin1String("BY"))) orderAt = i + 2;
+    if (isWord(t[i], QLatin1String("LIMIT"))) limit = true;
+  }
+  if (orderAt < 0) return limit || codeContinues ? RowOrder::Other : RowOrder::None;
+  QStringList terms;
+  QString term;
+  bool plain = true;  // each term a column of the table, ascending
+  for (qsizetype i = orderAt; i <= t.size(); ++i) {
+    const bool end = i == t.size() || isPunct(t, i, u',') || isPunct(t, i, u')') || isPunct(t, i, u';') ||
+                     isWord(t[i], QLatin1String("LIMIT"));
+    if (end) {
+      if (term.isEmpty()) plain = false;
+      terms << term;
+      term.clear();
+      if (i == t.size() || !isPunct(t, i, u',')) break;
+      continue;
+    }
+    if (isPunct(t, i, u'.')) continue;
+    if (isWord(t[i], QLatin1String("COLLATE"))) {
+      ++i;  // and its collation
+      continue;
+    }
+    if (isWord(t[i], QLatin1String("ASC"))) continue;
+    if (isNameToken(t[i]) && isPunct(t, i + 1, u'.')) {
+      const QString q = t[i].text.toLower();
+      if (q != child.table && tables.aliases.value(q) != child.table) plain = false;
+      continue;
+    }
+    if (!isNameToken(t[i]) || !term.isEmpty()) plain = false;
+    term = t[i].text.toLower();
+  }
+  if (codeContinues && terms.size() == 1 && terms[0].isEmpty()) return RowOrder::Other;  // "ORDER BY " + code
+  if (!plain || terms.size() > child.order.size()) return RowOrder::Other;
+  for (qsizetype k = 0; k < terms.size(); ++k)
+    if (terms[k] != child.order[k]) return RowOrder::Other;
+  return RowOrder::Stored;
+}
+
+}  // namespace
+
+QStringList FindChildRowReads(const QList<SourceFile>& folder, const SqlNames& names,
+                              const QList<ChildTable>& childTables) {
+  QStringList faults;
+  for (const SourceFile& f : folder) {
+    const ScannedSource scanned = scanSource(f.text);
+    const QString file = f.name.isEmpty() ? QString() : f.name + u':';
+    for (qsizetype i = 0; i < scanned.literals.size(); ++i) {
+      if (!IsSqlText(scanned.literals[i].text)) continue;
+      const QList<SqlToken> t = sqlTokens(scanned.literals[i].text);
+      // A read (a SELECT, or a piece of one with its FROM), not a statement that writes.
+      bool read = false;
+      for (const SqlToken& k : t) read = read || isWord(k, QLatin1String("SELECT")) || isWord(k, QLatin1String("FROM"));
+      if (!read || isWord(t[0], QLatin1String("DELETE")) || isWord(t[0], QLatin1String("UPDATE")) ||
+          isWord(t[0], QLatin1String("INSERT")))
+        continue;
+      // A test for a row ("SELECT 1 ... LIMIT 1") reads none of them.
+      if (t.size() > 1 && isWord(t[0], QLatin1String("SELECT")) && t[1].kind == SqlToken::Number) continue;
+      const TextTables tables = tablesOf(t, names, scanned.joins[i]);
+      for (const ChildTable& child : childTables) {
+        if (!tables.tables.contains(child.table) || !readsOneOwner(t, tables, child)) continue;
+        if (orderOf(t, tables, child, scanned.joins[i].after) == RowOrder::Other)
+          faults << QStringLiteral("%1%2: %3").arg(file).arg(scanned.literals[i].line).arg(tables.tables.value(child.table));
+      }
+    }
+  }
+  return faults;
+}

@@ -87,3 +87,22 @@ struct UnknownNames {
 // column helper counts in the file that defines it, or everywhere when a
 // header (".h") declares it.
 UnknownNames FindUnknownNames(const QList<SourceFile>& folder, const SqlNames& names);
+
+// A title's child rows are read through ChildRows in their stored order. A
+// table of such rows, as ChildRows reads it: its owner column and the terms
+// of its stored order (lower case, unqualified).
+struct ChildTable {
+  QString table;
+  QString owner;
+  QStringList order;
+};
+// The SQL texts of a folder that read one owner's child rows (the owner
+// column compared with a value: "ProfileID = ?", "b.BoxSetID = ?") in a SELECT
+// or a piece of one with its FROM (no DELETE, UPDATE or INSERT) and give them
+// an order other than the stored one: an ORDER BY that is not
+// the stored order or a leading part of it, a LIMIT without an ORDER BY (a
+// row by its place), or an order that code adds to the text. A read without
+// an order (a test for a row, ticks, a count) is no list. Each fault is
+// "File.cpp:12: Discs".
+QStringList FindChildRowReads(const QList<SourceFile>& folder, const SqlNames& names,
+                              const QList<ChildTable>& childTables);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "checks/SchemaColumnNames.h"
 #include "core/Globals.h"
+#include "database/ChildRows.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
 #include "platform/Db.h"
@@ -266,4 +268,115 @@ TEST(SchemaColumnNames, EveryNameTheSourcesUseIsInTheSchema) {
   EXPECT_GT(fields, 0);
 }
 
+// The tables of a title's child rows as ChildRows reads them, with each
+// table's owner column and stored order.
+QList<ChildTable> childTables() {
+  QList<ChildTable> out;
+  static const QRegularExpression form(R"(FROM (\w+) WHERE (\w+) = \?.* ORDER BY (.+)$)");
+  for (int list = int(ChildList::Genres); list <= int(ChildList::EpisodeCrew); ++list) {
+    const auto m = form.match(ChildRowsSql(ChildList(list)));
+    EXPECT_TRUE(m.hasMatch()) << ChildRowsSql(ChildList(list)).toStdString();
+    const ChildTable t{m.captured(1).toLower(), m.captured(2).toLower(), m.captured(3).toLower().split(", ")};
+    if (std::none_of(out.begin(), out.end(), [&](const ChildTable& c) { return c.table == t.table; })) out << t;
+  }
+  return out;
+}
+
+struct ChildReadCase {
+  const char* what;
+  const char* source;
+  QStringList faults;
+};
+
+class ChildRowReads : public ::testing::TestWithParam<ChildReadCase> {};
+
+TEST_P(ChildRowReads, AreReportedOutsideChildRows) {
+  EXPECT_EQ(FindChildRowReads({{QString(), QString::fromUtf8(GetParam().source)}}, newDatabaseNames(), childTables()),
+            GetParam().faults)
+      << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ChildRowReads,
+    ::testing::Values(
+        ChildReadCase{"an owner's rows in an order of their own: by title, by their place, the last row",
+                      "db.openRecordset(\"SELECT p.* FROM Profiles p INNER JOIN BoxSet b ON p.ProfileID = b.ChildID \"\n"
+                      "                 \"WHERE b.BoxSetID = ? ORDER BY p.SortTitle, p.Title\", {id});\n"
+                      "db.openRecordset(\"SELECT Flipper FROM Discs WHERE ProfileID = ? ORDER BY rowid DESC LIMIT 1\", {id});\n"
+                      "db.openRecordset(\"SELECT Genre FROM Genres WHERE ProfileID = ? LIMIT 1\", {id});\n"
+                      "db.openRecordset(\"SELECT * FROM Events WHERE ProfileID = ? ORDER BY EventTimeStamp DESC\", {id});\n"
+                      "db.openRecordset(\"SELECT * FROM Tags WHERE ProfileID = ? ORDER BY TagName\", {id});\n",
+                      {"1: BoxSet", "3: Discs", "4: Genres", "5: Events", "6: Tags"}},
+        ChildReadCase{"an order that code adds, or a sort key the text computes",
+                      "SkinRows(QStringLiteral(\"SELECT p.* FROM BoxSet b INNER JOIN Profiles p ON p.ProfileID = b.ChildID \"\n"
+                      "                        \"WHERE b.BoxSetID = ? ORDER BY \") + key, {id});\n"
+                      "db.openRecordset(QStringLiteral(\"SELECT \") + sortKey + QStringLiteral(\" AS RealSort, m.Title \"\n"
+                      "                 \"FROM BoxSet b, Profiles m WHERE b.BoxSetID = ? ORDER BY 1\"), {id});\n",
+                      {"1: BoxSet", "3: BoxSet"}},
+        ChildReadCase{"the stored order or a leading part of it, qualified or not, with a collation",
+                      "db.openRecordset(\"SELECT * FROM Discs WHERE ProfileID = ? ORDER BY DiscNo\", {id});\n"
+                      "db.openRecordset(\"SELECT * FROM CastCrew c WHERE c.ProfileID = ? AND IsCast = 1 ORDER BY c.Position\", {id});\n"
+                      "db.openRecordset(\"SELECT * FROM Events WHERE ProfileID = ? ORDER BY EventTimeStamp, UserID\", {id});\n"
+                      "db.openRecordset(\"SELECT Genre FROM Genres WHERE ProfileID = ? ORDER BY rowid COLLATE BINARY ASC\", {id});\n",
+                      {}},
+        ChildReadCase{"no list of one owner: a read without an order, another owner, many owners, writes",
+                      "db.openRecordset(\"SELECT Region FROM Regions WHERE ProfileID = ?\", {id});\n"
+                      "db.scalar(\"SELECT 1 FROM Tags WHERE ProfileID = ? AND FullyQualifiedName = ?\", {id, path});\n"
+                      "db.scalar(\"SELECT 1 FROM Events WHERE ProfileID = ? AND EventType = 'Returned' LIMIT 1\", {id});\n"
+                      "db.openRecordset(\"SELECT * FROM BoxSet WHERE ChildID = ? ORDER BY BoxSetID\", {id});\n"
+                      "db.openRecordset(\"SELECT c.* FROM CastCrew c, Profiles p WHERE c.ProfileID = p.ProfileID ORDER BY Name\");\n"
+                      "db.execute(\"DELETE FROM Genres WHERE ProfileID = ?\", {id});\n"
+                      "db.openRecordset(\"SELECT DISTINCT Genre FROM Genres ORDER BY Genre\");\n",
+                      {}}));
+
 }  // namespace
+
+// The reads of a title's child rows that show them in an order of their own
+// on purpose: lists of a box set's contents sorted by title for the reader,
+// and the newest event first. Every other read of one title's child rows
+// goes through ChildRows, or reads them in their stored order.
+struct ChildReadByDesign {
+  const char* file;
+  const char* table;
+  const char* why;
+};
+const ChildReadByDesign kChildReadsByDesign[] = {
+    {"skins/SkinRecordTags.cpp", "BoxSet", "the CHILDREN tag lists a box set's contents by title"},
+    {"skins/SkinRecordTags.cpp", "Events", "LASTWATCHED: the newest viewing"},
+    {"skins/SkinHeaderVars.cpp", "Events", "DP_LastWatched: the newest viewing"},
+    {"htmlexport/HTMLExportRun.cpp", "BoxSet", "a box set's page lists its contents in the site's order"},
+    {"display/Appearances.cpp", "BoxSet", "the contents pane lists a box set's titles by title"},
+    {"display/ProfileDisplay.cpp", "BoxSet", "a box set's credits, child by child in title order"},
+    {"export/Profiler3Export.cpp", "Events", "the 3.x file lists a title's events newest first"},
+};
+
+TEST(ChildRowReads, EveryReadOfATitlesChildRowsKeepsTheirStoredOrder) {
+  SqlNames names = schemaNames();
+  const QList<ChildTable> tables = childTables();
+  ASSERT_GE(tables.size(), 12);
+  const QDir src(sourcePath("src"));
+  ASSERT_TRUE(src.exists()) << src.path().toStdString();
+  QStringList faults;
+  QSet<int> used;
+  for (const QString& folder : src.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    QList<SourceFile> files;
+    const QDir dir(src.filePath(folder));
+    for (const QString& file : dir.entryList({"*.cpp", "*.h"}, QDir::Files, QDir::Name)) {
+      if (folder == "database" && file.startsWith("ChildRows.")) continue;  // the reader itself
+      files.append({folder + '/' + file, readText(dir.filePath(file))});
+    }
+    for (const QString& fault : FindChildRowReads(files, names, tables)) {
+      const QString file = fault.section(':', 0, 0), table = fault.section(": ", 1);
+      const auto byDesign = std::find_if(std::begin(kChildReadsByDesign), std::end(kChildReadsByDesign),
+                                         [&](const ChildReadByDesign& d) { return file == d.file && table == d.table; });
+      if (byDesign == std::end(kChildReadsByDesign)) faults << fault;
+      else used.insert(int(byDesign - std::begin(kChildReadsByDesign)));
+    }
+  }
+  EXPECT_TRUE(faults.isEmpty()) << "Reads of a title's child rows outside ChildRows, in an order other than the "
+                                   "stored one:\n"
+                                << faults.join('\n').toStdString();
+  // (An entry that no read needs any more goes.)
+  for (int i = 0; i < int(std::size(kChildReadsByDesign)); ++i)
+    EXPECT_TRUE(used.contains(i)) << kChildReadsByDesign[i].file << " " << kChildReadsByDesign[i].table;
+}

@@ -80,8 +80,8 @@ const std::vector<ExpTable> kExpected = {
     {"PurchaseInfo", {{"ProfileID", "T255", "!"}, {"Price", "N", ""}, {"CurrencyID", "T5", "Currencies.CurrencyID"},
                       {"PurchaseDate", "D", ""}, {"PurchasePlace", "T255", "Retailers.Name"}}, {"ProfileID"}},
     {"LoanInfo", {{"ProfileID", "T255", "!"}, {"UserID", "T255", "! Users.UserID"}, {"LoanedDue", "D", ""}}, {"ProfileID"}},
-    {"Tags", {{"ProfileID", "T255", "!"}, {"TagName", "T255", "!"}, {"FullyQualifiedName", "T255", ""}},
-     {"ProfileID", "TagName"}},
+    {"Tags", {{"ProfileID", "T255", "!"}, {"TagName", "T255", "!"}, {"FullyQualifiedName", "T255", "!"}},
+     {"ProfileID", "FullyQualifiedName"}},
 };
 
 struct ExpIndex { const char* name; const char* table; const char* cols; bool unique; };

@@ -3,6 +3,8 @@
 // rows the steps keep, in one transaction that a failure undoes whole.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -53,11 +55,18 @@ TEST(SchemaUpgrade, EveryStartVersionEndsInTheNewFormWithTheRowsItKeeps) {
   ASSERT_GT(want.size(), 100);
   // A version on each side of the thresholds where the forms change most (each file is
   // built and upgraded, about a fifth of a second apiece).
-  for (int version : {89, 85, 83, 80, 77, 76, 75, 73, 72, 71, 69, 68, 64, 60, 55, 50, 47, 46, 40}) {
-    SCOPED_TRACE(version);
+  // Every file keys its tags by their last name, as they all did before a title's tags
+  // were told apart by their path; a 90 file is seen in both forms.
+  struct Start { int version; TagsKey tags; };
+  std::vector<Start> starts = {{90, TagsKey::ByPath}};
+  for (int version : {90, 89, 85, 83, 80, 77, 76, 75, 73, 72, 71, 69, 68, 64, 60, 55, 50, 47, 46, 40})
+    starts.push_back({version, TagsKey::ByName});
+  for (const auto& [version, tags] : starts) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(version).arg(tags == TagsKey::ByName ? "tags by name" : "tags by path").toStdString());
     env.prompts.asked.clear();
     if (version < 69) env.prompts.button(MsgResult::Yes);  // the question's default is No
-    OldSchemaFixture fx = MakeOldSchemaDatabase(env.db(QStringLiteral("v%1.mdb").arg(version)), version);
+    OldSchemaFixture fx = MakeOldSchemaDatabase(env.db(QStringLiteral("v%1-%2.mdb").arg(version).arg(int(tags))), version,
+                                                0, tags);
     ASSERT_TRUE(OpenDatabase(fx.path)) << env.lastMessage().toStdString();
     EXPECT_EQ(lines(DescribeSchema(*CurrentDatabase)), lines(want));
     // (The open writes the crew mapping and the sort order of the indexes.)
@@ -111,6 +120,110 @@ TEST(SchemaUpgrade, StepsKeepAndConvertTheData) {
   ASSERT_TRUE(OpenDatabase(MakeOldSchemaDatabase(env.db("v55.mdb"), 55).path));
   EXPECT_EQ(column("SELECT count(*) FROM Reviews"), QStringList{"2"});
   EXPECT_EQ(column("SELECT count(*) FROM Discs"), QStringList{"0"});
+}
+
+// A collection of the days when a title's tags were keyed by their last name
+// (a 90 file as the program made it then) is re-keyed in place on open: every
+// row stays, in its stored order, each with its path, the version stays 90,
+// and from then on a title carries "Watched/2010" beside "Bought/2010".
+TEST(SchemaUpgrade, TagsAreToldApartByTheirPathWithEveryRowKept) {
+  Env env;
+  InstallSchemaUpgrade();
+  const OldSchemaFixture fx = MakeOldSchemaDatabase(env.db("v90.mdb"), 90);
+  {
+    auto old = Database::open(fx.path);
+    EXPECT_TRUE(TagsKeyedByName(*old));
+    old->executeChecked("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_1', 'Zeta', 'Zeta'), "
+                        "('Key_1', '2010', 'Watched/2010'), ('Key_1', 'Alpha', 'Group/Alpha')");
+    // The old key refuses the second "2010".
+    EXPECT_THROW(old->executeChecked("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) "
+                                     "VALUES ('Key_1', '2010', 'Bought/2010')"),
+                 DbError);
+  }
+  ASSERT_TRUE(OpenDatabase(fx.path)) << env.lastMessage().toStdString();
+  EXPECT_EQ(ReadDbInfo("Schema"), "90");
+  EXPECT_FALSE(TagsKeyedByName(*CurrentDatabase));
+  EXPECT_EQ(column("SELECT name FROM pragma_table_info('Tags') WHERE pk > 0 ORDER BY pk"),
+            (QStringList{"ProfileID", "FullyQualifiedName"}));
+  const QString key1 = "SELECT TagName || '=' || FullyQualifiedName FROM Tags WHERE ProfileID = 'Key_1' ORDER BY rowid";
+  EXPECT_EQ(column(key1), (QStringList{"Favourite=Favourite", "Loose=Loose", "Zeta=Zeta", "2010=Watched/2010",
+                                       "Alpha=Group/Alpha"}));
+  // A path given twice under two names is one tag: the later row goes, traced.
+  EXPECT_EQ(column("SELECT TagName || '=' || FullyQualifiedName FROM Tags WHERE ProfileID = 'Key_2' ORDER BY rowid"),
+            (QStringList{"2010=Watched/2010", "Blank=Blank", "Dark=Mood/Dark"}));
+  EXPECT_TRUE(env.user.readTrace().contains("tag Noir (Mood/Dark) of Key_2 is the tag Mood/Dark stored before it"));
+  CurrentDatabase->executeChecked(
+      "INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_1', '2010', 'Bought/2010')");
+  EXPECT_EQ(column("SELECT FullyQualifiedName FROM Tags WHERE ProfileID = 'Key_1' AND TagName = '2010' ORDER BY rowid"),
+            (QStringList{"Watched/2010", "Bought/2010"}));
+  // One path is one tag of a title.
+  EXPECT_THROW(CurrentDatabase->executeChecked("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) "
+                                               "VALUES ('Key_1', 'Other', 'Bought/2010')"),
+               DbError);
+  CloseCurrentDatabase();
+
+  // Opened again, the tags are keyed already: the table is not made again.
+  const QVariant rootPage = Database::open(fx.path)->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Tags'");
+  ASSERT_TRUE(OpenDatabase(fx.path));
+  EXPECT_EQ(CurrentDatabase->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Tags'"), rootPage);
+  EXPECT_EQ(column("SELECT count(*) FROM Tags"), QStringList{"9"});
+  CloseCurrentDatabase();
+}
+
+// A re-key that fails leaves the file exactly as it was, says why, and the
+// collection is not opened; a file that may not be written opens as it is.
+TEST(SchemaUpgrade, TagsThatCannotBeReKeyedStayAsTheyWere) {
+  Env env;
+  InstallSchemaUpgrade();
+  struct Case { const char* name; const char* change; const char* said; };
+  const Case cases[] = {
+      // A column the current form does not have is not given up.
+      {"extra", "ALTER TABLE Tags ADD COLUMN Extra TEXT", "Table Tags has a column the upgrade does not know: Extra"},
+      // The rebuild's name is taken.
+      {"taken", "CREATE TABLE trv_rebuild (a INTEGER)", "trv_rebuild"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = MakeOldSchemaDatabase(env.db(QStringLiteral("%1.mdb").arg(c.name)), 90).path;
+    Database::open(path)->executeChecked(c.change);
+    const QStringList before = snapshot(path);
+    env.prompts.asked.clear();
+    EXPECT_FALSE(OpenDatabase(path));
+    ASSERT_EQ(env.prompts.asked.size(), 1u);
+    EXPECT_TRUE(env.lastMessage().contains("The tags could not be keyed by their path; the database was left unchanged."))
+        << env.lastMessage().toStdString();
+    EXPECT_TRUE(env.lastMessage().contains(c.said)) << env.lastMessage().toStdString();
+    EXPECT_FALSE(CurrentDatabase);
+    EXPECT_FALSE(QFileInfo::exists(lockFilePathFor(path)));
+    EXPECT_EQ(lines(snapshot(path)), lines(before));
+  }
+
+  const QString path = MakeOldSchemaDatabase(env.db("readonly.mdb"), 90).path;
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  QFile::setPermissions(DatabaseFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+  for (QString dir = DatabaseFolder; dir.size() > 1; dir = QFileInfo(dir).absolutePath())
+    if (dir.startsWith(QDir::tempPath() + "/")) QFile::setPermissions(dir, QFile::permissions(dir) | QFileDevice::ExeOther);
+  const QString settingsDir = QFileInfo(SettingsFile).absolutePath();
+  QFile::setPermissions(settingsDir, QFile::permissions(settingsDir) | QFileDevice::WriteOther | QFileDevice::ExeOther);
+  if (QFileInfo::exists(SettingsFile))
+    QFile::setPermissions(SettingsFile, QFile::permissions(SettingsFile) | QFileDevice::ReadOther | QFileDevice::WriteOther);
+  const QByteArray bytes = readBytes(path);
+  const int code = RunUnprivileged([&] {
+    if (!OpenDatabase(path)) return 1;
+    if (!CurrentDatabase->isReadOnly()) return 2;
+    if (!TagsKeyedByName(*CurrentDatabase)) return 3;
+    // A title's tags read as they are stored.
+    if (column("SELECT FullyQualifiedName FROM Tags WHERE ProfileID = 'Key_2' ORDER BY rowid") !=
+        QStringList{"Watched/2010", "", "Mood/Dark", "Mood/Dark"})
+      return 4;
+    CloseCurrentDatabase();
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(readBytes(path), bytes);
+  QFile::setPermissions(DatabaseFolder, QFile::permissions(DatabaseFolder) | QFileDevice::WriteOwner);
+  QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
 }
 
 TEST(SchemaUpgrade, NobodyToAnswerTheQuestionMeansNo) {

@@ -7,7 +7,10 @@
 #include <QTreeWidget>
 
 #include "editors/BoxSetEditing.h"
+#include "editors/ProfileEditorController.h"
 #include "editors/frmEditBoxSet.h"
+#include "editors/frmEditProfile.h"
+#include "mainwin/TrovalanWindow.h"
 #include "shell/ListUtilities.h"
 
 namespace {
@@ -87,10 +90,11 @@ TEST_F(BoxSetTest, SaveReplacesTheRowsClearsMD5AndAudits) {
     rowOf(w.listProfiles(), id)->setSelected(true);
     emit w.listProfiles()->itemDoubleClicked(rowOf(w.listProfiles(), id), 0);
   }
-  EXPECT_EQ(ids(w.listChilds()), QStringList({"C1", "C2"}));
+  // Assigned profiles go to the end, in the order they were assigned.
+  EXPECT_EQ(ids(w.listChilds()), QStringList({"C2", "C1"}));
   EXPECT_TRUE(w.Save());
-  EXPECT_EQ(rows("SELECT BoxSetID, ChildID FROM BoxSet WHERE BoxSetID = 'E' ORDER BY ChildID"),
-            QStringList({"E,C1", "E,C2"}));
+  EXPECT_EQ(rows("SELECT BoxSetID, ChildID FROM BoxSet WHERE BoxSetID = 'E' ORDER BY rowid"),
+            QStringList({"E,C2", "E,C1"}));
   EXPECT_EQ(rows("SELECT MD5, LastEdited FROM Profiles WHERE ProfileID = 'E'"),
             QStringList({",2001-02-03 04:05:06"}));
   EXPECT_EQ(rows("SELECT MD5 FROM Profiles WHERE ProfileID = 'C1'"), QStringList({"abc"}));
@@ -150,4 +154,63 @@ TEST_F(BoxSetTest, EscWithChangedChildrenAsksAndYesStoresThem) {
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(rows("SELECT ChildID FROM BoxSet WHERE BoxSetID = 'E' ORDER BY 1"), QStringList({"C1", "OLD"}));
+}
+
+// A six-disc set stored in another order than its discs' titles (5, 6, 2, 1,
+// 4, 3), as real collections hold them. Opened as a user opens it (Edit
+// Profile, "Boxset...") and saved with nothing changed, it keeps every row,
+// its order and the set's import mark; a change keeps the stored order with
+// the user's moves (a removed disc leaves its place, an assigned one goes to
+// the end).
+TEST_F(BoxSetTest, TheStoredOrderIsListedAndAnUnchangedSaveWritesNothing) {
+  addProfile("SET", "Six Discs", "Owned", "md5-of-the-import");
+  const QStringList stored = {"D5", "D6", "D2", "D1", "D4", "D3"};
+  for (const QString& id : stored) {
+    addProfile(id, "Six Discs: Disc " + id.mid(1));
+    sql("INSERT INTO BoxSet (BoxSetID, ChildID) VALUES ('SET', ?)", {id});
+  }
+  const QString everyRow = "SELECT rowid, BoxSetID, ChildID FROM BoxSet ORDER BY rowid";
+  const QString setRow = "SELECT MD5, LastEdited FROM Profiles WHERE ProfileID = 'SET'";
+  const QStringList rowsBefore = rows(everyRow);
+  const QStringList setBefore = rows(setRow);
+  ASSERT_EQ(setBefore, QStringList({"md5-of-the-import,2001-02-03 04:05:06"}));
+
+  auto main = std::make_unique<TrovalanWindow>();
+  main->shutdownOnClose = false;
+  main->show();
+  main->ShowProfileEditor("SET", false);
+  frmEditProfile* editor = main->profileEditor().editor();
+  ASSERT_NE(editor, nullptr);
+  QStringList listed;
+  OnNextModal([&listed](QWidget* modal) {
+    auto* boxSet = qobject_cast<frmEditBoxSet*>(modal);
+    ASSERT_NE(boxSet, nullptr);
+    listed = ids(boxSet->listChilds());
+    QTest::mouseClick(boxSet->cbOK(), Qt::LeftButton);
+  });
+  QTest::mouseClick(editor->ui().cbEditBoxSet, Qt::LeftButton);
+  EXPECT_EQ(listed, stored);
+  EXPECT_EQ(rows(everyRow), rowsBefore);
+  EXPECT_EQ(rows(setRow), setBefore);
+  EXPECT_TRUE(audit.isEmpty()) << audit.join("|").toStdString();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+
+  // A change: D2 leaves, C1 comes; the rest keeps its stored order.
+  OnNextModal([](QWidget* modal) {
+    auto* boxSet = qobject_cast<frmEditBoxSet*>(modal);
+    ASSERT_NE(boxSet, nullptr);
+    rowOf(boxSet->listChilds(), "D2")->setSelected(true);
+    QTest::mouseClick(boxSet->cbRemoveChild(), Qt::LeftButton);
+    boxSet->listProfiles()->clearSelection();
+    rowOf(boxSet->listProfiles(), "C1")->setSelected(true);
+    QTest::mouseClick(boxSet->cbAssignChild(), Qt::LeftButton);
+    QTest::mouseClick(boxSet->cbOK(), Qt::LeftButton);
+  });
+  QTest::mouseClick(editor->ui().cbEditBoxSet, Qt::LeftButton);
+  EXPECT_EQ(rows("SELECT ChildID FROM BoxSet WHERE BoxSetID = 'SET' ORDER BY rowid"),
+            QStringList({"D5", "D6", "D1", "D4", "D3", "C1"}));
+  EXPECT_EQ(rows("SELECT MD5 FROM Profiles WHERE ProfileID = 'SET'"), QStringList({""}));
+  EXPECT_EQ(audit, QStringList({"AuditProfile SET Edit Boxset Info"}));
+  editor->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

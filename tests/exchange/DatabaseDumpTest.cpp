@@ -204,6 +204,32 @@ TEST_F(Dump, SkippedRowsAreCountedAndNamedWithTheirKey) {
   EXPECT_FALSE(trace.contains("table DbInfo")) << trace.toStdString();
 }
 
+// A dump of the days when a title's tags were told apart by their last name
+// restores whole: two tags of one name under two paths both stay, a tag
+// without a path (none given, or empty) takes its name as its path, and a
+// path given twice is one tag.
+TEST_F(Dump, OldTagsRestoreToldApartByTheirPath) {
+  const auto tag = [](const char* name, const char* path) {
+    return QString("<TableRow><Field Name=\"ProfileID\" Type=\"10\">Key_1</Field>"
+                   "<Field Name=\"TagName\" Type=\"10\">%1</Field>%2</TableRow>\n")
+        .arg(name, path ? QString("<Field Name=\"FullyQualifiedName\" Type=\"10\">%1</Field>").arg(path) : QString());
+  };
+  writeBytes(file("tags.xml"),
+             dumpText("<Table Name=\"Tags\">\n" + tag("2010", "Watched/2010") + tag("Loose", nullptr) +
+                      tag("2010", "Bought/2010") + tag("Blank", "") + tag("Again", "Watched/2010") + "</Table>")
+                 .toUtf8());
+  auto target = newCollection();
+  const RestoreResult r = RestoreDatabaseDump(*target, file("tags.xml"));
+  ASSERT_EQ(r.status, RestoreResult::Restored) << r.message.toStdString();
+  EXPECT_EQ(r.rowsRefused, 0);
+  EXPECT_EQ(r.rowsSkipped, 1);
+  QStringList rows;
+  for (Recordset rs = target->openRecordset("SELECT TagName, FullyQualifiedName FROM Tags ORDER BY rowid"); !rs.eof();
+       rs.moveNext())
+    rows << rs.text(0) + "=" + rs.text(1);
+  EXPECT_EQ(rows, (QStringList{"2010=Watched/2010", "Loose=Loose", "2010=Bought/2010", "Blank=Blank"}));
+}
+
 TEST_F(Dump, BadFilesKeepTheOldDataAndSayWhy) {
   fillEveryTable(*source);
   std::map<QString, qlonglong> before;

@@ -413,7 +413,7 @@ TEST_F(ImportTest, RowsOfAProfileNotStoredYetAreReplacedAsWell) {
       {"Events", "INSERT INTO Users (UserID) VALUES ('Old'); "
                  "INSERT INTO Events (EventID, ProfileID, UserID) VALUES (7, 'Key_1', 'Old')"},
       {"LoanInfo", "INSERT INTO Users (UserID) VALUES ('Old'); INSERT INTO LoanInfo (ProfileID, UserID) VALUES ('Key_1', 'Old')"},
-      {"Tags", "INSERT INTO Tags (ProfileID, TagName) VALUES ('Key_1', 'Old')"},
+      {"Tags", "INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('Key_1', 'Old', 'Old')"},
       {"AdditionalInfo", "INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) VALUES ('Key_1', 'IMDb', 'old')"},
   };
   int file = 0;

@@ -105,7 +105,7 @@ TEST_F(ImportTest, ConvertProfileDataMovesEveryDependentTable) {
   db().execute("INSERT INTO Features (ProfileID, Feature) VALUES ('O', 'f')");
   db().execute("INSERT INTO Studios (ProfileID, Studio, Type) VALUES ('O', 's', '')");
   db().execute("INSERT INTO Genres (ProfileID, Genre) VALUES ('O', 'g')");
-  db().execute("INSERT INTO Tags (ProfileID, TagName) VALUES ('O', 't')");
+  db().execute("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('O', 't', 't')");
   db().execute("INSERT INTO AdditionalInfo (ProfileID, InfoName) VALUES ('O', 'a')");
   db().execute("INSERT INTO Subtitles (ProfileID, Subtitle) VALUES ('O', 'x')");
   db().execute("INSERT INTO MetaInfo (ProfileID, InfoName) VALUES ('O', 'm')");

@@ -147,13 +147,13 @@ TEST_F(ProfileWindowWritesTest, ReviewsReplaceTheRowOnce) {
                                  "AuditEpisodeProfiles E1 Edit Episode Reviews"}));
 }
 
-TEST_F(ProfileWindowWritesTest, TagBranchesAreStoredWholeOrNotAtAll) {
+TEST_F(ProfileWindowWritesTest, TagBranchesAreStoredWholeAndToldApartByTheirPaths) {
   const QList<TagStep> slasher{{"Slasher", "Genre/Horror/Slasher"}, {"Horror", "Genre/Horror"}, {"Genre", "Genre"}};
-  EXPECT_TRUE(StoreTagBranch("P1", false, slasher).stored);
+  StoreTagBranch("P1", false, slasher);
   EXPECT_EQ(count("SELECT COUNT(*) FROM Tags WHERE ProfileID = 'P1'"), 3);
   EXPECT_EQ(one("SELECT MD5 FROM Profiles WHERE ProfileID = 'P1'"), "");
   // Stored ancestors are kept, not stored twice.
-  EXPECT_TRUE(StoreTagBranch("P1", false, {{"Comedy", "Genre/Comedy"}, {"Genre", "Genre"}}).stored);
+  StoreTagBranch("P1", false, {{"Comedy", "Genre/Comedy"}, {"Genre", "Genre"}});
   EXPECT_EQ(count("SELECT COUNT(*) FROM Tags WHERE ProfileID = 'P1'"), 4);
 
   DeleteRecordTag("P1", false, "Genre");
@@ -161,16 +161,14 @@ TEST_F(ProfileWindowWritesTest, TagBranchesAreStoredWholeOrNotAtAll) {
                 "WHERE ProfileID = 'P1' ORDER BY 1)"),
             "Genre/Comedy,Genre/Horror,Genre/Horror/Slasher");
 
-  // A name the record carries under another path: nothing of the branch is stored.
-  EXPECT_TRUE(StoreTagBranch("P1", false, {{"Dark", "Mood/Dark"}, {"Mood", "Mood"}}).stored);
-  TagTickResult r = StoreTagBranch("P1", false, {{"Dark", "Lighting/Dark"}, {"Lighting", "Lighting"}});
-  EXPECT_FALSE(r.stored);
-  EXPECT_EQ(r.conflictPath, "Mood/Dark");
-  r = StoreTagBranch("P1", false, {{"Noir", "Scene/Horror/Noir"}, {"Horror", "Scene/Horror"}, {"Scene", "Scene"}});
-  EXPECT_FALSE(r.stored);
-  EXPECT_EQ(r.conflictPath, "Genre/Horror");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Tags WHERE FullyQualifiedName LIKE 'Lighting%' OR FullyQualifiedName LIKE 'Scene%'"), 0);
-  EXPECT_EQ(audits.size(), 4);  // the two branches, the removal, Mood/Dark
+  // A name the record carries under another path is another tag: both stay.
+  StoreTagBranch("P1", false, {{"Dark", "Mood/Dark"}, {"Mood", "Mood"}});
+  StoreTagBranch("P1", false, {{"Dark", "Lighting/Dark"}, {"Lighting", "Lighting"}});
+  StoreTagBranch("P1", false, {{"Noir", "Scene/Horror/Noir"}, {"Horror", "Scene/Horror"}, {"Scene", "Scene"}});
+  EXPECT_EQ(one("SELECT group_concat(TagName || '=' || FullyQualifiedName, ',') FROM (SELECT * FROM Tags "
+                "WHERE ProfileID = 'P1' AND TagName IN ('Dark', 'Horror') ORDER BY rowid)"),
+            "Horror=Genre/Horror,Dark=Mood/Dark,Dark=Lighting/Dark,Horror=Scene/Horror");
+  EXPECT_EQ(audits.size(), 6);  // the two branches, the removal, the three branches
   EXPECT_EQ(audits.last(), "AuditProfile P1 Edit Tags");
 }
 

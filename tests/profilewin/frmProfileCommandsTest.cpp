@@ -237,7 +237,7 @@ TEST_F(ProfileWindowTest, AReviewOfAnEpisodeWithoutARowStoresAllFourBarsAndKeeps
   EXPECT_EQ(one("SELECT MD5 FROM Profiles"), "abc");
 }
 
-TEST_F(ProfileWindowTest, TickingTagsStoresBranchesAndRefusesANameHeldElsewhere) {
+TEST_F(ProfileWindowTest, TickingTagsStoresBranchesToldApartByTheirPaths) {
   addProfile("P1", "Heat");
   addProfile("P2", "Other");
   sql("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES ('P2', 'Slasher', 'Genre/Horror/Slasher'), "
@@ -255,14 +255,14 @@ TEST_F(ProfileWindowTest, TickingTagsStoresBranchesAndRefusesANameHeldElsewhere)
   EXPECT_EQ(count("SELECT COUNT(*) FROM Tags WHERE ProfileID = 'P1' AND FullyQualifiedName LIKE 'Genre%'"), 2);
   EXPECT_EQ(m.node("Genre/Horror")->checkState(0), Qt::Checked);
 
-  // Mood/Dark is stored: Lighting/Dark stores nothing, is unticked and the message names Mood/Dark.
+  // Mood/Dark is stored: Lighting/Dark, a tag of the same name under another path, is stored beside it.
   m.node("Lighting/Dark")->setCheckState(0, Qt::Checked);
-  EXPECT_EQ(m.node("Lighting/Dark")->checkState(0), Qt::Unchecked);
-  EXPECT_EQ(m.node("Lighting")->checkState(0), Qt::Unchecked);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Tags WHERE ProfileID = 'P1' AND FullyQualifiedName LIKE 'Lighting%'"), 0);
-  ASSERT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages()[0].contains("Mood/Dark"));
-  EXPECT_EQ(audits.size(), 2);
+  EXPECT_EQ(m.node("Lighting/Dark")->checkState(0), Qt::Checked);
+  EXPECT_EQ(m.node("Lighting")->checkState(0), Qt::Checked);
+  EXPECT_EQ(m.node("Mood/Dark")->checkState(0), Qt::Checked);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Tags WHERE ProfileID = 'P1' AND FullyQualifiedName LIKE 'Lighting%'"), 2);
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(audits.size(), 3);
 }
 
 TEST_F(ProfileWindowTest, TagPopupAddsAndRemovesTags) {

@@ -150,23 +150,24 @@ TEST(SkinTextTags, Fields) {
       {"<DP NAME=\"LOCK_AUDIOTRACKS\"/>", "Locked"},  // the older name of the audio lock counts
       {"<DP NAME=\"LOCK_CAST\"/>", ""},
       {"<DP NAME=\"LOCK_CAST\" IfNotSet=\"open\"/>", "open"},
-      {"<DP NAME=\"SIDES\"/>", "Single-Sided"},  // the disc stored last decides
-      {"<DP NAME=\"LAYERS\"/>", "Double-Layered"},
+      // The last disc (disc 2, stored before disc 1) decides.
+      {"<DP NAME=\"SIDES\"/>", "Flipper"},
+      {"<DP NAME=\"LAYERS\"/>", "Single-Layered"},
   });
   c.exec("UPDATE Profiles SET Medium = 'Blu-ray Disc', Runtime = NULL, Released = '1899-12-30 00:00:00', "
          "ColType = 'WishList'");
   c.exec("DELETE FROM Regions WHERE Region = 4");
   c.exec("INSERT INTO Regions (ProfileID, Region) VALUES ('Key_1', 1)");
   c.exec("UPDATE PurchaseInfo SET PurchaseDate = '1899-12-30 00:00:00'");
-  c.exec("DELETE FROM Discs WHERE DiscNo = 1");
+  c.exec("DELETE FROM Discs WHERE DiscNo = 2");
   expectAll(c, {
       {"<DP NAME=\"REGIONS\"/>", "B,A"},
       {"<DP NAME=\"RUNTIME\"/>", "0:00"},
       {"<DP NAME=\"RELDATE\" Blank=\"unknown\"/>", "unknown"},
       {"<DP NAME=\"OWNERSHIP\"/>", "Wishlist"},
       {"<DP NAME=\"PURCHDATE\" Prefix=\"on \"/>", ""},
-      {"<DP NAME=\"SIDES\"/>", "Flipper"},
-      {"<DP NAME=\"LAYERS\"/>", "Single-Layered"},
+      {"<DP NAME=\"SIDES\"/>", "Single-Sided"},
+      {"<DP NAME=\"LAYERS\"/>", "Double-Layered"},
   });
   c.exec("DELETE FROM Regions");
   c.exec("DELETE FROM Discs");

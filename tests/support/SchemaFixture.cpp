@@ -419,6 +419,21 @@ std::vector<Undo> steps() {
   };
 }
 
+// A title's tags keyed by their last name, as every collection kept them
+// before they were told apart by their path, and the path could be missing:
+// each row gets its path (a missing one is the name); a second row of one path
+// under another name is the same tag, kept once.
+void keyTagsByName(Database& f, Database& e) {
+  Form form = readForm(f, "Tags");
+  form.key = "PRIMARY KEY (\"ProfileID\", \"TagName\")";
+  form.def("FullyQualifiedName") = textColumn("FullyQualifiedName", 255);
+  writeForm(f, "Tags", form);
+  x(f, "INSERT INTO Tags VALUES ('Key_1', 'Loose', NULL), ('Key_2', '2010', 'Watched/2010'), "
+       "('Key_2', 'Blank', ''), ('Key_2', 'Dark', 'Mood/Dark'), ('Key_2', 'Noir', 'Mood/Dark')");
+  x(e, "INSERT INTO Tags VALUES ('Key_1', 'Loose', 'Loose'), ('Key_2', '2010', 'Watched/2010'), "
+       "('Key_2', 'Blank', 'Blank'), ('Key_2', 'Dark', 'Mood/Dark')");
+}
+
 QString cell(const QVariant& v) {
   if (v.isNull()) return QStringLiteral("<null>");
   if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
@@ -438,7 +453,7 @@ QStringList column(Database& db, const QString& sql, const DbParams& p = {}) {
 
 }  // namespace
 
-OldSchemaFixture MakeOldSchemaDatabase(const QString& path, int version, int extraCredits) {
+OldSchemaFixture MakeOldSchemaDatabase(const QString& path, int version, int extraCredits, TagsKey tags) {
   OldSchemaFixture fx;
   fx.path = path;
   fx.expected = Database::openMemory();
@@ -451,13 +466,16 @@ OldSchemaFixture MakeOldSchemaDatabase(const QString& path, int version, int ext
   {
     Transaction t(*f);
     fill(*f, extraCredits);
+    if (tags == TagsKey::ByName) keyTagsByName(*f, *fx.expected);
     const std::vector<Undo> all = steps();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
       if (version < it->below) it->run(*f, *fx.expected, version);
     x(*f, "UPDATE DbInfo SET InfoValue = ? WHERE InfoName = 'Schema'", {QString::number(version)});
     t.commit();
   }
-  x(*fx.expected, "UPDATE DbInfo SET Comment = 'Database Schema' WHERE InfoName = 'Schema'");
+  // The upgrade writes the version with its comment; a file at the current version keeps its row.
+  if (version < kSchemaVersion.toInt())
+    x(*fx.expected, "UPDATE DbInfo SET Comment = 'Database Schema' WHERE InfoName = 'Schema'");
   return fx;
 }
 

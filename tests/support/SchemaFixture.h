@@ -18,12 +18,18 @@
 
 struct OldSchemaFixture {
   QString path;                        // the file at the older version (closed)
-  std::unique_ptr<Database> expected;  // in memory: schema 90 with the rows the upgrade keeps
+  std::unique_ptr<Database> expected;  // in memory: the current schema with the rows the upgrade keeps
 };
+
+// How the file keys a title's tags: by their last name, as every collection
+// did before a title could carry two tags of one name (with a few rows the
+// re-key must give their path or keep once), or by their path, as a new one does.
+enum class TagsKey { ByName, ByPath };
 
 // Writes the file (which must not exist). extraCredits adds that many
 // generated CastCrew rows (plain roles, no flags) for large fixtures.
-OldSchemaFixture MakeOldSchemaDatabase(const QString& path, int version, int extraCredits = 0);
+OldSchemaFixture MakeOldSchemaDatabase(const QString& path, int version, int extraCredits = 0,
+                                       TagsKey tags = TagsKey::ByName);
 
 // The schema by introspection: every table with its statement (from the first
 // bracket on: columns in order, types, NOT NULL, checks, keys, references),

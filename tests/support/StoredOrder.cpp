@@ -12,7 +12,8 @@ const StoredLists& ExpectedStoredLists() {
       {"Regions", {"4", "2", "1"}},
       {"Features", {"Zoo tour", "Making of", "Bloopers"}},
       {"Discs", {"Zeta disc", "Main disc", "Bonus disc"}},
-      {"Tags", {"Zeta", "Group/Mid", "Alpha"}},
+      // Two tags of one name ("2010") under two paths.
+      {"Tags", {"Zeta", "Watched/2010", "Group/Mid", "Bought/2010", "Alpha"}},
       {"Events", {"Amy Returned", "Zoe Watched", "Max Borrowed"}},
       {"BoxSet", {"Key_903", "Key_902", "Key_901"}},
       {"Cast", {"Zed Zulu", "Mia Mike", "Al Alpha"}},
