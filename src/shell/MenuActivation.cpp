@@ -9,8 +9,6 @@
 #include <QPointer>
 #include <QStyle>
 
-#include "shell/ScreenReaderBus.h"
-
 namespace {
 
 // An item whose choice runs a command: not a separator or a submenu.
@@ -93,23 +91,6 @@ class ChoiceAfterActivation : public QObject {
   bool pressed_ = false;
 };
 
-// Whether a modal dialog blocks a window the item is shown in (the window of
-// its menu bar, of the menus it hangs under, of a popup it is on).
-bool itemBlocked(const QAction* item, int depth = 0) {
-  if (!item || depth > 20) return false;
-  for (QObject* o : item->associatedObjects()) {
-    auto* holder = qobject_cast<QWidget*>(o);
-    if (!holder) continue;
-    if (auto* menu = qobject_cast<QMenu*>(holder)) {
-      if (itemBlocked(menu->menuAction(), depth + 1)) return true;
-      if (menu->isVisible() && BlockedByModalDialog(menu)) return true;
-    } else if (BlockedByModalDialog(holder)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 void TriggerAfterActivation(QAction* item) {
@@ -118,9 +99,7 @@ void TriggerAfterActivation(QAction* item) {
   QMetaObject::invokeMethod(
       item,
       [guarded] {
-        // A dialog that opened meanwhile (by the command of an item chosen
-        // just before) blocks the item's window: it takes no choice now.
-        if (guarded && guarded->isEnabled() && !itemBlocked(guarded)) guarded->trigger();
+        if (guarded && guarded->isEnabled()) guarded->trigger();
       },
       Qt::QueuedConnection);
 }

@@ -8,8 +8,7 @@ class QAction;
 class QMenu;
 
 // Triggers the item from the event loop, right after the event being
-// handled, unless it is gone or disabled by then, or a modal dialog blocks
-// the window it is shown in.
+// handled, unless it is gone or disabled by then.
 void TriggerAfterActivation(QAction* item);
 
 // The menu's choices by mouse (a release on the item the press chose) and by
