@@ -13,6 +13,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libsodium-dev libgumbo-dev
   p7zip-full subversion xvfb xauth
   libgtest-dev libbenchmark-dev python3-html5lib
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -24,6 +24,7 @@
 
 #include "core/Translate.h"
 #include "shell/MenuActivation.h"
+#include "shell/ScreenReaderBus.h"
 
 namespace {
 QString withoutMnemonics(QString text) {
@@ -683,6 +684,7 @@ void InstallAccessibility() {
   if (installed) return;
   installed = true;
   QAccessible::installFactory(factory);
+  InstallScreenReaderBus();
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(new ListNamer);
 }
 

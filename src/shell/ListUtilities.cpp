@@ -10,11 +10,11 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QSet>
-#include <QThread>
 #include <QTreeWidget>
 #include <vector>
 
 #include "core/MainWindowHooks.h"
+#include "shell/ScreenReaderBus.h"
 
 namespace {
 void collect(QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& out) {
@@ -184,8 +184,7 @@ void WaitForActiveFormClose() {
     return false;
   };
   while (loaded()) {
-    QApplication::processEvents(QEventLoop::AllEvents, 100);
-    QThread::msleep(100);
+    WaitForEventsUpTo(100);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThread>
 #include <cstdlib>
 #include <memory>
 
@@ -23,6 +22,7 @@
 #include "platform/Process.h"
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
+#include "shell/ScreenReaderBus.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Shutdown.h"
 #include "shell/SplitPanel.h"
@@ -63,8 +63,7 @@ bool NobodyAtTheScreen() {
 void waitUntilClosed(QWidget* window) {
   QPointer<QWidget> p(window);
   while (p && p->isVisible() && !TerminationSignal) {
-    QApplication::processEvents(QEventLoop::AllEvents, 100);
-    QThread::msleep(100);
+    WaitForEventsUpTo(100);
   }
 }
 }  // namespace

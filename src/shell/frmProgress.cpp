@@ -15,6 +15,7 @@
 
 #include "core/Globals.h"
 #include "database/DbInfo.h"
+#include "shell/ScreenReaderBus.h"
 #include "shell/ShellText.h"
 #include "shell/Twips.h"
 
@@ -172,7 +173,7 @@ void frmProgress::Pump() {
   // happens here, as often as the window is repainted, not for every step.
   QTreeWidgetItem* newest = currentSubStep_ ? currentSubStep_ : currentStep_;
   if (detailsShown_ && newest) treeDetails_->scrollToItem(newest);
-  QApplication::processEvents();
+  ProcessEventsAnsweringScreenReader();
 }
 
 void frmProgress::UnloadForm() {

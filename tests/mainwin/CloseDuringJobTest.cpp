@@ -2,7 +2,8 @@
 // export, a command file started from the menu): by its close box, which
 // reaches the window through the job's own event pump as a window manager's
 // close does, or by File > "Exit" and File > "Switch Database..." chosen in
-// the menu with the mouse and keys, or pressed by a screen reader. The job
+// the menu with the mouse and keys. (Pressed by a screen reader, over the
+// accessibility bus from a process of its own: ScreenReaderTest.cpp.) The job
 // stops as its Stop stops it, the window waits until it has ended, and only
 // then closes and ends the program (or switches); what the job committed stays
 // and the collection file is whole.
@@ -69,7 +70,7 @@ void chooseByKeys(frmMain& window, const QStringList& path) {
 }
 
 // How the user ends the program (or switches) while the job runs.
-enum class Way { CloseBox, ExitByKeys, ExitByScreenReader, SwitchByKeys };
+enum class Way { CloseBox, ExitByKeys, SwitchByKeys };
 
 struct JobCase {
   const char* name;
@@ -95,10 +96,6 @@ TEST_F(MainWindowTest, ClosingTheMainWindowDuringAJobStopsItAndClosesOnceItEnded
   // write a file.
   writeBytes(user.file("commands.txt"),
              ("shellcommand sleep 1\r\nshellcommand touch " + user.file("second line ran") + "\r\n").toUtf8());
-  const auto importByScreenReader = [](MainWindowTest& t) {
-    t.prompts.answer(t.user.file("collection.xml"));
-    ASSERT_TRUE(t.press({"File", "Import", "DVD Profiler Collection File..."}));
-  };
   const auto importByKeys = [](MainWindowTest& t) {
     t.prompts.answer(t.user.file("collection.xml"));
     chooseByKeys(*t.window, {"File", "Import", "DVD Profiler Collection File..."});
@@ -107,7 +104,7 @@ TEST_F(MainWindowTest, ClosingTheMainWindowDuringAJobStopsItAndClosesOnceItEnded
     QCoreApplication::processEvents();
   };
   const JobCase cases[] = {
-      {"import, close box", importByScreenReader, "", Way::CloseBox},
+      {"import, close box", importByKeys, "", Way::CloseBox},
       {"export, close box",
        [](MainWindowTest& t) {
          // The export goes through the TV data window, every profile ticked.
@@ -119,7 +116,6 @@ TEST_F(MainWindowTest, ClosingTheMainWindowDuringAJobStopsItAndClosesOnceItEnded
        },
        "export.xml", Way::CloseBox},
       {"import by keys, File > Exit by keys", importByKeys, "", Way::ExitByKeys},
-      {"import by a screen reader, File > Exit by a screen reader", importByScreenReader, "", Way::ExitByScreenReader},
       {"import by keys, File > Switch Database by keys", importByKeys, "", Way::SwitchByKeys},
       {"command file waiting for a program, File > Exit by keys",
        [](MainWindowTest& t) {
@@ -168,7 +164,6 @@ TEST_F(MainWindowTest, ClosingTheMainWindowDuringAJobStopsItAndClosesOnceItEnded
           QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
           break;
         case Way::ExitByKeys: chooseByKeys(*window, {"File", "Exit"}); break;
-        case Way::ExitByScreenReader: EXPECT_TRUE(press({"File", "Exit"})); break;
         case Way::SwitchByKeys: chooseByKeys(*window, {"File", "Switch Database..."}); break;
       }
       QCoreApplication::processEvents();

@@ -1,0 +1,229 @@
+"""A screen reader for the tests: reads and acts on the program's windows over
+the accessibility bus, from a process of its own, as Orca does.
+
+It reads one command a line from standard input and answers each with one
+line on standard output, which starts with "ok" or "no":
+
+  find WHAT                       whether the element is there
+  wait SECONDS WHAT               waits until it is there
+  gone SECONDS WHAT               waits until it is no longer there
+  press WHAT                      its first action (Press, Toggle, Click)
+  action WHAT=NAME                its action of that name
+  settext WHAT=TEXT               puts TEXT into an edit field
+  actions WHAT                    the names of its actions
+  text WHAT                       its name and text, as read
+  sleep SECONDS
+  tree                            every line of the windows as read, on one line, " | " between them
+  quit
+
+WHAT is "ROLE:NAME", optionally "WINDOW>ROLE:NAME" to look in the window of
+that name only (a top-level frame or dialog), and "#N" after NAME for its Nth
+match in reading order. Every answer ends with the seconds the command took.
+"""
+import sys
+import time
+import warnings
+
+import gi
+
+gi.require_version('Atspi', '2.0')
+from gi.repository import Atspi  # noqa: E402
+
+# Atspi names get_action_name deprecated for a get_name that its bindings lack.
+warnings.filterwarnings('ignore', category=DeprecationWarning)
+
+APP = sys.argv[1] if len(sys.argv) > 1 else 'Trovalan'
+
+
+def app():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        a = desktop.get_child_at_index(i)
+        try:
+            if a is not None and a.get_name() == APP:
+                a.clear_cache()
+                return a
+        except Exception:
+            continue
+    return None
+
+
+# A list of thousands of rows is read up to here: what the tests look for
+# (buttons, menu items, the first rows) comes before.
+MAX_CHILDREN = 200
+
+
+def children(acc):
+    try:
+        n = min(acc.get_child_count(), MAX_CHILDREN)
+    except Exception:
+        return []
+    out = []
+    for i in range(n):
+        try:
+            c = acc.get_child_at_index(i)
+        except Exception:
+            continue
+        if c is not None:
+            out.append(c)
+    return out
+
+
+def role_name(acc):
+    try:
+        return acc.get_role_name()
+    except Exception:
+        return ''
+
+
+def name_of(acc):
+    try:
+        return acc.get_name() or ''
+    except Exception:
+        return ''
+
+
+def parse(what):
+    window = None
+    if '>' in what:
+        window, _, what = what.partition('>')
+    role, _, name = what.partition(':')
+    nth = 1
+    head, sep, tail = name.rpartition('#')
+    if sep and tail.isdigit() and int(tail) >= 1:
+        name, nth = head, int(tail)
+    return window, role.strip(), name.strip(), nth
+
+
+def find(what):
+    window, role, name, nth = parse(what)
+    root = app()
+    if root is None:
+        return None
+    tops = children(root)
+    if window is not None:
+        tops = [t for t in tops if name_of(t) == window]
+    seen = [0]
+
+    def walk(acc, depth):
+        if depth > 40:
+            return None
+        if role_name(acc) == role and name_of(acc) == name:
+            seen[0] += 1
+            if seen[0] == nth:
+                return acc
+        for c in children(acc):
+            hit = walk(c, depth + 1)
+            if hit is not None:
+                return hit
+        return None
+
+    for t in tops:
+        hit = walk(t, 0)
+        if hit is not None:
+            return hit
+    return None
+
+
+def text_of(acc):
+    try:
+        if 'Text' in acc.get_interfaces():
+            return Atspi.Text.get_text(acc, 0, min(Atspi.Text.get_character_count(acc), 300))
+    except Exception:
+        pass
+    return ''
+
+
+def tree():
+    lines = []
+
+    def walk(acc, depth):
+        if depth > 40:
+            return
+        line = '  ' * depth + role_name(acc) + ': ' + repr(name_of(acc))
+        txt = text_of(acc)
+        if txt and txt != name_of(acc):
+            line += ' text=' + repr(txt)
+        lines.append(line)
+        for c in children(acc):
+            walk(c, depth + 1)
+
+    root = app()
+    if root is not None:
+        walk(root, 0)
+    return ' | '.join(lines)
+
+
+def do_action(acc, wanted):
+    if 'Action' not in acc.get_interfaces():
+        return 'no action'
+    for i in range(Atspi.Action.get_n_actions(acc)):
+        if wanted is None or Atspi.Action.get_action_name(acc, i) == wanted:
+            return 'done' if Atspi.Action.do_action(acc, i) else 'refused'
+    return 'no action ' + str(wanted)
+
+
+def run(line):
+    cmd, _, rest = line.partition(' ')
+    if cmd == 'tree':
+        return 'ok ' + tree()
+    if cmd in ('wait', 'gone'):
+        seconds, _, what = rest.partition(' ')
+        end = time.monotonic() + float(seconds)
+        while True:
+            there = find(what) is not None
+            if there == (cmd == 'wait'):
+                return 'ok'
+            if time.monotonic() > end:
+                return 'no timeout'
+            time.sleep(0.1)
+    if cmd == 'sleep':
+        time.sleep(float(rest))
+        return 'ok'
+    if cmd == 'find':
+        return 'ok' if find(rest) is not None else 'no missing'
+    if cmd in ('press', 'action', 'settext'):
+        what, value = rest, None
+        if cmd != 'press':
+            what, _, value = rest.partition('=')
+        acc = find(what)
+        if acc is None:
+            return 'no missing'
+        if cmd == 'settext':
+            if 'EditableText' not in acc.get_interfaces():
+                return 'no not editable'
+            return 'ok done' if Atspi.EditableText.set_text_contents(acc, value) else 'ok refused'
+        result = do_action(acc, value)
+        return ('ok ' if result in ('done', 'refused') else 'no ') + result
+    if cmd == 'actions':
+        acc = find(rest)
+        if acc is None:
+            return 'no missing'
+        if 'Action' not in acc.get_interfaces():
+            return 'ok'
+        return 'ok ' + ' '.join(Atspi.Action.get_action_name(acc, i) for i in range(Atspi.Action.get_n_actions(acc)))
+    if cmd == 'text':
+        acc = find(rest)
+        if acc is None:
+            return 'no missing'
+        return 'ok ' + repr(name_of(acc)) + ' ' + repr(text_of(acc))
+    return 'no unknown command'
+
+
+def main():
+    for line in sys.stdin:
+        line = line.rstrip('\n')
+        if not line:
+            continue
+        if line == 'quit':
+            break
+        start = time.monotonic()
+        try:
+            answer = run(line)
+        except Exception as e:  # the program went away, an answer that never came
+            answer = 'no ' + type(e).__name__ + ': ' + str(e).replace('\n', ' ')
+        print(answer + ' (%.2fs)' % (time.monotonic() - start), flush=True)
+
+
+if __name__ == '__main__':
+    main()
