@@ -337,6 +337,42 @@ bool placeTagIs(const QString& name, std::initializer_list<const char*> names) {
   return false;
 }
 
+// ---- the scheme of an address ----
+
+// The attributes whose value is an address a link, a frame, a form or an
+// object follows.
+bool placeAddressAttribute(const QString& name) {
+  return placeTagIs(name, {"href", "src", "action", "formaction", "data", "poster", "background", "xlink:href"});
+}
+
+enum class PlaceScheme { Open, Settled, Hostile };
+
+// Reads more of an address (references decoded) into the scheme begun in
+// start, as the address parser reads it: tabs and line ends dropped, blanks
+// and controls before the address dropped, letters in lower case. Open while
+// the text may still become a scheme; Hostile when it made "javascript:",
+// "vbscript:" or "data:". A scheme longer than ten letters is none of these,
+// so start never holds more.
+PlaceScheme placeReadScheme(QString& start, QStringView text) {
+  for (const QChar c : text) {
+    if (c == u'\t' || c == u'\n' || c == u'\r') continue;
+    if (start.isEmpty()) {
+      if (c.unicode() <= 0x20) continue;
+      if (!placeAsciiLetter(c)) return PlaceScheme::Settled;
+      start += placeLower(c);
+      continue;
+    }
+    if (c == u':')
+      return start == QLatin1String("javascript") || start == QLatin1String("vbscript") || start == QLatin1String("data")
+                 ? PlaceScheme::Hostile
+                 : PlaceScheme::Settled;
+    if (!(placeAsciiLetter(c) || placeAsciiDigit(c) || c == u'+' || c == u'-' || c == u'.') || start.size() >= 10)
+      return PlaceScheme::Settled;
+    start += placeLower(c);
+  }
+  return PlaceScheme::Open;
+}
+
 }  // namespace skin_places
 
 struct SkinPlaceReader::State {
@@ -352,6 +388,9 @@ struct SkinPlaceReader::State {
   bool attrLanguageKnown = false;
   bool scriptAddress = false;
   QString attrPending;
+  // An address attribute whose scheme is still open, and its letters so far.
+  bool schemeOpen = false;
+  QString schemeStart;
   // Raw text elements: the end tag that ends them, what reads their text,
   // how much of "</name" has been matched.
   QString rawEnd;
@@ -392,6 +431,8 @@ void SkinPlaceReader::State::startAttribute(skin_places::PlaceHtml valueState) {
   scriptAddress = false;
   attrLanguageKnown = true;
   attrLanguage = SkinValuePlace::Language::None;
+  schemeOpen = skin_places::placeAddressAttribute(attrName);
+  schemeStart.clear();
   if (attrName.startsWith(QLatin1String("on"))) {
     attrLanguage = SkinValuePlace::Language::Script;
     script.reset();
@@ -407,6 +448,7 @@ void SkinPlaceReader::State::startAttribute(skin_places::PlaceHtml valueState) {
 
 void SkinPlaceReader::State::endAttribute() {
   attrPending.clear();
+  schemeOpen = false;
   attrLanguageKnown = false;
   attrLanguage = SkinValuePlace::Language::None;
 }
@@ -431,6 +473,8 @@ void SkinPlaceReader::State::flushAttribute() {
       script.reset();
       script.feed(QString::fromUtf8(QByteArray::fromPercentEncoding(address.mid(11).toUtf8())));
     }
+    if (schemeOpen)
+      schemeOpen = !scriptAddress && skin_places::placeReadScheme(schemeStart, address) == skin_places::PlaceScheme::Open;
     return;
   }
   if (attrPending.isEmpty()) return;
@@ -446,6 +490,8 @@ void SkinPlaceReader::State::flushAttribute() {
     script.feed(text);
   } else if (attrLanguage == SkinValuePlace::Language::Style) {
     style.feed(text);
+  } else if (schemeOpen) {
+    schemeOpen = skin_places::placeReadScheme(schemeStart, text) == skin_places::PlaceScheme::Open;
   }
 }
 
@@ -783,6 +829,10 @@ SkinValuePlace SkinPlaceReader::place() {
       p.decoded = true;
       if (p.language == SkinValuePlace::Language::Script) p.within = s.script.within();
       else if (p.language == SkinValuePlace::Language::Style) p.within = s.style.within();
+      if (s.schemeOpen && p.language == SkinValuePlace::Language::None) {
+        p.schemeOpen = true;
+        p.schemeStart = s.schemeStart;
+      }
       return p;
     default: p.markup = SkinValuePlace::Markup::Comment; return p;
   }
@@ -882,7 +932,15 @@ QString SkinValueForPlace(const QString& value, const SkinValuePlace& place, boo
       return out;
     }
     case SkinValuePlace::Markup::Attribute:
-      if (place.language == SkinValuePlace::Language::None) return placeAttributeText(value, place.quote, false);
+      if (place.language == SkinValuePlace::Language::None) {
+        // Nothing of the value makes the address a script's or a page's.
+        const QString text = placeAttributeText(value, place.quote, false);
+        QString start = place.schemeStart;
+        if (place.schemeOpen &&
+            skin_places::placeReadScheme(start, HtmlAttributeText(value)) == skin_places::PlaceScheme::Hostile)
+          return QLatin1String("./") + text;
+        return text;
+      }
       return placeAttributeText(placeLanguageText(value, place, script), place.quote, true);
   }
   return value;
@@ -914,6 +972,12 @@ void SkinPlaceReader::written(const SkinValuePlace& place, const QString& value,
     case SkinValuePlace::Markup::Attribute:
       if (place.language == SkinValuePlace::Language::Script) s.script.feed(placeLanguageText(value, place, script));
       else if (place.language == SkinValuePlace::Language::Style) s.style.feed(placeLanguageText(value, place, script));
+      if (place.schemeOpen) {
+        // A value written after "./" settled the address; any other is read on.
+        s.schemeStart = place.schemeStart;
+        s.schemeOpen =
+            skin_places::placeReadScheme(s.schemeStart, HtmlAttributeText(value)) == skin_places::PlaceScheme::Open;
+      }
       return;
     default: return;
   }
@@ -966,13 +1030,13 @@ const GumboNode* placeFirstElement(const GumboNode* node) {
   return nullptr;
 }
 
-}  // namespace
-
-QString HtmlAttributeText(const QString& value) {
-  if (!value.contains(u'&') && !value.contains(u'\r') && !value.contains(QChar(0))) return value;
+// A text of an attribute without the controls the parser below reads as
+// U+FFFD (the page keeps them), decoded as the page decodes it.
+QString placeDecodedAttribute(QStringView value) {
+  if (!value.contains(u'&') && !value.contains(u'\r') && !value.contains(QChar(0))) return value.toString();
   // The parser of the page reads it as it reads the attribute; a double
   // quote, which would end it, is handed in as its reference.
-  QString quoted = value;
+  QString quoted = value.toString();
   quoted.replace(u'"', QLatin1String("&quot;"));
   const QByteArray html = "<a x=\"" + quoted.toUtf8() + "\">";
   GumboOptions options = kGumboDefaultOptions;
@@ -980,11 +1044,33 @@ QString HtmlAttributeText(const QString& value) {
   options.fragment_namespace = GUMBO_NAMESPACE_HTML;
   options.max_errors = 0;
   GumboOutput* output = gumbo_parse_with_options(&options, html.constData(), size_t(html.size()));
-  QString text = value;
+  QString text = value.toString();
   if (const GumboNode* a = placeFirstElement(output->root)) {
     const GumboVector& attrs = a->v.element.attributes;
     if (attrs.length > 0) text = QString::fromUtf8(static_cast<const GumboAttribute*>(attrs.data[0])->value);
   }
   gumbo_destroy_output(&kGumboDefaultOptions, output);
   return text;
+}
+
+// The controls other than blanks and line ends: the page keeps them in an
+// attribute as they are, and none of them goes on a reference.
+bool placeKeptControl(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x01 && u <= 0x08) || u == 0x0B || (u >= 0x0E && u <= 0x1F) || (u >= 0x7F && u <= 0x9F);
+}
+
+}  // namespace
+
+QString HtmlAttributeText(const QString& value) {
+  if (!value.contains(u'&') && !value.contains(u'\r') && !value.contains(QChar(0))) return value;
+  QString text;
+  qsizetype from = 0;
+  for (qsizetype k = 0; k < value.size(); ++k) {
+    if (!placeKeptControl(value[k])) continue;
+    text += placeDecodedAttribute(QStringView(value).mid(from, k - from));
+    text += value[k];
+    from = k + 1;
+  }
+  return text + placeDecodedAttribute(QStringView(value).mid(from));
 }

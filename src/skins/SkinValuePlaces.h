@@ -33,6 +33,14 @@ struct SkinValuePlace {
   // The browser decodes character references before the script reads the
   // text (attributes, script elements inside svg and math).
   bool decoded = false;
+  // An address attribute's value (href, src, action, ...) whose scheme the
+  // text before the value leaves open: nothing before it but blanks and
+  // controls, or the first letters of a scheme (lower case, at most ten) in
+  // schemeStart. A value that would make the scheme "javascript:",
+  // "vbscript:" or "data:" there is written after "./", so the browser reads
+  // a path relative to the page.
+  bool schemeOpen = false;
+  QString schemeStart;
 };
 
 // Reads a skin's page from left to right, the skin's own text in pieces with
@@ -61,7 +69,10 @@ class SkinPlaceReader {
 // own markup) written for its place, so that it stays what it is there:
 // - element text: as it is;
 // - an attribute's value: its quotes (and, unquoted, blanks, "<", ">", "=",
-//   "`") as references, so nothing ends the attribute;
+//   "`") as references, so nothing ends the attribute; where it would make
+//   the scheme of an address "javascript:", "vbscript:" or "data:" (read as
+//   the browser reads it: references decoded, tabs and line ends dropped,
+//   blanks and controls before it dropped, any letter case), after "./";
 // - a script: as the string text of ScriptStringText, between double quotes
 //   where the skin put it outside any string, then for the attribute. An
 //   "on..." handler or a "javascript:" address reads the value with its

@@ -11,6 +11,7 @@ struct PlaceCase {
   const char* skin;      // "@" stands for the title's tag
   const char* expected;  // "@" stands for the value as written there
   enum Form { Html, Script, ScriptHtml, Quoted, Style, Filtered, Comment } form;
+  const char* title = nullptr;  // the title of the case; none: the one that ends everything
 };
 
 // The title's value written in each form.
@@ -30,7 +31,9 @@ QString placeForm(PlaceCase::Form form, const QString& title) {
 }  // namespace
 
 // Each place of a value, as the skin's markup decides it, with a value that
-// holds every character that ends something somewhere.
+// holds every character that ends something somewhere; and where a value
+// begins an address, each disguise of a script's or a page's scheme, and the
+// addresses that stay as they are.
 TEST(SkinValuePlaces, EachValueIsWrittenForThePlaceTheSkinPutsItIn) {
   SkinCollection c;
   const QString title = "It's \"x\" <y> \\ & z";
@@ -61,16 +64,47 @@ TEST(SkinValuePlaces, EachValueIsWrittenForThePlaceTheSkinPutsItIn) {
        "<script>var s = \"</p>'\"; // it's\r\nvar t = \"@\";</script><p>@</p>", PlaceCase::ScriptHtml},
       {"comment", "<!-- @ --><p>@</p>", "<!-- @ --><p>@</p>", PlaceCase::Comment},
       {"inside a tag", "<div @>", "<div @>", PlaceCase::Filtered},
+      {"value begins href: script", "<a href=\"@\">", "<a href=\"./@\">", PlaceCase::Html, "javascript:P(1)"},
+      {"value begins href: blank, capitals", "<a href='@'>", "<a href='./@'>", PlaceCase::Html, " JavaScript:P(1)"},
+      {"value begins src: tab in the scheme", "<iframe src=\"@\"></iframe>", "<iframe src=\"./@\"></iframe>",
+       PlaceCase::Html, "jav\tascript:P(1)"},
+      {"value begins href: controls, unquoted", "<a href=@>", "<a href=./@>", PlaceCase::Html,
+       "\x01\x1fjavascript:P(1)"},
+      {"value begins action: vbscript", "<form action=\"@\">", "<form action=\"./@\">", PlaceCase::Html,
+       "vbscript:P(1)"},
+      {"value begins formaction: data", "<button formaction=\"@\">", "<button formaction=\"./@\">", PlaceCase::Html,
+       "data:text/html,<script>P(1)</script>"},
+      {"value begins the other addresses",
+       "<svg><a xlink:href=\"@\"/></svg><object data=@><video poster='@'><td background=\"@\">",
+       "<svg><a xlink:href=\"./@\"/></svg><object data=./@><video poster='./@'><td background=\"./@\">",
+       PlaceCase::Html, "DATA:x"},
+      {"value after the skin's blanks", "<a href=\" \t@\">", "<a href=\" \t./@\">", PlaceCase::Html,
+       "\njavascript:P(1)"},
+      {"value ends the scheme the skin begins", "<a href=\"Java@\">", "<a href=\"Java./@\">", PlaceCase::Html,
+       "script:P(1)"},
+      {"value's reference stays text", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Html, "javascript&#58;P(1)"},
+      {"value begins src: relative path", "<img src=\"@\">", "<img src=\"@\">", PlaceCase::Html, "../Images/a b.jpg"},
+      {"value begins href: program link", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Html,
+       "blank.html?profileid=Key_1&x=1"},
+      {"value begins href: web address", "<a href='@'>", "<a href='@'>", PlaceCase::Html, "https://x.example/?q=a:b"},
+      {"value begins href: mail", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Html, "mailto:a@b.example"},
+      {"value begins src: file", "<img src=\"@\">", "<img src=\"@\">", PlaceCase::Html, "file:///tmp/a.jpg"},
+      {"value begins an attribute no address", "<img alt=\"@\" title=@>", "<img alt=\"@\" title=@>", PlaceCase::Html,
+       "Data:Movie"},
+      {"value in the address the skin begins", "<a href=\"https://x/?q=@\">", "<a href=\"https://x/?q=@\">",
+       PlaceCase::Html, "javascript:P(1)"},
   };
   for (const PlaceCase& k : cases) {
+    const QString value = k.title ? QString::fromUtf8(k.title) : title;
+    c.exec("UPDATE Profiles SET Title = ? WHERE ProfileID = 'Key_1'", {value});
     const QString skin = QString::fromUtf8(k.skin).replace("@", "<DP NAME=\"TITLE\"/>");
     QString expected = QString::fromUtf8(k.expected);
     // Element text after the case's place stays text.
     if (QString(k.name) == "script after markup in a string" || QString(k.name) == "comment") {
       const qsizetype at = expected.lastIndexOf("<p>@</p>");
-      expected = expected.left(at).replace("@", placeForm(k.form, title)) + "<p>" + HtmlText(title) + "</p>";
+      expected = expected.left(at).replace("@", placeForm(k.form, value)) + "<p>" + HtmlText(value) + "</p>";
     } else {
-      expected.replace("@", placeForm(k.form, title));
+      expected.replace("@", placeForm(k.form, value));
     }
     EXPECT_EQ(c.render(skin), expected) << k.name;
   }
@@ -87,6 +121,9 @@ TEST(SkinValuePlaces, ScriptAndStyleStringForms) {
   EXPECT_EQ(StyleStringText("1px solid red"), "1px solid red");
   EXPECT_EQ(StyleStringText("a b", true), "a\\20 b");
   EXPECT_EQ(HtmlAttributeText("a&#39;b&apos;c&amp;d&quot;e&middot;f&lt"), QString::fromUtf8("a'b'c&d\"e\u00b7f<"));
+  // Controls stay as the page keeps them, and end a reference as a blank would.
+  EXPECT_EQ(HtmlAttributeText(QString::fromUtf8("\x01&amp\x1f&#106;\u007f&lt;\u0085")),
+            QString::fromUtf8("\x01&\x1fj\u007f<\u0085"));
 }
 
 // The header variables stay a script where the skin puts them in a script's
@@ -100,4 +137,42 @@ TEST(SkinValuePlaces, HeaderVariablesStayCodeInAHandler) {
   EXPECT_TRUE(page.contains("var DP_Title = &quot;A \\&quot;b\\&quot; &amp; c&quot;;")) << page.left(2000).toStdString();
   EXPECT_TRUE(page.endsWith(" u = 'A \\u0022b\\u0022 \\u0026 c'\">")) << page.right(200).toStdString();
   EXPECT_EQ(page.count('"'), 2);
+}
+
+// Values of the program's own markup (references kept) that begin an address
+// or go on with it: read with their references decoded, one after the other,
+// as the page reads the address; the skin's text between them counts too.
+TEST(SkinValuePlaces, ValuesThatMakeAnAddressesSchemeAreReadAsThePageReadsIt) {
+  struct Case {
+    QStringList pieces;  // the skin's text, then a value, then the skin's text, ...
+    QString expected;
+  };
+  const Case cases[] = {
+      {{"<a href=\"", "java&#9;script&#58;P(1)", "\">"}, "<a href=\"./java&#9;script&#58;P(1)\">"},
+      {{"<a href='", "&#x20;&#1;&#106;avascript&colon;P(1)", "'>"}, "<a href='./&#x20;&#1;&#106;avascript&colon;P(1)'>"},
+      {{"<a href=\"", "\x01j&#x61;vascript:P(1)", "\">"}, "<a href=\"./\x01j&#x61;vascript:P(1)\">"},
+      {{"<a href=\"", "java", "", "script:P(1)", "\">"}, "<a href=\"java./script:P(1)\">"},
+      {{"<a href=\"", "vb", "s", "cript:P(1)", "\">"}, "<a href=\"vbs./cript:P(1)\">"},
+      {{"<a href=\"", "da", "&#x74;", "a:x", "\">"}, "<a href=\"da&#x74;./a:x\">"},
+      {{"<a href=\"", "http", "", "s://x/?q=javascript:P(1)", "\">"}, "<a href=\"https://x/?q=javascript:P(1)\">"},
+      {{"<a href=\"", "../Images/", "", "javascript:P(1)", "\">"}, "<a href=\"../Images/javascript:P(1)\">"},
+      {{"<a href=\"", "blank.html?profileid=1&amp;x=&#39;y&#39;", "\">"},
+       "<a href=\"blank.html?profileid=1&amp;x=&#39;y&#39;\">"},
+      {{"<a href=\"", "abcdefghijk", "", "javascript:P(1)", "\">"}, "<a href=\"abcdefghijkjavascript:P(1)\">"},
+  };
+  for (const Case& k : cases) {
+    SkinPlaceReader reader;
+    QString page;
+    for (qsizetype i = 0; i < k.pieces.size(); ++i) {
+      if (i % 2 == 0) {
+        reader.read(k.pieces[i]);
+        page += k.pieces[i];
+        continue;
+      }
+      const SkinValuePlace place = reader.place();
+      page += SkinValueForPlace(k.pieces[i], place);
+      reader.written(place, k.pieces[i], false);
+    }
+    EXPECT_EQ(page, k.expected) << k.pieces.join('|').toStdString();
+  }
 }

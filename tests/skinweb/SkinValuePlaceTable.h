@@ -5,8 +5,9 @@
 // string, a style attribute's string, unquoted url() and declaration, the
 // same in a style element, a script element's strings, template string,
 // code and comments, attributes in both quote kinds and unquoted, element
-// text; and the header variables in a handler and in a script element. A
-// value's breaking out calls P(n) or loads an address of evil.example.
+// text, a link's address that the value begins; and the header variables in
+// a handler and in a script element. A value's breaking out calls P(n) or
+// loads an address of evil.example.
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,9 +18,14 @@
 
 #include "skins/SkinParser.h"
 
-// The page's start: what a value's script would call.
+// The page's start: what a value's script would call. A clicked link stays
+// on the page unless its address (as the page reads it) is a script's or a
+// page's: that one the engine follows ("vbscript:" runs nothing here, it
+// would only be handed to the desktop).
 inline const char* const kValuePlaceHead =
-    "<html><head><meta charset=\"utf-8\"><script>var ran = []; function P(n) { ran.push(n); }</script>"
+    "<html><head><meta charset=\"utf-8\"><script>var ran = []; function P(n) { ran.push(n); }\n"
+    "document.addEventListener('click', function (e) { var a = e.target.closest && e.target.closest('a');\n"
+    "  if (a && !/^(javascript|data):$/.test(a.protocol)) e.preventDefault(); }, true);</script>"
     "<style>.vb { width: 8px; height: 8px }</style></head><body>\r\n";
 
 // One block of places for the value of the tag "@"; "%1" names the block.
@@ -32,6 +38,7 @@ window.c1_%1 = 1; /* @ */ window.c2_%1 = 1;</script>
 <a href="#" onclick="window.u1_%1='https://www.imdb.com/find?q=@'; return false;">Search IMDb</a>
 <a href="#" onclick='window.u2_%1="https://www.imdb.com/find?q=@"; return false;'>Search IMDb</a>
 <a href="#" onclick="window.u3_%1=@; return false;">Search</a>
+<a id=l1_%1 href="@">Link</a>
 <a href="javascript:void(window.v1_%1='@')">Address</a>
 <a href='javascript:void(window.v2_%1="@")'>Address</a>
 <a href="javascript:void(window.v3_%1=@)">Address</a>
@@ -95,6 +102,15 @@ inline const char* const kValuePlaceJudge = R"JS(
     });
     var t1 = document.getElementById('t1_' + k);
     o.text = t1 ? t1.textContent : null;
+    // The link's address, and whether the value as it is would make it a
+    // script's or a page's (then it must be written after "./").
+    var l1 = document.getElementById('l1_' + k);
+    o.l1 = l1 ? l1.getAttribute('href') : null;
+    if (t1) {
+      var x = document.createElement('a');
+      x.setAttribute('href', t1.title);
+      o.l1scheme = /^(javascript|vbscript|data):$/.test(x.protocol);
+    }
     o.children = boxes[b].children.length;
     blocks.push(o);
   }
@@ -152,6 +168,7 @@ inline QStringList ValuePlaceDifferences(const QJsonObject& block, const QString
                                           {"c1", "1"},   {"c2", "1"},   {"t1", value}, {"t2", value}, {"t3", value},
                                           {"text", value}};
   if (header) expected << QPair<QString, QString>{"h1", value} << QPair<QString, QString>{"h2", value};
+  expected << QPair<QString, QString>{"l1", block.value("l1scheme").toBool() ? "./" + value : value};
   // The page reads its text with every line end as a line feed (a value in
   // an attribute, text, or the handler's or address's script that the page
   // decodes), and the header variables write every line end as CR LF; in a
@@ -170,7 +187,8 @@ inline QStringList ValuePlaceDifferences(const QJsonObject& block, const QString
 }
 
 // The payloads of the table: each ends the string, address, url() or
-// declaration it stands in one way and calls P() or loads an address.
+// declaration it stands in one way and calls P() or loads an address, or
+// begins a link's address with a script's or a page's scheme, disguised.
 inline QStringList ValuePlacePayloads() {
   return {
       "Alien';P(1);'",
@@ -193,5 +211,12 @@ inline QStringList ValuePlacePayloads() {
       "\\27 ;}#vb4_0{background-image:url(http://evil.example/q5)}",
       "--><img src=x onerror=P(17)>-->",
       "Tom & Jerry's \"Cat\" <b>",
+      "javascript:P(21)",
+      " JavaScript:P(22)",
+      "java\tscript:P(23)",
+      "\x01\x1f\njavascript:P(24)",
+      "vbscript:P(25)",
+      "data:text/html,<script>parent.P(26)</script><img src=http://evil.example/d1>",
+      "javascript&#58;P(27)",
   };
 }

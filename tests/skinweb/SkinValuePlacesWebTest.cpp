@@ -85,7 +85,7 @@ QStringList judgePlaces(QWebEnginePage* page, const QStringList& values, bool he
   waitFor([&] { return runPlaceScript(page, "window.placesLoaded === 1").toBool(); });
   const qsizetype headers = headerEach ? values.size() : 1;
   const qsizetype links = runPlaceScript(page, kValuePlaceRun).toInt();
-  if (links != 6 * values.size() + headers) failures << where + QString(": %1 links").arg(links);
+  if (links != 7 * values.size() + headers) failures << where + QString(": %1 links").arg(links);
   waitFor([&] { return runPlaceScript(page, "window.placesRun === 1").toBool(); });
   // The script addresses run one after the other: a busy machine may take longer.
   waitFor(
@@ -109,7 +109,7 @@ QStringList judgePlaces(QWebEnginePage* page, const QStringList& values, bool he
   if (blocks.size() != values.size()) failures << where + QString(": %1 blocks").arg(blocks.size());
   for (qsizetype k = 0; k < blocks.size() && k < values.size(); ++k) {
     const QJsonObject block = blocks[k].toObject();
-    if (block.value("children").toInt() != 19) failures << where + QString(": block %1 broken").arg(k);
+    if (block.value("children").toInt() != 20) failures << where + QString(": block %1 broken").arg(k);
     for (const QString& d : ValuePlaceDifferences(block, values[k], headerEach || k == 0)) failures << where + ": " + d;
   }
   return failures;
@@ -232,7 +232,8 @@ TEST(SkinValuePlacesWeb, ValuesStayValuesInHandlersAddressesStylesAndScriptsOnTh
 namespace {
 
 // Values made of the pieces that end strings, comments, addresses, url()s,
-// declarations, attributes and elements, with calls of P() and addresses of
+// declarations, attributes and elements, or begin an address with a
+// script's or a page's scheme, with calls of P() and addresses of
 // evil.example between them.
 QStringList generatedPlaceValues(int count, unsigned seed) {
   const QStringList pieces{
@@ -240,7 +241,8 @@ QStringList generatedPlaceValues(int count, unsigned seed) {
       "%22", "%5C", "&#39;", "&apos;", "&quot;", "&#x27;", "&amp;", "&", "&lt;", "\r\n", "\n", "\r", "\t",
       QString(QChar(0x2028)), QString(QChar(0x2029)), "</script>", "<script>", "</style>", "-->", "<!--", "]]>",
       "url(http://evil.example/g)", "url('http://evil.example/h')", ");background-image:url(http://evil.example/i",
-      "javascript:", " ", "=", " onmouseover=P(%1) ", "P(%1)", ";P(%1);", "x", "Alien", "\\27 ", "\\22 ", "&#10;",
+      "javascript:", " JavaScript:", "java\tscript:", "\x01", "vbscript:", "data:text/html,", " ", "=",
+      " onmouseover=P(%1) ", "P(%1)", ";P(%1);", "x", "Alien", "\\27 ", "\\22 ", "&#10;",
       "&#x2028;", "\u00e9", QString::fromUtf8("\U0001F600")};
   std::mt19937 rng(seed);
   QStringList out;
