@@ -199,15 +199,7 @@ TEST(SchemaUpgrade, TagsThatCannotBeReKeyedStayAsTheyWere) {
   }
 
   const QString path = MakeOldSchemaDatabase(env.db("readonly.mdb"), 90).path;
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-  QFile::setPermissions(DatabaseFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                            QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
-  for (QString dir = DatabaseFolder; dir.size() > 1; dir = QFileInfo(dir).absolutePath())
-    if (dir.startsWith(QDir::tempPath() + "/")) QFile::setPermissions(dir, QFile::permissions(dir) | QFileDevice::ExeOther);
-  const QString settingsDir = QFileInfo(SettingsFile).absolutePath();
-  QFile::setPermissions(settingsDir, QFile::permissions(settingsDir) | QFileDevice::WriteOther | QFileDevice::ExeOther);
-  if (QFileInfo::exists(SettingsFile))
-    QFile::setPermissions(SettingsFile, QFile::permissions(SettingsFile) | QFileDevice::ReadOther | QFileDevice::WriteOther);
+  MakeCollectionReadOnlyForOthers(path);
   const QByteArray bytes = readBytes(path);
   const int code = RunUnprivileged([&] {
     if (!OpenDatabase(path)) return 1;

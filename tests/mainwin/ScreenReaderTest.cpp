@@ -23,8 +23,10 @@
 
 namespace {
 
-// A private session bus and accessibility bus, the program started on them
-// with a user folder of its own, and the reader.
+// A private X display, session bus and accessibility bus, the program
+// started on them with a user folder of its own, and the reader. The display
+// is the session's own because the accessibility bus announces itself on the
+// display's root window: two sessions on one display would find each other's.
 class ReaderSession {
  public:
   ReaderSession() {
@@ -41,7 +43,7 @@ class ReaderSession {
       if (!reader_.waitForFinished(5000)) reader_.kill();
     }
     stopProgram();
-    for (QProcess* p : {&a11y_, &bus_}) {
+    for (QProcess* p : {&a11y_, &bus_, &display_}) {
       if (p->state() == QProcess::NotRunning) continue;
       p->terminate();
       if (!p->waitForFinished(5000)) p->kill();
@@ -56,8 +58,7 @@ class ReaderSession {
   // Why the session cannot run here ("" when it can): the display and the
   // system's tools (scripts/setup.sh installs them).
   static QString missing() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) return "no display";
-    for (const char* tool : {"/usr/bin/dbus-daemon", "/usr/libexec/at-spi-bus-launcher", "/usr/bin/python3"})
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/dbus-daemon", "/usr/libexec/at-spi-bus-launcher", "/usr/bin/python3"})
       if (!QFileInfo(QString::fromLatin1(tool)).isExecutable()) return QString::fromLatin1(tool) + " is missing";
     return QString();
   }
@@ -65,6 +66,14 @@ class ReaderSession {
   // Starts the buses, the program (its settings name the collection, if
   // any) and the reader; false with the reason in why.
   bool start(QString& why) {
+    // Xvfb writes the number of the display it found free once it listens.
+    display_.start(QStringLiteral("/usr/bin/Xvfb"),
+                   {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+    if (!display_.waitForStarted(10000) || !waitLine(display_, 20000)) {
+      why = "no display: " + QString::fromUtf8(display_.readAllStandardError());
+      return false;
+    }
+    const QString display = ":" + QString::fromUtf8(display_.readLine()).trimmed();
     bus_.start(QStringLiteral("/usr/bin/dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
     if (!bus_.waitForStarted(10000) || !waitLine(bus_, 10000)) {
       why = "no session bus: " + QString::fromUtf8(bus_.readAllStandardError());
@@ -73,6 +82,8 @@ class ReaderSession {
     const QString address = QString::fromUtf8(bus_.readLine()).trimmed();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    env.insert("DISPLAY", display);
+    env.remove("XAUTHORITY");
     env.insert("XDG_RUNTIME_DIR", runtime_);
     env.remove("AT_SPI_BUS_ADDRESS");
     a11y_.setProcessEnvironment(env);
@@ -145,7 +156,7 @@ class ReaderSession {
   }
   QTemporaryDir dir_;
   QString home_, runtime_;
-  QProcess bus_, a11y_, program_, reader_;
+  QProcess display_, bus_, a11y_, program_, reader_;
 };
 
 // The settings of a user whose last collection is path ("" none: the chooser
@@ -196,8 +207,6 @@ QString valueIn(const QString& path, const QString& sql) {
 
 #define START_SESSION(s)                                          \
   do {                                                            \
-    if (ReaderSession::missing() == "no display")                 \
-      GTEST_SKIP() << "no display to run the program on";        \
     ASSERT_EQ(ReaderSession::missing(), QString());               \
     QString why;                                                  \
     ASSERT_TRUE((s).start(why)) << why.toStdString();             \

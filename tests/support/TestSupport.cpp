@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 
 TempUserData::TempUserData(quint32 debugLevel)
     : oldUser_(UserDataFolder), oldTemp_(TempDataFolder), oldSettings_(SettingsFile), oldDebug_(DebugLevel) {
@@ -56,6 +57,20 @@ void ForgetQuitRequest() {
   // The main loop clears the request as it starts and as it ends.
   QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
+}
+
+void MakeCollectionReadOnlyForOthers(const QString& path) {
+  // The user may not write the file, nor anything in its folder.
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  QFile::setPermissions(DatabaseFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+  for (QString dir = DatabaseFolder; dir.size() > 1; dir = QFileInfo(dir).absolutePath())
+    if (dir.startsWith(QDir::tempPath() + "/")) QFile::setPermissions(dir, QFile::permissions(dir) | QFileDevice::ExeOther);
+  // The user's own settings stay writable.
+  const QString settingsDir = QFileInfo(SettingsFile).absolutePath();
+  QFile::setPermissions(settingsDir, QFile::permissions(settingsDir) | QFileDevice::WriteOther | QFileDevice::ExeOther);
+  if (QFileInfo::exists(SettingsFile))
+    QFile::setPermissions(SettingsFile, QFile::permissions(SettingsFile) | QFileDevice::ReadOther | QFileDevice::WriteOther);
 }
 
 int RunUnprivileged(const std::function<int()>& check) {

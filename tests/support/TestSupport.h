@@ -59,6 +59,10 @@ QString sourcePath(const QString& relative);
 // the "nobody" user when the tests run as root, else right here. Returns the
 // check's result (100 and up: the child could not run it).
 int RunUnprivileged(const std::function<int()>& check);
+// Makes the collection at path, and the collection folder, read-only for
+// every user but leaves the folders above it passable and the settings file
+// writable, so that a check under RunUnprivileged opens it for browsing.
+void MakeCollectionReadOnlyForOthers(const QString& path);
 
 // Qt keeps a quit request (QCoreApplication::exit) made while no main loop
 // runs: every event loop started after it (a wait for an outside program, a

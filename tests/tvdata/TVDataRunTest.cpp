@@ -349,11 +349,7 @@ TEST_F(TVDataRunTest, APoolRevisionThatLeavesOutAnEpisodeKeepsEveryRow) {
            "</Seasons></Series>";
   };
   auto episodes = [&] {
-    return value("SELECT group_concat(row, '\n') FROM (SELECT e.EpisodeID || '=' || e.Season || '/' || e.EpisodeNo "
-                 "|| ' [' || e.EpisodeTitle || '] ' || COALESCE(e.Notes, '-') || ' | ' || COALESCE((SELECT "
-                 "group_concat(ProfileID) FROM Profile2Episodes d WHERE d.EpisodeID = e.EpisodeID), '-') || ' | ' || "
-                 "COALESCE((SELECT group_concat(Name) FROM TVCastCrew t WHERE t.EpisodeID = e.EpisodeID), '-') AS row "
-                 "FROM Episodes e ORDER BY e.EpisodeID)");
+    return value(kEpisodeRowsSql);
   };
   aimPool("URLTVUpdate", "/tv");
   int revision = 0;

@@ -1218,11 +1218,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   };
   // Each episode row with its note, discs and credits, in the order of the IDs.
   auto episodes = [&] {
-    return value("SELECT group_concat(row, '\n') FROM (SELECT e.EpisodeID || '=' || e.Season || '/' || e.EpisodeNo "
-                 "|| ' [' || e.EpisodeTitle || '] ' || COALESCE(e.Notes, '-') || ' | ' || COALESCE((SELECT "
-                 "group_concat(ProfileID) FROM Profile2Episodes d WHERE d.EpisodeID = e.EpisodeID), '-') || ' | ' || "
-                 "COALESCE((SELECT group_concat(Name) FROM TVCastCrew t WHERE t.EpisodeID = e.EpisodeID), '-') AS row "
-                 "FROM Episodes e ORDER BY e.EpisodeID)");
+    return value(kEpisodeRowsSql);
   };
   const std::vector<const char*> everything = {"Five A", "Five B", "Six", "Sp A", "Sp B"};
   for (const Case& c : cases) {
