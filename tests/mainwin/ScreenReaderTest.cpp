@@ -17,6 +17,7 @@
 
 #include "core/Globals.h"
 #include "database/DatabaseFiles.h"
+#include "exchange/DatabaseDump.h"
 #include "import/ImportExport.h"
 #include "platform/Db.h"
 #include "support/TestSupport.h"
@@ -196,6 +197,33 @@ void makeCollection(const QString& path, const QString& file) {
   CloseCurrentDatabase();
 }
 
+// A new collection at path of count profiles with credits credit rows each,
+// written straight into its tables in one transaction, in the order of every
+// key, so that each index only grows at its end (seconds, where an import of
+// the same size takes minutes); closed again.
+void makeCreditedCollection(const QString& path, int count, int credits) {
+  TempUserData user(0);
+  ASSERT_TRUE(CreateDatabase(path));
+  {
+    Transaction t(*CurrentDatabase);
+    CurrentDatabase->executeChecked(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO Profiles (ProfileID, Medium, Title, SortTitle) "
+                       "SELECT 'P' || (100000 + i), 'DVD', 'Film ' || i, 'Film ' || i FROM n")
+            .arg(count));
+    CurrentDatabase->executeChecked(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO CastCrew (Name, Role, ProfileID, Position, BirthYear, IsUncredited, IsVoice, "
+                       "IsCast, IsCreditOnly) "
+                       "SELECT 'Name ' || (100000000 + i), 'Role ' || (i % %2), 'P' || (100001 + i / %2), i % %2, 0, 0, "
+                       "0, 1, 0 FROM n")
+            .arg(count * credits - 1)
+            .arg(credits));
+    t.commit();
+  }
+  CloseCurrentDatabase();
+}
+
 // Reads one value of the collection at path (opened and closed again).
 QString valueIn(const QString& path, const QString& sql) {
   TempUserData user(0);
@@ -293,45 +321,79 @@ TEST(ScreenReader, ChooserUnderItsNameBoxTakesNoPress) {
 }
 
 TEST(ScreenReader, ExitAndSwitchPressedDuringAJobStopIt) {
+  enum class Job { Import, CommandFile, DumpExport };
   struct JobCase {
     const char* name;
-    const char* menuItem;  // starts the job
-    const char* dialog;    // the file dialog it asks in
-    bool exit;             // File > Exit, else File > Switch Database...
+    Job job;
+    bool exit;  // File > Exit, else File > Switch Database...
   };
   const JobCase cases[] = {
-      {"import, Exit", "DVD Profiler Collection File...", "Please select your DVD Profiler collection file", true},
-      {"import, Switch Database", "DVD Profiler Collection File...", "Please select your DVD Profiler collection file",
-       false},
-      {"command file, Exit", "Run Command File...", "", true},
-      {"command file, Switch Database", "Run Command File...", "", false},
+      {"import, Exit", Job::Import, true},
+      {"import, Switch Database", Job::Import, false},
+      {"command file, Exit", Job::CommandFile, true},
+      {"command file, Switch Database", Job::CommandFile, false},
+      {"dump export, Exit", Job::DumpExport, true},
+      {"dump export, Switch Database", Job::DumpExport, false},
   };
   const int total = 4000;
   QTemporaryDir shared;
   const QString collection = collectionFile(shared.path() + "/collection.xml", total);
+  // The dump export writes every credit row: this many keep it busy for
+  // several seconds (the collection is made once and copied for each case).
+  const int creditedProfiles = 2000, creditsEach = 400;
+  const QString credited = shared.path() + "/credited.mdb";
+  makeCreditedCollection(credited, creditedProfiles, creditsEach);
   for (const JobCase& c : cases) {
     SCOPED_TRACE(c.name);
     ReaderSession s;
     const QString films = s.folder() + "films.mdb";
-    makeCollection(films, QString());
+    if (c.job == Job::DumpExport) {
+      ASSERT_TRUE(QFile::copy(credited, films));
+    } else {
+      makeCollection(films, QString());
+    }
     writeSettings(s, films);
-    const bool import = *c.dialog != 0;
     // A command file whose lines each wait a second; its last line would leave a mark.
     const QString mark = s.path("last line ran");
     QString commands;
     for (int i = 0; i < 40; ++i) commands += "shellcommand sleep 1\r\n";
     commands += "shellcommand touch " + mark + "\r\n";
     writeBytes(s.path("commands.txt"), commands.toUtf8());
+    // The dump goes into a folder of its own.
+    const QString dumpFolder = s.path("dump");
+    const QString dump = dumpFolder + "/Backup.xml";
+    ASSERT_TRUE(QDir().mkpath(dumpFolder));
+    // The menu item that starts the job, the file it is given and the
+    // progress window it shows ("" none).
+    QString item, file, button = "Open", progressWindow;
+    switch (c.job) {
+      case Job::Import:
+        item = "DVD Profiler Collection File...";
+        file = collection;
+        progressWindow = "Processing XML...";
+        break;
+      case Job::CommandFile:
+        item = "Run Command File...";
+        file = s.path("commands.txt");
+        break;
+      case Job::DumpExport:
+        item = "Database Tables as XML...";
+        file = dump;
+        button = "Save";
+        // The press comes while it writes the credits.
+        progressWindow = "Exporting Table CastCrew...";
+        break;
+    }
     START_SESSION(s);
     ASSERT_EQ(s.ask("wait 90 menu item:Edit Profile..."), "ok");
-    ASSERT_EQ(s.ask(QStringLiteral("press menu item:") + c.menuItem), "ok done");
+    ASSERT_EQ(s.ask("press menu item:" + item), "ok done");
     ASSERT_EQ(s.ask("wait 30 text:File name:"), "ok");
-    ASSERT_EQ(s.ask("settext text:File name:=" + (import ? collection : s.path("commands.txt"))), "ok done");
-    ASSERT_EQ(s.ask("press push button:Open"), "ok done");
-    // The job runs: its progress window (an import) is read, or the main window waits for the command file.
-    if (import) {
-      ASSERT_EQ(s.ask("wait 60 dialog:Processing XML..."), "ok");
-      EXPECT_EQ(s.ask("find Processing XML...>progress bar:Progress"), "ok");
+    ASSERT_EQ(s.ask("settext text:File name:=" + file), "ok done");
+    ASSERT_EQ(s.ask("press push button:" + button), "ok done");
+    // The job runs: its progress window is read, or the main window waits for the command file.
+    if (!progressWindow.isEmpty()) {
+      ASSERT_EQ(s.ask("wait 60 dialog:" + progressWindow), "ok");
+      EXPECT_EQ(s.ask("find " + progressWindow + ">progress bar:Progress"), "ok");
     } else {
       ASSERT_EQ(s.ask("sleep 2"), "ok");
     }
@@ -344,14 +406,34 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringAJobStopIt) {
     } else {
       EXPECT_EQ(s.ask("wait 30 dialog:Select Database"), "ok") << "no chooser during the job";
       EXPECT_TRUE(s.running());
+      // The stopped export says so in its progress window, not in a message.
+      if (c.job == Job::DumpExport) {
+        EXPECT_EQ(s.ask("find dialog:The database export was stopped"), "ok");
+      }
       s.stopProgram();
     }
     EXPECT_LT(sincePress.elapsed(), 45000);
     // The job stopped: what it committed stays, the rest never ran, the collection is whole.
     EXPECT_FALSE(QFileInfo::exists(mark));
     EXPECT_EQ(valueIn(films, "PRAGMA integrity_check"), "ok");
-    if (import) {
-      EXPECT_LT(valueIn(films, "SELECT COUNT(*) FROM Profiles").toInt(), total);
+    switch (c.job) {
+      case Job::Import: EXPECT_LT(valueIn(films, "SELECT COUNT(*) FROM Profiles").toInt(), total); break;
+      case Job::CommandFile: break;
+      case Job::DumpExport: {
+        // No dump, not even a part of one, and the collection as it was.
+        EXPECT_FALSE(QFileInfo::exists(dump));
+        EXPECT_EQ(QDir(dumpFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(valueIn(films, "SELECT COUNT(*) FROM CastCrew").toInt(), creditedProfiles * creditsEach);
+        // Stopped in the credits, to close the collection.
+        const QString trace = QString::fromUtf8(readBytes(s.folder() + "Debug.log"));
+        EXPECT_TRUE(trace.contains(QStringLiteral("ExportTables: stopped in table %1 of %2 (the program ends or another "
+                                                  "database opens); %3 was left as it was")
+                                       .arg(DumpTableOrder().indexOf("CastCrew") + 1)
+                                       .arg(DumpTableOrder().size())
+                                       .arg(dump)))
+            << trace.toStdString();
+        break;
+      }
     }
   }
 }
