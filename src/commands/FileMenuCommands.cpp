@@ -1,6 +1,7 @@
 #include "commands/FileMenuCommands.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QUrl>
 
 #include "commands/EditorOpeners.h"
@@ -160,7 +161,7 @@ void ImportDatabaseTablesCommand() {
 
 const QStringList& ExportLockedItems() {
   static const QStringList items = {
-      "mFile",         "mEdit",           "mImportDatabaseTables", "mExportDatabaseTables", "mEditCrossLinks",
+      "mEdit",           "mImportDatabaseTables", "mExportDatabaseTables", "mEditCrossLinks",
       "mAssignEps",    "mEditAliasCast",  "mEditAliasCrew",        "mAssignEpisodes",       "mEditProfileContext",
       "mRemoveProfile", "mSetIMDb",       "mEditSeries",           "mAddSeries",            "mRemoveSeries",
       "mAddSeason",    "mRemoveSeason",   "mSetIMDbLinkEpisode",   "mEditEpisode",          "mNewEpisode",
@@ -168,8 +169,37 @@ const QStringList& ExportLockedItems() {
   return items;
 }
 
+// The File menu under the export lock: every item but "Exit" and "Switch
+// Database..." is off, so the menu still opens and either of them stops the
+// export as the close box does. The items turned off here are remembered on
+// the window and only they come back on.
+static void LockFileMenuForExport(frmMain& w, bool busy) {
+  static const char* const kLockedHere = "trvExportLockedFileItems";
+  QAction* file = w.menuItem(QStringLiteral("mFile"));
+  if (!file || !file->menu()) return;
+  if (busy) {
+    if (w.property(kLockedHere).isValid()) return;
+    QStringList off;
+    for (QAction* a : file->menu()->actions()) {
+      const QString name = a->objectName();
+      if (a->isSeparator() || name == QLatin1String("mExit") || name == QLatin1String("mSwitchDatabase")) continue;
+      if (!a->isEnabled()) continue;
+      a->setEnabled(false);
+      off << name;
+    }
+    w.setProperty(kLockedHere, off);
+    return;
+  }
+  const QVariant off = w.property(kLockedHere);
+  if (!off.isValid()) return;
+  w.setProperty(kLockedHere, QVariant());
+  for (QAction* a : file->menu()->actions())
+    if (!a->objectName().isEmpty() && off.toStringList().contains(a->objectName())) a->setEnabled(true);
+}
+
 void SetExportLock(frmMain& w, bool busy) {
   TraceLog(QStringLiteral("EnableExport(%1)").arg(busy ? QStringLiteral("True") : QStringLiteral("False")), 2);
+  LockFileMenuForExport(w, busy);
   for (const QString& name : ExportLockedItems()) {
     QAction* item = w.menuItem(name);
     if (!item) continue;

@@ -69,10 +69,14 @@ struct MenuWatch : ProgressReporter {
   QAction* item;
   bool stop = false;
   std::vector<bool> seen;
-  explicit MenuWatch(QAction* a) : item(a) { setProgress(this); }
+  // A second item, watched alongside (none when null).
+  QAction* also = nullptr;
+  std::vector<bool> alsoSeen;
+  explicit MenuWatch(QAction* a, QAction* second = nullptr) : item(a), also(second) { setProgress(this); }
   ~MenuWatch() override { setProgress(nullptr); }
   void SetValue(int) override {
     seen.push_back(item->isEnabled());
+    if (also) alsoSeen.push_back(also->isEnabled());
     if (stop) ProgressAborted = true;
   }
 };
@@ -387,8 +391,10 @@ TEST_F(MainCommandsTest, AdditionalInfosExportTakesEveryNameForAnEmptyAnswer) {
 // ---------------------------------------------------------------- export lock
 
 TEST_F(MainCommandsTest, TheExportLockCoversExactlyItsItemsAndTheTagTree) {
-  const QStringList locked = {
-      "mFile",          "mEdit",           "mImportDatabaseTables", "mExportDatabaseTables", "mEditCrossLinks",
+  // The File menu itself stays open to the mouse: of its own items only
+  // "Switch Database..." and "Exit" stay usable, and either stops the export.
+  QStringList locked = {
+      "mEdit",           "mImportDatabaseTables", "mExportDatabaseTables", "mEditCrossLinks",
       "mAssignEps",     "mEditAliasCast",  "mEditAliasCrew",        "mAssignEpisodes",       "mEditProfileContext",
       "mRemoveProfile", "mSetIMDb",        "mEditSeries",           "mAddSeries",            "mRemoveSeries",
       "mAddSeason",     "mRemoveSeason",   "mSetIMDbLinkEpisode",   "mEditEpisode",          "mNewEpisode",
@@ -398,6 +404,9 @@ TEST_F(MainCommandsTest, TheExportLockCoversExactlyItsItemsAndTheTagTree) {
   QStringList items;
   for (const MenuCaption& e : MainMenuTable()) {
     if (!*e.name) continue;
+    if (QLatin1String(e.parent) == "mFile" && QLatin1String(e.name) != "mExit" &&
+        QLatin1String(e.name) != "mSwitchDatabase")
+      locked << e.name;
     items << e.name;
     window->menuItem(e.name)->setVisible(true);
     window->menuItem(e.name)->setEnabled(true);
@@ -414,20 +423,30 @@ TEST_F(MainCommandsTest, TheExportLockCoversExactlyItsItemsAndTheTagTree) {
   window->EnableExport(false);
   EXPECT_FALSE(window->menuItem("mEdit")->isEnabled());
   EXPECT_TRUE(window->menuItem("mFile")->isEnabled());
+  // An item of the File menu that was off before the lock stays off after it.
+  window->menuItem("mUpdate")->setEnabled(false);
+  window->EnableExport(true);
+  EXPECT_TRUE(window->menuItem("mExit")->isEnabled() && window->menuItem("mSwitchDatabase")->isEnabled());
+  window->EnableExport(false);
+  EXPECT_FALSE(window->menuItem("mUpdate")->isEnabled());
+  EXPECT_TRUE(window->menuItem("mImport")->isEnabled());
 }
 
 TEST_F(MainCommandsTest, AMenuExportLocksTheFileMenuUntilItEndsOrIsStopped) {
   importFilms(3);
   for (bool stop : {false, true}) {
     SCOPED_TRACE(stop);
-    MenuWatch watch(window->menuItem("mFile"));
+    // The File menu's commands wait; the menu itself, Exit and Switch Database stay usable.
+    MenuWatch watch(window->menuItem("mImport"), window->menuItem("mExit"));
     watch.stop = stop;
     const QString target = user.file(stop ? "stopped.xml" : "collection2.xml");
     answers.answer(target).answer("All");
     trigger("mExportProfilerCollection");
     ASSERT_FALSE(watch.seen.empty());
     EXPECT_FALSE(watch.seen.front());
+    EXPECT_TRUE(watch.alsoSeen.front());
     EXPECT_TRUE(window->menuItem("mFile")->isEnabled());
+    EXPECT_TRUE(window->menuItem("mImport")->isEnabled());
     EXPECT_TRUE(window->menuItem("mEdit")->isEnabled());
     ProgressAborted = false;
   }
