@@ -121,20 +121,26 @@ class BusWatch : public QObject {
         // From now on a request may be refused: the guard must stand.
         if (e->type() == QEvent::WindowBlocked) guardTheBus();
         break;
-      case QEvent::MetaCall:
-        if (watched->inherits("QDBusVirtualObject")) {
-          ++readerRequests;
-          // A request that reached Qt's object directly: the bridge came up
-          // (or anew) since; the guard takes over from the next one.
-          if (watched != guard().data() && !pending_) {
-            pending_ = true;
-            QTimer::singleShot(0, this, [this] {
-              pending_ = false;
-              guardTheBus();
-            });
-          }
+      case QEvent::MetaCall: {
+        // Only pointers are compared here: the object may be one of a
+        // library's own (the web engine's) that must not be asked its type.
+        const BlockedWindowGuard* g = guard().data();
+        if (g && (watched == g || watched == g->inner())) ++readerRequests;
+        if (g && watched == g) break;
+        // Qt's bridge answers through an object it makes when the
+        // accessibility bus is reached, and anew when accessibility is
+        // turned on again; the guard is put in front of it, looked for at
+        // most a few times a second while accessibility is on.
+        if (!pending_ && QAccessible::isActive() && (!sinceLook_.isValid() || sinceLook_.elapsed() > 200)) {
+          pending_ = true;
+          sinceLook_.start();
+          QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            guardTheBus();
+          });
         }
         break;
+      }
       default: break;
     }
     return false;
@@ -142,6 +148,7 @@ class BusWatch : public QObject {
 
  private:
   bool pending_ = false;
+  QElapsedTimer sinceLook_;
 };
 
 // How long a job goes on answering a reader in one pump: it waits this long
