@@ -66,17 +66,18 @@ void BM_ParseTVPoolList(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseTVPoolList)->Unit(benchmark::kMillisecond);
 // One series element of episodes episodes in one season, each with a cast
-// member; sameNumber gives every episode the number "1" (each still arrives
-// as an episode of its own); carriesIds gives each the ID a collection writes
-// for it ("Key_B11", "Key_B11_2" ... when they share the number); halfRetitled
-// leaves out every second episode and gives the others a new title (each is
-// then known by its cast alone).
-XmlDocument seriesOf(int episodes, bool sameNumber, bool carriesIds, bool halfRetitled = false) {
+// member; numbering 1 gives every episode the number "1", 2 none (each still
+// arrives as an episode of its own), 0 each its own; carriesIds gives each
+// the ID a collection writes for it ("Key_B11", "Key_B11_2" ... when they
+// share the number); halfRetitled leaves out every second episode and gives
+// the others a new title (each is then known by its cast alone).
+XmlDocument seriesOf(int episodes, int numbering, bool carriesIds, bool halfRetitled = false) {
   QString xml = QStringLiteral("<Series><SeriesID>B</SeriesID><OriginalTitle>Bench</OriginalTitle><Seasons><Season>"
                                "<SeasonName>1</SeasonName><Episodes>");
+  const bool sameNumber = numbering != 0;
   for (int i = 1; i <= episodes; ++i) {
     if (halfRetitled && i % 2 == 0) continue;
-    const QString number = QString::number(sameNumber ? 1 : i);
+    const QString number = numbering == 2 ? QString() : QString::number(sameNumber ? 1 : i);
     const QString suffix = sameNumber && i > 1 ? QStringLiteral("_%1").arg(i) : QString();
     const QString id =
         carriesIds ? QStringLiteral("<EpisodeID>Key_B1") + number + suffix + QStringLiteral("</EpisodeID>") : QString();
@@ -90,16 +91,16 @@ XmlDocument seriesOf(int episodes, bool sameNumber, bool carriesIds, bool halfRe
   return std::move(*XMLParse(xml));
 }
 
-// Arguments: episodes, whether all share one number, whether each carries its
+// Arguments: episodes, their numbering (as seriesOf), whether each carries its
 // ID, and whether the second file leaves out half of them and retitles the
 // rest. Each round imports the series into a new database and then the second
 // file (the same one, unless told) over it.
 void BM_ImportTVSeries(benchmark::State& state) {
   const int episodes = static_cast<int>(state.range(0));
-  const XmlDocument doc = seriesOf(episodes, state.range(1) != 0, state.range(2) != 0);
+  const XmlDocument doc = seriesOf(episodes, static_cast<int>(state.range(1)), state.range(2) != 0);
   const bool halfRetitled = state.range(3) != 0;
   const XmlDocument again =
-      halfRetitled ? seriesOf(episodes, state.range(1) != 0, state.range(2) != 0, true) : XmlDocument();
+      halfRetitled ? seriesOf(episodes, static_cast<int>(state.range(1)), state.range(2) != 0, true) : XmlDocument();
   qlonglong stored = 0;
   for (auto _ : state) {
     CurrentDatabase = Database::openMemory();
@@ -124,6 +125,10 @@ BENCHMARK(BM_ImportTVSeries)
     ->Args({100000, 1, 1, 0})
     ->Args({10000, 1, 0, 1})
     ->Args({100000, 1, 0, 1})
+    ->Args({10000, 2, 0, 0})
+    ->Args({100000, 2, 0, 0})
+    ->Args({10000, 2, 0, 1})
+    ->Args({100000, 2, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 }  // namespace

@@ -639,21 +639,23 @@ class SeriesImport {
 
   // Every episode of the file that names no stored episode is matched by
   // season and number among the stored ones that no episode of the file
-  // names (rows in the order they were stored; no row is taken twice):
+  // names (no row is taken twice):
   // 1. a row whose titles and cast are the episode's, as far as the file
   //    gives them; first for every episode of the group the rows alike in
   //    each part, then those alike in each part their locks leave to the
-  //    file;
-  // 2. for those left, the row that alone among the rows left has the
-  //    episode's title, original title or cast, the rows alike in the most
-  //    parts first;
-  // 3. the rows still left, in order, to the episodes still left, when there
-  //    are no more of them than of those episodes (a stored episode whose
-  //    titles the user or the file changed). With more, the file leaves out
-  //    some and nothing tells which: those episodes arrive as new ones, and
-  //    every stored one stays as it is.
-  // The lone episode of one number and its lone stored row take each other
-  // at once, whatever their titles.
+  //    file; among rows alike, the first stored;
+  // 2. for those left, a row that shares its title, original title or cast
+  //    with the episode where no other row left and no other episode left
+  //    has that text; of those, the one that shares the most parts with the
+  //    episode, when no other row shares as many with the episode and no
+  //    other episode as many with the row;
+  // 3. within a real number, the one row left to the one episode left,
+  //    whatever their titles (the pool retitles "Episode 5"); the lone
+  //    episode of a number and its lone stored row take each other at once.
+  // Nothing else is guessed: an episode still left arrives as a new one and
+  // a row still left stays as it is, so no note, disc, lock or credit goes
+  // to another episode. The unnumbered episodes of a season (its specials)
+  // are no one slot: they are found by steps 1 and 2 alone.
   void matchByNumber() {
     matched_.assign(files_.size(), QString());
     QHash<NumberKey, std::vector<size_t>> groups;
@@ -674,8 +676,9 @@ class SeriesImport {
       }
       if (rows.empty()) continue;
       std::sort(rows.begin(), rows.end(), [](const StoredRow* a, const StoredRow* b) { return a->order < b->order; });
+      const bool numbered = !key.second.trimmed().isEmpty();
       std::vector<bool> taken(rows.size(), false);
-      if (group.size() > 1 || rows.size() > 1) {
+      if (!numbered || group.size() > 1 || rows.size() > 1) {
         std::vector<Likeness> stored, mine;
         std::vector<int> locked;
         stored.reserve(rows.size());
@@ -689,13 +692,13 @@ class SeriesImport {
         matchAlike(group, rows, stored, locked, mine, taken);
         matchByParts(group, rows, stored, mine, taken);
       }
+      if (!numbered) continue;
       std::vector<size_t> open, free;
       for (size_t i : group)
         if (matched_[i].isEmpty()) open.push_back(i);
       for (size_t r = 0; r < rows.size(); ++r)
         if (!taken[r]) free.push_back(r);
-      if (free.size() > open.size()) continue;
-      for (size_t k = 0; k < free.size(); ++k) matched_[open[k]] = rows[free[k]]->id;
+      if (open.size() == 1 && free.size() == 1) matched_[open.front()] = rows[free.front()]->id;
     }
   }
 
@@ -753,54 +756,90 @@ class SeriesImport {
     }
   }
 
-  // Step 2 of matchByNumber. A text that several of the rows left share
-  // tells none of them apart and counts for none.
+  // Step 2 of matchByNumber. A text that several of the rows left, or
+  // several of the episodes left, share tells none of them apart and counts
+  // for none; each episode and each row then has at most one other to
+  // compare with per part.
   void matchByParts(const std::vector<size_t>& group, const std::vector<const StoredRow*>& rows,
                     const std::vector<Likeness>& stored, const std::vector<Likeness>& mine, std::vector<bool>& taken) {
     std::vector<size_t> open;
     for (size_t g = 0; g < group.size(); ++g)
       if (matched_[group[g]].isEmpty()) open.push_back(g);
     if (open.empty()) return;
-    auto part = [](const Likeness& l, int p) -> const std::optional<QString>& {
-      return p == 1 ? l.title : p == 2 ? l.original : l.cast;
+    auto part = [](const Likeness& l, int k) -> const std::optional<QString>& {
+      return k == 0 ? l.title : k == 1 ? l.original : l.cast;
     };
-    QHash<QString, std::ptrdiff_t> owners[3];  // per part: text -> the row alone with it, -1 when shared
+    // Per part and text: the one row left and the one episode left with it;
+    // kNone when there is none, kSeveral when there are more.
+    constexpr std::ptrdiff_t kNone = -1, kSeveral = -2;
+    struct Holders {
+      std::ptrdiff_t row = kNone, episode = kNone;
+    };
+    auto hold = [](std::ptrdiff_t& holder, size_t index) {
+      holder = holder == kNone ? std::ptrdiff_t(index) : kSeveral;
+    };
+    QHash<QString, Holders> holders[3];
     for (size_t r = 0; r < rows.size(); ++r) {
       if (taken[r]) continue;
-      for (int k = 0; k < 3; ++k) {
-        const std::optional<QString>& t = part(stored[r], 1 << k);
-        if (!t || t->isEmpty()) continue;
-        auto it = owners[k].find(*t);
-        if (it == owners[k].end()) owners[k].insert(*t, std::ptrdiff_t(r));
-        else *it = -1;
-      }
+      for (int k = 0; k < 3; ++k)
+        if (const std::optional<QString>& t = part(stored[r], k); t && !t->isEmpty()) hold(holders[k][*t].row, r);
     }
+    for (size_t g : open)
+      for (int k = 0; k < 3; ++k)
+        if (const std::optional<QString>& t = part(mine[g], k); t && !t->isEmpty())
+          if (const auto h = holders[k].find(*t); h != holders[k].end()) hold(h->episode, g);
+    // The pairs of an episode and a row that share a text no other has, with
+    // the number of parts they share so.
     struct Pair {
-      int alike;
       size_t g, r;
+      int alike;
     };
     std::vector<Pair> pairs;
+    std::vector<int> rowBest(rows.size(), 0), rowBestCount(rows.size(), 0);
     for (size_t g : open) {
-      std::vector<Pair> mineOnly;
+      const size_t first = pairs.size();
       for (int k = 0; k < 3; ++k) {
-        const std::optional<QString>& t = part(mine[g], 1 << k);
+        const std::optional<QString>& t = part(mine[g], k);
         if (!t || t->isEmpty()) continue;
-        const std::ptrdiff_t r = owners[k].value(*t, -1);
-        if (r < 0) continue;
-        auto same = std::find_if(mineOnly.begin(), mineOnly.end(), [&](const Pair& p) { return p.r == size_t(r); });
-        if (same == mineOnly.end()) mineOnly.push_back({1, g, size_t(r)});
-        else ++same->alike;
+        const auto h = holders[k].constFind(*t);
+        if (h == holders[k].cend() || h->row < 0 || h->episode != std::ptrdiff_t(g)) continue;
+        const size_t r = size_t(h->row);
+        const auto same =
+            std::find_if(pairs.begin() + std::ptrdiff_t(first), pairs.end(), [&](const Pair& p) { return p.r == r; });
+        if (same == pairs.end()) {
+          pairs.push_back({g, r, 1});
+        } else {
+          ++same->alike;
+        }
       }
-      pairs.insert(pairs.end(), mineOnly.begin(), mineOnly.end());
+      for (size_t p = first; p < pairs.size(); ++p) {
+        int& best = rowBest[pairs[p].r];
+        if (pairs[p].alike > best) {
+          best = pairs[p].alike;
+          rowBestCount[pairs[p].r] = 1;
+        } else if (pairs[p].alike == best) {
+          ++rowBestCount[pairs[p].r];
+        }
+      }
     }
-    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
-      if (a.alike != b.alike) return a.alike > b.alike;
-      return a.g != b.g ? a.g < b.g : a.r < b.r;
-    });
-    for (const Pair& p : pairs) {
-      if (taken[p.r] || !matched_[group[p.g]].isEmpty()) continue;
-      taken[p.r] = true;
-      matched_[group[p.g]] = rows[p.r]->id;
+    // Each episode takes the row it shares the most with, when that is no
+    // tie on either side. Two such pairs never meet in a row or an episode.
+    for (size_t p = 0; p < pairs.size();) {
+      size_t end = p;
+      const Pair* best = nullptr;
+      bool tie = false;
+      for (; end < pairs.size() && pairs[end].g == pairs[p].g; ++end) {
+        if (!best || pairs[end].alike > best->alike) {
+          best = &pairs[end];
+          tie = false;
+        } else if (pairs[end].alike == best->alike) {
+          tie = true;
+        }
+      }
+      p = end;
+      if (tie || rowBest[best->r] != best->alike || rowBestCount[best->r] != 1) continue;
+      taken[best->r] = true;
+      matched_[group[best->g]] = rows[best->r]->id;
     }
   }
 

@@ -20,13 +20,15 @@
 #include "tvdata/TVDataController.h"
 #include "tvdata/frmUpdateTVData.h"
 
-// Each episode row with its note, discs and credits, in the order of the IDs:
-// one line per episode, for comparing a whole series before and after.
+// Each episode row with its note, discs and credits (cast before crew, each in
+// its order), in the order of the IDs: one line per episode, for comparing a
+// whole series before and after.
 inline const QString kEpisodeRowsSql = QStringLiteral(
     "SELECT group_concat(row, '\n') FROM (SELECT e.EpisodeID || '=' || e.Season || '/' || e.EpisodeNo "
     "|| ' [' || e.EpisodeTitle || '] ' || COALESCE(e.Notes, '-') || ' | ' || COALESCE((SELECT "
     "group_concat(ProfileID) FROM Profile2Episodes d WHERE d.EpisodeID = e.EpisodeID), '-') || ' | ' || "
-    "COALESCE((SELECT group_concat(Name) FROM TVCastCrew t WHERE t.EpisodeID = e.EpisodeID), '-') AS row "
+    "COALESCE((SELECT group_concat(Name) FROM (SELECT Name FROM TVCastCrew t WHERE t.EpisodeID = e.EpisodeID "
+    "ORDER BY IsCast DESC, Position)), '-') AS row "
     "FROM Episodes e ORDER BY e.EpisodeID)");
 
 struct TVDataTest : ::testing::Test {

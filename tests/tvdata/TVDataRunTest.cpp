@@ -17,6 +17,7 @@
 
 #include "TVDataFixture.h"
 #include "database/DbInfo.h"
+#include "database/RecordOps.h"
 #include "mainwin/TrovalanWindow.h"
 #include "shell/frmProgress.h"
 #include "tvdata/TVDataController.h"
@@ -395,6 +396,132 @@ TEST_F(TVDataRunTest, APoolRevisionThatLeavesOutAnEpisodeKeepsEveryRow) {
     update(everything, std::string("the whole series after ") + r.name);
     EXPECT_EQ(episodes(), rows) << r.name << ", the whole series after it";
     EXPECT_EQ(count("TVCastCrew"), 4) << r.name;
+  }
+}
+
+// The pool's series Sp without episode IDs: season 0 holds the unnumbered
+// specials "Xmas 2005", "Summer" and "Easter" (cast "Regular" each) and
+// "Life Xmas" (cast Lead and Santa); season 1 the lone "Episode 5" and the
+// twins "Six A" and "Six B" of number 6 (cast "Regular" each). The user gives
+// each episode a note, "Xmas 2005" a disc, "Life Xmas" two. Each later
+// revision adds episodes beside those it keeps, retitles or leaves out; it is
+// fetched twice, then the first revision twice again: an added episode
+// arrives as a row of its own and takes no other's row, note or disc; the
+// lone "Episode 5" retitled, and the one row left of number 6 beside the one
+// episode left there, are still the same episode; the first revision puts
+// every episode back on its own row, with no bare copy.
+TEST_F(TVDataRunTest, APoolRevisionThatAddsAnEpisodeTakesNoOtherRow) {
+  LocalLanguage = "en-US";
+  struct Episode {
+    const char* season;
+    const char* number;
+    const char* title;
+    QByteArrayList cast = {"Rex Regular"};
+  };
+  auto seriesFile = [](const std::vector<Episode>& episodes) {
+    QByteArray seasons;
+    for (const char* season : {"0", "1"}) {
+      QByteArray list;
+      for (const Episode& e : episodes) {
+        if (QByteArray(e.season) != season) continue;
+        QByteArray actors;
+        for (const QByteArray& name : e.cast)
+          actors += "<Actor FirstName=\"" + name.split(' ').first() + "\" LastName=\"" + name.split(' ').last() +
+                    "\" Role=\"R\"/>";
+        list += QByteArray("<Episode><EpisodeNumber>") + e.number + "</EpisodeNumber><OriginalTitle>" + e.title +
+                "</OriginalTitle><ActorInformation><Actors>" + actors + "</Actors></ActorInformation></Episode>";
+      }
+      seasons +=
+          QByteArray("<Season><SeasonName>") + season + "</SeasonName><Episodes>" + list + "</Episodes></Season>";
+    }
+    return "<Series><SeriesID>Sp</SeriesID><OriginalTitle>Sp</OriginalTitle><Seasons>" + seasons +
+           "</Seasons></Series>";
+  };
+  aimPool("URLTVUpdate", "/tv");
+  int revision = 0;
+  // Publishes the next revision of the series and fetches it twice, as the
+  // user does: once as the new revision, once more with every row ticked.
+  auto update = [&](const std::vector<Episode>& episodes, const std::string& what) {
+    ++revision;
+    server.set("/tv/_List.txt", QByteArray("Revision: ") + QByteArray::number(revision) + "\r\nsp|Sp|" +
+                                    QByteArray::number(revision) + "\r\n");
+    server.set("/tv/sp.xml", seriesFile(episodes));
+    for (int pass = 1; pass <= 2; ++pass) {
+      frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
+      ASSERT_TRUE(w) << what;
+      if (pass == 2) QTest::mouseClick(w->cbCheckAll(), Qt::LeftButton);
+      ASSERT_TRUE(run(w)) << what;
+      ASSERT_EQ(ReadDbInfo("LastTVUpdate"), QString::number(revision)) << what;
+    }
+  };
+  const Episode xmas{"0", "", "Xmas 2005"}, summer{"0", "", "Summer"}, easter{"0", "", "Easter"},
+      lifeXmas{"0", "", "Life Xmas", {"Lea Lead", "Sam Santa"}}, five{"1", "5", "Episode 5"}, sixA{"1", "6", "Six A"},
+      sixB{"1", "6", "Six B"};
+  const std::vector<Episode> first = {xmas, summer, easter, lifeXmas, five, sixA, sixB};
+  update(first, "the first revision");
+  sql("UPDATE Episodes SET Notes = 'Note of ' || EpisodeTitle");
+  sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT 'Disc 1', EpisodeID FROM Episodes WHERE "
+      "EpisodeTitle IN ('Xmas 2005', 'Life Xmas')");
+  sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT 'Disc 2', EpisodeID FROM Episodes WHERE "
+      "EpisodeTitle = 'Life Xmas'");
+  const QString rows = QString::fromStdString(value(kEpisodeRowsSql));
+  ASSERT_EQ(rows.toStdString(),
+            "Key_Sp0=0/ [Xmas 2005] Note of Xmas 2005 | Disc 1 | Rex Regular\n"
+            "Key_Sp0_2=0/ [Summer] Note of Summer | - | Rex Regular\n"
+            "Key_Sp0_3=0/ [Easter] Note of Easter | - | Rex Regular\n"
+            "Key_Sp0_4=0/ [Life Xmas] Note of Life Xmas | Disc 1,Disc 2 | Lea Lead,Sam Santa\n"
+            "Key_Sp15=1/5 [Episode 5] Note of Episode 5 | - | Rex Regular\n"
+            "Key_Sp16=1/6 [Six A] Note of Six A | - | Rex Regular\n"
+            "Key_Sp16_2=1/6 [Six B] Note of Six B | - | Rex Regular");
+  const Episode xmas2006{"0", "", "Xmas 2006"}, extended{"0", "", "Xmas 2005 (extended)"},
+      lifeEaster{"0", "", "Life Easter", {"Lea Lead", "Bea Bunny"}}, midsummer{"0", "", "Midsummer"},
+      autumn{"0", "", "Autumn"}, fifth{"1", "5", "The Fifth"}, sixC{"1", "6", "Six C"}, sixD{"1", "6", "Six D"},
+      sixAExtended{"1", "6", "Six A (extended)"};
+  const struct {
+    const char* name;
+    std::vector<Episode> episodes;
+    std::vector<std::pair<const char*, const char*>> retitled;  // stored rows the revision retitles
+    std::vector<const char*> added;                             // the rows it adds, bare
+  } revisions[] = {
+      {"added before a retitled one",
+       {xmas2006, extended, summer, easter, lifeXmas, fifth, sixC, sixAExtended, sixB},
+       {{"Episode 5", "The Fifth"}},
+       {"Key_Sp0_5=0/ [Xmas 2006]  | - | Rex Regular", "Key_Sp0_6=0/ [Xmas 2005 (extended)]  | - | Rex Regular",
+        "Key_Sp16_3=1/6 [Six C]  | - | Rex Regular", "Key_Sp16_4=1/6 [Six A (extended)]  | - | Rex Regular"}},
+      {"added after a retitled one",
+       {extended, xmas2006, summer, easter, lifeXmas, five, sixAExtended, sixC, sixB},
+       {},
+       {"Key_Sp0_5=0/ [Xmas 2005 (extended)]  | - | Rex Regular", "Key_Sp0_6=0/ [Xmas 2006]  | - | Rex Regular",
+        "Key_Sp16_3=1/6 [Six A (extended)]  | - | Rex Regular", "Key_Sp16_4=1/6 [Six C]  | - | Rex Regular"}},
+      {"one left out, one added",
+       {xmas, summer, easter, lifeEaster, five, sixA, sixC},
+       {{"Six B", "Six C"}},
+       {"Key_Sp0_5=0/ [Life Easter]  | - | Lea Lead,Bea Bunny"}},
+      {"two added, one left out",
+       {xmas, midsummer, easter, autumn, lifeXmas, five, sixA, sixC, sixD},
+       {},
+       {"Key_Sp0_5=0/ [Midsummer]  | - | Rex Regular", "Key_Sp0_6=0/ [Autumn]  | - | Rex Regular",
+        "Key_Sp16_3=1/6 [Six C]  | - | Rex Regular", "Key_Sp16_4=1/6 [Six D]  | - | Rex Regular"}},
+  };
+  for (const auto& r : revisions) {
+    // Each revision starts from the series as the first revision left it.
+    QStringList bare;
+    for (Recordset rs = db().openRecordset("SELECT EpisodeID FROM Episodes WHERE COALESCE(Notes, '') = ''"); !rs.eof();
+         rs.moveNext())
+      bare << rs.text("EpisodeID");
+    for (const QString& id : bare) DeleteEpisode(id);
+    QString text = rows;
+    for (const auto& [from, to] : r.retitled) text.replace(QString("[") + from + "]", QString("[") + to + "]");
+    QStringList expected = text.split('\n');
+    for (const char* line : r.added) expected << line;
+    expected.sort();
+    update(r.episodes, r.name);
+    EXPECT_EQ(value(kEpisodeRowsSql), expected.join('\n').toStdString()) << r.name;
+    QStringList again = rows.split('\n');
+    for (const char* line : r.added) again << line;
+    again.sort();
+    update(first, std::string("the first revision after ") + r.name);
+    EXPECT_EQ(value(kEpisodeRowsSql), again.join('\n').toStdString()) << r.name << ", the first revision after it";
   }
 }
 

@@ -1136,10 +1136,11 @@ TEST_F(TVSeriesFileTest, TwoEpisodesOfOneNumberWithoutIdsKeepTheirRows) {
 // both number 5, and "Six"; season 0 the unnumbered specials "Sp A" and
 // "Sp B". After the whole file the user gives each episode a note, the A
 // episodes a disc and the B episodes another. A file that carries only some
-// of them (with the user's changes below) is imported twice and then the
-// whole file again: an episode of the file lands on its own row whether or
-// not its twin is in the file, one the file leaves out keeps its row as it
-// is, and no import after the first of a file changes a row.
+// of them (with the user's changes below), or adds "Five C", "Five D", "Sp C"
+// or "Sp D", is imported twice and then the whole file again: an episode of
+// the file lands on its own row whether or not its twin is in the file, an
+// added one on a new row, one the file leaves out keeps its row as it is, and
+// no import after the first of a file changes a row.
 TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   struct Case {
     const char* name;
@@ -1149,8 +1150,8 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     // The titles that the second file gives anew, each with its new one.
     std::vector<std::pair<const char*, const char*>> changedRows = {};
     bool oneCast = false;  // every episode of both files has the same cast
-    // The row the second file adds, which stays after the whole file.
-    const char* added = nullptr;
+    // The rows the second file adds, which stay after the whole file.
+    std::vector<const char*> added = {};
   } cases[] = {
       {"both", {"Five A", "Five B", "Six", "Sp A", "Sp B"}},
       {"only A", {"Five A", "Six", "Sp A"}},
@@ -1187,15 +1188,91 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        nullptr,
        {},
        true,
-       "Key_Twin15_3=1/5 [Five A new]  | - | Cast Twin,Crew Five A"},
+       {"Key_Twin15_3=1/5 [Five A new]  | - | Cast Twin,Crew Five A"}},
+      // An episode the file adds arrives as a row of its own and takes none
+      // of another: not of one the file leaves out, nor of one it retitles,
+      // before or after it. A renamed special that only its cast tells apart
+      // keeps its row.
+      {"Sp C added, B left out",
+       {"Sp A", "Sp C"},
+       nullptr,
+       nullptr,
+       {},
+       false,
+       {"Key_Twin0_3=0/ [Sp C]  | - | Cast Sp C,Crew Sp C"}},
+      {"Sp C added before A renamed, B left out",
+       {"Sp C", "Sp A"},
+       "Sp A",
+       nullptr,
+       {{"Sp A", "Sp A new"}},
+       false,
+       {"Key_Twin0_3=0/ [Sp C]  | - | Cast Sp C,Crew Sp C"}},
+      {"Sp C added after A renamed, B left out",
+       {"Sp A", "Sp C"},
+       "Sp A",
+       nullptr,
+       {{"Sp A", "Sp A new"}},
+       false,
+       {"Key_Twin0_3=0/ [Sp C]  | - | Cast Sp C,Crew Sp C"}},
+      {"Sp C and D added, B left out",
+       {"Sp A", "Sp C", "Sp D"},
+       nullptr,
+       nullptr,
+       {},
+       false,
+       {"Key_Twin0_3=0/ [Sp C]  | - | Cast Sp C,Crew Sp C", "Key_Twin0_4=0/ [Sp D]  | - | Cast Sp D,Crew Sp D"}},
+      // With one cast for all a renamed special is known by nothing: it and
+      // the added one arrive as new rows, A's row stays as it is.
+      {"Sp C added before A renamed, one cast for all",
+       {"Sp C", "Sp A", "Sp B"},
+       "Sp A",
+       nullptr,
+       {},
+       true,
+       {"Key_Twin0_3=0/ [Sp C]  | - | Cast Twin,Crew Sp C", "Key_Twin0_4=0/ [Sp A new]  | - | Cast Twin,Crew Sp A"}},
+      {"Sp C added after A renamed, one cast for all",
+       {"Sp B", "Sp A", "Sp C"},
+       "Sp A",
+       nullptr,
+       {},
+       true,
+       {"Key_Twin0_3=0/ [Sp A new]  | - | Cast Twin,Crew Sp A", "Key_Twin0_4=0/ [Sp C]  | - | Cast Twin,Crew Sp C"}},
+      // Within a number: more episodes than rows left, and nothing but a
+      // cast that all share to tell them apart.
+      {"Five C added before A renamed, one cast for all",
+       {"Five C", "Five A", "Five B"},
+       "Five A",
+       nullptr,
+       {},
+       true,
+       {"Key_Twin15_3=1/5 [Five C]  | - | Cast Twin,Crew Five C",
+        "Key_Twin15_4=1/5 [Five A new]  | - | Cast Twin,Crew Five A"}},
+      {"Five C and D added, B left out",
+       {"Five A", "Five C", "Five D"},
+       nullptr,
+       nullptr,
+       {},
+       false,
+       {"Key_Twin15_3=1/5 [Five C]  | - | Cast Five C,Crew Five C",
+        "Key_Twin15_4=1/5 [Five D]  | - | Cast Five D,Crew Five D"}},
+      {"A and B left out, C and D added",
+       {"Five C", "Five D"},
+       nullptr,
+       nullptr,
+       {},
+       false,
+       {"Key_Twin15_3=1/5 [Five C]  | - | Cast Five C,Crew Five C",
+        "Key_Twin15_4=1/5 [Five D]  | - | Cast Five D,Crew Five D"}},
   };
   struct Episode {
     const char* season;
     const char* number;
     const char* title;
   };
-  const Episode all[] = {
-      {"1", "5", "Five A"}, {"1", "5", "Five B"}, {"1", "6", "Six"}, {"0", "", "Sp A"}, {"0", "", "Sp B"}};
+  // The first five make the whole file; the others only come in later files.
+  const Episode all[] = {{"1", "5", "Five A"}, {"1", "5", "Five B"}, {"1", "6", "Six"},    {"0", "", "Sp A"},
+                         {"0", "", "Sp B"},    {"1", "5", "Five C"}, {"1", "5", "Five D"}, {"0", "", "Sp C"},
+                         {"0", "", "Sp D"}};
   auto file = [&](const std::vector<const char*>& carried, const char* renamed, bool oneCast) {
     QString seasons;
     for (const char* season : {"1", "0"}) {
@@ -1236,9 +1313,9 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     QString expected = first;
     for (const auto& [from, to] : c.changedRows) expected.replace(QString("[") + from + "]", QString("[") + to + "]");
     auto withAdded = [&](const QString& rows) {
-      if (!c.added) return rows;
+      if (c.added.empty()) return rows;
       QStringList lines = rows.split('\n');
-      lines << c.added;
+      for (const char* line : c.added) lines << line;
       lines.sort();
       return lines.join('\n');
     };
@@ -1246,7 +1323,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
 
     ASSERT_TRUE(importText(file(c.carried, c.renamed, c.oneCast))) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", first of the file";
-    if (c.changedRows.empty() && !c.added) {
+    if (c.changedRows.empty() && c.added.empty()) {
       EXPECT_EQ(DumpAllRows(db()), firstRows) << c.name;
     }
     const QStringList second = DumpAllRows(db());
@@ -1256,7 +1333,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
 
     ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast))) << c.name;
     EXPECT_EQ(episodes().toStdString(), withAdded(first).toStdString()) << c.name << ", the whole file after it";
-    if (!c.added) {
+    if (c.added.empty()) {
       EXPECT_EQ(DumpAllRows(db()), firstRows) << c.name << ", the whole file after it";
     }
   }
