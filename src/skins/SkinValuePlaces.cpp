@@ -869,6 +869,23 @@ QString placeAttributeEscaped(const QString& text, char16_t quote) {
   return out;
 }
 
+// An address's value for its attribute: quotes (and, unquoted, blanks,
+// "<", ">", "=", "`") as references, so nothing ends the attribute.
+QString placeAddressText(const QString& text, char16_t quote) {
+  QString out;
+  out.reserve(text.size() + 16);
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'"' || u == u'\'' || (!quote && (u == u'<' || u == u'>' || u == u'=' || u == u'`' ||
+                                                 skin_places::placeHtmlBlank(c)))) {
+      out += QLatin1String("&#") + QString::number(u) + u';';
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
 // What a script or style reads of a value written at the place.
 QString placeLanguageText(const QString& value, const Place& place, bool script) {
   if (place.language == Place::Language::Style) return StyleValueText(HtmlAttributeText(value));
@@ -921,7 +938,7 @@ QString placeForm(const QString& value, const Place& place, bool script, SkinVal
         if (skin_places::placeAsciiLetter(c) || skin_places::placeAsciiDigit(c) || c == u'_' || c == u'-') out += c;
       return out;
     }
-    case Place::Markup::Text: return placeAfterReference(placeMarkupText(value, true, false), place);
+    case Place::Markup::Text: return placeAfterReference(SkinValueAsText(value), place);
     case Place::Markup::EscapableRawText:
       return placeAfterReference(placeMarkupText(value, false, false), place);
     case Place::Markup::RawText:
@@ -951,11 +968,13 @@ QString placeForm(const QString& value, const Place& place, bool script, SkinVal
           return placeAfterReference(placeAttributeEscaped(placeLanguageText(value, place, script), place.quote), place);
         case Place::Language::None: break;
       }
-      {
-        QString text = placeMarkupText(value, false, !place.quote);
-        if (place.address) text = writer.address(value, text, place);
-        return placeAfterReference(text, place);
+      if (place.address) {
+        // An address keeps its text (the export finds the program's own
+        // addresses in the pages it writes); only what would end the
+        // attribute goes on a reference, and what would make it a script's.
+        return placeAfterReference(writer.address(value, placeAddressText(value, place.quote), place), place);
       }
+      return placeAfterReference(placeMarkupText(value, false, !place.quote), place);
   }
   return QString();
 }
@@ -984,6 +1003,8 @@ QString SkinValueWriter::address(const QString& value, const QString& text, cons
   schemeOpen_ = scheme == PlaceScheme::Open;
   return text;
 }
+
+QString SkinValueAsText(const QString& value) { return placeMarkupText(value, true, false); }
 
 QString ScriptValueText(const QString& text) {
   QString out;

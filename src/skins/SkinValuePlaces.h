@@ -77,11 +77,13 @@ std::vector<SkinValuePlace> ReadSkinPlaces(const QString& page, const std::vecto
 //   kept), so a page looks the same and a value that a script read by any
 //   misjudgment would still be no code there;
 // - title and textarea, raw text, a comment: the same, its markup too;
-// - a plain attribute's value: as element text, and blanks too where the
-//   attribute is unquoted; where it would make the scheme of an address
-//   "javascript:", "vbscript:" or "data:" (read as the browser reads it:
-//   references decoded, tabs and line ends dropped, blanks and controls
-//   before it dropped, any letter case), after "./";
+// - a plain attribute's value: as element text, its markup too, and blanks
+//   where the attribute is unquoted;
+// - an address attribute's value (href, src, ...): its quotes (and,
+//   unquoted, blanks, "<", ">", "=", "`") as references; where it would make
+//   the scheme "javascript:", "vbscript:" or "data:" (read as the browser
+//   reads it: references decoded, tabs and line ends dropped, blanks and
+//   controls before it dropped, any letter case), after "./";
 // - a script (element, handler, "javascript:" address): ScriptValueText of
 //   what the script reads (references decoded where the page decodes them),
 //   between double quotes where the script's reader puts it outside any
@@ -108,6 +110,8 @@ class SkinValueWriter {
   bool schemeOpen_ = false;
   QString schemeStart_;
 };
+// A value of HTML text as element text (see above).
+QString SkinValueAsText(const QString& value);
 // One value written on its own (no values before it in its attribute).
 QString SkinValueForPlace(const QString& value, const SkinValuePlace& place, bool script = false);
 

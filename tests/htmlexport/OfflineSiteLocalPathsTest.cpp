@@ -112,7 +112,13 @@ TEST(HTMLOfflineSite, NoPageNamesAFolderOfTheUsersMachine) {
         int files = 0;
         for (QDirIterator it(c.exportFolder(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
           const QString path = it.next();
-          const QString text = QString::fromUtf8(readBytes(path));
+          // Values in text keep their punctuation as references: read back.
+          QString text = QString::fromUtf8(readBytes(path));
+          static const QRegularExpression reference("&#([0-9]+);");
+          for (auto m = reference.globalMatch(QString(text)); m.hasNext();) {
+            const auto r = m.next();
+            text.replace(r.captured(), QString(QChar(r.captured(1).toInt())));
+          }
           ++files;
           for (const QString& folder : local)
             EXPECT_FALSE(text.contains(folder, Qt::CaseInsensitive)) << path.toStdString() << " names " << folder.toStdString();
@@ -138,8 +144,9 @@ TEST(HTMLOfflineSite, NoPageNamesAFolderOfTheUsersMachine) {
         // collection's notes keep their relative addresses.
         for (const QString& page : {profile, episode}) {
           EXPECT_TRUE(page.contains("<img src=\"../html/logo.png\">")) << page.toStdString();
-          EXPECT_TRUE(page.contains("<img title=\"../Headshots/x.jpg\">")) << page.toStdString();
-          EXPECT_TRUE(page.contains("<img src=../Images/a.jpg> see ../ and <a data-collection-text href=..\\Images\\b.jpg>b</a>"))
+          EXPECT_TRUE(page.contains("<img title=\"&#46;&#46;&#47;Headshots&#47;x.jpg\">")) << page.toStdString();
+          EXPECT_TRUE(page.contains(
+              "<img src=../Images/a.jpg> see &#46;&#46;&#47; and <a data-collection-text href=..\\Images\\b.jpg>b</a>"))
               << page.toStdString();
         }
         // The episode's own covers, front and back, are the site's; its discs'

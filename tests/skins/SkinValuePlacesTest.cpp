@@ -12,7 +12,7 @@ struct PlaceCase {
   const char* name;
   const char* skin;      // "@" stands for the title's tag
   const char* expected;  // "@" stands for the value as written there
-  enum Form { Html, Script, ScriptHtml, Quoted, Style, Filtered, Comment } form;
+  enum Form { Html, Address, Script, ScriptHtml, Quoted, Style, Filtered, Comment } form;
   const char* title = nullptr;  // the title of the case; none: the one that ends everything
 };
 
@@ -34,6 +34,7 @@ QString punctuationAsReferences(const QString& html) {
 QString placeForm(PlaceCase::Form form, const QString& title) {
   switch (form) {
     case PlaceCase::Html: return punctuationAsReferences(HtmlText(title));
+    case PlaceCase::Address: return HtmlText(title);
     case PlaceCase::Script: return ScriptValueText(title);
     case PlaceCase::ScriptHtml: return ScriptValueText(HtmlText(title));
     case PlaceCase::Quoted: return "&quot;\\u0049" + ScriptValueText(title).mid(1) + "&quot;";
@@ -56,7 +57,8 @@ TEST(SkinValuePlaces, EachValueIsWrittenForThePlaceTheSkinPutsItIn) {
   c.exec("UPDATE Profiles SET Title = ? WHERE ProfileID = 'Key_1'", {title});
   const PlaceCase cases[] = {
       {"text", "<p>@</p>", "<p>@</p>", PlaceCase::Html},
-      {"attribute", "<a title=\"@\" href='https://x/?q=@'>", "<a title=\"@\" href='https://x/?q=@'>", PlaceCase::Html},
+      {"attribute", "<a title=\"@\">", "<a title=\"@\">", PlaceCase::Html},
+      {"address", "<a href='https://x/?q=@'>", "<a href='https://x/?q=@'>", PlaceCase::Address},
       {"textarea", "<textarea>@</textarea><title>@</title>", "<textarea>@</textarea><title>@</title>", PlaceCase::Html},
       {"handler", "<a onclick=\"u='q=@'; return false;\">", "<a onclick=\"u='q=@'; return false;\">", PlaceCase::Script},
       {"handler, other quotes", "<a OnClick='u=\"q=@\"'>", "<a OnClick='u=\"q=@\"'>", PlaceCase::Script},
@@ -80,35 +82,35 @@ TEST(SkinValuePlaces, EachValueIsWrittenForThePlaceTheSkinPutsItIn) {
        "<script>var s = \"</p>'\"; // it's\r\nvar t = \"@\";</script><p>@</p>", PlaceCase::ScriptHtml},
       {"comment", "<!-- @ --><p>@</p>", "<!-- @ --><p>@</p>", PlaceCase::Comment},
       {"inside a tag", "<div @>", "<div @>", PlaceCase::Filtered},
-      {"value begins href: script", "<a href=\"@\">", "<a href=\"./@\">", PlaceCase::Html, "javascript:P(1)"},
-      {"value begins href: blank, capitals", "<a href='@'>", "<a href='./@'>", PlaceCase::Html, " JavaScript:P(1)"},
+      {"value begins href: script", "<a href=\"@\">", "<a href=\"./@\">", PlaceCase::Address, "javascript:P(1)"},
+      {"value begins href: blank, capitals", "<a href='@'>", "<a href='./@'>", PlaceCase::Address, " JavaScript:P(1)"},
       {"value begins src: tab in the scheme", "<iframe src=\"@\"></iframe>", "<iframe src=\"./@\"></iframe>",
-       PlaceCase::Html, "jav\tascript:P(1)"},
-      {"value begins href: controls, unquoted", "<a href=@>", "<a href=./@>", PlaceCase::Html,
+       PlaceCase::Address, "jav\tascript:P(1)"},
+      {"value begins href: controls, unquoted", "<a href=@>", "<a href=./@>", PlaceCase::Address,
        "\x01\x1fjavascript:P(1)"},
-      {"value begins action: vbscript", "<form action=\"@\">", "<form action=\"./@\">", PlaceCase::Html,
+      {"value begins action: vbscript", "<form action=\"@\">", "<form action=\"./@\">", PlaceCase::Address,
        "vbscript:P(1)"},
-      {"value begins formaction: data", "<button formaction=\"@\">", "<button formaction=\"./@\">", PlaceCase::Html,
+      {"value begins formaction: data", "<button formaction=\"@\">", "<button formaction=\"./@\">", PlaceCase::Address,
        "data:text/html,<script>P(1)</script>"},
       {"value begins the other addresses",
        "<svg><a xlink:href=\"@\"/></svg><object data=@><video poster='@'><table><td background=\"@\"></table>",
        "<svg><a xlink:href=\"./@\"/></svg><object data=./@><video poster='./@'><table><td background=\"./@\"></table>",
-       PlaceCase::Html, "DATA:x"},
-      {"value after the skin's blanks", "<a href=\" \t@\">", "<a href=\" \t./@\">", PlaceCase::Html,
+       PlaceCase::Address, "DATA:x"},
+      {"value after the skin's blanks", "<a href=\" \t@\">", "<a href=\" \t./@\">", PlaceCase::Address,
        "\njavascript:P(1)"},
-      {"value ends the scheme the skin begins", "<a href=\"Java@\">", "<a href=\"Java./@\">", PlaceCase::Html,
+      {"value ends the scheme the skin begins", "<a href=\"Java@\">", "<a href=\"Java./@\">", PlaceCase::Address,
        "script:P(1)"},
-      {"value's reference stays text", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Html, "javascript&#58;P(1)"},
-      {"value begins src: relative path", "<img src=\"@\">", "<img src=\"@\">", PlaceCase::Html, "../Images/a b.jpg"},
-      {"value begins href: program link", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Html,
+      {"value's reference stays text", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Address, "javascript&#58;P(1)"},
+      {"value begins src: relative path", "<img src=\"@\">", "<img src=\"@\">", PlaceCase::Address, "../Images/a b.jpg"},
+      {"value begins href: program link", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Address,
        "blank.html?profileid=Key_1&x=1"},
-      {"value begins href: web address", "<a href='@'>", "<a href='@'>", PlaceCase::Html, "https://x.example/?q=a:b"},
-      {"value begins href: mail", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Html, "mailto:a@b.example"},
-      {"value begins src: file", "<img src=\"@\">", "<img src=\"@\">", PlaceCase::Html, "file:///tmp/a.jpg"},
+      {"value begins href: web address", "<a href='@'>", "<a href='@'>", PlaceCase::Address, "https://x.example/?q=a:b"},
+      {"value begins href: mail", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Address, "mailto:a@b.example"},
+      {"value begins src: file", "<img src=\"@\">", "<img src=\"@\">", PlaceCase::Address, "file:///tmp/a.jpg"},
       {"value begins an attribute no address", "<img alt=\"@\" title=@>", "<img alt=\"@\" title=@>", PlaceCase::Html,
        "Data:Movie"},
       {"value in the address the skin begins", "<a href=\"https://x/?q=@\">", "<a href=\"https://x/?q=@\">",
-       PlaceCase::Html, "javascript:P(1)"},
+       PlaceCase::Address, "javascript:P(1)"},
   };
   for (const PlaceCase& k : cases) {
     const QString value = k.title ? QString::fromUtf8(k.title) : title;
@@ -199,7 +201,7 @@ TEST(SkinValuePlaces, ValuesThatMakeAnAddressesSchemeAreReadAsThePageReadsIt) {
         continue;
       }
       page += writer.write(k.pieces[i], places[size_t(i / 2)]);
-      expected += (i == k.after ? "./" : "") + punctuationAsReferences(k.pieces[i]);
+      expected += (i == k.after ? "./" : "") + k.pieces[i];
     }
     EXPECT_EQ(page, expected) << k.pieces.join('|').toStdString();
   }
