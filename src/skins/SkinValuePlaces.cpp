@@ -748,6 +748,8 @@ QString SkinValuePlace::describe() const {
     case Markup::Comment: return QStringLiteral("comment");
     case Markup::Dropped: return QStringLiteral("dropped");
   }
+  // Plain text is written the same under any element.
+  if (markup == Markup::Text) return kind;
   QString out = kind;
   if (markup != Markup::TagName) out += u' ' + ns + u':' + element;
   if (markup == Markup::Attribute) out += u' ' + attribute;

@@ -60,9 +60,10 @@ struct SkinValuePlace {
   // srcdoc: the value's place in the page the attribute holds.
   std::shared_ptr<const SkinValuePlace> inner;
 
-  // The place as the parser has it: "text html:p", "attribute svg:circle
-  // onclick", "comment", "srcdoc html:iframe > text html:b", ... (for the
-  // tests that compare it with another parser's).
+  // The place as the parser has it, as far as the value's form depends on
+  // it: "text", "text html:script", "attribute svg:circle onclick",
+  // "comment", "srcdoc html:iframe srcdoc > text", ... (for the tests that
+  // compare it with another parser's).
   QString describe() const;
 };
 
