@@ -943,7 +943,13 @@ QString placeForm(const QString& value, const Place& place, bool script, SkinVal
     case Place::Markup::Text: return placeAfterReference(SkinValueAsText(value), place);
     case Place::Markup::EscapableRawText:
       return placeAfterReference(placeMarkupText(value, false, false), place);
-    case Place::Markup::RawText:
+    case Place::Markup::RawText: {
+      // Nothing but its end tag ends raw text (or "]]>" a CDATA section),
+      // and it shows references as they are: only "<", ">" and "]" go on one.
+      QString out = value;
+      out.replace(u'<', QLatin1String("&lt;")).replace(u'>', QLatin1String("&gt;")).replace(u']', QLatin1String("&#93;"));
+      return out;
+    }
     case Place::Markup::Comment: return placeMarkupText(value, false, false);
     case Place::Markup::ScriptElement:
     case Place::Markup::StyleElement: {

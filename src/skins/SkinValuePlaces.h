@@ -77,7 +77,9 @@ std::vector<SkinValuePlace> ReadSkinPlaces(const QString& page, const std::vecto
 //   but letters, digits, "_" and blanks as a character reference (references
 //   kept), so a page looks the same and a value that a script read by any
 //   misjudgment would still be no code there;
-// - title and textarea, raw text, a comment: the same, its markup too;
+// - title and textarea, a comment: the same, its markup too;
+// - raw text (xmp, iframe, noembed, noframes, noscript, plaintext, CDATA):
+//   as it is but "<", ">" and "]" (such text shows references as written);
 // - a plain attribute's value: as element text, its markup too, and blanks
 //   where the attribute is unquoted;
 // - an address attribute's value (href, src, ...): its quotes (and,
