@@ -12,7 +12,7 @@ struct PlaceCase {
   const char* name;
   const char* skin;      // "@" stands for the title's tag
   const char* expected;  // "@" stands for the value as written there
-  enum Form { Html, Address, Script, ScriptHtml, Quoted, Style, Filtered, Comment } form;
+  enum Form { Html, Address, Script, ScriptHtml, Quoted, Style, Filtered, Comment, Srcdoc } form;
   const char* title = nullptr;  // the title of the case; none: the one that ends everything
 };
 
@@ -35,6 +35,7 @@ QString placeForm(PlaceCase::Form form, const QString& title) {
   switch (form) {
     case PlaceCase::Html: return punctuationAsReferences(HtmlText(title));
     case PlaceCase::Address: return HtmlText(title);
+    case PlaceCase::Srcdoc: return punctuationAsReferences(HtmlText(title)).replace("&", "&amp;");
     case PlaceCase::Script: return ScriptValueText(title);
     case PlaceCase::ScriptHtml: return ScriptValueText(HtmlText(title));
     case PlaceCase::Quoted: return "&quot;\\u0049" + ScriptValueText(title).mid(1) + "&quot;";
@@ -59,6 +60,15 @@ TEST(SkinValuePlaces, EachValueIsWrittenForThePlaceTheSkinPutsItIn) {
       {"text", "<p>@</p>", "<p>@</p>", PlaceCase::Html},
       {"attribute", "<a title=\"@\">", "<a title=\"@\">", PlaceCase::Html},
       {"address", "<a href='https://x/?q=@'>", "<a href='https://x/?q=@'>", PlaceCase::Address},
+      {"text and a plain attribute: punctuation", "<p>@</p><img title='@'>", "<p>@</p><img title='@'>", PlaceCase::Html,
+       "1,PWN=31 (a/b): c;`x`${y}"},
+      {"old-style script wrapper", "<script><!--\ndocument.write('<script src=\"x.js\"></script>');\nt = `@`;\n//--></script>",
+       "<script><!--\ndocument.write('<script src=\"x.js\"></script>');\nt = `@`;\n//--></script>", PlaceCase::ScriptHtml},
+      {"script after svg with a child left open",
+       "<svg><circle r=7></svg><script>for (i = 0; i<x.length; i++) {} t = `@`;</script>",
+       "<svg><circle r=7></svg><script>for (i = 0; i<x.length; i++) {} t = `@`;</script>", PlaceCase::ScriptHtml},
+      {"srcdoc page's text", "<iframe srcdoc=\"<b>@</b>\"></iframe>", "<iframe srcdoc=\"<b>@</b>\"></iframe>",
+       PlaceCase::Srcdoc, "It's a/b: 1,2"},
       {"textarea", "<textarea>@</textarea><title>@</title>", "<textarea>@</textarea><title>@</title>", PlaceCase::Html},
       {"handler", "<a onclick=\"u='q=@'; return false;\">", "<a onclick=\"u='q=@'; return false;\">", PlaceCase::Script},
       {"handler, other quotes", "<a OnClick='u=\"q=@\"'>", "<a OnClick='u=\"q=@\"'>", PlaceCase::Script},
