@@ -32,6 +32,21 @@ QStringList folderForms(const QString& folder) {
   return {clean, QString::fromUtf8(QUrl::fromLocalFile(clean).toEncoded()), QUrl::fromLocalFile(clean).toString()};
 }
 
+
+// A page with its numeric character references read back (values in text
+// and plain attributes keep their punctuation as references).
+QString withReferencesRead(QString text) {
+  static const QRegularExpression reference("&#([0-9]+);");
+  QString out;
+  qsizetype last = 0;
+  for (auto m = reference.globalMatch(text); m.hasNext();) {
+    const auto r = m.next();
+    out += text.mid(last, r.capturedStart() - last) + QChar(r.captured(1).toInt());
+    last = r.capturedEnd();
+  }
+  return out + text.mid(last);
+}
+
 }  // namespace
 
 TEST(HTMLOfflineSite, NoPageNamesAFolderOfTheUsersMachine) {
@@ -112,13 +127,7 @@ TEST(HTMLOfflineSite, NoPageNamesAFolderOfTheUsersMachine) {
         int files = 0;
         for (QDirIterator it(c.exportFolder(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
           const QString path = it.next();
-          // Values in text keep their punctuation as references: read back.
-          QString text = QString::fromUtf8(readBytes(path));
-          static const QRegularExpression reference("&#([0-9]+);");
-          for (auto m = reference.globalMatch(QString(text)); m.hasNext();) {
-            const auto r = m.next();
-            text.replace(r.captured(), QString(QChar(r.captured(1).toInt())));
-          }
+          const QString text = withReferencesRead(QString::fromUtf8(readBytes(path)));
           ++files;
           for (const QString& folder : local)
             EXPECT_FALSE(text.contains(folder, Qt::CaseInsensitive)) << path.toStdString() << " names " << folder.toStdString();
@@ -177,7 +186,7 @@ TEST(HTMLOfflineSite, NoPageNamesAFolderOfTheUsersMachine) {
 
   // The web pane keeps its local addresses.
   Recordset rs = CurrentDatabase->openRecordset("SELECT * FROM Profiles WHERE ProfileID = 'Key_1'");
-  const QString pane = ParseSkin(tags, rs, false, QString(), false);
+  const QString pane = withReferencesRead(ParseSkin(tags, rs, false, QString(), false));
   EXPECT_TRUE(pane.contains(PathToFileURL(ProgramFolder.endsWith('/') ? ProgramFolder : ProgramFolder + "/")))
       << pane.toStdString();
   EXPECT_TRUE(pane.contains(PathToFileURL(HeadshotFolder) + "x.jpg")) << pane.toStdString();

@@ -313,6 +313,8 @@ const char* const kFormsRun = R"JS(
       try { if (frames[f].contentDocument) docs.push(frames[f].contentDocument); } catch (x) {}
   }
   docs.forEach(function (doc) {
+    // A link's handler runs; the forms' links ("#") lead nowhere.
+    doc.addEventListener('click', function (e) { e.preventDefault(); }, true);
     var as = doc.querySelectorAll('a');
     for (var i = 0; i < as.length; ++i) { as[i].click(); ++links; }
     var all = doc.getElementsByTagName('*');
