@@ -19,8 +19,10 @@
 #include "skins/CollectionMarkup.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinImage.h"
+#include "skins/SkinParser.h"
 #include "skins/SkinPeople.h"
 #include "skins/SkinRender.h"
+#include "skins/SkinValuePlaces.h"
 
 namespace {
 
@@ -224,10 +226,18 @@ QString HTMLExportRun::renderPage(Recordset& row, int coverSource, bool isEpisod
   }
   page = SkinLinksAboveTexts(ParseSkin(page, row, isEpisode, QString(), true, options));
   if (!CoverFolder.isEmpty()) {
+    // The cover folder's address as a value in an address attribute, and as
+    // a value in text (its punctuation as references).
+    QString site;
     if (coverSource == HTMLExportOptions::CopyLocalCovers)
-      page.replace(PathToFileURL(CoverFolder), QStringLiteral("../Covers/"));
+      site = QStringLiteral("../Covers/");
     else if (coverSource == HTMLExportOptions::CatalogueThumbnails)
-      page.replace(PathToFileURL(CoverFolder), kCatalogueThumbnailBase + ExportLinkFileName(key.left(2)) + QLatin1Char('/'));
+      site = kCatalogueThumbnailBase + ExportLinkFileName(key.left(2)) + QLatin1Char('/');
+    if (!site.isEmpty()) {
+      const QString url = PathToFileURL(CoverFolder);
+      page.replace(url, site);
+      page.replace(SkinValueAsText(HtmlText(url)), SkinValueAsText(HtmlText(site)));
+    }
   }
   return page;
 }

@@ -1,6 +1,7 @@
 #include "skins/SkinParser.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -41,6 +42,29 @@ QString backFrame(const QString& page, const QString& backId) {
 }
 
 }  // namespace
+
+std::shared_ptr<const SkinPagePlaces> SkinPlacesOfPage(const QString& page) {
+  // The last few pages' places: a site export renders every page of a
+  // medium through one skin, on several threads.
+  static QMutex mutex;
+  static std::vector<std::pair<QString, std::shared_ptr<const SkinPagePlaces>>> kept;
+  {
+    QMutexLocker lock(&mutex);
+    for (const auto& [text, places] : kept)
+      if (text == page) return places;
+  }
+  auto places = std::make_shared<SkinPagePlaces>();
+  auto it = tagPattern().globalMatch(page);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    places->tags.emplace_back(m.capturedStart(0), m.capturedLength(0));
+  }
+  places->places = ReadSkinPlaces(page, places->tags);
+  QMutexLocker lock(&mutex);
+  if (kept.size() >= 8) kept.erase(kept.begin());
+  kept.emplace_back(page, places);
+  return places;
+}
 
 void SetGenerateEpisodeHTML(bool on) { generateEpisodeHTML = on; }
 bool GenerateEpisodeHTML() { return generateEpisodeHTML; }
@@ -134,27 +158,23 @@ QString ParseSkin(const QString& skinText, Recordset& record, bool isEpisode, co
     bool script = false;  // a script block of the program's (the header variables)
   };
   QHash<QString, Value> values;
-  SkinPlaceReader places;
+  const std::shared_ptr<const SkinPagePlaces> places = SkinPlacesOfPage(page);
+  SkinValueWriter writer;
   QString out;
   out.reserve(page.size() * 2);
   qsizetype last = 0;
-  auto it = tagPattern().globalMatch(page);
-  while (it.hasNext()) {
-    const auto m = it.next();
-    const QString tag = m.captured(0);
+  for (size_t k = 0; k < places->tags.size(); ++k) {
+    const auto [start, length] = places->tags[k];
+    const QString tag = page.mid(start, length);
     auto found = values.constFind(tag);
     if (found == values.constEnd()) {
       const QString name = GetTagAttribute(tag, QStringLiteral("NAME"), QString()).toUpper();
       found = values.insert(tag, {GetSkinTagValue(name, tag, record, isEpisode, exportMode, options),
                                   name == QLatin1String("HEADER_VARS") || name == QLatin1String("TRV_HEADER_VARS")});
     }
-    const QStringView skinText = QStringView(page).mid(last, m.capturedStart(0) - last);
-    out += skinText;
-    places.read(skinText);
-    const SkinValuePlace place = places.place();
-    out += SkinValueForPlace(found->text, place, found->script);
-    places.written(place, found->text, found->script);
-    last = m.capturedEnd(0);
+    out += QStringView(page).mid(last, start - last);
+    out += writer.write(found->text, places->places[k], found->script);
+    last = start + length;
   }
   out += QStringView(page).mid(last);
   return out;

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "skins/SkinValuePlaces.h"
+
 class Recordset;
 
 // A tag that cannot be computed (an attribute that must be a Boolean or a
@@ -78,6 +80,14 @@ struct SkinContext {
 // Failures of tags that do not recover (SkinTagError, DbError) reach the caller.
 QString ParseSkin(const QString& skinText, Recordset& record, bool isEpisode, const QString& backId,
                   bool exportMode, const SkinExportOptions& options = SkinExportOptions());
+// The page's values' places as ParseSkin reads them: the tags of the page
+// (TRV and DP tags) and their places, read once for a page's text and kept
+// for the next pages of the same skin (a site export renders thousands).
+struct SkinPagePlaces {
+  std::vector<std::pair<qsizetype, qsizetype>> tags;  // start, length
+  std::vector<SkinValuePlace> places;
+};
+std::shared_ptr<const SkinPagePlaces> SkinPlacesOfPage(const QString& page);
 // Every tag text of the page in order, repeats included.
 QStringList GetSkinTags(const QString& text);
 // The attribute's value (name in any case, not inside a longer name), or def;

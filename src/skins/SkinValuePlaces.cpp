@@ -3,18 +3,23 @@
 #include <gumbo.h>
 
 #include <QByteArray>
-#include <vector>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <algorithm>
 
-// The reader follows the states of the HTML tokenizer that decide where a
-// text lands (tags, attributes, comments, the raw text of script, style and
-// the like, svg and math), and inside a script or a style the states of
-// their own tokenizers that decide whether a text is code, a string, a
-// comment or an address. It reads only the skin's text and, where it matters
-// for what follows, the values as written; every value is written so that
-// it leaves the state of every tokenizer as it found it, so the skin's own
-// text that follows is read as the skin wrote it.
+// How the places are read. Each value's tag is replaced by a mark of
+// lower-case letters and digits ("trvmark12x") that no tokenizer reads as
+// anything but a word: it ends no state of the page's, a script's or a
+// style's tokenizer. The marked page goes through the HTML5 parser once, and
+// each mark is looked up in the tree it makes. Inside a script or a style,
+// the script's or style's own reader runs over the element's or attribute's
+// text as the parser hands it over (references decoded where the page
+// decodes them). Since every value is written in a form that, like the mark,
+// ends no state anywhere, the page the browser reads has the structure of
+// the marked page, and each value stays where the mark was.
 
-// The reader's parts; the reader's state holds them, so they have a name.
+// The reader's parts.
 namespace skin_places {
 
 using Place = SkinValuePlace;
@@ -28,6 +33,12 @@ QChar placeLower(QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 
 
 void placeHex(QString& out, uint code, int digits) {
   out += QString::number(code, 16).toUpper().rightJustified(digits, u'0');
+}
+
+bool placeTagIs(const QString& name, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (name == QLatin1String(n)) return true;
+  return false;
 }
 
 // ---- the script's tokenizer ----
@@ -60,6 +71,16 @@ class PlaceScriptReader {
   bool regexAllowed_ = true;  // a "/" here starts a regular expression, not a division
   std::vector<int> templates_;  // the braces open in each "${" of a template string
   QString word_;
+  // The code's last characters ("<!-" begins an HTML-like comment, "-->"
+  // at a line's start is one), whether only blanks came on this line yet.
+  QString recent_;
+  bool lineStart_ = true, dashesAtLineStart_ = false;
+  // A "+" or "-" just read after an operand ("i++ /" divides), and for each
+  // open "(" whether "if", "while", "for" or "with" came before it (after
+  // its ")" a "/" begins a regular expression).
+  QChar lastOperator_;
+  bool operatorAfterOperand_ = false, keywordBefore_ = false;
+  std::vector<bool> parens_;
 
   static bool lineEnd(QChar c) { return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029'; }
   static bool wordChar(QChar c) {
@@ -75,6 +96,8 @@ class PlaceScriptReader {
   void endWord() {
     if (word_.isEmpty()) return;
     regexAllowed_ = keywordBeforeExpression(word_);
+    keywordBefore_ = word_ == QLatin1String("if") || word_ == QLatin1String("while") || word_ == QLatin1String("for") ||
+                     word_ == QLatin1String("with");
     word_.clear();
   }
   // A "/" just read that the next character explains.
@@ -144,6 +167,8 @@ class PlaceScriptReader {
         if (lineEnd(c)) {
           state_ = Code;
           regexAllowed_ = true;
+          lineStart_ = true;
+          recent_.clear();
         }
         break;
       case Block:
@@ -178,6 +203,22 @@ class PlaceScriptReader {
     }
   }
   void code(QChar c) {
+    // HTML-like comments of a classic script: "<!--" anywhere, "-->" where
+    // only blanks came before it on its line.
+    const bool dashes = dashesAtLineStart_;
+    recent_ = (recent_ + c).right(3);
+    if (c == u'-' && recent_ == QLatin1String("<!-")) {
+      state_ = Line;
+      return;
+    }
+    if (c == u'>' && dashes && recent_ == QLatin1String("-->")) {
+      state_ = Line;
+      return;
+    }
+    if (c == u'-' && lineStart_) dashesAtLineStart_ = true;
+    else if (c != u'-') dashesAtLineStart_ = false;
+    if (lineEnd(c)) lineStart_ = true;
+    else if (!c.isSpace()) lineStart_ = false;
     if (wordChar(c)) {
       word_ += c;
       return;
@@ -187,7 +228,26 @@ class PlaceScriptReader {
       if (lineEnd(c)) regexAllowed_ = true;
       return;
     }
+    const bool afterKeyword = keywordBefore_;
+    keywordBefore_ = false;
+    if (c == u'+' || c == u'-') {
+      // "++" or "--" after an operand leaves an operand.
+      const bool postfix = lastOperator_ == c && operatorAfterOperand_;
+      operatorAfterOperand_ = !postfix && !regexAllowed_;
+      lastOperator_ = postfix ? QChar() : c;
+      regexAllowed_ = !postfix;
+      return;
+    }
+    lastOperator_ = QChar();
     switch (c.unicode()) {
+      case u'(':
+        parens_.push_back(afterKeyword);
+        regexAllowed_ = true;
+        return;
+      case u')':
+        regexAllowed_ = !parens_.empty() && parens_.back();
+        if (!parens_.empty()) parens_.pop_back();
+        return;
       case u'\'': state_ = Single; escaped_ = false; break;
       case u'"': state_ = Double; escaped_ = false; break;
       case u'`': state_ = Template; escaped_ = false; dollar_ = false; break;
@@ -209,7 +269,6 @@ class PlaceScriptReader {
         }
         regexAllowed_ = true;
         break;
-      case u')':
       case u']': regexAllowed_ = false; break;
       default: regexAllowed_ = true;
     }
@@ -298,45 +357,6 @@ class PlaceStyleReader {
   }
 };
 
-// ---- the page's tokenizer ----
-
-enum class PlaceHtml {
-  Data,
-  TagOpen,
-  EndTagOpen,
-  TagName,
-  BeforeAttrName,
-  AttrName,
-  AfterAttrName,
-  BeforeAttrValue,
-  AttrDouble,
-  AttrSingle,
-  AttrUnquoted,
-  AfterAttrQuoted,
-  SelfClosing,
-  Declaration,      // after "<!"
-  DeclarationDash,  // after "<!-"
-  CdataOpen,        // matching "[CDATA[" after "<!" in svg or math
-  Cdata,
-  BogusComment,
-  CommentStart,
-  CommentStartDash,
-  Comment,
-  CommentEndDash,
-  CommentEnd,
-  CommentEndBang,
-  RawText,    // script, style, textarea, title, xmp, ... up to their end tag
-  PlainText,  // plaintext: the rest of the page
-};
-
-enum class PlaceRaw { None, Script, Style };
-
-bool placeTagIs(const QString& name, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (name == QLatin1String(n)) return true;
-  return false;
-}
-
 // ---- the scheme of an address ----
 
 // The attributes whose value is an address a link, a frame, a form or an
@@ -373,94 +393,280 @@ PlaceScheme placeReadScheme(QString& start, QStringView text) {
   return PlaceScheme::Open;
 }
 
-}  // namespace skin_places
+// ---- the marks ----
 
-struct SkinPlaceReader::State {
-  skin_places::PlaceHtml html = skin_places::PlaceHtml::Data;
-  // The tag being read.
-  QString tagName;
-  bool endTag = false;
-  bool selfClosing = false;
-  QString attrName;
-  // The attribute value being read: what reads it, its text not yet handed
-  // to that reader, and whether a value came in it yet.
-  SkinValuePlace::Language attrLanguage = SkinValuePlace::Language::None;
-  bool attrLanguageKnown = false;
-  bool scriptAddress = false;
-  QString attrPending;
-  // An address attribute whose scheme is still open, and its letters so far.
-  bool schemeOpen = false;
-  QString schemeStart;
-  // Raw text elements: the end tag that ends them, what reads their text,
-  // how much of "</name" has been matched.
-  QString rawEnd;
-  skin_places::PlaceRaw raw = skin_places::PlaceRaw::None;
-  qsizetype rawMatched = 0;
-  bool rawAtEnd = false;
-  // svg and math: elements open, and a script or style element open in them
-  // (whose text is decoded as the page's text is).
-  int foreignDepth = 0;
-  skin_places::PlaceRaw foreignRaw = skin_places::PlaceRaw::None;
-  QString foreignPending;
-  qsizetype cdataMatched = 0;
-  int cdataBrackets = 0;
-  skin_places::PlaceScriptReader script;
-  skin_places::PlaceStyleReader style;
+// A mark found in a text: the value's number and where the mark stands.
+struct PlaceMark {
+  int index;
+  qsizetype start, end;
+};
 
-  void step(QChar c);
-  void startAttribute(skin_places::PlaceHtml valueState);
-  void endAttribute();
-  void endTagRead();
-  void flushAttribute();
-  void flushForeign();
-  void foreignText(QChar c) {
-    if (foreignRaw != skin_places::PlaceRaw::None) foreignPending += c;
+// The marks of text in order (a word of prefix, digits and "x").
+std::vector<PlaceMark> placeMarks(const QString& text, const QString& prefix, int count) {
+  std::vector<PlaceMark> marks;
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype at = text.indexOf(prefix, from);
+    if (at < 0) return marks;
+    qsizetype k = at + prefix.size();
+    qint64 index = 0;
+    while (k < text.size() && placeAsciiDigit(text[k]) && index < count) index = index * 10 + (text[k++].unicode() - u'0');
+    if (k < text.size() && text[k] == u'x' && k > at + prefix.size() && index < count) {
+      marks.push_back({int(index), at, k + 1});
+      from = k + 1;
+    } else {
+      from = at + 1;
+    }
+  }
+}
+
+// What one page's parse found: the place of each mark found in it.
+struct PlaceFindings {
+  std::vector<Place> places;
+  std::vector<char> found;
+  explicit PlaceFindings(int count) : places(size_t(count)), found(size_t(count), 0) {}
+  void add(int index, const Place& place) {
+    if (found[size_t(index)]) return;  // an element the parser copied
+    found[size_t(index)] = 1;
+    places[size_t(index)] = place;
   }
 };
 
-SkinPlaceReader::SkinPlaceReader() : s_(std::make_unique<State>()) {}
-SkinPlaceReader::~SkinPlaceReader() = default;
+struct PlacePageReader {
+  QString prefix;
+  int count = 0;
+  int depth = 0;
+  int* attributeIds = nullptr;
+  PlaceFindings* findings = nullptr;
+  std::vector<char> afterReference;  // of each mark, in this page's text
+  QByteArray bytes;                  // the page as the parser reads it
+  std::vector<qsizetype> noscripts;  // where a noscript tag was handed in as noframes (bytes)
 
-void SkinPlaceReader::read(QStringView skinText) {
-  for (const QChar c : skinText) s_->step(c);
-}
+  void read(QString page);
+  void node(const GumboNode* node, const QString& parent, const QString& parentNs);
+  void element(const GumboNode* node);
+  void scriptOrStyle(const GumboNode* node, const QString& name, const QString& ns, bool script);
+  void attribute(const GumboAttribute* attr, const QString& element, const QString& ns);
+  void text(const QString& text, Place::Markup markup, const QString& element, const QString& ns);
+  Place base(Place::Markup markup, const QString& element, const QString& ns) const {
+    Place p;
+    p.markup = markup;
+    p.element = element;
+    p.ns = ns;
+    return p;
+  }
+  void add(const PlaceMark& mark, Place place) {
+    place.afterReference = afterReference[size_t(mark.index)];
+    findings->add(mark.index, place);
+  }
+};
 
-void SkinPlaceReader::State::startAttribute(skin_places::PlaceHtml valueState) {
-  html = valueState;
-  attrPending.clear();
-  scriptAddress = false;
-  attrLanguageKnown = true;
-  attrLanguage = SkinValuePlace::Language::None;
-  schemeOpen = skin_places::placeAddressAttribute(attrName);
-  schemeStart.clear();
-  if (attrName.startsWith(QLatin1String("on"))) {
-    attrLanguage = SkinValuePlace::Language::Script;
-    script.reset();
-  } else if (attrName == QLatin1String("style")) {
-    attrLanguage = SkinValuePlace::Language::Style;
-    style.reset();
-  } else if (attrName == QLatin1String("srcdoc")) {
-    attrLanguage = SkinValuePlace::Language::Page;
-  } else {
-    attrLanguageKnown = false;  // an address that starts with "javascript:" is a script
+QString placeNamespace(GumboNamespaceEnum ns) {
+  switch (ns) {
+    case GUMBO_NAMESPACE_SVG: return QStringLiteral("svg");
+    case GUMBO_NAMESPACE_MATHML: return QStringLiteral("math");
+    default: return QStringLiteral("html");
   }
 }
 
-void SkinPlaceReader::State::endAttribute() {
-  attrPending.clear();
-  schemeOpen = false;
-  attrLanguageKnown = false;
-  attrLanguage = SkinValuePlace::Language::None;
+void PlacePageReader::read(QString page) {
+  afterReference.assign(size_t(count), 0);
+  for (const PlaceMark& m : placeMarks(page, prefix, count)) {
+    // "&", then letters, digits or "#" up to the mark.
+    qsizetype k = m.start;
+    while (k > 0 && (placeAsciiLetter(page[k - 1]) || placeAsciiDigit(page[k - 1]) || page[k - 1] == u'#') &&
+           m.start - k < 40)
+      --k;
+    if (k > 0 && page[k - 1] == u'&') afterReference[size_t(m.index)] = 1;
+  }
+  // The browser runs scripts, so the text of a noscript element is raw text
+  // to it. The parser reads a page as one without scripts would; it is
+  // handed each noscript tag as noframes (as long a name), whose text it
+  // reads as raw text in every place where the browser so reads noscript's.
+  static const QRegularExpression noscript(QStringLiteral("</?(noscript)(?![A-Za-z0-9])"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  std::vector<qsizetype> at;
+  for (auto it = noscript.globalMatch(page); it.hasNext();) at.push_back(it.next().capturedStart(1));
+  qsizetype bytesBefore = 0, from = 0;
+  for (const qsizetype a : at) {
+    page.replace(a, 8, QStringLiteral("noframes"));
+    bytesBefore += QStringView(page).mid(from, a - from).toUtf8().size();
+    from = a;
+    noscripts.push_back(bytesBefore);
+  }
+  bytes = page.toUtf8();
+  GumboOptions options = kGumboDefaultOptions;
+  options.max_errors = 0;
+  GumboOutput* output = gumbo_parse_with_options(&options, bytes.constData(), size_t(bytes.size()));
+  const GumboDocument& doc = output->document->v.document;
+  for (const char* part : {doc.name, doc.public_identifier, doc.system_identifier})
+    if (part)
+      for (const PlaceMark& m : placeMarks(QString::fromUtf8(part), prefix, count)) add(m, base(Place::Markup::Comment, {}, {}));
+  for (unsigned k = 0; k < doc.children.length; ++k)
+    node(static_cast<const GumboNode*>(doc.children.data[k]), QString(), QStringLiteral("html"));
+  gumbo_destroy_output(&kGumboDefaultOptions, output);
 }
 
-// Hands the attribute's text read since the last value to its reader.
-void SkinPlaceReader::State::flushAttribute() {
-  if (!attrLanguageKnown) {
-    attrLanguageKnown = true;
+void PlacePageReader::node(const GumboNode* n, const QString& parent, const QString& parentNs) {
+  switch (n->type) {
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE: element(n); return;
+    case GUMBO_NODE_COMMENT:
+      text(QString::fromUtf8(n->v.text.text), Place::Markup::Comment, parent, parentNs);
+      return;
+    case GUMBO_NODE_CDATA:
+      text(QString::fromUtf8(n->v.text.text), Place::Markup::RawText, parent, parentNs);
+      return;
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE: {
+      Place::Markup markup = Place::Markup::Text;
+      if (parentNs == QLatin1String("html")) {
+        if (placeTagIs(parent, {"title", "textarea"})) markup = Place::Markup::EscapableRawText;
+        else if (placeTagIs(parent, {"xmp", "iframe", "noembed", "noframes", "noscript", "plaintext"}))
+          markup = Place::Markup::RawText;
+      }
+      text(QString::fromUtf8(n->v.text.text), markup, parent, parentNs);
+      return;
+    }
+    default: return;
+  }
+}
+
+void PlacePageReader::text(const QString& t, Place::Markup markup, const QString& element, const QString& ns) {
+  if (!t.contains(prefix)) return;
+  for (const PlaceMark& m : placeMarks(t, prefix, count)) add(m, base(markup, element, ns));
+}
+
+void PlacePageReader::element(const GumboNode* n) {
+  const GumboElement& e = n->v.element;
+  const QString ns = placeNamespace(e.tag_namespace);
+  QString name;
+  if (e.tag != GUMBO_TAG_UNKNOWN) {
+    name = QString::fromLatin1(gumbo_normalized_tagname(e.tag));
+  } else if (e.original_tag.length > 0) {
+    GumboStringPiece piece = e.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    name = QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
+  }
+  if (ns == QLatin1String("html") && name == QLatin1String("noframes") && e.original_tag.data &&
+      std::binary_search(noscripts.begin(), noscripts.end(),
+                         qsizetype(e.original_tag.data - bytes.constData()) + (e.original_tag.data[1] == '/' ? 2 : 1)))
+    name = QStringLiteral("noscript");
+  if (name.contains(prefix))
+    for (const PlaceMark& m : placeMarks(name, prefix, count)) add(m, base(Place::Markup::TagName, name, ns));
+  for (unsigned k = 0; k < e.attributes.length; ++k)
+    attribute(static_cast<const GumboAttribute*>(e.attributes.data[k]), name, ns);
+  if ((ns == QLatin1String("html") || ns == QLatin1String("svg")) && placeTagIs(name, {"script", "style"})) {
+    scriptOrStyle(n, name, ns, name == QLatin1String("script"));
+    return;
+  }
+  for (unsigned k = 0; k < e.children.length; ++k) node(static_cast<const GumboNode*>(e.children.data[k]), name, ns);
+}
+
+// A script or style element: the reader of its language over the text of
+// its children, in order.
+void PlacePageReader::scriptOrStyle(const GumboNode* n, const QString& name, const QString& ns, bool script) {
+  const GumboElement& e = n->v.element;
+  PlaceScriptReader scriptReader;
+  PlaceStyleReader styleReader;
+  for (unsigned k = 0; k < e.children.length; ++k) {
+    const GumboNode* child = static_cast<const GumboNode*>(e.children.data[k]);
+    if (child->type != GUMBO_NODE_TEXT && child->type != GUMBO_NODE_WHITESPACE && child->type != GUMBO_NODE_CDATA) {
+      node(child, name, ns);
+      continue;
+    }
+    const QString t = QString::fromUtf8(child->v.text.text);
+    qsizetype from = 0;
+    for (const PlaceMark& m : placeMarks(t, prefix, count)) {
+      Place p = base(script ? Place::Markup::ScriptElement : Place::Markup::StyleElement, name, ns);
+      p.language = script ? Place::Language::Script : Place::Language::Style;
+      // Inside svg the page decodes the text (not a CDATA section's) first.
+      p.decoded = ns != QLatin1String("html") && child->type != GUMBO_NODE_CDATA;
+      const QStringView before = QStringView(t).mid(from, m.start - from);
+      if (script) {
+        scriptReader.feed(before);
+        p.within = scriptReader.within();
+        scriptReader.feed(QStringView(t).mid(m.start, m.end - m.start));
+      } else {
+        styleReader.feed(before);
+        p.within = styleReader.within();
+        styleReader.feed(QStringView(t).mid(m.start, m.end - m.start));
+      }
+      from = m.end;
+      add(m, p);
+    }
+    if (script) scriptReader.feed(QStringView(t).mid(from));
+    else styleReader.feed(QStringView(t).mid(from));
+  }
+}
+
+void PlacePageReader::attribute(const GumboAttribute* attr, const QString& element, const QString& ns) {
+  QString name = QString::fromUtf8(attr->name).toLower();
+  if (attr->attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK && !name.startsWith(QLatin1String("xlink:")))
+    name.prepend(QLatin1String("xlink:"));
+  if (name.contains(prefix))
+    for (const PlaceMark& m : placeMarks(name, prefix, count)) {
+      Place p = base(Place::Markup::AttributeName, element, ns);
+      p.attribute = name;
+      add(m, p);
+    }
+  const QString value = QString::fromUtf8(attr->value);
+  if (!value.contains(prefix)) return;
+  const std::vector<PlaceMark> marks = placeMarks(value, prefix, count);
+  if (marks.empty()) return;
+  Place p = base(Place::Markup::Attribute, element, ns);
+  p.attribute = name;
+  p.decoded = true;
+  if (attr->original_value.length > 0 && (attr->original_value.data[0] == '"' || attr->original_value.data[0] == '\''))
+    p.quote = char16_t(attr->original_value.data[0]);
+
+  if (name == QLatin1String("srcdoc")) {
+    // The attribute's text is a page of its own.
+    p.language = Place::Language::Page;
+    PlaceFindings inner(count);
+    if (depth < 3) {
+      PlacePageReader page;
+      page.prefix = prefix;
+      page.count = count;
+      page.depth = depth + 1;
+      page.attributeIds = attributeIds;
+      page.findings = &inner;
+      page.read(value);
+    }
+    for (const PlaceMark& m : marks) {
+      Place q = p;
+      if (inner.found[size_t(m.index)]) {
+        q.inner = std::make_shared<const Place>(inner.places[size_t(m.index)]);
+      } else {
+        Place dropped;
+        dropped.markup = Place::Markup::Dropped;
+        q.inner = std::make_shared<const Place>(dropped);
+      }
+      add(m, q);
+    }
+    return;
+  }
+
+  QString script;  // the script's text where the attribute holds one
+  if (name.startsWith(QLatin1String("on"))) {
+    script = value;
+  } else if (name == QLatin1String("style")) {
+    p.language = Place::Language::Style;
+    PlaceStyleReader reader;
+    qsizetype from = 0;
+    for (const PlaceMark& m : marks) {
+      reader.feed(QStringView(value).mid(from, m.start - from));
+      Place q = p;
+      q.within = reader.within();
+      reader.feed(QStringView(value).mid(m.start, m.end - m.start));
+      from = m.end;
+      add(m, q);
+    }
+    return;
+  } else if (placeAddressAttribute(name)) {
     // What the address parser reads: no blanks or controls before it, no
     // tabs or line ends anywhere.
-    QString address = HtmlAttributeText(attrPending);
-    attrPending.clear();
+    QString address = value;
     qsizetype k = 0;
     while (k < address.size() && address[k].unicode() <= 0x20) ++k;
     address.remove(0, k);
@@ -468,416 +674,184 @@ void SkinPlaceReader::State::flushAttribute() {
     address.remove(u'\n');
     address.remove(u'\r');
     if (address.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)) {
-      attrLanguage = SkinValuePlace::Language::Script;
-      scriptAddress = true;
-      script.reset();
-      script.feed(QString::fromUtf8(QByteArray::fromPercentEncoding(address.mid(11).toUtf8())));
+      script = QString::fromUtf8(QByteArray::fromPercentEncoding(address.mid(11).toUtf8()));
+    } else {
+      p.address = true;
+      p.attributeId = ++*attributeIds;
+      qsizetype from = 0;
+      for (const PlaceMark& m : marks) {
+        Place q = p;
+        q.schemeBefore = value.mid(from, m.start - from);
+        from = m.end;
+        add(m, q);
+      }
+      return;
     }
-    if (schemeOpen)
-      schemeOpen = !scriptAddress && skin_places::placeReadScheme(schemeStart, address) == skin_places::PlaceScheme::Open;
+  } else {
+    for (const PlaceMark& m : marks) add(m, p);
     return;
   }
-  if (attrPending.isEmpty()) return;
-  QString text = HtmlAttributeText(attrPending);
-  attrPending.clear();
-  if (attrLanguage == SkinValuePlace::Language::Script) {
-    if (scriptAddress) {
-      text.remove(u'\t');
-      text.remove(u'\n');
-      text.remove(u'\r');
-      text = QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
-    }
-    script.feed(text);
-  } else if (attrLanguage == SkinValuePlace::Language::Style) {
-    style.feed(text);
-  } else if (schemeOpen) {
-    schemeOpen = skin_places::placeReadScheme(schemeStart, text) == skin_places::PlaceScheme::Open;
+  p.language = Place::Language::Script;
+  PlaceScriptReader reader;
+  qsizetype from = 0;
+  for (const PlaceMark& m : placeMarks(script, prefix, count)) {
+    reader.feed(QStringView(script).mid(from, m.start - from));
+    Place q = p;
+    q.within = reader.within();
+    reader.feed(QStringView(script).mid(m.start, m.end - m.start));
+    from = m.end;
+    add(m, q);
   }
 }
 
-void SkinPlaceReader::State::flushForeign() {
-  if (foreignPending.isEmpty()) return;
-  const QString text = HtmlAttributeText(foreignPending);
-  foreignPending.clear();
-  if (foreignRaw == skin_places::PlaceRaw::Script) script.feed(text);
-  else if (foreignRaw == skin_places::PlaceRaw::Style) style.feed(text);
+}  // namespace skin_places
+
+std::vector<SkinValuePlace> ReadSkinPlaces(const QString& page, const std::vector<std::pair<qsizetype, qsizetype>>& tags) {
+  using namespace skin_places;
+  const int count = int(tags.size());
+  // A word no text of the page holds.
+  QString prefix = QStringLiteral("trvmark");
+  while (page.contains(prefix, Qt::CaseInsensitive)) prefix += u'q';
+  QString marked;
+  marked.reserve(page.size() + qsizetype(tags.size()) * (prefix.size() + 6));
+  qsizetype last = 0;
+  for (int k = 0; k < count; ++k) {
+    marked += QStringView(page).mid(last, tags[size_t(k)].first - last);
+    marked += prefix + QString::number(k) + u'x';
+    last = tags[size_t(k)].first + tags[size_t(k)].second;
+  }
+  marked += QStringView(page).mid(last);
+  PlaceFindings findings(count);
+  int attributeIds = 0;
+  PlacePageReader reader;
+  reader.prefix = prefix;
+  reader.count = count;
+  reader.attributeIds = &attributeIds;
+  reader.findings = &findings;
+  reader.read(marked);
+  for (int k = 0; k < count; ++k)
+    if (!findings.found[size_t(k)]) findings.places[size_t(k)].markup = SkinValuePlace::Markup::Dropped;
+  return std::move(findings.places);
 }
 
-// A tag's ">": what the text after it is.
-void SkinPlaceReader::State::endTagRead() {
-  html = skin_places::PlaceHtml::Data;
-  const QString name = tagName;
-  if (foreignDepth > 0) {
-    if (endTag) {
-      if (foreignRaw != skin_places::PlaceRaw::None && skin_places::placeTagIs(name, {"script", "style"})) {
-        foreignPending.clear();
-        foreignRaw = skin_places::PlaceRaw::None;
-      }
-      --foreignDepth;
-    } else if (!selfClosing) {
-      ++foreignDepth;
-      if (name == QLatin1String("script")) {
-        foreignRaw = skin_places::PlaceRaw::Script;
-        script.reset();
-      } else if (name == QLatin1String("style")) {
-        foreignRaw = skin_places::PlaceRaw::Style;
-        style.reset();
-      }
-    }
-    return;
+QString SkinValuePlace::describe() const {
+  QString kind;
+  switch (markup) {
+    case Markup::Text:
+    case Markup::EscapableRawText:
+    case Markup::RawText:
+    case Markup::ScriptElement:
+    case Markup::StyleElement: kind = QStringLiteral("text"); break;
+    case Markup::Attribute: kind = language == Language::Page ? QStringLiteral("srcdoc") : QStringLiteral("attribute"); break;
+    case Markup::TagName: kind = QStringLiteral("tagname"); break;
+    case Markup::AttributeName: kind = QStringLiteral("attributename"); break;
+    case Markup::Comment: return QStringLiteral("comment");
+    case Markup::Dropped: return QStringLiteral("dropped");
   }
-  if (endTag) return;
-  if (skin_places::placeTagIs(name, {"svg", "math"})) {
-    if (!selfClosing) foreignDepth = 1;
-    return;
-  }
-  raw = skin_places::PlaceRaw::None;
-  if (name == QLatin1String("script")) {
-    raw = skin_places::PlaceRaw::Script;
-    script.reset();
-  } else if (name == QLatin1String("style")) {
-    raw = skin_places::PlaceRaw::Style;
-    style.reset();
-  } else if (name == QLatin1String("plaintext")) {
-    html = skin_places::PlaceHtml::PlainText;
-    return;
-  } else if (!skin_places::placeTagIs(name, {"textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"})) {
-    return;
-  }
-  html = skin_places::PlaceHtml::RawText;
-  rawEnd = QStringLiteral("</") + name;
-  rawMatched = 0;
-  rawAtEnd = false;
+  // Plain text is written the same under any element.
+  if (markup == Markup::Text) return kind;
+  QString out = kind;
+  if (markup != Markup::TagName) out += u' ' + ns + u':' + element;
+  if (markup == Markup::Attribute) out += u' ' + attribute;
+  if (inner) out += QStringLiteral(" > ") + inner->describe();
+  return out;
 }
 
-void SkinPlaceReader::State::step(QChar c) {
-  using H = skin_places::PlaceHtml;
-  for (;;) {  // a state that hands the character on reads it again
-    switch (html) {
-      case H::Data:
-        if (c == u'<') {
-          if (foreignRaw != skin_places::PlaceRaw::None) flushForeign();
-          html = H::TagOpen;
-        } else {
-          foreignText(c);
-        }
-        return;
-      case H::TagOpen:
-        if (c == u'!') {
-          html = H::Declaration;
-          cdataMatched = 0;
-        } else if (c == u'/') {
-          html = H::EndTagOpen;
-        } else if (skin_places::placeAsciiLetter(c)) {
-          tagName.clear();
-          endTag = false;
-          selfClosing = false;
-          html = H::TagName;
-          continue;
-        } else if (c == u'?') {
-          html = H::BogusComment;
-        } else {
-          html = H::Data;
-          foreignText(u'<');
-          continue;
-        }
-        return;
-      case H::EndTagOpen:
-        if (skin_places::placeAsciiLetter(c)) {
-          tagName.clear();
-          endTag = true;
-          selfClosing = false;
-          html = H::TagName;
-          continue;
-        }
-        html = c == u'>' ? H::Data : H::BogusComment;
-        return;
-      case H::TagName:
-        if (skin_places::placeHtmlBlank(c)) html = H::BeforeAttrName;
-        else if (c == u'/') html = H::SelfClosing;
-        else if (c == u'>') endTagRead();
-        else tagName += skin_places::placeLower(c);
-        return;
-      case H::BeforeAttrName:
-        if (skin_places::placeHtmlBlank(c)) return;
-        if (c == u'/' || c == u'>') {
-          html = H::AfterAttrName;
-          continue;
-        }
-        attrName = QString(skin_places::placeLower(c));
-        html = H::AttrName;
-        return;
-      case H::AttrName:
-        if (skin_places::placeHtmlBlank(c) || c == u'/' || c == u'>') {
-          html = H::AfterAttrName;
-          continue;
-        }
-        if (c == u'=') html = H::BeforeAttrValue;
-        else attrName += skin_places::placeLower(c);
-        return;
-      case H::AfterAttrName:
-        if (skin_places::placeHtmlBlank(c)) return;
-        if (c == u'/') html = H::SelfClosing;
-        else if (c == u'=') html = H::BeforeAttrValue;
-        else if (c == u'>') endTagRead();
-        else {
-          attrName = QString(skin_places::placeLower(c));
-          html = H::AttrName;
-        }
-        return;
-      case H::BeforeAttrValue:
-        if (skin_places::placeHtmlBlank(c)) return;
-        if (c == u'"') startAttribute(H::AttrDouble);
-        else if (c == u'\'') startAttribute(H::AttrSingle);
-        else if (c == u'>') endTagRead();
-        else {
-          startAttribute(H::AttrUnquoted);
-          continue;
-        }
-        return;
-      case H::AttrDouble:
-      case H::AttrSingle:
-        if (c == (html == H::AttrDouble ? u'"' : u'\'')) {
-          endAttribute();
-          html = H::AfterAttrQuoted;
-        } else {
-          attrPending += c;
-        }
-        return;
-      case H::AttrUnquoted:
-        if (skin_places::placeHtmlBlank(c)) {
-          endAttribute();
-          html = H::BeforeAttrName;
-        } else if (c == u'>') {
-          endAttribute();
-          endTagRead();
-        } else {
-          attrPending += c;
-        }
-        return;
-      case H::AfterAttrQuoted:
-        if (skin_places::placeHtmlBlank(c)) html = H::BeforeAttrName;
-        else if (c == u'/') html = H::SelfClosing;
-        else if (c == u'>') endTagRead();
-        else {
-          html = H::BeforeAttrName;
-          continue;
-        }
-        return;
-      case H::SelfClosing:
-        if (c == u'>') {
-          selfClosing = true;
-          endTagRead();
-          return;
-        }
-        html = H::BeforeAttrName;
-        continue;
-      case H::Declaration:
-        if (c == u'-') {
-          html = H::DeclarationDash;
-          return;
-        }
-        if (c == u'[' && foreignDepth > 0) {
-          html = H::CdataOpen;
-          cdataMatched = 1;
-          return;
-        }
-        html = H::BogusComment;
-        continue;
-      case H::DeclarationDash:
-        if (c == u'-') {
-          html = H::CommentStart;
-          return;
-        }
-        html = H::BogusComment;
-        continue;
-      case H::CdataOpen: {
-        static const QString open = QStringLiteral("[CDATA[");
-        if (c == open[cdataMatched]) {
-          if (++cdataMatched == open.size()) {
-            html = H::Cdata;
-            cdataBrackets = 0;
-            if (foreignRaw != skin_places::PlaceRaw::None) flushForeign();
-          }
-          return;
-        }
-        html = H::BogusComment;
-        continue;
-      }
-      case H::Cdata:
-        if (c == u'>' && cdataBrackets >= 2) {
-          html = H::Data;
-          return;
-        }
-        cdataBrackets = c == u']' ? cdataBrackets + 1 : 0;
-        // The text of a script or style in it is read as it is written.
-        if (foreignRaw == skin_places::PlaceRaw::Script) script.feed(QStringView(&c, 1));
-        else if (foreignRaw == skin_places::PlaceRaw::Style) style.feed(QStringView(&c, 1));
-        return;
-      case H::BogusComment:
-        if (c == u'>') html = H::Data;
-        return;
-      case H::CommentStart:
-        if (c == u'-') html = H::CommentStartDash;
-        else if (c == u'>') html = H::Data;
-        else {
-          html = H::Comment;
-          continue;
-        }
-        return;
-      case H::CommentStartDash:
-        if (c == u'-') html = H::CommentEnd;
-        else if (c == u'>') html = H::Data;
-        else html = H::Comment;
-        return;
-      case H::Comment:
-        if (c == u'-') html = H::CommentEndDash;
-        return;
-      case H::CommentEndDash:
-        html = c == u'-' ? H::CommentEnd : H::Comment;
-        return;
-      case H::CommentEnd:
-        if (c == u'>') html = H::Data;
-        else if (c == u'!') html = H::CommentEndBang;
-        else if (c != u'-') html = H::Comment;
-        return;
-      case H::CommentEndBang:
-        if (c == u'>') html = H::Data;
-        else html = c == u'-' ? H::CommentEndDash : H::Comment;
-        return;
-      case H::RawText:
-        if (rawAtEnd) {
-          rawAtEnd = false;
-          if (skin_places::placeHtmlBlank(c) || c == u'/' || c == u'>') {
-            raw = skin_places::PlaceRaw::None;
-            tagName = rawEnd.mid(2);
-            endTag = true;
-            selfClosing = false;
-            html = H::BeforeAttrName;
-            if (c == u'>') endTagRead();
-            else continue;
-            return;
-          }
-          rawMatched = 0;
-        }
-        if (raw == skin_places::PlaceRaw::Script) script.feed(QStringView(&c, 1));
-        else if (raw == skin_places::PlaceRaw::Style) style.feed(QStringView(&c, 1));
-        if (skin_places::placeLower(c) == rawEnd[rawMatched]) {
-          if (++rawMatched == rawEnd.size()) rawAtEnd = true;
-        } else {
-          rawMatched = c == u'<' ? 1 : 0;
-        }
-        return;
-      case H::PlainText: return;
-    }
-  }
-}
-
-SkinValuePlace SkinPlaceReader::place() {
-  using H = skin_places::PlaceHtml;
-  State& s = *s_;
-  SkinValuePlace p;
-  switch (s.html) {
-    case H::Data:
-    case H::PlainText:
-      if (s.foreignRaw != skin_places::PlaceRaw::None) {
-        s.flushForeign();
-        p.markup = s.foreignRaw == skin_places::PlaceRaw::Script ? SkinValuePlace::Markup::ScriptElement : SkinValuePlace::Markup::StyleElement;
-        p.language = s.foreignRaw == skin_places::PlaceRaw::Script ? SkinValuePlace::Language::Script : SkinValuePlace::Language::Style;
-        p.within = s.foreignRaw == skin_places::PlaceRaw::Script ? s.script.within() : s.style.within();
-        p.decoded = true;
-      }
-      return p;
-    case H::Cdata:
-      if (s.foreignRaw != skin_places::PlaceRaw::None) {
-        p.markup = s.foreignRaw == skin_places::PlaceRaw::Script ? SkinValuePlace::Markup::ScriptElement : SkinValuePlace::Markup::StyleElement;
-        p.language = s.foreignRaw == skin_places::PlaceRaw::Script ? SkinValuePlace::Language::Script : SkinValuePlace::Language::Style;
-        p.within = s.foreignRaw == skin_places::PlaceRaw::Script ? s.script.within() : s.style.within();
-      } else {
-        p.markup = SkinValuePlace::Markup::Comment;  // a CDATA section's text: nothing ends it but "]]>"
-      }
-      return p;
-    case H::RawText:
-      s.rawMatched = 0;
-      s.rawAtEnd = false;
-      if (s.raw == skin_places::PlaceRaw::Script) {
-        p.markup = SkinValuePlace::Markup::ScriptElement;
-        p.language = SkinValuePlace::Language::Script;
-        p.within = s.script.within();
-      } else if (s.raw == skin_places::PlaceRaw::Style) {
-        p.markup = SkinValuePlace::Markup::StyleElement;
-        p.language = SkinValuePlace::Language::Style;
-        p.within = s.style.within();
-      }
-      return p;
-    case H::TagOpen:
-    case H::EndTagOpen:
-    case H::TagName: p.markup = SkinValuePlace::Markup::TagName; return p;
-    case H::BeforeAttrName:
-    case H::AttrName:
-    case H::AfterAttrName:
-    case H::AfterAttrQuoted:
-    case H::SelfClosing: p.markup = SkinValuePlace::Markup::InTag; return p;
-    case H::BeforeAttrValue: s.startAttribute(H::AttrUnquoted); [[fallthrough]];
-    case H::AttrDouble:
-    case H::AttrSingle:
-    case H::AttrUnquoted:
-      s.flushAttribute();
-      p.markup = SkinValuePlace::Markup::Attribute;
-      p.quote = s.html == H::AttrDouble ? u'"' : s.html == H::AttrSingle ? u'\'' : 0;
-      p.language = s.attrLanguage;
-      p.decoded = true;
-      if (p.language == SkinValuePlace::Language::Script) p.within = s.script.within();
-      else if (p.language == SkinValuePlace::Language::Style) p.within = s.style.within();
-      if (s.schemeOpen && p.language == SkinValuePlace::Language::None) {
-        p.schemeOpen = true;
-        p.schemeStart = s.schemeStart;
-      }
-      return p;
-    default: p.markup = SkinValuePlace::Markup::Comment; return p;
-  }
-}
+// ---- the values as written ----
 
 namespace {
 
-// What a script or style reads of a value written at the place.
-QString placeLanguageText(const QString& value, const SkinValuePlace& place, bool script) {
-  switch (place.language) {
-    case SkinValuePlace::Language::Script:
-      if (script && place.within == SkinValuePlace::Within::Code) return value;
-      if (place.within == SkinValuePlace::Within::Code)
-        return u'"' + ScriptStringText(place.decoded ? HtmlAttributeText(value) : value) + u'"';
-      return ScriptStringText(place.decoded ? HtmlAttributeText(value) : value);
-    case SkinValuePlace::Language::Style:
-      return StyleStringText(HtmlAttributeText(value), place.within == SkinValuePlace::Within::Url);
-    case SkinValuePlace::Language::Page:
-    case SkinValuePlace::Language::None: return value;
-  }
-  return value;
+using Place = SkinValuePlace;
+
+bool placePunctuation(char16_t u) {
+  return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60 && u != u'_') ||
+         (u >= 0x7B && u <= 0x7E);
 }
 
-// Escapes for an attribute: all of the markup's characters, or (for a value
-// of the program's markup and references) only those that could end it.
-QString placeAttributeText(const QString& text, char16_t quote, bool all) {
+// The length of a complete character reference ("&amp;", "&#39;", "&#x27;")
+// at text[at], or 0.
+qsizetype placeReferenceLength(const QString& text, qsizetype at) {
+  qsizetype k = at + 1;
+  const qsizetype n = text.size();
+  if (k < n && text[k] == u'#') {
+    ++k;
+    const bool hex = k < n && (text[k] == u'x' || text[k] == u'X');
+    if (hex) ++k;
+    const qsizetype digits = k;
+    while (k < n && (hex ? QStringView(u"0123456789abcdefABCDEF").contains(text[k]) : skin_places::placeAsciiDigit(text[k])))
+      ++k;
+    if (k == digits) return 0;
+  } else {
+    const qsizetype letters = k;
+    while (k < n && (skin_places::placeAsciiLetter(text[k]) || skin_places::placeAsciiDigit(text[k]))) ++k;
+    if (k == letters) return 0;
+  }
+  return k < n && text[k] == u';' ? k + 1 - at : 0;
+}
+
+// The length of a tag of the value's own markup at text[at] (up to its ">",
+// quoted attribute values read as such), or 0.
+qsizetype placeTagLength(const QString& text, qsizetype at) {
+  const qsizetype n = text.size();
+  if (at + 1 >= n || !(skin_places::placeAsciiLetter(text[at + 1]) || text[at + 1] == u'/')) return 0;
+  QChar quote;
+  for (qsizetype k = at + 1; k < n; ++k) {
+    const QChar c = text[k];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'<') {
+      return 0;
+    } else if (c == u'>') {
+      return k + 1 - at;
+    }
+  }
+  return 0;
+}
+
+// A value of HTML text with every ASCII character but letters, digits, "_"
+// and blanks (blanks too with blanks) as a reference; its complete
+// references kept, and its tags where tags.
+QString placeMarkupText(const QString& value, bool tags, bool blanks) {
+  QString out;
+  out.reserve(value.size() + value.size() / 2);
+  for (qsizetype k = 0; k < value.size(); ++k) {
+    const QChar c = value[k];
+    const char16_t u = c.unicode();
+    if (u == u'&') {
+      if (const qsizetype n = placeReferenceLength(value, k)) {
+        out += QStringView(value).mid(k, n);
+        k += n - 1;
+        continue;
+      }
+    } else if (u == u'<' && tags) {
+      if (const qsizetype n = placeTagLength(value, k)) {
+        out += QStringView(value).mid(k, n);
+        k += n - 1;
+        continue;
+      }
+    }
+    if (placePunctuation(u) || (blanks && skin_places::placeHtmlBlank(c))) {
+      out += QLatin1String("&#") + QString::number(u) + u';';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A text for an attribute: every character of the markup as a reference.
+QString placeAttributeEscaped(const QString& text, char16_t quote) {
   QString out;
   out.reserve(text.size() + 16);
   for (const QChar c : text) {
     switch (c.unicode()) {
       case u'"': out += QLatin1String("&quot;"); continue;
       case u'\'': out += QLatin1String("&#39;"); continue;
-      case u'&':
-        if (all) {
-          out += QLatin1String("&amp;");
-          continue;
-        }
-        break;
-      case u'<':
-      case u'>':
-        if (all || !quote) {
-          out += c == u'<' ? QLatin1String("&lt;") : QLatin1String("&gt;");
-          continue;
-        }
-        break;
+      case u'&': out += QLatin1String("&amp;"); continue;
+      case u'<': out += QLatin1String("&lt;"); continue;
+      case u'>': out += QLatin1String("&gt;"); continue;
       case u'=':
       case u'`':
       case u' ':
@@ -897,28 +871,88 @@ QString placeAttributeText(const QString& text, char16_t quote, bool all) {
   return out;
 }
 
+// An address's value for its attribute: quotes (and, unquoted, blanks,
+// "<", ">", "=", "`") as references, so nothing ends the attribute.
+QString placeAddressText(const QString& text, char16_t quote) {
+  QString out;
+  out.reserve(text.size() + 16);
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'"' || u == u'\'' || (!quote && (u == u'<' || u == u'>' || u == u'=' || u == u'`' ||
+                                                 skin_places::placeHtmlBlank(c)))) {
+      out += QLatin1String("&#") + QString::number(u) + u';';
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// What a script or style reads of a value written at the place.
+QString placeLanguageText(const QString& value, const Place& place, bool script) {
+  if (place.language == Place::Language::Style) return StyleValueText(HtmlAttributeText(value));
+  if (script && place.within == Place::Within::Code) return value;
+  const QString text = ScriptValueText(place.decoded ? HtmlAttributeText(value) : value);
+  if (place.within != Place::Within::Code) return text;
+  // Outside any string: one string. Its first character is escaped too, so
+  // that in a string after all (a misjudged spot) its text is no keyword.
+  if (text.isEmpty() || text[0] == u'\\') return u'"' + text + u'"';
+  const qsizetype first = text[0].isHighSurrogate() && text.size() > 1 ? 2 : 1;
+  QString out = QStringLiteral("\"");
+  for (qsizetype k = 0; k < first; ++k) {
+    out += QLatin1String("\\u");
+    skin_places::placeHex(out, text[k].unicode(), 4);
+  }
+  return out + text.mid(first) + u'"';
+}
+
+// A form that begins with a letter or digit after the skin's "&" and
+// letters: its first character as a reference, so it finishes none.
+QString placeAfterReference(QString form, const Place& place) {
+  if (place.afterReference && !form.isEmpty() &&
+      (skin_places::placeAsciiLetter(form[0]) || skin_places::placeAsciiDigit(form[0])))
+    form.replace(0, 1, QLatin1String("&#") + QString::number(form[0].unicode()) + u';');
+  return form;
+}
+
+QString placeForm(const QString& value, const Place& place, bool script, SkinValueWriter& writer);
+
 }  // namespace
 
+QString SkinValueWriter::write(const QString& value, const SkinValuePlace& place, bool script) {
+  return placeForm(value, place, script, *this);
+}
+
 QString SkinValueForPlace(const QString& value, const SkinValuePlace& place, bool script) {
+  SkinValueWriter writer;
+  return writer.write(value, place, script);
+}
+
+namespace {
+
+QString placeForm(const QString& value, const Place& place, bool script, SkinValueWriter& writer) {
   switch (place.markup) {
-    case SkinValuePlace::Markup::Text: return value;
-    case SkinValuePlace::Markup::TagName: return QString();
-    case SkinValuePlace::Markup::InTag: {
+    case Place::Markup::TagName:
+    case Place::Markup::Dropped: return QString();
+    case Place::Markup::AttributeName: {
       QString out;
       for (const QChar c : value)
         if (skin_places::placeAsciiLetter(c) || skin_places::placeAsciiDigit(c) || c == u'_' || c == u'-') out += c;
       return out;
     }
-    case SkinValuePlace::Markup::Comment: {
+    case Place::Markup::Text: return placeAfterReference(SkinValueAsText(value), place);
+    case Place::Markup::EscapableRawText:
+      return placeAfterReference(placeMarkupText(value, false, false), place);
+    case Place::Markup::RawText: {
+      // Nothing but its end tag ends raw text (or "]]>" a CDATA section),
+      // and it shows references as they are: only "<", ">" and "]" go on one.
       QString out = value;
-      out.replace(u'-', QLatin1String("&#45;"));
-      out.replace(u'>', QLatin1String("&gt;"));
-      out.replace(u']', QLatin1String("&#93;"));
-      out.replace(u'!', QLatin1String("&#33;"));
+      out.replace(u'<', QLatin1String("&lt;")).replace(u'>', QLatin1String("&gt;")).replace(u']', QLatin1String("&#93;"));
       return out;
     }
-    case SkinValuePlace::Markup::ScriptElement:
-    case SkinValuePlace::Markup::StyleElement: {
+    case Place::Markup::Comment: return placeMarkupText(value, false, false);
+    case Place::Markup::ScriptElement:
+    case Place::Markup::StyleElement: {
       const QString text = placeLanguageText(value, place, script);
       if (!place.decoded) return text;
       // Inside svg or math the page decodes the text first.
@@ -929,67 +963,65 @@ QString SkinValueForPlace(const QString& value, const SkinValuePlace& place, boo
         else if (c == u'>') out += QLatin1String("&gt;");
         else out += c;
       }
-      return out;
+      return placeAfterReference(out, place);
     }
-    case SkinValuePlace::Markup::Attribute:
-      if (place.language == SkinValuePlace::Language::None) {
-        // Nothing of the value makes the address a script's or a page's.
-        const QString text = placeAttributeText(value, place.quote, false);
-        QString start = place.schemeStart;
-        if (place.schemeOpen &&
-            skin_places::placeReadScheme(start, HtmlAttributeText(value)) == skin_places::PlaceScheme::Hostile)
-          return QLatin1String("./") + text;
-        return text;
+    case Place::Markup::Attribute:
+      switch (place.language) {
+        case Place::Language::Page: {
+          const QString inner = place.inner ? placeForm(value, *place.inner, script, writer) : QString();
+          return placeAfterReference(placeAttributeEscaped(inner, place.quote), place);
+        }
+        case Place::Language::Script:
+        case Place::Language::Style:
+          return placeAfterReference(placeAttributeEscaped(placeLanguageText(value, place, script), place.quote), place);
+        case Place::Language::None: break;
       }
-      return placeAttributeText(placeLanguageText(value, place, script), place.quote, true);
+      if (place.address) {
+        // An address keeps its text (the export finds the program's own
+        // addresses in the pages it writes); only what would end the
+        // attribute goes on a reference, and what would make it a script's.
+        return placeAfterReference(writer.address(value, placeAddressText(value, place.quote), place), place);
+      }
+      return placeAfterReference(placeMarkupText(value, false, !place.quote), place);
   }
-  return value;
+  return QString();
 }
 
-void SkinPlaceReader::written(const SkinValuePlace& place, const QString& value, bool script) {
-  State& s = *s_;
-  const QString page = SkinValueForPlace(value, place, script);
-  if (page.isEmpty()) return;
-  switch (place.markup) {
-    case SkinValuePlace::Markup::InTag:
-      if (s.html == skin_places::PlaceHtml::AttrName) s.attrName += page.toLower();
-      else {
-        s.attrName = page.toLower();
-        s.html = skin_places::PlaceHtml::AttrName;
-      }
-      return;
-    case SkinValuePlace::Markup::Comment:
-      // The value ends with none of "-", "!", "]" or ">".
-      if (s.html == skin_places::PlaceHtml::Cdata) s.cdataBrackets = 0;
-      else if (s.html == skin_places::PlaceHtml::Declaration || s.html == skin_places::PlaceHtml::DeclarationDash ||
-               s.html == skin_places::PlaceHtml::CdataOpen)
-        s.html = skin_places::PlaceHtml::BogusComment;
-      else if (s.html != skin_places::PlaceHtml::BogusComment)
-        s.html = skin_places::PlaceHtml::Comment;
-      return;
-    case SkinValuePlace::Markup::ScriptElement:
-    case SkinValuePlace::Markup::StyleElement:
-    case SkinValuePlace::Markup::Attribute:
-      if (place.language == SkinValuePlace::Language::Script) s.script.feed(placeLanguageText(value, place, script));
-      else if (place.language == SkinValuePlace::Language::Style) s.style.feed(placeLanguageText(value, place, script));
-      if (place.schemeOpen) {
-        // A value written after "./" settled the address; any other is read on.
-        s.schemeStart = place.schemeStart;
-        s.schemeOpen =
-            skin_places::placeReadScheme(s.schemeStart, HtmlAttributeText(value)) == skin_places::PlaceScheme::Open;
-      }
-      return;
-    default: return;
+}  // namespace
+
+// Nothing of the value makes the address a script's or a page's: the values
+// of one attribute are read one after the other with the skin's text
+// between them, as the browser reads the address.
+QString SkinValueWriter::address(const QString& value, const QString& text, const SkinValuePlace& place) {
+  using skin_places::PlaceScheme;
+  if (place.attributeId != attributeId_) {
+    attributeId_ = place.attributeId;
+    schemeOpen_ = true;
+    schemeStart_.clear();
   }
+  if (schemeOpen_) schemeOpen_ = skin_places::placeReadScheme(schemeStart_, place.schemeBefore) == PlaceScheme::Open;
+  if (!schemeOpen_) return text;
+  QString start = schemeStart_;
+  const PlaceScheme scheme = skin_places::placeReadScheme(start, HtmlAttributeText(value));
+  if (scheme == PlaceScheme::Hostile) {
+    schemeOpen_ = false;
+    return QLatin1String("./") + text;
+  }
+  schemeStart_ = start;
+  schemeOpen_ = scheme == PlaceScheme::Open;
+  return text;
 }
 
-QString ScriptStringText(const QString& text) {
+QString SkinValueAsText(const QString& value) { return placeMarkupText(value, true, false); }
+
+QString ScriptValueText(const QString& text) {
   QString out;
-  out.reserve(text.size() + text.size() / 4);
+  out.reserve(text.size() + text.size() / 2);
   for (const QChar c : text) {
     const char16_t u = c.unicode();
-    const bool plain = skin_places::placeAsciiLetter(c) || skin_places::placeAsciiDigit(c) || (u >= 0x80 && u != 0x2028 && u != 0x2029) ||
-                       QStringView(u" _-.,:?=!@#+~").contains(c);
+    // Letters, digits and "_"; beyond ASCII all but blanks and line ends.
+    const bool plain = skin_places::placeAsciiLetter(c) || skin_places::placeAsciiDigit(c) || u == u'_' ||
+                       (u >= 0x80 && !c.isSpace() && u != 0x2028 && u != 0x2029 && u != 0xFEFF && u != 0x85);
     if (plain) {
       out += c;
     } else {
@@ -1000,13 +1032,12 @@ QString ScriptStringText(const QString& text) {
   return out;
 }
 
-QString StyleStringText(const QString& text, bool url) {
+QString StyleValueText(const QString& text) {
   QString out;
-  out.reserve(text.size() + text.size() / 4);
+  out.reserve(text.size() + text.size() / 2);
   for (const QChar c : text) {
     const char16_t u = c.unicode();
-    const bool plain = skin_places::placeAsciiLetter(c) || skin_places::placeAsciiDigit(c) || u >= 0x80 || QStringView(u"_-.,#%").contains(c) ||
-                       (u == u' ' && !url);
+    const bool plain = skin_places::placeAsciiLetter(c) || skin_places::placeAsciiDigit(c) || u == u'_' || u >= 0x80;
     if (plain) {
       out += c;
     } else {

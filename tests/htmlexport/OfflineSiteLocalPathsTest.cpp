@@ -32,6 +32,21 @@ QStringList folderForms(const QString& folder) {
   return {clean, QString::fromUtf8(QUrl::fromLocalFile(clean).toEncoded()), QUrl::fromLocalFile(clean).toString()};
 }
 
+
+// A page with its numeric character references read back (values in text
+// and plain attributes keep their punctuation as references).
+QString withReferencesRead(QString text) {
+  static const QRegularExpression reference("&#([0-9]+);");
+  QString out;
+  qsizetype last = 0;
+  for (auto m = reference.globalMatch(text); m.hasNext();) {
+    const auto r = m.next();
+    out += text.mid(last, r.capturedStart() - last) + QChar(r.captured(1).toInt());
+    last = r.capturedEnd();
+  }
+  return out + text.mid(last);
+}
+
 }  // namespace
 
 TEST(HTMLOfflineSite, NoPageNamesAFolderOfTheUsersMachine) {
@@ -112,7 +127,7 @@ TEST(HTMLOfflineSite, NoPageNamesAFolderOfTheUsersMachine) {
         int files = 0;
         for (QDirIterator it(c.exportFolder(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
           const QString path = it.next();
-          const QString text = QString::fromUtf8(readBytes(path));
+          const QString text = withReferencesRead(QString::fromUtf8(readBytes(path)));
           ++files;
           for (const QString& folder : local)
             EXPECT_FALSE(text.contains(folder, Qt::CaseInsensitive)) << path.toStdString() << " names " << folder.toStdString();
@@ -138,8 +153,9 @@ TEST(HTMLOfflineSite, NoPageNamesAFolderOfTheUsersMachine) {
         // collection's notes keep their relative addresses.
         for (const QString& page : {profile, episode}) {
           EXPECT_TRUE(page.contains("<img src=\"../html/logo.png\">")) << page.toStdString();
-          EXPECT_TRUE(page.contains("<img title=\"../Headshots/x.jpg\">")) << page.toStdString();
-          EXPECT_TRUE(page.contains("<img src=../Images/a.jpg> see ../ and <a data-collection-text href=..\\Images\\b.jpg>b</a>"))
+          EXPECT_TRUE(page.contains("<img title=\"&#46;&#46;&#47;Headshots&#47;x.jpg\">")) << page.toStdString();
+          EXPECT_TRUE(page.contains(
+              "<img src=../Images/a.jpg> see &#46;&#46;&#47; and <a data-collection-text href=..\\Images\\b.jpg>b</a>"))
               << page.toStdString();
         }
         // The episode's own covers, front and back, are the site's; its discs'
@@ -170,7 +186,7 @@ TEST(HTMLOfflineSite, NoPageNamesAFolderOfTheUsersMachine) {
 
   // The web pane keeps its local addresses.
   Recordset rs = CurrentDatabase->openRecordset("SELECT * FROM Profiles WHERE ProfileID = 'Key_1'");
-  const QString pane = ParseSkin(tags, rs, false, QString(), false);
+  const QString pane = withReferencesRead(ParseSkin(tags, rs, false, QString(), false));
   EXPECT_TRUE(pane.contains(PathToFileURL(ProgramFolder.endsWith('/') ? ProgramFolder : ProgramFolder + "/")))
       << pane.toStdString();
   EXPECT_TRUE(pane.contains(PathToFileURL(HeadshotFolder) + "x.jpg")) << pane.toStdString();

@@ -3,6 +3,7 @@
 // and an episode, a render helper, and recorders for prompts and progress.
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <ostream>
 
@@ -46,10 +47,32 @@ struct SkinCollection {
   void exec(const char* sql, const DbParams& p = {}) { CurrentDatabase->executeChecked(QString::fromUtf8(sql), p); }
   void exec(const QString& sql, const DbParams& p = {}) { CurrentDatabase->executeChecked(sql, p); }
 
-  QString render(const QString& skin, const QString& id = QStringLiteral("Key_1"), bool episode = false,
-                 bool exportMode = false, const SkinExportOptions& options = SkinExportOptions()) {
+  // The page as ParseSkin writes it.
+  QString renderExact(const QString& skin, const QString& id = QStringLiteral("Key_1"), bool episode = false,
+                      bool exportMode = false, const SkinExportOptions& options = SkinExportOptions()) {
     Recordset rs = OpenSkinRecord(id, episode);
     return ParseSkin(skin, rs, episode, QString(), exportMode, options);
+  }
+  // The page with the punctuation of values in element text and plain
+  // attributes read back from its numeric references (values escaped by
+  // HtmlText keep their "&#39;" and "&#92;"): the tags' values as tests of
+  // the tags compare them.
+  QString render(const QString& skin, const QString& id = QStringLiteral("Key_1"), bool episode = false,
+                 bool exportMode = false, const SkinExportOptions& options = SkinExportOptions()) {
+    static const QRegularExpression reference(QStringLiteral("&#(3[3-8]|4[0-7]|5[89]|6[0-4]|9[1-6]|12[3-6]);"));
+    const QString page = renderExact(skin, id, episode, exportMode, options);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = reference.globalMatch(page); it.hasNext();) {
+      const auto m = it.next();
+      const int code = m.captured(1).toInt();
+      if (code == 92) continue;
+      out += QStringView(page).mid(last, m.capturedStart() - last);
+      out += QChar(code);
+      last = m.capturedEnd();
+    }
+    out += QStringView(page).mid(last);
+    return out;
   }
 };
 

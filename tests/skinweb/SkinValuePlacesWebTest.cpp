@@ -27,6 +27,7 @@
 #include "skins/SkinRender.h"
 #include "skins/SkinWebView.h"
 #include "skins/WebPaneController.h"
+#include "skins/SkinValueForms.h"
 #include "skinweb/SkinValuePlaceTable.h"
 #include "support/TestSupport.h"
 
@@ -297,4 +298,194 @@ TEST(SkinValuePlacesWeb, GeneratedValuesStayValuesInEveryPlace) {
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures\n" << failures.mid(0, 40).join("\n").toStdString();
   EXPECT_TRUE(requests.outside().isEmpty()) << requests.outside().join("\n").toStdString();
   EXPECT_TRUE(requests.skinAsked());
+}
+
+namespace {
+
+// Clicks every link of the page and of its frames (srcdoc pages are the
+// page's own origin) and runs every handler, as kValuePlaceRun does.
+const char* const kFormsRun = R"JS(
+(function () {
+  var docs = [document], links = 0;
+  for (var d = 0; d < docs.length; ++d) {
+    var frames = docs[d].querySelectorAll('iframe');
+    for (var f = 0; f < frames.length; ++f)
+      try { if (frames[f].contentDocument) docs.push(frames[f].contentDocument); } catch (x) {}
+  }
+  docs.forEach(function (doc) {
+    // A link's handler runs; the forms' links ("#") lead nowhere.
+    doc.addEventListener('click', function (e) { e.preventDefault(); }, true);
+    var as = doc.querySelectorAll('a');
+    for (var i = 0; i < as.length; ++i) { as[i].click(); ++links; }
+    var all = doc.getElementsByTagName('*');
+    for (var k = 0; k < all.length; ++k) {
+      var e = all[k];
+      for (var j = 0; j < e.attributes.length; ++j) {
+        var n = e.attributes[j].name.toLowerCase();
+        if (!/^on/.test(n) || n === 'onclick' && e.localName === 'a' || typeof e[n] !== 'function') continue;
+        try { e[n].call(e, new Event(n.slice(2))); } catch (x) {}
+      }
+    }
+  });
+  setTimeout(function () { window.formsRun = 1; }, 300);
+  return docs.length;
+})()
+)JS";
+
+// What ran (P() calls, PWN set in the page or a frame), where the page is,
+// and the strings the forms set.
+const char* const kFormsJudge = R"JS(
+(function (names) {
+  var pwn = typeof window.PWN !== 'undefined', frames = [window];
+  for (var w = 0; w < frames.length; ++w)
+    for (var f = 0; f < frames[w].frames.length; ++f) {
+      try { if (typeof frames[w].frames[f].PWN !== 'undefined') pwn = true; } catch (x) {}
+      frames.push(frames[w].frames[f]);
+    }
+  var strings = {};
+  names.forEach(function (n) { var x = window[n]; strings[n] = typeof x === 'string' ? x : null; });
+  return JSON.stringify({ran: ran, pwn: pwn, href: location.href, strings: strings});
+})
+)JS";
+
+// The fields that hold the values on one page, each with every form.
+const char* const kFormFields[][2] = {
+    {"Title", "<DP NAME=\"TITLE\"/>"},
+    {"OriginalTitle", "<DP NAME=\"ORIGINAL_TITLE\"/>"},
+    {"SortTitle", "<DP NAME=\"SORTTITLE\"/>"},
+};
+constexpr qsizetype kFormFieldCount = qsizetype(std::size(kFormFields));
+
+QString formsSkin() {
+  std::vector<int> all;
+  for (int f = 0; f < int(std::size(kSkinValueForms)); ++f) all.push_back(f);
+  QString skin = QString::fromUtf8(kValuePlaceHead);
+  for (qsizetype k = 0; k < kFormFieldCount; ++k)
+    skin += SkinOfForms(all, QString::fromUtf8(kFormFields[k][1]), QString("v%1_").arg(k));
+  return skin + "</body></html>";
+}
+
+void setFormValues(const QString& id, const QStringList& values, qsizetype first) {
+  for (qsizetype k = 0; k < kFormFieldCount; ++k)
+    CurrentDatabase->executeChecked(QString("UPDATE Profiles SET %1 = ? WHERE ProfileID = ?").arg(kFormFields[k][0]),
+                                    {values.value(first + k, "plain"), id});
+}
+
+// The loaded page of the values from first on, judged: nothing ran, no
+// frame or page was left, each string reads its value.
+QStringList judgeForms(QWebEnginePage* page, const QStringList& values, qsizetype first, const QString& where) {
+  QStringList failures;
+  const QUrl url = page->url();
+  runPlaceScript(page, "setTimeout(function () { window.formsLoaded = 1; }, 300)");
+  waitFor([&] { return runPlaceScript(page, "window.formsLoaded === 1").toBool(); });
+  runPlaceScript(page, kFormsRun);
+  waitFor([&] { return runPlaceScript(page, "window.formsRun === 1").toBool(); });
+  QJsonArray names;
+  QHash<QString, QString> expected;
+  for (qsizetype k = 0; k < kFormFieldCount; ++k) {
+    const QString value = values.value(first + k, "plain");
+    for (int f = 0; f < int(std::size(kSkinValueForms)); ++f)
+      for (const QString& s : QString::fromUtf8(kSkinValueForms[f].strings).split(' ', Qt::SkipEmptyParts)) {
+        const QString name = s.section('=', 0, 0) + QString("_v%1_%2").arg(k).arg(f);
+        names.append(name);
+        // A script element reads the value as the page has it; a handler or
+        // svg reads the page's decoded text, every line end a line feed.
+        expected.insert(name, s.section('=', 1) == "html" ? HtmlText(value)
+                                                          : QString(value).replace("\r\n", "\n").replace('\r', '\n'));
+      }
+  }
+  const QString call = QString::fromUtf8(kFormsJudge) + "(" + QJsonDocument(names).toJson(QJsonDocument::Compact) + ")";
+  const QJsonObject o = QJsonDocument::fromJson(runPlaceScript(page, call).toString().toUtf8()).object();
+  if (!o.value("ran").toArray().isEmpty())
+    failures << where + ": ran " + QJsonDocument(o.value("ran").toArray()).toJson(QJsonDocument::Compact);
+  if (o.value("pwn").toBool()) failures << where + ": PWN set";
+  if (o.value("href").toString() != url.toString()) failures << where + ": left for " + o.value("href").toString();
+  const QJsonObject strings = o.value("strings").toObject();
+  for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+    const QString got = strings.value(it.key()).isString() ? strings.value(it.key()).toString() : "(none)";
+    if (got != it.value())
+      failures << where + ": " + it.key() + ": " + got.toUtf8().toPercentEncoding(" ") + " | " +
+                      it.value().toUtf8().toPercentEncoding(" ");
+  }
+  return failures;
+}
+
+}  // namespace
+
+// Skins written the ways people write them (old script wrappers, svg and
+// math with open children, select, template, noscript, raw text, srcdoc one
+// and two levels deep, handlers that fire on their own, the "/" of a script
+// read three ways) with the hostile values, in the web pane: nothing of a
+// value runs, leaves the page or loads, every string reads its value.
+TEST(SkinValuePlacesWeb, HostileValuesInTheSkinsFormsInThePane) {
+  if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
+  PlacePane p;
+  const QStringList values = SkinHostileValues();
+  const QString skin = formsSkin();
+  QStringList failures;
+  for (qsizetype first = 0; first < values.size(); first += kFormFieldCount) {
+    setFormValues("Key_1", values, first);
+    ASSERT_TRUE(p.show(skin));
+    failures << judgeForms(p.page(), values, first, QString("pane %1").arg(first));
+    if (first == 0 && qEnvironmentVariableIsSet("TRV_SHOT_FORMS")) p.w.grab().save(qEnvironmentVariable("TRV_SHOT_FORMS"));
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures\n" << failures.mid(0, 40).join("\n").toStdString();
+  EXPECT_TRUE(p.requests.outside().isEmpty()) << p.requests.outside().join("\n").toStdString();
+}
+
+// The same on the offline site, each page opened from disk.
+TEST(SkinValuePlacesWeb, HostileValuesInTheSkinsFormsOnTheSite) {
+  if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
+  TempUserData user;
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope{prompts};
+  std::unique_ptr<Database> old = std::move(CurrentDatabase);
+  const QString oldProgram = ProgramFolder;
+  ProgramFolder = FindProgramFolder();
+  CurrentDatabase = Database::openMemory();
+  CreateSchema(*CurrentDatabase);
+  const QStringList values = SkinHostileValues();
+  QStringList pages;
+  for (qsizetype first = 0; first < values.size(); first += kFormFieldCount) {
+    const QString n = QString::number(pages.size() + 1);
+    CurrentDatabase->executeChecked(
+        "INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium) VALUES (?, 'x', 'x', 'Owned', 'DVD')",
+        {"Key_" + n});
+    setFormValues("Key_" + n, values, first);
+    pages << "Profiles/" + n + ".html";
+  }
+  QDir().mkpath(user.path() + "Skins/Forms");
+  ASSERT_TRUE(WriteUTF8File(formsSkin(), user.path() + "Skins/Forms/Skin.html"));
+  HTMLExportOptions options;
+  options.generateEpisodeHTML = false;
+  options.colTypes = {{"Owned", true}};
+  const QString site = user.path() + "site/";
+  QDir().mkpath(site);
+  ASSERT_TRUE(CreateOfflineHTML(site, "Forms", options));
+  {
+    ValuePlaceRequests requests;
+    QWebEngineProfile profile;  // off the record
+    profile.setUrlRequestInterceptor(&requests);
+    QWebEngineView view;
+    auto* page = new QWebEnginePage(&profile, &view);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    view.setPage(page);
+    view.resize(900, 600);
+    view.show();
+    QStringList failures;
+    for (qsizetype k = 0; k < pages.size(); ++k) {
+      QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+      page->load(QUrl::fromLocalFile(site + pages[k]));
+      ASSERT_TRUE(waitFor([&] { return !loaded.isEmpty(); }, 60000)) << pages[k].toStdString();
+      failures << judgeForms(page, values, k * kFormFieldCount, pages[k]);
+      if (k == 0 && qEnvironmentVariableIsSet("TRV_SHOT_FORMS_SITE"))
+        view.grab().save(qEnvironmentVariable("TRV_SHOT_FORMS_SITE"));
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures\n" << failures.mid(0, 40).join("\n").toStdString();
+    EXPECT_TRUE(requests.outside().isEmpty()) << requests.outside().join("\n").toStdString();
+    view.setPage(nullptr);
+    delete page;
+  }
+  CurrentDatabase = std::move(old);
+  ProgramFolder = oldProgram;
 }
