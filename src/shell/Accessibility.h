@@ -17,8 +17,9 @@
 //   gives its shown text as its value, not the text alone.
 // - the cells of a list whose rows open on a click (RowsOpenOnPress) open
 //   their row by the Press and Toggle actions, as a click does.
-// - a window under a modal dialog takes no press, text or choice, and a
-//   long job answers the reader while it runs (shell/ScreenReaderBus.h).
+// - what mouse and keys cannot reach (a window under a modal dialog, a
+//   disabled element or window) takes no press, text or choice, and a long
+//   job answers the reader while it runs (shell/ScreenReaderBus.h).
 // The application object installs this once, before any window is made.
 
 class QTreeWidget;

@@ -1,6 +1,7 @@
 #include "shell/ScreenReaderBus.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -63,8 +64,8 @@ QAccessibleInterface* elementAt(const QString& path) {
 }
 
 // Stands in front of Qt's own answering object on the bus: a request that
-// acts on an element of a blocked window is refused, everything else goes on
-// to Qt's.
+// acts on an element mouse and keys cannot reach is refused, everything else
+// goes on to Qt's.
 class BlockedWindowGuard : public QDBusVirtualObject {
  public:
   explicit BlockedWindowGuard(QDBusVirtualObject* inner, QObject* parent) : QDBusVirtualObject(parent), inner_(inner) {}
@@ -75,11 +76,11 @@ class BlockedWindowGuard : public QDBusVirtualObject {
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
     if (!inner_) return false;
     if (message.type() == QDBusMessage::MethodCallMessage && !onlyReads(message)) {
-      if (QAccessibleInterface* element = elementAt(message.path()); element && BlockedByModalDialog(element)) {
+      if (QAccessibleInterface* element = elementAt(message.path()); element && !ReachableByMouseAndKeys(element)) {
         connection.send(answersDone(message)
                             ? message.createReply(false)
                             : message.createErrorReply(QDBusError::AccessDenied,
-                                                       QStringLiteral("The window is blocked by a dialog.")));
+                                                       QStringLiteral("The element is out of reach.")));
         return true;
       }
     }
@@ -164,20 +165,23 @@ void InstallScreenReaderBus() {
   QCoreApplication::instance()->installEventFilter(new BusWatch(QCoreApplication::instance()));
 }
 
-bool BlockedByModalDialog(const QWidget* w) {
-  if (!w) return false;
-  const QWidget* top = w->window();
-  return top && windowBlocked(top->windowHandle());
-}
-
-bool BlockedByModalDialog(QAccessibleInterface* element) {
+bool ReachableByMouseAndKeys(QAccessibleInterface* element) {
   for (int depth = 0; element && element->isValid() && depth < 100; ++depth) {
-    if (windowBlocked(element->window())) return true;
-    if (const auto* w = qobject_cast<const QWidget*>(element->object()); w && BlockedByModalDialog(w)) return true;
     if (element->role() == QAccessible::Application) break;
+    if (element->state().disabled || windowBlocked(element->window())) return false;
+    // A widget is disabled with any widget or window above it (a window
+    // owned by a disabled one included), even where its element does not
+    // say so; a menu item is out of reach while its action is off.
+    const QObject* object = element->object();
+    if (const auto* w = qobject_cast<const QWidget*>(object)) {
+      if (!w->isEnabled()) return false;
+      if (const QWidget* top = w->window(); top && windowBlocked(top->windowHandle())) return false;
+    } else if (const auto* a = qobject_cast<const QAction*>(object); a && !a->isEnabled()) {
+      return false;
+    }
     element = element->parent();
   }
-  return false;
+  return true;
 }
 
 void ProcessEventsAnsweringScreenReader() {

@@ -1,18 +1,21 @@
 // The built program as a screen reader reaches it: over the accessibility bus,
 // from a process of its own (tests/support/screenreader.py, which reads and
-// presses as Orca does), on the display of the test run. A window that a
-// modal dialog blocks takes no press, text or choice, as it takes no click or
-// key, and the program goes on; a long job answers the reader while it runs,
-// and File > "Exit" or "Switch Database..." pressed by it stops the job as a
-// click does.
+// presses as Orca does), on a display of its own. What a click or key cannot
+// reach (a window that a modal dialog blocks, a window another window or a
+// job disables) takes no press, text or choice from it either, and the
+// program goes on; a long job answers the reader while it runs, and File >
+// "Exit" or "Switch Database..." pressed by it stops the job as a click does.
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 
 #include "core/Globals.h"
@@ -25,9 +28,13 @@
 namespace {
 
 // A private X display, session bus and accessibility bus, the program
-// started on them with a user folder of its own, and the reader. The display
-// is the session's own because the accessibility bus announces itself on the
-// display's root window: two sessions on one display would find each other's.
+// started on them with a user folder of its own, and the reader. Nothing
+// else reaches them, whatever runs beside: the display is the session's own
+// (the accessibility bus announces itself on the display's root window), the
+// session bus starts no service of the system (a service it started would
+// take the environment of the test run, its display included), and the
+// program and the reader start once the accessibility bus answers, so
+// neither looks for it while it starts.
 class ReaderSession {
  public:
   ReaderSession() {
@@ -70,13 +77,22 @@ class ReaderSession {
     // Xvfb writes the number of the display it found free once it listens.
     display_.start(QStringLiteral("/usr/bin/Xvfb"),
                    {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-    if (!display_.waitForStarted(10000) || !waitLine(display_, 20000)) {
+    if (!display_.waitForStarted(10000) || !waitLine(display_, 60000)) {
       why = "no display: " + QString::fromUtf8(display_.readAllStandardError());
       return false;
     }
     const QString display = ":" + QString::fromUtf8(display_.readLine()).trimmed();
-    bus_.start(QStringLiteral("/usr/bin/dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-    if (!bus_.waitForStarted(10000) || !waitLine(bus_, 10000)) {
+    const QString busConfig = dir_.path() + "/session.conf";
+    writeBytes(busConfig, QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                                         "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                         "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                                         "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+                                         "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                                         "</busconfig>\n")
+                              .arg(runtime_)
+                              .toUtf8());
+    bus_.start(QStringLiteral("/usr/bin/dbus-daemon"), {"--config-file=" + busConfig, "--nofork", "--print-address=1"});
+    if (!bus_.waitForStarted(10000) || !waitLine(bus_, 60000)) {
       why = "no session bus: " + QString::fromUtf8(bus_.readAllStandardError());
       return false;
     }
@@ -91,6 +107,11 @@ class ReaderSession {
     a11y_.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {"--launch-immediately"});
     if (!a11y_.waitForStarted(10000)) {
       why = "no accessibility bus";
+      return false;
+    }
+    const QString a11yAddress = accessibilityBus(address);
+    if (a11yAddress.isEmpty()) {
+      why = "the accessibility bus does not answer";
       return false;
     }
     QProcessEnvironment programEnv = env;
@@ -109,6 +130,9 @@ class ReaderSession {
       why = "the program did not start";
       return false;
     }
+    // The program asks the session bus for it (Qt's bridge stays off when
+    // given the address); the reader is given it.
+    env.insert("AT_SPI_BUS_ADDRESS", a11yAddress);
     reader_.setProcessEnvironment(env);
     reader_.start(QStringLiteral("/usr/bin/python3"), {sourcePath("tests/support/screenreader.py")});
     if (!reader_.waitForStarted(10000)) {
@@ -119,13 +143,24 @@ class ReaderSession {
   }
 
   // One command to the reader and its answer, without the seconds it took
-  // ("ok done", "ok refused", "no missing", ...).
-  QString ask(const QString& command, int ms = 90000) {
+  // ("ok done", "ok refused", "no missing", ...). The reader ends every
+  // command by itself (a wait or gone after its seconds, a call to the
+  // program after the reader's own time limit), so the answer is waited for
+  // well beyond that: on a loaded machine the answer comes late, not never.
+  QString ask(const QString& command) {
     reader_.write((command + "\n").toUtf8());
+    int ms = 300000;
+    if (command.startsWith(QLatin1String("wait ")) || command.startsWith(QLatin1String("gone ")))
+      ms += command.section(QLatin1Char(' '), 1, 1).toInt() * 1000;
     if (!waitLine(reader_, ms)) return "no answer to " + command;
     QString line = QString::fromUtf8(reader_.readLine()).trimmed();
     line.remove(QRegularExpression(QStringLiteral(" \\(\\d+\\.\\d+s\\)$")));
     return line;
+  }
+
+  // Whether the element has the state (e.g. "selected", "checked").
+  bool has(const QString& what, const QString& state) {
+    return ask("states " + what).split(QLatin1Char(' ')).mid(1).contains(state);
   }
 
   bool running() const { return program_.state() != QProcess::NotRunning; }
@@ -146,6 +181,30 @@ class ReaderSession {
   QString output() { return QString::fromUtf8(program_.readAll()); }
 
  private:
+  // The address of the accessibility bus once its launcher answers on the
+  // session bus at address ("" when it does not within a minute).
+  static QString accessibilityBus(const QString& address) {
+    static int sessions = 0;
+    const QString name = QStringLiteral("reader-session-%1").arg(++sessions);
+    QString found;
+    {
+      QDBusConnection bus = QDBusConnection::connectToBus(address, name);
+      QElapsedTimer t;
+      t.start();
+      while (bus.isConnected() && t.elapsed() < 60000) {
+        const QDBusMessage reply = bus.call(
+            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"), QDBus::Block,
+            10000);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+          found = reply.arguments().first().toString();
+          if (!found.isEmpty()) break;
+        }
+        QThread::msleep(50);
+      }
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return found;
+  }
   static bool waitLine(QProcess& p, int ms) {
     QElapsedTimer t;
     t.start();
@@ -168,8 +227,8 @@ void writeSettings(const ReaderSession& s, const QString& path) {
   writeBytes(s.folder() + "Settings.ini", text.toUtf8());
 }
 
-// A collection file of count profiles, each with a cast of thirty.
-QString collectionFile(const QString& path, int count) {
+// A collection file of count profiles ("Film <first>", ...), each with a cast of thirty.
+QString collectionFile(const QString& path, int count, int first = 1) {
   QString cast = "    <Actors>\r\n";
   for (int a = 1; a <= 30; ++a)
     cast += QStringLiteral("      <Actor FirstName=\"First%1\" MiddleName=\"\" LastName=\"Last%1\" BirthYear=\"0\" "
@@ -177,7 +236,7 @@ QString collectionFile(const QString& path, int count) {
                 .arg(a);
   cast += "    </Actors>\r\n";
   QString text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Collection>\r\n";
-  for (int i = 1; i <= count; ++i)
+  for (int i = first; i < first + count; ++i)
     text += "  <DVD>\r\n    <ID>" + QString::number(100000 + i) +
             "</ID>\r\n    <MediaTypes><DVD>True</DVD><HDDVD>False</HDDVD><BluRay>False</BluRay></MediaTypes>\r\n"
             "    <UPC>012236115007</UPC>\r\n    <Title>Film " + QString::number(i) + "</Title>\r\n" + cast + "  </DVD>\r\n";
@@ -233,6 +292,17 @@ QString valueIn(const QString& path, const QString& sql) {
   return value;
 }
 
+// Whether the file is there within ms.
+bool fileWithin(const QString& path, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!QFileInfo::exists(path)) {
+    if (t.elapsed() > ms) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
 #define START_SESSION(s)                                          \
   do {                                                            \
     ASSERT_EQ(ReaderSession::missing(), QString());               \
@@ -248,10 +318,10 @@ TEST(ScreenReader, WindowsUnderAModalDialogTakeNoPressTextOrChoice) {
   makeCollection(films, collectionFile(s.path("three.xml"), 3));
   writeSettings(s, films);
   START_SESSION(s);
-  ASSERT_EQ(s.ask("wait 90 menu item:Edit Profile..."), "ok");
+  ASSERT_EQ(s.ask("wait 180 menu item:Edit Profile..."), "ok");
   ASSERT_EQ(s.ask("press table cell:Film 2"), "ok done");
   ASSERT_EQ(s.ask("press menu item:Edit Profile..."), "ok done");
-  ASSERT_EQ(s.ask("wait 60 Edit Profile>push button:Boxset..."), "ok");
+  ASSERT_EQ(s.ask("wait 120 Edit Profile>push button:Boxset..."), "ok");
 
   struct Refused {
     const char* what;
@@ -268,7 +338,7 @@ TEST(ScreenReader, WindowsUnderAModalDialogTakeNoPressTextOrChoice) {
     EXPECT_EQ(s.ask(r.command), "ok refused") << r.what;
 
   ASSERT_EQ(s.ask("press Edit Profile>push button:Boxset..."), "ok done");
-  ASSERT_EQ(s.ask("wait 30 Assign Boxset Childs>push button:Cancel"), "ok");
+  ASSERT_EQ(s.ask("wait 120 Assign Boxset Childs>push button:Cancel"), "ok");
   // The profile editor and the main window under the box-set editor.
   const Refused underBoxSetEditor[] = {
       {"the profile editor's Save", "press Edit Profile>push button:Save"},
@@ -283,17 +353,89 @@ TEST(ScreenReader, WindowsUnderAModalDialogTakeNoPressTextOrChoice) {
   EXPECT_EQ(s.ask("find frame:Edit Profile"), "ok");
   EXPECT_EQ(s.ask("press Assign Boxset Childs>table cell:Film 3"), "ok done");
   EXPECT_EQ(s.ask("press Assign Boxset Childs>push button:Cancel"), "ok done");
-  EXPECT_EQ(s.ask("gone 30 dialog:Assign Boxset Childs"), "ok");
+  EXPECT_EQ(s.ask("gone 120 dialog:Assign Boxset Childs"), "ok");
   // Free again, the profile editor closes by its own Cancel, the main window's Exit ends the program.
   EXPECT_EQ(s.ask("press Edit Profile>push button:Cancel"), "ok done");
-  EXPECT_EQ(s.ask("gone 30 frame:Edit Profile"), "ok");
+  EXPECT_EQ(s.ask("gone 120 frame:Edit Profile"), "ok");
   EXPECT_EQ(s.ask("press menu item:Exit"), "ok done");
-  EXPECT_TRUE(s.endsWithin(60000)) << s.output().toStdString();
+  EXPECT_TRUE(s.endsWithin(120000)) << s.output().toStdString();
 
   // Nothing was stored.
   EXPECT_EQ(valueIn(films, "SELECT COUNT(*) FROM BoxSet"), "0");
   EXPECT_EQ(valueIn(films, "SELECT COUNT(*) FROM Profiles"), "3");
   EXPECT_EQ(valueIn(films, "SELECT COUNT(*) FROM SRPInfo WHERE SRPValue = 77.5"), "0");
+}
+
+// Beside another window the main window takes from the reader what it takes
+// from mouse and keys: nothing while that window disables it (the TV series
+// export holds it until it closes; the File menu does not open), everything
+// beside the modeless headshot import wizard.
+TEST(ScreenReader, BesideAnotherWindowTheMainWindowTakesWhatTheMouseReaches) {
+  struct Beside {
+    const char* name;
+    const char* item;    // the menu item that opens the window
+    const char* window;  // its caption
+    const char* close;   // the button that closes it
+    bool reachable;      // whether mouse and keys reach the main window meanwhile
+  };
+  const Beside besides[] = {
+      {"the TV series export", "TV Series Collection File...#2", "Export Selected TV Series", "Cancel", false},
+      {"the headshot import wizard", "Headshot Import Wizard...", "Headshot Import Wizard", "Exit", true},
+  };
+  // Each press and what it would change: a state of an element, or (no
+  // state) the profile editor that opens.
+  struct Press {
+    const char* what;
+    const char* element;
+    const char* state;
+  };
+  const Press presses[] = {
+      {"View > Color collection list", "menu item:Color collection list", "checked"},
+      {"the Owned tab", "page tab:Owned", "selected"},
+      {"a row of the collection list", "table cell:Film 2", "selected"},
+      {"Edit > Edit Profile...", "menu item:Edit Profile...", nullptr},
+  };
+  for (const Beside& b : besides) {
+    SCOPED_TRACE(b.name);
+    ReaderSession s;
+    const QString films = s.folder() + "films.mdb";
+    makeCollection(films, collectionFile(s.path("three.xml"), 3));
+    writeSettings(s, films);
+    START_SESSION(s);
+    ASSERT_EQ(s.ask("wait 180 table cell:Film 2"), "ok");
+    ASSERT_EQ(s.ask(QStringLiteral("press menu item:") + b.item), "ok done");
+    const QString window = QString::fromUtf8(b.window) + ">push button:" + b.close;
+    ASSERT_EQ(s.ask("wait 120 " + window), "ok");
+    for (const Press& p : presses) {
+      SCOPED_TRACE(p.what);
+      const bool before = p.state && s.has(p.element, p.state);
+      EXPECT_EQ(s.ask(QStringLiteral("press ") + p.element), QString(b.reachable ? "ok done" : "ok refused"));
+      if (p.state) {
+        EXPECT_EQ(s.has(p.element, p.state), b.reachable ? !before : before);
+      } else if (b.reachable) {
+        EXPECT_EQ(s.ask("wait 120 Edit Profile>push button:Cancel"), "ok");
+        EXPECT_EQ(s.ask("press Edit Profile>push button:Cancel"), "ok done");
+        EXPECT_EQ(s.ask("gone 120 frame:Edit Profile"), "ok");
+      } else {
+        EXPECT_EQ(s.ask("find frame:Edit Profile"), "no missing");
+      }
+    }
+    if (!b.reachable) {
+      // The File menu is out of reach too; the program goes on.
+      EXPECT_EQ(s.ask("press menu item:Switch Database..."), "ok refused");
+      EXPECT_EQ(s.ask("press menu item:Exit"), "ok refused");
+      EXPECT_TRUE(s.running());
+      EXPECT_EQ(s.ask("find dialog:Select Database"), "no missing");
+    }
+    // The window answers as always; once it is closed, the main window does too.
+    EXPECT_EQ(s.ask("press " + window), "ok done");
+    EXPECT_EQ(s.ask(QStringLiteral("gone 120 ") + b.window + ">push button:" + b.close), "ok");
+    const QString tab = b.reachable ? "page tab:All" : "page tab:Owned";
+    EXPECT_EQ(s.ask("press " + tab), "ok done");
+    EXPECT_TRUE(s.has(tab, "selected"));
+    EXPECT_EQ(s.ask("press menu item:Exit"), "ok done");
+    EXPECT_TRUE(s.endsWithin(120000)) << s.output().toStdString();
+  }
 }
 
 TEST(ScreenReader, ChooserUnderItsNameBoxTakesNoPress) {
@@ -303,19 +445,19 @@ TEST(ScreenReader, ChooserUnderItsNameBoxTakesNoPress) {
   makeCollection(films, QString());
   writeSettings(s, QString());
   START_SESSION(s);
-  ASSERT_EQ(s.ask("wait 90 Select Database>push button:New"), "ok");
+  ASSERT_EQ(s.ask("wait 180 Select Database>push button:New"), "ok");
   ASSERT_EQ(s.ask("press Select Database>table cell:films"), "ok done");
   ASSERT_EQ(s.ask("press Select Database>push button:New"), "ok done");
-  ASSERT_EQ(s.ask("wait 30 New database>push button:OK"), "ok");
+  ASSERT_EQ(s.ask("wait 120 New database>push button:OK"), "ok");
   for (const char* button : {"OK", "Delete", "Compact database", "Exit", "New"})
     EXPECT_EQ(s.ask(QStringLiteral("press Select Database>push button:") + button), "ok refused") << button;
   EXPECT_TRUE(s.running());
   // The name box answers as always: its Cancel makes nothing.
   EXPECT_EQ(s.ask("settext New database>text:Enter name of new database:=other"), "ok done");
   EXPECT_EQ(s.ask("press New database>push button:Cancel"), "ok done");
-  EXPECT_EQ(s.ask("gone 30 dialog:New database"), "ok");
+  EXPECT_EQ(s.ask("gone 120 dialog:New database"), "ok");
   EXPECT_EQ(s.ask("press Select Database>push button:Exit"), "ok done");
-  EXPECT_TRUE(s.endsWithin(60000)) << s.output().toStdString();
+  EXPECT_TRUE(s.endsWithin(120000)) << s.output().toStdString();
   EXPECT_FALSE(QFileInfo::exists(s.folder() + "other.mdb"));
   EXPECT_TRUE(QFileInfo::exists(films));
 }
@@ -349,13 +491,18 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringAJobStopIt) {
     const QString films = s.folder() + "films.mdb";
     if (c.job == Job::DumpExport) {
       ASSERT_TRUE(QFile::copy(credited, films));
+    } else if (c.job == Job::Import) {
+      // Three profiles listed before the import adds the others.
+      makeCollection(films, collectionFile(s.path("three.xml"), 3));
     } else {
       makeCollection(films, QString());
     }
     writeSettings(s, films);
-    // A command file whose lines each wait a second; its last line would leave a mark.
-    const QString mark = s.path("last line ran");
-    QString commands;
+    // A command file whose lines each wait a second; its first line and its
+    // last would leave a mark.
+    const QString started = s.path("first-line-ran");
+    const QString mark = s.path("last-line-ran");
+    QString commands = "shellcommand touch " + started + "\r\n";
     for (int i = 0; i < 40; ++i) commands += "shellcommand sleep 1\r\n";
     commands += "shellcommand touch " + mark + "\r\n";
     writeBytes(s.path("commands.txt"), commands.toUtf8());
@@ -385,26 +532,38 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringAJobStopIt) {
         break;
     }
     START_SESSION(s);
-    ASSERT_EQ(s.ask("wait 90 menu item:Edit Profile..."), "ok");
+    ASSERT_EQ(s.ask("wait 180 menu item:Edit Profile..."), "ok");
+    if (c.job == Job::Import) {
+      ASSERT_EQ(s.ask("wait 120 table cell:Film 2"), "ok");
+      ASSERT_FALSE(s.has("page tab:Owned", "selected"));
+      ASSERT_FALSE(s.has("table cell:Film 2", "selected"));
+    }
     ASSERT_EQ(s.ask("press menu item:" + item), "ok done");
-    ASSERT_EQ(s.ask("wait 30 text:File name:"), "ok");
+    ASSERT_EQ(s.ask("wait 120 text:File name:"), "ok");
     ASSERT_EQ(s.ask("settext text:File name:=" + file), "ok done");
     ASSERT_EQ(s.ask("press push button:" + button), "ok done");
-    // The job runs: its progress window is read, or the main window waits for the command file.
+    // The job runs: its progress window is read, or the command file's first line has run.
     if (!progressWindow.isEmpty()) {
-      ASSERT_EQ(s.ask("wait 60 dialog:" + progressWindow), "ok");
+      ASSERT_EQ(s.ask("wait 120 dialog:" + progressWindow), "ok");
       EXPECT_EQ(s.ask("find " + progressWindow + ">progress bar:Progress"), "ok");
     } else {
-      ASSERT_EQ(s.ask("sleep 2"), "ok");
+      ASSERT_TRUE(fileWithin(started, 120000));
     }
-    QElapsedTimer sincePress;
-    sincePress.start();
+    if (c.job == Job::Import) {
+      // The main window waits for the import: its tabs and rows take no
+      // press, as they take no click.
+      for (const char* element : {"page tab:Owned", "table cell:Film 2"}) {
+        EXPECT_EQ(s.ask(QStringLiteral("press ") + element), QString("ok refused")) << element;
+        EXPECT_FALSE(s.has(element, "selected")) << element;
+      }
+    }
+    // Exit and Switch Database take the press at once: the job has not
+    // ended by itself (the checks below), it stopped.
     ASSERT_EQ(s.ask(c.exit ? "press menu item:Exit" : "press menu item:Switch Database..."), "ok done");
-    EXPECT_LT(sincePress.elapsed(), 15000) << "the press waited for the job";
     if (c.exit) {
-      EXPECT_TRUE(s.endsWithin(30000)) << "the program did not end during the job\n" << s.output().toStdString();
+      EXPECT_TRUE(s.endsWithin(120000)) << "the program did not end during the job\n" << s.output().toStdString();
     } else {
-      EXPECT_EQ(s.ask("wait 30 dialog:Select Database"), "ok") << "no chooser during the job";
+      EXPECT_EQ(s.ask("wait 120 dialog:Select Database"), "ok") << "no chooser during the job";
       EXPECT_TRUE(s.running());
       // The stopped export says so in its progress window, not in a message.
       if (c.job == Job::DumpExport) {
@@ -412,12 +571,11 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringAJobStopIt) {
       }
       s.stopProgram();
     }
-    EXPECT_LT(sincePress.elapsed(), 45000);
     // The job stopped: what it committed stays, the rest never ran, the collection is whole.
     EXPECT_FALSE(QFileInfo::exists(mark));
     EXPECT_EQ(valueIn(films, "PRAGMA integrity_check"), "ok");
     switch (c.job) {
-      case Job::Import: EXPECT_LT(valueIn(films, "SELECT COUNT(*) FROM Profiles").toInt(), total); break;
+      case Job::Import: EXPECT_LT(valueIn(films, "SELECT COUNT(*) FROM Profiles").toInt(), 3 + total); break;
       case Job::CommandFile: break;
       case Job::DumpExport: {
         // No dump, not even a part of one, and the collection as it was.

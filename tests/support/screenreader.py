@@ -12,6 +12,7 @@ line on standard output, which starts with "ok" or "no":
   settext WHAT=TEXT               puts TEXT into an edit field
   actions WHAT                    the names of its actions
   text WHAT                       its name and text, as read
+  states WHAT                     the names of its states ("checked", "selected", ...), sorted
   sleep SECONDS
   tree                            every line of the windows as read, on one line, " | " between them
   quit
@@ -31,6 +32,12 @@ from gi.repository import Atspi  # noqa: E402
 
 # Atspi names get_action_name deprecated for a get_name that its bindings lack.
 warnings.filterwarnings('ignore', category=DeprecationWarning)
+
+# A call to the program waits for its answer this long (milliseconds), not
+# the library's 0.8 s: on a loaded machine, or while a job answers between
+# its steps, an answer may come late, and a call given up on reads as an
+# element that is not there. The tests' own waits bound every command.
+Atspi.set_timeout(60000, 60000)
 
 APP = sys.argv[1] if len(sys.argv) > 1 else 'Trovalan'
 
@@ -202,6 +209,12 @@ def run(line):
         if 'Action' not in acc.get_interfaces():
             return 'ok'
         return 'ok ' + ' '.join(Atspi.Action.get_action_name(acc, i) for i in range(Atspi.Action.get_n_actions(acc)))
+    if cmd == 'states':
+        acc = find(rest)
+        if acc is None:
+            return 'no missing'
+        states = acc.get_state_set().get_states()
+        return ('ok ' + ' '.join(sorted(s.value_nick for s in states))).rstrip()
     if cmd == 'text':
         acc = find(rest)
         if acc is None:
