@@ -14,6 +14,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <functional>
 #include <random>
 
 #include "core/Globals.h"
@@ -151,6 +152,77 @@ struct PlacePane {
   }
 };
 
+// Exports the offline site through the skin `skinText` (saved as the skin
+// `skinName`), a profile for each `perPage` of the `count` values, which
+// `setValues` stores for a profile from a first value on; then opens each
+// page from disk as a stock browser does and has `judge` look at it. With
+// `skinAsks`, the skin's own addresses must have been asked for. With the
+// variable `shotVariable` set, the first page is saved there as a picture.
+void JudgeSitePages(const QString& skinName, const QString& skinText, qsizetype count, qsizetype perPage,
+                    const std::function<void(const QString& id, qsizetype first)>& setValues,
+                    const std::function<QStringList(QWebEnginePage*, qsizetype first, const QString& where)>& judge,
+                    bool skinAsks, const char* shotVariable) {
+  TempUserData user;
+  ScriptedPrompts prompts;
+  ScriptedPrompts::Scope scope{prompts};
+  std::unique_ptr<Database> old = std::move(CurrentDatabase);
+  const QString oldProgram = ProgramFolder;
+  ProgramFolder = FindProgramFolder();
+  CurrentDatabase = Database::openMemory();
+  CreateSchema(*CurrentDatabase);
+  QStringList pages;
+  for (qsizetype first = 0; first < count; first += perPage) {
+    const QString n = QString::number(pages.size() + 1);
+    CurrentDatabase->executeChecked(
+        "INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium) VALUES (?, 'x', 'x', 'Owned', 'DVD')",
+        {"Key_" + n});
+    setValues("Key_" + n, first);
+    pages << "Profiles/" + n + ".html";
+  }
+  QDir().mkpath(user.path() + "Skins/" + skinName);
+  HTMLExportOptions options;
+  options.generateEpisodeHTML = false;
+  options.colTypes = {{"Owned", true}};
+  const QString site = user.path() + "site/";
+  QDir().mkpath(site);
+  const bool exported = WriteUTF8File(skinText, user.path() + "Skins/" + skinName + "/Skin.html") &&
+                        CreateOfflineHTML(site, skinName, options);
+  EXPECT_TRUE(exported);
+  if (exported) {
+    ValuePlaceRequests requests;
+    QWebEngineProfile profile;  // off the record
+    profile.setUrlRequestInterceptor(&requests);
+    QWebEngineView view;
+    auto* page = new QWebEnginePage(&profile, &view);
+    // As a stock browser does, pages from disk ask for web addresses (the
+    // interceptor refuses them all).
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    view.setPage(page);
+    view.resize(900, 600);
+    view.show();
+    QStringList failures;
+    for (qsizetype k = 0; k < pages.size(); ++k) {
+      QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+      page->load(QUrl::fromLocalFile(site + pages[k]));
+      const bool shown = waitFor([&] { return !loaded.isEmpty(); }, 60000);
+      EXPECT_TRUE(shown) << pages[k].toStdString();
+      if (!shown) break;
+      failures << judge(page, k * perPage, pages[k]);
+      if (k == 0 && shotVariable && qEnvironmentVariableIsSet(shotVariable))
+        view.grab().save(qEnvironmentVariable(shotVariable));
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures\n" << failures.mid(0, 40).join("\n").toStdString();
+    EXPECT_TRUE(requests.outside().isEmpty()) << requests.outside().join("\n").toStdString();
+    if (skinAsks) {
+      EXPECT_TRUE(requests.skinAsked());
+    }
+    view.setPage(nullptr);
+    delete page;
+  }
+  CurrentDatabase = std::move(old);
+  ProgramFolder = oldProgram;
+}
+
 }  // namespace
 
 // The table of places with each payload, in the web pane.
@@ -174,60 +246,14 @@ TEST(SkinValuePlacesWeb, ValuesStayValuesInHandlersAddressesStylesAndScriptsInTh
 // The same table on the offline site: each payload's page opened from disk.
 TEST(SkinValuePlacesWeb, ValuesStayValuesInHandlersAddressesStylesAndScriptsOnTheSite) {
   if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
-  TempUserData user;
-  ScriptedPrompts prompts;
-  ScriptedPrompts::Scope scope{prompts};
-  std::unique_ptr<Database> old = std::move(CurrentDatabase);
-  const QString oldProgram = ProgramFolder;
-  ProgramFolder = FindProgramFolder();
-  CurrentDatabase = Database::openMemory();
-  CreateSchema(*CurrentDatabase);
   const QStringList payloads = ValuePlacePayloads();
-  QStringList pages;
-  for (qsizetype first = 0; first < payloads.size(); first += kPlaceFieldCount) {
-    const QString n = QString::number(pages.size() + 1);
-    CurrentDatabase->executeChecked(
-        "INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium) VALUES (?, 'x', 'x', 'Owned', 'DVD')",
-        {"Key_" + n});
-    setPlacePayloads("Key_" + n, payloads, first);
-    pages << "Profiles/" + n + ".html";
-  }
-  QDir().mkpath(user.path() + "Skins/Places");
-  ASSERT_TRUE(WriteUTF8File(valuePlaceSkin(), user.path() + "Skins/Places/Skin.html"));
-  HTMLExportOptions options;
-  options.generateEpisodeHTML = false;
-  options.colTypes = {{"Owned", true}};
-  const QString site = user.path() + "site/";
-  QDir().mkpath(site);
-  ASSERT_TRUE(CreateOfflineHTML(site, "Places", options));
-
-  {
-    ValuePlaceRequests requests;
-    QWebEngineProfile profile;  // off the record
-    profile.setUrlRequestInterceptor(&requests);
-    QWebEngineView view;
-    auto* page = new QWebEnginePage(&profile, &view);
-    // As a stock browser does, pages from disk ask for web addresses (the
-    // interceptor refuses them all).
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    view.setPage(page);
-    view.resize(900, 600);
-    view.show();
-    QStringList failures;
-    for (qsizetype k = 0; k < pages.size(); ++k) {
-      QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
-      page->load(QUrl::fromLocalFile(site + pages[k]));
-      ASSERT_TRUE(waitFor([&] { return !loaded.isEmpty(); }, 60000)) << pages[k].toStdString();
-      failures << judgePlaces(page, placeValues(payloads, k * kPlaceFieldCount), false, pages[k]);
-    }
-    EXPECT_TRUE(failures.isEmpty()) << failures.mid(0, 40).join("\n").toStdString();
-    EXPECT_TRUE(requests.outside().isEmpty()) << requests.outside().join("\n").toStdString();
-    EXPECT_TRUE(requests.skinAsked());
-    view.setPage(nullptr);
-    delete page;
-  }
-  CurrentDatabase = std::move(old);
-  ProgramFolder = oldProgram;
+  JudgeSitePages(
+      "Places", valuePlaceSkin(), payloads.size(), kPlaceFieldCount,
+      [&](const QString& id, qsizetype first) { setPlacePayloads(id, payloads, first); },
+      [&](QWebEnginePage* page, qsizetype first, const QString& where) {
+        return judgePlaces(page, placeValues(payloads, first), false, where);
+      },
+      true, nullptr);
 }
 
 namespace {
@@ -436,56 +462,10 @@ TEST(SkinValuePlacesWeb, HostileValuesInTheSkinsFormsInThePane) {
 // The same on the offline site, each page opened from disk.
 TEST(SkinValuePlacesWeb, HostileValuesInTheSkinsFormsOnTheSite) {
   if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
-  TempUserData user;
-  ScriptedPrompts prompts;
-  ScriptedPrompts::Scope scope{prompts};
-  std::unique_ptr<Database> old = std::move(CurrentDatabase);
-  const QString oldProgram = ProgramFolder;
-  ProgramFolder = FindProgramFolder();
-  CurrentDatabase = Database::openMemory();
-  CreateSchema(*CurrentDatabase);
   const QStringList values = SkinHostileValues();
-  QStringList pages;
-  for (qsizetype first = 0; first < values.size(); first += kFormFieldCount) {
-    const QString n = QString::number(pages.size() + 1);
-    CurrentDatabase->executeChecked(
-        "INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium) VALUES (?, 'x', 'x', 'Owned', 'DVD')",
-        {"Key_" + n});
-    setFormValues("Key_" + n, values, first);
-    pages << "Profiles/" + n + ".html";
-  }
-  QDir().mkpath(user.path() + "Skins/Forms");
-  ASSERT_TRUE(WriteUTF8File(formsSkin(), user.path() + "Skins/Forms/Skin.html"));
-  HTMLExportOptions options;
-  options.generateEpisodeHTML = false;
-  options.colTypes = {{"Owned", true}};
-  const QString site = user.path() + "site/";
-  QDir().mkpath(site);
-  ASSERT_TRUE(CreateOfflineHTML(site, "Forms", options));
-  {
-    ValuePlaceRequests requests;
-    QWebEngineProfile profile;  // off the record
-    profile.setUrlRequestInterceptor(&requests);
-    QWebEngineView view;
-    auto* page = new QWebEnginePage(&profile, &view);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    view.setPage(page);
-    view.resize(900, 600);
-    view.show();
-    QStringList failures;
-    for (qsizetype k = 0; k < pages.size(); ++k) {
-      QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
-      page->load(QUrl::fromLocalFile(site + pages[k]));
-      ASSERT_TRUE(waitFor([&] { return !loaded.isEmpty(); }, 60000)) << pages[k].toStdString();
-      failures << judgeForms(page, values, k * kFormFieldCount, pages[k]);
-      if (k == 0 && qEnvironmentVariableIsSet("TRV_SHOT_FORMS_SITE"))
-        view.grab().save(qEnvironmentVariable("TRV_SHOT_FORMS_SITE"));
-    }
-    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures\n" << failures.mid(0, 40).join("\n").toStdString();
-    EXPECT_TRUE(requests.outside().isEmpty()) << requests.outside().join("\n").toStdString();
-    view.setPage(nullptr);
-    delete page;
-  }
-  CurrentDatabase = std::move(old);
-  ProgramFolder = oldProgram;
+  JudgeSitePages(
+      "Forms", formsSkin(), values.size(), kFormFieldCount,
+      [&](const QString& id, qsizetype first) { setFormValues(id, values, first); },
+      [&](QWebEnginePage* page, qsizetype first, const QString& where) { return judgeForms(page, values, first, where); },
+      false, "TRV_SHOT_FORMS_SITE");
 }
