@@ -53,6 +53,22 @@ struct TVDataRunTest : TVDataMainWindowTest {
     QApplication::processEvents();
     return !alive || !alive->isVisible();
   }
+  // Publishes a revision of the pool that holds one series (its file name
+  // without ".xml" and its title) and fetches it twice, as the user does:
+  // once as the new revision, once more with every row ticked.
+  void publishAndFetchTwice(int revision, const QByteArray& name, const QByteArray& title, const QByteArray& file,
+                            const std::string& what) {
+    server.set("/tv/_List.txt", "Revision: " + QByteArray::number(revision) + "\r\n" + name + "|" + title + "|" +
+                                    QByteArray::number(revision) + "\r\n");
+    server.set("/tv/" + name + ".xml", file);
+    for (int pass = 1; pass <= 2; ++pass) {
+      frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
+      ASSERT_TRUE(w) << what;
+      if (pass == 2) QTest::mouseClick(w->cbCheckAll(), Qt::LeftButton);
+      ASSERT_TRUE(run(w)) << what;
+      ASSERT_EQ(ReadDbInfo("LastTVUpdate"), QString::number(revision)) << what;
+    }
+  }
   void tickOnly(frmUpdateTVData* w, const QStringList& texts) {
     for (int i = 0; i < w->listSeries()->topLevelItemCount(); ++i) {
       QTreeWidgetItem* row = w->listSeries()->topLevelItem(i);
@@ -357,17 +373,7 @@ TEST_F(TVDataRunTest, APoolRevisionThatLeavesOutAnEpisodeKeepsEveryRow) {
   // Publishes the next revision of the series and fetches it twice, as the
   // user does: once as the new revision, once more with every row ticked.
   auto update = [&](const std::vector<const char*>& carried, const std::string& what) {
-    ++revision;
-    server.set("/tv/_List.txt", QByteArray("Revision: ") + QByteArray::number(revision) + "\r\ntwin|Twin|" +
-                                    QByteArray::number(revision) + "\r\n");
-    server.set("/tv/twin.xml", seriesFile(carried));
-    for (int pass = 1; pass <= 2; ++pass) {
-      frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
-      ASSERT_TRUE(w) << what;
-      if (pass == 2) QTest::mouseClick(w->cbCheckAll(), Qt::LeftButton);
-      ASSERT_TRUE(run(w)) << what;
-      ASSERT_EQ(ReadDbInfo("LastTVUpdate"), QString::number(revision)) << what;
-    }
+    publishAndFetchTwice(++revision, "twin", "Twin", seriesFile(carried), what);
   };
   const std::vector<const char*> everything = {"Xmas special", "Summer special", "Five A", "Five B"};
   update(everything, "the first revision");
@@ -442,17 +448,7 @@ TEST_F(TVDataRunTest, APoolRevisionThatAddsAnEpisodeTakesNoOtherRow) {
   // Publishes the next revision of the series and fetches it twice, as the
   // user does: once as the new revision, once more with every row ticked.
   auto update = [&](const std::vector<Episode>& episodes, const std::string& what) {
-    ++revision;
-    server.set("/tv/_List.txt", QByteArray("Revision: ") + QByteArray::number(revision) + "\r\nsp|Sp|" +
-                                    QByteArray::number(revision) + "\r\n");
-    server.set("/tv/sp.xml", seriesFile(episodes));
-    for (int pass = 1; pass <= 2; ++pass) {
-      frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
-      ASSERT_TRUE(w) << what;
-      if (pass == 2) QTest::mouseClick(w->cbCheckAll(), Qt::LeftButton);
-      ASSERT_TRUE(run(w)) << what;
-      ASSERT_EQ(ReadDbInfo("LastTVUpdate"), QString::number(revision)) << what;
-    }
+    publishAndFetchTwice(++revision, "sp", "Sp", seriesFile(episodes), what);
   };
   const Episode xmas{"0", "", "Xmas 2005"}, summer{"0", "", "Summer"}, easter{"0", "", "Easter"},
       lifeXmas{"0", "", "Life Xmas", {"Lea Lead", "Sam Santa"}}, five{"1", "5", "Episode 5"}, sixA{"1", "6", "Six A"},
