@@ -61,8 +61,6 @@ struct ReadOnlyCollection : ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(ReadOnlyCollection, EveryImportIsRefusedOnceBeforeItReadsItsFile) {
   QByteArray awardLines = "Original Title|English Title|Sort Title|Year|Country|Award|Category|Winner?|Nominee(s)|MovieYear\r\n";
   for (int i = 1; i <= 10; ++i) awardLines += QByteArray("Film ") + QByteArray::number(i) + "|||2005||Oscar|Best Film|X|Someone|2004\r\n";
@@ -137,3 +135,5 @@ TEST_F(ReadOnlyCollection, EveryImportIsRefusedOnceBeforeItReadsItsFile) {
   CurrentDatabase.reset();
   EXPECT_EQ(readBytes(path), before);
 }
+
+}  // namespace

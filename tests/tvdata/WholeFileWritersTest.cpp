@@ -29,13 +29,13 @@ namespace {
 // Stops the run as the user does when the bar reaches `at`: by the progress
 // window's Stop (ProgressAborted), or by File > "Switch Database..." or
 // "Exit", which stop every running job and wait for its end.
-struct StoppingProgress : ProgressReporter {
+struct WriterStopper : ProgressReporter {
   int at = 0;
   bool bySwitch = false;
   bool stopped = false, closed = false, unloaded = false, failed = false;
   QStringList infos;
-  StoppingProgress() { setProgress(this); }
-  ~StoppingProgress() override { setProgress(nullptr); }
+  WriterStopper() { setProgress(this); }
+  ~WriterStopper() override { setProgress(nullptr); }
   void SetValue(int v) override {
     if (at <= 0 || stopped || v != at) return;
     stopped = true;
@@ -75,7 +75,7 @@ struct WholeFileWriters : TVDataTest {
               {QStringLiteral("Guest number %1 of %2").arg(c).arg(episode), c, episode, c % 2});
       }
     }
-    for (int i = 1; i <= 80; ++i) {
+    for (int i = 1; i <= 200; ++i) {
       const QString n = QString::number(i);
       sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee) VALUES ('Prize', 2000, ?, ?, 1, ?)",
           {"Category " + n, "Film " + n, "A nominee with a long name " + n});
@@ -87,10 +87,10 @@ struct WholeFileWriters : TVDataTest {
           {"Query " + n, "SELECT * FROM Profiles WHERE Title LIKE '*" + n + "*' ORDER BY Title"});
     }
     for (int p = 1; p <= 6; ++p)
-      for (const char* name : {"IMDb", "Note one", "Note two", "Note three"})
+      for (int k = 0; k <= 40; ++k)
         sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) VALUES (?, ?, ?)",
-            {QStringLiteral("P%1").arg(p), QString::fromLatin1(name),
-             QStringLiteral("tt%1 and a value long enough to fill the file quickly, for %2").arg(p).arg(name)});
+            {QStringLiteral("P%1").arg(p), k == 0 ? QStringLiteral("IMDb") : QStringLiteral("Note %1").arg(k),
+             QStringLiteral("tt%1 ").arg(p) + QString(2000, QLatin1Char('x'))});
   }
   void TearDown() override {
     ProgressAborted = false;
@@ -111,12 +111,6 @@ struct WholeFileWriters : TVDataTest {
       }
     };
     walk(folder);
-    return out;
-  }
-  QStringList messages() const {
-    QStringList out;
-    for (const PromptRequest& r : prompts.asked)
-      if (r.kind == PromptRequest::Message) out << r.text;
     return out;
   }
 };
@@ -172,10 +166,12 @@ TEST_F(WholeFileWriters, AStoppedRunLeavesTheChosenNameAsItWas) {
           SCOPED_TRACE(std::string(w.name) + ", stopped at " + std::to_string(at) +
                        (bySwitch ? " by a switch" : " by its Stop") + (fileThere ? ", a file there" : ", a free name"));
           QFile::remove(target);
-          if (fileThere) ASSERT_TRUE(writeBytes(target, earlier));
+          if (fileThere) {
+            ASSERT_TRUE(writeBytes(target, earlier));
+          }
           prompts.asked.clear();
           {
-            StoppingProgress p;
+            WriterStopper p;
             p.at = at;
             p.bySwitch = bySwitch;
             EXPECT_FALSE(w.run(target));
@@ -195,10 +191,14 @@ TEST_F(WholeFileWriters, AStoppedRunLeavesTheChosenNameAsItWas) {
             }
           }
           ProgressAborted = false;
-          if (fileThere) EXPECT_TRUE(readBytes(target) == earlier);
-          else EXPECT_FALSE(QFileInfo::exists(target));
+          if (fileThere) {
+            EXPECT_TRUE(readBytes(target) == earlier);
+          } else {
+            EXPECT_FALSE(QFileInfo::exists(target));
+          }
           EXPECT_EQ(filesIn(folder), fileThere ? QStringList{w.fileName} : QStringList{});
-          EXPECT_TRUE(user.readTrace().contains(": stopped: " + QString("The export was stopped; no file was written.")));
+          EXPECT_TRUE(user.readTrace().contains(": stopped: " + QString("The export was stopped; no file was written.")))
+              << user.readTrace().right(600).toStdString();
         }
     QFile::remove(target);
   }
@@ -239,7 +239,7 @@ TEST_F(WholeFileWriters, AStoppedRunOfAFilePerItemLeavesEveryFileWholeOrAsItWas)
             }
           prompts.asked.clear();
           {
-            StoppingProgress p;
+            WriterStopper p;
             p.at = at;
             p.bySwitch = bySwitch;
             EXPECT_FALSE(w.run(folder));
@@ -260,8 +260,11 @@ TEST_F(WholeFileWriters, AStoppedRunOfAFilePerItemLeavesEveryFileWholeOrAsItWas)
           int written = 0;
           for (auto it = after.begin(); it != after.end(); ++it) {
             ASSERT_TRUE(reference.contains(it.key())) << it.key().toStdString();
-            if (it.value() == reference.value(it.key())) ++written;
-            else EXPECT_EQ(it.value(), "an earlier file") << it.key().toStdString();
+            if (it.value() == reference.value(it.key())) {
+              ++written;
+            } else {
+              EXPECT_EQ(it.value(), "an earlier file") << it.key().toStdString();
+            }
           }
           EXPECT_EQ(written, at * w.filesPerItem);
           EXPECT_EQ(after.size(), filesThere ? reference.size() : at * w.filesPerItem);
@@ -304,12 +307,14 @@ TEST_F(WholeFileWriters, AFullDiskLeavesTheChosenNameAsItWas) {
       SCOPED_TRACE(std::string(w.name) + (fileThere ? ", a file there" : ", a free name"));
       QFile::remove(target);
       const QByteArray earlier = "an earlier export";
-      if (fileThere) ASSERT_TRUE(writeBytes(target, earlier));
+      if (fileThere) {
+        ASSERT_TRUE(writeBytes(target, earlier));
+      }
       prompts.asked.clear();
       error.clear();
       bool ok = true;
       {
-        StoppingProgress p;
+        WriterStopper p;
         FileSizeLimit limit(4 * 1024);
         if (!limit.active()) GTEST_SKIP() << "no file-size limit here";
         ok = w.run(target, &error);
@@ -317,8 +322,11 @@ TEST_F(WholeFileWriters, AFullDiskLeavesTheChosenNameAsItWas) {
       EXPECT_FALSE(ok);
       // Said once: to the user, or to the caller that takes it.
       EXPECT_EQ(messages().size() + (error.isEmpty() ? 0 : 1), 1) << messages().join(" | ").toStdString();
-      if (fileThere) EXPECT_EQ(readBytes(target), earlier);
-      else EXPECT_FALSE(QFileInfo::exists(target));
+      if (fileThere) {
+        EXPECT_EQ(readBytes(target), earlier);
+      } else {
+        EXPECT_FALSE(QFileInfo::exists(target));
+      }
       EXPECT_EQ(filesIn(folder), fileThere ? QStringList{w.fileName} : QStringList{});
     }
     QFile::remove(target);
