@@ -94,7 +94,9 @@ TEST_F(ParallelExport, AStopOnWorkersKeepsTheEarlierFile) {
     ProgressAborted = false;
     progress.abortAt = 0;
     EXPECT_EQ(readBytes(file), "the export of last week");
-    EXPECT_EQ(QDir(user.path()).entryList({"stopped*"}, QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
+    // No file of the run stays beside it.
+    EXPECT_EQ(QDir(user.path()).entryList({QFileInfo(file).fileName() + "*"}, QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(file).fileName()});
   }
 }
 
