@@ -189,7 +189,12 @@ void CallCommand(const QString& line) {
     error = QStringLiteral("Unknown error.");
   }
   if (ok && m.keyword == QLatin1String("close")) stopped() = true;
-  if (!ok) reportFailure(error.isEmpty() ? QStringLiteral("The command failed.") : error, stripped);
+  if (ok) return;
+  const QString description = error.isEmpty() ? QStringLiteral("The command failed.") : error;
+  // A line stopped because the program ends or another collection opens
+  // once the run has ended: no message may hold that up; the trace keeps it.
+  if (LongJobsStopRequested()) TraceLog(description + "\r\n" + stripped, TraceLevel::Error);
+  else reportFailure(description, stripped);
 }
 
 bool RunCommandFile(const QString& file, QString* error) {

@@ -33,16 +33,23 @@ QString askFile(const char* item) {
   return AskFileFor(QLatin1String(item));
 }
 
+// The dialog of an import, after the check that the collection takes writes:
+// a read-only one refuses the import once, before any file is asked for.
+QString askImportFile(const char* item) {
+  if (!ExchangeDatabaseWritable()) return QString();
+  return AskFileFor(QLatin1String(item));
+}
+
 }  // namespace
 
 void ImportAdditionalInfosCommand() {
-  const QString file = askFile("mImportAdditionalInfos");
+  const QString file = askImportFile("mImportAdditionalInfos");
   if (file.isEmpty()) return;
   if (ImportAdditionalInfos(file)) importFinished();
 }
 
 void ImportStringsCommand() {
-  const QString file = askFile("mImportStrings");
+  const QString file = askImportFile("mImportStrings");
   if (file.isEmpty()) return;
   // The captions go back to their design texts under the old translations
   // first, so that the new ones find their keys.
@@ -53,19 +60,19 @@ void ImportStringsCommand() {
 }
 
 void ImportSQLCommand() {
-  if (!ExchangeDatabaseOpen()) return;
+  if (!ExchangeDatabaseWritable()) return;
   if (prompts().message(tr_("Existing queries with the same name will be overwritten! Continue?"), MsgButtons::YesNo,
                         MsgIcon::Information, tr_("Start import?"), std::nullopt,
                         mainWindow().widget()) != MsgResult::Yes)
     return;
-  const QString file = askFile("mImportSQL");
+  const QString file = askImportFile("mImportSQL");
   if (file.isEmpty()) return;
   ImportSQLFromFile(file);
   mainWindow().UpdateFilters();
 }
 
 void ImportIMDbLinksCommand() {
-  const QString file = askFile("mImportIMDbLinks");
+  const QString file = askImportFile("mImportIMDbLinks");
   if (file.isEmpty()) return;
   if (ImportIMDbLinks(file)) importFinished();
 }
@@ -85,7 +92,7 @@ QString IMDbDataPageUrl(const QString& imdbAddress) {
 }
 
 void ImportIMDbDataCommand() {
-  if (!ExchangeDatabaseOpen()) return;
+  if (!ExchangeDatabaseWritable()) return;
   QString list;
   for (const char* name : {"trivia", "goofs", "plot", "mpaa-ratings-reasons", "aka-titles", "alternate-versions",
                            "crazy-credits", "movie-links", "quotes", "soundtracks", "taglines", "aka-names"})
@@ -151,7 +158,7 @@ void ExportDatabaseTablesCommand() {
 }
 
 void ImportDatabaseTablesCommand() {
-  if (!ExchangeDatabaseOpen()) return;
+  if (!ExchangeDatabaseWritable()) return;
   const MsgResult answer = prompts().message(
       tr_("The import will delete all existing data!") + QStringLiteral("\r\n") + tr_("Continue?"),
       MsgButtons::YesNoCancel, MsgIcon::Exclamation, tr_("Warning"), std::nullopt, mainWindow().widget());

@@ -116,6 +116,12 @@ void AfterLongJobs(QObject* context, std::function<void()> then) {
   if (QTimer* t = waitTimer(); t && !t->isActive()) t->start();
 }
 
+bool SomethingWaitsForLongJobs() {
+  for (const Waiting& w : waiting())
+    if (w.context) return true;
+  return false;
+}
+
 bool StopLongJobsAndRetry(QObject* context, bool& waiting, std::function<void()> again) {
   if (!LongJobRunning()) return false;
   StopLongJobs();

@@ -54,6 +54,11 @@ void AfterLongJobs(QObject* context, std::function<void()> then);
 // false when no job runs and the caller goes on.
 bool StopLongJobsAndRetry(QObject* context, bool& waiting, std::function<void()> again);
 
+// Whether something waits for the running jobs to end (AfterLongJobs: a
+// close, a switch): a window that would wait on for the user after its job
+// (for its progress window to be closed) must not hold that up.
+bool SomethingWaitsForLongJobs();
+
 // Calls changed whenever the first job starts or the last one ends (a
 // window that lets only what stops a job be chosen meanwhile), until context
 // is destroyed.

@@ -390,14 +390,19 @@ bool OpenDatabase(const QString& path) {
   return true;
 }
 
-bool CheckWritableDatabase() {
+bool CheckWritableDatabase(QString* error) {
   if (!CurrentDatabase) {
-    prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
+    if (error) *error = QStringLiteral("No open database!");
+    else prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation);
     return false;
   }
   if (!CurrentDatabase->isReadOnly()) return true;
-  prompts().message(Translate(QString::fromLatin1(Database::kReadOnlyMessage)), MsgButtons::OK, MsgIcon::Exclamation,
-                    Translate("Read-only collection"), std::nullopt, mainWindow().widget());
+  const QString text = Translate(QString::fromLatin1(Database::kReadOnlyMessage));
+  TraceLog(QStringLiteral("CheckWritableDatabase: refused: ") + text, TraceLevel::Error);
+  if (error) *error = text;
+  else
+    prompts().message(text, MsgButtons::OK, MsgIcon::Exclamation, Translate("Read-only collection"), std::nullopt,
+                      mainWindow().widget());
   return false;
 }
 

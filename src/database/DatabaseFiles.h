@@ -47,9 +47,12 @@ QString StorageFailureText(const DbError& e, const QString& path);
 // Closes the open database (CurrentDatabase = none, CurrentID cleared).
 void CloseCurrentDatabase();
 // True when a database is open and may be written; otherwise says "No open
-// database!" or that the collection is read-only, and returns false. Every
-// command that changes the collection asks it first.
-bool CheckWritableDatabase();
+// database!" or that the collection is read-only (into *error when the
+// caller takes it, as a command file does, else to the user), traces it and
+// returns false. Every command and import that changes the collection asks
+// it first, before it asks for or reads its file: a job that cannot write
+// says so once, before it starts.
+bool CheckWritableDatabase(QString* error = nullptr);
 // The base name of a database file ("my.films" for "/x/my.films.mdb").
 QString DatabaseBaseName(const QString& path);
 // The login name: USER, then USERNAME, then LOGNAME.

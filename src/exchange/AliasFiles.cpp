@@ -132,7 +132,7 @@ bool ImportAliasFromFile(const QString& fileIn, bool showMessages, QString* erro
   TraceLog(QStringLiteral("ImportAliasFromFile(") + fileIn + QStringLiteral(", ") +
                (showMessages ? QStringLiteral("True") : QStringLiteral("False")) + u')',
            TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen(error)) return false;
+  if (!ExchangeDatabaseWritable(error)) return false;
   if (!QFileInfo::exists(fileIn)) return MissingSideFile(QStringLiteral("ImportAliasFromFile"), fileIn, error);
   QString file = fileIn;
   std::optional<UnpackedSideFile> unpacked;

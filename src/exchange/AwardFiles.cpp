@@ -237,7 +237,7 @@ QString SetCommonNameForNominees(const QString& nominees) {
 
 bool ImportAwardFile(const QString& file, QString* error) {
   TraceLog(QStringLiteral("ImportAwardFile(") + file + u')', TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen(error)) return false;
+  if (!ExchangeDatabaseWritable(error)) return false;
   QString reason;
   const std::optional<QStringList> lines = ReadSideFileLines(file, &reason);
   if (!lines)
@@ -370,7 +370,7 @@ QString importAwardElements(const XmlNode& awardData, Database& db) {
 
 bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
   TraceLog(QStringLiteral("ImportAwardXMLFile(AwardData)"), TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen(error)) return false;
+  if (!ExchangeDatabaseWritable(error)) return false;
   Database& db = *CurrentDatabase;
   progress().Pump();
   // One commit for the file (a file of many elements would otherwise wait
@@ -389,7 +389,7 @@ bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
 
 bool ImportAwardFileByString(const QString& fileIn, QString* error) {
   TraceLog(QStringLiteral("ImportAwardFileByString(") + fileIn + u')', TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen(error)) return false;
+  if (!ExchangeDatabaseWritable(error)) return false;
   if (!QFileInfo::exists(fileIn)) {
     return ExchangeFail(QStringLiteral("ImportAwardFileByString"),
                         tr_("File") + u' ' + fileIn + u' ' + tr_("does not exist!"), error, tr_("Invalid Filepath"));

@@ -14,6 +14,7 @@
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
 #include "core/XmlInput.h"
+#include "database/DatabaseFiles.h"
 #include "platform/Prompts.h"
 
 bool ExchangeDatabaseOpen(QString* error) {
@@ -24,6 +25,10 @@ bool ExchangeDatabaseOpen(QString* error) {
     prompts().message(QStringLiteral("No open database!"), MsgButtons::OK, MsgIcon::Exclamation, QString(),
                       std::nullopt, mainWindow().widget());
   return false;
+}
+
+bool ExchangeDatabaseWritable(QString* error) {
+  return ExchangeDatabaseOpen(error) && CheckWritableDatabase(error);
 }
 
 bool ExchangeFail(const QString& procedure, const QString& message, QString* error, const QString& title) {

@@ -16,6 +16,10 @@
 // True with an open database; otherwise says "No open database!" (into
 // *error when the caller takes it, else to the user) and returns false.
 bool ExchangeDatabaseOpen(QString* error = nullptr);
+// The same for what writes into the collection (every import): also false,
+// after one message (into *error when the caller takes it), when the open
+// collection is read-only. Asked before the file is asked for or read.
+bool ExchangeDatabaseWritable(QString* error = nullptr);
 
 // A failure of an operation: into *error when the caller takes it (command
 // files), else shown with an exclamation icon. Traced at level 1 as

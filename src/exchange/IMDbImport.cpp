@@ -443,7 +443,7 @@ void reportImportError(const QString& info, qint64 lineNo, const QString& lineTe
 bool ImportIMDbData(const QString& file) {
   const LongJob job(QStringLiteral("ImportIMDbData"));
   TraceLog(QStringLiteral("ImportIMDbData(") + file + u')', TraceLevel::Enter);
-  if (!ExchangeDatabaseOpen()) return false;
+  if (!ExchangeDatabaseWritable()) return false;
   QWidget* owner = mainWindow().widget();
 
   // The kind of list, from line 1.

@@ -102,7 +102,7 @@ bool ExportIMDbLinks(const QString& file, QString* error) {
 
 bool ImportIMDbLinks(const QString& file, QString* error) {
   enter("ImportIMDbLinks", file);
-  if (!ExchangeDatabaseOpen(error)) return false;
+  if (!ExchangeDatabaseWritable(error)) return false;
   const MsgResult answer =
       prompts().message(tr_("Only import database relevant IMDb links? ('No' will import all links)"),
                         MsgButtons::YesNoCancel, MsgIcon::Question, tr_("Import IMDb Links"), std::nullopt,
@@ -188,7 +188,7 @@ bool ExportStringsToFile(const QString& file, QString* error) {
 
 bool ImportStringsFromFile(const QString& file, QString* error) {
   enter("ImportStringsFromFile", file);
-  if (!ExchangeDatabaseOpen(error)) return false;
+  if (!ExchangeDatabaseWritable(error)) return false;
   if (!QFileInfo::exists(file)) return MissingSideFile(QStringLiteral("ImportStringsFromFile"), file, error);
   // The file's entries in file order; a refused entry whose original fits its
   // column keeps the stored translation of that original (keep).
@@ -293,7 +293,7 @@ bool ExportSQLToFile(const QString& file, QString* error) {
 
 bool ImportSQLFromFile(const QString& file, QString* error) {
   enter("ImportSQLFromFile", file);
-  if (!ExchangeDatabaseOpen(error)) return false;
+  if (!ExchangeDatabaseWritable(error)) return false;
   if (!QFileInfo::exists(file)) return MissingSideFile(QStringLiteral("ImportSQLFromFile"), file, error);
   const std::optional<XmlDocument> doc =
       loadWithRoot("ImportSQLFromFile", file, QStringLiteral("SQLQueries"), tr_("Invalid SQL file!"), error);
@@ -369,7 +369,7 @@ bool ExportAdditionalInfos(const QString& file, const QString& infoName, QString
 
 bool ImportAdditionalInfos(const QString& file, QString* error) {
   enter("ImportAdditionalInfos", file);
-  if (!ExchangeDatabaseOpen(error)) return false;
+  if (!ExchangeDatabaseWritable(error)) return false;
   const std::optional<XmlDocument> doc = loadWithRoot("ImportAdditionalInfos", file, QStringLiteral("AdditionalInfos"),
                                                       tr_("Invalid XML file!"), error);
   if (!doc) return false;

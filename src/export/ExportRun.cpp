@@ -55,6 +55,51 @@ void ExportRun::finish() {
   progress().UnloadForm();
 }
 
+void ExportRun::stopped(const QString& operation, const QString& headline, const QString& state) {
+  // Asked while the job still runs: the stop request ends with the last job.
+  const bool toClose = LongJobsStopRequested();
+  TraceLog(operation + QStringLiteral(": stopped: ") + headline + QLatin1Char(' ') + state +
+               (toClose ? QStringLiteral(" (the program ends or another database opens)") : QString()),
+           1);
+  finished_ = true;
+  mainWindow().EnableExport(false);
+  if (toClose) {
+    progress().SetCaption(Translate(QStringLiteral("The export was stopped")));
+    progress().SetLabel(headline);
+    progress().AddInfo(headline + QLatin1Char(' ') + state, QString());
+    progress().ItemFailed();
+    return;
+  }
+  progress().Close();
+  ExportMessage(headline + QStringLiteral("\r\n") + state);
+}
+
+QString FileLeftAsItWasText(const QString& file, bool existed) {
+  return (existed ? Translate(QStringLiteral("The file keeps what it held before:"))
+                  : Translate(QStringLiteral("No file was made:"))) +
+         QLatin1Char(' ') + file;
+}
+
+bool SomethingAt(const QString& path) {
+  const QFileInfo at(path);
+  return at.exists() || at.isSymLink();
+}
+
+void ReportStoppedExport(ExportRun& run, const QString& operation, const QString& file, bool existed) {
+  run.stopped(operation, Translate(QStringLiteral("The export was stopped; no file was written.")),
+              FileLeftAsItWasText(file, existed));
+}
+
+void ReportStoppedFilesExport(ExportRun& run, const QString& operation, const QString& folder, int done, int total,
+                              const QString& items) {
+  run.stopped(operation,
+              Translate(QStringLiteral("The export was stopped after")) + QLatin1Char(' ') + QString::number(done) +
+                  QLatin1Char(' ') + Translate(QStringLiteral("of")) + QLatin1Char(' ') + QString::number(total) +
+                  QLatin1Char(' ') + items + QLatin1Char('.'),
+              Translate(QStringLiteral("Each file written is whole; the files of the others were not written:")) +
+                  QLatin1Char(' ') + folder);
+}
+
 void SetUpDocumentWriter(QXmlStreamWriter& w) {
   w.setAutoFormatting(true);
   w.setAutoFormattingIndent(2);
@@ -117,6 +162,15 @@ bool XmlDocumentFile::commit() {
     return false;
   }
   return true;
+}
+
+void XmlDocumentFile::cancel() {
+  if (sync_ == Sync::Deferred) {
+    buffer_.close();
+    bytes_.clear();
+    return;
+  }
+  if (file_.isOpen()) file_.cancelWriting();
 }
 
 QString XmlCleanText(const QString& text, int* stripped) {
@@ -263,12 +317,13 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
     }
   }
 
+  const bool existed = SomethingAt(job.file);
   ExportRun run(job.caption);
   const CommonNameCache commonNames;  // one read of the cross-link table for every credit
   run.setTotal(job.profileIds ? int(job.profileIds->size()) : CurrentDatabase->scalar(job.countSql, job.params, 0).toInt());
   XmlDocumentFile doc(xmlPath, job.declaration);
   if (!doc.open()) {
-    ReportExportFailure(job.operation, xmlPath, doc.error());
+    ReportExportFailure(job.operation, packed ? job.file : xmlPath, doc.error());
     return false;
   }
   QXmlStreamWriter& w = doc.writer();
@@ -306,11 +361,17 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
       }
     }
   }
-  if (!doc.commit()) {
-    ReportExportFailure(job.operation, xmlPath, doc.error());
+  // A stopped run is no export: nothing replaces the file at the name, and
+  // nothing is packed.
+  if (aborted) {
+    doc.cancel();
+    ReportStoppedExport(run, job.operation, job.file, existed);
     return false;
   }
-  if (aborted) return false;
+  if (!doc.commit()) {
+    ReportExportFailure(job.operation, job.file, doc.error());
+    return false;
+  }
   progress().Pump();
   if (packed) {
     progress().AddInfo(Translate(QStringLiteral("Compressing XML file...")), QString());

@@ -33,6 +33,15 @@ class ExportRun {
   int done() const { return done_; }
   int total() const { return total_; }
   void finish();
+  // Ends a run that was stopped before its end and says what became of what
+  // it writes: headline (what was not written) and state (how the files the
+  // user named stand). After the progress window's own Stop: one message
+  // (ExportMessage; the window is gone already). When the stop came from
+  // what ends the program or opens another collection, which no message may
+  // hold up: the progress window keeps the word (it stays open for whatever
+  // ends the program) and the trace has it. Traced as "<operation>: stopped"
+  // either way. Nothing is reported as finished.
+  void stopped(const QString& operation, const QString& headline, const QString& state);
 
  private:
   LongJob job_;
@@ -40,6 +49,22 @@ class ExportRun {
   int done_ = 0;
   bool finished_ = false;
 };
+
+// How a file the user named stands after a run that did not end whole: "The
+// file keeps what it held before: <file>" when a file was there, else "No
+// file was made: <file>".
+QString FileLeftAsItWasText(const QString& file, bool existed);
+// Whether something is at path (also a link that leads nowhere): what a
+// run that wrote nothing leaves there.
+bool SomethingAt(const QString& path);
+// Ends a stopped run that writes one file the user named: "The export was
+// stopped; no file was written." and FileLeftAsItWasText.
+void ReportStoppedExport(ExportRun& run, const QString& operation, const QString& file, bool existed);
+// Ends a stopped run that writes a file per item (a profile, a season) into
+// folder, each file whole: "The export was stopped after <done> of <total>
+// <items>." and that the files of the other items were not written.
+void ReportStoppedFilesExport(ExportRun& run, const QString& operation, const QString& folder, int done, int total,
+                              const QString& items);
 
 // The export documents' writer settings: indented by two spaces.
 void SetUpDocumentWriter(QXmlStreamWriter& w);
@@ -65,6 +90,8 @@ class XmlDocumentFile {
   void writeRaw(QByteArrayView bytes);
   // Closes every open element, ends the document and replaces the target.
   bool commit();
+  // Drops what was written: the target stays as it was.
+  void cancel();
   QString error() const { return error_; }
   QString path() const { return file_.fileName(); }
 
@@ -84,8 +111,10 @@ class XmlDocumentFile {
 // A whole-collection XML export: the document, one element per row of the
 // profile query, packed into a ".7z" target (any letter case) from a file
 // "<base name>.xml" in the temporary folder. The run (menus, progress
-// window) is undone on every path; a stop by the user commits a well-formed
-// document of the profiles written so far and packs nothing. A packed
+// window) is undone on every path; a stopped or failed run leaves the target
+// as it was (a file there keeps its bytes, a free name stays free) and says
+// so (ReportStoppedExport): only a whole document replaces it, and only a
+// whole document is packed. A packed
 // target's folder is checked before the export starts; a failed pack keeps
 // the XML beside the target (else in the user's data folder) and says where.
 struct XmlCollectionExport {

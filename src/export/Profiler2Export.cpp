@@ -487,6 +487,7 @@ bool ExportProfilerDatabase(const QString& file, const QString& filter) {
   const CollectionTypeFilter types = ChooseCollectionTypeFilter(filter);
   if (types.cancelled) return false;
 
+  const bool existed = SomethingAt(file);
   ExportRun run(Translate(QStringLiteral("Exporting DVD Profiler Collection...")));
   run.setTotal(
       CurrentDatabase->scalar(QStringLiteral("SELECT Count(*) AS [Count] FROM Profiles") + types.where, types.params, 0)
@@ -541,12 +542,17 @@ bool ExportProfilerDatabase(const QString& file, const QString& filter) {
       }
     }
   }
+  // Only a whole file replaces the one at the name.
+  if (aborted) {
+    target.cancelWriting();
+    ReportStoppedExport(run, QStringLiteral("ExportProfilerDatabase"), file, existed);
+    return false;
+  }
   out.close(QStringLiteral("Collection"), 0);
   if (!out.flush() || !CommitSaveFile(target)) {
     ReportExportFailure(QStringLiteral("ExportProfilerDatabase"), file, target.errorString());
     return false;
   }
-  if (aborted) return false;
   run.finish();
   return true;
 }

@@ -184,6 +184,7 @@ bool ExportStoreIt(const QString& file) {
     ExportMessage(QStringLiteral("No open database!"));
     return false;
   }
+  const bool existed = SomethingAt(file);
   ExportRun run(Translate(QStringLiteral("Exporting as StoreIt Text File...")));
   try {
     run.setTotal(CurrentDatabase->scalar(QStringLiteral("SELECT Count(*) AS [Count] FROM Profiles"), {}, 0).toInt());
@@ -204,12 +205,17 @@ bool ExportStoreIt(const QString& file) {
         break;
       }
     }
+    // Only a whole file replaces the one at the name.
+    if (aborted) {
+      target.cancelWriting();
+      ReportStoppedExport(run, QStringLiteral("ExportStoreIt"), file, existed);
+      return false;
+    }
     if (!CommitSaveFile(target)) {
       failed(Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + file +
              QStringLiteral("\r\n") + WriteFailureText(file, target.errorString()));
       return false;
     }
-    if (aborted) return false;
   } catch (const DbError& e) {
     failed(e.message());
     return false;

@@ -468,7 +468,11 @@ bool ExportTrovalanCollectionFiles(const QString& folder) {
         return false;
       }
     }
-    if (run.itemDone()) return false;
+    if (run.itemDone()) {
+      ReportStoppedFilesExport(run, QStringLiteral("ExportTrovalanCollectionFiles"), folder, run.done(), run.total(),
+                               Translate(QStringLiteral("profiles")));
+      return false;
+    }
   }
   run.finish();
   return complete;

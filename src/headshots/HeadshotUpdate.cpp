@@ -155,6 +155,14 @@ void CheckForNewHeadshots() {
   if (!guard.acquired()) return;
   QWidget* owner = mainWindow().widget();
   if (HeadshotFolder.isEmpty()) return;
+  // A run that could store no image says so once, before it fetches anything.
+  if (QString why; QFileInfo(HeadshotFolder).isDir() && !CanCreateFileIn(HeadshotFolder, &why)) {
+    TraceLog(QStringLiteral("CheckForNewHeadshots: the headshot folder cannot be written: ") + why, TraceLevel::Error);
+    prompts().message(tr_("The headshot folder cannot be written:") + QLatin1Char(' ') + HeadshotFolder +
+                          QStringLiteral("\r\n") + why,
+                      MsgButtons::OK, MsgIcon::Exclamation, tr_("Search for new headshots"), std::nullopt, owner);
+    return;
+  }
 
   // Server and switch-off.
   const HeadshotServer server =

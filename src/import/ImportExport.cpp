@@ -761,6 +761,8 @@ bool ImportProfilerDataCommand(const QString& argument, QString& error) {
     error = QStringLiteral("No collection file named.");
     return false;
   }
+  // Said once, with the line: the import itself would say it again.
+  if (!CheckWritableDatabase(&error)) return false;
   const bool ok = ImportProfilerData(file);
   if (!ok) error = QStringLiteral("The collection import did not complete.");
   return ok;

@@ -64,6 +64,8 @@ bool importOne(const QString& file, const QString& title, QString& reason) {
 int ImportAwardFiles(const QStringList& files) {
   TraceLog(QStringLiteral("ImportAwardFiles(") + files.join(QStringLiteral(", ")) + u')', TraceLevel::Enter);
   if (files.isEmpty()) return 0;
+  // Refused once for all the files, before any is read.
+  if (!ExchangeDatabaseWritable()) return static_cast<int>(files.size());
   int failed = 0;
   ImportRun run;
   const int count = static_cast<int>(files.size());
@@ -98,7 +100,7 @@ int ImportAwardFiles(const QStringList& files) {
 }
 
 void ImportAwardFilesCommand() {
-  if (!ExchangeDatabaseOpen()) return;
+  if (!ExchangeDatabaseWritable()) return;
   const QStringList files = prompts().openFiles(tr_("Please select the Award files for import"), QString(),
                                                 tr_("Award File(s)") + QStringLiteral(" (*.txt *.csv *.xml)"),
                                                 mainWindow().widget());

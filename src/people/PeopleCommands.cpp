@@ -61,7 +61,7 @@ void ExportAliasCommand() {
 }
 
 void ImportAliasCommand() {
-  if (!ExchangeDatabaseOpen()) return;
+  if (!ExchangeDatabaseWritable()) return;
   const QString file = prompts().openFile(tr_("Please select the Alias file for import"), QStringLiteral("Alias"),
                                           tr_("Alias File") + QStringLiteral(" (*.cfg *.7z *.xml)"),
                                           mainWindow().widget());

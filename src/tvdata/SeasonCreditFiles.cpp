@@ -105,7 +105,12 @@ bool ExportTVasProfiler3Data(const QString& folder, bool separated) {
         writeSeasonFile(*crew, seriesId, season, false, separated, keepCreditedNames);
       }
       showSeason(++done, total);
-      if (ProgressAborted) return false;
+      // Each season's files are whole; those of the seasons after the stop
+      // were not written.
+      if (ProgressAborted) {
+        ReportStoppedFilesExport(run, kOperation, base, done, total, Translate(QStringLiteral("seasons")));
+        return false;
+      }
     }
     if (!skipped.isEmpty()) {
       prompts().message(skipped.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +

@@ -6,12 +6,18 @@
 
 #include "core/MainWindowHooks.h"
 #include "core/Trace.h"
+#include "database/DatabaseFiles.h"
 #include "shell/frmMain.h"
 #include "tvdata/TVDataLists.h"
 #include "tvdata/frmUpdateTVData.h"
 
 frmUpdateTVData* OpenTVDataWindow(int mode) {
   TraceLog(QStringLiteral("OpenTVDataWindow(%1)").arg(mode), TraceLevel::Enter);
+  // The updates and the series file import write into the collection: a
+  // read-only one refuses them once, before any list or file is read.
+  if ((mode == TVDataMode::OnlineTV || mode == TVDataMode::ImportTVFile || mode == TVDataMode::OnlineData) &&
+      !CheckWritableDatabase())
+    return nullptr;
   // A window of its own, kept above the main window: a child window would be
   // disabled with the main window.
   auto* w = new frmUpdateTVData;

@@ -423,14 +423,16 @@ class HideWatcher : public QObject {
 }  // namespace
 
 void WaitWhileProgressShown() {
-  if (!progress().IsVisible()) return;
+  // A close or a switch that stopped the run goes on at once: the progress
+  // window keeps the word for whatever comes next.
+  if (!progress().IsVisible() || SomethingWaitsForLongJobs()) return;
   QEventLoop loop;
   // The program's progress window says when it hides; any other reporter is
   // looked at every 100 ms.
   const HideWatcher watcher(dynamic_cast<QWidget*>(&progress()), loop);
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, &loop, [&loop] {
-    if (!progress().IsVisible()) loop.quit();
+    if (!progress().IsVisible() || SomethingWaitsForLongJobs()) loop.quit();
   });
   look.start(100);
   loop.exec();

@@ -1018,6 +1018,7 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
   }
 
   const int total = int(seriesIds.size());
+  const bool existed = SomethingAt(file);
   ExportRun run(Translate(QStringLiteral("Export TV Series Data")));
   run.setTotal(total);
   showProgress(0, total);
@@ -1056,27 +1057,32 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
     out.cancelWriting();
     return ExchangeFail(op, e.message(), reason);
   }
+  // A stopped run is no export: the file at the name stays as it was, and
+  // nothing is packed.
+  if (stopped) {
+    out.cancelWriting();
+    if (reason) {
+      ExportMessageCapture capture(*reason);
+      ReportStoppedExport(run, op, file, existed);
+    } else {
+      ReportStoppedExport(run, op, file, existed);
+    }
+    return false;
+  }
   written = written && writeText(out, QStringLiteral("</TRVTVCollection>") + kCrLf);
-  if (!stopped) progress().AddInfo(Translate(QStringLiteral("Saving XML File...")), QString());
+  progress().AddInfo(Translate(QStringLiteral("Saving XML File...")), QString());
   if (!written || !CommitSaveFile(out))
     return ExchangeFail(op, Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + xmlPath +
                                 kCrLf + out.errorString(),
                         reason);
   if (packed) {
-    if (!stopped) progress().AddInfo(Translate(QStringLiteral("Compressing XML File...")), QString());
+    progress().AddInfo(Translate(QStringLiteral("Compressing XML File...")), QString());
     if (!Archive7z(xmlPath, file))
       return ExchangeFail(op,
                           Translate(QStringLiteral("The archive could not be made; the XML file was kept:")) +
                               QLatin1Char(' ') + xmlPath,
                           reason);
     DeleteFile(xmlPath);
-  }
-  if (stopped) {
-    const QString why = Translate(QStringLiteral("Stopped by the user; the file holds the series written before:")) +
-                        QLatin1Char(' ') + QString::number(done) + QLatin1Char('/') + QString::number(total);
-    TraceLog(op + QStringLiteral(": ") + why, TraceLevel::Info);
-    if (reason) *reason = why;
-    return false;
   }
   run.finish();
   return true;

@@ -66,7 +66,7 @@ TEST_F(ExportFailures, AFailedExportLineReportsOnceWithWhatTheExportSaid) {
   progress.abortAt = 2;
   error.clear();
   EXPECT_FALSE(RunExportLine([&] { return ExportProfiler3Database(user.file("Collection.xml"), "All"); }, error));
-  EXPECT_EQ(error, "The export did not complete.");
+  EXPECT_EQ(error, "The export was stopped; no file was written.\r\nNo file was made: " + user.file("Collection.xml"));
   progress.abortAt = 0;
   ProgressAborted = false;
   error.clear();

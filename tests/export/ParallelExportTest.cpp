@@ -4,6 +4,7 @@
 // the single-threaded run.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -81,24 +82,21 @@ TEST_F(ParallelExport, WritesTheSameBytesAtEverySplit) {
   }
 }
 
-TEST_F(ParallelExport, AStopKeepsAWellFormedFileOfTheProfilesWritten) {
+TEST_F(ParallelExport, AStopOnWorkersKeepsTheEarlierFile) {
   ExportWorkersOverride = 3;
   ExportChunkOverride = 4;
   for (const auto& [name, run] : kExports) {
     SCOPED_TRACE(name);
     progress.abortAt = 7;
     const QString file = user.file(QStringLiteral("stopped%1.xml").arg(name));
+    ASSERT_TRUE(writeBytes(file, "the export of last week"));
     EXPECT_FALSE(run(file, "All"));
     ProgressAborted = false;
     progress.abortAt = 0;
-    const QByteArray bytes = readBytes(file);
-    // "<DVD>" also names a media type in the 3.x file.
-    EXPECT_EQ(bytes.count(QByteArray(name) == "3.x" ? "<ID>" : "<DVD>"), 7);
-    EXPECT_TRUE(bytes.trimmed().endsWith("</Collection>"));
-    QDomDocument doc;
-    if (QByteArray(name) == "3.x") {
-      EXPECT_TRUE(bool(doc.setContent(bytes)));
-    }
+    EXPECT_EQ(readBytes(file), "the export of last week");
+    // No file of the run stays beside it.
+    EXPECT_EQ(QDir(user.path()).entryList({QFileInfo(file).fileName() + "*"}, QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(file).fileName()});
   }
 }
 

@@ -322,10 +322,13 @@ TEST_F(Profiler2, FileImportsBack) {
 TEST_F(Profiler2, StopAfterThreeAndNoDatabase) {
   progress.abortAt = 3;
   const QString file = user.file("p.xml");
+  ASSERT_TRUE(writeBytes(file, "last week's export"));
   EXPECT_FALSE(ExportProfilerDatabase(file, "All"));
-  const QString text = QString::fromLatin1(readBytes(file));
-  EXPECT_EQ(text.count("<DVD>"), 3);
-  EXPECT_TRUE(text.endsWith("</DVD>\r\n</Collection>\r\n"));
+  // A stopped export leaves the earlier file as it was.
+  EXPECT_EQ(readBytes(file), "last week's export");
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].text,
+            "The export was stopped; no file was written.\r\nThe file keeps what it held before: " + file);
   EXPECT_EQ(window.calls, QStringList({"EnableExport(true)", "EnableExport(false)"}));
 
   std::unique_ptr<Database> open = std::move(CurrentDatabase);

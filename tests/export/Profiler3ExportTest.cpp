@@ -284,10 +284,9 @@ TEST_F(Profiler3, TargetsAndStop) {
   window.calls.clear();
   const QString stopped = user.file("stopped.7z");
   EXPECT_FALSE(ExportProfiler3Database(stopped, "All"));
+  // Stopped: nothing packed, and no cut-off XML left for packing.
   EXPECT_FALSE(QFileInfo::exists(stopped));
-  const QString xml = QString::fromUtf8(readBytes(TempDataFolder + "stopped.xml"));
-  EXPECT_EQ(xml.count("\n  <DVD>\n"), 3);
-  EXPECT_TRUE(xml.trimmed().endsWith("</Collection>"));
+  EXPECT_FALSE(QFileInfo::exists(TempDataFolder + "stopped.xml"));
   EXPECT_EQ(window.calls, QStringList({"EnableExport(true)", "EnableExport(false)"}));
 }
 

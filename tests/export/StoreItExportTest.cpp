@@ -94,9 +94,10 @@ TEST_F(StoreIt, StopAfterThreeAndNoDatabase) {
   progress.abortAt = 3;
   const QString file = user.file("StoreIt.txt");
   EXPECT_FALSE(ExportStoreIt(file));
-  const QByteArray bytes = readBytes(file);
-  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-  EXPECT_EQ(QString::fromUtf8(bytes).count("TRVCollection\t"), 3);
+  // A stopped export writes no file that looks whole.
+  EXPECT_FALSE(QFileInfo::exists(file));
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].text, "The export was stopped; no file was written.\r\nNo file was made: " + file);
   EXPECT_EQ(window.calls, QStringList({"EnableExport(true)", "EnableExport(false)"}));
 
   std::unique_ptr<Database> open = std::move(CurrentDatabase);

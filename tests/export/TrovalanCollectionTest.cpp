@@ -305,20 +305,22 @@ TEST_F(TrovalanExport, ClosingTheProgressWindowStopsAfterTheProfile) {
   progress.abortAt = 3;
   const QString file = user.file("Collection.xml");
   EXPECT_FALSE(ExportTrovalanCollection(file));
-  const QByteArray bytes = readBytes(file);
-  EXPECT_EQ(ProfileOutlines(bytes).size(), 3);
-  EXPECT_FALSE(XmlOutline(bytes).join(' ').contains("ERROR"));
-  EXPECT_TRUE(bytes.trimmed().endsWith("</TRVCollection>"));
+  // No cut-off collection under the chosen name.
+  EXPECT_FALSE(QFileInfo::exists(file));
   EXPECT_TRUE(progress.closed);
   EXPECT_FALSE(progress.steps.contains("Finished!"));
   EXPECT_EQ(window.calls, QStringList({"EnableExport(true)", "EnableExport(false)"}));
 
-  // The files driver keeps the files written so far.
+  // The files driver keeps the files written so far, each whole.
   ProgressAborted = false;
   const QString folder = user.file("each");
   QDir().mkpath(folder);
   EXPECT_FALSE(ExportTrovalanCollectionFiles(folder));
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+  const QStringList written = QDir(folder).entryList(QDir::Files);
+  EXPECT_EQ(written.size(), 3);
+  for (const QString& name : written)
+    EXPECT_EQ(ProfileOutlines(readBytes(folder + "/" + name)).size(), 1) << name.toStdString();
+  EXPECT_FALSE(progress.steps.contains("Finished!"));
 }
 
 TEST_F(TrovalanExport, FailuresKeepTheOldFileAndUnlock) {

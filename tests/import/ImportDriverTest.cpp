@@ -340,7 +340,8 @@ TEST_F(ImportTest, WithoutAnOpenDatabaseTheImportSaysSo) {
   CurrentDatabase.reset();
   QString error;
   EXPECT_FALSE(ImportProfilerDataCommand(writeCollection("a.xml", Dvd3("1", "One")), error));
-  ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_EQ(prompts.asked[0].text, "No open database!");
+  // Said once: the command file reports it with its line.
+  EXPECT_EQ(error, "No open database!");
+  EXPECT_TRUE(prompts.asked.empty());
   EXPECT_TRUE(mainRec.enabled);
 }

@@ -76,8 +76,8 @@ struct JobCase {
   const char* name;
   // Starts the job through the menu as a user does; it runs until it ends.
   std::function<void(MainWindowTest&)> run;
-  // The file the job writes ("" none): a stopped export keeps the profiles
-  // it wrote before the stop, in a whole document.
+  // The file the job writes ("" none): a stopped export leaves the earlier
+  // file as it was.
   const char* target;
   Way way;
   // The job reports to the progress window: the user acts as the third
@@ -217,10 +217,7 @@ TEST_F(MainWindowTest, ClosingTheMainWindowDuringAJobStopsItAndClosesOnceItEnded
       EXPECT_EQ(after, before);
     }
     if (*c.target) {
-      const QByteArray written = readBytes(user.file(c.target));
-      EXPECT_GE(written.count("</MediaTypes>"), 3);
-      EXPECT_LT(written.count("</MediaTypes>"), total);
-      EXPECT_TRUE(written.trimmed().endsWith("</Collection>")) << written.right(200).toStdString();
+      EXPECT_EQ(readBytes(user.file(c.target)), "the old file");
     }
     // A command file stops after the line that ran: the next one never runs.
     EXPECT_FALSE(QFileInfo::exists(user.file("second line ran")));

@@ -196,16 +196,16 @@ TEST_F(ProgramWindowTest, SwitchingTheDatabaseUnderAMenuExportStopsOnlyTheExport
     QApplication::processEvents();
   };
   // The switch stops the export as its own Stop does (the collection is not
-  // taken from under it): the file holds the profiles written before the stop.
+  // taken from under it): the earlier file keeps its bytes, and the progress
+  // window, not a message, says so.
   exportAll();
 
-  const QByteArray stopped = readBytes(target);
-  EXPECT_EQ(stopped.count("</MediaTypes>"), 3);
-  EXPECT_TRUE(stopped.trimmed().endsWith("</Collection>"));
+  EXPECT_EQ(readBytes(target), "the old file");
   for (const PromptRequest& r : answers.asked)
     EXPECT_NE(r.kind, PromptRequest::Message) << r.text.toStdString();
   EXPECT_TRUE(user.readTrace().contains("Stopping the running job")) << user.readTrace().toStdString();
-  EXPECT_FALSE(shown->isVisible());
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_EQ(shown->windowTitle(), "The export was stopped");
   EXPECT_TRUE(window->isEnabled());
   // Once the export has ended, the switch goes on: the chooser opens the other
   // database and the next export runs.

@@ -793,7 +793,7 @@ TEST_F(ProfileExportTest, PackedTargetStopsAndCancel) {
   unpack.waitForFinished();
   EXPECT_EQ(idsIn(readBytes(user.file("out/Selection.xml")), "Profile"), QStringList{"P3"});
 
-  // Closing the progress window after the first profile: a well-formed file of it, the menus unlocked.
+  // Closing the progress window after the first profile: no file, said once, the menus unlocked.
   w = openByMenu("mExportTrovalanCollection");
   ASSERT_TRUE(w);
   tickOnly(w, {"Apple (2002)", "Banana (2003)"});
@@ -808,9 +808,10 @@ TEST_F(ProfileExportTest, PackedTargetStopsAndCancel) {
   prompts.answer(user.file("stopped.xml"));
   EXPECT_TRUE(run(w));
   QObject::disconnect(shown()->progress(), nullptr, shown(), nullptr);
-  const QByteArray xml = readBytes(user.file("stopped.xml"));
-  EXPECT_EQ(idsIn(xml, "Profile"), QStringList{"P2"});
-  EXPECT_TRUE(wellFormed(xml));
+  EXPECT_FALSE(QFileInfo::exists(user.file("stopped.xml")));
+  EXPECT_TRUE(messages().contains("The export was stopped; no file was written.\r\nNo file was made: " +
+                                  user.file("stopped.xml")))
+      << messages().join(" | ").toStdString();
   EXPECT_TRUE(main->isEnabled());
   EXPECT_EQ(lockable(), (QList<bool>{true, true, true}));
 

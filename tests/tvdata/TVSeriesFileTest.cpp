@@ -362,7 +362,7 @@ TEST_F(TVSeriesFileTest, SevenZipTargetHoldsTheXmlAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(QString::fromUtf8(readBytes(folder + "S.xml")).contains("<SeriesID>Key_A</SeriesID>"));
 }
 
-TEST_F(TVSeriesFileTest, StopDuringTheSecondOfThreeKeepsTwoSeries) {
+TEST_F(TVSeriesFileTest, StopDuringTheSecondOfThreeKeepsTheEarlierFile) {
   fixture();
   sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_C', 'Gamma', '')");
   const QString path = user.file("stop.xml");
@@ -370,11 +370,8 @@ TEST_F(TVSeriesFileTest, StopDuringTheSecondOfThreeKeepsTwoSeries) {
   rec.stopAfter = 2;
   QString reason;
   EXPECT_FALSE(ExportTVSeries(path, false, {"Key_A", "Key_B", "Key_C"}, &reason));
-  EXPECT_FALSE(reason.isEmpty());
-  const QString text = QString::fromUtf8(readBytes(path));
-  EXPECT_EQ(text.count("<Series>"), 2);
-  EXPECT_FALSE(text.contains("Key_C"));
-  EXPECT_TRUE(XMLParse(text).has_value());
+  EXPECT_EQ(reason, "The export was stopped; no file was written.\r\nThe file keeps what it held before: " + path);
+  EXPECT_EQ(readBytes(path), "old");
   EXPECT_EQ(menus.depth, 0);
 }
 

@@ -1,0 +1,334 @@
+// Every writer of a file the user named writes it whole or not at all: a run
+// stopped by its own Stop or by what switches the collection (or ends the
+// program), or failed by a full disk, leaves the name as it was (an earlier
+// file keeps its bytes, a free name stays free) and says so; only a whole
+// file is packed. The writers of a file per item keep each file whole.
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+
+#include "TVDataFixture.h"
+#include "core/LongJob.h"
+#include "core/NullMainWindow.h"
+#include "core/Progress.h"
+#include "database/CrewMapping.h"
+#include "exchange/AliasFiles.h"
+#include "exchange/AwardFiles.h"
+#include "exchange/SideFiles.h"
+#include "export/Profiler2Export.h"
+#include "export/Profiler3Export.h"
+#include "export/StoreItExport.h"
+#include "export/TrovalanCollection.h"
+#include "tvdata/SeasonCreditFiles.h"
+#include "tvdata/TVDataLists.h"
+#include "tvdata/TVDataRun.h"
+#include "tvdata/TVSeriesFile.h"
+
+namespace {
+
+// Stops the run as the user does when the bar reaches `at`: by the progress
+// window's Stop (ProgressAborted), or by File > "Switch Database..." or
+// "Exit", which stop every running job and wait for its end.
+struct WriterStopper : ProgressReporter {
+  int at = 0;
+  bool bySwitch = false;
+  bool stopped = false, closed = false, unloaded = false, failed = false;
+  QStringList infos;
+  WriterStopper() { setProgress(this); }
+  ~WriterStopper() override { setProgress(nullptr); }
+  void SetValue(int v) override {
+    if (at <= 0 || stopped || v != at) return;
+    stopped = true;
+    if (bySwitch) StopLongJobs();
+    else ProgressAborted = true;
+  }
+  void AddInfo(const QString& t, const QString&) override { infos << t; }
+  void ItemFailed() override { failed = true; }
+  void Close() override { closed = true; }
+  void UnloadForm() override { unloaded = true; }
+};
+
+struct WholeFileWriters : TVDataTest {
+  NullMainWindow window;
+  void SetUp() override {
+    TVDataTest::SetUp();
+    setMainWindow(&window);
+    LoadCrewMapping();
+    // Six profiles and three series of three seasons, each large enough
+    // that a write of it passes the size limit of the full-disk cases.
+    for (int p = 1; p <= 6; ++p) {
+      const QString id = QStringLiteral("P%1").arg(p);
+      sql("INSERT INTO Profiles (ProfileID, Title, Medium, ProdYear) VALUES (?, ?, 'DVD', 2000)", {id, "Film " + id});
+      for (int c = 1; c <= 60; ++c)
+        sql("INSERT INTO CastCrew (ProfileID, Name, Role, Position, IsCast) VALUES (?, ?, 'A rather long role name', ?, 1)",
+            {id, QStringLiteral("Actor number %1 of %2").arg(c).arg(id), c});
+    }
+    for (int s = 1; s <= 3; ++s) {
+      const QString series = QStringLiteral("Key_S%1").arg(s);
+      sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES (?, ?, ?)", {series, "Show " + series, "Show"});
+      for (int season = 1; season <= 3; ++season) {
+        const QString episode = QStringLiteral("E%1_%2").arg(s).arg(season);
+        sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES (?, ?, ?, '1', ?)",
+            {episode, series, QString::number(season), "Episode " + episode});
+        for (int c = 1; c <= 60; ++c)
+          sql("INSERT INTO TVCastCrew (Name, Role, Position, EpisodeID, IsCast) VALUES (?, 'A rather long role name', ?, ?, ?)",
+              {QStringLiteral("Guest number %1 of %2").arg(c).arg(episode), c, episode, c % 2});
+      }
+    }
+    for (int i = 1; i <= 200; ++i) {
+      const QString n = QString::number(i);
+      sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee) VALUES ('Prize', 2000, ?, ?, 1, ?)",
+          {"Category " + n, "Film " + n, "A nominee with a long name " + n});
+      sql("INSERT INTO Alias (AliasName, CommonName, BirthYear) VALUES (?, ?, 0)",
+          {"An alias name number " + n, "A common name number " + n});
+      sql("INSERT INTO Translation (OriginalString, UserString) VALUES (?, ?)",
+          {"An original text number " + n, "Ein übersetzter Text Nummer " + n});
+      sql("INSERT INTO SQLQueries (Name, SQLStatement) VALUES (?, ?)",
+          {"Query " + n, "SELECT * FROM Profiles WHERE Title LIKE '*" + n + "*' ORDER BY Title"});
+    }
+    for (int p = 1; p <= 6; ++p)
+      for (int k = 0; k <= 40; ++k)
+        sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) VALUES (?, ?, ?)",
+            {QStringLiteral("P%1").arg(p), k == 0 ? QStringLiteral("IMDb") : QStringLiteral("Note %1").arg(k),
+             QStringLiteral("tt%1 ").arg(p) + QString(2000, QLatin1Char('x'))});
+  }
+  void TearDown() override {
+    ProgressAborted = false;
+    setMainWindow(nullptr);
+    TVDataTest::TearDown();
+  }
+  static QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  }
+  // Every file below folder (relative path -> bytes).
+  static QMap<QString, QByteArray> tree(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    const QDir root(folder);
+    std::function<void(const QString&)> walk = [&](const QString& dir) {
+      for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (f.isDir()) walk(f.filePath());
+        else out.insert(root.relativeFilePath(f.filePath()), readBytes(f.filePath()));
+      }
+    };
+    walk(folder);
+    return out;
+  }
+};
+
+// A writer of one file, and the bar values at which a stop comes (one item
+// written, most written).
+struct OneFileWriter {
+  const char* name;
+  const char* fileName;
+  std::vector<int> stops;
+  std::function<bool(const QString&)> run;
+};
+
+std::vector<OneFileWriter> oneFileWriters() {
+  const QStringList series = {"Key_S1", "Key_S2", "Key_S3"};
+  const QStringList profiles = {"P1", "P2", "P3", "P4", "P5", "P6"};
+  return {
+      {"3.x collection", "Collection.xml", {1, 5}, [](const QString& f) { return ExportProfiler3Database(f, "All"); }},
+      {"2.x collection", "Collection.xml", {1, 5}, [](const QString& f) { return ExportProfilerDatabase(f, "All"); }},
+      {"own collection", "Collection.xml", {1, 5}, [](const QString& f) { return ExportTrovalanCollection(f); }},
+      {"own collection packed", "Collection.7z", {3}, [](const QString& f) { return ExportTrovalanCollection(f); }},
+      {"chosen profiles", "Chosen.xml", {2},
+       [profiles](const QString& f) { return ExportSingleProfiles(f, profiles.mid(0, 5), TVDataMode::ExportTrovalan); }},
+      {"StoreIt", "StoreIt.txt", {1, 5}, [](const QString& f) { return ExportStoreIt(f); }},
+      {"TV series", "Series.xml", {1, 2}, [series](const QString& f) { return ExportTVSeries(f, true, series); }},
+      {"TV series packed", "Series.7z", {2}, [series](const QString& f) { return ExportTVSeries(f, true, series); }},
+  };
+}
+
+}  // namespace
+
+// Stopped at a few moments, by its own Stop or by a switch, every writer of
+// one file leaves the name as it was: an earlier file keeps its bytes, a free
+// name stays free, no file of the run stays beside it, nothing is packed and
+// nothing says "Finished!". The user is told which file: by a message after
+// the Stop; in the progress window and the trace when the program goes on to
+// switch or end, which no message may hold up.
+TEST_F(WholeFileWriters, AStoppedRunLeavesTheChosenNameAsItWas) {
+  const QString folder = user.file("out");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const OneFileWriter& w : oneFileWriters()) {
+    const bool packed = QString(w.fileName).endsWith(".7z");
+    if (packed && SevenZipProgram().isEmpty()) continue;
+    const QString target = folder + "/" + w.fileName;
+    // The earlier file: a whole export of an earlier run (packed: a real archive).
+    QFile::remove(target);
+    ASSERT_TRUE(w.run(target)) << w.name;
+    const QByteArray earlier = readBytes(target);
+    ASSERT_FALSE(earlier.isEmpty()) << w.name;
+    for (const int at : w.stops)
+      for (const bool bySwitch : {false, true})
+        for (const bool fileThere : {true, false}) {
+          SCOPED_TRACE(std::string(w.name) + ", stopped at " + std::to_string(at) +
+                       (bySwitch ? " by a switch" : " by its Stop") + (fileThere ? ", a file there" : ", a free name"));
+          QFile::remove(target);
+          if (fileThere) {
+            ASSERT_TRUE(writeBytes(target, earlier));
+          }
+          prompts.asked.clear();
+          {
+            WriterStopper p;
+            p.at = at;
+            p.bySwitch = bySwitch;
+            EXPECT_FALSE(w.run(target));
+            ASSERT_TRUE(p.stopped);
+            EXPECT_FALSE(LongJobRunning());
+            EXPECT_FALSE(p.unloaded) << "a stopped export is no \"Finished!\"";
+            const QString said = "The export was stopped; no file was written.";
+            const QString state =
+                (fileThere ? "The file keeps what it held before: " : "No file was made: ") + target;
+            if (bySwitch) {
+              EXPECT_EQ(messages(), QStringList());
+              EXPECT_FALSE(p.closed);
+              EXPECT_TRUE(p.failed);
+              EXPECT_EQ(p.infos.value(p.infos.size() - 1), said + " " + state) << p.infos.join(" | ").toStdString();
+            } else {
+              EXPECT_EQ(messages(), QStringList{said + "\r\n" + state});
+            }
+          }
+          ProgressAborted = false;
+          if (fileThere) {
+            EXPECT_TRUE(readBytes(target) == earlier);
+          } else {
+            EXPECT_FALSE(QFileInfo::exists(target));
+          }
+          EXPECT_EQ(filesIn(folder), fileThere ? QStringList{w.fileName} : QStringList{});
+          EXPECT_TRUE(user.readTrace().contains(": stopped: " + QString("The export was stopped; no file was written.")))
+              << user.readTrace().right(600).toStdString();
+        }
+    QFile::remove(target);
+  }
+}
+
+// The writers of a file per item (a profile, a season) keep each file they
+// wrote whole; the files of the items after the stop keep what they held
+// (or stay unmade), and the run says how far it came, never "Finished!".
+TEST_F(WholeFileWriters, AStoppedRunOfAFilePerItemLeavesEveryFileWholeOrAsItWas) {
+  const struct {
+    const char* name;
+    const char* items;
+    int total;
+    int filesPerItem;
+    std::function<bool(const QString&)> run;
+  } writers[] = {
+      {"one file per profile", "profiles", 6, 1, [](const QString& f) { return ExportTrovalanCollectionFiles(f); }},
+      {"per-season credit files", "seasons", 9, 2, [](const QString& f) { return ExportTVasProfiler3Data(f, false); }},
+  };
+  for (const auto& w : writers) {
+    const QString whole = user.file(QString("whole-") + w.name);
+    ASSERT_TRUE(QDir().mkpath(whole));
+    ASSERT_TRUE(w.run(whole)) << w.name;
+    const QMap<QString, QByteArray> reference = tree(whole);
+    ASSERT_EQ(reference.size(), w.total * w.filesPerItem) << w.name;
+    for (const int at : {1, w.total - 2})
+      for (const bool bySwitch : {false, true})
+        for (const bool filesThere : {true, false}) {
+          SCOPED_TRACE(std::string(w.name) + ", stopped at " + std::to_string(at) +
+                       (bySwitch ? " by a switch" : " by its Stop") + (filesThere ? ", files there" : ", free names"));
+          const QString folder = user.file("each");
+          RemoveFolderTree(folder);
+          ASSERT_TRUE(QDir().mkpath(folder));
+          if (filesThere)
+            for (auto it = reference.begin(); it != reference.end(); ++it) {
+              QDir().mkpath(QFileInfo(folder + "/" + it.key()).absolutePath());
+              ASSERT_TRUE(writeBytes(folder + "/" + it.key(), "an earlier file"));
+            }
+          prompts.asked.clear();
+          {
+            WriterStopper p;
+            p.at = at;
+            p.bySwitch = bySwitch;
+            EXPECT_FALSE(w.run(folder));
+            ASSERT_TRUE(p.stopped);
+            EXPECT_FALSE(p.unloaded);
+            const QString said = QString("The export was stopped after %1 of %2 %3.").arg(at).arg(w.total).arg(w.items);
+            if (bySwitch) {
+              EXPECT_EQ(messages(), QStringList());
+              EXPECT_TRUE(p.failed);
+              EXPECT_TRUE(p.infos.value(p.infos.size() - 1).startsWith(said)) << p.infos.join(" | ").toStdString();
+            } else {
+              ASSERT_EQ(messages().size(), 1);
+              EXPECT_TRUE(messages()[0].startsWith(said + "\r\n")) << messages()[0].toStdString();
+            }
+          }
+          ProgressAborted = false;
+          const QMap<QString, QByteArray> after = tree(folder);
+          int written = 0;
+          for (auto it = after.begin(); it != after.end(); ++it) {
+            ASSERT_TRUE(reference.contains(it.key())) << it.key().toStdString();
+            if (it.value() == reference.value(it.key())) {
+              ++written;
+            } else {
+              EXPECT_EQ(it.value(), "an earlier file") << it.key().toStdString();
+            }
+          }
+          EXPECT_EQ(written, at * w.filesPerItem);
+          EXPECT_EQ(after.size(), filesThere ? reference.size() : at * w.filesPerItem);
+        }
+  }
+}
+
+// A full disk (here: a file-size limit the writes pass) fails every writer
+// of a file the user named; the name keeps what it held, or stays free, and
+// the failure is said once.
+TEST_F(WholeFileWriters, AFullDiskLeavesTheChosenNameAsItWas) {
+  const QString folder = user.file("full");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  struct Writer {
+    const char* name;
+    const char* fileName;
+    std::function<bool(const QString&, QString*)> run;  // a null error: said to the user
+  };
+  const Writer writers[] = {
+      {"3.x collection", "Collection.xml", [](const QString& f, QString*) { return ExportProfiler3Database(f, "All"); }},
+      {"2.x collection", "Collection.xml", [](const QString& f, QString*) { return ExportProfilerDatabase(f, "All"); }},
+      {"own collection", "Collection.xml", [](const QString& f, QString*) { return ExportTrovalanCollection(f); }},
+      {"StoreIt", "StoreIt.txt", [](const QString& f, QString*) { return ExportStoreIt(f); }},
+      {"TV series", "Series.xml",
+       [](const QString& f, QString* e) { return ExportTVSeries(f, true, {"Key_S1", "Key_S2", "Key_S3"}, e); }},
+      {"award", "Award.txt", [](const QString& f, QString* e) { return ExportAward("Prize", f, e); }},
+      {"alias", "Alias.xml", [](const QString& f, QString* e) { return ExportAliasToFile(f, e); }},
+      {"translation", "Language.txt", [](const QString& f, QString* e) { return ExportStringsToFile(f, e); }},
+      {"queries", "Queries.xml", [](const QString& f, QString* e) { return ExportSQLToFile(f, e); }},
+      {"additional infos", "Infos.xml", [](const QString& f, QString* e) { return ExportAdditionalInfos(f, "", e); }},
+      {"IMDb links", "IMDbLinks.txt", [](const QString& f, QString* e) { return ExportIMDbLinks(f, e); }},
+  };
+  for (const Writer& w : writers) {
+    const QString target = folder + "/" + w.fileName;
+    QFile::remove(target);
+    QString error;
+    ASSERT_TRUE(w.run(target, &error)) << w.name << ": " << error.toStdString();
+    ASSERT_GT(QFileInfo(target).size(), 8 * 1024) << w.name << ": too small to pass the limit";
+    for (const bool fileThere : {true, false}) {
+      SCOPED_TRACE(std::string(w.name) + (fileThere ? ", a file there" : ", a free name"));
+      QFile::remove(target);
+      const QByteArray earlier = "an earlier export";
+      if (fileThere) {
+        ASSERT_TRUE(writeBytes(target, earlier));
+      }
+      prompts.asked.clear();
+      error.clear();
+      bool ok = true;
+      {
+        WriterStopper p;
+        FileSizeLimit limit(4 * 1024);
+        if (!limit.active()) GTEST_SKIP() << "no file-size limit here";
+        ok = w.run(target, &error);
+      }
+      EXPECT_FALSE(ok);
+      // Said once: to the user, or to the caller that takes it.
+      EXPECT_EQ(messages().size() + (error.isEmpty() ? 0 : 1), 1) << messages().join(" | ").toStdString();
+      if (fileThere) {
+        EXPECT_EQ(readBytes(target), earlier);
+      } else {
+        EXPECT_FALSE(QFileInfo::exists(target));
+      }
+      EXPECT_EQ(filesIn(folder), fileThere ? QStringList{w.fileName} : QStringList{});
+    }
+    QFile::remove(target);
+  }
+}
