@@ -16,6 +16,7 @@
 #include "core/LongJob.h"
 #include "core/NullMainWindow.h"
 #include "core/Progress.h"
+#include "support/UserStopProgress.h"
 #include "core/XmlInput.h"
 #include "exchange/DatabaseDump.h"
 #include "platform/Prompts.h"
@@ -368,29 +369,17 @@ TEST(DumpValues, ConversionByColumnType) {
 namespace {
 
 // Stops the export as the user does, at the n-th time window events are let
-// through once the named table has begun: by the progress window's Stop
-// (ProgressAborted), or by File > "Switch Database..." (or "Exit"), which
-// stops every running job and waits for its end.
-struct StoppingProgress : ProgressReporter {
+// through once the named table has begun.
+struct StoppingProgress : UserStopProgress {
   QString table;
   int at;
-  bool bySwitch;
-  bool armed = false, stopped = false, closed = false, unloaded = false, failed = false;
+  bool armed = false;
   int pumps = 0;
-  QStringList infos;
-  StoppingProgress(const QString& t, int n, bool sw) : table(t), at(n), bySwitch(sw) { setProgress(this); }
-  ~StoppingProgress() override { setProgress(nullptr); ProgressAborted = false; }
+  StoppingProgress(const QString& t, int n, bool sw) : UserStopProgress(sw), table(t), at(n) {}
   void SetCaption(const QString& c) override { armed = armed || c == "Exporting Table " + table + "..."; }
   void Pump() override {
-    if (!armed || stopped || ++pumps < at) return;
-    stopped = true;
-    if (bySwitch) StopLongJobs();
-    else ProgressAborted = true;
+    if (armed && !stopped && ++pumps >= at) stopNow();
   }
-  void AddInfo(const QString& t, const QString&) override { infos << t; }
-  void ItemFailed() override { failed = true; }
-  void Close() override { closed = true; }
-  void UnloadForm() override { unloaded = true; }
 };
 
 // The fixture's rows and enough credits that a stop can come in their midst.

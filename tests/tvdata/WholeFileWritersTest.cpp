@@ -11,6 +11,7 @@
 #include "core/LongJob.h"
 #include "core/NullMainWindow.h"
 #include "core/Progress.h"
+#include "support/UserStopProgress.h"
 #include "database/CrewMapping.h"
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
@@ -26,26 +27,12 @@
 
 namespace {
 
-// Stops the run as the user does when the bar reaches `at`: by the progress
-// window's Stop (ProgressAborted), or by File > "Switch Database..." or
-// "Exit", which stop every running job and wait for its end.
-struct WriterStopper : ProgressReporter {
+// Stops the run as the user does when the bar reaches `at`.
+struct WriterStopper : UserStopProgress {
   int at = 0;
-  bool bySwitch = false;
-  bool stopped = false, closed = false, unloaded = false, failed = false;
-  QStringList infos;
-  WriterStopper() { setProgress(this); }
-  ~WriterStopper() override { setProgress(nullptr); }
   void SetValue(int v) override {
-    if (at <= 0 || stopped || v != at) return;
-    stopped = true;
-    if (bySwitch) StopLongJobs();
-    else ProgressAborted = true;
+    if (at > 0 && !stopped && v == at) stopNow();
   }
-  void AddInfo(const QString& t, const QString&) override { infos << t; }
-  void ItemFailed() override { failed = true; }
-  void Close() override { closed = true; }
-  void UnloadForm() override { unloaded = true; }
 };
 
 struct WholeFileWriters : TVDataTest {
