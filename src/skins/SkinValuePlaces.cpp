@@ -459,6 +459,21 @@ struct PlacePageReader {
     place.afterReference = afterReference[size_t(mark.index)];
     findings->add(mark.index, place);
   }
+  // Adds each of the marks of `text` with the spot `reader` finds it at,
+  // reading on from where `reader` stands; returns where the last mark ends.
+  template <class Reader>
+  qsizetype addWithin(Reader& reader, QStringView text, const std::vector<PlaceMark>& marks, const Place& place) {
+    qsizetype from = 0;
+    for (const PlaceMark& m : marks) {
+      reader.feed(text.mid(from, m.start - from));
+      Place q = place;
+      q.within = reader.within();
+      reader.feed(text.mid(m.start, m.end - m.start));
+      from = m.end;
+      add(m, q);
+    }
+    return from;
+  }
 };
 
 QString placeNamespace(GumboNamespaceEnum ns) {
@@ -576,27 +591,13 @@ void PlacePageReader::scriptOrStyle(const GumboNode* n, const QString& name, con
       continue;
     }
     const QString t = QString::fromUtf8(child->v.text.text);
-    qsizetype from = 0;
-    for (const PlaceMark& m : placeMarks(t, prefix, count)) {
-      Place p = base(script ? Place::Markup::ScriptElement : Place::Markup::StyleElement, name, ns);
-      p.language = script ? Place::Language::Script : Place::Language::Style;
-      // Inside svg the page decodes the text (not a CDATA section's) first.
-      p.decoded = ns != QLatin1String("html") && child->type != GUMBO_NODE_CDATA;
-      const QStringView before = QStringView(t).mid(from, m.start - from);
-      if (script) {
-        scriptReader.feed(before);
-        p.within = scriptReader.within();
-        scriptReader.feed(QStringView(t).mid(m.start, m.end - m.start));
-      } else {
-        styleReader.feed(before);
-        p.within = styleReader.within();
-        styleReader.feed(QStringView(t).mid(m.start, m.end - m.start));
-      }
-      from = m.end;
-      add(m, p);
-    }
-    if (script) scriptReader.feed(QStringView(t).mid(from));
-    else styleReader.feed(QStringView(t).mid(from));
+    Place p = base(script ? Place::Markup::ScriptElement : Place::Markup::StyleElement, name, ns);
+    p.language = script ? Place::Language::Script : Place::Language::Style;
+    // Inside svg the page decodes the text (not a CDATA section's) first.
+    p.decoded = ns != QLatin1String("html") && child->type != GUMBO_NODE_CDATA;
+    const std::vector<PlaceMark> marks = placeMarks(t, prefix, count);
+    if (script) scriptReader.feed(QStringView(t).mid(addWithin(scriptReader, t, marks, p)));
+    else styleReader.feed(QStringView(t).mid(addWithin(styleReader, t, marks, p)));
   }
 }
 
@@ -653,15 +654,7 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const QString& eleme
   } else if (name == QLatin1String("style")) {
     p.language = Place::Language::Style;
     PlaceStyleReader reader;
-    qsizetype from = 0;
-    for (const PlaceMark& m : marks) {
-      reader.feed(QStringView(value).mid(from, m.start - from));
-      Place q = p;
-      q.within = reader.within();
-      reader.feed(QStringView(value).mid(m.start, m.end - m.start));
-      from = m.end;
-      add(m, q);
-    }
+    addWithin(reader, value, marks, p);
     return;
   } else if (placeAddressAttribute(name)) {
     // What the address parser reads: no blanks or controls before it, no
@@ -693,15 +686,7 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const QString& eleme
   }
   p.language = Place::Language::Script;
   PlaceScriptReader reader;
-  qsizetype from = 0;
-  for (const PlaceMark& m : placeMarks(script, prefix, count)) {
-    reader.feed(QStringView(script).mid(from, m.start - from));
-    Place q = p;
-    q.within = reader.within();
-    reader.feed(QStringView(script).mid(m.start, m.end - m.start));
-    from = m.end;
-    add(m, q);
-  }
+  addWithin(reader, script, placeMarks(script, prefix, count), p);
 }
 
 }  // namespace skin_places
