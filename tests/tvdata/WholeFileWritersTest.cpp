@@ -30,6 +30,8 @@ namespace {
 // Stops the run as the user does when the bar reaches `at`.
 struct WriterStopper : UserStopProgress {
   int at = 0;
+  WriterStopper() = default;
+  WriterStopper(int stopAt, bool bySwitch) : UserStopProgress(bySwitch), at(stopAt) {}
   void SetValue(int v) override {
     if (at > 0 && !stopped && v == at) stopNow();
   }
@@ -158,9 +160,7 @@ TEST_F(WholeFileWriters, AStoppedRunLeavesTheChosenNameAsItWas) {
           }
           prompts.asked.clear();
           {
-            WriterStopper p;
-            p.at = at;
-            p.bySwitch = bySwitch;
+            WriterStopper p(at, bySwitch);
             EXPECT_FALSE(w.run(target));
             ASSERT_TRUE(p.stopped);
             EXPECT_FALSE(LongJobRunning());
@@ -226,9 +226,7 @@ TEST_F(WholeFileWriters, AStoppedRunOfAFilePerItemLeavesEveryFileWholeOrAsItWas)
             }
           prompts.asked.clear();
           {
-            WriterStopper p;
-            p.at = at;
-            p.bySwitch = bySwitch;
+            WriterStopper p(at, bySwitch);
             EXPECT_FALSE(w.run(folder));
             ASSERT_TRUE(p.stopped);
             EXPECT_FALSE(p.unloaded);
