@@ -1153,6 +1153,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     std::vector<const char*> added = {};
     bool ids = false;   // the second file gives each episode an ID of its own ("TW-FIVEA")
     bool pool = false;  // the second file is a pool revision (the single-series form)
+    bool firstIds = false;  // the whole file gives the IDs, the second file none
   } cases[] = {
       {"both", {"Five A", "Five B", "Six", "Sp A", "Sp B"}},
       {"only A", {"Five A", "Six", "Sp A"}},
@@ -1284,6 +1285,14 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        .added = {"TW-FIVEC=1/5 [Five C]  | - | Cast Five C,Crew Five C"},
        .ids = true,
        .pool = true},
+      {.name = "IDs, A's title locked",
+       .carried = {"Five B", "Five A", "Sp B", "Sp A"},
+       .userSql = "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks "
+                  "(ProfileID, LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'",
+       .ids = true},
+      {.name = "first with IDs, then without, B first",
+       .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
+       .firstIds = true},
       {.name = "IDs, Five A renamed beside B",
        .carried = {"Five B", "Five A", "Sp A"},
        .renamed = "Five A",
@@ -1299,8 +1308,9 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   const Episode all[] = {{"1", "5", "Five A"}, {"1", "5", "Five B"}, {"1", "6", "Six"},    {"0", "", "Sp A"},
                          {"0", "", "Sp B"},    {"1", "5", "Five C"}, {"1", "5", "Five D"}, {"0", "", "Sp C"},
                          {"0", "", "Sp D"}};
-  // The first file and the whole file are collection files without IDs;
-  // a case's second file may carry IDs or be a pool revision.
+  // The first file and the whole file are collection files, without IDs
+  // unless a case says otherwise; a case's second file may carry IDs or be a
+  // pool revision.
   auto file = [&](const std::vector<const char*>& carried, const char* renamed, bool oneCast, bool ids = false,
                   bool pool = false) {
     QString seasons;
@@ -1340,11 +1350,18 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   auto episodes = [&] {
     return value(kEpisodeRowsSql);
   };
+  // Every row but the settings (a pool's crew credits teach the collection
+  // its crew mapping once).
+  auto allRows = [&] {
+    QStringList rows = DumpAllRows(db());
+    rows.removeIf([](const QString& row) { return row.startsWith("DbInfo:"); });
+    return rows;
+  };
   const std::vector<const char*> everything = {"Five A", "Five B", "Six", "Sp A", "Sp B"};
   for (const Case& c : cases) {
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);
-    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast))) << c.name;
+    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast, c.firstIds))) << c.name;
     sql("UPDATE Episodes SET Notes = 'Note of ' || EpisodeTitle");
     sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT CASE WHEN EpisodeTitle LIKE '% B' THEN 'Disc B' "
         "ELSE 'Disc A' END, EpisodeID FROM Episodes WHERE EpisodeTitle LIKE '% _'");
@@ -1352,7 +1369,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
       for (const QString& s : QString(c.userSql).split("; ")) sql(s);
     const QString first = episodes();
     ASSERT_EQ(first.count('\n'), 4) << c.name << "\n" << first.toStdString();
-    const QStringList firstRows = DumpAllRows(db());
+    const QStringList firstRows = allRows();
     QString expected = first;
     for (const auto& [from, to] : c.changedRows) expected.replace(QString("[") + from + "]", QString("[") + to + "]");
     auto withAdded = [&](const QString& rows) {
@@ -1370,21 +1387,21 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     ASSERT_TRUE(importAll(later, c.pool)) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", first of the file";
     if (c.changedRows.empty() && c.added.empty()) {
-      EXPECT_EQ(DumpAllRows(db()), firstRows) << c.name;
+      EXPECT_EQ(allRows(), firstRows) << c.name;
     }
-    const QStringList second = DumpAllRows(db());
+    const QStringList second = allRows();
     ASSERT_TRUE(importAll(later, c.pool)) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", the file again";
-    EXPECT_EQ(DumpAllRows(db()), second) << c.name << ", the file again";
+    EXPECT_EQ(allRows(), second) << c.name << ", the file again";
 
-    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast))) << c.name;
+    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast, c.firstIds))) << c.name;
     EXPECT_EQ(episodes().toStdString(), withAdded(first).toStdString()) << c.name << ", the whole file after it";
     if (c.added.empty()) {
-      EXPECT_EQ(DumpAllRows(db()), firstRows) << c.name << ", the whole file after it";
+      EXPECT_EQ(allRows(), firstRows) << c.name << ", the whole file after it";
     }
     // And the later file once more is found as it left the rows.
     ASSERT_TRUE(importAll(later, c.pool)) << c.name;
-    EXPECT_EQ(DumpAllRows(db()), second) << c.name << ", the later file once more";
+    EXPECT_EQ(allRows(), second) << c.name << ", the later file once more";
   }
 }
 
