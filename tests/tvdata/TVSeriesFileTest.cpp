@@ -1134,12 +1134,12 @@ TEST_F(TVSeriesFileTest, TwoEpisodesOfOneNumberWithoutIdsKeepTheirRows) {
 // "Sp B". After the whole file the user gives each episode a note, the A
 // episodes a disc and the B episodes another. A file that carries only some
 // of them (with the user's changes below), or adds "Five C", "Five D", "Sp C"
-// or "Sp D", or gives each episode an ID the collection does not know, also
-// as a pool revision, is imported twice, then the whole file again and then
-// the later file once more: an episode of the file lands on its own row
-// whether or not its twin is in the file, an added one on a new row, one the
-// file leaves out keeps its row as it is, and no import after the first of a
-// file changes a row.
+// or "Sp D", or gives each episode an ID the collection does not know or the
+// ID another collection gave it, also as a pool revision, is imported twice,
+// then the whole file again and then the later file once more: an episode of
+// the file lands on its own row whether or not its twin is in the file, an
+// added one on a new row, one the file leaves out keeps its row as it is, and
+// no import after the first of a file changes a row.
 TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   struct Case {
     const char* name;
@@ -1153,6 +1153,10 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     std::vector<const char*> added = {};
     bool ids = false;   // the second file gives each episode an ID of its own ("TW-FIVEA")
     bool pool = false;  // the second file is a pool revision (the single-series form)
+    // The second file comes from another collection, where the episodes
+    // arrived in its order: the first of a season and number under the
+    // joined ID ("Key_Twin15"), the next with "_2".
+    bool otherCollection = false;
     bool firstIds = false;  // the whole file gives the IDs, the second file none
   } cases[] = {
       {"both", {"Five A", "Five B", "Six", "Sp A", "Sp B"}},
@@ -1290,6 +1294,17 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        .userSql = "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks "
                   "(ProfileID, LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'",
        .ids = true},
+      {.name = "another collection's IDs, B first", .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
+       .otherCollection = true},
+      {.name = "another collection's IDs, B first, one cast for all",
+       .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
+       .oneCast = true,
+       .otherCollection = true},
+      {.name = "another collection's IDs, B and Sp C only, by pool",
+       .carried = {"Five B", "Sp B", "Sp C"},
+       .added = {"Key_Twin0_3=0/ [Sp C]  | - | Cast Sp C,Crew Sp C"},
+       .pool = true,
+       .otherCollection = true},
       {.name = "first with IDs, then without, B first",
        .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
        .firstIds = true},
@@ -1312,8 +1327,9 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   // unless a case says otherwise; a case's second file may carry IDs or be a
   // pool revision.
   auto file = [&](const std::vector<const char*>& carried, const char* renamed, bool oneCast, bool ids = false,
-                  bool pool = false) {
+                  bool pool = false, bool otherCollection = false) {
     QString seasons;
+    QHash<QString, int> arrived;  // per season and number, in the other collection
     for (const char* season : {"1", "0"}) {
       QString episodes;
       for (const char* t : carried) {
@@ -1322,8 +1338,12 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
         if (QString(e.season) != season) continue;
         const QString title = renamed && QString(renamed) == e.title ? QString(e.title) + " new" : QString(e.title);
         const QString cast = oneCast ? QString("Twin") : QString(e.title);
-        const QString id =
-            ids ? "<EpisodeID>TW-" + QString(e.title).remove(' ').toUpper() + "</EpisodeID>" : QString();
+        QString id = ids ? "<EpisodeID>TW-" + QString(e.title).remove(' ').toUpper() + "</EpisodeID>" : QString();
+        if (otherCollection) {
+          const int n = ++arrived[QString(e.season) + "/" + e.number];
+          id = QString("<EpisodeID>Key_Twin%1%2%3</EpisodeID>")
+                   .arg(e.season, e.number, n > 1 ? "_" + QString::number(n) : QString());
+        }
         if (pool)
           episodes += QString("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><LocalTitle><en-US>%3</en-US></LocalTitle>"
                               "<ActorInformation><Actors><Actor FirstName=\"Cast\" LastName=\"%4\" Role=\"R\"/>"
@@ -1381,9 +1401,8 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     };
     expected = withAdded(expected);
 
-    const XmlDocument later = parse(c.pool ? file(c.carried, c.renamed, c.oneCast, c.ids, true)
-                                           : "<TRVTVCollection>" + file(c.carried, c.renamed, c.oneCast, c.ids) +
-                                                 "</TRVTVCollection>");
+    const QString laterText = file(c.carried, c.renamed, c.oneCast, c.ids, c.pool, c.otherCollection);
+    const XmlDocument later = parse(c.pool ? laterText : "<TRVTVCollection>" + laterText + "</TRVTVCollection>");
     ASSERT_TRUE(importAll(later, c.pool)) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", first of the file";
     if (c.changedRows.empty() && c.added.empty()) {
