@@ -1294,6 +1294,10 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        .userSql = "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks "
                   "(ProfileID, LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'",
        .ids = true},
+      // A file written by a collection where the episodes arrived in another
+      // order: its IDs, built from season and number, name other episodes
+      // of a shared number here, and are followed only where titles and
+      // cast agree.
       {.name = "another collection's IDs, B first", .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
        .otherCollection = true},
       {.name = "another collection's IDs, B first, one cast for all",
