@@ -2,7 +2,8 @@
 // profiles (read, titled, sorted, shown with ticks), a pool list of 5,000
 // series parsed against a stored revision, and the import of one series of
 // many episodes (each episode finds its stored row by season and number, also
-// when the file leaves out half of them and retitles the rest).
+// when the file leaves out half of them and retitles the rest, or gives them
+// IDs the collection does not know).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -67,11 +68,12 @@ void BM_ParseTVPoolList(benchmark::State& state) {
 BENCHMARK(BM_ParseTVPoolList)->Unit(benchmark::kMillisecond);
 // One series element of episodes episodes in one season, each with a cast
 // member; numbering 1 gives every episode the number "1", 2 none (each still
-// arrives as an episode of its own), 0 each its own; carriesIds gives each
-// the ID a collection writes for it ("Key_B11", "Key_B11_2" ... when they
-// share the number); halfRetitled leaves out every second episode and gives
-// the others a new title (each is then known by its cast alone).
-XmlDocument seriesOf(int episodes, int numbering, bool carriesIds, bool halfRetitled = false) {
+// arrives as an episode of its own), 0 each its own; ids 1 gives each the ID
+// a collection writes for it ("Key_B11", "Key_B11_2" ... when they share the
+// number), 2 one of another source that no collection stored ("Other-7"), 0
+// none; halfRetitled leaves out every second episode and gives the others a
+// new title (each is then known by its cast alone).
+XmlDocument seriesOf(int episodes, int numbering, int ids, bool halfRetitled = false) {
   QString xml = QStringLiteral("<Series><SeriesID>B</SeriesID><OriginalTitle>Bench</OriginalTitle><Seasons><Season>"
                                "<SeasonName>1</SeasonName><Episodes>");
   const bool sameNumber = numbering != 0;
@@ -79,8 +81,9 @@ XmlDocument seriesOf(int episodes, int numbering, bool carriesIds, bool halfReti
     if (halfRetitled && i % 2 == 0) continue;
     const QString number = numbering == 2 ? QString() : QString::number(sameNumber ? 1 : i);
     const QString suffix = sameNumber && i > 1 ? QStringLiteral("_%1").arg(i) : QString();
-    const QString id =
-        carriesIds ? QStringLiteral("<EpisodeID>Key_B1") + number + suffix + QStringLiteral("</EpisodeID>") : QString();
+    const QString id = ids == 1   ? QStringLiteral("<EpisodeID>Key_B1") + number + suffix + QStringLiteral("</EpisodeID>")
+                       : ids == 2 ? QStringLiteral("<EpisodeID>Other-%1</EpisodeID>").arg(i)
+                                  : QString();
     xml += QStringLiteral("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><Title>Episode %3%4</Title><Cast><CastMember>"
                           "<Name>Actor %3</Name><Role>Role</Role></CastMember></Cast></Episode>")
                .arg(id, number)
@@ -91,23 +94,25 @@ XmlDocument seriesOf(int episodes, int numbering, bool carriesIds, bool halfReti
   return std::move(*XMLParse(xml));
 }
 
-// Arguments: episodes, their numbering (as seriesOf), whether each carries its
-// ID, and whether the second file leaves out half of them and retitles the
-// rest. Each round imports the series into a new database and then the second
-// file (the same one, unless told) over it.
+// Arguments: episodes, their numbering (as seriesOf), their IDs (as seriesOf;
+// 2 gives them to the second file only, over rows stored without), and
+// whether the second file leaves out half of them and retitles the rest. Each
+// round imports the series into a new database and then the second file (the
+// same one, unless told) over it.
 void BM_ImportTVSeries(benchmark::State& state) {
   const int episodes = static_cast<int>(state.range(0));
-  const XmlDocument doc = seriesOf(episodes, static_cast<int>(state.range(1)), state.range(2) != 0);
+  const int numbering = static_cast<int>(state.range(1)), ids = static_cast<int>(state.range(2));
+  const XmlDocument doc = seriesOf(episodes, numbering, ids == 1 ? 1 : 0);
   const bool halfRetitled = state.range(3) != 0;
-  const XmlDocument again =
-      halfRetitled ? seriesOf(episodes, static_cast<int>(state.range(1)), state.range(2) != 0, true) : XmlDocument();
+  const bool second = halfRetitled || ids == 2;
+  const XmlDocument again = second ? seriesOf(episodes, numbering, ids, halfRetitled) : XmlDocument();
   qlonglong stored = 0;
   for (auto _ : state) {
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);
     QString reason;
     if (!ImportTVSeries(*doc.root, false, &reason) ||
-        !ImportTVSeries(*(halfRetitled ? again : doc).root, false, &reason)) {
+        !ImportTVSeries(*(second ? again : doc).root, false, &reason)) {
       state.SkipWithError(reason.toStdString().c_str());
       break;
     }
@@ -129,6 +134,10 @@ BENCHMARK(BM_ImportTVSeries)
     ->Args({100000, 2, 0, 0})
     ->Args({10000, 2, 0, 1})
     ->Args({100000, 2, 0, 1})
+    ->Args({10000, 1, 2, 0})
+    ->Args({100000, 1, 2, 0})
+    ->Args({10000, 2, 2, 0})
+    ->Args({100000, 2, 2, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 }  // namespace

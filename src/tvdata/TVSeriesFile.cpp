@@ -533,37 +533,68 @@ class SeriesImport {
     return (row.season + row.number).toCaseFolded() != (file.season + file.number).toCaseFolded();
   }
 
-  // The stored episode each episode of the file names by its ID: first the
-  // IDs the file carries; then, for an episode whose carried ID names none of
-  // them, its joined ID. Each stored episode is named by one episode of the
-  // file, within each step the first in file order. Episodes without an ID of
-  // one season and number share their joined ID, also when the file holds
-  // one of them only (the stored one under it may be its twin): the one
-  // stored under it is kept for them, and matchByNumber tells which of them
-  // it is, if any.
+  // Whether id has the form of an ID this program builds for a new episode
+  // of the file's season and number: the joined ID, or it with "_2", "_3" ...
+  bool builtFor(const QString& id, const FileEpisode& file) const {
+    const QString key = storedIdKey(id), joined = storedIdKey(joinedID(file));
+    if (key == joined) return true;
+    if (!key.startsWith(joined + u'_') || key.size() == joined.size() + 1) return false;
+    return std::all_of(key.begin() + joined.size() + 1, key.end(), [](QChar c) { return c.isDigit(); });
+  }
+
+  // Whether the stored row's titles and cast are the file episode's, as far
+  // as the file gives them and the row's locks leave them to the file.
+  bool alike(const StoredRow& row, const FileEpisode& file) {
+    const Likeness mine = fileLikeness(*file.node);
+    const int compared = shapeOf(mine) & ~lockedParts(row.id);
+    return !compared || likenessText(storedLikeness(row.id), compared) == likenessText(mine, compared);
+  }
+
+  // The stored episode each episode of the file names by the ID it carries;
+  // each stored episode is named by one episode of the file, the first in
+  // file order. An ID built from season and number (as another collection
+  // built it for the episodes in the order they arrived there) names the
+  // stored one only when no other episode of the file or stored one has
+  // that season and number, or when the stored one is alike: among
+  // episodes that share their number it may name another of them. The
+  // other episodes (without an ID, or with one that names none) of one
+  // season and number share their joined ID, also when the file holds one
+  // of them only (the stored one under it may be its twin): the one stored
+  // under it is kept for them, and matchByNumber tells which of them it is,
+  // if any. A joined ID names the first of a number or the first special of
+  // a season, which need not be the file's episode, so it never names one by
+  // itself.
   void reserveNamedEpisodes() {
     named_.assign(files_.size(), QString());
-    auto reserve = [this](size_t i, const QString& id) -> const StoredRow* {
+    QHash<NumberKey, int> inFile;
+    for (const FileEpisode& f : files_) ++inFile[numberKey(f.season, f.number)];
+    auto shared = [&](const FileEpisode& f) {
+      const NumberKey key = numberKey(f.season, f.number);
+      return f.number.trimmed().isEmpty() || inFile.value(key) > 1 || numbered_.value(key).size() > 1;
+    };
+    auto reserve = [this](size_t i, const QString& id, auto&& accept) -> const StoredRow* {
       const auto row = stored_.constFind(storedIdKey(id));
-      if (row == stored_.cend() || reserved_.contains(row.key()) || !nameable(*row, files_[i])) return nullptr;
+      if (row == stored_.cend() || reserved_.contains(row.key()) || !nameable(*row, files_[i]) || !accept(*row))
+        return nullptr;
       reserved_.insert(row.key());
       return &*row;
     };
-    for (size_t i = 0; i < files_.size(); ++i)
-      if (!files_[i].carried.isEmpty())
-        if (const StoredRow* row = reserve(i, files_[i].carried)) named_[i] = row->id;
+    for (size_t i = 0; i < files_.size(); ++i) {
+      const FileEpisode& f = files_[i];
+      if (f.carried.isEmpty()) continue;
+      auto named = [&](const StoredRow& row) { return !builtFor(f.carried, f) || !shared(f) || alike(row, f); };
+      if (const StoredRow* row = reserve(i, f.carried, named)) named_[i] = row->id;
+    }
     QSet<NumberKey> sharedTried;
     for (size_t i = 0; i < files_.size(); ++i) {
       const FileEpisode& f = files_[i];
-      if (!f.carried.isEmpty()) continue;
+      if (!named_[i].isEmpty()) continue;
       const NumberKey key = numberKey(f.season, f.number);
       if (sharedTried.contains(key)) continue;
       sharedTried.insert(key);
-      if (const StoredRow* row = reserve(i, joinedID(f))) shared_.insert(key, row);
+      if (const StoredRow* row = reserve(i, joinedID(f), [](const StoredRow&) { return true; }))
+        shared_.insert(key, row);
     }
-    for (size_t i = 0; i < files_.size(); ++i)
-      if (named_[i].isEmpty() && !files_[i].carried.isEmpty())
-        if (const StoredRow* row = reserve(i, joinedID(files_[i]))) named_[i] = row->id;
   }
 
   // What tells episodes of one season and number apart: the titles and the
@@ -637,9 +668,10 @@ class SeriesImport {
            (locks.isLocked(QStringLiteral("OriginalTitle")) ? 2 : 0) | (locks.isLocked(QStringLiteral("Cast")) ? 4 : 0);
   }
 
-  // Every episode of the file that names no stored episode is matched by
-  // season and number among the stored ones that no episode of the file
-  // names (no row is taken twice):
+  // Every episode of the file that names no stored episode (it carries no
+  // ID, or one the collection does not know) is matched by season and
+  // number among the stored ones that no episode of the file names, the one
+  // under its joined ID among them (no row is taken twice):
   // 1. a row whose titles and cast are the episode's, as far as the file
   //    gives them; first for every episode of the group the rows alike in
   //    each part, then those alike in each part their locks leave to the
@@ -982,7 +1014,7 @@ class SeriesImport {
   // by storedIdKey; the keys of those an episode of the file names by its ID,
   // and per episode of the file the ID of the one it names (empty: none) or
   // else the one it was matched to by season and number. The one under the
-  // joined ID that episodes without an ID share, per season and number.
+  // joined ID that the episodes naming none share, per season and number.
   std::vector<FileEpisode> files_;
   QHash<QString, StoredRow> stored_;
   QSet<QString> reserved_;

@@ -336,9 +336,10 @@ TEST_F(TVDataRunTest, OnlineUpdateFindsARenumberedEpisodeByItsId) {
 // holds the unnumbered specials "Xmas special" and "Summer special", season 1
 // "Five A" and "Five B", both number 5. The user gives each episode a note,
 // the Xmas and A episodes a disc and the Summer and B episodes another. Later
-// revisions leave out one of each pair, the other, or both, with the whole
-// series again after each, and each revision is fetched twice: every episode
-// keeps its row, note, discs and credits throughout.
+// revisions leave out one of each pair, the other, or both, or start giving
+// IDs the collection does not know, the second of each pair first, with the
+// whole series again after each, and each revision is fetched twice: every
+// episode keeps its row, note, discs and credits throughout.
 TEST_F(TVDataRunTest, APoolRevisionThatLeavesOutAnEpisodeKeepsEveryRow) {
   LocalLanguage = "en-US";
   struct Episode {
@@ -348,17 +349,22 @@ TEST_F(TVDataRunTest, APoolRevisionThatLeavesOutAnEpisodeKeepsEveryRow) {
   };
   const Episode all[] = {
       {"0", "", "Xmas special"}, {"0", "", "Summer special"}, {"1", "5", "Five A"}, {"1", "5", "Five B"}};
-  auto seriesFile = [&](const std::vector<const char*>& carried) {
+  // The episodes in the order carried, each with an ID of its own
+  // ("TW-FIVEA") when ids is set.
+  auto seriesFile = [&](const std::vector<const char*>& carried, bool ids = false) {
     QByteArray seasons;
     for (const char* season : {"0", "1"}) {
       QByteArray episodes;
-      for (const Episode& e : all)
-        if (QByteArray(e.season) == season && std::find_if(carried.begin(), carried.end(), [&](const char* t) {
-                                                 return QByteArray(t) == e.title;
-                                               }) != carried.end())
-          episodes += QByteArray("<Episode><EpisodeNumber>") + e.number + "</EpisodeNumber><OriginalTitle>" + e.title +
-                      "</OriginalTitle><ActorInformation><Actors><Actor FirstName=\"Cast\" LastName=\"" +
-                      QByteArray(e.title).replace(' ', '_') + "\" Role=\"R\"/></Actors></ActorInformation></Episode>";
+      for (const char* t : carried) {
+        const Episode& e =
+            *std::find_if(std::begin(all), std::end(all), [&](const Episode& x) { return QByteArray(x.title) == t; });
+        if (QByteArray(e.season) != season) continue;
+        const QByteArray id =
+            ids ? "<EpisodeID>TW-" + QByteArray(e.title).replace(' ', "").toUpper() + "</EpisodeID>" : QByteArray();
+        episodes += "<Episode>" + id + "<EpisodeNumber>" + e.number + "</EpisodeNumber><OriginalTitle>" + e.title +
+                    "</OriginalTitle><ActorInformation><Actors><Actor FirstName=\"Cast\" LastName=\"" +
+                    QByteArray(e.title).replace(' ', '_') + "\" Role=\"R\"/></Actors></ActorInformation></Episode>";
+      }
       seasons += QByteArray("<Season><SeasonName>") + season + "</SeasonName><Episodes>" + episodes +
                  "</Episodes></Season>";
     }
@@ -372,8 +378,8 @@ TEST_F(TVDataRunTest, APoolRevisionThatLeavesOutAnEpisodeKeepsEveryRow) {
   int revision = 0;
   // Publishes the next revision of the series and fetches it twice, as the
   // user does: once as the new revision, once more with every row ticked.
-  auto update = [&](const std::vector<const char*>& carried, const std::string& what) {
-    publishAndFetchTwice(++revision, "twin", "Twin", seriesFile(carried), what);
+  auto update = [&](const std::vector<const char*>& carried, const std::string& what, bool ids = false) {
+    publishAndFetchTwice(++revision, "twin", "Twin", seriesFile(carried, ids), what);
   };
   const std::vector<const char*> everything = {"Xmas special", "Summer special", "Five A", "Five B"};
   update(everything, "the first revision");
@@ -389,14 +395,17 @@ TEST_F(TVDataRunTest, APoolRevisionThatLeavesOutAnEpisodeKeepsEveryRow) {
   const struct {
     const char* name;
     std::vector<const char*> carried;
+    bool ids = false;  // the pool starts giving IDs the collection does not know
   } revisions[] = {
       {"only Summer and B", {"Summer special", "Five B"}},
       {"only Xmas and A", {"Xmas special", "Five A"}},
       {"Summer and A", {"Summer special", "Five A"}},
       {"neither", {}},
+      {"all with IDs, Summer and B first", {"Summer special", "Xmas special", "Five B", "Five A"}, true},
+      {"only Summer and B, with IDs", {"Summer special", "Five B"}, true},
   };
   for (const auto& r : revisions) {
-    update(r.carried, r.name);
+    update(r.carried, r.name, r.ids);
     EXPECT_EQ(episodes(), rows) << r.name;
     EXPECT_EQ(count("TVCastCrew"), 4) << r.name;
     update(everything, std::string("the whole series after ") + r.name);

@@ -1134,7 +1134,9 @@ TEST_F(TVSeriesFileTest, TwoEpisodesOfOneNumberWithoutIdsKeepTheirRows) {
 // "Sp B". After the whole file the user gives each episode a note, the A
 // episodes a disc and the B episodes another. A file that carries only some
 // of them (with the user's changes below), or adds "Five C", "Five D", "Sp C"
-// or "Sp D", is imported twice and then the whole file again: an episode of
+// or "Sp D", or gives each episode an ID the collection does not know or the
+// ID another collection gave it, also as a pool revision, is imported twice,
+// then the whole file again and then the later file once more: an episode of
 // the file lands on its own row whether or not its twin is in the file, an
 // added one on a new row, one the file leaves out keeps its row as it is, and
 // no import after the first of a file changes a row.
@@ -1149,6 +1151,13 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     bool oneCast = false;  // every episode of both files has the same cast
     // The rows the second file adds, which stay after the whole file.
     std::vector<const char*> added = {};
+    bool ids = false;   // the second file gives each episode an ID of its own ("TW-FIVEA")
+    bool pool = false;  // the second file is a pool revision (the single-series form)
+    // The second file comes from another collection, where the episodes
+    // arrived in its order: the first of a season and number under the
+    // joined ID ("Key_Twin15"), the next with "_2".
+    bool otherCollection = false;
+    bool firstIds = false;  // the whole file gives the IDs, the second file none
   } cases[] = {
       {"both", {"Five A", "Five B", "Six", "Sp A", "Sp B"}},
       {"only A", {"Five A", "Six", "Sp A"}},
@@ -1260,6 +1269,54 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        false,
        {"Key_Twin15_3=1/5 [Five C]  | - | Cast Five C,Crew Five C",
         "Key_Twin15_4=1/5 [Five D]  | - | Cast Five D,Crew Five D"}},
+      // A source that starts giving IDs the collection does not know, the
+      // twins and specials in another order: each episode is still found on
+      // its own row, never on the row of the first of its number.
+      {.name = "IDs, B first", .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"}, .ids = true},
+      {.name = "IDs, B first, by pool", .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"}, .ids = true,
+       .pool = true},
+      {.name = "IDs, B first, one cast for all",
+       .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
+       .oneCast = true,
+       .ids = true},
+      // The same with one episode added and one left out.
+      {.name = "IDs, Sp C added, Sp A left out",
+       .carried = {"Five B", "Sp C", "Six", "Sp B", "Five A"},
+       .added = {"TW-SPC=0/ [Sp C]  | - | Cast Sp C,Crew Sp C"},
+       .ids = true},
+      {.name = "IDs, Five C added, Six left out, by pool",
+       .carried = {"Sp B", "Five C", "Five B", "Sp A", "Five A"},
+       .added = {"TW-FIVEC=1/5 [Five C]  | - | Cast Five C,Crew Five C"},
+       .ids = true,
+       .pool = true},
+      {.name = "IDs, A's title locked",
+       .carried = {"Five B", "Five A", "Sp B", "Sp A"},
+       .userSql = "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks "
+                  "(ProfileID, LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'",
+       .ids = true},
+      // A file written by a collection where the episodes arrived in another
+      // order: its IDs, built from season and number, name other episodes
+      // of a shared number here, and are followed only where titles and
+      // cast agree.
+      {.name = "another collection's IDs, B first", .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
+       .otherCollection = true},
+      {.name = "another collection's IDs, B first, one cast for all",
+       .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
+       .oneCast = true,
+       .otherCollection = true},
+      {.name = "another collection's IDs, B and Sp C only, by pool",
+       .carried = {"Five B", "Sp B", "Sp C"},
+       .added = {"Key_Twin0_3=0/ [Sp C]  | - | Cast Sp C,Crew Sp C"},
+       .pool = true,
+       .otherCollection = true},
+      {.name = "first with IDs, then without, B first",
+       .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
+       .firstIds = true},
+      {.name = "IDs, Five A renamed beside B",
+       .carried = {"Five B", "Five A", "Sp A"},
+       .renamed = "Five A",
+       .changedRows = {{"Five A", "Five A new"}},
+       .ids = true},
   };
   struct Episode {
     const char* season;
@@ -1270,8 +1327,13 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   const Episode all[] = {{"1", "5", "Five A"}, {"1", "5", "Five B"}, {"1", "6", "Six"},    {"0", "", "Sp A"},
                          {"0", "", "Sp B"},    {"1", "5", "Five C"}, {"1", "5", "Five D"}, {"0", "", "Sp C"},
                          {"0", "", "Sp D"}};
-  auto file = [&](const std::vector<const char*>& carried, const char* renamed, bool oneCast) {
+  // The first file and the whole file are collection files, without IDs
+  // unless a case says otherwise; a case's second file may carry IDs or be a
+  // pool revision.
+  auto file = [&](const std::vector<const char*>& carried, const char* renamed, bool oneCast, bool ids = false,
+                  bool pool = false, bool otherCollection = false) {
     QString seasons;
+    QHash<QString, int> arrived;  // per season and number, in the other collection
     for (const char* season : {"1", "0"}) {
       QString episodes;
       for (const char* t : carried) {
@@ -1279,13 +1341,31 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
             *std::find_if(std::begin(all), std::end(all), [&](const Episode& x) { return QString(x.title) == t; });
         if (QString(e.season) != season) continue;
         const QString title = renamed && QString(renamed) == e.title ? QString(e.title) + " new" : QString(e.title);
-        episodes += QString("<Episode><EpisodeNumber>%1</EpisodeNumber><Title>%2</Title><Cast><CastMember><Name>"
-                            "Cast %3</Name><Role>R</Role></CastMember></Cast><Crew><CrewMember><Name>Crew %4</Name>"
-                            "<Role>Director</Role></CrewMember></Crew></Episode>")
-                        .arg(e.number, title, oneCast ? QString("Twin") : QString(e.title), e.title);
+        const QString cast = oneCast ? QString("Twin") : QString(e.title);
+        QString id = ids ? "<EpisodeID>TW-" + QString(e.title).remove(' ').toUpper() + "</EpisodeID>" : QString();
+        if (otherCollection) {
+          const int n = ++arrived[QString(e.season) + "/" + e.number];
+          id = QString("<EpisodeID>Key_Twin%1%2%3</EpisodeID>")
+                   .arg(e.season, e.number, n > 1 ? "_" + QString::number(n) : QString());
+        }
+        if (pool)
+          episodes += QString("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><LocalTitle><en-US>%3</en-US></LocalTitle>"
+                              "<ActorInformation><Actors><Actor FirstName=\"Cast\" LastName=\"%4\" Role=\"R\"/>"
+                              "</Actors></ActorInformation><CreditInformation><Credits><Credit FirstName=\"Crew\" "
+                              "LastName=\"%5\" CreditType=\"Direction\" CreditSubtype=\"Director\"/></Credits>"
+                              "</CreditInformation></Episode>")
+                          .arg(id, e.number, title, cast, e.title);
+        else
+          episodes += QString("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><Title>%3</Title><Cast><CastMember><Name>"
+                              "Cast %4</Name><Role>R</Role></CastMember></Cast><Crew><CrewMember><Name>Crew %5"
+                              "</Name><Role>Director</Role></CrewMember></Crew></Episode>")
+                          .arg(id, e.number, title, cast, e.title);
       }
       seasons += QString("<Season><SeasonName>%1</SeasonName><Episodes>%2</Episodes></Season>").arg(season, episodes);
     }
+    if (pool)
+      return "<Series><SeriesID>Twin</SeriesID><OriginalTitle>Twin</OriginalTitle><Seasons>" + seasons +
+             "</Seasons></Series>";
     return "<Series><LanguageID>en-US</LanguageID><SeriesID>Key_Twin</SeriesID><OriginalTitle>Twin</OriginalTitle>"
            "<Seasons>" +
            seasons + "</Seasons></Series>";
@@ -1294,11 +1374,18 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   auto episodes = [&] {
     return value(kEpisodeRowsSql);
   };
+  // Every row but the settings (a pool's crew credits teach the collection
+  // its crew mapping once).
+  auto allRows = [&] {
+    QStringList rows = DumpAllRows(db());
+    rows.removeIf([](const QString& row) { return row.startsWith("DbInfo:"); });
+    return rows;
+  };
   const std::vector<const char*> everything = {"Five A", "Five B", "Six", "Sp A", "Sp B"};
   for (const Case& c : cases) {
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);
-    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast))) << c.name;
+    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast, c.firstIds))) << c.name;
     sql("UPDATE Episodes SET Notes = 'Note of ' || EpisodeTitle");
     sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT CASE WHEN EpisodeTitle LIKE '% B' THEN 'Disc B' "
         "ELSE 'Disc A' END, EpisodeID FROM Episodes WHERE EpisodeTitle LIKE '% _'");
@@ -1306,7 +1393,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
       for (const QString& s : QString(c.userSql).split("; ")) sql(s);
     const QString first = episodes();
     ASSERT_EQ(first.count('\n'), 4) << c.name << "\n" << first.toStdString();
-    const QStringList firstRows = DumpAllRows(db());
+    const QStringList firstRows = allRows();
     QString expected = first;
     for (const auto& [from, to] : c.changedRows) expected.replace(QString("[") + from + "]", QString("[") + to + "]");
     auto withAdded = [&](const QString& rows) {
@@ -1318,21 +1405,26 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     };
     expected = withAdded(expected);
 
-    ASSERT_TRUE(importText(file(c.carried, c.renamed, c.oneCast))) << c.name;
+    const QString laterText = file(c.carried, c.renamed, c.oneCast, c.ids, c.pool, c.otherCollection);
+    const XmlDocument later = parse(c.pool ? laterText : "<TRVTVCollection>" + laterText + "</TRVTVCollection>");
+    ASSERT_TRUE(importAll(later, c.pool)) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", first of the file";
     if (c.changedRows.empty() && c.added.empty()) {
-      EXPECT_EQ(DumpAllRows(db()), firstRows) << c.name;
+      EXPECT_EQ(allRows(), firstRows) << c.name;
     }
-    const QStringList second = DumpAllRows(db());
-    ASSERT_TRUE(importText(file(c.carried, c.renamed, c.oneCast))) << c.name;
+    const QStringList second = allRows();
+    ASSERT_TRUE(importAll(later, c.pool)) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", the file again";
-    EXPECT_EQ(DumpAllRows(db()), second) << c.name << ", the file again";
+    EXPECT_EQ(allRows(), second) << c.name << ", the file again";
 
-    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast))) << c.name;
+    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast, c.firstIds))) << c.name;
     EXPECT_EQ(episodes().toStdString(), withAdded(first).toStdString()) << c.name << ", the whole file after it";
     if (c.added.empty()) {
-      EXPECT_EQ(DumpAllRows(db()), firstRows) << c.name << ", the whole file after it";
+      EXPECT_EQ(allRows(), firstRows) << c.name << ", the whole file after it";
     }
+    // And the later file once more is found as it left the rows.
+    ASSERT_TRUE(importAll(later, c.pool)) << c.name;
+    EXPECT_EQ(allRows(), second) << c.name << ", the later file once more";
   }
 }
 
