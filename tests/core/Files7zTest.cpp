@@ -69,7 +69,7 @@ TEST(Files7z, RoundTripWithAwkwardNames) {
   const QByteArray kept = readBytes(archive);
   EXPECT_FALSE(Archive7z(folder + "missing.xml", archive));
   EXPECT_EQ(readBytes(archive), kept);
-  EXPECT_EQ(QDir(folder).entryList(QStringList{".trv-pack-*"}, QDir::Files | QDir::Hidden), QStringList{});
+  EXPECT_EQ(QDir(folder).entryList(QStringList{".trv-pack-*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
   // No folder is made for an archive (7-Zip would make it): as for every written file, it must exist.
   EXPECT_FALSE(Archive7z(source, folder + "no folder/x.7z"));
   EXPECT_FALSE(QFileInfo::exists(folder + "no folder"));
@@ -185,9 +185,14 @@ TEST(Files7z, LeftoverTempFoldersOfEndedRunsGoOthersStay) {
   const QString target = user.file("exports");
   QDir().mkpath(target);
   writeBytes(target + "/.trv-pack-0123abcd.7z", "7z half");
+  // Its working folder beside the target, with what 7-Zip was writing.
+  QDir().mkpath(target + "/.trv-pack-Ab12Cd");
+  writeBytes(target + "/.trv-pack-Ab12Cd/pack.7z", "7z whole");
+  writeBytes(target + "/.trv-pack-Ab12Cd/pack.7z.tmp", "7z half");
   writeBytes(target + "/collection.7z", "the user's archive");
   writeBytes(killed + "/pending-packs.txt",
-             QFile::encodeName(target + "/.trv-pack-0123abcd.7z\n" + target + "/collection.7z\n"));
+             QFile::encodeName(target + "/.trv-pack-0123abcd.7z\n" + target + "/.trv-pack-Ab12Cd\n" + target +
+                               "/collection.7z\n"));
   // A running one holds its lock.
   const QString running = parent + "/Trovalan-Live99";
   QDir().mkpath(running);
@@ -203,6 +208,7 @@ TEST(Files7z, LeftoverTempFoldersOfEndedRunsGoOthersStay) {
   EXPECT_EQ(RemoveLeftoverTempFolders(parent), 1);
   EXPECT_FALSE(QFileInfo::exists(killed));
   EXPECT_FALSE(QFileInfo::exists(target + "/.trv-pack-0123abcd.7z"));
+  EXPECT_FALSE(QFileInfo::exists(target + "/.trv-pack-Ab12Cd"));
   EXPECT_EQ(readBytes(target + "/collection.7z"), "the user's archive");
   EXPECT_TRUE(QFileInfo::exists(running));
   EXPECT_TRUE(QFileInfo::exists(parent + "/Trovalan-NoLock1"));
