@@ -13,21 +13,8 @@
 
 #include "core/Files.h"
 #include "platform/Prompts.h"
+#include "support/FakePacker.h"
 #include "support/TestSupport.h"
-
-namespace {
-// Points SevenZipProgram at a program for the lifetime of the object.
-struct PackerOverride {
-  explicit PackerOverride(const QString& program) { SevenZipProgramOverride = program; }
-  ~PackerOverride() { SevenZipProgramOverride.clear(); }
-};
-
-QString writeScript(const QString& path, const QByteArray& body) {
-  writeBytes(path, "#!/bin/sh\n" + body + "\n");
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  return path;
-}
-}  // namespace
 
 TEST(Files7z, RoundTripWithAwkwardNames) {
   if (SevenZipProgram().isEmpty()) GTEST_SKIP() << "7za is not installed";

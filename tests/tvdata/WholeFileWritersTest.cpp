@@ -15,6 +15,7 @@
 #include "core/LongJob.h"
 #include "core/NullMainWindow.h"
 #include "core/Progress.h"
+#include "support/FakePacker.h"
 #include "support/UserStopProgress.h"
 #include "database/CrewMapping.h"
 #include "exchange/AliasFiles.h"
@@ -361,18 +362,6 @@ struct PackStopper : UserStopProgress {
   }
 };
 
-// Points SevenZipProgram at a program for the lifetime of the object.
-struct Packer {
-  explicit Packer(const QString& program) { SevenZipProgramOverride = program; }
-  ~Packer() { SevenZipProgramOverride.clear(); }
-};
-
-QString packerScript(const QString& path, const QByteArray& body) {
-  writeBytes(path, "#!/bin/sh\n" + body + "\n");
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  return path;
-}
-
 // The members of the archive at path, each with its bytes.
 QMap<QString, QByteArray> archiveMembers(const QString& path, const QString& scratch) {
   QMap<QString, QByteArray> out;
@@ -395,7 +384,7 @@ TEST_F(WholeFileWriters, APackedFileIsWholeOrAsItWasThroughALinkAndWhenStoppedWh
   if (real7z.isEmpty()) GTEST_SKIP() << "7za is not installed";
   const QString mark = user.file("packing");
   // The real packer, which then stays at work until it is ended.
-  const QString slow = packerScript(user.file("slow7za"), "\"" + real7z.toUtf8() + "\" \"$@\" || exit $?\ntouch \"" +
+  const QString slow = writeScript(user.file("slow7za"), "\"" + real7z.toUtf8() + "\" \"$@\" || exit $?\ntouch \"" +
                                                               mark.toUtf8() + "\"\nexec sleep 5");
   const QString out = user.file("out"), real = user.file("real"), scratch = user.file("scratch");
   ASSERT_TRUE(QDir().mkpath(out) && QDir().mkpath(real));
@@ -427,7 +416,7 @@ TEST_F(WholeFileWriters, APackedFileIsWholeOrAsItWasThroughALinkAndWhenStoppedWh
         const QString written = at == At::LinkToFile ? stored : target;
         prompts.asked.clear();
         {
-          std::optional<Packer> packer;
+          std::optional<PackerOverride> packer;
           if (way != Way::Whole) packer.emplace(slow);
           PackStopper p(way == Way::Switch, way == Way::Whole ? QString() : mark);
           w.run(target);
@@ -486,7 +475,7 @@ TEST_F(WholeFileWriters, AFullDiskWhileTheUnpackedFileMovesLeavesNoCutOffFile) {
   TempDataFolder = elsewhere.path() + "/";
   const QString out = user.file("out");
   ASSERT_TRUE(QDir().mkpath(out));
-  const Packer failing(packerScript(user.file("fail7za"), "exit 2"));
+  const PackerOverride failing(writeScript(user.file("fail7za"), "exit 2"));
   struct Writer {
     const char* name;
     std::function<bool(const QString&)> run;
