@@ -64,6 +64,41 @@ TEST(Files7z, RoundTripWithAwkwardNames) {
   EXPECT_FALSE(user.readTrace().contains("ret="));
 }
 
+// The archive the user named: through a link, the file the link leads to is
+// replaced in its own folder (the link stays a link, the file keeps its
+// mode); a folder at the name is no file to replace. Nothing of 7-Zip's work
+// stays beside either.
+TEST(Files7z, ANamedArchiveIsWrittenThroughALinkAndKeepsItsMode) {
+  if (SevenZipProgram().isEmpty()) GTEST_SKIP() << "7za is not installed";
+  TempUserData user;
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  const QString out = user.file("out"), real = user.file("real");
+  ASSERT_TRUE(QDir().mkpath(out) && QDir().mkpath(real));
+  writeBytes(user.file("first.xml"), "<First/>");
+  writeBytes(user.file("second.xml"), "<Second/>");
+  ASSERT_TRUE(Archive7z(user.file("first.xml"), real + "/Stored.7z"));
+  const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+  ASSERT_TRUE(QFile::setPermissions(real + "/Stored.7z", mode));
+  ASSERT_TRUE(QFile::link(real + "/Stored.7z", out + "/Named.7z"));
+
+  ASSERT_TRUE(Archive7z(user.file("second.xml"), out + "/Named.7z"));
+  EXPECT_EQ(QFileInfo(out + "/Named.7z").symLinkTarget(), real + "/Stored.7z");
+  // The bits of the owner, the group and the others.
+  EXPECT_EQ(QFile::permissions(real + "/Stored.7z") & 0x7077, mode);
+  const QString fresh = Extract7zToNewFolder(real + "/Stored.7z", user.file("tmp"));
+  ASSERT_FALSE(fresh.isEmpty());
+  EXPECT_EQ(QDir(fresh).entryList(QDir::Files, QDir::Name), QStringList({"first.xml", "second.xml"}));
+
+  ASSERT_TRUE(QDir().mkpath(out + "/Folder.7z/inside"));
+  EXPECT_FALSE(Archive7z(user.file("second.xml"), out + "/Folder.7z"));
+  EXPECT_TRUE(QFileInfo(out + "/Folder.7z/inside").isDir());
+  EXPECT_TRUE(user.readTrace().contains("it is not replaced: " + out + "/Folder.7z")) << user.readTrace().toStdString();
+  for (const QString& folder : {out, real})
+    EXPECT_EQ(QDir(folder).entryList({".trv-*"}, QDir::AllEntries | QDir::Hidden), QStringList()) << folder.toStdString();
+  EXPECT_TRUE(p.asked.empty());
+}
+
 TEST(Files7z, FailingPackerIsReportedAndReplacesNothing) {
   TempUserData user;
   ScriptedPrompts p;
