@@ -9,7 +9,6 @@
 #include <QStorageInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/FilesWriteThrough.h"
 #include "core/Globals.h"
 #include "core/Limits.h"
 #include "core/Trace.h"
@@ -173,12 +173,14 @@ bool lockTempFolder(const QString& folder) {
 }
 
 // The packs under way of this run, listed in its private temporary folder:
-// a run that is killed while 7-Zip writes leaves its ".trv-pack-*.7z" beside
-// the target, and the next start removes what the dead run listed.
+// a run that is killed while 7-Zip writes leaves its ".trv-pack-*" folder
+// beside the target (a ".trv-pack-*.7z" file, from the runs before those
+// folders), and the next start removes what the dead run listed.
 const char* const kPendingPacks = "pending-packs.txt";
 
 bool isPackLeftoverName(const QFileInfo& f) {
-  return f.fileName().startsWith(QLatin1String(".trv-pack-")) && f.suffix() == QLatin1String("7z");
+  return f.fileName().startsWith(QLatin1String(".trv-pack-")) && !f.isSymLink() &&
+         (f.isDir() || (f.isFile() && f.suffix() == QLatin1String("7z")));
 }
 
 void notePendingPack(const QString& temp) {
@@ -193,8 +195,8 @@ void removePendingPacks(const QString& deadFolder) {
   for (const QByteArray& line : list.readAll().split('\n')) {
     if (line.isEmpty()) continue;
     const QFileInfo f(QFile::decodeName(line));
-    if (!isPackLeftoverName(f) || !f.isFile() || f.isSymLink()) continue;
-    if (QFile::remove(f.absoluteFilePath()))
+    if (!isPackLeftoverName(f)) continue;
+    if (f.isDir() ? RemoveFolderTree(f.absoluteFilePath()) : QFile::remove(f.absoluteFilePath()))
       TraceLog("RemoveLeftoverTempFolders: removed the unfinished archive " + f.absoluteFilePath(), TraceLevel::Info);
   }
 }
@@ -424,8 +426,9 @@ QString SevenZipProgram() {
   return FindProgram(QStringLiteral("7za"));
 }
 
-bool Archive7z(const QString& sourceFile, const QString& archiveFile) {
+bool Archive7z(const QString& sourceFile, const QString& archiveFile, bool* stopped) {
   TraceLog("Archive7z(" + sourceFile + ", " + archiveFile + ")", TraceLevel::Enter);
+  if (stopped) *stopped = false;
   const QString program = SevenZipProgram();
   if (program.isEmpty()) return no7z("Archive7z");
   const QFileInfo src(sourceFile);
@@ -433,41 +436,79 @@ bool Archive7z(const QString& sourceFile, const QString& archiveFile) {
     TraceLog("Archive7z: " + tr("File") + " " + sourceFile + " " + tr("is missing!"), TraceLevel::Error);
     return false;
   }
-  // Packing into an existing archive adds the file (a member of the same name
-  // is replaced, the others stay). It works on a copy beside the target that
-  // takes the archive's place only when it is complete, so a failure keeps
-  // the old archive whole.
-  const QFileInfo target(archiveFile);
+  // The user named the archive: a link there is written through, so the new
+  // archive takes the place of the file the link leads to, in that file's
+  // folder, and the link stays a link. A folder, device or pipe is refused.
+  QString refusal;
+  const std::optional<QString> written = ReplacedFilePath(archiveFile, LinkAtTarget::WriteThrough, &refusal);
+  if (!written) {
+    TraceLog("Archive7z: " + refusal, TraceLevel::Error);
+    return false;
+  }
+  const QFileInfo target(*written);
   // 7-Zip makes missing folders of the archive's path; no export does.
   if (!QFileInfo(target.absolutePath()).isDir()) {
     TraceLog("Archive7z: " + tr("The folder does not exist.") + " " + target.absolutePath(), TraceLevel::Error);
     return false;
   }
-  const QString temp = target.absolutePath() + "/.trv-pack-" + QUuid::createUuid().toString(QUuid::Id128) + ".7z";
-  // A file there that is no 7-Zip archive is replaced whole (the user chose to overwrite it).
-  bool isArchive = false;
-  if (target.isFile()) {
-    QFile existing(target.absoluteFilePath());
-    isArchive = existing.open(QIODevice::ReadOnly) && existing.read(6) == QByteArray("7z\xBC\xAF\x27\x1C", 6);
-  }
-  notePendingPack(temp);
-  if (isArchive && !QFile::copy(target.absoluteFilePath(), temp)) {
-    TraceLog("Archive7z: " + tr("Cannot copy ") + archiveFile, TraceLevel::Error);
-    QFile::remove(temp);
+  // Packing into an existing archive adds the file (a member of the same name
+  // is replaced, the others stay). 7-Zip works in a folder of this run's own
+  // beside the file (its copy of the archive and the files it makes while it
+  // writes), so a failure or a stop keeps the old archive whole and leaves
+  // nothing beside it once the folder goes; the archive takes the file's
+  // place by a rename only when it is complete.
+  TemporaryFolder work(target.absolutePath() + "/.trv-pack-XXXXXX");
+  if (!work.isValid()) {
+    TraceLog("Archive7z: " + work.errorString() + ": " + target.absolutePath(), TraceLevel::Error);
     return false;
   }
+  notePendingPack(work.path());
+  const QString temp = work.path() + "/pack.7z";
+  // A file there that is no 7-Zip archive is replaced whole (the user chose to overwrite it).
+  struct stat old {};
+  const bool existed = ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &old) == 0;
+  bool isArchive = false;
+  if (existed) {
+    QFile existing;
+    isArchive = OpenRegularFile(existing, target.absoluteFilePath()) &&
+                existing.read(6) == QByteArray("7z\xBC\xAF\x27\x1C", 6);
+  }
+  if (isArchive && !QFile::copy(target.absoluteFilePath(), temp)) {
+    TraceLog("Archive7z: " + tr("Cannot copy ") + archiveFile, TraceLevel::Error);
+    return false;
+  }
+  // Within a job, packing is part of it: the job's Stop (the progress
+  // window's, or what ends the program or opens another collection) ends 7-Zip.
+  const auto stopAsked = [stopped] { return stopped && ProgressAborted; };
   ProcessOptions o;
   o.captureOutput = true;
+  if (stopped) o.stopWhen = stopAsked;
   const ProcessResult r = RunAndWait(program, {"a", "-t7z", "-y", "-bd", "--", temp, src.absoluteFilePath()}, o);
-  const bool ran = check7z("Archive7z", r);
-  if (ran && QFileInfo(temp).isFile()) {
-    QString error;
-    if (renameReplacing(temp, target.absoluteFilePath(), error)) return true;
-    TraceLog("Archive7z: " + archiveFile + ": " + error, TraceLevel::Error);
-  } else if (ran) {
-    TraceLog("Archive7z: " + tr("no archive was written"), TraceLevel::Error);
+  if (r.status == ProcessResult::Stopped || (r.succeeded() && stopAsked())) {
+    *stopped = true;
+    TraceLog("Archive7z: stopped; " + archiveFile + " was left as it was", TraceLevel::Info);
+    return false;
   }
-  QFile::remove(temp);
+  if (!check7z("Archive7z", r)) return false;
+  if (!IsPlainFile(temp)) {
+    TraceLog("Archive7z: " + tr("no archive was written"), TraceLevel::Error);
+    return false;
+  }
+  // Checked again just before the archive takes its place: the name still
+  // leads to the file it led to.
+  if (ReplacedFilePath(archiveFile, LinkAtTarget::WriteThrough, &refusal) != written) {
+    TraceLog("Archive7z: " + archiveFile + ": " + tr("the file changed while it was packed") + " " + refusal,
+             TraceLevel::Error);
+    return false;
+  }
+  // A replaced archive keeps its mode; its bytes reach the disk before it takes the name.
+  QString error;
+  if (existed && ::chmod(QFile::encodeName(temp).constData(), old.st_mode & 07777) != 0)
+    error = QString::fromLocal8Bit(::strerror(errno));
+  else if (!SyncFile(temp))
+    error = tr("The archive could not be written to the disk.");
+  if (error.isEmpty() && renameReplacing(temp, target.absoluteFilePath(), error)) return true;
+  TraceLog("Archive7z: " + archiveFile + ": " + error, TraceLevel::Error);
   return false;
 }
 

@@ -158,9 +158,12 @@ bool RenameReplacing(const QString& from, const QString& to, QString* error = nu
 bool CreateEmptyFile(const QString& path, unsigned mode, QString* error = nullptr);
 // Waits until the file's bytes are on the disk (fsync); false when that failed.
 bool SyncFile(const QString& path);
-// Renames the file (or folder) from to to when nothing at all is at to (not
-// even a link that leads nowhere); to another file system, as QFile::rename
-// does, by a copy. False with the reason in *error when given.
+// Moves the regular file from to to when nothing at all is at to (not even
+// a link that leads nowhere): a rename on one file system; to another, a
+// copy made under a name of its own beside to, on the disk before it takes
+// the name, and only then the file at from removed. A move that fails (a
+// full disk) leaves no part of the file at to and from as it was. False with
+// the reason in *error when given.
 bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
 // Makes every missing folder level of path; false when one cannot be made.
 bool MakeFolder(const QString& path);
@@ -228,14 +231,23 @@ QString SevenZipProgram();
 
 // Packs sourceFile into archiveFile: a new ".7z" file holding that one file,
 // or, for an existing archive, the archive with that file added (a member of
-// the same name replaced, the others kept), made on a copy that replaces the
-// archive only once it is complete. A file there that is no 7-Zip archive is
-// replaced whole. The archive's folder must exist: no folder is made.
+// the same name replaced, the others kept). The user named archiveFile: a
+// link there to a regular file is written through (LinkAtTarget::WriteThrough:
+// the file it leads to is replaced in its own folder, the link stays), a
+// folder, device or pipe is refused. 7-Zip works in a new folder beside that
+// file, removed whatever happens, and its archive replaces the file (mode
+// kept, on the disk first) only once it is complete and the name is checked
+// again. A file there that is no 7-Zip archive is replaced whole. The
+// archive's folder must exist: no folder is made.
+// With stopped, packing is part of the running job: while 7-Zip runs, the
+// job's Stop (ProgressAborted: the progress window's Stop, Esc or close box,
+// File > Exit, Switch Database) ends it within a fraction of a second, the
+// name is left as it was and *stopped is set; it is said by the caller.
 // True when 7-Zip ended with exit code 0 and the archive was written. On
 // failure the source file and any existing archive are left as they were;
 // a non-zero exit code is traced as "Archive7z: ret=" and the code, a program
 // that cannot be started is also shown to the user. Never raises.
-bool Archive7z(const QString& sourceFile, const QString& archiveFile);
+bool Archive7z(const QString& sourceFile, const QString& archiveFile, bool* stopped = nullptr);
 
 // Before anything is unpacked, the archive's listing ("7za l -slt") is read:
 // an archive with a member larger than kMaxArchiveMemberBytes (core/Limits.h),

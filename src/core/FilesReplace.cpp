@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -232,6 +233,43 @@ bool OpenForAppend(QFile& file, const QString& path, QString* error) {
   return true;
 }
 
+namespace {
+// Copies the open file source into a new file at to (none may be there):
+// written under a name of its own beside to, on the disk, then given the
+// name without replacing anything. 0 or an error code; nothing is left at
+// to or beside it on failure.
+int copyIntoNewFile(int source, const QByteArray& to, mode_t mode) {
+  QByteArray temp;
+  int fd = -1;
+  const qsizetype slash = to.lastIndexOf('/');
+  const QByteArray folder = slash >= 0 ? to.left(slash + 1) : QByteArray();
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = folder + ".trv-move-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return errno;
+  int failure = ::fchmod(fd, mode & 07777) == 0 ? 0 : errno;
+  char buffer[1 << 16];
+  while (!failure) {
+    const ssize_t n = ::read(source, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failure = errno;
+    if (n <= 0) break;
+    failure = writeAllTo(fd, buffer, n);
+  }
+  if (!failure && ::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && !failure) failure = errno;
+  if (!failure && ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+    failure = errno;
+    // A file system without the no-replace rename: a second name, made only where none is.
+    if ((failure == EINVAL || failure == ENOSYS) && ::link(temp.constData(), to.constData()) == 0) failure = 0;
+  }
+  ::unlink(temp.constData());
+  return failure;
+}
+}  // namespace
+
 bool MoveFile(const QString& from, const QString& to, QString* error) {
   // A link there, also one that leads nowhere, takes the name: the copy that
   // a move to another file system makes would be written through it.
@@ -239,10 +277,26 @@ bool MoveFile(const QString& from, const QString& to, QString* error) {
     if (error) *error = replaceTr("Destination file exists") + ": " + to;
     return false;
   }
-  QFile file(from);
-  if (file.rename(to)) return true;
-  if (error) *error = file.errorString();
-  return false;
+  const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (const int code = errno; code != EXDEV) {
+    // A file system without the no-replace rename moves the entry as MoveEntry does.
+    if (code == EINVAL || code == ENOSYS) return MoveEntry(from, to, error);
+    if (error) *error = systemErrorText(code) + ": " + from;
+    return false;
+  }
+  // Another file system: the copy takes the name only once it is whole.
+  const int in = ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  int failure = in < 0 ? errno : (::fstat(in, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EINVAL));
+  if (!failure) failure = copyIntoNewFile(in, target, st.st_mode);
+  if (in >= 0) ::close(in);
+  if (failure) {
+    if (error) *error = systemErrorText(failure) + ": " + to;
+    return false;
+  }
+  ::unlink(source.constData());
+  return true;
 }
 
 bool MakeFolder(const QString& path) { return !path.isEmpty() && QDir().mkpath(path); }

@@ -758,6 +758,9 @@ void ExportTablesToChosenFile(const QString& file) {
     return;
   }
   if (file.isEmpty()) return;
+  // Packing is part of the job: what ends the program or opens another
+  // collection stops it as it stops the writing, and waits for its end.
+  const LongJob job(QStringLiteral("ExportTables"));
   QWidget* owner = mainWindow().widget();
   // Packed or not, the export makes no folder.
   if (!QFileInfo(QFileInfo(file).absolutePath()).isDir()) {
@@ -783,30 +786,33 @@ void ExportTablesToChosenFile(const QString& file) {
   }
   const bool existed = QFileInfo::exists(file);
   const DumpWriteResult r = ExportTables(xmlPath);
-  bool packedOk = true;
+  bool packedOk = true, packStopped = false;
   // Only a whole dump is packed: a stopped one was never written.
   if (packed && r.complete) {
     progress().SetCaption(tr_(QStringLiteral("Compressing XML File...")));
     progress().AddInfo(tr_(QStringLiteral("Compressing XML File...")));
     progress().Pump();
-    packedOk = Archive7z(xmlPath, file);
+    packedOk = Archive7z(xmlPath, file, &packStopped);
     DeleteFile(xmlPath);
   }
+  // Asked while the job still runs: the stop request ends with the last job.
+  const bool stoppedToClose = r.stopped ? r.stoppedToClose : packStopped && LongJobsStopRequested();
   mainWindow().EnableExport(false);
   if (r.complete && packedOk) {
     progress().UnloadForm();
-  } else if (r.stopped) {
+  } else if (r.stopped || packStopped) {
     const QString stopped = tr_(QStringLiteral("The database export was stopped; no dump was written."));
     const QString kept = (existed ? tr_(QStringLiteral("The file keeps what it held before:"))
                                   : tr_(QStringLiteral("No file was made:"))) +
                          QLatin1Char(' ') + file;
-    TraceLog(QStringLiteral("ExportTables: stopped in table %1 of %2%3; %4 was left as it was")
-                 .arg(r.tablesStarted)
-                 .arg(r.tablesTotal)
-                 .arg(r.stoppedToClose ? QStringLiteral(" (the program ends or another database opens)") : QString(),
+    const QString where = r.stopped ? QStringLiteral("in table %1 of %2").arg(r.tablesStarted).arg(r.tablesTotal)
+                                    : QStringLiteral("while packing");
+    TraceLog(QStringLiteral("ExportTables: stopped %1%2; %3 was left as it was")
+                 .arg(where,
+                      stoppedToClose ? QStringLiteral(" (the program ends or another database opens)") : QString(),
                       file),
              1);
-    if (r.stoppedToClose) {
+    if (stoppedToClose) {
       // The program ends or another collection opens as soon as the export
       // has ended: no message may hold that up. The progress window keeps
       // the word (the end of the program closes it).

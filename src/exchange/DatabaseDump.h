@@ -64,8 +64,9 @@ DumpWriteResult ExportTables(const QString& file);
 void ImportTables(const QString& file);
 
 // The File menu's commands once the file is chosen: Export > "Database Tables
-// as XML..." (a ".7z" name is packed through the temporary folder; a stopped
-// export leaves the chosen file as it was and says so: in a message after the
+// as XML..." (a ".7z" name is packed through the temporary folder, the packing
+// part of the job; a stopped export, also one stopped while it packs, leaves
+// the chosen file as it was and says so: in a message after the
 // progress window's Stop, in the trace log and the progress window when the
 // program ends or the collection is switched, which no message may hold up) and Import >
 // "Database Tables XML..." (a file that does not exist is refused with "Entered

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/Files.h"
+#include "core/FilesWriteThrough.h"
 #include "core/Globals.h"
 #include "core/LongJob.h"
 #include "core/Name.h"
@@ -307,11 +308,13 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
   const QString xmlPath = packed ? temp + target.completeBaseName() + QStringLiteral(".xml") : job.file;
   if (packed) MakeFolder(temp);
 
-  // A packed target is written last, from the temporary folder: its folder
-  // is checked first, so a folder the program cannot write fails at once.
+  // A packed target is written last, from the temporary folder: the folder
+  // of the file it replaces (through a link, the file the link leads to) is
+  // checked first, so a folder the program cannot write fails at once.
   if (packed) {
     QString why;
-    if (!CanWriteInFolder(target.absolutePath(), &why)) {
+    const std::optional<QString> written = ReplacedFilePath(job.file, LinkAtTarget::WriteThrough, &why);
+    if (!written || !CanWriteInFolder(QFileInfo(*written).absolutePath(), &why)) {
       ReportExportFailure(job.operation, job.file, why);
       return false;
     }
@@ -375,7 +378,14 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
   progress().Pump();
   if (packed) {
     progress().AddInfo(Translate(QStringLiteral("Compressing XML file...")), QString());
-    if (!Archive7z(xmlPath, job.file)) {
+    bool packStopped = false;
+    if (!Archive7z(xmlPath, job.file, &packStopped)) {
+      // Stopped while packing: as a stop before, the name keeps what it held.
+      if (packStopped) {
+        DeleteFile(xmlPath);
+        ReportStoppedExport(run, job.operation, job.file, existed);
+        return false;
+      }
       const QString kept = keepUnpackedXml(xmlPath, target);
       TraceLog(job.operation + QStringLiteral(": packing failed, the XML file stays: ") + kept, 1);
       ExportMessage(Translate(QStringLiteral("The archive could not be made; the XML file was kept:")) +

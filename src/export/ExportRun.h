@@ -114,9 +114,11 @@ class XmlDocumentFile {
 // window) is undone on every path; a stopped or failed run leaves the target
 // as it was (a file there keeps its bytes, a free name stays free) and says
 // so (ReportStoppedExport): only a whole document replaces it, and only a
-// whole document is packed. A packed
-// target's folder is checked before the export starts; a failed pack keeps
-// the XML beside the target (else in the user's data folder) and says where.
+// whole document is packed. The folder of the file a packed target replaces
+// (through a link, the file it leads to) is checked before the export starts;
+// the packing is part of the run (a stop while it packs is a stop like any
+// other); a failed pack keeps the XML beside the target (else in the user's
+// data folder, whole or not at all) and says where.
 struct XmlCollectionExport {
   QString operation;                  // trace and failure messages
   QString file;                       // the target

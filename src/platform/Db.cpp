@@ -651,11 +651,16 @@ Database::~Database() {
 }
 
 namespace {
+QString realDatabasePath(const QString& dbPath);
+
 // A file that may not be written, or whose folder may not be written (the
-// journal of a write is made beside the file), is opened read-only.
+// journal of a write and the lock are made beside the file), is opened
+// read-only. Judged where the file is: a link is followed to its file, and
+// that file's folder counts, not the link's.
 bool mayWrite(const QFileInfo& fi) {
-  return ::access(QFile::encodeName(fi.absoluteFilePath()).constData(), W_OK) == 0 &&
-         ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0;
+  const QFileInfo real(realDatabasePath(fi.absoluteFilePath()));
+  return ::access(QFile::encodeName(real.absoluteFilePath()).constData(), W_OK) == 0 &&
+         ::access(QFile::encodeName(real.absolutePath()).constData(), W_OK) == 0;
 }
 }  // namespace
 

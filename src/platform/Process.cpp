@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 QString describe(QProcess& p, const QString& program) {
@@ -42,6 +43,7 @@ ProcessResult RunAndWait(const QString& program, const QStringList& arguments, c
 
   // Without an application object there is no event loop to wait in.
   const bool useLoop = options.pumpEvents && QCoreApplication::instance() != nullptr;
+  bool stopped = false;
   if (useLoop) {
     QEventLoop loop;
     bool done = false;
@@ -49,13 +51,35 @@ ProcessResult RunAndWait(const QString& program, const QStringList& arguments, c
     QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
       if (e == QProcess::FailedToStart) { done = true; loop.quit(); }
     });
-    p.start();
-    if (!done) loop.exec();
+    QTimer watch;
+    if (options.stopWhen) {
+      QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (done || !options.stopWhen()) return;
+        stopped = true;
+        loop.quit();
+      });
+      watch.start(100);
+    }
+    if (!options.stopWhen || !options.stopWhen()) {
+      p.start();
+      if (!done) loop.exec();
+    } else {
+      stopped = true;
+    }
   } else {
     p.start();
     if (p.waitForStarted(-1)) p.waitForFinished(-1);
   }
 
+  if (stopped) {
+    if (p.state() != QProcess::NotRunning) {
+      p.kill();
+      p.waitForFinished(-1);
+    }
+    result.status = ProcessResult::Stopped;
+    result.error = QStringLiteral("The program \"%1\" was stopped.").arg(program);
+    return result;
+  }
   if (options.captureOutput) result.output = p.readAll();
   if (p.error() == QProcess::FailedToStart || p.state() != QProcess::NotRunning) {
     result.status = ProcessResult::FailedToStart;

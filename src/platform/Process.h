@@ -5,9 +5,11 @@
 // through (no polling), so the windows stay responsive.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct ProcessResult {
-  enum Status { Finished, FailedToStart, Crashed };
+  // Stopped: stopWhen held while the program ran, and it was ended.
+  enum Status { Finished, FailedToStart, Crashed, Stopped };
   Status status = FailedToStart;
   int exitCode = -1;   // valid when status is Finished
   QString error;       // a description when the program did not finish normally
@@ -27,6 +29,9 @@ struct ProcessOptions {
   QString workingDirectory;
   // Variables ("NAME=value") set for the program on top of the inherited ones.
   QStringList environment;
+  // Asked every tenth of a second while the program runs (with pumpEvents):
+  // when it holds, the program is killed and the result is Stopped.
+  std::function<bool()> stopWhen;
 };
 
 // Starts program with arguments and waits for its end. Standard input is

@@ -1090,9 +1090,8 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
     return ExchangeFail(op, e.message(), reason);
   }
   // A stopped run is no export: the file at the name stays as it was, and
-  // nothing is packed.
-  if (stopped) {
-    out.cancelWriting();
+  // nothing is packed (or, stopped while packing, the pack takes no name).
+  const auto reportStop = [&] {
     if (reason) {
       ExportMessageCapture capture(*reason);
       ReportStoppedExport(run, op, file, existed);
@@ -1100,6 +1099,10 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
       ReportStoppedExport(run, op, file, existed);
     }
     return false;
+  };
+  if (stopped) {
+    out.cancelWriting();
+    return reportStop();
   }
   written = written && writeText(out, QStringLiteral("</TRVTVCollection>") + kCrLf);
   progress().AddInfo(Translate(QStringLiteral("Saving XML File...")), QString());
@@ -1109,7 +1112,13 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
                         reason);
   if (packed) {
     progress().AddInfo(Translate(QStringLiteral("Compressing XML File...")), QString());
-    if (!Archive7z(xmlPath, file))
+    bool packStopped = false;
+    const bool packedWhole = Archive7z(xmlPath, file, &packStopped);
+    if (packStopped) {
+      DeleteFile(xmlPath);
+      return reportStop();
+    }
+    if (!packedWhole)
       return ExchangeFail(op,
                           Translate(QStringLiteral("The archive could not be made; the XML file was kept:")) +
                               QLatin1Char(' ') + xmlPath,

@@ -13,21 +13,8 @@
 
 #include "core/Files.h"
 #include "platform/Prompts.h"
+#include "support/FakePacker.h"
 #include "support/TestSupport.h"
-
-namespace {
-// Points SevenZipProgram at a program for the lifetime of the object.
-struct PackerOverride {
-  explicit PackerOverride(const QString& program) { SevenZipProgramOverride = program; }
-  ~PackerOverride() { SevenZipProgramOverride.clear(); }
-};
-
-QString writeScript(const QString& path, const QByteArray& body) {
-  writeBytes(path, "#!/bin/sh\n" + body + "\n");
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  return path;
-}
-}  // namespace
 
 TEST(Files7z, RoundTripWithAwkwardNames) {
   if (SevenZipProgram().isEmpty()) GTEST_SKIP() << "7za is not installed";
@@ -69,12 +56,47 @@ TEST(Files7z, RoundTripWithAwkwardNames) {
   const QByteArray kept = readBytes(archive);
   EXPECT_FALSE(Archive7z(folder + "missing.xml", archive));
   EXPECT_EQ(readBytes(archive), kept);
-  EXPECT_EQ(QDir(folder).entryList(QStringList{".trv-pack-*"}, QDir::Files | QDir::Hidden), QStringList{});
+  EXPECT_EQ(QDir(folder).entryList(QStringList{".trv-pack-*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
   // No folder is made for an archive (7-Zip would make it): as for every written file, it must exist.
   EXPECT_FALSE(Archive7z(source, folder + "no folder/x.7z"));
   EXPECT_FALSE(QFileInfo::exists(folder + "no folder"));
   EXPECT_TRUE(p.asked.empty());
   EXPECT_FALSE(user.readTrace().contains("ret="));
+}
+
+// The archive the user named: through a link, the file the link leads to is
+// replaced in its own folder (the link stays a link, the file keeps its
+// mode); a folder at the name is no file to replace. Nothing of 7-Zip's work
+// stays beside either.
+TEST(Files7z, ANamedArchiveIsWrittenThroughALinkAndKeepsItsMode) {
+  if (SevenZipProgram().isEmpty()) GTEST_SKIP() << "7za is not installed";
+  TempUserData user;
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  const QString out = user.file("out"), real = user.file("real");
+  ASSERT_TRUE(QDir().mkpath(out) && QDir().mkpath(real));
+  writeBytes(user.file("first.xml"), "<First/>");
+  writeBytes(user.file("second.xml"), "<Second/>");
+  ASSERT_TRUE(Archive7z(user.file("first.xml"), real + "/Stored.7z"));
+  const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+  ASSERT_TRUE(QFile::setPermissions(real + "/Stored.7z", mode));
+  ASSERT_TRUE(QFile::link(real + "/Stored.7z", out + "/Named.7z"));
+
+  ASSERT_TRUE(Archive7z(user.file("second.xml"), out + "/Named.7z"));
+  EXPECT_EQ(QFileInfo(out + "/Named.7z").symLinkTarget(), real + "/Stored.7z");
+  // The bits of the owner, the group and the others.
+  EXPECT_EQ(QFile::permissions(real + "/Stored.7z") & 0x7077, mode);
+  const QString fresh = Extract7zToNewFolder(real + "/Stored.7z", user.file("tmp"));
+  ASSERT_FALSE(fresh.isEmpty());
+  EXPECT_EQ(QDir(fresh).entryList(QDir::Files, QDir::Name), QStringList({"first.xml", "second.xml"}));
+
+  ASSERT_TRUE(QDir().mkpath(out + "/Folder.7z/inside"));
+  EXPECT_FALSE(Archive7z(user.file("second.xml"), out + "/Folder.7z"));
+  EXPECT_TRUE(QFileInfo(out + "/Folder.7z/inside").isDir());
+  EXPECT_TRUE(user.readTrace().contains("it is not replaced: " + out + "/Folder.7z")) << user.readTrace().toStdString();
+  for (const QString& folder : {out, real})
+    EXPECT_EQ(QDir(folder).entryList({".trv-*"}, QDir::AllEntries | QDir::Hidden), QStringList()) << folder.toStdString();
+  EXPECT_TRUE(p.asked.empty());
 }
 
 TEST(Files7z, FailingPackerIsReportedAndReplacesNothing) {
@@ -185,9 +207,14 @@ TEST(Files7z, LeftoverTempFoldersOfEndedRunsGoOthersStay) {
   const QString target = user.file("exports");
   QDir().mkpath(target);
   writeBytes(target + "/.trv-pack-0123abcd.7z", "7z half");
+  // Its working folder beside the target, with what 7-Zip was writing.
+  QDir().mkpath(target + "/.trv-pack-Ab12Cd");
+  writeBytes(target + "/.trv-pack-Ab12Cd/pack.7z", "7z whole");
+  writeBytes(target + "/.trv-pack-Ab12Cd/pack.7z.tmp", "7z half");
   writeBytes(target + "/collection.7z", "the user's archive");
   writeBytes(killed + "/pending-packs.txt",
-             QFile::encodeName(target + "/.trv-pack-0123abcd.7z\n" + target + "/collection.7z\n"));
+             QFile::encodeName(target + "/.trv-pack-0123abcd.7z\n" + target + "/.trv-pack-Ab12Cd\n" + target +
+                               "/collection.7z\n"));
   // A running one holds its lock.
   const QString running = parent + "/Trovalan-Live99";
   QDir().mkpath(running);
@@ -203,6 +230,7 @@ TEST(Files7z, LeftoverTempFoldersOfEndedRunsGoOthersStay) {
   EXPECT_EQ(RemoveLeftoverTempFolders(parent), 1);
   EXPECT_FALSE(QFileInfo::exists(killed));
   EXPECT_FALSE(QFileInfo::exists(target + "/.trv-pack-0123abcd.7z"));
+  EXPECT_FALSE(QFileInfo::exists(target + "/.trv-pack-Ab12Cd"));
   EXPECT_EQ(readBytes(target + "/collection.7z"), "the user's archive");
   EXPECT_TRUE(QFileInfo::exists(running));
   EXPECT_TRUE(QFileInfo::exists(parent + "/Trovalan-NoLock1"));

@@ -5,18 +5,25 @@
 // file is packed. The writers of a file per item keep each file whole.
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+#include <QXmlStreamReader>
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 
 #include "TVDataFixture.h"
 #include "core/LongJob.h"
 #include "core/NullMainWindow.h"
 #include "core/Progress.h"
+#include "support/FakePacker.h"
 #include "support/UserStopProgress.h"
 #include "database/CrewMapping.h"
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
+#include "exchange/DatabaseDump.h"
 #include "exchange/SideFiles.h"
 #include "export/Profiler2Export.h"
+#include "export/ExportRun.h"
 #include "export/Profiler3Export.h"
 #include "export/StoreItExport.h"
 #include "export/TrovalanCollection.h"
@@ -316,4 +323,199 @@ TEST_F(WholeFileWriters, AFullDiskLeavesTheChosenNameAsItWas) {
     }
     QFile::remove(target);
   }
+}
+
+namespace {
+
+// The writers of a packed file (".7z"): the dump, the own collection, the
+// 3.x collection and the TV series file. said: the headline of a stop.
+struct PackedWriter {
+  const char* name;
+  const char* said;
+  std::function<void(const QString&)> run;
+};
+
+std::vector<PackedWriter> packedWriters() {
+  const char* file = "The export was stopped; no file was written.";
+  return {
+      {"dump", "The database export was stopped; no dump was written.",
+       [](const QString& f) { ExportTablesToChosenFile(f); }},
+      {"own collection", file, [](const QString& f) { ExportTrovalanCollection(f); }},
+      {"3.x collection", file, [](const QString& f) { ExportProfiler3Database(f, "All"); }},
+      {"TV series", file, [](const QString& f) { ExportTVSeries(f, true, {"Key_S1", "Key_S2", "Key_S3"}); }},
+  };
+}
+
+// Stops the run as the user does once the packer is at work (it has left
+// its mark): the bar is full by then, only the packing goes on.
+struct PackStopper : UserStopProgress {
+  QString mark;
+  QTimer watch;
+  PackStopper(bool bySwitch, const QString& packerMark) : UserStopProgress(bySwitch), mark(packerMark) {
+    QObject::connect(&watch, &QTimer::timeout, [this] {
+      if (!stopped && QFileInfo::exists(mark)) stopNow();
+    });
+  }
+  void AddInfo(const QString& t, const QString& key) override {
+    UserStopProgress::AddInfo(t, key);
+    if (t.startsWith("Compressing XML", Qt::CaseInsensitive)) watch.start(10);
+  }
+};
+
+// The members of the archive at path, each with its bytes.
+QMap<QString, QByteArray> archiveMembers(const QString& path, const QString& scratch) {
+  QMap<QString, QByteArray> out;
+  const QString folder = Extract7zToNewFolder(path, scratch);
+  if (folder.isEmpty()) return out;
+  for (const QString& f : QDir(folder).entryList(QDir::Files)) out.insert(f, readBytes(folder + f));
+  RemoveFolderTree(folder);
+  return out;
+}
+
+}  // namespace
+
+// Every packed writer writes the name the user chose whole or leaves it as
+// it was: its own file there, or through a link the file the link leads to
+// (the link stays a link). Stopped while 7-Zip packs, by the run's Stop or by
+// a switch, the packer is ended and the name keeps what it held, said once as
+// a stop before packing is said; nothing of the pack stays beside the file.
+TEST_F(WholeFileWriters, APackedFileIsWholeOrAsItWasThroughALinkAndWhenStoppedWhilePacking) {
+  const QString real7z = SevenZipProgram();
+  if (real7z.isEmpty()) GTEST_SKIP() << "7za is not installed";
+  const QString mark = user.file("packing");
+  // The real packer, which then stays at work until it is ended.
+  const QString slow = writeScript(user.file("slow7za"), "\"" + real7z.toUtf8() + "\" \"$@\" || exit $?\ntouch \"" +
+                                                              mark.toUtf8() + "\"\nexec sleep 5");
+  const QString out = user.file("out"), real = user.file("real"), scratch = user.file("scratch");
+  ASSERT_TRUE(QDir().mkpath(out) && QDir().mkpath(real));
+  // The earlier archive: a real one, with a member of its own.
+  ASSERT_TRUE(writeBytes(user.file("Earlier.xml"), "<Earlier/>"));
+  ASSERT_TRUE(Archive7z(user.file("Earlier.xml"), user.file("Earlier.7z")));
+  const QByteArray earlier = readBytes(user.file("Earlier.7z"));
+  enum class At { FreeName, FileThere, LinkToFile };
+  enum class Way { Whole, Stop, Switch };
+  for (const PackedWriter& w : packedWriters())
+    for (const At at : {At::FreeName, At::FileThere, At::LinkToFile})
+      for (const Way way : {Way::Whole, Way::Stop, Way::Switch}) {
+        SCOPED_TRACE(std::string(w.name) +
+                     (at == At::FreeName ? ", a free name" : at == At::FileThere ? ", a file there" : ", a link") +
+                     (way == Way::Whole ? ", whole" : way == Way::Stop ? ", stopped while packing by its Stop"
+                                                                        : ", stopped while packing by a switch"));
+        RemoveFolderTree(out);
+        RemoveFolderTree(real);
+        ASSERT_TRUE(QDir().mkpath(out) && QDir().mkpath(real));
+        QFile::remove(mark);
+        const QString target = out + "/Collection.7z", stored = real + "/Stored.7z";
+        if (at == At::FileThere) {
+          ASSERT_TRUE(writeBytes(target, earlier));
+        }
+        if (at == At::LinkToFile) {
+          ASSERT_TRUE(writeBytes(stored, earlier));
+          ASSERT_TRUE(QFile::link(stored, target));
+        }
+        const QString written = at == At::LinkToFile ? stored : target;
+        prompts.asked.clear();
+        {
+          std::optional<PackerOverride> packer;
+          if (way != Way::Whole) packer.emplace(slow);
+          PackStopper p(way == Way::Switch, way == Way::Whole ? QString() : mark);
+          w.run(target);
+          EXPECT_FALSE(LongJobRunning());
+          if (way == Way::Whole) {
+            EXPECT_EQ(messages(), QStringList());
+            EXPECT_TRUE(p.unloaded);
+          } else {
+            ASSERT_TRUE(p.stopped) << "the packer was never at work";
+            EXPECT_FALSE(p.unloaded) << "a stopped export is no \"Finished!\"";
+            const QString state = (at == At::FreeName ? "No file was made: " : "The file keeps what it held before: ") + target;
+            if (way == Way::Switch) {
+              EXPECT_EQ(messages(), QStringList());
+              EXPECT_TRUE(p.failed);
+              EXPECT_EQ(p.infos.value(p.infos.size() - 1), QString(w.said) + " " + state) << p.infos.join(" | ").toStdString();
+            } else {
+              EXPECT_EQ(messages(), QStringList{QString(w.said) + "\r\n" + state});
+            }
+          }
+        }
+        ProgressAborted = false;
+        if (at == At::LinkToFile) {
+          EXPECT_TRUE(QFileInfo(target).isSymLink()) << "the link was replaced";
+          EXPECT_EQ(QFileInfo(target).symLinkTarget(), stored);
+        }
+        if (way == Way::Whole) {
+          const QMap<QString, QByteArray> members = archiveMembers(written, scratch);
+          EXPECT_GT(members.value("Collection.xml").size(), 100) << members.keys().join(", ").toStdString();
+          EXPECT_EQ(members.contains("Earlier.xml"), at != At::FreeName) << "an earlier archive keeps its members";
+        } else if (at == At::FreeName) {
+          EXPECT_FALSE(SomethingAt(target));
+        } else {
+          EXPECT_TRUE(readBytes(written) == earlier);
+        }
+        EXPECT_EQ(filesIn(out), at == At::FreeName && way != Way::Whole ? QStringList{} : QStringList{"Collection.7z"});
+        EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                  filesIn(out).size()) << "something of the pack stayed beside the file";
+        EXPECT_EQ(QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  at == At::LinkToFile ? QStringList{"Stored.7z"} : QStringList{});
+        EXPECT_TRUE(QDir(TempDataFolder).entryList({"*.xml"}, QDir::Files).isEmpty());
+      }
+}
+
+// The packer fails on a nearly full disk, and the unpacked XML, kept for the
+// user, moves from the temporary folder to another file system, which fills
+// on the way: the archive keeps what it held, no cut-off XML stays beside it
+// or in the user's folder, and the file the message names is the whole XML.
+TEST_F(WholeFileWriters, AFullDiskWhileTheUnpackedFileMovesLeavesNoCutOffFile) {
+  // The temporary folder on a file system of its own (a tmpfs the system has).
+  QTemporaryDir elsewhere("/dev/shm/trv-writers-XXXXXX");
+  struct stat a {}, b {};
+  if (!elsewhere.isValid() || ::stat(QFile::encodeName(elsewhere.path()).constData(), &a) != 0 ||
+      ::stat(QFile::encodeName(user.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+    GTEST_SKIP() << "no second file system for the temporary folder";
+  const QString savedTemp = TempDataFolder;
+  TempDataFolder = elsewhere.path() + "/";
+  const QString out = user.file("out");
+  ASSERT_TRUE(QDir().mkpath(out));
+  const PackerOverride failing(writeScript(user.file("fail7za"), "exit 2"));
+  struct Writer {
+    const char* name;
+    std::function<bool(const QString&)> run;
+  };
+  const Writer writers[] = {
+      {"own collection", [](const QString& f) { return ExportTrovalanCollection(f); }},
+      {"3.x collection", [](const QString& f) { return ExportProfiler3Database(f, "All"); }},
+  };
+  // The disk fills once the XML is written, as the packer starts.
+  struct FillingDisk : UserStopProgress {
+    std::optional<FileSizeLimit> limit;
+    void AddInfo(const QString& t, const QString& key) override {
+      UserStopProgress::AddInfo(t, key);
+      if (t.startsWith("Compressing XML", Qt::CaseInsensitive)) limit.emplace(4 * 1024);
+    }
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    const QString target = out + "/Collection.7z";
+    ASSERT_TRUE(writeBytes(target, "an earlier archive"));
+    prompts.asked.clear();
+    bool ok = true;
+    {
+      FillingDisk p;
+      ok = w.run(target);
+      ASSERT_TRUE(p.limit && p.limit->active()) << "no file-size limit here";
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readBytes(target), "an earlier archive");
+    EXPECT_EQ(filesIn(out), QStringList{"Collection.7z"});
+    EXPECT_FALSE(QFileInfo::exists(user.file("Collection.xml")));
+    ASSERT_EQ(messages().size(), 1);
+    const QString said = "The archive could not be made; the XML file was kept: ";
+    ASSERT_TRUE(messages()[0].startsWith(said)) << messages()[0].toStdString();
+    const QString kept = messages()[0].mid(said.size());
+    QXmlStreamReader xml(readBytes(kept));
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << kept.toStdString() << ": " << xml.errorString().toStdString();
+    EXPECT_GT(QFileInfo(kept).size(), 4 * 1024) << "too small to fill the disk";
+    QFile::remove(kept);
+  }
+  TempDataFolder = savedTemp;
 }
