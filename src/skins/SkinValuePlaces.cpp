@@ -1033,7 +1033,9 @@ QString SkinValuePlace::describe() const {
     case Markup::RawText:
     case Markup::ScriptElement:
     case Markup::StyleElement: kind = QStringLiteral("text"); break;
-    case Markup::Attribute: kind = language == Language::Page ? QStringLiteral("srcdoc") : QStringLiteral("attribute"); break;
+    case Markup::Attribute:
+      kind = language != Language::Page ? QStringLiteral("attribute") : address ? QStringLiteral("data") : QStringLiteral("srcdoc");
+      break;
     case Markup::TagName: kind = QStringLiteral("tagname"); break;
     case Markup::AttributeName: kind = QStringLiteral("attributename"); break;
     case Markup::Comment: return QStringLiteral("comment");

@@ -62,8 +62,8 @@ struct SkinValuePlace {
 
   // The place as the parser has it, as far as the value's form depends on
   // it: "text", "text html:script", "attribute svg:circle onclick",
-  // "comment", "srcdoc html:iframe srcdoc > text", ... (for the tests that
-  // compare it with another parser's).
+  // "comment", "srcdoc html:iframe srcdoc > text", "data html:iframe src >
+  // text", ... (for the tests that compare it with another parser's).
   QString describe() const;
 };
 

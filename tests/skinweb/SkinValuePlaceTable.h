@@ -102,14 +102,15 @@ inline const char* const kValuePlaceJudge = R"JS(
     });
     var t1 = document.getElementById('t1_' + k);
     o.text = t1 ? t1.textContent : null;
-    // The link's address, and whether the value as it is would make it a
-    // script's or a page's (then it must be written after "./").
+    // The link's address, and whether the value as the address parser reads
+    // it (tabs and line ends dropped, blanks and controls at either end
+    // stripped) would give it a scheme or a host (then it must be written
+    // after "./").
     var l1 = document.getElementById('l1_' + k);
     o.l1 = l1 ? l1.getAttribute('href') : null;
     if (t1) {
-      var x = document.createElement('a');
-      x.setAttribute('href', t1.title);
-      o.l1scheme = /^(javascript|vbscript|data):$/.test(x.protocol);
+      var v = t1.title.replace(/[\t\n\r]/g, '').replace(/^[\x00-\x20]+|[\x00-\x20]+$/g, '');
+      o.l1scheme = /^[a-z][a-z0-9+.\-]*:/i.test(v) || /^[\/\\]{2}/.test(v);
     }
     o.children = boxes[b].children.length;
     blocks.push(o);
