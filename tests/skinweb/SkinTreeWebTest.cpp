@@ -96,6 +96,7 @@ QStringList generatedTreeSkins(int count, unsigned seed) {
 // place, and the values that end strings, comments, addresses and elements.
 QList<QStringList> hostileTreeValues() {
   QList<QStringList> out{
+      {"1,top.PWN=2", "';top.P(112);'", "*{background:url(http://evil.example/z)}"},
       {"javascript", "top.P(101)", "1,top.PWN=2"},
       {"';top.P(102);'", "*{background:url(http://evil.example/x)}", "${top.P(103)}"},
       {"</p><script>top.P(104)</script>", "<img src=x onerror=\"top.P(105);parent.postMessage(105,'*')\">",
