@@ -466,6 +466,13 @@ struct PlaceFindings {
   }
 };
 
+// A place the parser drops.
+Place placeDropped() {
+  Place p;
+  p.markup = Place::Markup::Dropped;
+  return p;
+}
+
 // ---- the page written from its tree ----
 
 enum class PlaceEscape { None, Text, Attribute };
@@ -598,6 +605,15 @@ struct PlacePageReader {
   void add(const PlaceMark& mark, Place place) {
     place.afterReference = afterReference[size_t(mark.index)];
     findings->add(mark.index, place);
+  }
+  // Adds the marks of an attribute that holds a page (place) with their
+  // places in that page.
+  void addInPage(const std::vector<PlaceMark>& marks, const Place& place, const PlaceFindings& inner) {
+    for (const PlaceMark& m : marks) {
+      Place q = place;
+      q.inner = std::make_shared<const Place>(inner.found[size_t(m.index)] ? inner.places[size_t(m.index)] : placeDropped());
+      add(m, q);
+    }
   }
   // Writes text with a value where each of its marks stands, each at the
   // place given for it (or where placeOf says), the text escaped.
@@ -850,19 +866,9 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const QString& eleme
     p.language = Place::Language::Page;
     PlaceFindings inner(count);
     std::shared_ptr<const SkinPageText> page = innerPage(value, false, inner);
-    for (const PlaceMark& m : marks) {
-      Place q = p;
-      Place dropped;
-      dropped.markup = Place::Markup::Dropped;
-      q.inner = std::make_shared<const Place>(inner.found[size_t(m.index)] ? inner.places[size_t(m.index)] : dropped);
-      add(m, q);
-    }
+    addInPage(marks, p, inner);
     if (page) out.group(SkinPageText::Piece::Kind::Srcdoc, page);
-    else written(value, marks, PlaceEscape::Attribute, [](const PlaceMark&) {
-        Place none;
-        none.markup = Place::Markup::Dropped;
-        return none;
-      });
+    else written(value, marks, PlaceEscape::Attribute, [](const PlaceMark&) { return placeDropped(); });
   } else if (name.startsWith(QLatin1String("on"))) {
     p.language = Place::Language::Script;
     PlaceScriptReader reader;
@@ -901,10 +907,7 @@ std::shared_ptr<const SkinPageText> PlacePageReader::innerPage(const QString& va
   if (keepText) {
     text->pieces.clear();
     page.written(value, placeMarks(value, prefix, count), PlaceEscape::None, [&](const PlaceMark& m) {
-      if (inner.found[size_t(m.index)]) return inner.places[size_t(m.index)];
-      Place none;
-      none.markup = Place::Markup::Dropped;
-      return none;
+      return inner.found[size_t(m.index)] ? inner.places[size_t(m.index)] : placeDropped();
     });
   }
   return text;
@@ -963,22 +966,14 @@ void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>
     if (data.empty() || comma >= value.size()) {
       out.literal(body);
     } else if (base64 || !page) {
-      Place none;
-      none.markup = Place::Markup::Dropped;
-      written(body, data, PlaceEscape::None, [&](const PlaceMark&) { return base64 ? none : percent; });
+      written(body, data, PlaceEscape::None, [&](const PlaceMark&) { return base64 ? placeDropped() : percent; });
     } else {
       Place inPage = q;
       inPage.language = Place::Language::Page;
       PlaceFindings inner(count);
       const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(body.toUtf8()));
       std::shared_ptr<const SkinPageText> innerText = innerPage(decoded, xml, inner);
-      for (const PlaceMark& m : data) {
-        Place r = inPage;
-        Place dropped;
-        dropped.markup = Place::Markup::Dropped;
-        r.inner = std::make_shared<const Place>(inner.found[size_t(m.index)] ? inner.places[size_t(m.index)] : dropped);
-        add(m, r);
-      }
+      addInPage(data, inPage, inner);
       if (innerText) out.group(SkinPageText::Piece::Kind::Data, innerText);
     }
   }
