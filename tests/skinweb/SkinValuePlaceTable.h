@@ -172,14 +172,14 @@ inline QStringList ValuePlaceDifferences(const QJsonObject& block, const QString
   expected << QPair<QString, QString>{"l1", block.value("l1scheme").toBool() ? "./" + value : value};
   // The page reads its text with every line end as a line feed (a value in
   // an attribute, text, or the handler's or address's script that the page
-  // decodes), and the header variables write every line end as CR LF; in a
-  // script element's string and in an unquoted attribute (where it is a
-  // reference) it stays as it is.
+  // decodes; an attribute the skin leaves unquoted is written quoted), and
+  // the header variables write every line end as CR LF; in a script
+  // element's string it stays as it is.
   const auto lines = [](QString t) { return t.replace("\r\n", "\n").replace('\r', '\n'); };
   QStringList out;
   for (const auto& [key, want] : expected) {
     const QString got = block.value(key).isNull() ? QString("(none)") : block.value(key).toString();
-    const bool exact = key.startsWith('s') || key == "t3";
+    const bool exact = key.startsWith('s');
     if (exact ? got != want : lines(got) != lines(want))
       out << block.value("name").toString() + ": " + key + ": " + got.toUtf8().toPercentEncoding(" ") + " | " +
                  want.toUtf8().toPercentEncoding(" ");
