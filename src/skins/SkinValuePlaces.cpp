@@ -11,15 +11,18 @@
 #include <algorithm>
 
 // How the places are read. Each value's tag is replaced by a mark of
-// lower-case letters and digits ("trvmark12x") that no tokenizer reads as
-// anything but a word: it ends no state of the page's, a script's or a
-// style's tokenizer. The marked page goes through the HTML5 parser once, and
-// each mark is looked up in the tree it makes. Inside a script or a style,
-// the script's or style's own reader runs over the element's or attribute's
-// text as the parser hands it over (references decoded where the page
-// decodes them). Since every value is written in a form that, like the mark,
-// ends no state anywhere, the page the browser reads has the structure of
-// the marked page, and each value stays where the mark was.
+// lower-case letters and digits ("trv" and twelve random letters, then the
+// tag's number and "x"; a page that holds the letters gets others) that no
+// tokenizer reads as anything but a word: it ends no state of the page's, a
+// script's or a style's tokenizer. The marked page goes through the HTML5
+// parser once, and each mark is looked up in the tree it makes. Inside a
+// script or a style, the script's or style's own reader runs over the
+// element's or attribute's text as the parser hands it over (references
+// decoded where the page decodes them). The page is then written from that
+// tree (the HTML serialisation), each mark a slot where its value goes, in
+// the form of its place; every value is written in a form that, like the
+// mark, ends no state anywhere, so the page the browser reads has the
+// structure of the marked page, and each value stays where the mark was.
 
 // The reader's parts.
 namespace skin_places {
