@@ -4,9 +4,12 @@
 // element text, svg with children left open, a srcdoc page; and a handler and
 // a script element each as one long piece with a value every few
 // characters. BM_PlacesRead is what a skin costs once (the page parsed with
-// its values' tags marked, each mark looked up); BM_PlacesWrite what each
-// page rendered through the skin costs on top of its values (each value
-// written for its place). Both grow with the size of the page only.
+// its values' tags marked, each mark looked up, the page's text written from
+// its tree); BM_PlacesReadAfterMarkLikeWords the same for a page that holds
+// words like the marks followed by a long run of letters; BM_PlacesWrite what
+// each page rendered through the skin costs on top of its values (the page
+// written with each value for its place). All grow with the size of the page
+// only.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -59,16 +62,22 @@ void BM_PlacesReadOneLongScript(benchmark::State& state) {
   readPlaces(state, QStringLiteral("<script>"), QStringLiteral("u = /a'/ + `${b}` + \""));
 }
 
+// A page that holds words like a mark's, a run of letters after them
+// ("trvmark" and n letters "q"): the mark is found in one search of the page
+// whatever it holds.
+void BM_PlacesReadAfterMarkLikeWords(benchmark::State& state) {
+  PlacesPage page = placesPage(QString(), kMixed, 30000);
+  for (const char* word : {"trvmark", "TRVMARK", "trv"}) page.text += QLatin1String(word) + QString(state.range(0), u'q');
+  for (auto _ : state) benchmark::DoNotOptimize(ReadSkinPlaces(page.text, page.tags).size());
+  state.SetComplexityN(state.range(0));
+}
+
 void BM_PlacesWrite(benchmark::State& state) {
   const PlacesPage page = placesPage(QString(), kMixed, state.range(0));
-  const std::vector<SkinValuePlace> places = ReadSkinPlaces(page.text, page.tags);
-  const QString value = QStringLiteral("It&#39;s &quot;x&quot; &lt;y&gt; \\ &amp; z\u2028");
-  for (auto _ : state) {
-    SkinValueWriter writer;
-    qsizetype written = 0;
-    for (const SkinValuePlace& place : places) written += writer.write(value, place).size();
-    benchmark::DoNotOptimize(written);
-  }
+  const SkinPageLayout layout = ReadSkinPage(page.text, page.tags);
+  const SkinValue value{QStringLiteral("It&#39;s &quot;x&quot; &lt;y&gt; \\ &amp; z\u2028")};
+  const std::vector<const SkinValue*> values(page.tags.size(), &value);
+  for (auto _ : state) benchmark::DoNotOptimize(WriteSkinPage(layout.text, values).size());
   state.SetComplexityN(state.range(0));
 }
 
@@ -77,6 +86,7 @@ void BM_PlacesWrite(benchmark::State& state) {
 BENCHMARK(BM_PlacesRead)->Apply(placesArguments);
 BENCHMARK(BM_PlacesReadOneLongHandler)->Apply(placesArguments);
 BENCHMARK(BM_PlacesReadOneLongScript)->Apply(placesArguments);
+BENCHMARK(BM_PlacesReadAfterMarkLikeWords)->Apply(placesArguments);
 BENCHMARK(BM_PlacesWrite)->Apply(placesArguments);
 
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv, BenchApp::Core); }

@@ -13,7 +13,7 @@ QString GetDPHeaderVars(const QString& tagText, const QString& id, bool isEpisod
 
 // ---- pieces shared with the TRV header variables ----
 
-// A JavaScript string literal: the text through EscapeJavaScript in double quotes.
+// A JavaScript string literal of the header variables (ScriptBlock::quoted).
 QString JsString(const QString& text);
 // "new Date(y,m,d)" with the month 1 to 12 (as skins expect it), with the
 // time as well when withTime; an invalid date gives new Date(1899,12,30).

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QUrl>
+#include <deque>
 
 #include "core/DateText.h"
 #include "core/Files.h"
@@ -59,7 +60,9 @@ std::shared_ptr<const SkinPagePlaces> SkinPlacesOfPage(const QString& page) {
     const auto m = it.next();
     places->tags.emplace_back(m.capturedStart(0), m.capturedLength(0));
   }
-  places->places = ReadSkinPlaces(page, places->tags);
+  SkinPageLayout layout = ReadSkinPage(page, places->tags);
+  places->places = std::move(layout.places);
+  places->text = std::move(layout.text);
   QMutexLocker lock(&mutex);
   if (kept.size() >= 8) kept.erase(kept.begin());
   kept.emplace_back(page, places);
@@ -150,34 +153,31 @@ QString ParseSkin(const QString& skinText, Recordset& record, bool isEpisode, co
   // People met by several tags of the page are looked up once.
   const SkinPersonScope people;
   const QString page = backId.isEmpty() ? skinText : backFrame(skinText, backId);
-  // One pass from left to right: each distinct tag text is computed once, at
-  // its first place, and values are never searched for tags themselves. Each
-  // value is written for the place where the skin's own markup puts it.
-  struct Value {
-    QString text;
-    bool script = false;  // a script block of the program's (the header variables)
-  };
-  QHash<QString, Value> values;
+  // Each distinct tag text is computed once, at its first place, from left
+  // to right; values are never searched for tags themselves. The page is then
+  // written from the skin's tree, each value in its node, written for its place.
+  QHash<QString, const SkinValue*> values;
+  std::deque<SkinValue> computed;  // keeps its elements in place as it grows
   const std::shared_ptr<const SkinPagePlaces> places = SkinPlacesOfPage(page);
-  SkinValueWriter writer;
-  QString out;
-  out.reserve(page.size() * 2);
-  qsizetype last = 0;
-  for (size_t k = 0; k < places->tags.size(); ++k) {
-    const auto [start, length] = places->tags[k];
+  std::vector<const SkinValue*> ofTags;
+  ofTags.reserve(places->tags.size());
+  for (const auto& [start, length] : places->tags) {
     const QString tag = page.mid(start, length);
-    auto found = values.constFind(tag);
-    if (found == values.constEnd()) {
+    const SkinValue* found = values.value(tag);
+    if (!found) {
       const QString name = GetTagAttribute(tag, QStringLiteral("NAME"), QString()).toUpper();
-      found = values.insert(tag, {GetSkinTagValue(name, tag, record, isEpisode, exportMode, options),
-                                  name == QLatin1String("HEADER_VARS") || name == QLatin1String("TRV_HEADER_VARS")});
+      SkinValue value;
+      value.text = GetSkinTagValue(name, tag, record, isEpisode, exportMode, options);
+      value.script = name == QLatin1String("HEADER_VARS") || name == QLatin1String("TRV_HEADER_VARS");
+      value.own = name == QLatin1String("PROGRAM_LOCATION") || name == QLatin1String("COVER_PATH") ||
+                  name == QLatin1String("HEADSHOT_PATH");
+      computed.push_back(std::move(value));
+      found = &computed.back();
+      values.insert(tag, found);
     }
-    out += QStringView(page).mid(last, start - last);
-    out += writer.write(found->text, places->places[k], found->script);
-    last = start + length;
+    ofTags.push_back(found);
   }
-  out += QStringView(page).mid(last);
-  return out;
+  return WriteSkinPage(places->text, ofTags);
 }
 
 // ---- helpers ----

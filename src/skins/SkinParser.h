@@ -74,8 +74,8 @@ struct SkinContext {
   QString id;  // the record's EpisodeID or ProfileID
 };
 
-// The page text with every tag replaced, each value written for the place
-// where the skin's own markup puts it (SkinPlaceReader). With a BackID the page is wrapped
+// The page written from the tree the parser builds of the skin, each tag's
+// value written into its node for its place (SkinValuePlaces.h). With a BackID the page is wrapped
 // into a frameset whose first row holds a Back button to that profile.
 // Failures of tags that do not recover (SkinTagError, DbError) reach the caller.
 QString ParseSkin(const QString& skinText, Recordset& record, bool isEpisode, const QString& backId,
@@ -86,6 +86,7 @@ QString ParseSkin(const QString& skinText, Recordset& record, bool isEpisode, co
 struct SkinPagePlaces {
   std::vector<std::pair<qsizetype, qsizetype>> tags;  // start, length
   std::vector<SkinValuePlace> places;
+  SkinPageText text;  // the page written from its tree, a slot for each value
 };
 std::shared_ptr<const SkinPagePlaces> SkinPlacesOfPage(const QString& page);
 // Every tag text of the page in order, repeats included.

@@ -8,6 +8,7 @@
 
 #include "core/XMLBasic.h"
 #include "skins/SkinFiles.h"
+#include "skins/SkinValuePlaces.h"
 
 class ScriptBlock {
  public:
@@ -22,8 +23,17 @@ class ScriptBlock {
     line(QStringLiteral("var ") + name + QStringLiteral(" = ") + value + QLatin1Char(';'));
   }
   void flag(const QString& name, bool b) { var(name, BoolToText(b, true)); }
-  // A string literal: the text through EscapeJavaScript in double quotes.
-  static QString quoted(const QString& text) { return QLatin1Char('"') + EscapeJavaScript(text) + QLatin1Char('"'); }
+  // A string literal in double quotes that reads the text as EscapeJavaScript
+  // would have it read (each line end, CR LF or a lone LF, as CR LF), every
+  // character but letters, digits and non-ASCII ones written as a "\u"
+  // escape (ScriptValueText): wherever a script's reader misjudges the spot,
+  // nothing of a value is code, a template substitution or a comment's end,
+  // and the block never ends its script element.
+  static QString quoted(const QString& text) {
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return QLatin1Char('"') + ScriptValueText(lines) + QLatin1Char('"');
+  }
   void str(const QString& name, const QString& text) { var(name, quoted(text)); }
   void constructor(const QString& name, const QStringList& members) {
     line(QStringLiteral("function ") + name + QLatin1Char('(') + members.join(QStringLiteral(", ")) + QLatin1Char(')'));

@@ -5,19 +5,24 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 
 // How the places are read. Each value's tag is replaced by a mark of
-// lower-case letters and digits ("trvmark12x") that no tokenizer reads as
-// anything but a word: it ends no state of the page's, a script's or a
-// style's tokenizer. The marked page goes through the HTML5 parser once, and
-// each mark is looked up in the tree it makes. Inside a script or a style,
-// the script's or style's own reader runs over the element's or attribute's
-// text as the parser hands it over (references decoded where the page
-// decodes them). Since every value is written in a form that, like the mark,
-// ends no state anywhere, the page the browser reads has the structure of
-// the marked page, and each value stays where the mark was.
+// lower-case letters and digits ("trv" and twelve random letters, then the
+// tag's number and "x"; a page that holds the letters gets others) that no
+// tokenizer reads as anything but a word: it ends no state of the page's, a
+// script's or a style's tokenizer. The marked page goes through the HTML5
+// parser once, and each mark is looked up in the tree it makes. Inside a
+// script or a style, the script's or style's own reader runs over the
+// element's or attribute's text as the parser hands it over (references
+// decoded where the page decodes them). The page is then written from that
+// tree (the HTML serialisation), each mark a slot where its value goes, in
+// the form of its place; every value is written in a form that, like the
+// mark, ends no state anywhere, so the page the browser reads has the
+// structure of the marked page, and each value stays where the mark was.
 
 // The reader's parts.
 namespace skin_places {
@@ -365,32 +370,51 @@ bool placeAddressAttribute(const QString& name) {
   return placeTagIs(name, {"href", "src", "action", "formaction", "data", "poster", "background", "xlink:href"});
 }
 
-enum class PlaceScheme { Open, Settled, Hostile };
+bool placeSlash(QChar c) { return c == u'/' || c == u'\\'; }
 
-// Reads more of an address (references decoded) into the scheme begun in
-// start, as the address parser reads it: tabs and line ends dropped, blanks
-// and controls before the address dropped, letters in lower case. Open while
-// the text may still become a scheme; Hostile when it made "javascript:",
-// "vbscript:" or "data:". A scheme longer than ten letters is none of these,
-// so start never holds more.
-PlaceScheme placeReadScheme(QString& start, QStringView text) {
-  for (const QChar c : text) {
-    if (c == u'\t' || c == u'\n' || c == u'\r') continue;
-    if (start.isEmpty()) {
-      if (c.unicode() <= 0x20) continue;
-      if (!placeAsciiLetter(c)) return PlaceScheme::Settled;
-      start += placeLower(c);
-      continue;
-    }
-    if (c == u':')
-      return start == QLatin1String("javascript") || start == QLatin1String("vbscript") || start == QLatin1String("data")
-                 ? PlaceScheme::Hostile
-                 : PlaceScheme::Settled;
-    if (!(placeAsciiLetter(c) || placeAsciiDigit(c) || c == u'+' || c == u'-' || c == u'.') || start.size() >= 10)
-      return PlaceScheme::Settled;
-    start += placeLower(c);
+// An address (references decoded) as the address parser reads it: tabs and
+// line ends dropped, blanks and controls at its start (and, with end, at its
+// end) stripped.
+QString placeAddressRead(QStringView text, bool end) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text)
+    if (c != u'\t' && c != u'\n' && c != u'\r') out += c;
+  qsizetype a = 0, b = out.size();
+  while (a < b && out[a].unicode() <= 0x20) ++a;
+  while (end && b > a && out[b - 1].unicode() <= 0x20) --b;
+  return out.mid(a, b - a);
+}
+
+// The length of the scheme and its ":" at the start of an address so read, or 0.
+qsizetype placeSchemeLength(QStringView v) {
+  if (v.isEmpty() || !placeAsciiLetter(v[0])) return 0;
+  for (qsizetype k = 1; k < v.size(); ++k) {
+    const QChar c = v[k];
+    if (c == u':') return k + 1;
+    if (!(placeAsciiLetter(c) || placeAsciiDigit(c) || c == u'+' || c == u'-' || c == u'.')) return 0;
   }
-  return PlaceScheme::Open;
+  return 0;
+}
+
+// Whether the start of an address (so read) settles what it is before any
+// value: it gives the scheme itself, or no text after it can give it one or a
+// host of its own.
+bool placeStartSettles(QStringView v) {
+  if (v.isEmpty()) return false;
+  if (placeSchemeLength(v) > 0) return true;
+  if (placeAsciiLetter(v[0])) {
+    for (const QChar c : v)
+      if (!(placeAsciiLetter(c) || placeAsciiDigit(c) || c == u'+' || c == u'-' || c == u'.')) return true;
+    return false;
+  }
+  if (placeSlash(v[0])) return v.size() >= 2 && !placeSlash(v[1]);
+  return true;
+}
+
+// Whether a whole address (so read) has a scheme or a host of its own.
+bool placeAddressLeaves(QStringView v) {
+  return placeSchemeLength(v) > 0 || (v.size() >= 2 && placeSlash(v[0]) && placeSlash(v[1]));
 }
 
 // ---- the marks ----
@@ -402,7 +426,7 @@ struct PlaceMark {
 };
 
 // The marks of text in order (a word of prefix, digits and "x").
-std::vector<PlaceMark> placeMarks(const QString& text, const QString& prefix, int count) {
+std::vector<PlaceMark> placeMarks(QStringView text, const QString& prefix, int count) {
   std::vector<PlaceMark> marks;
   qsizetype from = 0;
   for (;;) {
@@ -420,6 +444,19 @@ std::vector<PlaceMark> placeMarks(const QString& text, const QString& prefix, in
   }
 }
 
+// A text without its marks.
+QString placeWithoutMarks(const QString& text, const QString& prefix, int count) {
+  if (!text.contains(prefix)) return text;
+  QString out;
+  qsizetype from = 0;
+  for (const PlaceMark& m : placeMarks(text, prefix, count)) {
+    out += QStringView(text).mid(from, m.start - from);
+    from = m.end;
+  }
+  out += QStringView(text).mid(from);
+  return out;
+}
+
 // What one page's parse found: the place of each mark found in it.
 struct PlaceFindings {
   std::vector<Place> places;
@@ -432,12 +469,123 @@ struct PlaceFindings {
   }
 };
 
+// A place the parser drops.
+Place placeDropped() {
+  Place p;
+  p.markup = Place::Markup::Dropped;
+  return p;
+}
+
+// ---- the page written from its tree ----
+
+enum class PlaceEscape { None, Text, Attribute };
+
+// Text escaped as the HTML serialisation escapes it.
+QString placeEscaped(QStringView text, PlaceEscape escape) {
+  if (escape == PlaceEscape::None) return text.toString();
+  QString out;
+  out.reserve(text.size() + 8);
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case u'&': out += QLatin1String("&amp;"); break;
+      case 0xA0: out += QLatin1String("&nbsp;"); break;
+      case u'<': out += QLatin1String("&lt;"); break;
+      case u'>': out += QLatin1String("&gt;"); break;
+      case u'"':
+        if (escape == PlaceEscape::Attribute) out += QLatin1String("&quot;");
+        else out += c;
+        break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Builds a page's SkinPageText piece by piece.
+struct PlaceWriter {
+  SkinPageText* text = nullptr;
+  void literal(QStringView s) {
+    if (s.isEmpty()) return;
+    if (text->pieces.empty() || text->pieces.back().kind != SkinPageText::Piece::Kind::Literal)
+      text->pieces.push_back({});
+    text->pieces.back().text += s;
+  }
+  void value(int index, const Place& place) {
+    SkinPageText::Piece p;
+    p.kind = SkinPageText::Piece::Kind::Value;
+    p.value = index;
+    p.place = place;
+    text->pieces.push_back(std::move(p));
+  }
+  void group(SkinPageText::Piece::Kind kind, std::shared_ptr<const SkinPageText> inner) {
+    SkinPageText::Piece p;
+    p.kind = kind;
+    p.inner = std::move(inner);
+    text->pieces.push_back(std::move(p));
+  }
+};
+
+// The HTML elements that have no content and no end tag.
+bool placeVoidElement(const QString& name) {
+  return placeTagIs(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img", "input",
+                           "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+// The HTML elements whose text the page reads as it stands.
+bool placeRawTextElement(const QString& name) {
+  return placeTagIs(name, {"style", "script", "xmp", "iframe", "noembed", "noframes", "noscript", "plaintext"});
+}
+
+// The doctype as the skin wrote it: after blanks, comments and processing
+// instructions at the page's start, "<!doctype" up to the first ">".
+QString placeDoctypeText(const QString& page) {
+  qsizetype at = 0;
+  const qsizetype n = page.size();
+  for (;;) {
+    while (at < n && (placeHtmlBlank(page[at]) || page[at] == QChar(0xFEFF))) ++at;
+    const QStringView rest = QStringView(page).mid(at);
+    if (rest.startsWith(QLatin1String("<!--"))) {
+      if (rest.startsWith(QLatin1String("<!-->"))) {
+        at += 5;
+        continue;
+      }
+      if (rest.startsWith(QLatin1String("<!--->"))) {
+        at += 6;
+        continue;
+      }
+      qsizetype end = at + 4;
+      for (;; ++end) {
+        end = page.indexOf(QLatin1String("--"), end);
+        if (end < 0) return QString();
+        if (QStringView(page).mid(end + 2).startsWith(u'>')) {
+          at = end + 3;
+          break;
+        }
+        if (QStringView(page).mid(end + 2).startsWith(QLatin1String("!>"))) {
+          at = end + 4;
+          break;
+        }
+      }
+    } else if (rest.startsWith(QLatin1String("<?"))) {
+      const qsizetype end = page.indexOf(u'>', at);
+      if (end < 0) return QString();
+      at = end + 1;
+    } else {
+      break;
+    }
+  }
+  if (!QStringView(page).mid(at).startsWith(QLatin1String("<!doctype"), Qt::CaseInsensitive)) return QString();
+  const qsizetype end = page.indexOf(u'>', at);
+  return end < 0 ? page.mid(at) : page.mid(at, end + 1 - at);
+}
+
 struct PlacePageReader {
   QString prefix;
   int count = 0;
   int depth = 0;
-  int* attributeIds = nullptr;
   PlaceFindings* findings = nullptr;
+  PlaceWriter out;
+  bool ended = false;                // a plaintext element took the rest of the page
   std::vector<char> afterReference;  // of each mark, in this page's text
   QByteArray bytes;                  // the page as the parser reads it
   std::vector<qsizetype> noscripts;  // where a noscript tag was handed in as noframes (bytes)
@@ -447,7 +595,9 @@ struct PlacePageReader {
   void element(const GumboNode* node);
   void scriptOrStyle(const GumboNode* node, const QString& name, const QString& ns, bool script);
   void attribute(const GumboAttribute* attr, const QString& element, const QString& ns);
-  void text(const QString& text, Place::Markup markup, const QString& element, const QString& ns);
+  void address(const QString& value, const std::vector<PlaceMark>& marks, const Place& p);
+  std::shared_ptr<const SkinPageText> innerPage(const QString& value, bool keepText, PlaceFindings& inner);
+  void text(const QString& text, Place::Markup markup, const QString& element, const QString& ns, PlaceEscape escape);
   Place base(Place::Markup markup, const QString& element, const QString& ns) const {
     Place p;
     p.markup = markup;
@@ -459,10 +609,35 @@ struct PlacePageReader {
     place.afterReference = afterReference[size_t(mark.index)];
     findings->add(mark.index, place);
   }
-  // Adds each of the marks of `text` with the spot `reader` finds it at,
-  // reading on from where `reader` stands; returns where the last mark ends.
+  // Adds the marks of an attribute that holds a page (place) with their
+  // places in that page.
+  void addInPage(const std::vector<PlaceMark>& marks, const Place& place, const PlaceFindings& inner) {
+    for (const PlaceMark& m : marks) {
+      Place q = place;
+      q.inner = std::make_shared<const Place>(inner.found[size_t(m.index)] ? inner.places[size_t(m.index)] : placeDropped());
+      add(m, q);
+    }
+  }
+  // Writes text with a value where each of its marks stands, each at the
+  // place given for it (or where placeOf says), the text escaped.
+  template <class PlaceOf>
+  void written(QStringView text, const std::vector<PlaceMark>& marks, PlaceEscape escape, PlaceOf placeOf) {
+    qsizetype from = 0;
+    for (const PlaceMark& m : marks) {
+      out.literal(placeEscaped(text.mid(from, m.start - from), escape));
+      Place q = placeOf(m);
+      add(m, q);
+      q.afterReference = false;  // the skin's "&" is written as a reference
+      if (q.markup != Place::Markup::Dropped) out.value(m.index, q);
+      from = m.end;
+    }
+    out.literal(placeEscaped(text.mid(from), escape));
+  }
+  // The places of the marks of text that reader finds, reading on from
+  // where it stands; returns them in order and leaves the reader at the end.
   template <class Reader>
-  qsizetype addWithin(Reader& reader, QStringView text, const std::vector<PlaceMark>& marks, const Place& place) {
+  std::vector<Place> within(Reader& reader, QStringView text, const std::vector<PlaceMark>& marks, const Place& place) {
+    std::vector<Place> places;
     qsizetype from = 0;
     for (const PlaceMark& m : marks) {
       reader.feed(text.mid(from, m.start - from));
@@ -470,9 +645,10 @@ struct PlacePageReader {
       q.within = reader.within();
       reader.feed(text.mid(m.start, m.end - m.start));
       from = m.end;
-      add(m, q);
+      places.push_back(q);
     }
-    return from;
+    reader.feed(text.mid(from));
+    return places;
   }
 };
 
@@ -500,6 +676,7 @@ void PlacePageReader::read(QString page) {
   // reads as raw text in every place where the browser so reads noscript's.
   static const QRegularExpression noscript(QStringLiteral("</?(noscript)(?![A-Za-z0-9])"),
                                            QRegularExpression::CaseInsensitiveOption);
+  const QString doctype = placeDoctypeText(page);
   std::vector<qsizetype> at;
   for (auto it = noscript.globalMatch(page); it.hasNext();) at.push_back(it.next().capturedStart(1));
   qsizetype bytesBefore = 0, from = 0;
@@ -514,42 +691,63 @@ void PlacePageReader::read(QString page) {
   options.max_errors = 0;
   GumboOutput* output = gumbo_parse_with_options(&options, bytes.constData(), size_t(bytes.size()));
   const GumboDocument& doc = output->document->v.document;
-  for (const char* part : {doc.name, doc.public_identifier, doc.system_identifier})
-    if (part)
-      for (const PlaceMark& m : placeMarks(QString::fromUtf8(part), prefix, count)) add(m, base(Place::Markup::Comment, {}, {}));
+  if (doc.has_doctype) {
+    // The doctype as written: its identifiers decide the page's mode.
+    QString text = doctype;
+    if (text.isEmpty()) {
+      text = QLatin1String("<!DOCTYPE ") + QString::fromUtf8(doc.name);
+      if (doc.public_identifier && *doc.public_identifier)
+        text += QLatin1String(" PUBLIC \"") + QString::fromUtf8(doc.public_identifier) + u'"';
+      if (doc.system_identifier && *doc.system_identifier)
+        text += (doc.public_identifier && *doc.public_identifier ? QLatin1String(" \"") : QLatin1String(" SYSTEM \"")) +
+                QString::fromUtf8(doc.system_identifier) + u'"';
+      text += u'>';
+    }
+    written(text, placeMarks(text, prefix, count), PlaceEscape::None,
+            [&](const PlaceMark&) { return base(Place::Markup::Comment, {}, {}); });
+  }
   for (unsigned k = 0; k < doc.children.length; ++k)
     node(static_cast<const GumboNode*>(doc.children.data[k]), QString(), QStringLiteral("html"));
   gumbo_destroy_output(&kGumboDefaultOptions, output);
 }
 
 void PlacePageReader::node(const GumboNode* n, const QString& parent, const QString& parentNs) {
+  if (ended) return;
   switch (n->type) {
     case GUMBO_NODE_ELEMENT:
     case GUMBO_NODE_TEMPLATE: element(n); return;
     case GUMBO_NODE_COMMENT:
-      text(QString::fromUtf8(n->v.text.text), Place::Markup::Comment, parent, parentNs);
+      out.literal(u"<!--");
+      text(QString::fromUtf8(n->v.text.text), Place::Markup::Comment, parent, parentNs, PlaceEscape::None);
+      out.literal(u"-->");
       return;
     case GUMBO_NODE_CDATA:
-      text(QString::fromUtf8(n->v.text.text), Place::Markup::RawText, parent, parentNs);
+      // Written as text: a parser that reads the place as HTML content
+      // (foreign content closed) would read a CDATA section as a comment.
+      text(QString::fromUtf8(n->v.text.text), Place::Markup::Text, parent, parentNs, PlaceEscape::Text);
       return;
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_WHITESPACE: {
       Place::Markup markup = Place::Markup::Text;
+      PlaceEscape escape = PlaceEscape::Text;
       if (parentNs == QLatin1String("html")) {
         if (placeTagIs(parent, {"title", "textarea"})) markup = Place::Markup::EscapableRawText;
         else if (placeTagIs(parent, {"xmp", "iframe", "noembed", "noframes", "noscript", "plaintext"}))
           markup = Place::Markup::RawText;
+        if (placeRawTextElement(parent)) escape = PlaceEscape::None;
       }
-      text(QString::fromUtf8(n->v.text.text), markup, parent, parentNs);
+      text(QString::fromUtf8(n->v.text.text), markup, parent, parentNs, escape);
       return;
     }
     default: return;
   }
 }
 
-void PlacePageReader::text(const QString& t, Place::Markup markup, const QString& element, const QString& ns) {
-  if (!t.contains(prefix)) return;
-  for (const PlaceMark& m : placeMarks(t, prefix, count)) add(m, base(markup, element, ns));
+void PlacePageReader::text(const QString& t, Place::Markup markup, const QString& element, const QString& ns,
+                           PlaceEscape escape) {
+  const Place p = base(markup, element, ns);
+  written(t, t.contains(prefix) ? placeMarks(t, prefix, count) : std::vector<PlaceMark>(), escape,
+          [&](const PlaceMark&) { return p; });
 }
 
 void PlacePageReader::element(const GumboNode* n) {
@@ -569,21 +767,43 @@ void PlacePageReader::element(const GumboNode* n) {
     name = QStringLiteral("noscript");
   if (name.contains(prefix))
     for (const PlaceMark& m : placeMarks(name, prefix, count)) add(m, base(Place::Markup::TagName, name, ns));
-  for (unsigned k = 0; k < e.attributes.length; ++k)
-    attribute(static_cast<const GumboAttribute*>(e.attributes.data[k]), name, ns);
-  if ((ns == QLatin1String("html") || ns == QLatin1String("svg")) && placeTagIs(name, {"script", "style"})) {
+  // A value in a tag's name is no part of it.
+  const QString written = placeWithoutMarks(name, prefix, count);
+  if (!written.isEmpty()) {
+    out.literal(QString(u'<' + written));
+    for (unsigned k = 0; k < e.attributes.length; ++k)
+      attribute(static_cast<const GumboAttribute*>(e.attributes.data[k]), name, ns);
+    out.literal(u">");
+  }
+  const bool html = ns == QLatin1String("html");
+  if (html && placeVoidElement(name)) return;
+  if ((html || ns == QLatin1String("svg")) && placeTagIs(name, {"script", "style"})) {
     scriptOrStyle(n, name, ns, name == QLatin1String("script"));
+  } else {
+    // The parser drops a line feed just after these start tags.
+    if (html && placeTagIs(name, {"pre", "textarea", "listing"}) && e.children.length > 0) {
+      const GumboNode* first = static_cast<const GumboNode*>(e.children.data[0]);
+      if ((first->type == GUMBO_NODE_TEXT || first->type == GUMBO_NODE_WHITESPACE) && first->v.text.text[0] == '\n')
+        out.literal(u"\n");
+    }
+    for (unsigned k = 0; k < e.children.length; ++k) node(static_cast<const GumboNode*>(e.children.data[k]), name, ns);
+  }
+  if (html && name == QLatin1String("plaintext")) {
+    // Nothing after its start tag is markup any more.
+    ended = true;
     return;
   }
-  for (unsigned k = 0; k < e.children.length; ++k) node(static_cast<const GumboNode*>(e.children.data[k]), name, ns);
+  if (!written.isEmpty() && !ended) out.literal(QString(QLatin1String("</") + written + u'>'));
 }
 
 // A script or style element: the reader of its language over the text of
-// its children, in order.
+// its children, in order. Inside svg the text is written escaped, and the
+// page decodes it before the script or style reads it.
 void PlacePageReader::scriptOrStyle(const GumboNode* n, const QString& name, const QString& ns, bool script) {
   const GumboElement& e = n->v.element;
   PlaceScriptReader scriptReader;
   PlaceStyleReader styleReader;
+  const bool html = ns == QLatin1String("html");
   for (unsigned k = 0; k < e.children.length; ++k) {
     const GumboNode* child = static_cast<const GumboNode*>(e.children.data[k]);
     if (child->type != GUMBO_NODE_TEXT && child->type != GUMBO_NODE_WHITESPACE && child->type != GUMBO_NODE_CDATA) {
@@ -593,110 +813,189 @@ void PlacePageReader::scriptOrStyle(const GumboNode* n, const QString& name, con
     const QString t = QString::fromUtf8(child->v.text.text);
     Place p = base(script ? Place::Markup::ScriptElement : Place::Markup::StyleElement, name, ns);
     p.language = script ? Place::Language::Script : Place::Language::Style;
-    // Inside svg the page decodes the text (not a CDATA section's) first.
-    p.decoded = ns != QLatin1String("html") && child->type != GUMBO_NODE_CDATA;
+    p.decoded = !html;
     const std::vector<PlaceMark> marks = placeMarks(t, prefix, count);
-    if (script) scriptReader.feed(QStringView(t).mid(addWithin(scriptReader, t, marks, p)));
-    else styleReader.feed(QStringView(t).mid(addWithin(styleReader, t, marks, p)));
+    const std::vector<Place> places = script ? within(scriptReader, t, marks, p) : within(styleReader, t, marks, p);
+    size_t next = 0;
+    written(t, marks, html ? PlaceEscape::None : PlaceEscape::Text, [&](const PlaceMark&) { return places[next++]; });
   }
 }
 
 void PlacePageReader::attribute(const GumboAttribute* attr, const QString& element, const QString& ns) {
   QString name = QString::fromUtf8(attr->name).toLower();
-  if (attr->attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK && !name.startsWith(QLatin1String("xlink:")))
-    name.prepend(QLatin1String("xlink:"));
+  QString writtenName = QString::fromUtf8(attr->name);
+  switch (attr->attr_namespace) {
+    case GUMBO_ATTR_NAMESPACE_XLINK:
+      if (!name.startsWith(QLatin1String("xlink:"))) {
+        name.prepend(QLatin1String("xlink:"));
+        writtenName.prepend(QLatin1String("xlink:"));
+      }
+      break;
+    case GUMBO_ATTR_NAMESPACE_XML:
+      if (!writtenName.startsWith(QLatin1String("xml:"))) writtenName.prepend(QLatin1String("xml:"));
+      break;
+    case GUMBO_ATTR_NAMESPACE_XMLNS:
+      if (writtenName != QLatin1String("xmlns") && !writtenName.startsWith(QLatin1String("xmlns:")))
+        writtenName.prepend(QLatin1String("xmlns:"));
+      break;
+    default: break;
+  }
   if (name.contains(prefix))
     for (const PlaceMark& m : placeMarks(name, prefix, count)) {
       Place p = base(Place::Markup::AttributeName, element, ns);
       p.attribute = name;
       add(m, p);
     }
+  // A value in an attribute's name is no part of it (it could name a handler).
+  writtenName = placeWithoutMarks(writtenName, prefix, count);
   const QString value = QString::fromUtf8(attr->value);
-  if (!value.contains(prefix)) return;
-  const std::vector<PlaceMark> marks = placeMarks(value, prefix, count);
-  if (marks.empty()) return;
+  const std::vector<PlaceMark> marks =
+      value.contains(prefix) ? placeMarks(value, prefix, count) : std::vector<PlaceMark>();
+  PlaceWriter kept = out;
+  PlaceWriter dropped;
+  SkinPageText nowhere;
+  dropped.text = &nowhere;
+  if (writtenName.isEmpty()) out = dropped;
+  out.literal(QString(u' ' + writtenName + QLatin1String("=\"")));
   Place p = base(Place::Markup::Attribute, element, ns);
   p.attribute = name;
   p.decoded = true;
-  if (attr->original_value.length > 0 && (attr->original_value.data[0] == '"' || attr->original_value.data[0] == '\''))
-    p.quote = char16_t(attr->original_value.data[0]);
-
-  if (name == QLatin1String("srcdoc")) {
+  p.quote = u'"';
+  const auto same = [&p](const PlaceMark&) { return p; };
+  if (marks.empty()) {
+    out.literal(placeEscaped(value, PlaceEscape::Attribute));
+  } else if (name == QLatin1String("srcdoc")) {
     // The attribute's text is a page of its own.
     p.language = Place::Language::Page;
     PlaceFindings inner(count);
-    if (depth < 3) {
-      PlacePageReader page;
-      page.prefix = prefix;
-      page.count = count;
-      page.depth = depth + 1;
-      page.attributeIds = attributeIds;
-      page.findings = &inner;
-      page.read(value);
-    }
-    for (const PlaceMark& m : marks) {
-      Place q = p;
-      if (inner.found[size_t(m.index)]) {
-        q.inner = std::make_shared<const Place>(inner.places[size_t(m.index)]);
-      } else {
-        Place dropped;
-        dropped.markup = Place::Markup::Dropped;
-        q.inner = std::make_shared<const Place>(dropped);
-      }
-      add(m, q);
-    }
-    return;
-  }
-
-  QString script;  // the script's text where the attribute holds one
-  if (name.startsWith(QLatin1String("on"))) {
-    script = value;
+    std::shared_ptr<const SkinPageText> page = innerPage(value, false, inner);
+    addInPage(marks, p, inner);
+    if (page) out.group(SkinPageText::Piece::Kind::Srcdoc, page);
+    else written(value, marks, PlaceEscape::Attribute, [](const PlaceMark&) { return placeDropped(); });
+  } else if (name.startsWith(QLatin1String("on"))) {
+    p.language = Place::Language::Script;
+    PlaceScriptReader reader;
+    const std::vector<Place> places = within(reader, value, marks, p);
+    size_t next = 0;
+    written(value, marks, PlaceEscape::Attribute, [&](const PlaceMark&) { return places[next++]; });
   } else if (name == QLatin1String("style")) {
     p.language = Place::Language::Style;
     PlaceStyleReader reader;
-    addWithin(reader, value, marks, p);
-    return;
+    const std::vector<Place> places = within(reader, value, marks, p);
+    size_t next = 0;
+    written(value, marks, PlaceEscape::Attribute, [&](const PlaceMark&) { return places[next++]; });
   } else if (placeAddressAttribute(name)) {
-    // What the address parser reads: no blanks or controls before it, no
-    // tabs or line ends anywhere.
-    QString address = value;
-    qsizetype k = 0;
-    while (k < address.size() && address[k].unicode() <= 0x20) ++k;
-    address.remove(0, k);
-    address.remove(u'\t');
-    address.remove(u'\n');
-    address.remove(u'\r');
-    if (address.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)) {
-      script = QString::fromUtf8(QByteArray::fromPercentEncoding(address.mid(11).toUtf8()));
-    } else {
-      p.address = true;
-      p.attributeId = ++*attributeIds;
-      qsizetype from = 0;
-      for (const PlaceMark& m : marks) {
-        Place q = p;
-        q.schemeBefore = value.mid(from, m.start - from);
-        from = m.end;
-        add(m, q);
-      }
-      return;
-    }
+    address(value, marks, p);
   } else {
-    for (const PlaceMark& m : marks) add(m, p);
+    written(value, marks, PlaceEscape::Attribute, same);
+  }
+  out.literal(u"\"");
+  out = kept;
+}
+
+// The page an attribute holds (srcdoc, a "data:" address), read as a page
+// of its own, and written from its tree, or with keepText, as its own text
+// with the values in (an XML page). None deeper than three pages.
+std::shared_ptr<const SkinPageText> PlacePageReader::innerPage(const QString& value, bool keepText,
+                                                               PlaceFindings& inner) {
+  if (depth >= 3) return nullptr;
+  auto text = std::make_shared<SkinPageText>();
+  PlacePageReader page;
+  page.prefix = prefix;
+  page.count = count;
+  page.depth = depth + 1;
+  page.findings = &inner;
+  page.out.text = text.get();
+  page.read(value);
+  if (keepText) {
+    text->pieces.clear();
+    page.written(value, placeMarks(value, prefix, count), PlaceEscape::None, [&](const PlaceMark& m) {
+      return inner.found[size_t(m.index)] ? inner.places[size_t(m.index)] : placeDropped();
+    });
+  }
+  return text;
+}
+
+// An address attribute. A "javascript:" address the skin begins is a script;
+// any other is written whole at the page's writing, where its scheme is
+// judged. In a "data:" address the skin begins, a value in the data of a
+// page (HTML, svg, XML) is written for its place in that page; any other
+// value there percent-encoded.
+void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>& marks,
+                              const Place& p) {
+  const QString skinStart = placeAddressRead(QStringView(value).left(marks.front().start), false);
+  const qsizetype scheme = placeSchemeLength(skinStart);
+  const QString schemeName = skinStart.left(scheme).toLower();
+  if (schemeName == QLatin1String("javascript:")) {
+    QString address = placeAddressRead(value, true);
+    const QString script = QString::fromUtf8(QByteArray::fromPercentEncoding(address.mid(11).toUtf8()));
+    Place q = p;
+    q.language = Place::Language::Script;
+    PlaceScriptReader reader;
+    const std::vector<PlaceMark> inScript = placeMarks(script, prefix, count);
+    const std::vector<Place> places = within(reader, script, inScript, q);
+    QHash<int, Place> byIndex;
+    for (size_t k = 0; k < inScript.size(); ++k) byIndex.insert(inScript[k].index, places[k]);
+    written(value, marks, PlaceEscape::Attribute, [&](const PlaceMark& m) { return byIndex.value(m.index, q); });
     return;
   }
-  p.language = Place::Language::Script;
-  PlaceScriptReader reader;
-  addWithin(reader, script, placeMarks(script, prefix, count), p);
+  Place q = p;
+  q.address = true;
+  auto text = std::make_shared<SkinPageText>();
+  const PlaceWriter outer = out;
+  out.text = text.get();
+  if (schemeName != QLatin1String("data:")) {
+    written(value, marks, PlaceEscape::None, [&q](const PlaceMark&) { return q; });
+  } else {
+    // The skin's "data:" and media type up to the comma; a value there
+    // percent-encoded. Then the data.
+    const qsizetype dataStart = value.indexOf(u':') + 1;
+    qsizetype comma = value.indexOf(u',', dataStart);
+    if (comma < 0) comma = value.size();
+    const QString type = value.mid(dataStart, comma - dataStart).trimmed().toLower();
+    Place percent = q;
+    percent.percent = true;
+    std::vector<PlaceMark> head, data;
+    for (const PlaceMark& m : marks) (m.start < comma ? head : data).push_back(m);
+    const QStringView headText = QStringView(value).left(std::min(comma + 1, value.size()));
+    written(headText, head, PlaceEscape::None, [&percent](const PlaceMark&) { return percent; });
+    const QString body = value.mid(comma + 1);
+    const QString mime = type.section(u';', 0, 0).trimmed();
+    const bool base64 = type.endsWith(QLatin1String("base64"));
+    const bool xml = mime == QLatin1String("image/svg+xml") || mime == QLatin1String("text/xml") ||
+                     mime == QLatin1String("application/xml") || mime.endsWith(QLatin1String("+xml"));
+    // A value in the media type could make the data a page.
+    const bool page = !head.empty() || xml || mime == QLatin1String("text/html");
+    if (data.empty() || comma >= value.size()) {
+      out.literal(body);
+    } else if (base64 || !page) {
+      written(body, data, PlaceEscape::None, [&](const PlaceMark&) { return base64 ? placeDropped() : percent; });
+    } else {
+      Place inPage = q;
+      inPage.language = Place::Language::Page;
+      PlaceFindings inner(count);
+      const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(body.toUtf8()));
+      std::shared_ptr<const SkinPageText> innerText = innerPage(decoded, xml, inner);
+      addInPage(data, inPage, inner);
+      if (innerText) out.group(SkinPageText::Piece::Kind::Data, innerText);
+    }
+  }
+  out = outer;
+  out.group(SkinPageText::Piece::Kind::Address, text);
 }
 
 }  // namespace skin_places
 
-std::vector<SkinValuePlace> ReadSkinPlaces(const QString& page, const std::vector<std::pair<qsizetype, qsizetype>>& tags) {
+SkinPageLayout ReadSkinPage(const QString& page, const std::vector<std::pair<qsizetype, qsizetype>>& tags) {
   using namespace skin_places;
   const int count = int(tags.size());
-  // A word no text of the page holds.
-  QString prefix = QStringLiteral("trvmark");
-  while (page.contains(prefix, Qt::CaseInsensitive)) prefix += u'q';
+  // A word no text of the page holds: random letters, checked once (a page
+  // that held them is told by one more search, with other letters).
+  QString prefix;
+  do {
+    prefix = QStringLiteral("trv");
+    for (int k = 0; k < 12; ++k) prefix += QChar(u'a' + QRandomGenerator::global()->bounded(26));
+  } while (page.contains(prefix, Qt::CaseInsensitive));
   QString marked;
   marked.reserve(page.size() + qsizetype(tags.size()) * (prefix.size() + 6));
   qsizetype last = 0;
@@ -706,17 +1005,22 @@ std::vector<SkinValuePlace> ReadSkinPlaces(const QString& page, const std::vecto
     last = tags[size_t(k)].first + tags[size_t(k)].second;
   }
   marked += QStringView(page).mid(last);
+  SkinPageLayout layout;
   PlaceFindings findings(count);
-  int attributeIds = 0;
   PlacePageReader reader;
   reader.prefix = prefix;
   reader.count = count;
-  reader.attributeIds = &attributeIds;
   reader.findings = &findings;
+  reader.out.text = &layout.text;
   reader.read(marked);
   for (int k = 0; k < count; ++k)
     if (!findings.found[size_t(k)]) findings.places[size_t(k)].markup = SkinValuePlace::Markup::Dropped;
-  return std::move(findings.places);
+  layout.places = std::move(findings.places);
+  return layout;
+}
+
+std::vector<SkinValuePlace> ReadSkinPlaces(const QString& page, const std::vector<std::pair<qsizetype, qsizetype>>& tags) {
+  return ReadSkinPage(page, tags).places;
 }
 
 QString SkinValuePlace::describe() const {
@@ -727,7 +1031,9 @@ QString SkinValuePlace::describe() const {
     case Markup::RawText:
     case Markup::ScriptElement:
     case Markup::StyleElement: kind = QStringLiteral("text"); break;
-    case Markup::Attribute: kind = language == Language::Page ? QStringLiteral("srcdoc") : QStringLiteral("attribute"); break;
+    case Markup::Attribute:
+      kind = language != Language::Page ? QStringLiteral("attribute") : address ? QStringLiteral("data") : QStringLiteral("srcdoc");
+      break;
     case Markup::TagName: kind = QStringLiteral("tagname"); break;
     case Markup::AttributeName: kind = QStringLiteral("attributename"); break;
     case Markup::Comment: return QStringLiteral("comment");
@@ -856,23 +1162,6 @@ QString placeAttributeEscaped(const QString& text, char16_t quote) {
   return out;
 }
 
-// An address's value for its attribute: quotes (and, unquoted, blanks,
-// "<", ">", "=", "`") as references, so nothing ends the attribute.
-QString placeAddressText(const QString& text, char16_t quote) {
-  QString out;
-  out.reserve(text.size() + 16);
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u == u'"' || u == u'\'' || (!quote && (u == u'<' || u == u'>' || u == u'=' || u == u'`' ||
-                                                 skin_places::placeHtmlBlank(c)))) {
-      out += QLatin1String("&#") + QString::number(u) + u';';
-      continue;
-    }
-    out += c;
-  }
-  return out;
-}
-
 // What a script or style reads of a value written at the place.
 QString placeLanguageText(const QString& value, const Place& place, bool script) {
   if (place.language == Place::Language::Style) return StyleValueText(HtmlAttributeText(value));
@@ -900,37 +1189,39 @@ QString placeAfterReference(QString form, const Place& place) {
   return form;
 }
 
-QString placeForm(const QString& value, const Place& place, bool script, SkinValueWriter& writer);
+QString placeForm(const QString& value, const Place& place, bool script);
+
+// Every character of a text but ASCII letters and digits percent-encoded.
+QString placePercentEncoded(const QString& text) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray(), QByteArrayLiteral("-._~")));
+}
+
+// The data of a page in a "data:" address: its markup stays readable, what
+// the address would drop or end at ("#", "%", blanks, line ends) and every
+// character beyond ASCII percent-encoded.
+QString placeDataEncoded(const QString& text) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!$&'()*+,;=:@/?<>[]{}|^`\"\\")));
+}
 
 }  // namespace
 
-QString SkinValueWriter::write(const QString& value, const SkinValuePlace& place, bool script) {
-  return placeForm(value, place, script, *this);
-}
-
 QString SkinValueForPlace(const QString& value, const SkinValuePlace& place, bool script) {
-  SkinValueWriter writer;
-  return writer.write(value, place, script);
+  return placeForm(value, place, script);
 }
 
 namespace {
 
-QString placeForm(const QString& value, const Place& place, bool script, SkinValueWriter& writer) {
+QString placeForm(const QString& value, const Place& place, bool script) {
   switch (place.markup) {
     case Place::Markup::TagName:
+    case Place::Markup::AttributeName:
     case Place::Markup::Dropped: return QString();
-    case Place::Markup::AttributeName: {
-      QString out;
-      for (const QChar c : value)
-        if (skin_places::placeAsciiLetter(c) || skin_places::placeAsciiDigit(c) || c == u'_' || c == u'-') out += c;
-      return out;
-    }
     case Place::Markup::Text: return placeAfterReference(SkinValueAsText(value), place);
     case Place::Markup::EscapableRawText:
       return placeAfterReference(placeMarkupText(value, false, false), place);
     case Place::Markup::RawText: {
-      // Nothing but its end tag ends raw text (or "]]>" a CDATA section),
-      // and it shows references as they are: only "<", ">" and "]" go on one.
+      // Nothing but its end tag ends raw text, and it shows references as
+      // they are: only "<", ">" and "]" go on one.
       QString out = value;
       out.replace(u'<', QLatin1String("&lt;")).replace(u'>', QLatin1String("&gt;")).replace(u']', QLatin1String("&#93;"));
       return out;
@@ -953,7 +1244,8 @@ QString placeForm(const QString& value, const Place& place, bool script, SkinVal
     case Place::Markup::Attribute:
       switch (place.language) {
         case Place::Language::Page: {
-          const QString inner = place.inner ? placeForm(value, *place.inner, script, writer) : QString();
+          const QString inner = place.inner ? placeForm(value, *place.inner, script) : QString();
+          if (place.address) return placeAttributeEscaped(placeDataEncoded(inner), place.quote);
           return placeAfterReference(placeAttributeEscaped(inner, place.quote), place);
         }
         case Place::Language::Script:
@@ -962,39 +1254,83 @@ QString placeForm(const QString& value, const Place& place, bool script, SkinVal
         case Place::Language::None: break;
       }
       if (place.address) {
-        // An address keeps its text (the export finds the program's own
-        // addresses in the pages it writes); only what would end the
-        // attribute goes on a reference, and what would make it a script's.
-        return placeAfterReference(writer.address(value, placeAddressText(value, place.quote), place), place);
+        // An address's text, its references decoded, written for the
+        // attribute (the export finds the program's own addresses in the
+        // pages it writes); the whole address is judged where it is written.
+        const QString text = HtmlAttributeText(value);
+        return placeAttributeEscaped(place.percent ? placePercentEncoded(text) : text, place.quote ? place.quote : u'"');
       }
       return placeAfterReference(placeMarkupText(value, false, !place.quote), place);
   }
   return QString();
 }
 
+// Writes a page's pieces; for an address, its text as the browser reads it
+// too (references decoded), and where its first value not of the program's
+// own comes (-1: none).
+struct PlacePageOut {
+  const std::vector<const SkinValue*>& values;
+  QString out;
+  QString read;
+  qsizetype firstValue = -1;
+
+  void write(const SkinPageText& page) {
+    for (const SkinPageText::Piece& p : page.pieces) {
+      switch (p.kind) {
+        case SkinPageText::Piece::Kind::Literal: out += p.text; break;
+        case SkinPageText::Piece::Kind::Value: {
+          const SkinValue* v = size_t(p.value) < values.size() ? values[size_t(p.value)] : nullptr;
+          if (v) out += placeForm(v->text, p.place, v->script);
+          break;
+        }
+        case SkinPageText::Piece::Kind::Srcdoc: out += placeAttributeEscaped(written(*p.inner), u'"'); break;
+        case SkinPageText::Piece::Kind::Data: out += placeDataEncoded(written(*p.inner)); break;
+        case SkinPageText::Piece::Kind::Address: out += address(*p.inner); break;
+      }
+    }
+  }
+  QString written(const SkinPageText& page) const {
+    PlacePageOut inner{values, {}, {}, -1};
+    inner.write(page);
+    return inner.out;
+  }
+  // An address: its skin's text (references decoded) and values, escaped for
+  // the attribute; after "./" where a value would give its scheme or host.
+  QString address(const SkinPageText& page) const {
+    QString text, read;
+    qsizetype first = -1;
+    for (const SkinPageText::Piece& p : page.pieces) {
+      QString piece;
+      switch (p.kind) {
+        case SkinPageText::Piece::Kind::Literal: piece = p.text; break;
+        case SkinPageText::Piece::Kind::Value: {
+          const SkinValue* v = size_t(p.value) < values.size() ? values[size_t(p.value)] : nullptr;
+          if (!v) break;
+          if (!v->own && first < 0) first = read.size();
+          piece = HtmlAttributeText(v->text);
+          if (p.place.percent) piece = placePercentEncoded(piece);
+          break;
+        }
+        case SkinPageText::Piece::Kind::Data: piece = placeDataEncoded(written(*p.inner)); break;
+        case SkinPageText::Piece::Kind::Srcdoc:
+        case SkinPageText::Piece::Kind::Address: piece = written(*p.inner); break;
+      }
+      read += piece;
+      text += placeAttributeEscaped(piece, u'"');
+    }
+    if (first >= 0 && !skin_places::placeStartSettles(skin_places::placeAddressRead(QStringView(read).left(first), false)) &&
+        skin_places::placeAddressLeaves(skin_places::placeAddressRead(read, true)))
+      return QLatin1String("./") + text;
+    return text;
+  }
+};
+
 }  // namespace
 
-// Nothing of the value makes the address a script's or a page's: the values
-// of one attribute are read one after the other with the skin's text
-// between them, as the browser reads the address.
-QString SkinValueWriter::address(const QString& value, const QString& text, const SkinValuePlace& place) {
-  using skin_places::PlaceScheme;
-  if (place.attributeId != attributeId_) {
-    attributeId_ = place.attributeId;
-    schemeOpen_ = true;
-    schemeStart_.clear();
-  }
-  if (schemeOpen_) schemeOpen_ = skin_places::placeReadScheme(schemeStart_, place.schemeBefore) == PlaceScheme::Open;
-  if (!schemeOpen_) return text;
-  QString start = schemeStart_;
-  const PlaceScheme scheme = skin_places::placeReadScheme(start, HtmlAttributeText(value));
-  if (scheme == PlaceScheme::Hostile) {
-    schemeOpen_ = false;
-    return QLatin1String("./") + text;
-  }
-  schemeStart_ = start;
-  schemeOpen_ = scheme == PlaceScheme::Open;
-  return text;
+QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValue*>& values) {
+  PlacePageOut out{values, {}, {}, -1};
+  out.write(page);
+  return out.out;
 }
 
 QString SkinValueAsText(const QString& value) { return placeMarkupText(value, true, false); }

@@ -8,8 +8,9 @@
 // content). Inside a script or a style the script's or style's own reader
 // tells a string from code; what it cannot know for sure does not matter,
 // since every value is written in a form that stays one value in any spot.
-// ParseSkin reads a skin's places once per skin (SkinPlacesOfPage in
-// SkinParser.h) and writes each value through SkinValueWriter.
+// The page is then written from that tree (SkinPageText), each value in its
+// node. ParseSkin reads a skin's page once per skin (SkinPlacesOfPage in
+// SkinParser.h) and writes each page through WriteSkinPage.
 #include <QString>
 #include <memory>
 #include <utility>
@@ -50,43 +51,89 @@ struct SkinValuePlace {
   // The skin's text just before ends in "&" and letters, digits or "#": a
   // value that began with a letter or digit could finish a reference.
   bool afterReference = false;
-  // An address attribute (href, src, action, ...): attributeId names the
-  // attribute (a page's values in one attribute share it) and schemeBefore
-  // is the attribute's text (references decoded) since its start or since
-  // the value before.
+  // An address attribute (href, src, action, ...): the browser reads the
+  // address whole once the values are in (SkinPageText's address pieces).
   bool address = false;
-  int attributeId = -1;
-  QString schemeBefore;
+  // Inside a "data:" address: written with every character but ASCII letters
+  // and digits percent-encoded (its media type, or data that is no page).
+  bool percent = false;
   // srcdoc: the value's place in the page the attribute holds.
   std::shared_ptr<const SkinValuePlace> inner;
 
   // The place as the parser has it, as far as the value's form depends on
   // it: "text", "text html:script", "attribute svg:circle onclick",
-  // "comment", "srcdoc html:iframe srcdoc > text", ... (for the tests that
-  // compare it with another parser's).
+  // "comment", "srcdoc html:iframe srcdoc > text", "data html:iframe src >
+  // text", ... (for the tests that compare it with another parser's).
   QString describe() const;
 };
 
-// The places of a page's values: the value of tag k stands at tags[k] (its
-// start and length in page). Linear in the length of the page.
+// A page written from the tree the parser built of the skin (the HTML
+// serialisation: elements and attributes from the tree, text and attribute
+// values escaped, the text of script, style and the raw-text elements and of
+// comments as the skin wrote it, the skin's doctype as written), with a slot
+// where each value goes. Values are written into their nodes, never between
+// the skin's bytes, so every HTML parser reads the elements the program
+// judged, and a value stays in its text, attribute, script or style.
+struct SkinPageText {
+  struct Piece {
+    enum class Kind {
+      Literal,  // text as written
+      Value,    // the value of tag `value` written for `place`
+      Address,  // an address attribute's value: `inner` holds its text
+                // (references decoded) and values, judged whole when written
+      Srcdoc,   // a srcdoc attribute's page (`inner`), escaped for the attribute
+      Data,     // the data of a "data:" address (`inner`), percent-encoded
+    };
+    Kind kind = Kind::Literal;
+    QString text;
+    int value = -1;
+    SkinValuePlace place;
+    std::shared_ptr<const SkinPageText> inner;
+  };
+  std::vector<Piece> pieces;
+};
+
+// What a skin's page holds: the places of its values (the value of tag k
+// stands at tags[k], its start and length in page) and the page written
+// from its tree. Linear in the length of the page.
+struct SkinPageLayout {
+  std::vector<SkinValuePlace> places;  // the first place of each tag's value
+  SkinPageText text;
+};
+SkinPageLayout ReadSkinPage(const QString& page, const std::vector<std::pair<qsizetype, qsizetype>>& tags);
+// The places alone.
 std::vector<SkinValuePlace> ReadSkinPlaces(const QString& page, const std::vector<std::pair<qsizetype, qsizetype>>& tags);
+
+// A tag's value as the page writer takes it.
+struct SkinValue {
+  QString text;        // HTML text: values escaped by HtmlText, the program's own markup
+  bool script = false; // a script block of the program's (the header variables)
+  bool own = false;    // an address of the program's own folders (it may give an address its scheme)
+};
+
+// The page with each value written for its place (below). An address
+// attribute is read as the browser reads it once its values are in
+// (references decoded, tabs and line ends dropped, blanks and controls at
+// either end stripped): where its scheme, or a host of its own ("//x"), would
+// come from a value rather than from the skin's own text before the first
+// value, the address is written after "./", so it stays relative.
+QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValue*>& values);
 
 // A tag's value (an HTML text: values escaped by HtmlText, and the program's
 // own markup) written for its place, so that it stays what it is there:
 // - element text: the value's markup as it is, every other ASCII character
 //   but letters, digits, "_" and blanks as a character reference (references
 //   kept), so a page looks the same and a value that a script read by any
-//   misjudgment would still be no code there;
+//   misjudgment would still be no code there; a CDATA section, written as
+//   text, the same;
 // - title and textarea, a comment: the same, its markup too;
-// - raw text (xmp, iframe, noembed, noframes, noscript, plaintext, CDATA):
-//   as it is but "<", ">" and "]" (such text shows references as written);
-// - a plain attribute's value: as element text, its markup too, and blanks
-//   where the attribute is unquoted;
-// - an address attribute's value (href, src, ...): its quotes (and,
-//   unquoted, blanks, "<", ">", "=", "`") as references; where it would make
-//   the scheme "javascript:", "vbscript:" or "data:" (read as the browser
-//   reads it: references decoded, tabs and line ends dropped, blanks and
-//   controls before it dropped, any letter case), after "./";
+// - raw text (xmp, iframe, noembed, noframes, noscript, plaintext): as it
+//   is but "<", ">" and "]" (such text shows references as written);
+// - a plain attribute's value: as element text, its markup too;
+// - an address attribute's value: its text with references decoded, then
+//   escaped for the attribute; in a "data:" address the skin begins, for a
+//   page (HTML, svg or XML) the value for its place in that page, all
+//   percent-encoded; elsewhere in it the value percent-encoded;
 // - a script (element, handler, "javascript:" address): ScriptValueText of
 //   what the script reads (references decoded where the page decodes them),
 //   between double quotes where the script's reader puts it outside any
@@ -94,29 +141,14 @@ std::vector<SkinValuePlace> ReadSkinPlaces(const QString& page, const std::vecto
 // - a style (attribute or element): StyleValueText of the value's text;
 // - srcdoc: the value for its place in the attribute's page, then for the
 //   attribute;
-// - a tag's name, or a place the parser drops: nothing; an attribute's
-//   name: only letters, digits, "_" and "-".
+// - a tag's name, an attribute's name, or a place the parser drops: nothing.
 // script marks a value that is itself a script (the header variables):
 // where the skin puts it outside any string of a script it stays code,
 // escaped only for the markup around it; elsewhere it is a value like any
-// other. The writer follows the values of one address attribute from one to
-// the next, as the browser reads them together.
-class SkinValueWriter {
- public:
-  QString write(const QString& value, const SkinValuePlace& place, bool script = false);
-
-  // The form text of value at an address attribute's place.
-  QString address(const QString& value, const QString& text, const SkinValuePlace& place);
-
- private:
-  int attributeId_ = -1;
-  bool schemeOpen_ = false;
-  QString schemeStart_;
-};
+// other.
+QString SkinValueForPlace(const QString& value, const SkinValuePlace& place, bool script = false);
 // A value of HTML text as element text (see above).
 QString SkinValueAsText(const QString& value);
-// One value written on its own (no values before it in its attribute).
-QString SkinValueForPlace(const QString& value, const SkinValuePlace& place, bool script = false);
 
 // A text as the inside of a script string between any quotes, in a template
 // string, a regular expression or a comment: every character but ASCII

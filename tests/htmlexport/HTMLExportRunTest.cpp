@@ -27,7 +27,12 @@ struct RunFixture : HTMLExportCollection {
   QString page(const QString& name) {
     const QString page = ReadUTF8File(exportFolder() + name), sheet = SkinLinksAboveTexts(QString());
     EXPECT_TRUE(page.startsWith(sheet)) << name.toStdString();
-    return page.mid(sheet.size());
+    // A skin of a few words and tags is written as the body of a page.
+    static const QString start = "<html><head></head><body>", end = "</body></html>";
+    const QString written = page.mid(sheet.size());
+    if (written.startsWith(start) && written.endsWith(end))
+      return written.mid(start.size(), written.size() - start.size() - end.size());
+    return written;
   }
   // Renders the profile through a new run whose default template is the skin's.
   void render(HTMLExportRun& run, const QString& id, int cover = HTMLExportOptions::CopyLocalCovers) {
@@ -90,7 +95,7 @@ TEST(HTMLExportPages, APageIsWrittenOnceAndLeftAloneWhileItsTextStaysTheSame) {
     c.render(run, "Key_123");
   }
   const QString file = c.exportFolder() + "Profiles/123.html";
-  EXPECT_EQ(readBytes(file), "\xEF\xBB\xBF" + SkinLinksAboveTexts("<html>Film</html>").toUtf8());
+  EXPECT_EQ(readBytes(file), "\xEF\xBB\xBF" + SkinLinksAboveTexts("<html><head></head><body>Film</body></html>").toUtf8());
   EXPECT_TRUE(c.user.readTrace().contains("Update HTML Profile 123"));
 
   const QDateTime old = QDateTime::currentDateTime().addDays(-3);

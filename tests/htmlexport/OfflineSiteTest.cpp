@@ -881,7 +881,7 @@ TEST(HTMLOfflineSite, ASkinFileNamedInAnyLetterCaseIsFound) {
   EXPECT_TRUE(SkinHasEpisodes("Lower"));
   ASSERT_TRUE(CreateOfflineHTML(c.exportFolder(), "Lower", c.options)) << c.messages().join("\n").toStdString();
   EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join("\n").toStdString();
-  EXPECT_EQ(c.site("Profiles/1.html"), SkinLinksAboveTexts("<html>Alpha</html>"));
+  EXPECT_EQ(c.site("Profiles/1.html"), SkinLinksAboveTexts("<html><head></head><body>Alpha</body></html>"));
 }
 
 TEST(HTMLOfflineSite, TheIndexSendsAPhoneToTheSmallScreenList) {

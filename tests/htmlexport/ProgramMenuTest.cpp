@@ -64,7 +64,7 @@ TEST(HTMLExportMenu, OpensTheExportWindowOverTheDisabledMainWindow) {
   EXPECT_TRUE(progressUsable);
   EXPECT_EQ(shown->progress()->maximum(), 3);
   EXPECT_EQ(shown->labelProgress()->text(), "Profile 3 of 3");
-  EXPECT_EQ(ReadUTF8File(user.path() + "site/Profiles/2.html"), SkinLinksAboveTexts("<html>Film 2</html>"));
+  EXPECT_EQ(ReadUTF8File(user.path() + "site/Profiles/2.html"), SkinLinksAboveTexts("<html><head></head><body>Film 2</body></html>"));
   EXPECT_FALSE(window->isEnabled());
 
   QTest::mouseClick(w->cbCancel(), Qt::LeftButton);

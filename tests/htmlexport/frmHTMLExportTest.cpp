@@ -218,7 +218,7 @@ TEST(frmHTMLExport, StartRefusesAMissingFolderAndSaysWhereToChooseASkin) {
   // Start uses the controls as they stand (not saved): the pages are written.
   w.comboSkin()->setCurrentIndex(w.comboSkin()->findText("Film"));
   QTest::mouseClick(w.cbStart(), Qt::LeftButton);
-  EXPECT_EQ(ReadUTF8File(c.exportFolder() + "Profiles/1.html"), SkinLinksAboveTexts("<html>A</html>"));
+  EXPECT_EQ(ReadUTF8File(c.exportFolder() + "Profiles/1.html"), SkinLinksAboveTexts("<html><head></head><body>A</body></html>"));
   EXPECT_TRUE(w.isEnabled());
   EXPECT_EQ(c.stored("HTML_ExportPath"), "<none>");
 }

@@ -53,14 +53,17 @@ struct SkinCollection {
     Recordset rs = OpenSkinRecord(id, episode);
     return ParseSkin(skin, rs, episode, QString(), exportMode, options);
   }
-  // The page with the punctuation of values in element text and plain
-  // attributes read back from its numeric references (values escaped by
-  // HtmlText keep their "&#39;" and "&#92;"): the tags' values as tests of
-  // the tags compare them.
+  // The page's body (the page is written from its tree: a skin of a few tags
+  // is the body of a page of its own), with the punctuation of values in
+  // element text and plain attributes read back from its numeric references
+  // (values escaped by HtmlText keep their "&#39;" and "&#92;"): the tags'
+  // values as tests of the tags compare them.
   QString render(const QString& skin, const QString& id = QStringLiteral("Key_1"), bool episode = false,
                  bool exportMode = false, const SkinExportOptions& options = SkinExportOptions()) {
     static const QRegularExpression reference(QStringLiteral("&#(3[3-8]|4[0-7]|5[89]|6[0-4]|9[1-6]|12[3-6]);"));
-    const QString page = renderExact(skin, id, episode, exportMode, options);
+    QString page = renderExact(skin, id, episode, exportMode, options);
+    static const QString start = QStringLiteral("<html><head></head><body>"), end = QStringLiteral("</body></html>");
+    if (page.startsWith(start) && page.endsWith(end)) page = page.mid(start.size(), page.size() - start.size() - end.size());
     QString out;
     qsizetype last = 0;
     for (auto it = reference.globalMatch(page); it.hasNext();) {
@@ -75,6 +78,11 @@ struct SkinCollection {
     return out;
   }
 };
+
+// The page written for a skin that is only the given body.
+inline QString SkinPageOfBody(const QString& body) {
+  return QStringLiteral("<html><head></head><body>") + body + QStringLiteral("</body></html>");
+}
 
 // Fixed folders for golden texts; the previous values come back afterwards.
 struct FixedFolders {

@@ -160,7 +160,8 @@ TEST(SkinFamily, Episodes) {
             "<NOBR><A HREF='../Episodes/E1.html'>1. Pilot</A></NOBR>|"
             "<NOBR><A HREF='../Episodes/E%232.html'>2. Second</A></NOBR>");
   EXPECT_EQ(progress.lines,
-            QStringList({"Episode Pilot", "page E1", "[Pilot]", "Episode Second", "page Key_E#2", "[Second]"}));
+            QStringList({"Episode Pilot", "page E1", SkinPageOfBody("[Pilot]"), "Episode Second", "page Key_E#2",
+                         SkinPageOfBody("[Second]")}));
 }
 
 // The episode tag lists a profile's episodes in number order, a name such as

@@ -69,8 +69,9 @@ TEST(SkinRender, TemplatesOfEveryEncodingRenderAlike) {
   }
   const QString page = QString::fromUtf8(first.mid(3));
   // The page starts with the sheet that places the skin's links above the collection's texts.
-  EXPECT_EQ(page, SkinLinksAboveTexts("<p>Préface Contempt <img src=\"" + PathToFileURL(SkinsFolder() + "My Skin/Images/") +
-                                      "logo.png\"> $dpimages.x</p>"));
+  EXPECT_EQ(page, SkinLinksAboveTexts(SkinPageOfBody("<p>Préface Contempt <img src=\"" +
+                                                     PathToFileURL(SkinsFolder() + "My Skin/Images/") +
+                                                     "logo.png\"> $dpimages.x</p>")));
   EXPECT_TRUE(page.contains("/Skins/My%20Skin/Images/logo.png"));
   EXPECT_EQ(readBytes(TempDataFolder + "blank.html"), "\xEF\xBB\xBF<HTML></HTML>");
   EXPECT_EQ(CurrentID, "Key_1");
@@ -100,7 +101,7 @@ TEST(SkinRender, MissingSkinPreviewAndFailedParse) {
   // Preview text renders and gives false.
   RecordingBrowser preview;
   EXPECT_FALSE(DisplaySkin(preview, "My Skin", "Key_1", false, QString(), "[<DP NAME=\"TITLE\"/>]"));
-  EXPECT_EQ(readBytes(TempDataFolder + "Temp.html"), "\xEF\xBB\xBF" + SkinLinksAboveTexts("[Contempt]").toUtf8());
+  EXPECT_EQ(readBytes(TempDataFolder + "Temp.html"), "\xEF\xBB\xBF" + SkinLinksAboveTexts(SkinPageOfBody("[Contempt]")).toUtf8());
   // A failing tag leaves the template unparsed and is traced.
   c.exec("UPDATE Profiles SET ColType = 'Rented'");
   DisplaySkin(preview, "My Skin", "Key_1", false, QString(), "[<DP NAME=\"OWNERSHIP\" Translate=\"maybe\"/>]");
@@ -155,7 +156,7 @@ TEST(SkinRender, ASkinHtmlThatIsNoRegularFileIsNeverRead) {
     EXPECT_EQ(ReadSkinFile(file, text), k.shown);
     EXPECT_EQ(ReadSkinTemplate(file).isEmpty(), !k.shown);
     if (k.shown) {
-      EXPECT_EQ(readBytes(TempDataFolder + "Temp.html"), "\xEF\xBB\xBF" + SkinLinksAboveTexts("[Contempt]").toUtf8());
+      EXPECT_EQ(readBytes(TempDataFolder + "Temp.html"), "\xEF\xBB\xBF" + SkinLinksAboveTexts(SkinPageOfBody("[Contempt]")).toUtf8());
       EXPECT_TRUE(prompts.asked.empty());
       continue;
     }

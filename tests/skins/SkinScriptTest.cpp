@@ -212,7 +212,7 @@ TEST(SkinHeaderVars, Values) {
     };
     for (const Case& k : cases) EXPECT_EQ(s(k.expr), QString::fromUtf8(k.value)) << k.expr;
     EXPECT_TRUE(block.contains("\tvar DP_Discs =  new Array(2);\r\n"));
-    EXPECT_TRUE(block.contains("\tDP_CastEntries[1] = new DP_CastEntry(\"\", \"\", \"\", \"\", false, false, \"Main Cast\", false, 0);"));
+    EXPECT_TRUE(block.contains("\tDP_CastEntries[1] = new DP_CastEntry(\"\", \"\", \"\", \"\", false, false, \"Main\\u0020Cast\", false, 0);"));
   }
   // Another profile: Blu-ray regions, a custom type, a decimal comma, no rows anywhere.
   c.exec("INSERT INTO Profiles (ProfileID, Title, Medium, ColType, CaseType) VALUES "

@@ -63,8 +63,8 @@ TEST(SkinTRVHeaderVars, SwitchesAndScalars) {
   const QStringList lines = none.split("\r\n");
   EXPECT_EQ(lines.first(), "\tfunction TRV_AwardEntry(awardName, awardYear, awardCategory, movieTitle, hasWon, nomineesEntry)");
   EXPECT_TRUE(none.contains("\t}\r\n\tvar TRV_Awards = new Array(1);\r\n\tTRV_Awards[0] = new TRV_AwardEntry("
-                            "\"Oscar\", 1963, \"Actress\", \"Le Mépris\", true, \"Brigitte Bardot\");\r\n\r\n"
-                            "\tvar TRV_MediaType = \"DVD/VHS\";\r\n"));
+                            "\"Oscar\", 1963, \"Actress\", \"Le\\u0020Mépris\", true, \"Brigitte\\u0020Bardot\");\r\n\r\n"
+                            "\tvar TRV_MediaType = \"DVD\\u002FVHS\";\r\n"));
   EXPECT_TRUE(none.endsWith("\tvar TRV_UseCustomTitle = false;\r\n\r\n"));
   EXPECT_EQ(lines.filter("function ").size(), 1);
   EXPECT_EQ(lines.filter("var ").size(), 10);
@@ -80,7 +80,7 @@ TEST(SkinTRVHeaderVars, SwitchesAndScalars) {
     ~Choices() override { setMainWindow(nullptr); }
     bool UseOriginalTitle() const override { return true; }
   } choices;
-  EXPECT_TRUE(none.contains("\tvar TRV_IsEpisode = false;\r\n\tvar TRV_ProgramPathHeadshots = \"file:///home/ann/Headshots/\";\r\n"
+  EXPECT_TRUE(none.contains("\tvar TRV_IsEpisode = false;\r\n\tvar TRV_ProgramPathHeadshots = \"file\\u003A\\u002F\\u002F\\u002Fhome\\u002Fann\\u002FHeadshots\\u002F\";\r\n"
                             "\tvar TRV_ExportedHTML = false;\r\n\tvar TRV_UseOriginalTitle = false;\r\n"));
   EXPECT_TRUE(trvVars("").contains("\tvar TRV_UseOriginalTitle = true;\r\n"));
   SkinExportOptions o;
@@ -145,8 +145,8 @@ TEST(SkinTRVHeaderVars, ValuesInAScript) {
   for (const Case& k : cases) EXPECT_EQ(s(k.expr), QString::fromUtf8(k.value)) << k.expr;
   // HighlightHeadshots off: no image looked for.
   HighlightHeadshots = false;
-  EXPECT_TRUE(trvVars(" IncludeCast=\"yes\"").contains("new TRV_CastEntry(\"Brigitte Bardot\", \"Camille\", false, false, "
-                                                       "false, \"Bri Bardot\", false, 1934)"));
+  EXPECT_TRUE(trvVars(" IncludeCast=\"yes\"").contains("new TRV_CastEntry(\"Brigitte\\u0020Bardot\", \"Camille\", false, false, "
+                                                       "false, \"Bri\\u0020Bardot\", false, 1934)"));
 }
 
 TEST(SkinTRVHeaderVars, LinksReachASkinOnlyAsWebOrPageAddresses) {

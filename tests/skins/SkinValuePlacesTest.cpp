@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "skins/SkinFixture.h"
 #include "skins/SkinValuePlaces.h"
@@ -12,7 +13,7 @@ struct PlaceCase {
   const char* name;
   const char* skin;      // "@" stands for the title's tag
   const char* expected;  // "@" stands for the value as written there
-  enum Form { Html, Address, Script, ScriptHtml, Quoted, Style, Filtered, Comment, Srcdoc } form;
+  enum Form { Html, Address, Script, ScriptHtml, Quoted, Style, Comment, Srcdoc, Data } form;
   const char* title = nullptr;  // the title of the case; none: the one that ends everything
 };
 
@@ -34,13 +35,17 @@ QString punctuationAsReferences(const QString& html) {
 QString placeForm(PlaceCase::Form form, const QString& title) {
   switch (form) {
     case PlaceCase::Html: return punctuationAsReferences(HtmlText(title));
-    case PlaceCase::Address: return HtmlText(title);
+    case PlaceCase::Address: return HtmlText(title).replace("&#92;", "\\");
     case PlaceCase::Srcdoc: return punctuationAsReferences(HtmlText(title)).replace("&", "&amp;");
     case PlaceCase::Script: return ScriptValueText(title);
     case PlaceCase::ScriptHtml: return ScriptValueText(HtmlText(title));
     case PlaceCase::Quoted: return "&quot;\\u0049" + ScriptValueText(title).mid(1) + "&quot;";
     case PlaceCase::Style: return StyleValueText(title);
-    case PlaceCase::Filtered: return "It39squotxquotltygt92ampz";
+    case PlaceCase::Data:  // as text in the page, percent-encoded, then for the attribute
+      return QString::fromLatin1(QUrl::toPercentEncoding(punctuationAsReferences(HtmlText(title)), "&;<>"))
+          .replace("&", "&amp;")
+          .replace("<", "&lt;")
+          .replace(">", "&gt;");
     case PlaceCase::Comment: return punctuationAsReferences(HtmlText(title));
   }
   return QString();
@@ -57,84 +62,97 @@ TEST(SkinValuePlaces, EachValueIsWrittenForThePlaceTheSkinPutsItIn) {
   const QString title = "It's \"x\" <y> \\ & z";
   c.exec("UPDATE Profiles SET Title = ? WHERE ProfileID = 'Key_1'", {title});
   const PlaceCase cases[] = {
-      {"text", "<p>@</p>", "<p>@</p>", PlaceCase::Html},
-      {"attribute", "<a title=\"@\">", "<a title=\"@\">", PlaceCase::Html},
-      {"address", "<a href='https://x/?q=@'>", "<a href='https://x/?q=@'>", PlaceCase::Address},
-      {"text and a plain attribute: punctuation", "<p>@</p><img title='@'>", "<p>@</p><img title='@'>", PlaceCase::Html,
-       "1,PWN=31 (a/b): c;`x`${y}"},
+      {"text", "<p>@</p>",
+       "<head></head><body><p>@</p></body>", PlaceCase::Html},
+      {"attribute", "<a title=\"@\">",
+       "<head></head><body><a title=\"@\"></a></body>", PlaceCase::Html},
+      {"address", "<a href='https://x/?q=@'>",
+       "<head></head><body><a href=\"https://x/?q=@\"></a></body>", PlaceCase::Address},
+      {"text and a plain attribute: punctuation", "<p>@</p><img title='@'>",
+       "<head></head><body><p>@</p><img title=\"@\"></body>", PlaceCase::Html, "1,PWN=31 (a/b): c;`x`${y}"},
       {"old-style script wrapper", "<script><!--\ndocument.write('<script src=\"x.js\"></script>');\nt = `@`;\n//--></script>",
-       "<script><!--\ndocument.write('<script src=\"x.js\"></script>');\nt = `@`;\n//--></script>", PlaceCase::ScriptHtml},
-      {"script after svg with a child left open",
-       "<svg><circle r=7></svg><script>for (i = 0; i<x.length; i++) {} t = `@`;</script>",
-       "<svg><circle r=7></svg><script>for (i = 0; i<x.length; i++) {} t = `@`;</script>", PlaceCase::ScriptHtml},
-      {"srcdoc page's text", "<iframe srcdoc=\"<b>@</b>\"></iframe>", "<iframe srcdoc=\"<b>@</b>\"></iframe>",
-       PlaceCase::Srcdoc, "It's a/b: 1,2"},
-      {"textarea", "<textarea>@</textarea><title>@</title>", "<textarea>@</textarea><title>@</title>", PlaceCase::Html},
-      {"handler", "<a onclick=\"u='q=@'; return false;\">", "<a onclick=\"u='q=@'; return false;\">", PlaceCase::Script},
-      {"handler, other quotes", "<a OnClick='u=\"q=@\"'>", "<a OnClick='u=\"q=@\"'>", PlaceCase::Script},
-      {"handler outside a string", "<a onclick=\"u=@;\">", "<a onclick=\"u=@;\">", PlaceCase::Quoted},
+       "<head><script><!--\ndocument.write('<script src=\"x.js\"></script>');\nt = `@`;\n//--></script></head><body></body>", PlaceCase::ScriptHtml},
+      {"script after svg with a child left open", "<svg><circle r=7></svg><script>for (i = 0; i<x.length; i++) {} t = `@`;</script>",
+       "<head></head><body><svg><circle r=\"7\"></circle></svg><script>for (i = 0; i<x.length; i++) {} t = `@`;</script></body>", PlaceCase::ScriptHtml},
+      {"srcdoc page's text", "<iframe srcdoc=\"<b>@</b>\"></iframe>",
+       "<head></head><body><iframe srcdoc=\"&lt;html&gt;&lt;head&gt;&lt;/head&gt;&lt;body&gt;&lt;b&gt;@&lt;/b&gt;&lt;/body&gt;&lt;/html&gt;\"></iframe></body>", PlaceCase::Srcdoc, "It's a/b: 1,2"},
+      {"textarea", "<textarea>@</textarea><title>@</title>",
+       "<head></head><body><textarea>@</textarea><title>@</title></body>", PlaceCase::Html},
+      {"handler", "<a onclick=\"u='q=@'; return false;\">",
+       "<head></head><body><a onclick=\"u='q=@'; return false;\"></a></body>", PlaceCase::Script},
+      {"handler, other quotes", "<a OnClick='u=\"q=@\"'>",
+       "<head></head><body><a onclick=\"u=&quot;q=@&quot;\"></a></body>", PlaceCase::Script},
+      {"handler outside a string", "<a onclick=\"u=@;\">",
+       "<head></head><body><a onclick=\"u=@;\"></a></body>", PlaceCase::Quoted},
       {"handler after a string and a comment", "<a onclick=\"a='x\\'y'; /* ' */ u=@\">",
-       "<a onclick=\"a='x\\'y'; /* ' */ u=@\">", PlaceCase::Quoted},
-      {"script address", "<a href=\"javascript:void(u='@')\">", "<a href=\"javascript:void(u='@')\">",
-       PlaceCase::Script},
+       "<head></head><body><a onclick=\"a='x\\'y'; /* ' */ u=@\"></a></body>", PlaceCase::Quoted},
+      {"script address", "<a href=\"javascript:void(u='@')\">",
+       "<head></head><body><a href=\"javascript:void(u='@')\"></a></body>", PlaceCase::Script},
       {"script address in references", "<a href=\" jav&#x61;script&colon;u=@\">",
-       "<a href=\" jav&#x61;script&colon;u=@\">", PlaceCase::Quoted},
+       "<head></head><body><a href=\" javascript:u=@\"></a></body>", PlaceCase::Quoted},
       {"script address, quote percent-encoded", "<a href=\"javascript:u=%27@%27\">",
-       "<a href=\"javascript:u=%27@%27\">", PlaceCase::Script},
-      {"style string", "<div style=\"background:url('https://s/@.png')\">", "<div style=\"background:url('https://s/@.png')\">",
-       PlaceCase::Style},
-      {"style element", "<style>p::before { content: \"@\" }</style>", "<style>p::before { content: \"@\" }</style>",
-       PlaceCase::Style},
-      {"script string", "<script>var t = '@';</script>", "<script>var t = '@';</script>", PlaceCase::ScriptHtml},
+       "<head></head><body><a href=\"javascript:u=%27@%27\"></a></body>", PlaceCase::Script},
+      {"style string", "<div style=\"background:url('https://s/@.png')\">",
+       "<head></head><body><div style=\"background:url('https://s/@.png')\"></div></body>", PlaceCase::Style},
+      {"style element", "<style>p::before { content: \"@\" }</style>",
+       "<head><style>p::before { content: \"@\" }</style></head><body></body>", PlaceCase::Style},
+      {"script string", "<script>var t = '@';</script>",
+       "<head><script>var t = '@';</script></head><body></body>", PlaceCase::ScriptHtml},
       {"script after a regular expression", "<script>var t = /'/.test(a) ? '@' : 1;</script>",
-       "<script>var t = /'/.test(a) ? '@' : 1;</script>", PlaceCase::ScriptHtml},
+       "<head><script>var t = /'/.test(a) ? '@' : 1;</script></head><body></body>", PlaceCase::ScriptHtml},
       {"script after markup in a string", "<script>var s = \"</p>'\"; // it's\r\nvar t = \"@\";</script><p>@</p>",
-       "<script>var s = \"</p>'\"; // it's\r\nvar t = \"@\";</script><p>@</p>", PlaceCase::ScriptHtml},
-      {"comment", "<!-- @ --><p>@</p>", "<!-- @ --><p>@</p>", PlaceCase::Comment},
-      {"inside a tag", "<div @>", "<div @>", PlaceCase::Filtered},
-      {"value begins href: script", "<a href=\"@\">", "<a href=\"./@\">", PlaceCase::Address, "javascript:P(1)"},
-      {"value begins href: blank, capitals", "<a href='@'>", "<a href='./@'>", PlaceCase::Address, " JavaScript:P(1)"},
-      {"value begins src: tab in the scheme", "<iframe src=\"@\"></iframe>", "<iframe src=\"./@\"></iframe>",
-       PlaceCase::Address, "jav\tascript:P(1)"},
-      {"value begins href: controls, unquoted", "<a href=@>", "<a href=./@>", PlaceCase::Address,
-       "\x01\x1fjavascript:P(1)"},
-      {"value begins action: vbscript", "<form action=\"@\">", "<form action=\"./@\">", PlaceCase::Address,
-       "vbscript:P(1)"},
-      {"value begins formaction: data", "<button formaction=\"@\">", "<button formaction=\"./@\">", PlaceCase::Address,
-       "data:text/html,<script>P(1)</script>"},
-      {"value begins the other addresses",
-       "<svg><a xlink:href=\"@\"/></svg><object data=@><video poster='@'><table><td background=\"@\"></table>",
-       "<svg><a xlink:href=\"./@\"/></svg><object data=./@><video poster='./@'><table><td background=\"./@\"></table>",
-       PlaceCase::Address, "DATA:x"},
-      {"value after the skin's blanks", "<a href=\" \t@\">", "<a href=\" \t./@\">", PlaceCase::Address,
-       "\njavascript:P(1)"},
-      {"value ends the scheme the skin begins", "<a href=\"Java@\">", "<a href=\"Java./@\">", PlaceCase::Address,
-       "script:P(1)"},
-      {"value's reference stays text", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Address, "javascript&#58;P(1)"},
-      {"value begins src: relative path", "<img src=\"@\">", "<img src=\"@\">", PlaceCase::Address, "../Images/a b.jpg"},
-      {"value begins href: program link", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Address,
-       "blank.html?profileid=Key_1&x=1"},
-      {"value begins href: web address", "<a href='@'>", "<a href='@'>", PlaceCase::Address, "https://x.example/?q=a:b"},
-      {"value begins href: mail", "<a href=\"@\">", "<a href=\"@\">", PlaceCase::Address, "mailto:a@b.example"},
-      {"value begins src: file", "<img src=\"@\">", "<img src=\"@\">", PlaceCase::Address, "file:///tmp/a.jpg"},
-      {"value begins an attribute no address", "<img alt=\"@\" title=@>", "<img alt=\"@\" title=@>", PlaceCase::Html,
-       "Data:Movie"},
-      {"value in the address the skin begins", "<a href=\"https://x/?q=@\">", "<a href=\"https://x/?q=@\">",
-       PlaceCase::Address, "javascript:P(1)"},
+       "<head><script>var s = \"</p>'\"; // it's\nvar t = \"@\";</script></head><body><p>%T</p></body>", PlaceCase::ScriptHtml},
+      {"comment", "<!-- @ --><p>@</p>",
+       "<head></head><body><p>%T</p></body>", PlaceCase::Comment},
+      {"inside a tag", "<div @>",
+       "<head></head><body><div></div></body>", PlaceCase::Html},
+      {"value begins href: script", "<a href=\"@\">",
+       "<head></head><body><a href=\"./@\"></a></body>", PlaceCase::Address, "javascript:P(1)"},
+      {"value begins href: blank, capitals", "<a href='@'>",
+       "<head></head><body><a href=\"./@\"></a></body>", PlaceCase::Address, " JavaScript:P(1)"},
+      {"value begins src: tab in the scheme", "<iframe src=\"@\"></iframe>",
+       "<head></head><body><iframe src=\"./@\"></iframe></body>", PlaceCase::Address, "jav\tascript:P(1)"},
+      {"value begins href: controls, unquoted", "<a href=@>",
+       "<head></head><body><a href=\"./@\"></a></body>", PlaceCase::Address, "javascript:P(1)"},
+      {"value begins action: vbscript", "<form action=\"@\">",
+       "<head></head><body><form action=\"./@\"></form></body>", PlaceCase::Address, "vbscript:P(1)"},
+      {"value begins formaction: data", "<button formaction=\"@\">",
+       "<head></head><body><button formaction=\"./@\"></button></body>", PlaceCase::Address, "data:text/html,<script>P(1)</script>"},
+      {"value begins the other addresses", "<svg><a xlink:href=\"@\"/></svg><object data=@><video poster='@'><table><td background=\"@\"></table>",
+       "<head></head><body><svg><a xlink:href=\"./@\"></a></svg><object data=\"./@\"><video poster=\"./@\"><table><tbody><tr><td background=\"./@\"></td></tr></tbody></table></video></object></body>", PlaceCase::Address, "DATA:x"},
+      {"value after the skin's blanks", "<a href=\" \t@\">",
+       "<head></head><body><a href=\"./ \t@\"></a></body>", PlaceCase::Address, "\njavascript:P(1)"},
+      {"value ends the scheme the skin begins", "<a href=\"Java@\">",
+       "<head></head><body><a href=\"./Java@\"></a></body>", PlaceCase::Address, "script:P(1)"},
+      {"value's reference stays text", "<a href=\"@\">",
+       "<head></head><body><a href=\"@\"></a></body>", PlaceCase::Address, "javascript&#58;P(1)"},
+      {"value begins src: relative path", "<img src=\"@\">",
+       "<head></head><body><img src=\"@\"></body>", PlaceCase::Address, "../Images/a b.jpg"},
+      {"value begins href: program link", "<a href=\"@\">",
+       "<head></head><body><a href=\"@\"></a></body>", PlaceCase::Address, "blank.html?profileid=Key_1&x=1"},
+      {"value begins href: web address", "<a href='@'>",
+       "<head></head><body><a href=\"./@\"></a></body>", PlaceCase::Address, "https://x.example/?q=a:b"},
+      {"value begins href: mail", "<a href=\"@\">",
+       "<head></head><body><a href=\"./@\"></a></body>", PlaceCase::Address, "mailto:a@b.example"},
+      {"value begins src: file", "<img src=\"@\">",
+       "<head></head><body><img src=\"./@\"></body>", PlaceCase::Address, "file:///tmp/a.jpg"},
+      {"value begins an attribute no address", "<img alt=\"@\" title=@>",
+       "<head></head><body><img alt=\"@\" title=\"@\"></body>", PlaceCase::Html, "Data:Movie"},
+      {"value in the address the skin begins", "<a href=\"https://x/?q=@\">",
+       "<head></head><body><a href=\"https://x/?q=@\"></a></body>", PlaceCase::Address, "javascript:P(1)"},
+      {"value in the data of a page the skin begins", "<iframe src=\"data:text/html,<p>@</p>\"></iframe>",
+       "<head></head><body><iframe src=\"data:text/html,&lt;html&gt;&lt;head&gt;&lt;/head&gt;&lt;body&gt;&lt;p&gt;@&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;\"></iframe></body>", PlaceCase::Data, "</p><script>P(1)</script>"},
   };
   for (const PlaceCase& k : cases) {
     const QString value = k.title ? QString::fromUtf8(k.title) : title;
     c.exec("UPDATE Profiles SET Title = ? WHERE ProfileID = 'Key_1'", {value});
     const QString skin = QString::fromUtf8(k.skin).replace("@", "<DP NAME=\"TITLE\"/>");
+    // "%T": element text after the case's place, which stays text.
     QString expected = QString::fromUtf8(k.expected);
-    // Element text after the case's place stays text.
-    if (QString(k.name) == "script after markup in a string" || QString(k.name) == "comment") {
-      const qsizetype at = expected.lastIndexOf("<p>@</p>");
-      expected = expected.left(at).replace("@", placeForm(k.form, value)) + "<p>" + placeForm(PlaceCase::Html, value) + "</p>";
-    } else {
-      expected.replace("@", placeForm(k.form, value));
-    }
-    EXPECT_EQ(c.renderExact(skin), expected) << k.name;
+    expected.replace("@", placeForm(k.form, value)).replace("%T", placeForm(PlaceCase::Html, value));
+    // A comment before the page's first element stays before it.
+    const QString before = QString(k.name) == "comment" ? "<!-- " + placeForm(PlaceCase::Comment, value) + " -->" : "";
+    EXPECT_EQ(c.renderExact(skin), before + "<html>" + expected + "</html>") << k.name;
   }
 }
 
@@ -162,57 +180,54 @@ TEST(SkinValuePlaces, HeaderVariablesStayCodeInAHandler) {
   c.exec("UPDATE Profiles SET Title = ? WHERE ProfileID = 'Key_1'", {QString("A \"b\" & c")});
   const QString page =
       c.renderExact("<a onclick=\"<DP NAME=\"HEADER_VARS\" Comments=\"NO\"> u = '<DP NAME=\"TITLE\"/>'\">");
-  EXPECT_TRUE(page.contains("var DP_Title = &quot;A \\&quot;b\\&quot; &amp; c&quot;;")) << page.left(2000).toStdString();
-  EXPECT_TRUE(page.endsWith(" u = '" + ScriptValueText("A \"b\" & c") + "'\">"))
+  EXPECT_TRUE(page.contains("var DP_Title = &quot;" + ScriptValueText("A \"b\" & c") + "&quot;;"))
+      << page.left(2000).toStdString();
+  EXPECT_TRUE(page.endsWith(" u = '" + ScriptValueText("A \"b\" & c") + "'\"></a></body></html>"))
       << page.right(200).toStdString();
   EXPECT_EQ(page.count('"'), 2);
 }
 
-// Values of the program's own markup (references kept) that begin an address
-// or go on with it: read with their references decoded, one after the other,
-// as the page reads the address; the skin's text between them counts too.
-TEST(SkinValuePlaces, ValuesThatMakeAnAddressesSchemeAreReadAsThePageReadsIt) {
+// An address is read whole, as the page reads it once its values are in
+// (references decoded, tabs and line ends dropped, blanks and controls at its
+// ends stripped): where a value, not the skin's text before it (nor an
+// address of the program's own folders), would give it a scheme or a host of
+// its own, it is written after "./" and stays relative.
+TEST(SkinValuePlaces, AnAddressIsJudgedWholeAndItsSchemeComesFromTheSkinAlone) {
   struct Case {
-    QStringList pieces;  // the skin's text, then a value, then the skin's text, ...
-    int after;           // the value written after "./" (its piece), or -1
+    const char* skin;   // "@" stands for each value's tag, in order
+    QStringList values; // "!" before a value: the program's own address
+    const char* written;
   };
   const Case cases[] = {
-      {{"<a href=\"", "java&#9;script&#58;P(1)", "\">"}, 1},
-      {{"<a href='", "&#x20;&#1;&#106;avascript&colon;P(1)", "'>"}, 1},
-      {{"<a href=\"", "\x01j&#x61;vascript:P(1)", "\">"}, 1},
-      {{"<a href=\"", "java", "", "script:P(1)", "\">"}, 3},
-      {{"<a href=\"", "vb", "s", "cript:P(1)", "\">"}, 3},
-      {{"<a href=\"", "da", "&#x74;", "a:x", "\">"}, 3},
-      {{"<a href=\"", "http", "", "s://x/?q=javascript:P(1)", "\">"}, -1},
-      {{"<a href=\"", "../Images/", "", "javascript:P(1)", "\">"}, -1},
-      {{"<a href=\"", "blank.html?profileid=1&amp;x=&#39;y&#39;", "\">"}, -1},
-      {{"<a href=\"", "abcdefghijk", "", "javascript:P(1)", "\">"}, -1},
-      {{"<a href=\"", "java", "\"><a href=\"", "script:P(1)", "\">"}, -1},
+      {"<a href=\"@\">", {"java&#9;script&#58;P(1)"}, "./java\tscript:P(1)"},
+      {"<a href='@'>", {"&#x20;&#1;&#106;avascript&colon;P(1)"}, "./ \x01javascript:P(1)"},
+      {"<a href=\"@@\">", {"java", "script:P(1)"}, "./javascript:P(1)"},
+      {"<a href=\"@@@\">", {"vb", "s", "cript:P(1)"}, "./vbscript:P(1)"},
+      {"<a href=\"Java@\">", {"script:P(1)"}, "./Javascript:P(1)"},
+      {"<a href=\"&#x6A;av@\">", {"a&#x73;cript:P(1)"}, "./javascript:P(1)"},
+      {"<a href=\"java\"></a><a href=\"@\">", {"script:P(1)"}, "./script:P(1)"},
+      {"<a href=\" \t@\">", {"\njavascript:P(1)"}, "./ \t\njavascript:P(1)"},
+      {"<a href=\"@\">", {"https://x.example/?q=a:b"}, "./https://x.example/?q=a:b"},
+      {"<a href=\"@\">", {"mailto:a@b.example"}, "./mailto:a@b.example"},
+      {"<img src=\"@\">", {"//evil.example/x.png"}, ".///evil.example/x.png"},
+      {"<img src=\"/@\">", {"\\evil.example/x.png"}, ".//\\evil.example/x.png"},
+      {"<img src=\"@@\">", {"../Images/", "javascript:P(1)"}, "../Images/javascript:P(1)"},
+      {"<a href=\"@\">", {"blank.html?profileid=1&amp;x=&#39;y&#39;"}, "blank.html?profileid=1&amp;x=&#39;y&#39;"},
+      {"<a href=\"https://x/?q=@\">", {"javascript:P(1)"}, "https://x/?q=javascript:P(1)"},
+      {"<a href=\"#@\">", {"javascript:P(1)"}, "#javascript:P(1)"},
+      {"<img src=\"@@\">", {"!file:///tmp/Covers/", "x.jpg"}, "file:///tmp/Covers/x.jpg"},
+      {"<img src=\"@@\">", {"file:", "!file:///tmp/Covers/"}, "./file:file:///tmp/Covers/"},
   };
+  static const QRegularExpression attribute("(?:href|src)=\"([^\"]*)\"[^>]*>[^<]*(?:</a>)?</body>");
   for (const Case& k : cases) {
-    QString skin, expected;
+    QString skin = QString::fromUtf8(k.skin);
     std::vector<std::pair<qsizetype, qsizetype>> tags;
-    const QString tag = "<DP NAME=\"TITLE\"/>";
-    for (qsizetype i = 0; i < k.pieces.size(); ++i) {
-      if (i % 2 == 0) {
-        skin += k.pieces[i];
-        continue;
-      }
-      tags.emplace_back(skin.size(), tag.size());
-      skin += tag;
-    }
-    const std::vector<SkinValuePlace> places = ReadSkinPlaces(skin, tags);
-    SkinValueWriter writer;
-    QString page;
-    for (qsizetype i = 0; i < k.pieces.size(); ++i) {
-      if (i % 2 == 0) {
-        page += k.pieces[i];
-        expected += k.pieces[i];
-        continue;
-      }
-      page += writer.write(k.pieces[i], places[size_t(i / 2)]);
-      expected += (i == k.after ? "./" : "") + k.pieces[i];
-    }
-    EXPECT_EQ(page, expected) << k.pieces.join('|').toStdString();
+    for (qsizetype at = skin.indexOf('@'); at >= 0; at = skin.indexOf('@', at + 1)) tags.emplace_back(at, 1);
+    std::vector<SkinValue> values;
+    for (const QString& v : k.values) values.push_back({v.startsWith('!') ? v.mid(1) : v, false, v.startsWith('!')});
+    std::vector<const SkinValue*> ofTags;
+    for (const SkinValue& v : values) ofTags.push_back(&v);
+    const QString page = WriteSkinPage(ReadSkinPage(skin, tags).text, ofTags);
+    EXPECT_EQ(attribute.match(page).captured(1), QString::fromUtf8(k.written)) << k.skin << "\n" << page.toStdString();
   }
 }

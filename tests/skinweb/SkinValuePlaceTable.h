@@ -102,14 +102,15 @@ inline const char* const kValuePlaceJudge = R"JS(
     });
     var t1 = document.getElementById('t1_' + k);
     o.text = t1 ? t1.textContent : null;
-    // The link's address, and whether the value as it is would make it a
-    // script's or a page's (then it must be written after "./").
+    // The link's address, and whether the value as the address parser reads
+    // it (tabs and line ends dropped, blanks and controls at either end
+    // stripped) would give it a scheme or a host (then it must be written
+    // after "./").
     var l1 = document.getElementById('l1_' + k);
     o.l1 = l1 ? l1.getAttribute('href') : null;
     if (t1) {
-      var x = document.createElement('a');
-      x.setAttribute('href', t1.title);
-      o.l1scheme = /^(javascript|vbscript|data):$/.test(x.protocol);
+      var v = t1.title.replace(/[\t\n\r]/g, '').replace(/^[\x00-\x20]+|[\x00-\x20]+$/g, '');
+      o.l1scheme = /^[a-z][a-z0-9+.\-]*:/i.test(v) || /^[\/\\]{2}/.test(v);
     }
     o.children = boxes[b].children.length;
     blocks.push(o);
@@ -171,14 +172,14 @@ inline QStringList ValuePlaceDifferences(const QJsonObject& block, const QString
   expected << QPair<QString, QString>{"l1", block.value("l1scheme").toBool() ? "./" + value : value};
   // The page reads its text with every line end as a line feed (a value in
   // an attribute, text, or the handler's or address's script that the page
-  // decodes), and the header variables write every line end as CR LF; in a
-  // script element's string and in an unquoted attribute (where it is a
-  // reference) it stays as it is.
+  // decodes; an attribute the skin leaves unquoted is written quoted), and
+  // the header variables write every line end as CR LF; in a script
+  // element's string it stays as it is.
   const auto lines = [](QString t) { return t.replace("\r\n", "\n").replace('\r', '\n'); };
   QStringList out;
   for (const auto& [key, want] : expected) {
     const QString got = block.value(key).isNull() ? QString("(none)") : block.value(key).toString();
-    const bool exact = key.startsWith('s') || key == "t3";
+    const bool exact = key.startsWith('s');
     if (exact ? got != want : lines(got) != lines(want))
       out << block.value("name").toString() + ": " + key + ": " + got.toUtf8().toPercentEncoding(" ") + " | " +
                  want.toUtf8().toPercentEncoding(" ");
