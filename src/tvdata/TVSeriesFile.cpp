@@ -24,6 +24,7 @@
 #include "database/RecordOps.h"
 #include "database/Schema.h"
 #include "database/TitleRules.h"
+#include "database/DatabaseFiles.h"
 #include "exchange/ExchangeSupport.h"
 #include "export/ExportRun.h"
 #include "import/CastCrewImport.h"
@@ -1103,6 +1104,8 @@ bool ImportTVSeries(const XmlNode& series, bool localised, QString* reason) {
   } catch (const MissingElement& m) {
     return ExchangeFail(op, Translate(QStringLiteral("Missing element:")) + QLatin1Char(' ') + m.name, reason);
   } catch (const DbError& e) {
+    // A collection that takes no more writes ends the whole run, not this series alone.
+    if (CollectionRefusedWrite(e)) throw DbError(RefusedWriteText(e), e.code(), e.sql());
     return ExchangeFail(op, e.message(), reason);
   }
   if (SVNAuditEnabled)
