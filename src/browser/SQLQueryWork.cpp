@@ -80,15 +80,11 @@ CopyTable RunRowQuery(const QString& statement, const DbParams& params, const QS
 void RunActionQuery(const QString& statement, const DbParams& params, const QString& stopCaption) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
   const QString sql = translateJetSql(statement);
-  // The transaction outlives the stoppable scope: its rollback after a stop
-  // runs with nothing left to interrupt it.
-  Transaction t(*CurrentDatabase);
-  {
-    std::optional<StoppableStatements> stoppable;
-    if (!stopCaption.isEmpty()) stoppable.emplace(*CurrentDatabase, stopCaption);
-    CurrentDatabase->execute(sql, params);
-  }
-  t.commit();
+  // An interrupted statement changes nothing: SQLite rolls it back (inside
+  // a transaction the user began, that whole transaction).
+  std::optional<StoppableStatements> stoppable;
+  if (!stopCaption.isEmpty()) stoppable.emplace(*CurrentDatabase, stopCaption);
+  CurrentDatabase->execute(sql, params);
 }
 
 QString ExistingQueryName(const QString& name) {

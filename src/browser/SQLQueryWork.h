@@ -34,8 +34,8 @@ bool IsRowQuery(const QString& statement);
 // it (DbError::isInterrupted()); no rows come back then.
 CopyTable RunRowQuery(const QString& statement, const DbParams& params = {}, const QString& stopCaption = QString());
 // Runs a statement without "select" as the user's own change of the
-// database, all of its text in one transaction: a failure or a stop (as
-// above, with a caption) leaves the collection as it was.
+// database; stopped (as above, with a caption), it leaves the collection as
+// it was.
 void RunActionQuery(const QString& statement, const DbParams& params = {}, const QString& stopCaption = QString());
 // The progress window's caption while a query of the window runs, and what
 // the window says of a query that was stopped.
