@@ -9,12 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "BrowserFixture.h"
 #include "browser/SQLQueryWork.h"
@@ -22,34 +18,7 @@
 #include "core/LongJob.h"
 #include "shell/ListUtilities.h"
 #include "shell/frmProgress.h"
-
-namespace {
-// Interrupts the connection from a thread of its own once the time is up, so
-// that a query nothing else stops (no event reaches the program meanwhile)
-// ends the test as a failure, not a hang.
-class QueryWatchdog {
- public:
-  QueryWatchdog(sqlite3* db, std::chrono::seconds limit)
-      : thread_([this, db, limit] {
-          std::unique_lock<std::mutex> lock(mutex_);
-          if (!done_.wait_for(lock, limit, [this] { return finished_; })) sqlite3_interrupt(db);
-        }) {}
-  ~QueryWatchdog() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      finished_ = true;
-    }
-    done_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_;
-  bool finished_ = false;
-  std::thread thread_;
-};
-}  // namespace
+#include "support/QueryWatchdog.h"
 
 TEST_F(ShownBrowser, AQueryOfTheQueryWindowStopsOnStopExitAndSwitch) {
   // Two thousand credit rows: their cross join with itself three times over never ends here.
