@@ -5,10 +5,12 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <optional>
 
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/SQLHelpers.h"
+#include "core/StoppableStatements.h"
 #include "core/Translate.h"
 #include "platform/Db.h"
 #include "platform/JetSql.h"
@@ -63,15 +65,26 @@ BoundSQL PrepareQuery(const QString& typed) { return ReplaceSQLVariables(Normali
 
 bool IsRowQuery(const QString& statement) { return statement.toLower().contains(QLatin1String("select")); }
 
-CopyTable RunRowQuery(const QString& statement, const DbParams& params) {
+QString StopCaption() { return Translate(QStringLiteral("Running the SQL query...")); }
+
+QString QueryStoppedText() { return Translate(QStringLiteral("The query was stopped; it has no result.")); }
+
+CopyTable RunRowQuery(const QString& statement, const DbParams& params, const QString& stopCaption) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
+  std::optional<StoppableStatements> stoppable;
+  if (!stopCaption.isEmpty()) stoppable.emplace(*CurrentDatabase, stopCaption);
   Recordset rs = CurrentDatabase->openReadOnly(statement, params);
   return TableOfRecordset(rs, true);
 }
 
-void RunActionQuery(const QString& statement, const DbParams& params) {
+void RunActionQuery(const QString& statement, const DbParams& params, const QString& stopCaption) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
-  CurrentDatabase->execute(translateJetSql(statement), params);
+  const QString sql = translateJetSql(statement);
+  // An interrupted statement changes nothing: SQLite rolls it back (inside
+  // a transaction the user began, that whole transaction).
+  std::optional<StoppableStatements> stoppable;
+  if (!stopCaption.isEmpty()) stoppable.emplace(*CurrentDatabase, stopCaption);
+  CurrentDatabase->execute(sql, params);
 }
 
 QString ExistingQueryName(const QString& name) {

@@ -29,9 +29,18 @@ BoundSQL PrepareQuery(const QString& typed);
 // True when the window runs the statement as a row query (it contains "select").
 bool IsRowQuery(const QString& statement);
 // Runs a row query read-only (a writing statement is refused with DbError).
-CopyTable RunRowQuery(const QString& statement, const DbParams& params = {});
-// Runs a statement without "select" as the user's own change of the database.
-void RunActionQuery(const QString& statement, const DbParams& params = {});
+// With a caption, the query is a long job: after a moment it shows the
+// progress window, and its Stop, File > Exit and Switch Database interrupt
+// it (DbError::isInterrupted()); no rows come back then.
+CopyTable RunRowQuery(const QString& statement, const DbParams& params = {}, const QString& stopCaption = QString());
+// Runs a statement without "select" as the user's own change of the
+// database; stopped (as above, with a caption), it leaves the collection as
+// it was.
+void RunActionQuery(const QString& statement, const DbParams& params = {}, const QString& stopCaption = QString());
+// The progress window's caption while a query of the window runs, and what
+// the window says of a query that was stopped.
+QString StopCaption();
+QString QueryStoppedText();
 
 // The stored name that equals name without regard to case; null when none.
 QString ExistingQueryName(const QString& name);

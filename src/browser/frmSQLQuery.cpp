@@ -242,13 +242,13 @@ void frmSQLQuery::SendQuery() {
   setWindowTitle(baseCaption_);
   try {
     if (!IsRowQuery(statement.sql)) {
-      RunActionQuery(statement.sql, statement.params);
+      RunActionQuery(statement.sql, statement.params, StopCaption());
       // The collection list shows what the statement changed.
       if (mainWindow().IsTVMode()) mainWindow().UpdateSeriesNames();
       else mainWindow().GetMovieNames();
       return;
     }
-    const CopyTable t = RunRowQuery(statement.sql, statement.params);
+    const CopyTable t = RunRowQuery(statement.sql, statement.params, StopCaption());
     result_->hide();
     ClearListView(result_);
     StopAutoSort(result_);
@@ -273,6 +273,13 @@ void frmSQLQuery::SendQuery() {
     setWindowTitle(baseCaption_ + QStringLiteral(" (") + QString::number(t.rows.size()) + QLatin1Char(' ') +
                    Translate(QStringLiteral("records")) + QLatin1Char(')'));
   } catch (const DbError& e) {
+    if (e.isInterrupted()) {
+      // What was read before the stop is no result: the list shows none.
+      ClearListView(result_);
+      textError_->setPlainText(QueryStoppedText());
+      result_->show();
+      return;
+    }
     textError_->setPlainText(e.message());
     result_->show();
   }

@@ -196,6 +196,18 @@ QString StorageFailureText(const DbError& e, const QString& path) {
   }
 }
 
+bool CollectionRefusedWrite(const DbError& e) {
+  return e.isStorageFailure() || e.isBusy() || (CurrentDatabase && CurrentDatabase->transactionEnded());
+}
+
+QString RefusedWriteText(const DbError& e, const Database& db) {
+  return e.isStorageFailure() ? StorageFailureText(e, db.path()) : e.message();
+}
+
+QString RefusedWriteText(const DbError& e) {
+  return CurrentDatabase ? RefusedWriteText(e, *CurrentDatabase) : e.message();
+}
+
 DatabaseRefusal CheckDatabaseFile(Database& db, const QString& path) {
   // A damaged file is refused before anything is written to it.
   QString check;

@@ -43,6 +43,15 @@ DatabaseRefusal CheckDatabaseFile(Database& db, const QString& path);
 // The message for a storage failure under a database file: "The disk is
 // full." with the file's path, a read-only or damaged file, an I/O error.
 QString StorageFailureText(const DbError& e, const QString& path);
+// True when the open collection refused a write: its storage failed (a full
+// disk, an I/O error, a read-only or vanished file), another holder kept its
+// lock, or SQLite ended the open transaction. Nothing more can be stored
+// then: an import stops at that write, and what it says is RefusedWriteText.
+bool CollectionRefusedWrite(const DbError& e);
+// The one message for such a refusal: StorageFailureText with the path of
+// db (by default the open collection), else the error's own text.
+QString RefusedWriteText(const DbError& e, const Database& db);
+QString RefusedWriteText(const DbError& e);
 
 // Closes the open database (CurrentDatabase = none, CurrentID cleared).
 void CloseCurrentDatabase();

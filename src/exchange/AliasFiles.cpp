@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 #include "core/Globals.h"
 #include "core/Trace.h"
@@ -10,6 +11,7 @@
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
 #include "database/CrossLinks.h"
+#include "database/DatabaseFiles.h"
 #include "exchange/ExchangeSupport.h"
 #include "platform/Collation.h"
 #include "platform/Db.h"
@@ -107,6 +109,17 @@ void offer(const QString& where, const QString& common, const QString& alias, co
   else AddAliasLink(common, alias, *year, !showMessages, comment);
 }
 
+// Commits what the import linked so far; the refusal's text when the
+// collection would not take the commit (nothing of the file is kept then).
+std::optional<QString> commitKept(Transaction& t) {
+  try {
+    t.commit();
+  } catch (const DbError& e) {
+    return RefusedWriteText(e);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool ExportAliasToFile(const QString& file, QString* error) {
@@ -202,10 +215,13 @@ bool ImportAliasFromFile(const QString& fileIn, bool showMessages, QString* erro
       }
     }
   } catch (const DbError& e) {
-    t.commit();
-    return ExchangeFail(QStringLiteral("ImportAliasFromFile"), e.message(), error);
+    // A collection that takes no more writes keeps nothing of the file
+    // (leaving here rolls it back); another failure keeps what came before.
+    if (CollectionRefusedWrite(e)) return ExchangeFail(QStringLiteral("ImportAliasFromFile"), RefusedWriteText(e), error);
+    return ExchangeFail(QStringLiteral("ImportAliasFromFile"), commitKept(t).value_or(e.message()), error);
   }
-  t.commit();
+  if (const std::optional<QString> refused = commitKept(t))
+    return ExchangeFail(QStringLiteral("ImportAliasFromFile"), *refused, error);
   // Left-out entries are listed once at the end (traced one by one either way).
   if (showMessages) skipped.report();
   return true;

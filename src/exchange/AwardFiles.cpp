@@ -14,6 +14,7 @@
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
 #include "database/AwardTree.h"
+#include "database/DatabaseFiles.h"
 #include "exchange/ExchangeSupport.h"
 #include "platform/Collation.h"
 #include "platform/Db.h"
@@ -284,6 +285,9 @@ bool ImportAwardFile(const QString& file, QString* error) {
         firstDataLine = false;
       }
     } catch (const DbError& e) {
+      // A collection that takes no more writes ends the import with one
+      // message; leaving here rolls the file's transaction back.
+      if (CollectionRefusedWrite(e)) return ExchangeFail(QStringLiteral("ImportAwardFile"), RefusedWriteText(e), error);
       failure = e.message();
     }
     if (failure.isEmpty()) continue;
@@ -295,7 +299,11 @@ bool ImportAwardFile(const QString& file, QString* error) {
                           MsgButtons::OKCancel, MsgIcon::Exclamation, tr_("Error occurred"));
     if (answer == MsgResult::Cancel) break;
   }
-  t.commit();
+  try {
+    t.commit();
+  } catch (const DbError& e) {
+    return ExchangeFail(QStringLiteral("ImportAwardFile"), RefusedWriteText(e), error);
+  }
   return true;
 }
 
@@ -356,6 +364,7 @@ QString importAwardElements(const XmlNode& awardData, Database& db) {
       t.commit();
       if (firstOfItsYear) replaced.insert(std::move(key));
     } catch (const DbError& e) {
+      if (CollectionRefusedWrite(e)) throw;
       return e.message();
     }
     previous = name;
@@ -381,7 +390,7 @@ bool ImportAwardXMLFile(const XmlNode& awardData, QString* error) {
     failure = importAwardElements(awardData, db);
     all.commit();
   } catch (const DbError& e) {
-    failure = e.message();
+    failure = RefusedWriteText(e);
   }
   if (!failure.isEmpty()) return ExchangeFail(QStringLiteral("ImportAwardXMLFile"), failure, error);
   return true;

@@ -649,7 +649,7 @@ RestoreResult RestoreDatabaseDump(Database& db, const QString& xmlFile) {
   } catch (const DbError& e) {
     // Leaving this scope rolls the transaction back.
     result.status = RestoreResult::Failed;
-    result.message = e.message();
+    result.message = RefusedWriteText(e, db);
     TraceLog(QStringLiteral("ImportTables: ") + e.message(), 1);
     return result;
   }

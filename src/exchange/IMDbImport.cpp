@@ -19,6 +19,7 @@
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
 #include "database/CrossLinks.h"
+#include "database/DatabaseFiles.h"
 #include "database/RecordOps.h"
 #include "exchange/ExchangeSupport.h"
 #include "platform/Db.h"
@@ -494,7 +495,10 @@ bool ImportIMDbData(const QString& file) {
     return false;
   } catch (const std::exception& e) {
     importer.end();
-    reportImportError(info, importer.lineNo, importer.has ? importer.text() : QString(), QString::fromUtf8(e.what()));
+    // A write the collection refused is said with its cause and the collection.
+    const auto* refused = dynamic_cast<const DbError*>(&e);
+    reportImportError(info, importer.lineNo, importer.has ? importer.text() : QString(),
+                      refused ? RefusedWriteText(*refused) : QString::fromUtf8(e.what()));
     return false;
   }
   progress().UnloadForm();

@@ -12,6 +12,7 @@
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
+#include "database/DatabaseFiles.h"
 #include "database/RecordOps.h"
 #include "exchange/ExchangeSupport.h"
 #include "platform/Db.h"
@@ -132,7 +133,7 @@ bool ImportIMDbLinks(const QString& file, QString* error) {
     }
     t.commit();
   } catch (const DbError& e) {
-    return ExchangeFail(QStringLiteral("ImportIMDbLinks"), e.message(), error);
+    return ExchangeFail(QStringLiteral("ImportIMDbLinks"), RefusedWriteText(e), error);
   }
   return true;
 }
@@ -261,7 +262,7 @@ bool ImportStringsFromFile(const QString& file, QString* error) {
     }
     t.commit();
   } catch (const DbError& e) {
-    return ExchangeFail(QStringLiteral("ImportStringsFromFile"), e.message(), error);
+    return ExchangeFail(QStringLiteral("ImportStringsFromFile"), RefusedWriteText(e), error);
   }
   skipped.report();
   return true;
@@ -322,7 +323,7 @@ bool ImportSQLFromFile(const QString& file, QString* error) {
     }
     t.commit();
   } catch (const DbError& e) {
-    return ExchangeFail(QStringLiteral("ImportSQLFromFile"), e.message(), error);
+    return ExchangeFail(QStringLiteral("ImportSQLFromFile"), RefusedWriteText(e), error);
   }
   skipped.report();
   return true;
@@ -435,7 +436,7 @@ bool ImportAdditionalInfos(const QString& file, QString* error) {
     }
     t.commit();
   } catch (const DbError& e) {
-    return ExchangeFail(QStringLiteral("ImportAdditionalInfos"), e.message(), error);
+    return ExchangeFail(QStringLiteral("ImportAdditionalInfos"), RefusedWriteText(e), error);
   }
   // Audit files only for IDs that are profiles, or the disc profiles holding an episode.
   QStringList audited;

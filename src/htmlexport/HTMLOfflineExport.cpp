@@ -11,6 +11,7 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/LongJob.h"
+#include "core/StoppableStatements.h"
 #include "core/Name.h"
 #include "core/Progress.h"
 #include "core/SQLHelpers.h"
@@ -47,7 +48,8 @@ void reportFailure(const QString& what, const QStringList& paths) {
 double secondsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
 // The profile IDs the saved query selects, or nullopt when the run ends (the
-// query is empty, a prompt was cancelled, or it failed: "Error in Filter").
+// query is empty, a prompt was cancelled, it was stopped, or it failed:
+// "Error in Filter").
 std::optional<QSet<QString>> readFilter(const QString& name) {
   Recordset saved = CurrentDb().openRecordset(QStringLiteral("SELECT SQLStatement FROM SQLQueries WHERE Name = ?"),
                                               {name});
@@ -56,6 +58,9 @@ std::optional<QSet<QString>> readFilter(const QString& name) {
   try {
     const BoundSQL bound = ReplaceSQLVariables(NormalizeSQLBooleans(statement));
     if (bound.cancelled || bound.sql.trimmed().isEmpty()) return std::nullopt;
+    // A filter that runs long shows the progress window, and its Stop, Exit
+    // and Switch Database end it (the export then does not start).
+    StoppableStatements stoppable(CurrentDb(), tr_("Filter") + QStringLiteral(": ") + name);
     // A saved query runs read-only: one that writes is refused.
     Recordset rows = CurrentDb().openReadOnly(bound.sql, bound.params);
     const int column = rows.fieldIndex(QStringLiteral("ProfileID"));
@@ -64,6 +69,10 @@ std::optional<QSet<QString>> readFilter(const QString& name) {
     for (; !rows.eof(); rows.moveNext()) ids.insert(rows.value(column).toString());
     return ids;
   } catch (const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e); db && db->isInterrupted()) {
+      TraceLog(QStringLiteral("CreateOfflineHTML: the filter was stopped; nothing was exported"), TraceLevel::Error);
+      return std::nullopt;
+    }
     TraceLog(QStringLiteral("CreateOfflineHTML: Error in Filter: ") + FailureDescription(e), TraceLevel::Error);
     exclamation(tr_("Error in Filter"));
     return std::nullopt;

@@ -383,7 +383,7 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
     } catch (const DbError& e) {
       // A full disk or an I/O error ends the run at once: what the current
       // transaction holds is rolled back, what was committed before stays.
-      if (e.isStorageFailure() || e.isBusy() || CurrentDb().transactionEnded()) throw;
+      if (CollectionRefusedWrite(e)) throw;
       ++result.failed;
       reportFailedElement(element.fields, done, element.line, e.message());
     } catch (const std::exception& e) {

@@ -21,6 +21,7 @@
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
 #include "core/XMLBasic.h"
+#include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
 #include "exchange/AliasFiles.h"
 #include "exchange/AwardFiles.h"
@@ -86,6 +87,8 @@ bool importSeries(const XmlNode& series, bool localised) {
   try {
     ok = ImportTVSeries(series, localised, &reason);
   } catch (const std::exception& e) {
+    // The collection refused a write: the run stops here, said once by its caller.
+    if (const auto* db = dynamic_cast<const DbError*>(&e); db && CollectionRefusedWrite(*db)) throw;
     reason = QString::fromUtf8(e.what());
     TraceLog(QStringLiteral("ImportTVSeries: ") + reason, TraceLevel::Error);
   }

@@ -21,6 +21,7 @@
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
 #include "database/ChildRows.h"
+#include "database/DatabaseFiles.h"
 #include "database/RecordOps.h"
 #include "database/Schema.h"
 #include "database/TitleRules.h"
@@ -1144,6 +1145,8 @@ bool ImportTVSeries(const XmlNode& series, bool localised, QString* reason) {
   } catch (const MissingElement& m) {
     return ExchangeFail(op, Translate(QStringLiteral("Missing element:")) + QLatin1Char(' ') + m.name, reason);
   } catch (const DbError& e) {
+    // A collection that takes no more writes ends the whole run, not this series alone.
+    if (CollectionRefusedWrite(e)) throw DbError(RefusedWriteText(e), e.code(), e.sql());
     return ExchangeFail(op, e.message(), reason);
   }
   if (SVNAuditEnabled)

@@ -18,11 +18,15 @@
 #include "shell/Startup.h"
 #include "commands/CommandFile.h"
 #include "skins/CollectionMarkup.h"
+#include "core/LongJob.h"
+#include "support/QueryWatchdog.h"
 #include <QTemporaryDir>
 #include <QDateTime>
 #include <QMap>
 #include <QScopeGuard>
 #include <iostream>
+#include <chrono>
+#include <QElapsedTimer>
 #include <functional>
 
 namespace {
@@ -32,6 +36,10 @@ struct StepProgress : ProgressReporter {
   QStringList steps;
   QString stopAt;
   std::function<void(const QString&)> onStep;  // called as each step begins
+  std::function<void()> onShow;                // called as the window shows
+  void Show(const QString&, bool) override {
+    if (onShow) onShow();
+  }
   void AddInfo(const QString& text, const QString&) override {
     steps << text;
     if (onStep) onStep(text);
@@ -231,6 +239,36 @@ TEST(HTMLOfflineSite, FiltersDecideThePagesAndBadOnesEndTheRun) {
       // The groups and their empty tables are still there.
       EXPECT_TRUE(c.site("list.html").contains("<table id='orderedlist' style='display: none;'>"));
     }
+  }
+}
+
+TEST(HTMLOfflineSite, AFilterThatNeverEndsStopsOnStopExitAndSwitch) {
+  // Stop sets the stop of the progress window; Exit and Switch Database stop every running job.
+  for (const bool allJobs : {false, true}) {
+    SCOPED_TRACE(allJobs ? "Exit or Switch Database" : "Stop");
+    SiteFixture c;
+    c.exec("INSERT INTO SQLQueries (Name, SQLStatement) VALUES ('Endless', 'WITH RECURSIVE n(i) AS (SELECT 1 UNION "
+           "ALL SELECT i + 1 FROM n) SELECT p.ProfileID FROM Profiles p, n WHERE n.i < 0')");
+    c.options.filter = "Endless";
+    bool shown = false;
+    c.steps.onShow = [&] {
+      shown = true;
+      if (allJobs) StopLongJobs();
+      else ProgressAborted = true;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    {
+      QueryWatchdog watchdog(CurrentDatabase->handle(), std::chrono::seconds(30));
+      EXPECT_FALSE(c.run());
+    }
+    EXPECT_LT(timer.elapsed(), 20'000);
+    EXPECT_TRUE(shown);
+    // Nothing was exported, and nothing is asked of the user after the stop.
+    EXPECT_EQ(c.files("Profiles"), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(c.exportFolder() + "list.html"));
+    EXPECT_EQ(c.messages(), QStringList());
+    EXPECT_FALSE(LongJobRunning());
   }
 }
 

@@ -595,3 +595,62 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringAJobStopIt) {
     }
   }
 }
+
+TEST(ScreenReader, ExitAndSwitchPressedDuringALongQueryStopIt) {
+  struct QueryCase {
+    const char* name;
+    const char* sql;
+    bool exit;  // File > Exit, else File > Switch Database...
+  };
+  // A cross join of the credits with themselves three times over, a
+  // recursive query that never ends, and a statement that writes every
+  // title as it goes through such a join.
+  const char* const crossJoin = "SELECT count(*) FROM CastCrew a, CastCrew b, CastCrew c";
+  const char* const recursive = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n";
+  const char* const writing = "UPDATE Profiles SET Title = 'changed' FROM CastCrew a, CastCrew b, CastCrew c";
+  const QueryCase cases[] = {
+      {"cross join, Exit", crossJoin, true},         {"cross join, Switch Database", crossJoin, false},
+      {"recursive query, Exit", recursive, true},    {"recursive query, Switch Database", recursive, false},
+      {"writing statement, Exit", writing, true},    {"writing statement, Switch Database", writing, false},
+  };
+  QTemporaryDir shared;
+  const QString credited = shared.path() + "/credited.mdb";
+  makeCreditedCollection(credited, 20, 100);
+  const QString titles = "SELECT group_concat(Title, '|') FROM (SELECT Title FROM Profiles ORDER BY ProfileID)";
+  const QString before = valueIn(credited, titles);
+  ASSERT_TRUE(before.startsWith("Film 1|"));
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReaderSession s;
+    const QString films = s.folder() + "films.mdb";
+    ASSERT_TRUE(QFile::copy(credited, films));
+    writeSettings(s, films);
+    START_SESSION(s);
+    ASSERT_EQ(s.ask("wait 180 table cell:Film 2"), "ok");
+    // Tools > "SQL Queries..." (File > Import and Export have items of that name before it).
+    ASSERT_EQ(s.ask("press menu item:SQL Queries...#3"), "ok done");
+    ASSERT_EQ(s.ask("wait 120 SQL Queries>push button:Send Query"), "ok");
+    ASSERT_EQ(s.ask(QStringLiteral("settext SQL Queries>text:Enter your SQL query here:=") + c.sql), "ok done");
+    ASSERT_EQ(s.ask("press SQL Queries>push button:Send Query"), "ok done");
+    // The query runs as a job: its progress window is read, and so is the query window.
+    ASSERT_EQ(s.ask("wait 120 dialog:Running the SQL query..."), "ok");
+    EXPECT_EQ(s.ask("find Running the SQL query...>progress bar:Progress"), "ok");
+    EXPECT_EQ(s.ask("find SQL Queries>push button:Send Query"), "ok");
+    // Exit and Switch Database take the press and stop the query within seconds.
+    QElapsedTimer stopped;
+    stopped.start();
+    ASSERT_EQ(s.ask(c.exit ? "press menu item:Exit" : "press menu item:Switch Database..."), "ok done");
+    if (c.exit) {
+      EXPECT_TRUE(s.endsWithin(60000)) << "the program did not end during the query\n" << s.output().toStdString();
+    } else {
+      EXPECT_EQ(s.ask("wait 60 dialog:Select Database"), "ok") << "no chooser during the query";
+      EXPECT_EQ(s.ask("find dialog:Running the SQL query..."), "no missing");
+      EXPECT_TRUE(s.running());
+    }
+    EXPECT_LT(stopped.elapsed(), 30000);
+    s.stopProgram();
+    // The collection as it was: nothing the writing statement did stays.
+    EXPECT_EQ(valueIn(films, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(valueIn(films, titles), before);
+  }
+}

@@ -547,6 +547,34 @@ TEST_F(TVDataRunTest, SeriesFileImportStoresItsTimeStamp) {
   EXPECT_TRUE(main->isEnabled());
 }
 
+TEST_F(TVDataRunTest, ASeriesFileImportIntoACollectionThatRefusesWritesStopsWithOneMessage) {
+  // A collection file whose disk fills once it is open.
+  DbFaults::setWriteBudget(-1);
+  struct Lift {
+    ~Lift() { DbFaults::setWriteBudget(-1); }
+  } lift;
+  CurrentDatabase = Database::create(user.file("films.mdb"));
+  CreateSchema(db());
+  sql("INSERT INTO TVSeries (SeriesID, Title, OriginalTitle, SortTitle) VALUES ('Key_K', 'Kept', 'Kept', 'Kept')");
+  writeBytes(user.file("series.xml"), collectionOf(series("B", "Beta") + series("Z", "Zeta") + series("G", "Gamma")));
+  prompts.answer(user.file("series.xml"));
+  frmUpdateTVData* w = openByMenu("mImportTVCollection");
+  ASSERT_TRUE(w);
+  tickOnly(w, {"Beta", "Zeta", "Gamma"});
+  prompts.asked.clear();
+  DbFaults::setWriteBudget(0);
+  run(w);
+  DbFaults::setWriteBudget(-1);
+  const std::vector<PromptRequest> said = messageRequests();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(said[0].text.contains("The disk is full.")) << said[0].text.toStdString();
+  EXPECT_TRUE(said[0].text.contains(QDir::toNativeSeparators(db().path()))) << said[0].text.toStdString();
+  EXPECT_EQ(value("SELECT group_concat(SeriesID) FROM TVSeries"), "Key_K");
+  EXPECT_EQ(ReadDbInfo("TVTimeStamp"), "");
+  EXPECT_EQ(value("PRAGMA quick_check"), "ok");
+  EXPECT_TRUE(main->isEnabled());
+}
+
 TEST_F(TVDataRunTest, DataUpdateHandsEachKindToItsReaderAndKeepsDownloadsSaved) {
   sql("INSERT INTO Profiles (ProfileID, Title) VALUES ('Key_1', 'One')");
   const QList<std::pair<QByteArray, QByteArray>> files = {
