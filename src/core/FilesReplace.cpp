@@ -119,6 +119,18 @@ int writeAllTo(int fd, const char* data, qsizetype size) {
   return 0;
 }
 
+// Opens a new file for writing under stem followed by random letters (none
+// is there, and a link there is not followed): its descriptor, name in *name;
+// -1 with errno set when none could be made.
+int openScratchFile(const QByteArray& stem, mode_t mode, QByteArray* name) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    *name = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 // ReplaceFileBytes with the bytes that fill(fd) writes (0 or an error code).
 bool replaceFileWith(const QString& path, LinkAtTarget rule, bool sync, QString* error,
                      const std::function<int(int)>& fill) {
@@ -131,12 +143,7 @@ bool replaceFileWith(const QString& path, LinkAtTarget rule, bool sync, QString*
   const std::optional<QByteArray> target = replacedPath(path, rule, old, exists, error);
   if (!target) return false;
   QByteArray temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = *target + ".trv" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = openScratchFile(*target + ".trv", 0666, &temp);
   if (fd < 0) {
     if (error) *error = systemErrorText(errno);
     return false;
@@ -177,19 +184,11 @@ bool DownloadIntoFolder(const QString& url, const QString& target, qint64 maxByt
   if (NotReplaceableReason(target, LinkAtTarget::Replace)) return false;
   const QFileInfo info(target);
   // A name of its own beside the target: the download writes only there.
-  QString scratch;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    scratch = info.absolutePath() + QStringLiteral("/.trv-download-") +
-              QString::number(QRandomGenerator::global()->generate(), 36);
-    const int fd = ::open(QFile::encodeName(scratch).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      break;
-    }
-    scratch.clear();
-    if (errno != EEXIST) return false;
-  }
-  if (scratch.isEmpty()) return false;
+  QByteArray name;
+  const int fd = openScratchFile(QFile::encodeName(info.absolutePath() + QStringLiteral("/.trv-download-")), 0666, &name);
+  if (fd < 0) return false;
+  ::close(fd);
+  const QString scratch = QFile::decodeName(name);
   const bool ok = DownloadFile(url, scratch, maxBytes) && IsPlainFile(scratch) &&
                   !NotReplaceableReason(target, LinkAtTarget::Replace) &&
                   ::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) == 0;
@@ -240,14 +239,9 @@ namespace {
 // to or beside it on failure.
 int copyIntoNewFile(int source, const QByteArray& to, mode_t mode) {
   QByteArray temp;
-  int fd = -1;
   const qsizetype slash = to.lastIndexOf('/');
   const QByteArray folder = slash >= 0 ? to.left(slash + 1) : QByteArray();
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = folder + ".trv-move-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = openScratchFile(folder + ".trv-move-", 0600, &temp);
   if (fd < 0) return errno;
   int failure = ::fchmod(fd, mode & 07777) == 0 ? 0 : errno;
   char buffer[1 << 16];
