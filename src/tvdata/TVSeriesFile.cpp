@@ -350,7 +350,9 @@ class SeriesImport {
   // An episode of the element as the matching sees it.
   struct FileEpisode {
     QString season, number;
-    QString carried;  // the file's own ID of the episode, as the writer puts it there
+    // The file's own ID of the episode, as the writer puts it there; empty
+    // when another episode of the file carries it too.
+    QString carried;
     const XmlNode* node;
   };
   // A stored episode of the series; order: its place in the order stored.
@@ -484,8 +486,11 @@ class SeriesImport {
   // episode of the element with its season, number and ID, and the series'
   // stored episodes in the order they were stored, once, so that a long
   // series is not searched for each of them. Throws MissingElement as the
-  // import would at that episode.
+  // import would at that episode. An ID that several episodes of the element
+  // carry tells none of them apart: each is taken as an episode without an
+  // ID, for the matching and for the ID of a new row.
   void scanEpisodes(const XmlNode& seasons) {
+    QHash<QString, int> carriers;
     for (const XmlNode* season : seasons.childElements(QStringLiteral("Season"))) {
       const QString seasonName = childValue(season, QStringLiteral("SeasonName")).value_or(QString());
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
@@ -493,8 +498,14 @@ class SeriesImport {
         files_.push_back({childValue(ep, QStringLiteral("Season")).value_or(seasonName),
                           required(ep, QStringLiteral("EpisodeNumber")).textContent(),
                           childValue(ep, QStringLiteral("EpisodeID")).value_or(QString()), ep});
-        if (!files_.back().carried.isEmpty()) carried_.insert(storedIdKey(files_.back().carried));
+        if (!files_.back().carried.isEmpty()) ++carriers[storedIdKey(files_.back().carried)];
       }
+    }
+    for (FileEpisode& f : files_) {
+      if (f.carried.isEmpty()) continue;
+      const QString key = storedIdKey(f.carried);
+      if (carriers.value(key) > 1) f.carried.clear();
+      else carried_.insert(key);
     }
     qsizetype order = 0;
     for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT EpisodeID, Season, EpisodeNo FROM Episodes WHERE "
@@ -543,11 +554,12 @@ class SeriesImport {
     return std::all_of(key.begin() + joined.size() + 1, key.end(), [](QChar c) { return c.isDigit(); });
   }
 
-  // Whether the stored row's titles and cast are the file episode's, as far
-  // as the file gives them and the row's locks leave them to the file.
+  // Whether the stored row's titles and cast, as stored, are the file
+  // episode's, as far as the file gives them. A lock keeps the file from
+  // writing a part; it never makes a stored part that differs agree.
   bool alike(const StoredRow& row, const FileEpisode& file) {
     const Likeness mine = fileLikeness(*file.node);
-    const int compared = shapeOf(mine) & ~lockedParts(row.id);
+    const int compared = shapeOf(mine);
     return !compared || likenessText(storedLikeness(row.id), compared) == likenessText(mine, compared);
   }
 
@@ -556,8 +568,9 @@ class SeriesImport {
   // file order. An ID built from season and number (as another collection
   // built it for the episodes in the order they arrived there) names the
   // stored one only when no other episode of the file or stored one has
-  // that season and number, or when the stored one is alike: among
-  // episodes that share their number it may name another of them. The
+  // that season and number, or when the stored one's titles and cast, as
+  // stored, are the file's: among episodes that share their number it may
+  // name another of them. The
   // other episodes (without an ID, or with one that names none) of one
   // season and number share their joined ID, also when the file holds one
   // of them only (the stored one under it may be its twin): the one stored
@@ -659,151 +672,120 @@ class SeriesImport {
     return text;
   }
 
-  // The parts of a likeness (as in shapeOf) that the locks of a stored
-  // episode keep from any file: there the stored value may be the user's own.
-  int lockedParts(const QString& id) {
-    LockList locks;
-    locks.load(db_, id);
-    if (locks.isLocked(QStringLiteral("Entire"))) return 7;
-    return (locks.isLocked(QStringLiteral("Title")) ? 1 : 0) |
-           (locks.isLocked(QStringLiteral("OriginalTitle")) ? 2 : 0) | (locks.isLocked(QStringLiteral("Cast")) ? 4 : 0);
-  }
-
   // Every episode of the file that names no stored episode (it carries no
-  // ID, or one the collection does not know) is matched by season and
-  // number among the stored ones that no episode of the file names, the one
-  // under its joined ID among them (no row is taken twice):
-  // 1. a row whose titles and cast are the episode's, as far as the file
-  //    gives them; first for every episode of the group the rows alike in
-  //    each part, then those alike in each part their locks leave to the
-  //    file; among rows alike, the first stored;
+  // ID, or one the collection does not know, or one that several of its
+  // episodes carry) is matched by season and number among the stored ones
+  // that no episode of the file names, the one under its joined ID among
+  // them (no row is taken twice). The lone episode of a real number and the
+  // lone stored row of that number (the one under the joined ID included)
+  // are the same episode, whatever their titles (the pool retitles
+  // "Episode 5"). Where a number holds more than one row or more than one
+  // episode of the file, and among the unnumbered episodes of a season (its
+  // specials), a row goes only to the episode the titles and cast pick out:
+  // 1. a row whose titles and cast, as stored, are the episode's, as far as
+  //    the file gives them; among rows alike, the first stored;
   // 2. for those left, a row that shares its title, original title or cast
-  //    with the episode where no other row left and no other episode left
-  //    has that text; of those, the one that shares the most parts with the
-  //    episode, when no other row shares as many with the episode and no
-  //    other episode as many with the row;
-  // 3. within a real number, the one row left to the one episode left,
-  //    whatever their titles (the pool retitles "Episode 5"); the lone
-  //    episode of a number and its lone stored row take each other at once.
-  // Nothing else is guessed: an episode still left arrives as a new one and
-  // a row still left stays as it is, so no note, disc, lock or credit goes
-  // to another episode. The unnumbered episodes of a season (its specials)
-  // are no one slot: they are found by steps 1 and 2 alone.
+  //    with the episode where no other row of the number and no other
+  //    episode of the file's number has that text, whether or not that one
+  //    found its own (a text several share tells none apart, also once all
+  //    but one of them are taken); of those, the one that shares the most
+  //    parts with the episode, when no other row shares as many with the
+  //    episode and no other episode as many with the row.
+  // A lock keeps the file from writing a part; it never makes a stored part
+  // that differs agree. Nothing else is guessed, not the one row left to
+  // the one episode left: an episode still left arrives as a new one and a
+  // row still left stays as it is, so no note, disc, lock or credit goes to
+  // another episode, and an episode the file leaves out and brings back
+  // later finds its own row again.
   void matchByNumber() {
     matched_.assign(files_.size(), QString());
+    // Every episode of the file per season and number, in file order.
     QHash<NumberKey, std::vector<size_t>> groups;
     std::vector<NumberKey> order;
     for (size_t i = 0; i < files_.size(); ++i) {
-      if (!named_[i].isEmpty()) continue;
-      std::vector<size_t>& group = groups[numberKey(files_[i].season, files_[i].number)];
-      if (group.empty()) order.push_back(numberKey(files_[i].season, files_[i].number));
+      const NumberKey key = numberKey(files_[i].season, files_[i].number);
+      std::vector<size_t>& group = groups[key];
+      if (group.empty()) order.push_back(key);
       group.push_back(i);
     }
     for (const NumberKey& key : order) {
       const std::vector<size_t>& group = groups[key];
+      if (std::none_of(group.begin(), group.end(), [this](size_t i) { return unmatched(i); })) continue;
+      // Every stored row of the number in stored order, the one under the
+      // joined ID kept for the group among them; one that an episode of the
+      // file names, or another number keeps, is taken but still has its texts.
+      const StoredRow* joined = shared_.value(key);
       std::vector<const StoredRow*> rows;
-      if (const StoredRow* row = shared_.value(key)) rows.push_back(row);
+      if (joined) rows.push_back(joined);
       for (const QString& id : numbered_.value(key)) {
         const auto row = stored_.constFind(storedIdKey(id));
-        if (row != stored_.cend() && !reserved_.contains(row.key())) rows.push_back(&*row);
+        if (row != stored_.cend() && &*row != joined) rows.push_back(&*row);
       }
       if (rows.empty()) continue;
       std::sort(rows.begin(), rows.end(), [](const StoredRow* a, const StoredRow* b) { return a->order < b->order; });
-      const bool numbered = !key.second.trimmed().isEmpty();
-      std::vector<bool> taken(rows.size(), false);
-      if (!numbered || group.size() > 1 || rows.size() > 1) {
-        std::vector<Likeness> stored, mine;
-        std::vector<int> locked;
-        stored.reserve(rows.size());
-        locked.reserve(rows.size());
-        for (const StoredRow* row : rows) {
-          stored.push_back(storedLikeness(row->id));
-          locked.push_back(lockedParts(row->id));
-        }
-        mine.reserve(group.size());
-        for (size_t i : group) mine.push_back(fileLikeness(*files_[i].node));
-        matchAlike(group, rows, stored, locked, mine, taken);
-        matchByParts(group, rows, stored, mine, taken);
-      }
-      if (!numbered) continue;
-      std::vector<size_t> open, free;
-      for (size_t i : group)
-        if (matched_[i].isEmpty()) open.push_back(i);
+      std::vector<bool> taken(rows.size());
       for (size_t r = 0; r < rows.size(); ++r)
-        if (!taken[r]) free.push_back(r);
-      if (open.size() == 1 && free.size() == 1) matched_[open.front()] = rows[free.front()]->id;
+        taken[r] = rows[r] != joined && reserved_.contains(storedIdKey(rows[r]->id));
+      if (!key.second.trimmed().isEmpty() && group.size() == 1 && rows.size() == 1) {
+        if (!taken.front()) matched_[group.front()] = rows.front()->id;
+        continue;
+      }
+      std::vector<Likeness> stored, mine;
+      stored.reserve(rows.size());
+      for (const StoredRow* row : rows) stored.push_back(storedLikeness(row->id));
+      mine.reserve(group.size());
+      for (size_t i : group) mine.push_back(fileLikeness(*files_[i].node));
+      matchAlike(group, rows, stored, mine, taken);
+      matchByParts(group, rows, stored, mine, taken);
     }
   }
+
+  // Whether the file's episode is still to be matched: it names no stored
+  // episode and matchByNumber has given it none.
+  bool unmatched(size_t index) const { return named_[index].isEmpty() && matched_[index].isEmpty(); }
 
   // Step 1 of matchByNumber: rows and episodes of one season and number.
-  // Each way of comparing (the parts an episode gives, less those a lock
-  // leaves aside) keeps its own table of the rows by their text, so that a
-  // long season of unnumbered episodes is not compared pair by pair.
+  // Each way of comparing (the parts an episode gives) keeps its own table
+  // of the rows by their text, so that a long season of unnumbered episodes
+  // is not compared pair by pair.
   void matchAlike(const std::vector<size_t>& group, const std::vector<const StoredRow*>& rows,
-                  const std::vector<Likeness>& stored, const std::vector<int>& locked,
-                  const std::vector<Likeness>& mine, std::vector<bool>& taken) {
-    QSet<int> lockSets;
-    for (int l : locked)
-      if (l) lockSets.insert(l);
-    // Per shape and parts left aside: the rows by their text, each list in
-    // stored order with the first that may still be free.
+                  const std::vector<Likeness>& stored, const std::vector<Likeness>& mine, std::vector<bool>& taken) {
+    // Per shape: the rows by their text, each list in stored order with the
+    // first that may still be free.
     QHash<int, QHash<QString, std::pair<std::vector<size_t>, size_t>>> tables;
-    auto find = [&](const Likeness& l, int shape, int aside) -> std::optional<size_t> {
-      const int compared = shape & ~aside;
-      if (!compared) return std::nullopt;
-      const int tableKey = shape | aside << 3;
-      if (!tables.contains(tableKey)) {
-        auto& table = tables[tableKey];
-        for (size_t r = 0; r < rows.size(); ++r)
-          if ((locked[r] & aside) == aside) table[likenessText(stored[r], compared)].first.push_back(r);
+    for (size_t g = 0; g < group.size(); ++g) {
+      if (!unmatched(group[g])) continue;
+      const int shape = shapeOf(mine[g]);
+      if (!shape) continue;
+      if (!tables.contains(shape)) {
+        auto& table = tables[shape];
+        for (size_t r = 0; r < rows.size(); ++r) table[likenessText(stored[r], shape)].first.push_back(r);
       }
-      auto found = tables[tableKey].find(likenessText(l, compared));
-      if (found == tables[tableKey].end()) return std::nullopt;
+      auto found = tables[shape].find(likenessText(mine[g], shape));
+      if (found == tables[shape].end()) continue;
       auto& [list, next] = found.value();
       while (next < list.size() && taken[list[next]]) ++next;
-      if (next == list.size()) return std::nullopt;
-      return list[next];
-    };
-    for (const bool withLocks : {false, true}) {
-      for (size_t g = 0; g < group.size(); ++g) {
-        if (!matched_[group[g]].isEmpty()) continue;
-        const int shape = shapeOf(mine[g]);
-        std::optional<size_t> best;
-        if (!withLocks) {
-          best = find(mine[g], shape, 0);
-        } else {
-          // Each set of parts that some row's locks leave aside, and each
-          // part of it: a row locked "Entire" may still be alike in its cast.
-          QSet<int> asides;
-          for (int l : lockSets)
-            for (int aside = l & shape; aside; aside = (aside - 1) & l & shape) asides.insert(aside);
-          for (int aside : asides) {
-            const std::optional<size_t> r = find(mine[g], shape, aside);
-            if (r && (!best || *r < *best)) best = r;
-          }
-        }
-        if (!best) continue;
-        taken[*best] = true;
-        matched_[group[g]] = rows[*best]->id;
-      }
+      if (next == list.size()) continue;
+      taken[list[next]] = true;
+      matched_[group[g]] = rows[list[next]]->id;
     }
   }
 
-  // Step 2 of matchByNumber. A text that several of the rows left, or
-  // several of the episodes left, share tells none of them apart and counts
-  // for none; each episode and each row then has at most one other to
-  // compare with per part.
+  // Step 2 of matchByNumber. A text that several rows of the number, or
+  // several episodes of the file's number, share tells none of them apart
+  // and counts for none, whether or not the others are taken; each episode
+  // and each row then has at most one other to compare with per part.
   void matchByParts(const std::vector<size_t>& group, const std::vector<const StoredRow*>& rows,
                     const std::vector<Likeness>& stored, const std::vector<Likeness>& mine, std::vector<bool>& taken) {
-    std::vector<size_t> open;
+    std::vector<size_t> left;
     for (size_t g = 0; g < group.size(); ++g)
-      if (matched_[group[g]].isEmpty()) open.push_back(g);
-    if (open.empty()) return;
+      if (unmatched(group[g])) left.push_back(g);
+    if (left.empty()) return;
     auto part = [](const Likeness& l, int k) -> const std::optional<QString>& {
       return k == 0 ? l.title : k == 1 ? l.original : l.cast;
     };
-    // Per part and text: the one row left and the one episode left with it;
-    // kNone when there is none, kSeveral when there are more.
+    // Per part and text: the one row and the one episode with it; kNone
+    // when there is none, kSeveral when there are more.
     constexpr std::ptrdiff_t kNone = -1, kSeveral = -2;
     struct Holders {
       std::ptrdiff_t row = kNone, episode = kNone;
@@ -812,30 +794,29 @@ class SeriesImport {
       holder = holder == kNone ? std::ptrdiff_t(index) : kSeveral;
     };
     QHash<QString, Holders> holders[3];
-    for (size_t r = 0; r < rows.size(); ++r) {
-      if (taken[r]) continue;
+    for (size_t r = 0; r < rows.size(); ++r)
       for (int k = 0; k < 3; ++k)
         if (const std::optional<QString>& t = part(stored[r], k); t && !t->isEmpty()) hold(holders[k][*t].row, r);
-    }
-    for (size_t g : open)
+    for (size_t g = 0; g < group.size(); ++g)
       for (int k = 0; k < 3; ++k)
         if (const std::optional<QString>& t = part(mine[g], k); t && !t->isEmpty())
           if (const auto h = holders[k].find(*t); h != holders[k].end()) hold(h->episode, g);
-    // The pairs of an episode and a row that share a text no other has, with
-    // the number of parts they share so.
+    // The pairs of an episode left and a row left that share a text no other
+    // has, with the number of parts they share so.
     struct Pair {
       size_t g, r;
       int alike;
     };
     std::vector<Pair> pairs;
     std::vector<int> rowBest(rows.size(), 0), rowBestCount(rows.size(), 0);
-    for (size_t g : open) {
+    for (size_t g : left) {
       const size_t first = pairs.size();
       for (int k = 0; k < 3; ++k) {
         const std::optional<QString>& t = part(mine[g], k);
         if (!t || t->isEmpty()) continue;
         const auto h = holders[k].constFind(*t);
-        if (h == holders[k].cend() || h->row < 0 || h->episode != std::ptrdiff_t(g)) continue;
+        if (h == holders[k].cend() || h->row < 0 || h->episode != std::ptrdiff_t(g) || taken[size_t(h->row)])
+          continue;
         const size_t r = size_t(h->row);
         const auto same =
             std::find_if(pairs.begin() + std::ptrdiff_t(first), pairs.end(), [&](const Pair& p) { return p.r == r; });

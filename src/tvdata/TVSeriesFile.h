@@ -27,31 +27,39 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // "EpisodeID" is that episode, whatever season and number the user gave it:
 // without a lock the element's season and number come back to it, with one
 // the stored ones stay. IDs compare without case, as the database's keys do.
-// A stored episode whose own season and number join to the same text as the
-// element's episode (season 1 episode 11 and season 11 episode 1) is another
-// episode and is not named so. An ID of the form built from series, season
-// and number (the joined ID, or it with "_2", "_3" ...), which another
-// collection may have given to another episode of that season and number,
-// names a stored episode that shares its season and number with others (in
-// the element or stored) only when their titles and cast agree, as far as
-// the element gives them and the episode's locks leave them to it. Any other
-// episode of the element (without an ID, or with one that names no stored
-// episode so) is found by its series, season and number among the stored
-// episodes that no episode of the element names by its ID, the one under the
-// joined ID of series, season and number among them whatever the user made
-// of its season and number, none twice: the one whose titles and cast are
-// its own, else the one that alone shares its title, original title or cast
-// with it and with no other episode of the element; within a real number the
-// one stored episode left is the one episode left, whatever its titles.
-// Unnumbered episodes of a season are found only by their titles or cast. A stored episode found so keeps its
-// ID, and is found the same way by the next import. So importing a file
-// again updates the same rows and never moves one episode's data onto
+// An ID that more than one episode of the element carries names none of
+// them: they count as episodes without an ID. A stored episode whose own
+// season and number join to the same text as the element's episode (season
+// 1 episode 11 and season 11 episode 1) is another episode and is not named
+// so. An ID of the form built from series, season and number (the joined
+// ID, or it with "_2", "_3" ...), which another collection may have given to
+// another episode of that season and number, names a stored episode that
+// shares its season and number with others (in the element or stored) only
+// when its titles and cast as stored agree with the element's, as far as the
+// element gives them: a lock keeps the file from writing a part, it never
+// makes a part that differs agree. Any other episode of the element is found
+// by its series, season and number among the stored episodes that no episode
+// of the element names by its ID, the one under the joined ID of series,
+// season and number among them whatever the user made of its season and
+// number, none twice. The lone episode of a real number and the lone stored
+// episode of that number are the same episode, whatever their titles. Where
+// a number holds more than one stored episode or more than one episode of
+// the element, and among a season's unnumbered episodes, an episode takes a
+// row only when the titles and cast pick it out: the one whose titles and
+// cast are its own, else the one that alone shares its title, original title
+// or cast with it and with no other episode of the element (a text several
+// stored episodes or several episodes of the element share tells none apart,
+// also when all but one of them are found). Nothing is handed on by
+// elimination: a stored episode not found stays as it is, and finds its
+// episode again when a later file brings it back. A stored episode found so
+// keeps its ID, and is found the same way by the next import. So importing a
+// file again updates the same rows and never moves one episode's data onto
 // another's row, and a file imported after another (with IDs or without)
 // puts each episode back on its own row. What is not found arrives as an
 // episode of its own: under the "EpisodeID" the element gives it when no
-// episode or profile has that ID, else under the joined ID, or with "_2",
-// "_3" ... when another episode has it or another episode of the element
-// carries it.
+// episode or profile has that ID and no other episode of the element carries
+// it, else under the joined ID, or with "_2", "_3" ... when another episode
+// has it or another episode of the element carries it.
 // One transaction: a missing required element or a failing statement leaves
 // the series as it was, false with the reason in *reason (shown when reason is
 // nullptr). The caller shows the progress window; this adds one line per

@@ -421,10 +421,10 @@ TEST_F(TVDataRunTest, APoolRevisionThatLeavesOutAnEpisodeKeepsEveryRow) {
 // each episode a note, "Xmas 2005" a disc, "Life Xmas" two. Each later
 // revision adds episodes beside those it keeps, retitles or leaves out; it is
 // fetched twice, then the first revision twice again: an added episode
-// arrives as a row of its own and takes no other's row, note or disc; the
-// lone "Episode 5" retitled, and the one row left of number 6 beside the one
-// episode left there, are still the same episode; the first revision puts
-// every episode back on its own row, with no bare copy.
+// arrives as a row of its own and takes no other's row, note or disc, also
+// where it stands beside the one row left of its number; the lone "Episode 5"
+// retitled is still the same episode; the first revision puts every episode
+// back on its own row, with no bare copy.
 TEST_F(TVDataRunTest, APoolRevisionThatAddsAnEpisodeTakesNoOtherRow) {
   LocalLanguage = "en-US";
   struct Episode {
@@ -500,8 +500,8 @@ TEST_F(TVDataRunTest, APoolRevisionThatAddsAnEpisodeTakesNoOtherRow) {
         "Key_Sp16_3=1/6 [Six A (extended)]  | - | Rex Regular", "Key_Sp16_4=1/6 [Six C]  | - | Rex Regular"}},
       {"one left out, one added",
        {xmas, summer, easter, lifeEaster, five, sixA, sixC},
-       {{"Six B", "Six C"}},
-       {"Key_Sp0_5=0/ [Life Easter]  | - | Lea Lead,Bea Bunny"}},
+       {},
+       {"Key_Sp0_5=0/ [Life Easter]  | - | Lea Lead,Bea Bunny", "Key_Sp16_3=1/6 [Six C]  | - | Rex Regular"}},
       {"two added, one left out",
        {xmas, midsummer, easter, autumn, lifeXmas, five, sixA, sixC, sixD},
        {},

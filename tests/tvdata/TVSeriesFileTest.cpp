@@ -1134,8 +1134,9 @@ TEST_F(TVSeriesFileTest, TwoEpisodesOfOneNumberWithoutIdsKeepTheirRows) {
 // "Sp B". After the whole file the user gives each episode a note, the A
 // episodes a disc and the B episodes another. A file that carries only some
 // of them (with the user's changes below), or adds "Five C", "Five D", "Sp C"
-// or "Sp D", or gives each episode an ID the collection does not know or the
-// ID another collection gave it, also as a pool revision, is imported twice,
+// or "Sp D" (also in place of one it leaves out), or gives each episode an
+// ID the collection does not know, the ID another collection gave it, or one
+// ID to both twins, also as a pool revision, is imported twice,
 // then the whole file again and then the later file once more: an episode of
 // the file lands on its own row whether or not its twin is in the file, an
 // added one on a new row, one the file leaves out keeps its row as it is, and
@@ -1158,6 +1159,9 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     // joined ID ("Key_Twin15"), the next with "_2".
     bool otherCollection = false;
     bool firstIds = false;  // the whole file gives the IDs, the second file none
+    // Both files give each pair of twins one ID ("TW-FIVE", "TW-SP"), as a
+    // faulty source may.
+    bool twinIds = false;
   } cases[] = {
       {"both", {"Five A", "Five B", "Six", "Sp A", "Sp B"}},
       {"only A", {"Five A", "Six", "Sp A"}},
@@ -1176,16 +1180,47 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        nullptr,
        "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks (ProfileID, "
        "LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'"},
-      // The same with one cast for all, where only the titles tell the twins
-      // apart: B's is not the file's, and A's row is compared without the
-      // title its lock keeps.
+      // The same with one cast for all: nothing stored agrees with "Five A"
+      // (the lock keeps the user's title, it does not make it the file's),
+      // and the cast all share tells none apart. A doubtful match: "Five A"
+      // arrives as a row of its own, A's row stays as it is. Matched by the
+      // cast the lock leaves, a new "Five C" would take that row just as well
+      // (below).
       {"A's title locked, one cast for all",
        {"Five A"},
        nullptr,
        "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks (ProfileID, "
        "LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'",
        {},
-       true},
+       true,
+       {"Key_Twin15_3=1/5 [Five A]  | - | Cast Twin,Crew Five A"}},
+      // One episode of a number replaced by another: the one row left is not
+      // the one episode left; the new one arrives as a row of its own, and A
+      // finds its row again when the whole file brings it back.
+      {.name = "C replaces A",
+       .carried = {"Five B", "Five C", "Six"},
+       .added = {"Key_Twin15_3=1/5 [Five C]  | - | Cast Five C,Crew Five C"}},
+      {.name = "C replaces A, by pool",
+       .carried = {"Five B", "Five C", "Six"},
+       .added = {"Key_Twin15_3=1/5 [Five C]  | - | Cast Five C,Crew Five C"},
+       .pool = true},
+      // The cast all share picks out no row, also once the others are found.
+      {"Sp C replaces B, one cast for all",
+       {"Sp A", "Sp C"},
+       nullptr,
+       nullptr,
+       {},
+       true,
+       {"Key_Twin0_3=0/ [Sp C]  | - | Cast Twin,Crew Sp C"}},
+      {"C added before A, A's title locked, one cast for all",
+       {"Five C", "Five B", "Five A"},
+       nullptr,
+       "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks (ProfileID, "
+       "LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'",
+       {},
+       true,
+       {"Key_Twin15_3=1/5 [Five C]  | - | Cast Twin,Crew Five C",
+        "Key_Twin15_4=1/5 [Five A]  | - | Cast Twin,Crew Five A"}},
       // Renamed, and nothing else tells which of the twins it is: it arrives
       // as an episode of its own and both twins stay as they are.
       {"only A renamed, one cast for all",
@@ -1312,6 +1347,25 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
       {.name = "first with IDs, then without, B first",
        .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
        .firstIds = true},
+      // One ID on both twins names neither: each is found by its titles and
+      // cast, whichever the file lists first.
+      {.name = "one ID for both twins, B first", .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"}, .twinIds = true},
+      {.name = "one ID for both twins, B first, one cast for all",
+       .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
+       .oneCast = true,
+       .twinIds = true},
+      // Another collection's IDs where Sp A's title is the user's own, under
+      // its lock: its "Key_Twin0" (Sp B there) does not agree with what is
+      // stored under it here, nor does "Key_Twin0_2" (Sp A there). Sp B finds
+      // its own row; Sp A agrees with no row but by the cast all share, and
+      // arrives as a row of its own.
+      {.name = "another collection's IDs, A's title locked, one cast for all",
+       .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
+       .userSql = "UPDATE Episodes SET EpisodeTitle = 'My Sp A' WHERE EpisodeTitle = 'Sp A'; INSERT INTO Locks "
+                  "(ProfileID, LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My Sp A'",
+       .oneCast = true,
+       .added = {"Key_Twin0_3=0/ [Sp A]  | - | Cast Twin,Crew Sp A"},
+       .otherCollection = true},
       {.name = "IDs, Five A renamed beside B",
        .carried = {"Five B", "Five A", "Sp A"},
        .renamed = "Five A",
@@ -1331,7 +1385,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   // unless a case says otherwise; a case's second file may carry IDs or be a
   // pool revision.
   auto file = [&](const std::vector<const char*>& carried, const char* renamed, bool oneCast, bool ids = false,
-                  bool pool = false, bool otherCollection = false) {
+                  bool pool = false, bool otherCollection = false, bool twinIds = false) {
     QString seasons;
     QHash<QString, int> arrived;  // per season and number, in the other collection
     for (const char* season : {"1", "0"}) {
@@ -1343,6 +1397,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
         const QString title = renamed && QString(renamed) == e.title ? QString(e.title) + " new" : QString(e.title);
         const QString cast = oneCast ? QString("Twin") : QString(e.title);
         QString id = ids ? "<EpisodeID>TW-" + QString(e.title).remove(' ').toUpper() + "</EpisodeID>" : QString();
+        if (twinIds) id = "<EpisodeID>TW-" + QString(e.title).section(' ', 0, 0).toUpper() + "</EpisodeID>";
         if (otherCollection) {
           const int n = ++arrived[QString(e.season) + "/" + e.number];
           id = QString("<EpisodeID>Key_Twin%1%2%3</EpisodeID>")
@@ -1385,7 +1440,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   for (const Case& c : cases) {
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);
-    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast, c.firstIds))) << c.name;
+    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast, c.firstIds, false, false, c.twinIds))) << c.name;
     sql("UPDATE Episodes SET Notes = 'Note of ' || EpisodeTitle");
     sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT CASE WHEN EpisodeTitle LIKE '% B' THEN 'Disc B' "
         "ELSE 'Disc A' END, EpisodeID FROM Episodes WHERE EpisodeTitle LIKE '% _'");
@@ -1405,7 +1460,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     };
     expected = withAdded(expected);
 
-    const QString laterText = file(c.carried, c.renamed, c.oneCast, c.ids, c.pool, c.otherCollection);
+    const QString laterText = file(c.carried, c.renamed, c.oneCast, c.ids, c.pool, c.otherCollection, c.twinIds);
     const XmlDocument later = parse(c.pool ? laterText : "<TRVTVCollection>" + laterText + "</TRVTVCollection>");
     ASSERT_TRUE(importAll(later, c.pool)) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", first of the file";
@@ -1417,7 +1472,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", the file again";
     EXPECT_EQ(allRows(), second) << c.name << ", the file again";
 
-    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast, c.firstIds))) << c.name;
+    ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast, c.firstIds, false, false, c.twinIds))) << c.name;
     EXPECT_EQ(episodes().toStdString(), withAdded(first).toStdString()) << c.name << ", the whole file after it";
     if (c.added.empty()) {
       EXPECT_EQ(allRows(), firstRows) << c.name << ", the whole file after it";
