@@ -316,16 +316,14 @@ void QueryResultModel::SortByColumn(int column, Qt::SortOrder order, const QStri
     return;
   }
   // As a report list sorts its rows: by the cells' texts, case counting,
-  // rows of equal text in the order they were in, a row without that
-  // cell after those with it (ascending).
+  // rows of equal text in the order they were in; a row without that cell
+  // (the table list) counts as an empty text.
   std::vector<size_t> sequence(rows_.size());
   std::iota(sequence.begin(), sequence.end(), size_t(0));
   const auto less = [this, column](size_t a, size_t b) {
     const QStringList& x = rows_[a];
     const QStringList& y = rows_[b];
-    if (column >= x.size()) return false;
-    if (column >= y.size()) return true;
-    return x[column].compare(y[column]) < 0;
+    return QStringView(column < x.size() ? x[column] : QString()).compare(column < y.size() ? y[column] : QString()) < 0;
   };
   if (order == Qt::AscendingOrder) std::stable_sort(sequence.begin(), sequence.end(), less);
   else std::stable_sort(sequence.begin(), sequence.end(), [&less](size_t a, size_t b) { return less(b, a); });
