@@ -218,14 +218,17 @@ void QueryResultModel::readWanted() {
     wanted_.clear();
     return;
   }
-  // The first run of pages wanted that are not held, at most as many as
-  // may be held; the others are read next.
+  // The first run of wanted pages that are not held, and the pages around
+  // it that are not held either (each read runs the statement anew, and a
+  // sorted one sorts the whole result again), at most half as many rows as
+  // may be held; the other wanted pages are read next.
+  const qint64 pageRows = limits_.pageRows;
+  const qint64 most = std::max<qint64>(1, limits_.heldRows / pageRows / 2);
   std::set<qint64> read;
   for (auto it = wanted_.begin(); it != wanted_.end();) {
-    const bool next = read.empty() || *it == *read.rbegin() + 1;
     if (pages_.count(*it)) {
       it = wanted_.erase(it);
-    } else if (next && qint64(read.size() + 1) * limits_.pageRows <= std::max<qint64>(limits_.heldRows, limits_.pageRows)) {
+    } else if ((read.empty() || *it == *read.rbegin() + 1) && qint64(read.size()) < most) {
       read.insert(*it);
       it = wanted_.erase(it);
     } else {
@@ -233,7 +236,14 @@ void QueryResultModel::readWanted() {
     }
   }
   if (read.empty()) return;
-  const qint64 pageRows = limits_.pageRows;
+  constexpr int kPagesAround = 8;
+  const qint64 lastPage = (count_ - 1) / pageRows;
+  for (int around = 0; around < kPagesAround; ++around) {
+    const qint64 before = *read.begin() - 1;
+    const qint64 after = *read.rbegin() + 1;
+    if (before >= 0 && qint64(read.size()) < most && !pages_.count(before)) read.insert(before);
+    if (after <= lastPage && qint64(read.size()) < most && !pages_.count(after)) read.insert(after);
+  }
   const qint64 first = *read.begin() * pageRows;
   const qint64 end = std::min(count_, (*read.rbegin() + 1) * pageRows);
   if (end <= first) return;

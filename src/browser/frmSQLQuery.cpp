@@ -169,7 +169,10 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(result_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
     sortOrder_ = sortOrder_ ? 0 : 1;
     try {
-      result_->result()->SortByColumn(column, sortOrder_ ? Qt::DescendingOrder : Qt::AscendingOrder, StopCaption());
+      QueryResultModel* model = result_->result();
+      model->SortByColumn(column, sortOrder_ ? Qt::DescendingOrder : Qt::AscendingOrder, StopCaption());
+      // Read in pages, the list starts again at its first rows, the ones read with the sort.
+      if (!model->holdsWholeResult()) result_->scrollToTop();
     } catch (const DbError& e) {
       // Not sorted: the next click asks for the same order again.
       sortOrder_ = sortOrder_ ? 0 : 1;
