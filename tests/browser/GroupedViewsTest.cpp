@@ -329,7 +329,8 @@ TEST(SQLQueryWindow, TablesQueriesAndResults) {
   // A row that starts with "Key_" shows that profile.
   q.textQuery()->setPlainText("SELECT ProfileID FROM Profiles WHERE ProfileID = 'Key_2'");
   q.SendQuery();
-  q.ResultClicked(result->model()->index(0, 0));
+  ASSERT_NE(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_2");
+  QTest::mouseClick(result->viewport(), Qt::LeftButton, {}, result->visualRect(result->model()->index(0, 0)).center());
   EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_2");
 
   // Saving under an existing name in other letter case asks and replaces.
