@@ -69,12 +69,52 @@ QString StopCaption() { return Translate(QStringLiteral("Running the SQL query..
 
 QString QueryStoppedText() { return Translate(QStringLiteral("The query was stopped; it has no result.")); }
 
-CopyTable RunRowQuery(const QString& statement, const DbParams& params, const QString& stopCaption) {
+QString RowQuery::sql() const {
+  if (sortColumn < 0 || sortColumn >= columns) return statement;
+  // The statement's columns under names of their own (two may share one),
+  // ordered by the text each cell shows.
+  QStringList names;
+  for (int c = 1; c <= columns; ++c) names << QStringLiteral("c%1").arg(c);
+  QString body = statement;
+  while (!body.isEmpty() && (body.back().isSpace() || body.back() == QLatin1Char(';'))) body.chop(1);
+  return QStringLiteral("WITH trv_result(%1) AS (\n%2\n) SELECT * FROM trv_result ORDER BY CAST(c%3 AS TEXT) COLLATE BINARY%4")
+      .arg(names.join(QStringLiteral(", ")), body)
+      .arg(sortColumn + 1)
+      .arg(descending ? QStringLiteral(" DESC") : QString());
+}
+
+qint64 ReadRowQuery(const RowQuery& query, qint64 first, const std::function<bool(const QStringList&)>& take,
+                    bool countAll, const QString& stopCaption, RowQueryColumns* columns) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
   std::optional<StoppableStatements> stoppable;
   if (!stopCaption.isEmpty()) stoppable.emplace(*CurrentDatabase, stopCaption);
-  Recordset rs = CurrentDatabase->openReadOnly(statement, params);
-  return TableOfRecordset(rs, true);
+  // Declared after the job: the statement ends before the job does.
+  Recordset rs = CurrentDatabase->openReadOnly(query.sql(), query.params);
+  const int n = rs.fieldCount();
+  if (columns) {
+    columns->captions.clear();
+    columns->types.clear();
+    for (int c = 0; c < n; ++c) {
+      columns->captions << rs.fieldName(c);
+      columns->types.push_back(rs.fieldType(c));
+    }
+  }
+  qint64 row = 0;
+  for (; row < first && !rs.eof(); rs.moveNext()) ++row;
+  bool taking = true;
+  QStringList cells;
+  for (; !rs.eof(); rs.moveNext()) {
+    if (!taking && !countAll) break;
+    ++row;
+    if (!taking) continue;
+    cells.clear();
+    for (int c = 0; c < n; ++c) {
+      const QVariant v = rs.value(c);
+      cells << (v.isNull() ? QString() : v.toString());
+    }
+    taking = take(cells);
+  }
+  return row;
 }
 
 void RunActionQuery(const QString& statement, const DbParams& params, const QString& stopCaption) {
@@ -119,13 +159,23 @@ QStringList SavedQueryNames() {
   return names;
 }
 
-bool SaveResultFile(const QString& path, const CopyTable& t, const QString& divider, QString* error) {
+bool SaveResultFile(const QString& path, const QStringList& captions,
+                    const std::function<void(const std::function<void(const QStringList&)>&)>& rows,
+                    const QString& divider, QString* error) {
   QSaveFile file;
   if (!OpenSaveFile(file, path, error)) return false;
-  QString text = t.captions.join(divider) + QStringLiteral("\r\n");
-  for (const QStringList& row : t.rows) text += row.join(divider) + QStringLiteral("\r\n");
-  file.write(text.toUtf8());
-  if (!CommitSaveFile(file)) {
+  // Written a piece at a time: a result of millions of rows is never held as one text.
+  constexpr qsizetype kPiece = 1 << 20;
+  QString text = captions.join(divider) + QStringLiteral("\r\n");
+  bool written = true;
+  rows([&](const QStringList& cells) {
+    text += cells.join(divider) + QStringLiteral("\r\n");
+    if (text.size() < kPiece) return;
+    written = written && file.write(text.toUtf8()) >= 0;
+    text.clear();
+  });
+  written = written && file.write(text.toUtf8()) >= 0;
+  if (!written || !CommitSaveFile(file)) {
     if (error) *error = file.errorString();
     return false;
   }

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "browser/GroupedViews.h"
+#include "browser/QueryResultList.h"
 #include "browser/SQLQueryWork.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
@@ -117,7 +118,7 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   textError_ = new QPlainTextEdit(this);
   textError_->setObjectName(QStringLiteral("textError"));
   textError_->setReadOnly(true);
-  result_ = new ReportList(this);
+  result_ = new QueryResultView(this);
   result_->setObjectName(QStringLiteral("listQueryResult"));
   result_->setItemDelegate(new OneLineCells(result_));
   // What a screen reader reads: each control by its caption.
@@ -125,7 +126,7 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   labelQueries_->setBuddy(listQueries_);
   textError_->setAccessibleName(Translate(QStringLiteral("Messages")));
   result_->setAccessibleName(Translate(QStringLiteral("Result")));
-  result_->header()->setSectionsClickable(true);
+  result_->horizontalHeader()->setSectionsClickable(true);
   result_->installEventFilter(this);
   result_->viewport()->installEventFilter(this);
   result_->viewport()->setMouseTracking(true);
@@ -153,8 +154,8 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   copyXml->setObjectName(QStringLiteral("mCopyXMLtoClipboard"));
   QAction* print = context_->addAction(Translate(QStringLiteral("Print...")));
   print->setObjectName(QStringLiteral("mPrint"));
-  connect(copy, &QAction::triggered, this, [this] { CopyListViewToClipboard(result_); });
-  connect(copyXml, &QAction::triggered, this, [this] { CopyListViewXMLToClipboard(result_); });
+  connect(copy, &QAction::triggered, this, [this] { CopyResult(false); });
+  connect(copyXml, &QAction::triggered, this, [this] { CopyResult(true); });
   connect(print, &QAction::triggered, this, &frmSQLQuery::PrintResult);
 
   connect(cbSendQuery_, &QPushButton::clicked, this, &frmSQLQuery::SendQuery);
@@ -164,10 +165,24 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(cbSaveResult_, &QPushButton::clicked, this, &frmSQLQuery::SaveResult);
   connect(listQueries_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { LoadQuery(i->text()); });
   connect(listQueries_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) { RunSavedQuery(i->text()); });
-  connect(result_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { ResultClicked(row); });
-  connect(result_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+  connect(result_, &QAbstractItemView::clicked, this, &frmSQLQuery::ResultClicked);
+  connect(result_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
     sortOrder_ = sortOrder_ ? 0 : 1;
-    result_->sortItems(column, sortOrder_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    try {
+      QueryResultModel* model = result_->result();
+      model->SortByColumn(column, sortOrder_ ? Qt::DescendingOrder : Qt::AscendingOrder, StopCaption());
+      // Read in pages, the list starts again at its first rows, the ones read with the sort.
+      if (!model->holdsWholeResult()) result_->scrollToTop();
+    } catch (const DbError& e) {
+      // Not sorted: the next click asks for the same order again.
+      sortOrder_ = sortOrder_ ? 0 : 1;
+      if (!e.isInterrupted()) textError_->setPlainText(e.message());
+    }
+  });
+  // A page of a large result that could not be read: the list shows no result.
+  connect(result_->result(), &QueryResultModel::readFailed, this, [this](const QString& message, bool stopped) {
+    setWindowTitle(baseCaption_);
+    textError_->setPlainText(stopped ? QueryStoppedText() : message);
   });
 
   resize(PixelsFromTwips(11000), PixelsFromTwips(7000));
@@ -206,26 +221,16 @@ void frmSQLQuery::UpdateQueryList() {
 }
 
 void frmSQLQuery::ListTables() {
-  result_->hide();
-  ClearListView(result_);
-  StopAutoSort(result_);
   int widest = 0;
-  QList<QTreeWidgetItem*> rows;
+  std::vector<QStringList> rows, tips;
   for (const TableListRow& t : TableList()) {
-    auto* row = new QTreeWidgetItem(QStringList{t.name} + t.fields);
-    row->setToolTip(0, t.name);
-    QFont bold = row->font(0);
-    bold.setBold(true);
-    row->setFont(0, bold);
-    for (int i = 0; i < t.fieldNames.size(); ++i) row->setToolTip(i + 1, t.fieldNames[i]);
+    rows.push_back(QStringList{t.name} + t.fields);
+    tips.push_back(QStringList{t.name} + t.fieldNames);
     widest = std::max(widest, int(t.fields.size()));
-    rows << row;
   }
   QStringList headers{Translate(QStringLiteral("Tables"))};
   for (int k = 1; k <= widest; ++k) headers << Translate(QStringLiteral("Field")) + QString::number(k);
-  result_->setHeaderLabels(headers);
-  result_->addTopLevelItems(rows);
-  result_->show();
+  result_->result()->ShowTables(headers, std::move(rows), std::move(tips));
   textError_->setPlainText(UsageHelp());
 }
 
@@ -248,40 +253,26 @@ void frmSQLQuery::SendQuery() {
       else mainWindow().GetMovieNames();
       return;
     }
-    const CopyTable t = RunRowQuery(statement.sql, statement.params, StopCaption());
-    result_->hide();
-    ClearListView(result_);
-    StopAutoSort(result_);
-    result_->setHeaderLabels(t.captions);
-    for (int c = 0; c < t.captions.size(); ++c) result_->headerItem()->setData(c, NodeTagRole, t.types[size_t(c)]);
-    QList<QTreeWidgetItem*> rows;
-    for (const QStringList& cells : t.rows) {
-      auto* row = new QTreeWidgetItem(cells);
-      for (int c = 0; c < cells.size(); ++c) row->setToolTip(c, cells[c]);
-      rows << row;
-    }
-    result_->addTopLevelItems(rows);
-    result_->show();
+    QueryResultModel* model = result_->result();
+    model->ShowQuery(statement.sql, statement.params, StopCaption());
     // Each column starts as wide as its caption and its widest shown cell (a
     // long text up to two thirds of the list); the user may widen it.
     const int widest = std::max(60, result_->viewport()->width() * 2 / 3);
-    for (int c = 0; c < t.captions.size(); ++c) {
-      const int caption = result_->header()->sectionSizeHint(c);
+    for (int c = 0; c < model->columnCount(); ++c) {
+      const int caption = result_->horizontalHeader()->sectionSizeHint(c);
       result_->resizeColumnToContents(c);
       result_->setColumnWidth(c, std::max(caption, std::min(result_->columnWidth(c), widest)));
     }
-    setWindowTitle(baseCaption_ + QStringLiteral(" (") + QString::number(t.rows.size()) + QLatin1Char(' ') +
+    setWindowTitle(baseCaption_ + QStringLiteral(" (") + QString::number(model->recordCount()) + QLatin1Char(' ') +
                    Translate(QStringLiteral("records")) + QLatin1Char(')'));
   } catch (const DbError& e) {
     if (e.isInterrupted()) {
       // What was read before the stop is no result: the list shows none.
-      ClearListView(result_);
+      result_->result()->Clear();
       textError_->setPlainText(QueryStoppedText());
-      result_->show();
       return;
     }
     textError_->setPlainText(e.message());
-    result_->show();
   }
 }
 
@@ -345,9 +336,19 @@ void frmSQLQuery::SaveResult() {
                           QStringLiteral("Divider"), QStringLiteral("|"), false, this);
   if (!divider) return;
   if (divider->compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0) divider = QStringLiteral("\t");
-  CopyTable t = TableOfList(result_);
+  QueryResultModel* model = result_->result();
   QString error;
-  if (!SaveResultFile(file, t, *divider, &error)) {
+  bool saved = false;
+  try {
+    // A large result is read again row by row, straight into the file.
+    saved = SaveResultFile(file, model->captions(), [model](const std::function<void(const QStringList&)>& each) {
+      model->ForEachRow(each, StopCaption());
+    }, *divider, &error);
+  } catch (const DbError& e) {
+    if (e.isInterrupted()) return;  // stopped: the file stays as it was
+    error = e.message();
+  }
+  if (!saved) {
     TraceLog(QStringLiteral("cbSaveResult_Click: ") + error, TraceLevel::Error);
     prompts().message(Translate(QStringLiteral("The result could not be saved:")) + QStringLiteral("\r\n") + file +
                           QStringLiteral("\r\n") + error,
@@ -355,10 +356,49 @@ void frmSQLQuery::SaveResult() {
   }
 }
 
+namespace {
+// The most text a copy of the result puts on the clipboard (characters): a
+// result of millions of rows is saved to a file instead.
+constexpr qsizetype kMostCopiedText = qsizetype(32) << 20;
+struct CopyTooLarge {};
+}  // namespace
+
+void frmSQLQuery::CopyResult(bool asXml) {
+  QueryResultModel* model = result_->result();
+  QString divider = QStringLiteral(" ");
+  if (!asXml && model->columnCount() >= 2) {
+    const std::optional<QString> asked = AskColumnDivider();
+    if (!asked) return;
+    divider = *asked;
+  }
+  const CopyTable columns = result_->shownColumns();
+  const QString rootName = QStringLiteral("ListData");
+  CopyTextWriter writer = asXml ? CopyTextWriter(columns, CopyTextWriter::Form::XML, QString(), rootName)
+                                : CopyTextWriter(columns, divider, rootName);
+  QString text = writer.begin();
+  try {
+    model->ForEachRow([&](const QStringList& cells) {
+      text += writer.row(cells);
+      if (text.size() > kMostCopiedText) throw CopyTooLarge();
+    }, StopCaption());
+  } catch (const DbError& e) {
+    if (!e.isInterrupted()) textError_->setPlainText(e.message());
+    return;
+  } catch (const CopyTooLarge&) {
+    prompts().message(Translate(QStringLiteral("The result is too large for the clipboard.")) +
+                          QStringLiteral("\r\n") +
+                          Translate(QStringLiteral("Save it to a file with \"Save Result\" instead.")),
+                      MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("Copy to Clipboard")),
+                      std::nullopt, this);
+    return;
+  }
+  PutTextOnClipboard(text + writer.end());
+}
+
 void frmSQLQuery::PrintResult() {
   QClipboard* cb = QApplication::clipboard();
   cb->clear();
-  CopyListViewToClipboard(result_);
+  CopyResult(false);
   const QString text = cb->text();
   if (text.isEmpty()) return;
   const std::optional<QString> target = prompts().choosePrinter(Translate(QStringLiteral("Print")), this);
@@ -368,9 +408,11 @@ void frmSQLQuery::PrintResult() {
                       Translate(QStringLiteral("Print")), std::nullopt, this);
 }
 
-void frmSQLQuery::ResultClicked(QTreeWidgetItem* row) {
-  if (!row) return;
-  const QString id = row->text(0);
+void frmSQLQuery::ResultClicked(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  const std::optional<QStringList> cells = result_->result()->rowCells(index.row());
+  if (!cells || cells->isEmpty()) return;
+  const QString id = cells->first();
   if (id.startsWith(QLatin1String("TRV")) || id.startsWith(QLatin1String("Key_"))) mainWindow().ShowMovie(id, true);
 }
 
@@ -391,7 +433,7 @@ bool frmSQLQuery::eventFilter(QObject* watched, QEvent* e) {
     }
   } else if (e->type() == QEvent::KeyRelease && watched == result_) {
     auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_C && k->modifiers() == Qt::ControlModifier) CopyListViewToClipboard(result_);
+    if (k->key() == Qt::Key_C && k->modifiers() == Qt::ControlModifier) CopyResult(false);
   } else if (e->type() == QEvent::MouseButtonPress && watched == result_->viewport()) {
     if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) context_->popup(QCursor::pos());
   } else if (e->type() == QEvent::MouseMove && watched == result_->viewport() && isActiveWindow()) {
@@ -413,5 +455,7 @@ void frmSQLQuery::closeEvent(QCloseEvent* e) {
     WriteINIString(kSQLQuerySection, QStringLiteral("Width"), QString::number(TwipsFromPixels(width())), SettingsFile);
     WriteINIString(kSQLQuerySection, QStringLiteral("Height"), QString::number(TwipsFromPixels(height())), SettingsFile);
   }
+  // Nothing more is read for the list.
+  result_->result()->Clear();
   e->accept();
 }

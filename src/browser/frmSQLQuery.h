@@ -1,7 +1,8 @@
 #pragma once
 // The SQL query window: type a statement, run it, see the result, keep
 // statements under a name, save, copy and print results. The work lives in
-// SQLQueryWork; the window holds controls and handlers.
+// SQLQueryWork and the result list's model (QueryResultList); the window
+// holds controls and handlers.
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -11,8 +12,8 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTreeWidgetItem;
-class ReportList;
+class QModelIndex;
+class QueryResultView;
 
 class frmSQLQuery : public QWidget {
   Q_OBJECT
@@ -29,12 +30,15 @@ class frmSQLQuery : public QWidget {
   void DeleteSelectedQuery();
   void SaveResult();
   void PrintResult();
-  void ResultClicked(QTreeWidgetItem* row);
+  // Copies the result list to the clipboard: in a form the user chooses
+  // (asked for a list of two or more columns), or as XML.
+  void CopyResult(bool asXml);
+  void ResultClicked(const QModelIndex& index);
 
   QPlainTextEdit* textQuery() const { return textQuery_; }
   QPlainTextEdit* textError() const { return textError_; }
   QListWidget* listQueries() const { return listQueries_; }
-  ReportList* listQueryResult() const { return result_; }
+  QueryResultView* listQueryResult() const { return result_; }
   QString baseCaption() const { return baseCaption_; }
   // Called when the window closes (the main window releases its toolbar button).
   std::function<void()> onClosed;
@@ -51,7 +55,7 @@ class frmSQLQuery : public QWidget {
   QPlainTextEdit* textQuery_;
   QPlainTextEdit* textError_;
   QPushButton *cbSendQuery_, *cbSave_, *cbListTables_, *cbSaveResult_, *cbCreateFilter_;
-  ReportList* result_;
+  QueryResultView* result_;
   QMenu* context_;
   int sortOrder_ = 0;
 };

@@ -40,25 +40,22 @@ QStringList shownCells(const CopyTable& t, const QStringList& cells) {
   return out;
 }
 
-QString tableText(const CopyTable& t, bool escape) {
-  auto cell = [escape](const QString& s) { return escape ? s.toHtmlEscaped() : s; };
-  QString out = QStringLiteral("<table>") + CRLF + QStringLiteral("<tr>");
-  for (const QString& caption : shownCells(t, t.captions))
-    out += QStringLiteral("<td><b>") + cell(caption) + QStringLiteral("</b></td>");
-  out += QStringLiteral("</tr>") + CRLF;
-  for (const QStringList& row : t.rows) {
-    out += QStringLiteral("<tr>");
-    for (const QString& c : shownCells(t, row)) out += QStringLiteral("<td>") + cell(c) + QStringLiteral("</td>");
-    out += QStringLiteral("</tr>") + CRLF;
-  }
-  return out + QStringLiteral("</table>");
+// The BBCode form is the HTML form of the unescaped cells with its tags
+// written in square brackets.
+QString bbcodeTags(QString text) {
+  static const char* const tags[][2] = {{"<table>", "[table]"}, {"</table>", "[/table]"}, {"<tr>", "[tr]"},
+                                        {"</tr>", "[/tr]"},       {"<td>", "[td]"},         {"</td>", "[/td]"},
+                                        {"<b>", "[b]"},           {"</b>", "[/b]"}};
+  for (const auto& tag : tags) text.replace(QLatin1String(tag[0]), QLatin1String(tag[1]));
+  return text;
 }
 
-void putOnClipboard(const QString& text) {
-  QClipboard* cb = QApplication::clipboard();
-  cb->clear();
-  cb->setText(text);
+QString writeWhole(CopyTextWriter&& w, const CopyTable& t) {
+  QString out = w.begin();
+  for (const QStringList& row : t.rows) out += w.row(row);
+  return out + w.end();
 }
+
 
 QString recordText(const QVariant& v, int type) {
   if (v.isNull()) return QString();
@@ -125,42 +122,92 @@ CopyTable TableOfTexts(const QStringList& columns, const QList<QStringList>& row
   return t;
 }
 
-QString DividedText(const CopyTable& t, const QString& divider) {
-  QString out = shownCells(t, t.captions).join(divider) + CRLF;
-  for (const QStringList& row : t.rows) out += shownCells(t, row).join(divider) + CRLF;
+CopyTextWriter::CopyTextWriter(const CopyTable& columns, const QString& divider, const QString& rootName)
+    : CopyTextWriter(columns, Form::Divided, divider, rootName) {
+  const QString form = divider.toLower();
+  if (form == QLatin1String("xml")) form_ = Form::XML;
+  else if (form == QLatin1String("html")) form_ = Form::HTML;
+  else if (form == QLatin1String("bbcode")) form_ = Form::BBCode;
+}
+
+CopyTextWriter::CopyTextWriter(const CopyTable& columns, Form form, const QString& divider, const QString& rootName)
+    : form_(form), divider_(divider), rootName_(rootName) {
+  columns_.captions = columns.captions;
+  columns_.types = columns.types;
+  columns_.shown = columns.shown;
+}
+
+QString CopyTextWriter::begin() const {
+  switch (form_) {
+    case Form::Divided: return shownCells(columns_, columns_.captions).join(divider_) + CRLF;
+    case Form::XML: return QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>") + CRLF;
+    case Form::HTML: case Form::BBCode: break;
+  }
+  const bool escape = form_ == Form::HTML;
+  QString out = QStringLiteral("<table>") + CRLF + QStringLiteral("<tr>");
+  for (const QString& caption : shownCells(columns_, columns_.captions))
+    out += QStringLiteral("<td><b>") + (escape ? caption.toHtmlEscaped() : caption) + QStringLiteral("</b></td>");
+  out += QStringLiteral("</tr>") + CRLF;
+  return escape ? out : bbcodeTags(out);
+}
+
+QString CopyTextWriter::row(const QStringList& cells) {
+  const bool first = !anyRow_;
+  anyRow_ = true;
+  switch (form_) {
+    case Form::Divided: return shownCells(columns_, cells).join(divider_) + CRLF;
+    case Form::XML: break;
+    case Form::HTML: case Form::BBCode: {
+      const bool escape = form_ == Form::HTML;
+      QString out = QStringLiteral("<tr>");
+      for (const QString& c : shownCells(columns_, cells))
+        out += QStringLiteral("<td>") + (escape ? c.toHtmlEscaped() : c) + QStringLiteral("</td>");
+      out += QStringLiteral("</tr>") + CRLF;
+      return escape ? out : bbcodeTags(out);
+    }
+  }
+  const CopyTable& t = columns_;
+  QString values;
+  for (int c = 0; c < cells.size() && c < t.captions.size(); ++c) {
+    const QString text = cells[c].trimmed();
+    if (text.isEmpty()) continue;
+    const int type = c < int(t.types.size()) ? t.types[size_t(c)] : 0;
+    const QString value = type ? FormatXMLValue(text, type) : text;
+    values += CRLF + QStringLiteral("    <Value Name=\"") + xmlEscape(t.captions[c]) + QStringLiteral("\">") +
+              xmlEscape(value) + QStringLiteral("</Value>");
+  }
+  QString out = first ? QLatin1Char('<') + rootName_ + QLatin1Char('>') : QString();
+  out += CRLF + QStringLiteral("  ");
+  if (values.isEmpty()) out += QStringLiteral("<Item/>");
+  else out += QStringLiteral("<Item>") + values + CRLF + QStringLiteral("  </Item>");
   return out;
 }
 
-QString HTMLTable(const CopyTable& t) { return tableText(t, true); }
+QString CopyTextWriter::end() const {
+  switch (form_) {
+    case Form::Divided: return QString();
+    case Form::HTML: return QStringLiteral("</table>");
+    case Form::BBCode: return QStringLiteral("[/table]");
+    case Form::XML: break;
+  }
+  if (!anyRow_) return QLatin1Char('<') + rootName_ + QStringLiteral("/>") + CRLF;
+  return CRLF + QStringLiteral("</") + rootName_ + QLatin1Char('>') + CRLF;
+}
+
+QString DividedText(const CopyTable& t, const QString& divider) {
+  return writeWhole(CopyTextWriter(t, CopyTextWriter::Form::Divided, divider, QString()), t);
+}
+
+QString HTMLTable(const CopyTable& t) {
+  return writeWhole(CopyTextWriter(t, CopyTextWriter::Form::HTML, QString(), QString()), t);
+}
 
 QString BBCodeTable(const CopyTable& t) {
-  QString text = tableText(t, false);
-  static const char* const tags[][2] = {{"<table>", "[table]"}, {"</table>", "[/table]"}, {"<tr>", "[tr]"},
-                                        {"</tr>", "[/tr]"},       {"<td>", "[td]"},         {"</td>", "[/td]"},
-                                        {"<b>", "[b]"},           {"</b>", "[/b]"}};
-  for (const auto& tag : tags) text.replace(QLatin1String(tag[0]), QLatin1String(tag[1]));
-  return text;
+  return writeWhole(CopyTextWriter(t, CopyTextWriter::Form::BBCode, QString(), QString()), t);
 }
 
 QString ListDataXML(const CopyTable& t, const QString& rootName) {
-  QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>") + CRLF;
-  if (t.rows.empty()) return out + QLatin1Char('<') + rootName + QStringLiteral("/>") + CRLF;
-  out += QLatin1Char('<') + rootName + QLatin1Char('>');
-  for (const QStringList& row : t.rows) {
-    QString values;
-    for (int c = 0; c < row.size() && c < t.captions.size(); ++c) {
-      const QString text = row[c].trimmed();
-      if (text.isEmpty()) continue;
-      const int type = c < int(t.types.size()) ? t.types[size_t(c)] : 0;
-      const QString value = type ? FormatXMLValue(text, type) : text;
-      values += CRLF + QStringLiteral("    <Value Name=\"") + xmlEscape(t.captions[c]) + QStringLiteral("\">") +
-                xmlEscape(value) + QStringLiteral("</Value>");
-    }
-    out += CRLF + QStringLiteral("  ");
-    if (values.isEmpty()) out += QStringLiteral("<Item/>");
-    else out += QStringLiteral("<Item>") + values + CRLF + QStringLiteral("  </Item>");
-  }
-  return out + CRLF + QStringLiteral("</") + rootName + QLatin1Char('>') + CRLF;
+  return writeWhole(CopyTextWriter(t, CopyTextWriter::Form::XML, QString(), rootName), t);
 }
 
 std::optional<QString> AskColumnDivider() {
@@ -174,11 +221,7 @@ std::optional<QString> AskColumnDivider() {
 }
 
 QString CopyText(const CopyTable& t, const QString& divider, const QString& rootName) {
-  const QString form = divider.toLower();
-  if (form == QLatin1String("xml")) return ListDataXML(t, rootName);
-  if (form == QLatin1String("html")) return HTMLTable(t);
-  if (form == QLatin1String("bbcode")) return BBCodeTable(t);
-  return DividedText(t, divider);
+  return writeWhole(CopyTextWriter(t, divider, rootName), t);
 }
 
 QString ListViewToXML(const QTreeWidget* list) { return ListDataXML(TableOfList(list), QStringLiteral("ListData")); }
@@ -195,10 +238,10 @@ void CopyListViewToClipboard(const QTreeWidget* list) {
     if (!asked) return;
     divider = *asked;
   }
-  putOnClipboard(CopyText(TableOfList(list), divider, QStringLiteral("ListData")));
+  PutTextOnClipboard(CopyText(TableOfList(list), divider, QStringLiteral("ListData")));
 }
 
-void CopyListViewXMLToClipboard(const QTreeWidget* list) { putOnClipboard(ListViewToXML(list)); }
+void CopyListViewXMLToClipboard(const QTreeWidget* list) { PutTextOnClipboard(ListViewToXML(list)); }
 
 void CopyRecordsetToClipboard(Recordset& rs) {
   if (rs.eof()) return;
@@ -209,11 +252,17 @@ void CopyTableToClipboard(const CopyTable& t) {
   if (t.rows.empty()) return;
   const std::optional<QString> divider = AskColumnDivider();
   if (!divider) return;
-  putOnClipboard(CopyText(t, *divider, QStringLiteral("Data")));
+  PutTextOnClipboard(CopyText(t, *divider, QStringLiteral("Data")));
 }
 
-void CopyTableXMLToClipboard(const CopyTable& t, const QString& rootName) { putOnClipboard(ListDataXML(t, rootName)); }
+void CopyTableXMLToClipboard(const CopyTable& t, const QString& rootName) { PutTextOnClipboard(ListDataXML(t, rootName)); }
 
 void CopyRecordsetXMLToClipboard(Recordset& rs, const QString& rootName) {
-  putOnClipboard(RecordsetToXML(rs, rootName));
+  PutTextOnClipboard(RecordsetToXML(rs, rootName));
+}
+
+void PutTextOnClipboard(const QString& text) {
+  QClipboard* cb = QApplication::clipboard();
+  cb->clear();
+  cb->setText(text);
 }

@@ -37,6 +37,27 @@ QString HTMLTable(const CopyTable& t);
 QString BBCodeTable(const CopyTable& t);
 QString ListDataXML(const CopyTable& t, const QString& rootName);
 
+// One of those forms written a row at a time, for rows that are read one by
+// one and never held together: begin(), then row() for each row in order,
+// then end() give the same text as the form of the whole table. The form is
+// given, or chosen by the divider as CopyText chooses it; columns gives the
+// captions, types and shown columns (its rows are not used).
+class CopyTextWriter {
+ public:
+  enum class Form { Divided, HTML, BBCode, XML };
+  CopyTextWriter(const CopyTable& columns, const QString& divider, const QString& rootName);
+  CopyTextWriter(const CopyTable& columns, Form form, const QString& divider, const QString& rootName);
+  QString begin() const;
+  QString row(const QStringList& cells);
+  QString end() const;
+
+ private:
+  CopyTable columns_;
+  Form form_;
+  QString divider_, rootName_;
+  bool anyRow_ = false;
+};
+
 // Asks for the divider; "tab" in any case becomes a tab; nullopt after Cancel.
 std::optional<QString> AskColumnDivider();
 // The text of the form that divider chooses ("xml", "html", "bbcode" in any
@@ -53,4 +74,6 @@ void CopyListViewXMLToClipboard(const QTreeWidget* list);
 void CopyRecordsetToClipboard(Recordset& rs);
 void CopyTableToClipboard(const CopyTable& t);
 void CopyTableXMLToClipboard(const CopyTable& t, const QString& rootName);
+// Puts text on the clipboard in place of what it held.
+void PutTextOnClipboard(const QString& text);
 void CopyRecordsetXMLToClipboard(Recordset& rs, const QString& rootName);

@@ -21,6 +21,7 @@
 #include "browser/TagFilter.h"
 #include "browser/frmFilterTags.h"
 #include "browser/frmSQLQuery.h"
+#include "ResultListCells.h"
 #include "shell/ListUtilities.h"
 #include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
@@ -277,37 +278,38 @@ TEST(SQLQueryWindow, TablesQueriesAndResults) {
   // The table list: no SQLite tables, type marks, columns Field1..FieldN.
   auto* result = q.listQueryResult();
   QStringList tables;
-  for (int i = 0; i < result->topLevelItemCount(); ++i) tables << result->topLevelItem(i)->text(0);
+  for (int i = 0; i < ResultRows(result); ++i) tables << ResultCell(result, i, 0);
   EXPECT_TRUE(tables.contains("Profiles"));
   for (const QString& t : tables) EXPECT_FALSE(t.startsWith("sqlite_")) << t.toStdString();
-  EXPECT_EQ(result->headerItem()->text(0), "Tables");
-  EXPECT_EQ(result->headerItem()->text(1), "Field1");
+  EXPECT_EQ(ResultCaption(result, 0), "Tables");
+  EXPECT_EQ(ResultCaption(result, 1), "Field1");
   QStringList marks;
-  for (int i = 0; i < result->topLevelItemCount(); ++i)
-    for (int col = 1; col < result->columnCount(); ++col) marks << result->topLevelItem(i)->text(col);
+  for (int i = 0; i < ResultRows(result); ++i)
+    for (int col = 1; col < ResultColumns(result); ++col) marks << ResultCell(result, i, col);
   for (const char* m : {" [int]", " [bool]", " [date]", " [double]"})
     EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [m](const QString& s) { return s.endsWith(m); })) << m;
   EXPECT_TRUE(q.textError()->toPlainText().startsWith("Usage:"));
 
   q.textQuery()->setPlainText("SELECT ProfileID, Title, ProdYear FROM Profiles WHERE ColType = 'Owned' ORDER BY Title");
   q.SendQuery();
-  EXPECT_EQ(result->columnCount(), 3);
+  EXPECT_EQ(ResultColumns(result), 3);
   EXPECT_EQ(q.windowTitle(), "SQL Queries (6 records)");
-  const int yearType = result->headerItem()->data(2, NodeTagRole).toInt();
+  const int yearType = result->model()->headerData(2, Qt::Horizontal, NodeTagRole).toInt();
   EXPECT_TRUE(yearType == DaoType::dbInteger || yearType == DaoType::dbLong) << yearType;
   // Every column of "SELECT *" starts as wide as its caption and its cells (a long one up to two thirds of the list).
   q.resize(900, 600);
   q.show();
   q.textQuery()->setPlainText("SELECT * FROM Profiles ORDER BY Title");
   q.SendQuery();
-  ASSERT_GT(result->columnCount(), 10);
+  ASSERT_GT(ResultColumns(result), 10);
   QStringList faults = LayoutFaults(&q);
-  for (int col = 0; col < result->columnCount(); ++col) {
-    const QString caption = result->headerItem()->text(col);
-    EXPECT_GE(result->columnWidth(col), result->header()->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+  for (int col = 0; col < ResultColumns(result); ++col) {
+    const QString caption = ResultCaption(result, col);
+    EXPECT_GE(result->columnWidth(col), result->horizontalHeader()->fontMetrics().horizontalAdvance(caption))
+        << caption.toStdString();
     // Cells in their whole width (the list scrolls sideways to them).
-    result->scrollToItem(result->topLevelItem(0), QAbstractItemView::EnsureVisible);
-    result->horizontalScrollBar()->setValue(result->header()->sectionPosition(col));
+    result->scrollTo(result->model()->index(0, 0), QAbstractItemView::EnsureVisible);
+    result->horizontalScrollBar()->setValue(result->horizontalHeader()->sectionPosition(col));
     faults << CutCells(result, col);
   }
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
@@ -317,7 +319,7 @@ TEST(SQLQueryWindow, TablesQueriesAndResults) {
   q.textQuery()->setPlainText("DELETE FROM Profiles WHERE ProfileID = 'Key_15'");
   q.SendQuery();
   EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM Profiles").toInt(), 14);
-  EXPECT_EQ(result->topLevelItemCount(), 6);
+  EXPECT_EQ(ResultRows(result), 6);
   EXPECT_EQ(q.windowTitle(), "SQL Queries");
   // An UPDATE containing "select" fails and changes nothing.
   q.textQuery()->setPlainText("UPDATE Profiles SET Title = 'x' WHERE ProfileID IN (SELECT ProfileID FROM Profiles)");
@@ -327,7 +329,8 @@ TEST(SQLQueryWindow, TablesQueriesAndResults) {
   // A row that starts with "Key_" shows that profile.
   q.textQuery()->setPlainText("SELECT ProfileID FROM Profiles WHERE ProfileID = 'Key_2'");
   q.SendQuery();
-  q.ResultClicked(result->topLevelItem(0));
+  ASSERT_NE(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_2");
+  QTest::mouseClick(result->viewport(), Qt::LeftButton, {}, result->visualRect(result->model()->index(0, 0)).center());
   EXPECT_EQ(w.list()->currentItem()->data(0, Qt::UserRole).toString(), "Key_2");
 
   // Saving under an existing name in other letter case asks and replaces.
@@ -359,13 +362,14 @@ TEST(SQLQueryWindow, EachResultRowIsOneTextLineHigh) {
   q.textQuery()->setPlainText("SELECT ProfileID, Overview FROM Profiles ORDER BY ProfileID");
   q.SendQuery();
   auto* result = q.listQueryResult();
-  ASSERT_GT(result->topLevelItemCount(), 5);
-  ASSERT_EQ(result->topLevelItem(0)->text(0), "Key_1");
+  ASSERT_GT(ResultRows(result), 5);
+  ASSERT_EQ(ResultCell(result, 0, 0), "Key_1");
   const int line = result->fontMetrics().height();
-  for (int i = 0; i < result->topLevelItemCount(); ++i)
-    EXPECT_LT(result->visualItemRect(result->topLevelItem(i)).height(), 2 * line) << i;
+  for (int i = 0; i < ResultRows(result); ++i)
+    EXPECT_LT(result->visualRect(result->model()->index(i, 1)).height(), 2 * line) << i;
   // The cell keeps the whole value (tool tip, copy, saved result).
-  EXPECT_EQ(result->topLevelItem(0)->text(1), lines.join("\r\n"));
+  EXPECT_EQ(ResultCell(result, 0, 1), lines.join("\r\n"));
+  EXPECT_EQ(result->model()->index(0, 1).data(Qt::ToolTipRole).toString(), lines.join("\r\n"));
 }
 
 TEST(SQLQueryWindow, SaveAndPrintResult) {

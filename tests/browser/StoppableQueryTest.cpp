@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "BrowserFixture.h"
+#include "ResultListCells.h"
 #include "browser/SQLQueryWork.h"
 #include "browser/frmSQLQuery.h"
 #include "core/LongJob.h"
@@ -57,7 +58,7 @@ TEST_F(ShownBrowser, AQueryOfTheQueryWindowStopsOnStopExitAndSwitch) {
       // A result of an earlier query stands in the list.
       q->textQuery()->setPlainText("SELECT Title FROM Profiles");
       send->click();
-      ASSERT_GT(q->listQueryResult()->topLevelItemCount(), 0);
+      ASSERT_GT(ResultRows(q->listQueryResult()), 0);
 
       bool sawWindow = false, panesWaited = false, queryWindowWaited = false;
       QTimer stopper;
@@ -88,7 +89,7 @@ TEST_F(ShownBrowser, AQueryOfTheQueryWindowStopsOnStopExitAndSwitch) {
       EXPECT_TRUE(q->isEnabled());
       EXPECT_TRUE(w.centralWidget()->isEnabled());
       // No rows as if they were the result, and the window says why.
-      EXPECT_EQ(q->listQueryResult()->topLevelItemCount(), 0);
+      EXPECT_EQ(ResultRows(q->listQueryResult()), 0);
       EXPECT_EQ(q->textError()->toPlainText(), QueryStoppedText());
       EXPECT_EQ(q->windowTitle(), q->baseCaption());
       EXPECT_EQ(titles(), before);
@@ -99,7 +100,7 @@ TEST_F(ShownBrowser, AQueryOfTheQueryWindowStopsOnStopExitAndSwitch) {
   // The next query runs as usual.
   q->textQuery()->setPlainText("SELECT Title FROM Profiles WHERE ProfileID = 'Key_2'");
   send->click();
-  ASSERT_EQ(q->listQueryResult()->topLevelItemCount(), 1);
-  EXPECT_EQ(q->listQueryResult()->topLevelItem(0)->text(0), "Beta");
+  ASSERT_EQ(ResultRows(q->listQueryResult()), 1);
+  EXPECT_EQ(ResultCell(q->listQueryResult(), 0, 0), "Beta");
   q->close();
 }

@@ -4,6 +4,8 @@
 // test pass, so it is given faulty windows here.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QTest>
 #include <QWidget>
@@ -119,29 +122,56 @@ TEST(LayoutCheck, ATabTooNarrowForItsCaptionIsFound) {
 }
 
 // A cell is cut when its column is narrower than its text, or when the list
-// shows only part of the column; each text is named once.
+// shows only part of the column; each text is named once. Report lists and
+// table views alike.
 TEST(LayoutCheck, CellsTooNarrowForTheirTextAreFound) {
-  QTreeWidget list;
-  list.setObjectName("listSeries");
-  list.setAccessibleName("Series");
-  list.setHeaderLabels({"Title", "#"});
-  list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list.header()->setStretchLastSection(false);
-  for (const char* number : {"7", "12115", "12115", "3"}) list.addTopLevelItem(new QTreeWidgetItem({"Heat", number}));
-  list.resize(300, 200);
-  list.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-  const int number = list.fontMetrics().horizontalAdvance("12115");
-  list.setColumnWidth(0, 150);
-  list.setColumnWidth(1, number + 20);
-  EXPECT_EQ(CutCells(&list, 1), QStringList());
-  list.setColumnWidth(1, number / 2);
-  EXPECT_EQ(CutCells(&list, 1), QStringList{"cut cell: listSeries # \"12115\""});
-  // Wide enough, but partly beyond the list's right edge.
-  list.setColumnWidth(1, number + 20);
-  list.setColumnWidth(0, list.viewport()->width() - number / 2);
-  EXPECT_EQ(CutCells(&list, 1), QStringList{"cut cell: listSeries # \"12115\""});
-  EXPECT_EQ(CutCells(&list, 2), QStringList{"no such column"});
+  const char* const numbers[] = {"7", "12115", "12115", "3"};
+  QTreeWidget tree;
+  tree.setHeaderLabels({"Title", "#"});
+  tree.header()->setStretchLastSection(false);
+  for (const char* number : numbers) tree.addTopLevelItem(new QTreeWidgetItem({"Heat", number}));
+  QTableWidget table(4, 2);
+  table.setHorizontalHeaderLabels({"Title", "#"});
+  table.horizontalHeader()->setStretchLastSection(false);
+  for (int row = 0; row < 4; ++row) {
+    table.setItem(row, 0, new QTableWidgetItem("Heat"));
+    table.setItem(row, 1, new QTableWidgetItem(numbers[row]));
+  }
+  struct Kind {
+    const char* name;
+    QAbstractItemView* list;
+    std::function<QStringList(int)> cut;
+  };
+  const Kind kinds[] = {
+      {"report list", &tree, [&](int column) { return CutCells(&tree, column); }},
+      {"table view", &table, [&](int column) { return CutCells(&table, column); }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    QAbstractItemView* list = k.list;
+    list->setObjectName("listSeries");
+    list->setAccessibleName("Series");
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->resize(300, 200);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    const auto setWidth = [list](int column, int width) {
+      if (auto* t = qobject_cast<QTreeView*>(list)) t->setColumnWidth(column, width);
+      else static_cast<QTableView*>(list)->setColumnWidth(column, width);
+    };
+    const int number = list->fontMetrics().horizontalAdvance("12115");
+    setWidth(0, 150);
+    setWidth(1, number + 20);
+    EXPECT_EQ(k.cut(1), QStringList());
+    setWidth(1, number / 2);
+    EXPECT_EQ(k.cut(1), QStringList{"cut cell: listSeries # \"12115\""});
+    // Wide enough, but partly beyond the list's right edge.
+    setWidth(1, number + 20);
+    setWidth(0, list->viewport()->width() - number / 2);
+    EXPECT_EQ(k.cut(1), QStringList{"cut cell: listSeries # \"12115\""});
+    EXPECT_EQ(k.cut(2), QStringList{"no such column"});
+    list->hide();
+  }
 }
 
 // Hidden controls and controls of no size are not seen.

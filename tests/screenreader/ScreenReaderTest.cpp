@@ -303,6 +303,24 @@ bool fileWithin(const QString& path, int ms) {
   return true;
 }
 
+// Once the collection list shows, opens Tools > "SQL Queries..." (File >
+// Import and Export have items of that name before it) and sends the
+// statement as typed; "" when it was sent, else the step that failed.
+QString sendQueryAsTyped(ReaderSession& s, const QString& statement) {
+  const std::pair<QString, QString> steps[] = {
+      {"wait 180 table cell:Film 2", "ok"},
+      {"press menu item:SQL Queries...#3", "ok done"},
+      {"wait 120 SQL Queries>push button:Send Query", "ok"},
+      {"settext SQL Queries>text:Enter your SQL query here:=" + statement, "ok done"},
+      {"press SQL Queries>push button:Send Query", "ok done"},
+  };
+  for (const auto& [command, answer] : steps) {
+    const QString got = s.ask(command);
+    if (got != answer) return command + ": " + got;
+  }
+  return QString();
+}
+
 #define START_SESSION(s)                                          \
   do {                                                            \
     ASSERT_EQ(ReaderSession::missing(), QString());               \
@@ -626,12 +644,7 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringALongQueryStopIt) {
     ASSERT_TRUE(QFile::copy(credited, films));
     writeSettings(s, films);
     START_SESSION(s);
-    ASSERT_EQ(s.ask("wait 180 table cell:Film 2"), "ok");
-    // Tools > "SQL Queries..." (File > Import and Export have items of that name before it).
-    ASSERT_EQ(s.ask("press menu item:SQL Queries...#3"), "ok done");
-    ASSERT_EQ(s.ask("wait 120 SQL Queries>push button:Send Query"), "ok");
-    ASSERT_EQ(s.ask(QStringLiteral("settext SQL Queries>text:Enter your SQL query here:=") + c.sql), "ok done");
-    ASSERT_EQ(s.ask("press SQL Queries>push button:Send Query"), "ok done");
+    ASSERT_EQ(sendQueryAsTyped(s, QString::fromUtf8(c.sql)), "");
     // The query runs as a job: its progress window is read, and so is the query window.
     ASSERT_EQ(s.ask("wait 120 dialog:Running the SQL query..."), "ok");
     EXPECT_EQ(s.ask("find Running the SQL query...>progress bar:Progress"), "ok");
@@ -652,5 +665,42 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringALongQueryStopIt) {
     // The collection as it was: nothing the writing statement did stays.
     EXPECT_EQ(valueIn(films, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(valueIn(films, titles), before);
+  }
+}
+
+// A careless join of 2,000 credits with themselves: four million rows. The
+// window shows them within seconds, counted in its caption, and answers
+// meanwhile; File > Exit and Switch Database take the press at once.
+TEST(ScreenReader, ExitAndSwitchPressedWhileAResultOfMillionsOfRowsShows) {
+  QTemporaryDir shared;
+  const QString credited = shared.path() + "/credited.mdb";
+  makeCreditedCollection(credited, 20, 100);
+  for (const bool exit : {true, false}) {
+    SCOPED_TRACE(exit ? "Exit" : "Switch Database");
+    ReaderSession s;
+    const QString films = s.folder() + "films.mdb";
+    ASSERT_TRUE(QFile::copy(credited, films));
+    writeSettings(s, films);
+    START_SESSION(s);
+    QElapsedTimer shown;
+    shown.start();
+    ASSERT_EQ(sendQueryAsTyped(s, "SELECT a.Name, b.Name FROM CastCrew a, CastCrew b"), "");
+    ASSERT_EQ(s.ask("wait 120 frame:SQL Queries (4000000 records)"), "ok") << s.output().toStdString();
+    EXPECT_LT(shown.elapsed(), 30000);
+    EXPECT_EQ(s.ask("find SQL Queries (4000000 records)>table cell:Name 100000000"), "ok");
+    EXPECT_EQ(s.ask("find SQL Queries (4000000 records)>push button:Send Query"), "ok");
+    QElapsedTimer stopped;
+    stopped.start();
+    ASSERT_EQ(s.ask(exit ? "press menu item:Exit" : "press menu item:Switch Database..."), "ok done");
+    if (exit) {
+      EXPECT_TRUE(s.endsWithin(60000)) << "the program did not end\n" << s.output().toStdString();
+    } else {
+      EXPECT_EQ(s.ask("wait 60 dialog:Select Database"), "ok") << "no chooser";
+      EXPECT_EQ(s.ask("find frame:SQL Queries (4000000 records)"), "no missing");
+      EXPECT_TRUE(s.running());
+    }
+    EXPECT_LT(stopped.elapsed(), 15000);
+    s.stopProgram();
+    EXPECT_EQ(valueIn(films, "PRAGMA integrity_check"), "ok");
   }
 }

@@ -13,10 +13,12 @@
 #include <QSet>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -105,24 +107,47 @@ QStringList LayoutFaults(QWidget* window) {
   return faults;
 }
 
-QStringList CutCells(const QTreeWidget* list, int column) {
+namespace {
+// The cut texts of a column of list under header; cells hands each cell's
+// text and font to its argument.
+QStringList cutCellTexts(const QAbstractItemView* list, const QHeaderView* header, int column,
+                         const std::function<void(const std::function<void(const QString&, const QFont&)>&)>& cells) {
   QStringList cut;
-  if (!list || column < 0 || column >= list->columnCount()) return {QStringLiteral("no such column")};
-  const QHeaderView* header = list->header();
+  if (!list || column < 0 || column >= header->count()) return {QStringLiteral("no such column")};
   // What the user sees of the column: its width, cut where the visible area ends.
   const int left = header->sectionViewportPosition(column);
   const int shown = std::min(left + header->sectionSize(column), list->viewport()->width()) - std::max(0, left);
   const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+  const QString caption = list->model()->headerData(column, Qt::Horizontal).toString();
   QSet<QString> seen;
-  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(list)); *it; ++it) {
-    const QString text = (*it)->text(column);  // leading blanks take their room too
-    if (text.trimmed().isEmpty() || seen.contains(text)) continue;
+  cells([&](const QString& text, const QFont& font) {
+    // Leading blanks take their room too.
+    if (text.trimmed().isEmpty() || seen.contains(text)) return;
     seen.insert(text);
-    const QFontMetrics fm((*it)->font(column));
-    if (shown < fm.horizontalAdvance(text) + margins)
-      cut << QStringLiteral("cut cell: %1 %2 \"%3\"").arg(describe(list), list->headerItem()->text(column), text.trimmed());
-  }
+    if (shown < QFontMetrics(font).horizontalAdvance(text) + margins)
+      cut << QStringLiteral("cut cell: %1 %2 \"%3\"").arg(describe(list), caption, text.trimmed());
+  });
   return cut;
+}
+}  // namespace
+
+QStringList CutCells(const QTreeWidget* list, int column) {
+  if (!list) return {QStringLiteral("no such column")};
+  return cutCellTexts(list, list->header(), column, [&](const auto& cell) {
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(list)); *it; ++it) cell((*it)->text(column), (*it)->font(column));
+  });
+}
+
+QStringList CutCells(const QTableView* list, int column) {
+  if (!list) return {QStringLiteral("no such column")};
+  return cutCellTexts(list, list->horizontalHeader(), column, [&](const auto& cell) {
+    const QAbstractItemModel* m = list->model();
+    for (int row = 0; row < m->rowCount(); ++row) {
+      const QModelIndex i = m->index(row, column);
+      const QVariant font = i.data(Qt::FontRole);
+      cell(i.data().toString(), font.isValid() ? qvariant_cast<QFont>(font).resolve(list->font()) : list->font());
+    }
+  });
 }
 
 QSize SmallestWindowSize(QWidget* window) {

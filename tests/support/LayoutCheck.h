@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+class QTableView;
 class QTreeWidget;
 class QWidget;
 
@@ -28,6 +29,7 @@ QStringList LayoutFaults(QWidget* window);
 // column, or the part of it that the list's visible area shows, is narrower
 // than the text ("cut cell: listSeries # \"12115\"", each text once).
 QStringList CutCells(const QTreeWidget* list, int column);
+QStringList CutCells(const QTableView* list, int column);
 
 // Shows the window, checks it at its present (default) size and at the
 // smallest size it lets the user give it (a resize to 1 x 1, which the window

@@ -1,0 +1,115 @@
+// The SQL query window's result list for a careless join: the credits of a
+// collection joined with themselves, cut to 100,000 and to 3,000,000 rows.
+// Measures the time from "Send Query" to the first rows drawn (the whole
+// result counted for the caption), a scroll to the far end of the rows the
+// list offers, and the peak memory of each run (the process's peak is set
+// back before each size: run the sizes alone, or smallest first, for figures
+// of their own).
+#include <benchmark/benchmark.h>
+
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <fstream>
+#include <string>
+
+#include "BenchMain.h"
+#include "browser/QueryResultList.h"
+#include "browser/frmSQLQuery.h"
+#include "core/Globals.h"
+#include "database/Schema.h"
+#include "platform/Db.h"
+
+namespace {
+constexpr int kCredits = 1750;  // 3,062,500 pairs
+
+QTemporaryDir& folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+void openCollection() {
+  if (CurrentDatabase) return;
+  UserDataFolder = folder().path() + "/";
+  SettingsFile = UserDataFolder + "Settings.ini";
+  const QString path = folder().path() + "/credits.mdb";
+  CurrentDatabase = Database::create(path);
+  CreateSchema(*CurrentDatabase);
+  Transaction t(*CurrentDatabase);
+  CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title, SortTitle) VALUES ('Key_1', 'Heat', 'Heat')");
+  CurrentDatabase->executeChecked(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                     "INSERT INTO CastCrew (Name, Role, ProfileID, Position, BirthYear, IsUncredited, IsVoice, IsCast, "
+                     "IsCreditOnly) SELECT 'First Last ' || (100000 + i), 'Role ' || i, 'Key_1', i, 0, 0, 0, 1, 0 FROM n")
+          .arg(kCredits));
+  t.commit();
+}
+
+// VmHWM of the process in MB, and setting it back to the present size.
+double peakMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void BM_FirstRowsShown(benchmark::State& state) {
+  openCollection();
+  const qint64 rows = state.range(0);
+  const QString sql = QStringLiteral("SELECT a.Name, b.Name, b.Role FROM CastCrew a, CastCrew b LIMIT %1").arg(rows);
+  resetPeak();
+  qint64 held = 0, shown = 0;
+  for (auto _ : state) {
+    frmSQLQuery q;
+    q.resize(900, 600);
+    q.show();
+    QCoreApplication::processEvents();
+    q.textQuery()->setPlainText(sql);
+    q.SendQuery();
+    QueryResultView* list = q.listQueryResult();
+    list->viewport()->repaint();
+    held = list->result()->rowsHeld();
+    shown = list->model()->rowCount();
+    if (list->result()->recordCount() != rows) state.SkipWithError("wrong count");
+  }
+  state.counters["peak_MB"] = peakMB();
+  state.counters["held_rows"] = double(held);
+  state.counters["listed_rows"] = double(shown);
+}
+BENCHMARK(BM_FirstRowsShown)->Arg(100000)->Arg(3000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The list scrolled to its last offered row: that page read from the
+// statement run anew (a long step over the rows before it).
+void BM_ScrollToTheEnd(benchmark::State& state) {
+  openCollection();
+  const qint64 rows = state.range(0);
+  frmSQLQuery q;
+  q.resize(900, 600);
+  q.show();
+  q.textQuery()->setPlainText(
+      QStringLiteral("SELECT a.Name, b.Name, b.Role FROM CastCrew a, CastCrew b LIMIT %1").arg(rows));
+  q.SendQuery();
+  QueryResultView* list = q.listQueryResult();
+  QueryResultModel* m = list->result();
+  resetPeak();
+  for (auto _ : state) {
+    // Every run reads the last page anew: the next query holds none of it.
+    state.PauseTiming();
+    q.SendQuery();
+    const int last = m->rowCount() - 1;
+    state.ResumeTiming();
+    while (!m->rowCells(last)) {
+      list->scrollTo(m->index(last, 0));
+      list->viewport()->repaint();
+      QCoreApplication::processEvents();
+    }
+  }
+  state.counters["peak_MB"] = peakMB();
+  state.counters["held_rows"] = double(m->rowsHeld());
+}
+BENCHMARK(BM_ScrollToTheEnd)->Arg(100000)->Arg(3000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+}  // namespace
+
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, BenchApp::Widgets); }

@@ -1,0 +1,282 @@
+// The result list of the SQL query window: a result held whole and one read
+// in pages as the list is scrolled show the rows the statement reads, sort
+// as a report list sorts, copy and save what the statement reads; a result
+// of millions of rows is counted, shown and scrolled while only a few pages
+// are held and nothing holds the collection's file between reads.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "BrowserFixture.h"
+#include "ResultListCells.h"
+#include "browser/QueryResultList.h"
+#include "browser/SQLQueryWork.h"
+#include "browser/frmSQLQuery.h"
+#include "shell/ClipboardExport.h"
+#include "shell/ListUtilities.h"
+#include "support/TestSupport.h"
+
+namespace {
+// Pages of 7 rows, at most 21 held, offered 50 at a time: the 225 rows of
+// a cross join of the fixture's profiles are read in pages.
+QueryResultModel::Limits smallPages() {
+  QueryResultModel::Limits l;
+  l.pageRows = 7;
+  l.heldRows = 21;
+  l.listedStep = 50;
+  return l;
+}
+
+// What the statement reads, as the window showed it before it read in pages:
+// every row at once into a table.
+CopyTable readWhole(const QString& statement) {
+  Recordset rs = CurrentDatabase->openReadOnly(statement);
+  return TableOfRecordset(rs, true);
+}
+
+// Runs the statement as the user does: typed, then "Send Query".
+void send(frmSQLQuery* q, const QString& statement) {
+  q->textQuery()->setPlainText(statement);
+  q->findChild<QPushButton*>("cbSendQuery")->click();
+}
+
+// Every row of the list, each read as the list is scrolled to it (the list
+// offers more rows once it is scrolled to its end). Fails when a row is not
+// read within seconds, or when more rows are held than the limits allow.
+QList<QStringList> scrolledThrough(QueryResultView* list) {
+  QueryResultModel* m = list->result();
+  QList<QStringList> rows;
+  for (int r = 0; r < ResultRows(list); ++r) {
+    list->scrollTo(m->index(r, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m->rowCells(r).has_value(); }, 10000)) << "row " << r;
+    rows << m->rowCells(r).value_or(QStringList());
+    EXPECT_LE(m->rowsHeld(), std::max(m->limits().heldRows, m->recordCount()));
+    if (!m->holdsWholeResult()) {
+      EXPECT_LE(m->rowsHeld(), m->limits().heldRows);
+    }
+  }
+  return rows;
+}
+
+// The rows of a report list holding the same rows, sorted by its own sort.
+QList<QStringList> reportListSorted(const std::vector<QStringList>& rows, const QList<std::pair<int, Qt::SortOrder>>& sorts) {
+  QTreeWidget tree;
+  tree.setColumnCount(100);
+  for (const QStringList& r : rows) tree.addTopLevelItem(new QTreeWidgetItem(r));
+  for (const auto& [column, order] : sorts) tree.sortItems(column, order);
+  QList<QStringList> out;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+    QStringList cells;
+    for (int c = 0; c < tree.topLevelItem(i)->columnCount(); ++c) cells << tree.topLevelItem(i)->text(c);
+    out << cells;
+  }
+  return out;
+}
+
+QList<QStringList> heldRows(const QueryResultModel* m) {
+  QList<QStringList> rows;
+  for (int r = 0; r < m->rowCount(); ++r) rows << m->rowCells(r).value_or(QStringList{"not held"});
+  return rows;
+}
+
+void clickHeader(QueryResultView* list, int column) {
+  QHeaderView* header = list->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+}
+}  // namespace
+
+TEST_F(ShownBrowser, TheResultListShowsTheRowsTheStatementReadsHeldOrInPages) {
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  QueryResultView* list = q.listQueryResult();
+  const char* const statements[] = {
+      "SELECT ProfileID, Title, ProdYear, Released, Description FROM Profiles ORDER BY ProfileID",
+      // The statement's own order; two columns of one name.
+      "SELECT a.Title, b.Title, b.ColNo FROM Profiles a, Profiles b",
+      "SELECT 1.5 AS Ratio, NULL AS Missing, 'ab' & Null AS Joined, True AS Flag",
+      "SELECT Title FROM Profiles WHERE Title LIKE 'A*' ORDER BY ProfileID",
+  };
+  for (const bool inPages : {false, true}) {
+    list->result()->setLimits(inPages ? smallPages() : QueryResultModel::Limits());
+    for (const char* statement : statements) {
+      SCOPED_TRACE(std::string(statement) + (inPages ? ", in pages" : ", held whole"));
+      const CopyTable expected = readWhole(statement);
+      send(&q, statement);
+      EXPECT_EQ(q.textError()->toPlainText(), "");
+      EXPECT_EQ(q.windowTitle(), QString("SQL Queries (%1 records)").arg(expected.rows.size()));
+      ASSERT_EQ(ResultColumns(list), expected.captions.size());
+      for (int c = 0; c < expected.captions.size(); ++c) {
+        EXPECT_EQ(ResultCaption(list, c), expected.captions[c]);
+        EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal, NodeTagRole).toInt(), expected.types[size_t(c)]);
+      }
+      EXPECT_EQ(list->result()->holdsWholeResult(), !inPages || expected.rows.size() <= 21);
+      EXPECT_EQ(scrolledThrough(list), QList<QStringList>(expected.rows.begin(), expected.rows.end()));
+    }
+  }
+}
+
+TEST_F(ShownBrowser, AHeaderClickSortsAsAReportListSortsHeldOrInPages) {
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  QueryResultView* list = q.listQueryResult();
+  QueryResultModel* m = list->result();
+  // Clicks flip the order, whatever the column: descending first.
+  const QList<int> clicks = {1, 0, 1, 2, 2};
+  const auto sortsAfter = [&](int n) {
+    QList<std::pair<int, Qt::SortOrder>> sorts;
+    for (int i = 0; i < n; ++i) sorts << std::pair{clicks[i], i % 2 ? Qt::AscendingOrder : Qt::DescendingOrder};
+    return sorts;
+  };
+  // Held whole: ties keep the order they were in, case counts (Alpha, alpha).
+  const QString statement = "SELECT Title, ColNo, ColType FROM Profiles ORDER BY ProfileID";
+  send(&q, statement);
+  ASSERT_TRUE(m->holdsWholeResult());
+  const std::vector<QStringList> rows = readWhole(statement).rows;
+  for (int n = 1; n <= clicks.size(); ++n) {
+    clickHeader(list, clicks[n - 1]);
+    EXPECT_EQ(heldRows(m), reportListSorted(rows, sortsAfter(n))) << "after click " << n;
+  }
+  // The table list, whose rows have as many cells as their tables have fields.
+  q.findChild<QPushButton*>("cbListTables")->click();
+  std::vector<QStringList> tables;
+  for (const TableListRow& t : TableList()) tables.push_back(QStringList{t.name} + t.fields);
+  clickHeader(list, 0);  // the sixth click: ascending
+  clickHeader(list, 5);
+  EXPECT_EQ(heldRows(m), reportListSorted(tables, {{0, Qt::AscendingOrder}, {5, Qt::DescendingOrder}}));
+  clickHeader(list, 0);
+
+  // Read in pages, the database sorts: distinct texts come in the same order.
+  m->setLimits(smallPages());
+  const QString distinct =
+      "SELECT a.Title || ' ' || b.ProfileID, b.ProfileID || a.ProfileID, a.ProdYear * 10000 + b.ProdYear "
+      "FROM Profiles a, Profiles b";
+  send(&q, distinct);
+  ASSERT_FALSE(m->holdsWholeResult());
+  const std::vector<QStringList> distinctRows = readWhole(distinct).rows;
+  for (int n = 1; n <= 4; ++n) {
+    clickHeader(list, clicks[n - 1]);
+    EXPECT_EQ(scrolledThrough(list), reportListSorted(distinctRows, sortsAfter(n))) << "after click " << n;
+  }
+}
+
+TEST_F(ShownBrowser, CopyAndSaveOfAResultReadInPagesHoldWhatTheStatementReads) {
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  QueryResultView* list = q.listQueryResult();
+  const QString statement = "SELECT a.Title, b.ColNo, b.Released FROM Profiles a, Profiles b";
+  CopyTable expected = readWhole(statement);
+  for (const bool inPages : {false, true}) {
+    SCOPED_TRACE(inPages ? "in pages" : "held whole");
+    list->result()->setLimits(inPages ? smallPages() : QueryResultModel::Limits());
+    send(&q, statement);
+    ASSERT_EQ(list->result()->holdsWholeResult(), !inPages);
+    list->setColumnWidth(1, 0);  // a column the user narrowed away: in the XML copy and the saved file only
+    expected.shown = {true, false, true};
+    for (const char* divider : {"|", "html", "bbcode"}) {
+      p.answer(divider);
+      QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+      EXPECT_EQ(QApplication::clipboard()->text(), CopyText(expected, divider, "ListData")) << divider;
+    }
+    q.findChild<QAction*>("mCopyXMLtoClipboard")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), ListDataXML(expected, "ListData"));
+    const QString file = s.dir.path() + "/Result.txt";
+    p.answer(file).answer("tab");
+    q.findChild<QPushButton*>("cbSaveResult")->click();
+    QByteArray text = (expected.captions.join("\t") + "\r\n").toUtf8();
+    for (const QStringList& row : expected.rows) text += (row.join("\t") + "\r\n").toUtf8();
+    EXPECT_EQ(readBytes(file), text);
+  }
+
+  // A page that cannot be read any more: the list shows no result and says why.
+  c.db().executeChecked("CREATE TABLE Scratch (n INTEGER)");
+  c.db().executeChecked("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 100) "
+                        "INSERT INTO Scratch SELECT i FROM k");
+  send(&q, "SELECT n FROM Scratch");
+  ASSERT_FALSE(list->result()->holdsWholeResult());
+  c.db().executeChecked("DROP TABLE Scratch");
+  list->scrollTo(list->model()->index(80, 0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(list) == 0; }, 10000));
+  EXPECT_TRUE(q.textError()->toPlainText().contains("no such table")) << q.textError()->toPlainText().toStdString();
+  EXPECT_EQ(q.windowTitle(), "SQL Queries");
+}
+
+// A careless join of 2,000 credits with themselves: four million rows,
+// counted, shown and scrolled to their far end while a few pages are held;
+// between reads nothing holds the collection's file, so another program
+// writes to it and the program's own writes are stored at once; a copy
+// that would not fit the clipboard says so.
+TEST_F(ShownBrowser, AResultOfMillionsOfRowsIsShownWithABoundedPartHeld) {
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  const QString path = s.dir.path() + "/films.mdb";
+  std::unique_ptr<Database> fixture = std::move(CurrentDatabase);
+  CurrentDatabase = Database::create(path);
+  CreateSchema(*CurrentDatabase);
+  CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title, SortTitle) VALUES ('Key_1', 'Heat', 'Heat')");
+  CurrentDatabase->executeChecked(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+      "INSERT INTO CastCrew (Name, Role, ProfileID, Position, BirthYear, IsUncredited, IsVoice, IsCast, IsCreditOnly) "
+      "SELECT 'Name ' || (10000 + i), 'Role', 'Key_1', i, 0, 0, 0, 1, 0 FROM n");
+  {
+    frmSQLQuery q(&w);
+    q.resize(900, 600);
+    q.show();
+    QueryResultView* list = q.listQueryResult();
+    QueryResultModel* m = list->result();
+    const QString statement = "SELECT a.Name, b.Name FROM CastCrew a, CastCrew b";
+    send(&q, statement);
+    EXPECT_EQ(q.windowTitle(), "SQL Queries (4000000 records)");
+    EXPECT_EQ(ResultRows(list), m->limits().listedStep);
+    EXPECT_LE(m->rowsHeld(), m->limits().heldRows);
+    // The row at r as the statement reads it.
+    const auto rowAt = [&](qint64 r) {
+      Recordset rs = CurrentDatabase->openReadOnly(statement + QString(" LIMIT 1 OFFSET %1").arg(r));
+      return TableOfRecordset(rs, true).rows.at(0);
+    };
+    EXPECT_EQ(m->rowCells(0), rowAt(0));
+    // Scrolled to its end, the list offers the next million rows: read as they are scrolled to.
+    for (int step = 1; step <= 2; ++step) {
+      list->scrollToBottom();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ResultRows(list) >= (step + 1) * m->limits().listedStep; }, 10000));
+      const int last = (step + 1) * m->limits().listedStep - 1;
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        list->scrollTo(m->index(last, 0));
+        return m->rowCells(last).has_value();
+      }, 20000)) << last;
+      EXPECT_EQ(m->rowCells(last), rowAt(last));
+      EXPECT_LE(m->rowsHeld(), m->limits().heldRows);
+    }
+
+    // Another program writes to the collection, and the program's own write is stored at once.
+    {
+      std::unique_ptr<Database> other = Database::open(path, Database::Lock::None);
+      other->executeChecked("INSERT INTO Users (UserID, IsActive) VALUES ('Other', 1)");
+      CurrentDatabase->executeChecked("INSERT INTO Users (UserID, IsActive) VALUES ('Own', 1)");
+      EXPECT_EQ(other->scalar("SELECT COUNT(*) FROM Users").toInt(), 2);
+    }
+
+    // Copied, it would not fit the clipboard: a message, and the clipboard keeps what it held.
+    QApplication::clipboard()->setText("kept");
+    p.asked.clear();
+    p.answer("|").button(MsgResult::OK);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(p.asked.size(), 2u);
+    EXPECT_EQ(p.asked[1].kind, PromptRequest::Message);
+    EXPECT_TRUE(p.asked[1].text.startsWith("The result is too large for the clipboard.")) << p.asked[1].text.toStdString();
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    EXPECT_LE(m->rowsHeld(), m->limits().heldRows);
+  }
+  CurrentDatabase = std::move(fixture);
+}
