@@ -83,8 +83,22 @@ struct SkinPageText {
                 // (references decoded) and values, judged whole when written
       Srcdoc,   // a srcdoc attribute's page (`inner`), escaped for the attribute
       Data,     // the data of a "data:" address (`inner`), percent-encoded
+      StyleAddress,  // an address a style reads (`inner`: the style's text from
+                     // its start, as the page hands it to the style, and values),
+                     // judged whole when written; `place` says how the style is
+                     // written in the page
+    };
+    // How an address attribute's text holds its addresses (Address pieces).
+    enum class Addresses {
+      One,          // the whole text
+      Candidates,   // srcset: image candidates, each an address and its descriptors
+      Words,        // ping, itemtype: addresses between blanks
+      WordsCommas,  // archive: addresses between blanks or commas
+      Items,        // an svg animation's values: items between ";"
+      Refresh,      // a refresh's content: the address after the delay
     };
     Kind kind = Kind::Literal;
+    Addresses addresses = Addresses::One;
     QString text;
     int value = -1;
     SkinValuePlace place;
