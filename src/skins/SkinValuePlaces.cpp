@@ -294,11 +294,12 @@ bool placeHexDigit(QChar c) {
 // string, a comment, an unquoted "url(...)"), and the addresses the style
 // loads: an unquoted "url(...)", a string that is the argument of "url(",
 // "image-set(" or "-webkit-image-set(", or that follows "@import". Names are
-// read with their escapes decoded ("u\72 l(" is "url("). Positions count the
-// characters fed.
+// read with their escapes decoded ("u\72 l(" is "url("); a function's or an
+// at-rule's name that holds a mark could be any of those, and is read as
+// one. Positions count the characters fed.
 class PlaceStyleReader {
  public:
-  void reset() { *this = PlaceStyleReader(); }
+  explicit PlaceStyleReader(const QString& marks) : marks_(marks) {}
   void feed(QStringView text) {
     for (const QChar c : text) {
       step(c);
@@ -327,6 +328,7 @@ class PlaceStyleReader {
 
  private:
   enum State { Code, Single, Double, Comment, UrlStart, Url };
+  QString marks_;  // the marks' prefix
   State state_ = Code;
   bool escaped_ = false, slash_ = false, star_ = false;
   qsizetype pos_ = 0;
@@ -355,7 +357,8 @@ class PlaceStyleReader {
   }
   // The name just read ends at c.
   void endWord(QChar c) {
-    const QString w = word_.toLower();
+    QString w = word_.toLower();
+    if (!marks_.isEmpty() && w.contains(marks_)) w = QStringLiteral("url");
     if (c == u'(') {
       functions_.push_back(atWord_ ? QString() : w);
       if (!atWord_ && w == QLatin1String("url")) {
@@ -363,7 +366,7 @@ class PlaceStyleReader {
         importing_ = false;
       }
     } else if (atWord_ && !w.isEmpty()) {
-      importing_ = w == QLatin1String("import");
+      importing_ = w == QLatin1String("import") || w == QLatin1String("url");
     }
     word_.clear();
     atWord_ = false;
@@ -829,6 +832,19 @@ QString placeNoframesSpelling(const QString& page) {
   return QStringLiteral("noframes");
 }
 
+// Whether an HTML element written as a child of the element parent (of the
+// namespace ns; node, where it is that element) is read as one: in HTML, and
+// in the places of svg and math where HTML content goes.
+bool placeHtmlAllowedIn(const QString& parent, const QString& ns, const GumboNode* node) {
+  if (ns == QLatin1String("html")) return true;
+  if (ns == QLatin1String("svg")) return placeTagIs(parent, {"foreignobject", "desc", "title"});
+  if (placeTagIs(parent, {"mi", "mo", "mn", "ms", "mtext"})) return true;
+  if (parent != QLatin1String("annotation-xml") || !node || node->type != GUMBO_NODE_ELEMENT) return false;
+  const GumboAttribute* encoding = gumbo_get_attribute(&node->v.element.attributes, "encoding");
+  const QString kind = encoding ? QString::fromUtf8(encoding->value).trimmed().toLower() : QString();
+  return kind == QLatin1String("text/html") || kind == QLatin1String("application/xhtml+xml");
+}
+
 struct PlacePageReader {
   QString prefix;
   int count = 0;
@@ -1052,6 +1068,13 @@ void PlacePageReader::element(const GumboNode* n, const QString& parent, const Q
       std::binary_search(noscripts.begin(), noscripts.end(),
                          qsizetype(e.original_tag.data - bytes.constData()) + (e.original_tag.data[1] == '/' ? 2 : 1)))
     name = QStringLiteral("noscript");
+  if (ns == QLatin1String("html") && !placeHtmlAllowedIn(parent, parentNs, n->parent)) {
+    // An HTML element the parser put into svg or math where no markup puts
+    // one (the p or br of a "</p>" or "</br>" there, which has no content):
+    // its tag would close the svg or math in every browser and move what
+    // follows out of it. It is not written.
+    return;
+  }
   if (name.isEmpty() || name.contains(prefix)) {
     // A value in the element's name: its tag builds no element. It is
     // written as the text it is, its values as text, then its content; where
@@ -1095,7 +1118,7 @@ void PlacePageReader::element(const GumboNode* n, const QString& parent, const Q
 void PlacePageReader::scriptOrStyle(const GumboNode* n, const QString& name, const QString& ns, bool script) {
   const GumboElement& e = n->v.element;
   PlaceScriptReader scriptReader;
-  PlaceStyleReader styleReader;
+  PlaceStyleReader styleReader(prefix);
   const bool html = ns == QLatin1String("html");
   for (unsigned k = 0; k < e.children.length; ++k) {
     const GumboNode* child = static_cast<const GumboNode*>(e.children.data[k]);
@@ -1287,7 +1310,7 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const GumboElement& 
     written(value, marks, PlaceEscape::Attribute, [&](const PlaceMark&) { return places[next++]; });
   } else if (placeStyleAttribute(local, ns)) {
     p.language = Place::Language::Style;
-    PlaceStyleReader reader;
+    PlaceStyleReader reader(prefix);
     style(reader, value, marks, p, PlaceEscape::Attribute);
   } else if (address) {
     this->address(value, marks, p, list);

@@ -40,13 +40,17 @@ TEST(SkinPageAddresses, EachAddressTheBrowserReadsIsJudgedWhole) {
       {"<style>p { background: url(\\68 ttp\\3A //skin.example/@) }</style>", {"//evil.example/q"},
        "url(\\68 ttp\\3A //skin.example/\\2F \\2F evil\\2E example\\2F q)"},
       {"<svg><style>p { background: url(@) }</style></svg>", {"data:x"}, "url(./data\\3A x)"},
+      // A function's or an at-rule's name that a value ends.
+      {"<div style=\"background:ur@(@)\">", {"l", "http://evil.example/u"},
+       "background:url(./http\\3A \\2F \\2F evil\\2E example\\2F u)"},
+      {"<style>@imp@ '@';</style>", {"ort", "//evil.example/v"}, "@import './\\2F \\2F evil\\2E example\\2F v';"},
       {"<div style=\"background:url(@)\">", {"!file:///tmp/Covers/x.jpg"}, "url(file\\3A \\2F \\2F \\2F tmp\\2F Covers\\2F x\\2E jpg)"},
   };
   for (const Case& k : cases) {
     const QString skin = QString::fromUtf8(k.skin);
     std::vector<std::pair<qsizetype, qsizetype>> tags;
     for (qsizetype at = skin.indexOf('@'); at >= 0; at = skin.indexOf('@', at + 1))
-      if (!skin.mid(at).startsWith("@import")) tags.emplace_back(at, 1);
+      if (!skin.mid(at).startsWith("@imp")) tags.emplace_back(at, 1);  // "@import" is the style's
     std::vector<SkinValue> values;
     for (const QString& v : k.values) values.push_back({v.startsWith('!') ? v.mid(1) : v, false, v.startsWith('!')});
     std::vector<const SkinValue*> ofTags;

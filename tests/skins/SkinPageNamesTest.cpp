@@ -72,6 +72,7 @@ const char* const kNamePieces[] = {
     "<template><scr@ipt>@</scr@ipt><p o@nclick=@>@</p></template>",
     "<p@ title=@>@</p@><svg><set attributeName=\"href\" to=\"#x\" o@nbegin=\"@\"/></svg>",
     "<textarea>@</textarea><title>@</title><xmp><scr@ipt>@</xmp><noscript><img src=x o@nerror=@></noscript>",
+    "<div><math></p><svg><script>@</script></svg></math><svg></br><foreignObject></p><svg></br><g>@</g></svg>",
 };
 const char* const kNameGlue[] = {"", "<p>", "</p>", "<svg>", "</svg>", "<math>", "<table>", "<td>", "<b>", "<i>",
                                  "<select>", "</select>", "<template>", "</template>", "<foreignObject>", "<ul><li>"};

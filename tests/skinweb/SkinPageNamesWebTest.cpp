@@ -1,14 +1,15 @@
 // Every name and address the engine reads in a page is one the program
 // judged. Generated skins put values where a name or an address is easy to
 // misjudge: inside an element's or an attribute's name (in HTML, svg, a
-// script of svg, a srcdoc page), in an svg animation of a link's or an
-// image's address (set, animate with to, from and values, attributeName in
-// other cases or itself a value), in srcset candidates, ping, a refresh, a
-// style's url(), image-set() and @import (in attributes and elements, the
-// name of url() escaped) and an svg cursor. Each is written once with inert
-// words as its values and once with hostile values; the engine reads both:
-// the same elements and attributes, each value where its word was, nothing
-// run, loaded from the values' host, or navigated to it.
+// script of svg, a srcdoc page), after an element the parser puts into math
+// where no markup puts one, in an svg animation of a link's or an image's
+// address (set, animate with to, from and values, attributeName in other
+// cases or itself a value), in srcset candidates, ping, a refresh, a style's
+// url(), image-set() and @import (in attributes and elements, the name of
+// url() escaped or ended by a value) and an svg cursor. Each is written once
+// with inert words as its values and once with hostile values; the engine
+// reads both: the same elements and attributes, each value where its word
+// was, nothing run, loaded from the values' host, or navigated to it.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -46,6 +47,9 @@ const char* const kNamesPieces[] = {
     "<svg><scr@1ipt>@2</scr@1ipt></svg><scr@3ipt>@2</scr@3ipt>",
     "<svg><script>var s%n = 1; <scr@1ipt>@2</scr@1ipt></script></svg>",
     "<iframe srcdoc=\"<img src=nothere%n.png o@1nerror='@2'><svg><scr@1ipt>@3</scr@1ipt></svg>\"></iframe>",
+    // Elements the parser puts into math where no markup puts one.
+    "<div><math></p><svg><script>0;@2</script><a><set attributeName=\"href\" to=\"@3\"/><text y=\"15\">m</text>"
+    "</a></svg></math><svg></br><script>0;@2</script></svg></div>",
     // Animations of addresses.
     "<svg width=\"40\" height=\"20\"><a><set attributeName=\"href\" to=\"@1\"/><text y=\"15\">s</text></a></svg>",
     "<svg width=\"40\" height=\"20\"><a href=\"#\"><animate attributeName=\"href\" values=\"@2;#\" dur=\"9s\"/>"
@@ -70,6 +74,8 @@ const char* const kNamesPieces[] = {
     "<div id=\"s%n\"></div>",
     "<svg width=\"20\" height=\"20\"><rect width=\"9\" height=\"9\" cursor=\"url(@3), auto\"/></svg>"
     "<video poster=\"@1\"></video><table background=\"@2\"><tr><td>t</td></tr></table>",
+    // A style's function and at-rule whose names a value ends.
+    "<div style=\"width:4px;height:4px;background-image:ur@1(@2)\"></div><style>@imp@3 \"@2\";</style>",
 };
 
 const char* const kNamesGlue[] = {"", "<p>", "</p>", "<svg>", "</svg>", "<math>", "<b>", "<ul><li>", "<i>",
@@ -105,6 +111,7 @@ const QList<QStringList> kNamesValues{
     {"x.png 1x, http://evil.example/d.png 2x", "0;url=http://evil.example/e", "\\\\evil.example/f.png"},
     {" HREF ", "nothere.png;http://evil.example/g.png", "JavaScript:top.P(66)"},
     {"http://evil.example/h.css", "\thttp://evil.example/i.png", "\x01javascript:top.P(67)"},
+    {"l", "http://evil.example/j.css", "ort"},
 };
 
 // Clicks every link (svg ones too, their addresses followed) and runs every
