@@ -293,7 +293,7 @@ bool placeHexDigit(QChar c) {
 // Reads a style sheet or a declaration list: where a mark stands (code, a
 // string, a comment, an unquoted "url(...)"), and the addresses the style
 // loads: an unquoted "url(...)", a string that is the argument of "url(",
-// "image-set(" or "-webkit-image-set(", or that follows "@import". Names are
+// "src(", "image-set(" or "-webkit-image-set(", or that follows "@import". Names are
 // read with their escapes decoded ("u\72 l(" is "url("); a function's or an
 // at-rule's name that holds a mark could be any of those, and is read as
 // one. Positions count the characters fed.
@@ -350,8 +350,8 @@ class PlaceStyleReader {
     state_ = quote;
     escaped_ = false;
     const QString f = functions_.empty() ? QString() : functions_.back();
-    const bool address = importing_ || f == QLatin1String("url") || f == QLatin1String("image-set") ||
-                         f == QLatin1String("-webkit-image-set");
+    const bool address = importing_ || f == QLatin1String("url") || f == QLatin1String("src") ||
+                         f == QLatin1String("image-set") || f == QLatin1String("-webkit-image-set");
     addressStart_ = address ? pos_ + 1 : -1;
     importing_ = false;
   }
