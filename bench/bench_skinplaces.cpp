@@ -3,13 +3,15 @@
 // and styles with strings, script and style elements, comments, attributes,
 // element text, svg with children left open, a srcdoc page; and a handler and
 // a script element each as one long piece with a value every few
-// characters. BM_PlacesRead is what a skin costs once (the page parsed with
-// its values' tags marked, each mark looked up, the page's text written from
-// its tree); BM_PlacesReadAfterMarkLikeWords the same for a page that holds
-// words like the marks followed by a long run of letters; BM_PlacesWrite what
-// each page rendered through the skin costs on top of its values (the page
-// written with each value for its place). All grow with the size of the page
-// only.
+// characters; and (AddressesAndNames) a construct with a tag in each place of
+// an address in a list, an animation or a style, in names, and after
+// "<noscript>" in a script's text. BM_PlacesRead is what a skin costs once
+// (the page parsed with its values' tags marked, each mark looked up, the
+// page's text written from its tree); BM_PlacesReadAfterMarkLikeWords the
+// same for a page that holds words like the marks followed by a long run of
+// letters; BM_PlacesWrite what each page rendered through the skin costs on
+// top of its values (the page written with each value for its place). All
+// grow with the size of the page only.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -44,6 +46,31 @@ const QString kMixed = QStringLiteral(
     "<style>p::before{content:\"\"}</style><!-- --><svg><circle r=7></svg><iframe srcdoc=\"<b title='x'>\"></iframe>"
     "<span title=\"\">");
 
+// Values in srcset, ping, an svg animation's values and attributeName, an
+// svg cursor, a style attribute's escaped url(), @import and image-set(), a
+// script's string after "<noscript>", a refresh, names: "%" stands for a tag.
+const QString kAddressesAndNames = QStringLiteral(
+    "<img srcset=\"a.png 1x, % 2x\"><a href=\"#\" ping=\"x %\">p</a><svg><a><animate attributeName=\"href\" "
+    "values=\"#; %\"/><set attributeName=\"%\" to=\"%\"/></a><rect cursor=\"url(%)\"/></svg>"
+    "<div style=\"background:u\\72 l(x/%)\"></div><style>@import \"%\"; p{background:image-set('x/%' 1x)}</style>"
+    "<script>s = '<noscript>%';</script><meta http-equiv=refresh content=\"9;url=%\"><p o%nclick=\"%\">%</p>"
+    "<scr%ipt>%</scr%ipt>");
+
+// The construct repeated up to n characters, a tag at each "%".
+PlacesPage placesPageOf(const QString& construct, qsizetype n) {
+  PlacesPage page;
+  while (page.text.size() < n)
+    for (const QChar c : construct) {
+      if (c != u'%') {
+        page.text += c;
+        continue;
+      }
+      page.tags.emplace_back(page.text.size(), kTag.size());
+      page.text += kTag;
+    }
+  return page;
+}
+
 void placesArguments(benchmark::internal::Benchmark* b) {
   b->RangeMultiplier(10)->Range(10000, 1000000)->Complexity(benchmark::oN);
 }
@@ -72,10 +99,25 @@ void BM_PlacesReadAfterMarkLikeWords(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+void BM_PlacesReadAddressesAndNames(benchmark::State& state) {
+  const PlacesPage page = placesPageOf(kAddressesAndNames, state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadSkinPlaces(page.text, page.tags).size());
+  state.SetComplexityN(state.range(0));
+}
+
 void BM_PlacesWrite(benchmark::State& state) {
   const PlacesPage page = placesPage(QString(), kMixed, state.range(0));
   const SkinPageLayout layout = ReadSkinPage(page.text, page.tags);
   const SkinValue value{QStringLiteral("It&#39;s &quot;x&quot; &lt;y&gt; \\ &amp; z\u2028")};
+  const std::vector<const SkinValue*> values(page.tags.size(), &value);
+  for (auto _ : state) benchmark::DoNotOptimize(WriteSkinPage(layout.text, values).size());
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_PlacesWriteAddressesAndNames(benchmark::State& state) {
+  const PlacesPage page = placesPageOf(kAddressesAndNames, state.range(0));
+  const SkinPageLayout layout = ReadSkinPage(page.text, page.tags);
+  const SkinValue value{QStringLiteral("x.png 1x, http://evil.example/y.png 2x;javascript:P(1)")};
   const std::vector<const SkinValue*> values(page.tags.size(), &value);
   for (auto _ : state) benchmark::DoNotOptimize(WriteSkinPage(layout.text, values).size());
   state.SetComplexityN(state.range(0));
@@ -87,6 +129,8 @@ BENCHMARK(BM_PlacesRead)->Apply(placesArguments);
 BENCHMARK(BM_PlacesReadOneLongHandler)->Apply(placesArguments);
 BENCHMARK(BM_PlacesReadOneLongScript)->Apply(placesArguments);
 BENCHMARK(BM_PlacesReadAfterMarkLikeWords)->Apply(placesArguments);
+BENCHMARK(BM_PlacesReadAddressesAndNames)->Apply(placesArguments);
 BENCHMARK(BM_PlacesWrite)->Apply(placesArguments);
+BENCHMARK(BM_PlacesWriteAddressesAndNames)->Apply(placesArguments);
 
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv, BenchApp::Core); }

@@ -11,10 +11,13 @@
 #include <algorithm>
 
 // How the places are read. Each value's tag is replaced by a mark of
-// lower-case letters and digits ("trv" and twelve random letters, then the
+// lower-case letters and digits ("ktrv" and twelve random letters, then the
 // tag's number and "x"; a page that holds the letters gets others) that no
 // tokenizer reads as anything but a word: it ends no state of the page's, a
-// script's or a style's tokenizer. The marked page goes through the HTML5
+// script's or a style's tokenizer. Its first letter is in no character
+// reference's name, so it finishes none that the skin's text before it
+// begins ("&no", "&cen"), where the skin's own reference reads as it would
+// before a value that begins with a letter. The marked page goes through the HTML5
 // parser once, and each mark is looked up in the tree it makes. Inside a
 // script or a style, the script's or style's own reader runs over the
 // element's or attribute's text as the parser hands it over (references
@@ -282,11 +285,26 @@ class PlaceScriptReader {
 
 // ---- the style's tokenizer ----
 
+// Whether a character is a hexadecimal digit.
+bool placeHexDigit(QChar c) {
+  return placeAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Reads a style sheet or a declaration list: where a mark stands (code, a
+// string, a comment, an unquoted "url(...)"), and the addresses the style
+// loads: an unquoted "url(...)", a string that is the argument of "url(",
+// "src(", "image-set(" or "-webkit-image-set(", or that follows "@import". Names are
+// read with their escapes decoded ("u\72 l(" is "url("); a function's or an
+// at-rule's name that holds a mark could be any of those, and is read as
+// one. Positions count the characters fed.
 class PlaceStyleReader {
  public:
-  void reset() { *this = PlaceStyleReader(); }
+  explicit PlaceStyleReader(const QString& marks) : marks_(marks) {}
   void feed(QStringView text) {
-    for (const QChar c : text) step(c);
+    for (const QChar c : text) {
+      step(c);
+      ++pos_;
+    }
   }
   Place::Within within() const {
     switch (state_) {
@@ -299,14 +317,60 @@ class PlaceStyleReader {
     }
     return Place::Within::Code;
   }
+  // Where the address that the next character would be part of began, or -1.
+  qsizetype addressStart() const {
+    if (state_ == UrlStart) return pos_;
+    return (state_ == Url || state_ == Single || state_ == Double) ? addressStart_ : -1;
+  }
+  // The addresses read so far: where each began and ended.
+  const std::vector<std::pair<qsizetype, qsizetype>>& addresses() const { return addresses_; }
+  qsizetype position() const { return pos_; }
 
  private:
   enum State { Code, Single, Double, Comment, UrlStart, Url };
+  QString marks_;  // the marks' prefix
   State state_ = Code;
   bool escaped_ = false, slash_ = false, star_ = false;
-  QString word_;
+  qsizetype pos_ = 0;
+  qsizetype addressStart_ = -1;  // the address being read (a url or a string that is one)
+  std::vector<std::pair<qsizetype, qsizetype>> addresses_;
+  QString word_;          // the name being read, its escapes decoded
+  bool atWord_ = false;   // the name follows "@"
+  uint hex_ = 0;          // a hexadecimal escape being read in a name: its value and digits
+  int hexDigits_ = 0;
+  bool importing_ = false;  // after "@import", before its end
+  std::vector<QString> functions_;  // the functions open around the code
 
   static bool lineEnd(QChar c) { return c == u'\n' || c == u'\r' || c == u'\f'; }
+  void endAddress() {
+    if (addressStart_ >= 0) addresses_.emplace_back(addressStart_, pos_);
+    addressStart_ = -1;
+  }
+  void openString(State quote) {
+    state_ = quote;
+    escaped_ = false;
+    const QString f = functions_.empty() ? QString() : functions_.back();
+    const bool address = importing_ || f == QLatin1String("url") || f == QLatin1String("src") ||
+                         f == QLatin1String("image-set") || f == QLatin1String("-webkit-image-set");
+    addressStart_ = address ? pos_ + 1 : -1;
+    importing_ = false;
+  }
+  // The name just read ends at c.
+  void endWord(QChar c) {
+    QString w = word_.toLower();
+    if (!marks_.isEmpty() && w.contains(marks_)) w = QStringLiteral("url");
+    if (c == u'(') {
+      functions_.push_back(atWord_ ? QString() : w);
+      if (!atWord_ && w == QLatin1String("url")) {
+        state_ = UrlStart;
+        importing_ = false;
+      }
+    } else if (atWord_ && !w.isEmpty()) {
+      importing_ = w == QLatin1String("import") || w == QLatin1String("url");
+    }
+    word_.clear();
+    atWord_ = false;
+  }
   void step(QChar c) {
     if (slash_) {
       slash_ = false;
@@ -317,27 +381,15 @@ class PlaceStyleReader {
       }
     }
     switch (state_) {
-      case Code:
-        if (escaped_) {
-          escaped_ = false;
-          word_ += c;
-        } else if (c == u'\\') {
-          escaped_ = true;
-        } else if (placeAsciiLetter(c) || placeAsciiDigit(c) || c == u'-' || c == u'_' || c.unicode() >= 0x80) {
-          word_ += c;
-        } else {
-          if (c == u'(' && word_.compare(QLatin1String("url"), Qt::CaseInsensitive) == 0) state_ = UrlStart;
-          else if (c == u'"') state_ = Double;
-          else if (c == u'\'') state_ = Single;
-          else if (c == u'/') slash_ = true;
-          word_.clear();
-        }
-        break;
+      case Code: code(c); break;
       case Single:
       case Double:
         if (escaped_) escaped_ = false;
         else if (c == u'\\') escaped_ = true;
-        else if (c == (state_ == Single ? u'\'' : u'"') || lineEnd(c)) state_ = Code;
+        else if (c == (state_ == Single ? u'\'' : u'"') || lineEnd(c)) {
+          state_ = Code;
+          endAddress();
+        }
         break;
       case Comment:
         if (star_ && c == u'/') state_ = Code;
@@ -345,29 +397,99 @@ class PlaceStyleReader {
         break;
       case UrlStart:
         if (placeHtmlBlank(c)) break;
-        if (c == u'"') state_ = Double;
-        else if (c == u'\'') state_ = Single;
-        else if (c == u')') state_ = Code;
-        else {
+        if (c == u'"') openString(Double);
+        else if (c == u'\'') openString(Single);
+        else if (c == u')') {
+          state_ = Code;
+          if (!functions_.empty()) functions_.pop_back();
+        } else {
           state_ = Url;
+          addressStart_ = pos_;
           escaped_ = c == u'\\';
         }
         break;
       case Url:
         if (escaped_) escaped_ = false;
         else if (c == u'\\') escaped_ = true;
-        else if (c == u')') state_ = Code;
+        else if (c == u')') {
+          endAddress();
+          state_ = Code;
+          if (!functions_.empty()) functions_.pop_back();
+        }
         break;
+    }
+  }
+  void code(QChar c) {
+    if (hexDigits_ > 0) {
+      // A hexadecimal escape in a name: up to six digits and one blank.
+      if (placeHexDigit(c) && hexDigits_ < 6) {
+        hex_ = hex_ * 16 + uint(QString(c).toUInt(nullptr, 16));
+        ++hexDigits_;
+        return;
+      }
+      word_ += hex_ > 0 && hex_ < 0x10000 ? QChar(char16_t(hex_)) : QChar(0xFFFD);
+      hexDigits_ = 0;
+      if (placeHtmlBlank(c)) return;
+    }
+    if (escaped_) {
+      escaped_ = false;
+      if (placeHexDigit(c)) {
+        hex_ = uint(QString(c).toUInt(nullptr, 16));
+        hexDigits_ = 1;
+      } else if (!lineEnd(c)) {
+        word_ += c;
+      }
+      return;
+    }
+    if (c == u'\\') {
+      escaped_ = true;
+    } else if (placeAsciiLetter(c) || placeAsciiDigit(c) || c == u'-' || c == u'_' || c.unicode() >= 0x80) {
+      word_ += c;
+    } else {
+      endWord(c);
+      if (state_ == UrlStart) return;
+      if (c == u'"') openString(Double);
+      else if (c == u'\'') openString(Single);
+      else if (c == u'/') slash_ = true;
+      else if (c == u'@') atWord_ = true;
+      else if (c == u')' && !functions_.empty()) functions_.pop_back();
+      else if (c == u';' || c == u'{' || c == u'}') importing_ = false;
     }
   }
 };
 
 // ---- the scheme of an address ----
 
-// The attributes whose value is an address a link, a frame, a form or an
-// object follows.
-bool placeAddressAttribute(const QString& name) {
-  return placeTagIs(name, {"href", "src", "action", "formaction", "data", "poster", "background", "xlink:href"});
+using PlaceAddresses = SkinPageText::Piece::Addresses;
+
+// The attributes of HTML and svg whose value the browser reads as an address
+// or a list of them (the obsolete ones too), and how the list is written.
+bool placeAddressAttribute(const QString& name, PlaceAddresses* list = nullptr) {
+  PlaceAddresses kind = PlaceAddresses::One;
+  if (placeTagIs(name, {"srcset", "imagesrcset"})) kind = PlaceAddresses::Candidates;
+  else if (placeTagIs(name, {"ping", "itemtype", "attributionsrc"})) kind = PlaceAddresses::Words;
+  else if (name == QLatin1String("archive")) kind = PlaceAddresses::WordsCommas;
+  else if (!placeTagIs(name, {"href", "src", "action", "formaction", "data", "poster", "background", "xlink:href",
+                              "cite", "longdesc", "manifest", "codebase", "classid", "icon", "itemid", "lowsrc",
+                              "dynsrc", "profile", "usemap", "xml:base"}))
+    return false;
+  if (list) *list = kind;
+  return true;
+}
+
+// The attributes a browser reads as a style: style, and in svg the
+// presentation attributes that take an address ("url(...)").
+bool placeStyleAttribute(const QString& name, const QString& ns) {
+  return name == QLatin1String("style") ||
+         (ns == QLatin1String("svg") && placeTagIs(name, {"cursor", "fill", "stroke", "filter", "mask", "clip-path",
+                                                          "marker-start", "marker-mid", "marker-end"}));
+}
+
+// The svg elements that animate an attribute of another: their "to", "from",
+// "by" and "values" are values of the attribute "attributeName" names.
+bool placeAnimationElement(const QString& name, const QString& ns) {
+  return ns == QLatin1String("svg") &&
+         placeTagIs(name, {"set", "animate", "animatemotion", "animatetransform", "animatecolor"});
 }
 
 bool placeSlash(QChar c) { return c == u'/' || c == u'\\'; }
@@ -417,6 +539,137 @@ bool placeAddressLeaves(QStringView v) {
   return placeSchemeLength(v) > 0 || (v.size() >= 2 && placeSlash(v[0]) && placeSlash(v[1]));
 }
 
+bool placeAsciiBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r'; }
+
+// The refresh's address in its content (text as the page reads it): after
+// the delay and its separator, an optional "url=" and quote.
+std::vector<std::pair<qsizetype, qsizetype>> placeRefreshAddress(QStringView t) {
+  const qsizetype n = t.size();
+  qsizetype k = 0;
+  const auto blanks = [&] {
+    while (k < n && placeAsciiBlank(t[k])) ++k;
+  };
+  const auto letter = [&](char16_t c) {
+    if (k < n && placeLower(t[k]) == QChar(c)) {
+      ++k;
+      return true;
+    }
+    return false;
+  };
+  blanks();
+  const qsizetype digits = k;
+  while (k < n && placeAsciiDigit(t[k])) ++k;
+  if (k == digits && !(k < n && t[k] == u'.')) return {};
+  while (k < n && (placeAsciiDigit(t[k]) || t[k] == u'.')) ++k;
+  if (k >= n || !(t[k] == u';' || t[k] == u',' || placeAsciiBlank(t[k]))) return {};
+  blanks();
+  if (k < n && (t[k] == u';' || t[k] == u',')) {
+    ++k;
+    blanks();
+  }
+  if (k >= n) return {};
+  const qsizetype remainder = k;
+  bool quotes = true;
+  if (letter(u'u')) {
+    quotes = false;
+    if (letter(u'r') && letter(u'l')) {
+      blanks();
+      if (k < n && t[k] == u'=') {
+        ++k;
+        blanks();
+        quotes = true;
+      }
+    }
+  }
+  if (!quotes) return {{remainder, n}};
+  QChar quote;
+  if (k < n && (t[k] == u'\'' || t[k] == u'"')) quote = t[k++];
+  qsizetype end = quote.isNull() ? -1 : t.indexOf(quote, k);
+  return {{k, end < 0 ? n : end}};
+}
+
+// Where each address of an address attribute's text (as the page reads it)
+// begins and ends, as the browser splits the list.
+std::vector<std::pair<qsizetype, qsizetype>> placeAddressSpans(QStringView t, SkinPageText::Piece::Addresses list) {
+  using Addresses = SkinPageText::Piece::Addresses;
+  const qsizetype n = t.size();
+  std::vector<std::pair<qsizetype, qsizetype>> spans;
+  switch (list) {
+    case Addresses::One: spans.emplace_back(0, n); break;
+    case Addresses::Refresh: spans = placeRefreshAddress(t); break;
+    case Addresses::Words:
+    case Addresses::WordsCommas:
+      for (qsizetype k = 0; k < n;) {
+        const auto apart = [&](QChar c) { return placeAsciiBlank(c) || (list == Addresses::WordsCommas && c == u','); };
+        while (k < n && apart(t[k])) ++k;
+        const qsizetype a = k;
+        while (k < n && !apart(t[k])) ++k;
+        if (k > a) spans.emplace_back(a, k);
+      }
+      break;
+    case Addresses::Items:
+      for (qsizetype k = 0; k <= n; ++k) {
+        qsizetype a = k;
+        while (k < n && t[k] != u';') ++k;
+        while (a < k && placeAsciiBlank(t[a])) ++a;
+        if (k > a) spans.emplace_back(a, k);
+      }
+      break;
+    case Addresses::Candidates:
+      // Each candidate: blanks and commas, the address (its last commas
+      // not), then descriptors up to a comma outside brackets.
+      for (qsizetype k = 0;;) {
+        while (k < n && (placeAsciiBlank(t[k]) || t[k] == u',')) ++k;
+        if (k >= n) break;
+        const qsizetype a = k;
+        while (k < n && !placeAsciiBlank(t[k])) ++k;
+        qsizetype b = k;
+        while (b > a && t[b - 1] == u',') --b;
+        spans.emplace_back(a, b);
+        if (b < k) continue;
+        for (bool bracket = false; k < n; ++k) {
+          if (bracket) bracket = t[k] != u')';
+          else if (t[k] == u'(') bracket = true;
+          else if (t[k] == u',') {
+            ++k;
+            break;
+          }
+        }
+      }
+      break;
+  }
+  return spans;
+}
+
+// A style's text with its escapes decoded, as the style reads an address.
+QString placeStyleDecoded(QStringView t) {
+  if (!t.contains(u'\\')) return t.toString();
+  QString out;
+  const qsizetype n = t.size();
+  for (qsizetype k = 0; k < n; ++k) {
+    if (t[k] != u'\\') {
+      out += t[k];
+      continue;
+    }
+    if (++k >= n) break;
+    if (placeHexDigit(t[k])) {
+      uint code = 0;
+      const qsizetype digits = k;
+      while (k < n && k - digits < 6 && placeHexDigit(t[k])) code = code * 16 + uint(QString(t[k++]).toUInt(nullptr, 16));
+      if (k < n && t[k] == u'\r' && k + 1 < n && t[k + 1] == u'\n') ++k;
+      else if (k >= n || !placeAsciiBlank(t[k])) --k;
+      if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+      const char32_t c = code;
+      out += QString::fromUcs4(&c, 1);
+    } else if (t[k] == u'\r' && k + 1 < n && t[k + 1] == u'\n') {
+      ++k;  // a line continued
+    } else if (t[k] != u'\n' && t[k] != u'\f' && t[k] != u'\r') {
+      out += t[k];
+    }
+  }
+  return out;
+}
+
 // ---- the marks ----
 
 // A mark found in a text: the value's number and where the mark stands.
@@ -442,19 +695,6 @@ std::vector<PlaceMark> placeMarks(QStringView text, const QString& prefix, int c
       from = at + 1;
     }
   }
-}
-
-// A text without its marks.
-QString placeWithoutMarks(const QString& text, const QString& prefix, int count) {
-  if (!text.contains(prefix)) return text;
-  QString out;
-  qsizetype from = 0;
-  for (const PlaceMark& m : placeMarks(text, prefix, count)) {
-    out += QStringView(text).mid(from, m.start - from);
-    from = m.end;
-  }
-  out += QStringView(text).mid(from);
-  return out;
 }
 
 // What one page's parse found: the place of each mark found in it.
@@ -579,6 +819,32 @@ QString placeDoctypeText(const QString& page) {
   return end < 0 ? page.mid(at) : page.mid(at, end + 1 - at);
 }
 
+// A spelling of "noframes" in capitals and small letters that the page does
+// not hold (as it is written); "noframes" where it holds them all.
+QString placeNoframesSpelling(const QString& page) {
+  for (uint k = 0; k < 256; ++k) {
+    const uint caps = (k + 0x5A) & 0xFF;
+    QString spelling = QStringLiteral("noframes");
+    for (int c = 0; c < 8; ++c)
+      if (caps & (1u << c)) spelling[c] = spelling[c].toUpper();
+    if (!page.contains(spelling)) return spelling;
+  }
+  return QStringLiteral("noframes");
+}
+
+// Whether an HTML element written as a child of the element parent (of the
+// namespace ns; node, where it is that element) is read as one: in HTML, and
+// in the places of svg and math where HTML content goes.
+bool placeHtmlAllowedIn(const QString& parent, const QString& ns, const GumboNode* node) {
+  if (ns == QLatin1String("html")) return true;
+  if (ns == QLatin1String("svg")) return placeTagIs(parent, {"foreignobject", "desc", "title"});
+  if (placeTagIs(parent, {"mi", "mo", "mn", "ms", "mtext"})) return true;
+  if (parent != QLatin1String("annotation-xml") || !node || node->type != GUMBO_NODE_ELEMENT) return false;
+  const GumboAttribute* encoding = gumbo_get_attribute(&node->v.element.attributes, "encoding");
+  const QString kind = encoding ? QString::fromUtf8(encoding->value).trimmed().toLower() : QString();
+  return kind == QLatin1String("text/html") || kind == QLatin1String("application/xhtml+xml");
+}
+
 struct PlacePageReader {
   QString prefix;
   int count = 0;
@@ -589,13 +855,19 @@ struct PlacePageReader {
   std::vector<char> afterReference;  // of each mark, in this page's text
   QByteArray bytes;                  // the page as the parser reads it
   std::vector<qsizetype> noscripts;  // where a noscript tag was handed in as noframes (bytes)
+  std::vector<QString> spellings;    // each one's name as the skin wrote it
+  QString noframes;                  // the spelling of noframes it was handed in as
 
   void read(QString page);
+  QString restored(const char* text, const GumboStringPiece& source, bool lowered = false) const;
   void node(const GumboNode* node, const QString& parent, const QString& parentNs);
-  void element(const GumboNode* node);
+  void element(const GumboNode* node, const QString& parent, const QString& parentNs);
   void scriptOrStyle(const GumboNode* node, const QString& name, const QString& ns, bool script);
-  void attribute(const GumboAttribute* attr, const QString& element, const QString& ns);
-  void address(const QString& value, const std::vector<PlaceMark>& marks, const Place& p);
+  void attribute(const GumboAttribute* attr, const GumboElement& e, const QString& element, const QString& ns);
+  void address(const QString& value, const std::vector<PlaceMark>& marks, const Place& p,
+               PlaceAddresses list = PlaceAddresses::One);
+  void style(PlaceStyleReader& reader, QStringView text, const std::vector<PlaceMark>& marks, const Place& place,
+             PlaceEscape escape);
   std::shared_ptr<const SkinPageText> innerPage(const QString& value, bool keepText, PlaceFindings& inner);
   void text(const QString& text, Place::Markup markup, const QString& element, const QString& ns, PlaceEscape escape);
   Place base(Place::Markup markup, const QString& element, const QString& ns) const {
@@ -674,14 +946,22 @@ void PlacePageReader::read(QString page) {
   // to it. The parser reads a page as one without scripts would; it is
   // handed each noscript tag as noframes (as long a name), whose text it
   // reads as raw text in every place where the browser so reads noscript's.
-  static const QRegularExpression noscript(QStringLiteral("</?(noscript)(?![A-Za-z0-9])"),
+  // What looks like a tag but is text (in a script, a comment, an attribute)
+  // is written back as the skin wrote it: noframes is spelled in capitals and
+  // small letters as the page spells nothing (restored).
+  static const QRegularExpression noscript(QStringLiteral("</?(noscript)(?=[\\t\\n\\f\\r />]|$)"),
                                            QRegularExpression::CaseInsensitiveOption);
   const QString doctype = placeDoctypeText(page);
   std::vector<qsizetype> at;
-  for (auto it = noscript.globalMatch(page); it.hasNext();) at.push_back(it.next().capturedStart(1));
+  for (auto it = noscript.globalMatch(page); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    at.push_back(m.capturedStart(1));
+    spellings.push_back(m.captured(1));
+  }
+  if (!at.empty()) noframes = placeNoframesSpelling(page);
   qsizetype bytesBefore = 0, from = 0;
   for (const qsizetype a : at) {
-    page.replace(a, 8, QStringLiteral("noframes"));
+    page.replace(a, 8, noframes);
     bytesBefore += QStringView(page).mid(from, a - from).toUtf8().size();
     from = a;
     noscripts.push_back(bytesBefore);
@@ -711,20 +991,43 @@ void PlacePageReader::read(QString page) {
   gumbo_destroy_output(&kGumboDefaultOptions, output);
 }
 
+// A text of the tree, its source in the parser's page, as the skin wrote it:
+// each noframes that stands for a noscript spelled as the skin spelled that.
+// An attribute's name (lowered) is in small letters, as the parser has it.
+QString PlacePageReader::restored(const char* text, const GumboStringPiece& source, bool lowered) const {
+  QString t = QString::fromUtf8(text);
+  const QString stands = lowered ? noframes.toLower() : noframes;
+  if (noframes.isEmpty() || !t.contains(stands)) return t;
+  // The noscripts in the text's source, in order.
+  auto first = noscripts.end(), last = noscripts.end();
+  if (source.data && source.data >= bytes.constData() && source.data <= bytes.constData() + bytes.size()) {
+    const qsizetype start = source.data - bytes.constData();
+    first = std::lower_bound(noscripts.begin(), noscripts.end(), start);
+    last = std::lower_bound(first, noscripts.end(), start + qsizetype(source.length));
+  }
+  for (qsizetype at = t.indexOf(stands); at >= 0 && (first < last || !lowered); at = t.indexOf(stands, at + 8)) {
+    const QString& spelling = first < last ? spellings[size_t(first++ - noscripts.begin())] : spellings.front();
+    t.replace(at, 8, lowered ? spelling.toLower() : spelling);
+  }
+  return t;
+}
+
 void PlacePageReader::node(const GumboNode* n, const QString& parent, const QString& parentNs) {
   if (ended) return;
   switch (n->type) {
     case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE: element(n); return;
+    case GUMBO_NODE_TEMPLATE: element(n, parent, parentNs); return;
     case GUMBO_NODE_COMMENT:
       out.literal(u"<!--");
-      text(QString::fromUtf8(n->v.text.text), Place::Markup::Comment, parent, parentNs, PlaceEscape::None);
+      text(restored(n->v.text.text, n->v.text.original_text), Place::Markup::Comment, parent, parentNs,
+           PlaceEscape::None);
       out.literal(u"-->");
       return;
     case GUMBO_NODE_CDATA:
       // Written as text: a parser that reads the place as HTML content
       // (foreign content closed) would read a CDATA section as a comment.
-      text(QString::fromUtf8(n->v.text.text), Place::Markup::Text, parent, parentNs, PlaceEscape::Text);
+      text(restored(n->v.text.text, n->v.text.original_text), Place::Markup::Text, parent, parentNs,
+           PlaceEscape::Text);
       return;
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_WHITESPACE: {
@@ -736,7 +1039,7 @@ void PlacePageReader::node(const GumboNode* n, const QString& parent, const QStr
           markup = Place::Markup::RawText;
         if (placeRawTextElement(parent)) escape = PlaceEscape::None;
       }
-      text(QString::fromUtf8(n->v.text.text), markup, parent, parentNs, escape);
+      text(restored(n->v.text.text, n->v.text.original_text), markup, parent, parentNs, escape);
       return;
     }
     default: return;
@@ -750,7 +1053,7 @@ void PlacePageReader::text(const QString& t, Place::Markup markup, const QString
           [&](const PlaceMark&) { return p; });
 }
 
-void PlacePageReader::element(const GumboNode* n) {
+void PlacePageReader::element(const GumboNode* n, const QString& parent, const QString& parentNs) {
   const GumboElement& e = n->v.element;
   const QString ns = placeNamespace(e.tag_namespace);
   QString name;
@@ -759,22 +1062,35 @@ void PlacePageReader::element(const GumboNode* n) {
   } else if (e.original_tag.length > 0) {
     GumboStringPiece piece = e.original_tag;
     gumbo_tag_from_original_text(&piece);
-    name = QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
+    name = restored(QByteArray(piece.data, qsizetype(piece.length)).constData(), piece).toLower();
   }
-  if (ns == QLatin1String("html") && name == QLatin1String("noframes") && e.original_tag.data &&
+  if (name == QLatin1String("noframes") && e.original_tag.data &&
       std::binary_search(noscripts.begin(), noscripts.end(),
                          qsizetype(e.original_tag.data - bytes.constData()) + (e.original_tag.data[1] == '/' ? 2 : 1)))
     name = QStringLiteral("noscript");
-  if (name.contains(prefix))
-    for (const PlaceMark& m : placeMarks(name, prefix, count)) add(m, base(Place::Markup::TagName, name, ns));
-  // A value in a tag's name is no part of it.
-  const QString written = placeWithoutMarks(name, prefix, count);
-  if (!written.isEmpty()) {
-    out.literal(QString(u'<' + written));
-    for (unsigned k = 0; k < e.attributes.length; ++k)
-      attribute(static_cast<const GumboAttribute*>(e.attributes.data[k]), name, ns);
-    out.literal(u">");
+  if (ns == QLatin1String("html") && !placeHtmlAllowedIn(parent, parentNs, n->parent)) {
+    // An HTML element the parser put into svg or math where no markup puts
+    // one (the p or br of a "</p>" or "</br>" there, which has no content):
+    // its tag would close the svg or math in every browser and move what
+    // follows out of it. It is not written.
+    return;
   }
+  if (name.isEmpty() || name.contains(prefix)) {
+    // A value in the element's name: its tag builds no element. It is
+    // written as the text it is, its values as text, then its content; where
+    // that text would be a script's or a style's (svg), neither.
+    if (placeTagIs(parent, {"script", "style"})) return;
+    if (e.original_tag.length > 0)
+      text(restored(QByteArray(e.original_tag.data, qsizetype(e.original_tag.length)).constData(), e.original_tag),
+           Place::Markup::Text, parent, parentNs, PlaceEscape::Text);
+    for (unsigned k = 0; k < e.children.length; ++k)
+      node(static_cast<const GumboNode*>(e.children.data[k]), parent, parentNs);
+    return;
+  }
+  out.literal(QString(u'<' + name));
+  for (unsigned k = 0; k < e.attributes.length; ++k)
+    attribute(static_cast<const GumboAttribute*>(e.attributes.data[k]), e, name, ns);
+  out.literal(u">");
   const bool html = ns == QLatin1String("html");
   if (html && placeVoidElement(name)) return;
   if ((html || ns == QLatin1String("svg")) && placeTagIs(name, {"script", "style"})) {
@@ -793,7 +1109,7 @@ void PlacePageReader::element(const GumboNode* n) {
     ended = true;
     return;
   }
-  if (!written.isEmpty() && !ended) out.literal(QString(QLatin1String("</") + written + u'>'));
+  if (!ended) out.literal(QString(QLatin1String("</") + name + u'>'));
 }
 
 // A script or style element: the reader of its language over the text of
@@ -802,7 +1118,7 @@ void PlacePageReader::element(const GumboNode* n) {
 void PlacePageReader::scriptOrStyle(const GumboNode* n, const QString& name, const QString& ns, bool script) {
   const GumboElement& e = n->v.element;
   PlaceScriptReader scriptReader;
-  PlaceStyleReader styleReader;
+  PlaceStyleReader styleReader(prefix);
   const bool html = ns == QLatin1String("html");
   for (unsigned k = 0; k < e.children.length; ++k) {
     const GumboNode* child = static_cast<const GumboNode*>(e.children.data[k]);
@@ -810,20 +1126,101 @@ void PlacePageReader::scriptOrStyle(const GumboNode* n, const QString& name, con
       node(child, name, ns);
       continue;
     }
-    const QString t = QString::fromUtf8(child->v.text.text);
+    const QString t = restored(child->v.text.text, child->v.text.original_text);
     Place p = base(script ? Place::Markup::ScriptElement : Place::Markup::StyleElement, name, ns);
     p.language = script ? Place::Language::Script : Place::Language::Style;
     p.decoded = !html;
     const std::vector<PlaceMark> marks = placeMarks(t, prefix, count);
-    const std::vector<Place> places = script ? within(scriptReader, t, marks, p) : within(styleReader, t, marks, p);
+    const PlaceEscape escape = html ? PlaceEscape::None : PlaceEscape::Text;
+    if (!script) {
+      style(styleReader, t, marks, p, escape);
+      continue;
+    }
+    const std::vector<Place> places = within(scriptReader, t, marks, p);
     size_t next = 0;
-    written(t, marks, html ? PlaceEscape::None : PlaceEscape::Text, [&](const PlaceMark&) { return places[next++]; });
+    written(t, marks, escape, [&](const PlaceMark&) { return places[next++]; });
   }
 }
 
-void PlacePageReader::attribute(const GumboAttribute* attr, const QString& element, const QString& ns) {
-  QString name = QString::fromUtf8(attr->name).toLower();
-  QString writtenName = QString::fromUtf8(attr->name);
+// The text of a style (an attribute's, or a style element's text as far as
+// one node holds it) with a value where each of its marks stands, read by
+// reader from where it stands: each address the style loads that holds a
+// value is a piece of its own, judged whole when the page is written.
+void PlacePageReader::style(PlaceStyleReader& reader, QStringView t, const std::vector<PlaceMark>& marks,
+                            const Place& place, PlaceEscape escape) {
+  const qsizetype origin = reader.position();
+  const size_t known = reader.addresses().size();
+  std::vector<Place> places;
+  std::vector<qsizetype> starts;  // where the address of each mark begins in t, or -1
+  qsizetype from = 0;
+  for (const PlaceMark& m : marks) {
+    reader.feed(t.mid(from, m.start - from));
+    Place q = place;
+    q.within = reader.within();
+    const qsizetype start = reader.addressStart();
+    starts.push_back(start < 0 ? -1 : std::max<qsizetype>(start - origin, 0));
+    places.push_back(q);
+    reader.feed(t.mid(m.start, m.end - m.start));
+    from = m.end;
+  }
+  reader.feed(t.mid(from));
+  const auto& addresses = reader.addresses();
+  size_t next = known;
+  qsizetype done = 0;
+  for (size_t k = 0; k < marks.size();) {
+    const qsizetype start = starts[k];
+    if (start < 0) {
+      out.literal(placeEscaped(t.mid(done, marks[k].start - done), escape));
+      add(marks[k], places[k]);
+      Place q = places[k];
+      q.afterReference = false;  // the skin's "&" is written as a reference
+      out.value(marks[k].index, q);
+      done = marks[k].end;
+      ++k;
+      continue;
+    }
+    // The address's end: where the reader saw it end, or the text's.
+    qsizetype end = t.size();
+    while (next < addresses.size() && std::max<qsizetype>(addresses[next].first - origin, 0) < start) ++next;
+    if (next < addresses.size() && std::max<qsizetype>(addresses[next].first - origin, 0) == start)
+      end = std::min(addresses[next].second - origin, t.size());
+    out.literal(placeEscaped(t.mid(done, start - done), escape));
+    auto inner = std::make_shared<SkinPageText>();
+    PlaceWriter pieces{inner.get()};
+    qsizetype at = start;
+    for (; k < marks.size() && starts[k] == start; ++k) {
+      pieces.literal(t.mid(at, marks[k].start - at));
+      add(marks[k], places[k]);
+      Place q = places[k];
+      q.afterReference = false;
+      pieces.value(marks[k].index, q);
+      at = marks[k].end;
+    }
+    pieces.literal(t.mid(at, std::max<qsizetype>(end - at, 0)));
+    SkinPageText::Piece group;
+    group.kind = SkinPageText::Piece::Kind::StyleAddress;
+    group.place = place;
+    group.inner = std::move(inner);
+    out.text->pieces.push_back(std::move(group));
+    done = std::max(end, at);
+  }
+  out.literal(placeEscaped(t.mid(done), escape));
+}
+
+// The attribute of the element by its name in small letters; null where it
+// has none.
+const GumboAttribute* placeFindAttribute(const GumboElement& e, const char* name) {
+  for (unsigned k = 0; k < e.attributes.length; ++k) {
+    const auto* attr = static_cast<const GumboAttribute*>(e.attributes.data[k]);
+    if (QString::fromUtf8(attr->name).toLower() == QLatin1String(name)) return attr;
+  }
+  return nullptr;
+}
+
+void PlacePageReader::attribute(const GumboAttribute* attr, const GumboElement& e, const QString& element,
+                                const QString& ns) {
+  QString writtenName = restored(attr->name, attr->original_name, true);
+  QString name = writtenName.toLower();
   switch (attr->attr_namespace) {
     case GUMBO_ATTR_NAMESPACE_XLINK:
       if (!name.startsWith(QLatin1String("xlink:"))) {
@@ -832,7 +1229,10 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const QString& eleme
       }
       break;
     case GUMBO_ATTR_NAMESPACE_XML:
-      if (!writtenName.startsWith(QLatin1String("xml:"))) writtenName.prepend(QLatin1String("xml:"));
+      if (!writtenName.startsWith(QLatin1String("xml:"))) {
+        name.prepend(QLatin1String("xml:"));
+        writtenName.prepend(QLatin1String("xml:"));
+      }
       break;
     case GUMBO_ATTR_NAMESPACE_XMLNS:
       if (writtenName != QLatin1String("xmlns") && !writtenName.startsWith(QLatin1String("xmlns:")))
@@ -840,30 +1240,60 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const QString& eleme
       break;
     default: break;
   }
-  if (name.contains(prefix))
+  const QString value = restored(attr->value, attr->original_value);
+  const std::vector<PlaceMark> marks =
+      value.contains(prefix) ? placeMarks(value, prefix, count) : std::vector<PlaceMark>();
+  if (name.contains(prefix)) {
+    // A value in the attribute's name: the attribute is none the program
+    // judged (it could name a handler). It is left out, its values with it.
     for (const PlaceMark& m : placeMarks(name, prefix, count)) {
       Place p = base(Place::Markup::AttributeName, element, ns);
       p.attribute = name;
       add(m, p);
     }
-  // A value in an attribute's name is no part of it (it could name a handler).
-  writtenName = placeWithoutMarks(writtenName, prefix, count);
-  const QString value = QString::fromUtf8(attr->value);
-  const std::vector<PlaceMark> marks =
-      value.contains(prefix) ? placeMarks(value, prefix, count) : std::vector<PlaceMark>();
-  PlaceWriter kept = out;
-  PlaceWriter dropped;
-  SkinPageText nowhere;
-  dropped.text = &nowhere;
-  if (writtenName.isEmpty()) out = dropped;
+    for (const PlaceMark& m : marks) add(m, placeDropped());
+    return;
+  }
   out.literal(QString(u' ' + writtenName + QLatin1String("=\"")));
   Place p = base(Place::Markup::Attribute, element, ns);
   p.attribute = name;
   p.decoded = true;
   p.quote = u'"';
+  // The attribute whose rules the value takes: its own, or for an svg
+  // animation's values the one it animates. Where the animation's
+  // attributeName holds a value, or names what could name another, the
+  // animation takes no value.
+  QString reads = name;
+  bool noValue = false;
+  if (placeAnimationElement(element, ns) &&
+      placeTagIs(name, {"to", "from", "by", "values", "attributename"})) {
+    const GumboAttribute* target = placeFindAttribute(e, "attributename");
+    const QString targetName = target ? restored(target->value, target->original_value) : QString();
+    if (targetName.contains(prefix)) {
+      noValue = true;
+    } else if (name != QLatin1String("attributename")) {
+      reads = targetName.trimmed().toLower();
+      if (placeTagIs(reads.section(u':', -1), {"attributename", "to", "from", "by", "values"})) noValue = true;
+    }
+  }
+  const QString local = reads.section(u':', -1);
+  PlaceAddresses list = PlaceAddresses::One;
+  bool address = placeAddressAttribute(reads, &list) || placeAddressAttribute(local, &list);
+  if (address && name == QLatin1String("values")) list = PlaceAddresses::Items;
+  if (!address && element == QLatin1String("meta") && ns == QLatin1String("html") && name == QLatin1String("content")) {
+    // A refresh's content names the page the browser goes to.
+    const GumboAttribute* equiv = placeFindAttribute(e, "http-equiv");
+    const QString kind = equiv ? restored(equiv->value, equiv->original_value) : QString();
+    if (kind.contains(prefix) || kind.trimmed().compare(QLatin1String("refresh"), Qt::CaseInsensitive) == 0) {
+      address = true;
+      list = PlaceAddresses::Refresh;
+    }
+  }
   const auto same = [&p](const PlaceMark&) { return p; };
   if (marks.empty()) {
     out.literal(placeEscaped(value, PlaceEscape::Attribute));
+  } else if (noValue) {
+    written(value, marks, PlaceEscape::Attribute, [](const PlaceMark&) { return placeDropped(); });
   } else if (name == QLatin1String("srcdoc")) {
     // The attribute's text is a page of its own.
     p.language = Place::Language::Page;
@@ -872,25 +1302,22 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const QString& eleme
     addInPage(marks, p, inner);
     if (page) out.group(SkinPageText::Piece::Kind::Srcdoc, page);
     else written(value, marks, PlaceEscape::Attribute, [](const PlaceMark&) { return placeDropped(); });
-  } else if (name.startsWith(QLatin1String("on"))) {
+  } else if (local.startsWith(QLatin1String("on"))) {
     p.language = Place::Language::Script;
     PlaceScriptReader reader;
     const std::vector<Place> places = within(reader, value, marks, p);
     size_t next = 0;
     written(value, marks, PlaceEscape::Attribute, [&](const PlaceMark&) { return places[next++]; });
-  } else if (name == QLatin1String("style")) {
+  } else if (placeStyleAttribute(local, ns)) {
     p.language = Place::Language::Style;
-    PlaceStyleReader reader;
-    const std::vector<Place> places = within(reader, value, marks, p);
-    size_t next = 0;
-    written(value, marks, PlaceEscape::Attribute, [&](const PlaceMark&) { return places[next++]; });
-  } else if (placeAddressAttribute(name)) {
-    address(value, marks, p);
+    PlaceStyleReader reader(prefix);
+    style(reader, value, marks, p, PlaceEscape::Attribute);
+  } else if (address) {
+    this->address(value, marks, p, list);
   } else {
     written(value, marks, PlaceEscape::Attribute, same);
   }
   out.literal(u"\"");
-  out = kept;
 }
 
 // The page an attribute holds (srcdoc, a "data:" address), read as a page
@@ -917,12 +1344,12 @@ std::shared_ptr<const SkinPageText> PlacePageReader::innerPage(const QString& va
 }
 
 // An address attribute. A "javascript:" address the skin begins is a script;
-// any other is written whole at the page's writing, where its scheme is
-// judged. In a "data:" address the skin begins, a value in the data of a
+// any other is written whole at the page's writing, where the scheme of each
+// address it holds (list) is judged. In a "data:" address the skin begins, a value in the data of a
 // page (HTML, svg, XML) is written for its place in that page; any other
 // value there percent-encoded.
-void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>& marks,
-                              const Place& p) {
+void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>& marks, const Place& p,
+                              PlaceAddresses list) {
   const QString skinStart = placeAddressRead(QStringView(value).left(marks.front().start), false);
   const qsizetype scheme = placeSchemeLength(skinStart);
   const QString schemeName = skinStart.left(scheme).toLower();
@@ -982,6 +1409,7 @@ void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>
   }
   out = outer;
   out.group(SkinPageText::Piece::Kind::Address, text);
+  out.text->pieces.back().addresses = list;
 }
 
 }  // namespace skin_places
@@ -993,7 +1421,7 @@ SkinPageLayout ReadSkinPage(const QString& page, const std::vector<std::pair<qsi
   // that held them is told by one more search, with other letters).
   QString prefix;
   do {
-    prefix = QStringLiteral("trv");
+    prefix = QStringLiteral("ktrv");
     for (int k = 0; k < 12; ++k) prefix += QChar(u'a' + QRandomGenerator::global()->bounded(26));
   } while (page.contains(prefix, Qt::CaseInsensitive));
   QString marked;
@@ -1285,7 +1713,8 @@ struct PlacePageOut {
         }
         case SkinPageText::Piece::Kind::Srcdoc: out += placeAttributeEscaped(written(*p.inner), u'"'); break;
         case SkinPageText::Piece::Kind::Data: out += placeDataEncoded(written(*p.inner)); break;
-        case SkinPageText::Piece::Kind::Address: out += address(*p.inner); break;
+        case SkinPageText::Piece::Kind::Address: out += address(p); break;
+        case SkinPageText::Piece::Kind::StyleAddress: out += styleAddress(p); break;
       }
     }
   }
@@ -1294,29 +1723,75 @@ struct PlacePageOut {
     inner.write(page);
     return inner.out;
   }
-  // An address: its skin's text (references decoded) and values, escaped for
-  // the attribute; after "./" where a value would give its scheme or host.
-  QString address(const SkinPageText& page) const {
+  // An address attribute: its skin's text (references decoded) and values,
+  // escaped for the attribute; each address it holds after "./" where a
+  // value would give its scheme or host.
+  QString address(const SkinPageText::Piece& group) const {
     QString text, read;
-    qsizetype first = -1;
-    for (const SkinPageText::Piece& p : page.pieces) {
+    // Where the values not of the program's own stand in read.
+    std::vector<std::pair<qsizetype, qsizetype>> ofValues;
+    for (const SkinPageText::Piece& p : group.inner->pieces) {
       QString piece;
       switch (p.kind) {
         case SkinPageText::Piece::Kind::Literal: piece = p.text; break;
         case SkinPageText::Piece::Kind::Value: {
           const SkinValue* v = size_t(p.value) < values.size() ? values[size_t(p.value)] : nullptr;
           if (!v) break;
-          if (!v->own && first < 0) first = read.size();
           piece = HtmlAttributeText(v->text);
           if (p.place.percent) piece = placePercentEncoded(piece);
+          if (!v->own) ofValues.emplace_back(read.size(), read.size() + piece.size());
           break;
         }
         case SkinPageText::Piece::Kind::Data: piece = placeDataEncoded(written(*p.inner)); break;
         case SkinPageText::Piece::Kind::Srcdoc:
-        case SkinPageText::Piece::Kind::Address: piece = written(*p.inner); break;
+        case SkinPageText::Piece::Kind::Address:
+        case SkinPageText::Piece::Kind::StyleAddress: piece = written(*p.inner); break;
       }
       read += piece;
       text += placeAttributeEscaped(piece, u'"');
+    }
+    if (ofValues.empty()) return text;
+    // Where "./" goes: before each address whose scheme or host a value gives.
+    std::vector<qsizetype> relative;
+    size_t v = 0;
+    for (const auto& [a, b] : skin_places::placeAddressSpans(read, group.addresses)) {
+      while (v < ofValues.size() && ofValues[v].second <= a && ofValues[v].first < a) ++v;
+      if (v == ofValues.size() || ofValues[v].first > b) continue;
+      const qsizetype first = std::max(a, ofValues[v].first);
+      if (!skin_places::placeStartSettles(skin_places::placeAddressRead(QStringView(read).mid(a, first - a), false)) &&
+          skin_places::placeAddressLeaves(skin_places::placeAddressRead(QStringView(read).mid(a, b - a), true)))
+        relative.push_back(a);
+    }
+    if (relative.empty()) return text;
+    QString out;
+    qsizetype from = 0;
+    for (const qsizetype at : relative) {
+      out += placeAttributeEscaped(read.mid(from, at - from), u'"') + QLatin1String("./");
+      from = at;
+    }
+    return out + placeAttributeEscaped(read.mid(from), u'"');
+  }
+  // An address a style reads: the style's text and values as written, after
+  // "./" where a value would give it its scheme or host (the style's escapes
+  // decoded).
+  QString styleAddress(const SkinPageText::Piece& group) const {
+    using skin_places::PlaceEscape;
+    const PlaceEscape escape = group.place.markup == Place::Markup::Attribute ? PlaceEscape::Attribute
+                               : group.place.decoded                          ? PlaceEscape::Text
+                                                                              : PlaceEscape::None;
+    QString text, read;
+    qsizetype first = -1;
+    for (const SkinPageText::Piece& p : group.inner->pieces) {
+      if (p.kind == SkinPageText::Piece::Kind::Literal) {
+        text += skin_places::placeEscaped(p.text, escape);
+        read += skin_places::placeStyleDecoded(p.text);
+      } else if (p.kind == SkinPageText::Piece::Kind::Value) {
+        const SkinValue* v = size_t(p.value) < values.size() ? values[size_t(p.value)] : nullptr;
+        if (!v) continue;
+        if (!v->own && first < 0) first = read.size();
+        text += placeForm(v->text, p.place, v->script);
+        read += HtmlAttributeText(v->text);
+      }
     }
     if (first >= 0 && !skin_places::placeStartSettles(skin_places::placeAddressRead(QStringView(read).left(first), false)) &&
         skin_places::placeAddressLeaves(skin_places::placeAddressRead(read, true)))

@@ -73,7 +73,9 @@ struct SkinValuePlace {
 // comments as the skin wrote it, the skin's doctype as written), with a slot
 // where each value goes. Values are written into their nodes, never between
 // the skin's bytes, so every HTML parser reads the elements the program
-// judged, and a value stays in its text, attribute, script or style.
+// judged, and a value stays in its text, attribute, script or style. No name
+// holds a value: an attribute whose name holds one is left out with its
+// value, an element whose name holds one is written as its tag's text.
 struct SkinPageText {
   struct Piece {
     enum class Kind {
@@ -83,8 +85,22 @@ struct SkinPageText {
                 // (references decoded) and values, judged whole when written
       Srcdoc,   // a srcdoc attribute's page (`inner`), escaped for the attribute
       Data,     // the data of a "data:" address (`inner`), percent-encoded
+      StyleAddress,  // an address a style reads (`inner`: the style's text from
+                     // its start, as the page hands it to the style, and values),
+                     // judged whole when written; `place` says how the style is
+                     // written in the page
+    };
+    // How an address attribute's text holds its addresses (Address pieces).
+    enum class Addresses {
+      One,          // the whole text
+      Candidates,   // srcset: image candidates, each an address and its descriptors
+      Words,        // ping, itemtype: addresses between blanks
+      WordsCommas,  // archive: addresses between blanks or commas
+      Items,        // an svg animation's values: items between ";"
+      Refresh,      // a refresh's content: the address after the delay
     };
     Kind kind = Kind::Literal;
+    Addresses addresses = Addresses::One;
     QString text;
     int value = -1;
     SkinValuePlace place;
@@ -111,12 +127,15 @@ struct SkinValue {
   bool own = false;    // an address of the program's own folders (it may give an address its scheme)
 };
 
-// The page with each value written for its place (below). An address
-// attribute is read as the browser reads it once its values are in
-// (references decoded, tabs and line ends dropped, blanks and controls at
-// either end stripped): where its scheme, or a host of its own ("//x"), would
-// come from a value rather than from the skin's own text before the first
-// value, the address is written after "./", so it stays relative.
+// The page with each value written for its place (below). Each address the
+// browser reads (an address attribute, each of a list of them, a refresh's,
+// an svg animation's of an address, a style's url(), image-set() string or
+// @import) is read as the browser reads it once its values are in
+// (references and a style's escapes decoded, tabs and line ends dropped,
+// blanks and controls at either end stripped): where its scheme, or a host of
+// its own ("//x"), would come from a value rather than from the skin's own
+// text before the first value, the address is written after "./", so it
+// stays relative.
 QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValue*>& values);
 
 // A tag's value (an HTML text: values escaped by HtmlText, and the program's
