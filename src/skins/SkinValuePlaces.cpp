@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "skins/SkinDataPage.h"
+
 // How the places are read. Each value's tag is replaced by a mark of
 // lower-case letters and digits ("trv" and twelve random letters, then the
 // tag's number and "x"; a page that holds the letters gets others) that no
@@ -589,20 +591,29 @@ struct PlacePageReader {
   std::vector<char> afterReference;  // of each mark, in this page's text
   QByteArray bytes;                  // the page as the parser reads it
   std::vector<qsizetype> noscripts;  // where a noscript tag was handed in as noframes (bytes)
+  bool xml = false;                  // an XML page (SkinDataPage.h): written with XML's escapes
 
   void read(QString page);
   void node(const GumboNode* node, const QString& parent, const QString& parentNs);
   void element(const GumboNode* node);
   void scriptOrStyle(const GumboNode* node, const QString& name, const QString& ns, bool script);
   void attribute(const GumboAttribute* attr, const QString& element, const QString& ns);
+  void attributeValue(const QString& name, const QString& writtenName, const QString& value, const QString& element,
+                      const QString& ns);
   void address(const QString& value, const std::vector<PlaceMark>& marks, const Place& p);
-  std::shared_ptr<const SkinPageText> innerPage(const QString& value, bool keepText, PlaceFindings& inner);
+  std::shared_ptr<const SkinPageText> innerPage(const QString& value, PlaceFindings& inner);
+  std::shared_ptr<const SkinPageText> xmlPage(const QByteArray& bytes, PlaceFindings& inner);
+  QString escaped(QStringView text, PlaceEscape escape) const {
+    if (!xml || escape == PlaceEscape::None) return placeEscaped(text, escape);
+    return XmlPageEscaped(text, escape == PlaceEscape::Attribute);
+  }
   void text(const QString& text, Place::Markup markup, const QString& element, const QString& ns, PlaceEscape escape);
   Place base(Place::Markup markup, const QString& element, const QString& ns) const {
     Place p;
     p.markup = markup;
     p.element = element;
     p.ns = ns;
+    p.xml = xml;
     return p;
   }
   void add(const PlaceMark& mark, Place place) {
@@ -624,14 +635,14 @@ struct PlacePageReader {
   void written(QStringView text, const std::vector<PlaceMark>& marks, PlaceEscape escape, PlaceOf placeOf) {
     qsizetype from = 0;
     for (const PlaceMark& m : marks) {
-      out.literal(placeEscaped(text.mid(from, m.start - from), escape));
+      out.literal(escaped(text.mid(from, m.start - from), escape));
       Place q = placeOf(m);
       add(m, q);
       q.afterReference = false;  // the skin's "&" is written as a reference
       if (q.markup != Place::Markup::Dropped) out.value(m.index, q);
       from = m.end;
     }
-    out.literal(placeEscaped(text.mid(from), escape));
+    out.literal(escaped(text.mid(from), escape));
   }
   // The places of the marks of text that reader finds, reading on from
   // where it stands; returns them in order and leaves the reader at the end.
@@ -848,7 +859,13 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const QString& eleme
     }
   // A value in an attribute's name is no part of it (it could name a handler).
   writtenName = placeWithoutMarks(writtenName, prefix, count);
-  const QString value = QString::fromUtf8(attr->value);
+  attributeValue(name, writtenName, QString::fromUtf8(attr->value), element, ns);
+}
+
+// An attribute's value, written for the attribute name names: a page
+// (srcdoc), a handler, a style, an address, or plain text.
+void PlacePageReader::attributeValue(const QString& name, const QString& writtenName, const QString& value,
+                                     const QString& element, const QString& ns) {
   const std::vector<PlaceMark> marks =
       value.contains(prefix) ? placeMarks(value, prefix, count) : std::vector<PlaceMark>();
   PlaceWriter kept = out;
@@ -863,12 +880,12 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const QString& eleme
   p.quote = u'"';
   const auto same = [&p](const PlaceMark&) { return p; };
   if (marks.empty()) {
-    out.literal(placeEscaped(value, PlaceEscape::Attribute));
+    out.literal(escaped(value, PlaceEscape::Attribute));
   } else if (name == QLatin1String("srcdoc")) {
     // The attribute's text is a page of its own.
     p.language = Place::Language::Page;
     PlaceFindings inner(count);
-    std::shared_ptr<const SkinPageText> page = innerPage(value, false, inner);
+    std::shared_ptr<const SkinPageText> page = innerPage(value, inner);
     addInPage(marks, p, inner);
     if (page) out.group(SkinPageText::Piece::Kind::Srcdoc, page);
     else written(value, marks, PlaceEscape::Attribute, [](const PlaceMark&) { return placeDropped(); });
@@ -893,11 +910,9 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const QString& eleme
   out = kept;
 }
 
-// The page an attribute holds (srcdoc, a "data:" address), read as a page
-// of its own, and written from its tree, or with keepText, as its own text
-// with the values in (an XML page). None deeper than three pages.
-std::shared_ptr<const SkinPageText> PlacePageReader::innerPage(const QString& value, bool keepText,
-                                                               PlaceFindings& inner) {
+// The page an attribute holds (srcdoc, a "data:" address of HTML), read as a
+// page of its own and written from its tree. None deeper than three pages.
+std::shared_ptr<const SkinPageText> PlacePageReader::innerPage(const QString& value, PlaceFindings& inner) {
   if (depth >= 3) return nullptr;
   auto text = std::make_shared<SkinPageText>();
   PlacePageReader page;
@@ -907,20 +922,84 @@ std::shared_ptr<const SkinPageText> PlacePageReader::innerPage(const QString& va
   page.findings = &inner;
   page.out.text = text.get();
   page.read(value);
-  if (keepText) {
-    text->pieces.clear();
-    page.written(value, placeMarks(value, prefix, count), PlaceEscape::None, [&](const PlaceMark& m) {
-      return inner.found[size_t(m.index)] ? inner.places[size_t(m.index)] : placeDropped();
-    });
+  return text;
+}
+
+// The values' places in an XML page, judged by a page reader of their own
+// with XML's escapes, by the rules of every page.
+class PlaceXmlPage : public XmlPagePlaces {
+ public:
+  explicit PlaceXmlPage(PlacePageReader& page) : page_(page) {}
+  bool marked(QStringView text) const override { return text.contains(page_.prefix); }
+  QString withoutMarks(const QString& text) const override {
+    return placeWithoutMarks(text, page_.prefix, page_.count);
   }
+  void literal(QStringView text) override { page_.out.literal(text); }
+  void text(const QString& text, const QString& element, const QString& ns) override {
+    page_.text(text, Place::Markup::Text, element, ns, PlaceEscape::Text);
+  }
+  void comment(const QString& text) override {
+    page_.text(text, Place::Markup::Comment, QString(), QString(), PlaceEscape::None);
+  }
+  void beginLanguage(bool script) override { languages_.push_back({script, {}, {}}); }
+  void endLanguage() override {
+    if (!languages_.empty()) languages_.pop_back();
+  }
+  // The page decodes the text before the script or style reads it.
+  void languageText(const QString& text, const QString& element, const QString& ns) override {
+    if (languages_.empty()) return this->text(text, element, ns);
+    Language& l = languages_.back();
+    Place p = page_.base(l.script ? Place::Markup::ScriptElement : Place::Markup::StyleElement, element, ns);
+    p.language = l.script ? Place::Language::Script : Place::Language::Style;
+    p.decoded = true;
+    const std::vector<PlaceMark> marks = text.contains(page_.prefix) ? placeMarks(text, page_.prefix, page_.count)
+                                                                     : std::vector<PlaceMark>();
+    const std::vector<Place> places =
+        l.script ? page_.within(l.scriptReader, text, marks, p) : page_.within(l.styleReader, text, marks, p);
+    size_t next = 0;
+    page_.written(text, marks, PlaceEscape::Text, [&](const PlaceMark&) { return places[next++]; });
+  }
+  void attribute(const QString& name, const QString& written, const QString& value, const QString& element,
+                 const QString& ns) override {
+    page_.attributeValue(name, written, value, element, ns);
+  }
+
+ private:
+  struct Language {
+    bool script;
+    PlaceScriptReader scriptReader;
+    PlaceStyleReader styleReader;
+  };
+  PlacePageReader& page_;
+  std::vector<Language> languages_;
+};
+
+// The page of a "data:" address of an XML type, read as XML and written from
+// its tree (SkinDataPage.h); none when it cannot be read, or deeper than
+// three pages.
+std::shared_ptr<const SkinPageText> PlacePageReader::xmlPage(const QByteArray& bytes, PlaceFindings& inner) {
+  if (depth >= 3) return nullptr;
+  auto text = std::make_shared<SkinPageText>();
+  text->xml = true;
+  PlacePageReader page;
+  page.prefix = prefix;
+  page.count = count;
+  page.depth = depth + 1;
+  page.findings = &inner;
+  page.out.text = text.get();
+  page.xml = true;
+  page.afterReference.assign(size_t(count), 0);  // the skin's references are read and written anew
+  PlaceXmlPage places(page);
+  if (!WriteXmlPage(bytes, places)) return nullptr;
   return text;
 }
 
 // An address attribute. A "javascript:" address the skin begins is a script;
 // any other is written whole at the page's writing, where its scheme is
 // judged. In a "data:" address the skin begins, a value in the data of a
-// page (HTML, svg, XML) is written for its place in that page; any other
-// value there percent-encoded.
+// page (HTML, or svg and XML read as XML) is written for its place in that
+// page; any other value there percent-encoded. The data ends at the first
+// "#" (after it, the address's fragment).
 void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>& marks,
                               const Place& p) {
   const QString skinStart = placeAddressRead(QStringView(value).left(marks.front().start), false);
@@ -962,22 +1041,48 @@ void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>
     const QString body = value.mid(comma + 1);
     const QString mime = type.section(u';', 0, 0).trimmed();
     const bool base64 = type.endsWith(QLatin1String("base64"));
-    const bool xml = mime == QLatin1String("image/svg+xml") || mime == QLatin1String("text/xml") ||
-                     mime == QLatin1String("application/xml") || mime.endsWith(QLatin1String("+xml"));
+    const bool xmlType = XmlDataType(mime);
     // A value in the media type could make the data a page.
-    const bool page = !head.empty() || xml || mime == QLatin1String("text/html");
+    const bool page = !head.empty() || xmlType || mime == QLatin1String("text/html");
+    // The marks of the data where they stand in it, those of the page (up to
+    // the first "#") and those of the fragment after it.
+    qsizetype hash = body.indexOf(u'#');
+    if (hash < 0) hash = body.size();
+    std::vector<PlaceMark> inBody, inPageText, inFragment;
+    for (PlaceMark m : data) {
+      m.start -= comma + 1;
+      m.end -= comma + 1;
+      inBody.push_back(m);
+      if (m.start < hash) {
+        inPageText.push_back(m);
+      } else {
+        m.start -= hash;
+        m.end -= hash;
+        inFragment.push_back(m);
+      }
+    }
+    const auto dropped = [](const PlaceMark&) { return placeDropped(); };
     if (data.empty() || comma >= value.size()) {
       out.literal(body);
     } else if (base64 || !page) {
-      written(body, data, PlaceEscape::None, [&](const PlaceMark&) { return base64 ? placeDropped() : percent; });
+      written(body, inBody, PlaceEscape::None, [&](const PlaceMark&) { return base64 ? placeDropped() : percent; });
     } else {
-      Place inPage = q;
-      inPage.language = Place::Language::Page;
-      PlaceFindings inner(count);
-      const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(body.toUtf8()));
-      std::shared_ptr<const SkinPageText> innerText = innerPage(decoded, xml, inner);
-      addInPage(data, inPage, inner);
-      if (innerText) out.group(SkinPageText::Piece::Kind::Data, innerText);
+      const QString pageText = body.left(hash);
+      if (!inPageText.empty()) {
+        Place inPage = q;
+        inPage.language = Place::Language::Page;
+        PlaceFindings inner(count);
+        const QByteArray bytes = DataPercentDecoded(pageText);
+        std::shared_ptr<const SkinPageText> innerText =
+            xmlType ? xmlPage(bytes, inner) : innerPage(QString::fromUtf8(bytes), inner);
+        addInPage(inPageText, inPage, inner);
+        // A page that cannot be read is written as the skin wrote it, without its values.
+        if (innerText) out.group(SkinPageText::Piece::Kind::Data, innerText);
+        else written(pageText, inPageText, PlaceEscape::None, dropped);
+      } else {
+        out.literal(pageText);
+      }
+      written(QStringView(body).mid(hash), inFragment, PlaceEscape::None, [&percent](const PlaceMark&) { return percent; });
     }
   }
   out = outer;
@@ -1132,6 +1237,25 @@ QString placeMarkupText(const QString& value, bool tags, bool blanks) {
   return out;
 }
 
+// A value of HTML text as the text of an XML page or an attribute's value
+// there: its text (references decoded; its markup is text there) with every
+// ASCII character but letters, digits, "_" and blanks (in an attribute,
+// blanks too) as a character reference, and CR always: the XML parser reads
+// the same text back.
+QString placeXmlText(const QString& value, bool attribute) {
+  const QString text = HtmlAttributeText(value);
+  QString out;
+  out.reserve(text.size() + text.size() / 2);
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (placePunctuation(u) || u == u'\r' || (attribute && skin_places::placeHtmlBlank(c)))
+      out += QLatin1String("&#") + QString::number(u) + u';';
+    else
+      out += c;
+  }
+  return out;
+}
+
 // A text for an attribute: every character of the markup as a reference.
 QString placeAttributeEscaped(const QString& text, char16_t quote) {
   QString out;
@@ -1216,7 +1340,9 @@ QString placeForm(const QString& value, const Place& place, bool script) {
     case Place::Markup::TagName:
     case Place::Markup::AttributeName:
     case Place::Markup::Dropped: return QString();
-    case Place::Markup::Text: return placeAfterReference(SkinValueAsText(value), place);
+    case Place::Markup::Text:
+      if (place.xml) return placeXmlText(value, false);
+      return placeAfterReference(SkinValueAsText(value), place);
     case Place::Markup::EscapableRawText:
       return placeAfterReference(placeMarkupText(value, false, false), place);
     case Place::Markup::RawText: {
@@ -1260,6 +1386,7 @@ QString placeForm(const QString& value, const Place& place, bool script) {
         const QString text = HtmlAttributeText(value);
         return placeAttributeEscaped(place.percent ? placePercentEncoded(text) : text, place.quote ? place.quote : u'"');
       }
+      if (place.xml) return placeXmlText(value, true);
       return placeAfterReference(placeMarkupText(value, false, !place.quote), place);
   }
   return QString();
@@ -1284,7 +1411,7 @@ struct PlacePageOut {
           break;
         }
         case SkinPageText::Piece::Kind::Srcdoc: out += placeAttributeEscaped(written(*p.inner), u'"'); break;
-        case SkinPageText::Piece::Kind::Data: out += placeDataEncoded(written(*p.inner)); break;
+        case SkinPageText::Piece::Kind::Data: out += data(*p.inner); break;
         case SkinPageText::Piece::Kind::Address: out += address(*p.inner); break;
       }
     }
@@ -1293,6 +1420,10 @@ struct PlacePageOut {
     PlacePageOut inner{values, {}, {}, -1};
     inner.write(page);
     return inner.out;
+  }
+  // The page of a "data:" address, percent-encoded.
+  QString data(const SkinPageText& page) const {
+    return placeDataEncoded(page.xml ? skin_places::XmlPageCharacters(written(page)) : written(page));
   }
   // An address: its skin's text (references decoded) and values, escaped for
   // the attribute; after "./" where a value would give its scheme or host.
@@ -1311,7 +1442,7 @@ struct PlacePageOut {
           if (p.place.percent) piece = placePercentEncoded(piece);
           break;
         }
-        case SkinPageText::Piece::Kind::Data: piece = placeDataEncoded(written(*p.inner)); break;
+        case SkinPageText::Piece::Kind::Data: piece = data(*p.inner); break;
         case SkinPageText::Piece::Kind::Srcdoc:
         case SkinPageText::Piece::Kind::Address: piece = written(*p.inner); break;
       }
