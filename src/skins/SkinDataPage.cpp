@@ -113,7 +113,7 @@ void XmlPageWalker::startElement() {
   for (const QXmlStreamNamespaceDeclaration& d : xml.namespaceDeclarations()) {
     const QString prefix = d.prefix().toString();
     if (places_.marked(prefix)) continue;
-    const QString uri = places_.withoutMarks(d.namespaceUri().toString());
+    const QString uri = places_.blanked(d.namespaceUri().toString());
     declarations += QLatin1String(" xmlns") + (prefix.isEmpty() ? QString() : u':' + prefix) + QLatin1String("=\"") +
                     XmlPageEscaped(uri, true) + u'"';
     e.declared.push_back(prefix);
@@ -122,7 +122,7 @@ void XmlPageWalker::startElement() {
     // A name a value would finish names nothing: its tags are written as
     // text (inside a script or style, not at all), its attributes and
     // declarations left out.
-    e.shown = places_.withoutMarks(qualified);
+    e.shown = places_.blanked(qualified);
     e.declared.clear();
     e.local = e.shown.toLower();
     e.ns = QStringLiteral("xml");
@@ -134,7 +134,7 @@ void XmlPageWalker::startElement() {
   }
   for (const QXmlStreamNamespaceDeclaration& d : xml.namespaceDeclarations()) {
     const QString prefix = d.prefix().toString();
-    if (!places_.marked(prefix)) scopes_[prefix].push_back(places_.withoutMarks(d.namespaceUri().toString()));
+    if (!places_.marked(prefix)) scopes_[prefix].push_back(places_.blanked(d.namespaceUri().toString()));
   }
   e.written = qualified;
   e.local = xml.name().toString().toLower();
@@ -189,7 +189,7 @@ bool XmlPageWalker::run() {
         pending_.clear();
         const QString& text = in_.text();
         if (text.isEmpty()) return false;
-        places_.literal(places_.withoutMarks(text.mid(qsizetype(done_ - in_.textBase()))));
+        places_.literal(places_.blanked(text.mid(qsizetype(done_ - in_.textBase()))));
         return true;
       }
       case QXmlStreamReader::Characters:
@@ -206,7 +206,7 @@ bool XmlPageWalker::run() {
         break;
       case QXmlStreamReader::DTD:
         flush();
-        places_.literal(places_.withoutMarks(xml.text().toString()));
+        places_.literal(places_.blanked(xml.text().toString()));
         break;
       case QXmlStreamReader::StartElement:
         flush();
@@ -226,7 +226,7 @@ bool XmlPageWalker::run() {
         flush();
         // Its data (an address, for a style sheet's) takes no value.
         const QString target = xml.processingInstructionTarget().toString();
-        const QString data = places_.withoutMarks(xml.processingInstructionData().toString());
+        const QString data = places_.blanked(xml.processingInstructionData().toString());
         if (!places_.marked(target))
           places_.literal(QString(QLatin1String("<?") + target + (data.isEmpty() ? QString() : u' ' + data) +
                                   QLatin1String("?>")));

@@ -36,9 +36,10 @@ bool XmlDataType(const QString& mime);
 class XmlPagePlaces {
  public:
   virtual ~XmlPagePlaces() = default;
-  // Whether the text holds a value's mark; the text without its marks.
+  // Whether the text holds a value's mark; the text with a blank for each
+  // mark (so that no two pieces of the skin's text join into a name).
   virtual bool marked(QStringView text) const = 0;
-  virtual QString withoutMarks(const QString& text) const = 0;
+  virtual QString blanked(const QString& text) const = 0;
   // Text written as it stands.
   virtual void literal(QStringView text) = 0;
   // An element's text: the skin's text escaped for XML, each value as text.

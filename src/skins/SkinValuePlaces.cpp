@@ -459,6 +459,20 @@ QString placeWithoutMarks(const QString& text, const QString& prefix, int count)
   return out;
 }
 
+// A text with a blank for each of its marks: no two pieces of it join.
+QString placeBlankedMarks(const QString& text, const QString& prefix, int count) {
+  if (!text.contains(prefix)) return text;
+  QString out;
+  qsizetype from = 0;
+  for (const PlaceMark& m : placeMarks(text, prefix, count)) {
+    out += QStringView(text).mid(from, m.start - from);
+    out += u' ';
+    from = m.end;
+  }
+  out += QStringView(text).mid(from);
+  return out;
+}
+
 // What one page's parse found: the place of each mark found in it.
 struct PlaceFindings {
   std::vector<Place> places;
@@ -931,9 +945,7 @@ class PlaceXmlPage : public XmlPagePlaces {
  public:
   explicit PlaceXmlPage(PlacePageReader& page) : page_(page) {}
   bool marked(QStringView text) const override { return text.contains(page_.prefix); }
-  QString withoutMarks(const QString& text) const override {
-    return placeWithoutMarks(text, page_.prefix, page_.count);
-  }
+  QString blanked(const QString& text) const override { return placeBlankedMarks(text, page_.prefix, page_.count); }
   void literal(QStringView text) override { page_.out.literal(text); }
   void text(const QString& text, const QString& element, const QString& ns) override {
     page_.text(text, Place::Markup::Text, element, ns, PlaceEscape::Text);
@@ -1061,7 +1073,6 @@ void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>
         inFragment.push_back(m);
       }
     }
-    const auto dropped = [](const PlaceMark&) { return placeDropped(); };
     if (data.empty() || comma >= value.size()) {
       out.literal(body);
     } else if (base64 || !page) {
@@ -1076,9 +1087,10 @@ void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>
         std::shared_ptr<const SkinPageText> innerText =
             xmlType ? xmlPage(bytes, inner) : innerPage(QString::fromUtf8(bytes), inner);
         addInPage(inPageText, inPage, inner);
-        // A page that cannot be read is written as the skin wrote it, without its values.
+        // A page that cannot be read is written as the skin wrote it, a blank
+        // for each value.
         if (innerText) out.group(SkinPageText::Piece::Kind::Data, innerText);
-        else written(pageText, inPageText, PlaceEscape::None, dropped);
+        else out.literal(placeBlankedMarks(pageText, prefix, count));
       } else {
         out.literal(pageText);
       }
@@ -1352,7 +1364,12 @@ QString placeForm(const QString& value, const Place& place, bool script) {
       out.replace(u'<', QLatin1String("&lt;")).replace(u'>', QLatin1String("&gt;")).replace(u']', QLatin1String("&#93;"));
       return out;
     }
-    case Place::Markup::Comment: return placeMarkupText(value, false, false);
+    case Place::Markup::Comment: {
+      // In XML a comment may not hold "--": an empty value leaves a blank
+      // between the skin's dashes.
+      const QString form = placeMarkupText(value, false, false);
+      return place.xml && form.isEmpty() ? QStringLiteral(" ") : form;
+    }
     case Place::Markup::ScriptElement:
     case Place::Markup::StyleElement: {
       const QString text = placeLanguageText(value, place, script);

@@ -19,13 +19,13 @@
 
 namespace {
 
-// The page written for a skin whose "@1" to "@3" are tags of the three
-// values given (HTML text).
+// The page written for a skin whose "@1" to "@4" are tags of the values
+// given (HTML text).
 QString dataSkinWritten(const QString& skin, const QStringList& values) {
   QString text = skin;
   std::vector<std::pair<qsizetype, qsizetype>> tags;
   std::vector<int> fields;
-  static const QRegularExpression tag("@([1-3])");
+  static const QRegularExpression tag("@([1-4])");
   for (auto m = tag.match(text); m.hasMatch(); m = tag.match(text, m.capturedStart() + 1)) {
     tags.emplace_back(m.capturedStart(), 2);
     fields.push_back(m.captured(1).toInt() - 1);
@@ -84,7 +84,7 @@ TEST(SkinDataPage, TheSkinsTextAfterAValueInDataIsKept) {
 // name that holds a value names nothing; where the page stops being XML that
 // can be read, the rest is written as the skin wrote it, without its values.
 TEST(SkinDataPage, AnXmlPageIsWrittenFromItsTreeWithEachValueInItsPlace) {
-  const QStringList values{"javascript:P(1)", "Tom &amp; &quot;Jerry&quot; &lt;i&gt;", "a'b"};
+  const QStringList values{"javascript:P(1)", "Tom &amp; &quot;Jerry&quot; &lt;i&gt;", "a'b", ""};
   const struct {
     const char* name;
     const char* page;      // "%S": the svg namespace
@@ -102,15 +102,15 @@ TEST(SkinDataPage, AnXmlPageIsWrittenFromItsTreeWithEachValueInItsPlace) {
        R"~(<svg xmlns="%S"><script>if (a &lt; b) t = 'javascript\u003AP\u00281\u0029'; u = "\u0061\u0027b";</script></svg>)~"},
       {"names and namespaces that hold values",
        R"~(<svg xmlns="%S"><g a@1b="1" xmlns:q="urn:@2" q:x="y"/><te@1xt/><g xmlns="@3"><script>s='@3'</script></g></svg>)~",
-       R"~(<svg xmlns="%S"><g xmlns:q="urn:" q:x="y"></g>&lt;text&gt;&lt;/text&gt;<g xmlns=""><script>s='a&#39;b'</script></g></svg>)~"},
+       R"~(<svg xmlns="%S"><g xmlns:q="urn: " q:x="y"></g>&lt;te xt&gt;&lt;/te xt&gt;<g xmlns=" "><script>s='a&#39;b'</script></g></svg>)~"},
       {"comment, processing instruction, CDATA without values",
-       R"~(<svg xmlns="%S"><!-- @1 --><?trv a @2?><text><![CDATA[<&>]]>@3</text></svg>)~",
-       R"~(<svg xmlns="%S"><!-- javascript&#58;P&#40;1&#41; --><?trv a ?><text><![CDATA[<&>]]>a&#39;b</text></svg>)~"},
+       R"~(<svg xmlns="%S"><!-- @1 --><!--a-@4-b--><?trv a ?@2>?><text><![CDATA[<&>]]>@3</text></svg>)~",
+       R"~(<svg xmlns="%S"><!-- javascript&#58;P&#40;1&#41; --><!--a- -b--><?trv a ? >?><text><![CDATA[<&>]]>a&#39;b</text></svg>)~"},
       {"a fault: the rest as written, without its values", R"~(<svg xmlns="%S"><text>@1</text><g></svg><text>@2</text>)~",
-       R"~(<svg xmlns="%S"><text>javascript&#58;P&#40;1&#41;</text><g></svg><text></text>)~"},
+       R"~(<svg xmlns="%S"><text>javascript&#58;P&#40;1&#41;</text><g></svg><text> </text>)~"},
       {"entities declared: as written, without the values",
        R"~(<!DOCTYPE svg [<!ENTITY e "@1">]><svg xmlns="%S"><text>&e;@2</text></svg>)~",
-       R"~(<!DOCTYPE svg [<!ENTITY e "">]><svg xmlns="%S"><text>&e;</text></svg>)~"},
+       R"~(<!DOCTYPE svg [<!ENTITY e " ">]><svg xmlns="%S"><text>&e; </text></svg>)~"},
       {"the encoding the declaration names", R"~(<?xml version="1.0" encoding="windows-1252"?><r>caf%E9 @3</r>)~",
        R"~(<?xml version="1.0"?><r>café a&#39;b</r>)~", "text/xml"},
       {"a reference the XHTML document type resolves",
