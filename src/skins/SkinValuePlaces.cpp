@@ -446,27 +446,15 @@ std::vector<PlaceMark> placeMarks(QStringView text, const QString& prefix, int c
   }
 }
 
-// A text without its marks.
-QString placeWithoutMarks(const QString& text, const QString& prefix, int count) {
+// A text without its marks, or with instead for each (a blank: no two
+// pieces of the text join).
+QString placeWithoutMarks(const QString& text, const QString& prefix, int count, QStringView instead = {}) {
   if (!text.contains(prefix)) return text;
   QString out;
   qsizetype from = 0;
   for (const PlaceMark& m : placeMarks(text, prefix, count)) {
     out += QStringView(text).mid(from, m.start - from);
-    from = m.end;
-  }
-  out += QStringView(text).mid(from);
-  return out;
-}
-
-// A text with a blank for each of its marks: no two pieces of it join.
-QString placeBlankedMarks(const QString& text, const QString& prefix, int count) {
-  if (!text.contains(prefix)) return text;
-  QString out;
-  qsizetype from = 0;
-  for (const PlaceMark& m : placeMarks(text, prefix, count)) {
-    out += QStringView(text).mid(from, m.start - from);
-    out += u' ';
+    out += instead;
     from = m.end;
   }
   out += QStringView(text).mid(from);
@@ -945,7 +933,9 @@ class PlaceXmlPage : public XmlPagePlaces {
  public:
   explicit PlaceXmlPage(PlacePageReader& page) : page_(page) {}
   bool marked(QStringView text) const override { return text.contains(page_.prefix); }
-  QString blanked(const QString& text) const override { return placeBlankedMarks(text, page_.prefix, page_.count); }
+  QString blanked(const QString& text) const override {
+    return placeWithoutMarks(text, page_.prefix, page_.count, u" ");
+  }
   void literal(QStringView text) override { page_.out.literal(text); }
   void text(const QString& text, const QString& element, const QString& ns) override {
     page_.text(text, Place::Markup::Text, element, ns, PlaceEscape::Text);
@@ -1090,7 +1080,7 @@ void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>
         // A page that cannot be read is written as the skin wrote it, a blank
         // for each value.
         if (innerText) out.group(SkinPageText::Piece::Kind::Data, innerText);
-        else out.literal(placeBlankedMarks(pageText, prefix, count));
+        else out.literal(placeWithoutMarks(pageText, prefix, count, u" "));
       } else {
         out.literal(pageText);
       }
