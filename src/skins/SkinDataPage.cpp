@@ -106,9 +106,9 @@ void XmlPageWalker::startElement() {
   const QXmlStreamReader& xml = in_.parser();
   const QString qualified = xml.qualifiedName().toString();
   Open e;
-  // The namespaces the element declares, without the values a declaration
-  // would take its namespace from; a prefix that holds a value is declared
-  // by nothing (and the names that use it hold the value too).
+  // The namespaces the element declares, a blank for each value in them (no
+  // value names a namespace); a prefix that holds a value is declared by
+  // nothing (and the names that use it hold the value too).
   QString declarations;
   for (const QXmlStreamNamespaceDeclaration& d : xml.namespaceDeclarations()) {
     const QString prefix = d.prefix().toString();
@@ -183,9 +183,9 @@ bool XmlPageWalker::run() {
     const QXmlStreamReader& xml = in_.parser();
     switch (token) {
       case QXmlStreamReader::Invalid: {
-        // The rest of the page as the skin wrote it, without its values:
-        // the reader stopped at a fault (where the browser stops too) or at a
-        // document type that declares what the reader refuses.
+        // The rest of the page as the skin wrote it, a blank for each value:
+        // the reader stopped at a fault (where the browser stops too) or at
+        // what it refuses (a document type that declares entities).
         pending_.clear();
         const QString& text = in_.text();
         if (text.isEmpty()) return false;
