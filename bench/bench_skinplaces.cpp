@@ -5,7 +5,8 @@
 // a script element each as one long piece with a value every few
 // characters; and (AddressesAndNames) a construct with a tag in each place of
 // an address in a list, an animation or a style, in names, and after
-// "<noscript>" in a script's text. BM_PlacesRead is what a skin costs once
+// "<noscript>" in a script's text; an svg page in a "data:" address, flat
+// or deeply nested. BM_PlacesRead is what a skin costs once
 // (the page parsed with its values' tags marked, each mark looked up, the
 // page's text written from its tree); BM_PlacesReadAfterMarkLikeWords the
 // same for a page that holds words like the marks followed by a long run of
@@ -105,6 +106,61 @@ void BM_PlacesReadAddressesAndNames(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// An svg page in a "data:" address, read as XML: its values in text, a
+// CDATA script, a handler, a style and an address, repeated up to n
+// characters (BM_PlacesReadSvgDataPage), or elements nested n / 40 deep with a
+// value at the bottom (BM_PlacesReadDeepSvgDataPage), each declaring a
+// namespace (BM_PlacesReadDeepNamespacesSvgDataPage: the page is read up to
+// the element within too many declarations, the rest written as it stands).
+PlacesPage svgDataPage(qsizetype n, bool deep, bool namespaces = false) {
+  PlacesPage page;
+  page.text = QStringLiteral("<iframe src=\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'>");
+  const auto tag = [&page] {
+    page.tags.emplace_back(page.text.size(), kTag.size());
+    page.text += kTag;
+  };
+  if (deep) {
+    const qsizetype levels = n / 40;
+    const QString level = namespaces ? QStringLiteral("<g xmlns:p='urn:x' p:n='1'>") : QStringLiteral("<g class='level'>");
+    for (qsizetype k = 0; k < levels; ++k) page.text += level;
+    tag();
+    for (qsizetype k = 0; k < levels; ++k) page.text += QStringLiteral("</g>");
+  } else {
+    while (page.text.size() < n) {
+      page.text += QStringLiteral("<text>");
+      tag();
+      page.text += QStringLiteral("</text><script><![CDATA[ t = a < b ? '");
+      tag();
+      page.text += QStringLiteral("' : 1; ]]></script><g onclick='t=&quot;");
+      tag();
+      page.text += QStringLiteral("&quot;' style='fill:");
+      tag();
+      page.text += QStringLiteral("'/><a href='x/");
+      tag();
+      page.text += QStringLiteral("'><text>link</text></a>");
+    }
+  }
+  page.text += QStringLiteral("</svg>\"></iframe>");
+  return page;
+}
+
+void BM_PlacesReadSvgDataPage(benchmark::State& state) {
+  const PlacesPage page = svgDataPage(state.range(0), false);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadSkinPage(page.text, page.tags).places.size());
+  state.SetComplexityN(state.range(0));
+}
+void BM_PlacesReadDeepSvgDataPage(benchmark::State& state) {
+  const PlacesPage page = svgDataPage(state.range(0), true);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadSkinPage(page.text, page.tags).places.size());
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_PlacesReadDeepNamespacesSvgDataPage(benchmark::State& state) {
+  const PlacesPage page = svgDataPage(state.range(0), true, true);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadSkinPage(page.text, page.tags).places.size());
+  state.SetComplexityN(state.range(0));
+}
+
 void BM_PlacesWrite(benchmark::State& state) {
   const PlacesPage page = placesPage(QString(), kMixed, state.range(0));
   const SkinPageLayout layout = ReadSkinPage(page.text, page.tags);
@@ -132,5 +188,8 @@ BENCHMARK(BM_PlacesReadAfterMarkLikeWords)->Apply(placesArguments);
 BENCHMARK(BM_PlacesReadAddressesAndNames)->Apply(placesArguments);
 BENCHMARK(BM_PlacesWrite)->Apply(placesArguments);
 BENCHMARK(BM_PlacesWriteAddressesAndNames)->Apply(placesArguments);
+BENCHMARK(BM_PlacesReadSvgDataPage)->Apply(placesArguments);
+BENCHMARK(BM_PlacesReadDeepSvgDataPage)->Apply(placesArguments);
+BENCHMARK(BM_PlacesReadDeepNamespacesSvgDataPage)->Apply(placesArguments);
 
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv, BenchApp::Core); }

@@ -3,6 +3,10 @@
 // sees it:
 // - a start tag with very many attributes (the parser checks each attribute
 //   against all those before it: a hundred thousand take minutes);
+// - an element within very many namespace declarations (the parser looks a
+//   prefix up through all declarations in scope: elements nested a few tens
+//   of thousands deep, each declaring one, take seconds, and their time
+//   grows with the square of the depth);
 // - declarations in a document type's internal subset: the parser checks
 //   each default of an attribute list against the others, and applies every
 //   default to every element it names (a subset of a few megabytes keeps it
@@ -12,15 +16,19 @@
 // XmlPreScan goes over the decoded text in one pass, piece by piece as a file
 // is read, and says when and where the text is refused: such a text is refused
 // unparsed, in a time that grows with its size alone. It counts the "=" outside
-// quotes between a "<" that opens a start tag and its ">", and looks at the
-// document type; comments, CDATA sections and processing instructions are
+// quotes between a "<" that opens a start tag and its ">" and the namespace
+// declarations among them (the attributes "xmlns" and "xmlns:..."), the
+// declarations of the elements open (each end tag closes one), and looks at
+// the document type; comments, CDATA sections and processing instructions are
 // passed over. It checks nothing else: the parser does. It reads text, never
 // bytes: XmlInput (core/XmlInput.h) decodes a file as the parser is given it
 // and runs the pre-scan over that same text.
 #include <QString>
 #include <QStringView>
+#include <vector>
 
 inline constexpr int kMaxXmlAttributes = 1000;
+inline constexpr int kMaxXmlNamespaces = 1000;
 
 class XmlPreScan {
  public:
@@ -31,6 +39,7 @@ class XmlPreScan {
   enum class Refusal {
     None,
     Attributes,    // a start tag holds more than kMaxXmlAttributes attributes
+    Namespaces,    // an element lies within more than kMaxXmlNamespaces namespace declarations
     DocumentType,  // a document type where none is accepted
     Declaration    // a declaration in a document type's internal subset
   };
@@ -61,6 +70,9 @@ class XmlPreScan {
   QString reason() const {
     switch (refusal_) {
       case Refusal::Attributes: return attributesReason();
+      case Refusal::Namespaces:
+        return QStringLiteral("An element lies within more than %1 namespace declarations; the limit is %1.")
+            .arg(kMaxXmlNamespaces);
       case Refusal::DocumentType: return QStringLiteral("Document type declarations are not accepted.");
       case Refusal::Declaration:
         return QStringLiteral("The document type declares \"%1\"; declarations in a document type are not accepted.")
@@ -116,11 +128,16 @@ class XmlPreScan {
               if (c == u'\n') --line_;
             }
           } else if (c == u'/') {
-            state_ = State::Decl;  // an end tag: nothing to count, ends at ">"
+            state_ = State::Decl;  // an end tag: closes an element, ends at ">"
+            endTag_ = true;
             bracket_ = 0;
           } else {
             state_ = State::Tag;
             attributes_ = 0;
+            namespaces_ = 0;
+            inWord_ = true;  // the element's name
+            word_ = lastWord_ = -1;
+            lastNonBlank_ = c;
             if (c == u'>') state_ = State::Text;
           }
           break;
@@ -128,11 +145,32 @@ class XmlPreScan {
           if (c == u'"' || c == u'\'') {
             quote_ = c;
             state_ = State::Quote;
+            inWord_ = false;
+            lastWord_ = -1;
           } else if (c == u'=') {
             if (++attributes_ > kMaxXmlAttributes) return refuse(Refusal::Attributes, tagLine_, tagOffset_);
+            const int name = inWord_ ? word_ : lastWord_;
+            if (name == kXmlnsWord || name == kXmlnsPrefixWord) ++namespaces_;
+            inWord_ = false;
+            lastWord_ = -1;
           } else if (c == u'>') {
             state_ = State::Text;
+            if (inScope_ + namespaces_ > kMaxXmlNamespaces) return refuse(Refusal::Namespaces, tagLine_, tagOffset_);
+            if (lastNonBlank_ != u'/') {  // not an empty element: its declarations stay in scope
+              scopes_.push_back(namespaces_);
+              inScope_ += namespaces_;
+            }
+          } else if (isBlank(c)) {
+            if (inWord_) lastWord_ = word_;
+            inWord_ = false;
+          } else {
+            if (!inWord_) {
+              inWord_ = true;
+              word_ = 0;
+            }
+            word_ = nextXmlnsWord(word_, c);
           }
+          if (!isBlank(c)) lastNonBlank_ = c;
           break;
         case State::Quote:
           if (c == quote_) state_ = State::Tag;
@@ -161,6 +199,11 @@ class XmlPreScan {
             if (bracket_ > 0) --bracket_;
           } else if (c == u'>' && bracket_ == 0) {
             state_ = State::Text;
+            if (endTag_ && !scopes_.empty()) {
+              inScope_ -= scopes_.back();
+              scopes_.pop_back();
+            }
+            endTag_ = false;
           }
           break;
         case State::DeclQuote:
@@ -210,6 +253,15 @@ class XmlPreScan {
 
   static bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
+  // How much of "xmlns" or "xmlns:" a word read so far matches (the number
+  // of its letters, kXmlnsPrefixWord after the colon, -1 for none), after c.
+  static constexpr int kXmlnsWord = 5, kXmlnsPrefixWord = 6;
+  static int nextXmlnsWord(int matched, char16_t c) {
+    if (matched < 0 || matched == kXmlnsPrefixWord) return matched;
+    if (matched == kXmlnsWord) return c == u':' ? kXmlnsPrefixWord : -1;
+    return c == u"xmlns"[matched] ? matched + 1 : -1;
+  }
+
   // Adds c to the start of the declaration that the message names: its
   // keyword and the name after it ("<!ATTLIST DVD", "<!ENTITY nm"), or a
   // reference to a parameter entity ("%pe;"); true once that is read.
@@ -236,6 +288,16 @@ class XmlPreScan {
   int tail_ = 0;
   int bracket_ = 0;
   int attributes_ = 0;
+  // The namespace declarations of the start tag being read: whether a word
+  // of it is being read, how much of "xmlns" it and the word before it match,
+  // the last character but blanks; and of the elements open, innermost last.
+  int namespaces_ = 0;
+  bool inWord_ = false;
+  int word_ = -1, lastWord_ = -1;
+  char16_t lastNonBlank_ = 0;
+  bool endTag_ = false;
+  std::vector<int> scopes_;
+  int inScope_ = 0;
   Refusal refusal_ = Refusal::None;
   qint64 line_ = 1;
   qint64 offset_ = 0;

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "skins/SkinDataPage.h"
+
 // How the places are read. Each value's tag is replaced by a mark of
 // lower-case letters and digits ("ktrv" and twelve random letters, then the
 // tag's number and "x"; a page that holds the letters gets others) that no
@@ -697,6 +699,21 @@ std::vector<PlaceMark> placeMarks(QStringView text, const QString& prefix, int c
   }
 }
 
+// A text without its marks, or with instead for each (a blank: no two
+// pieces of the text join).
+QString placeWithoutMarks(const QString& text, const QString& prefix, int count, QStringView instead = {}) {
+  if (!text.contains(prefix)) return text;
+  QString out;
+  qsizetype from = 0;
+  for (const PlaceMark& m : placeMarks(text, prefix, count)) {
+    out += QStringView(text).mid(from, m.start - from);
+    out += instead;
+    from = m.end;
+  }
+  out += QStringView(text).mid(from);
+  return out;
+}
+
 // What one page's parse found: the place of each mark found in it.
 struct PlaceFindings {
   std::vector<Place> places;
@@ -845,6 +862,10 @@ bool placeHtmlAllowedIn(const QString& parent, const QString& ns, const GumboNod
   return kind == QLatin1String("text/html") || kind == QLatin1String("application/xhtml+xml");
 }
 
+// Another attribute of the element by its name in small letters; none where
+// the element has no such attribute.
+using PlaceSibling = XmlPageSibling;
+
 struct PlacePageReader {
   QString prefix;
   int count = 0;
@@ -857,6 +878,7 @@ struct PlacePageReader {
   std::vector<qsizetype> noscripts;  // where a noscript tag was handed in as noframes (bytes)
   std::vector<QString> spellings;    // each one's name as the skin wrote it
   QString noframes;                  // the spelling of noframes it was handed in as
+  bool xml = false;                  // an XML page (SkinDataPage.h): written with XML's escapes
 
   void read(QString page);
   QString restored(const char* text, const GumboStringPiece& source, bool lowered = false) const;
@@ -864,17 +886,25 @@ struct PlacePageReader {
   void element(const GumboNode* node, const QString& parent, const QString& parentNs);
   void scriptOrStyle(const GumboNode* node, const QString& name, const QString& ns, bool script);
   void attribute(const GumboAttribute* attr, const GumboElement& e, const QString& element, const QString& ns);
+  void attributeValue(const QString& name, const QString& writtenName, const QString& value, const QString& element,
+                      const QString& ns, const PlaceSibling& sibling);
   void address(const QString& value, const std::vector<PlaceMark>& marks, const Place& p,
                PlaceAddresses list = PlaceAddresses::One);
   void style(PlaceStyleReader& reader, QStringView text, const std::vector<PlaceMark>& marks, const Place& place,
              PlaceEscape escape);
-  std::shared_ptr<const SkinPageText> innerPage(const QString& value, bool keepText, PlaceFindings& inner);
+  std::shared_ptr<const SkinPageText> innerPage(const QString& value, PlaceFindings& inner);
+  std::shared_ptr<const SkinPageText> xmlPage(const QByteArray& bytes, PlaceFindings& inner);
+  QString escaped(QStringView text, PlaceEscape escape) const {
+    if (!xml || escape == PlaceEscape::None) return placeEscaped(text, escape);
+    return XmlPageEscaped(text, escape == PlaceEscape::Attribute);
+  }
   void text(const QString& text, Place::Markup markup, const QString& element, const QString& ns, PlaceEscape escape);
   Place base(Place::Markup markup, const QString& element, const QString& ns) const {
     Place p;
     p.markup = markup;
     p.element = element;
     p.ns = ns;
+    p.xml = xml;
     return p;
   }
   void add(const PlaceMark& mark, Place place) {
@@ -896,14 +926,14 @@ struct PlacePageReader {
   void written(QStringView text, const std::vector<PlaceMark>& marks, PlaceEscape escape, PlaceOf placeOf) {
     qsizetype from = 0;
     for (const PlaceMark& m : marks) {
-      out.literal(placeEscaped(text.mid(from, m.start - from), escape));
+      out.literal(escaped(text.mid(from, m.start - from), escape));
       Place q = placeOf(m);
       add(m, q);
       q.afterReference = false;  // the skin's "&" is written as a reference
       if (q.markup != Place::Markup::Dropped) out.value(m.index, q);
       from = m.end;
     }
-    out.literal(placeEscaped(text.mid(from), escape));
+    out.literal(escaped(text.mid(from), escape));
   }
   // The places of the marks of text that reader finds, reading on from
   // where it stands; returns them in order and leaves the reader at the end.
@@ -1170,7 +1200,7 @@ void PlacePageReader::style(PlaceStyleReader& reader, QStringView t, const std::
   for (size_t k = 0; k < marks.size();) {
     const qsizetype start = starts[k];
     if (start < 0) {
-      out.literal(placeEscaped(t.mid(done, marks[k].start - done), escape));
+      out.literal(escaped(t.mid(done, marks[k].start - done), escape));
       add(marks[k], places[k]);
       Place q = places[k];
       q.afterReference = false;  // the skin's "&" is written as a reference
@@ -1184,7 +1214,7 @@ void PlacePageReader::style(PlaceStyleReader& reader, QStringView t, const std::
     while (next < addresses.size() && std::max<qsizetype>(addresses[next].first - origin, 0) < start) ++next;
     if (next < addresses.size() && std::max<qsizetype>(addresses[next].first - origin, 0) == start)
       end = std::min(addresses[next].second - origin, t.size());
-    out.literal(placeEscaped(t.mid(done, start - done), escape));
+    out.literal(escaped(t.mid(done, start - done), escape));
     auto inner = std::make_shared<SkinPageText>();
     PlaceWriter pieces{inner.get()};
     qsizetype at = start;
@@ -1204,7 +1234,7 @@ void PlacePageReader::style(PlaceStyleReader& reader, QStringView t, const std::
     out.text->pieces.push_back(std::move(group));
     done = std::max(end, at);
   }
-  out.literal(placeEscaped(t.mid(done), escape));
+  out.literal(escaped(t.mid(done), escape));
 }
 
 // The attribute of the element by its name in small letters; null where it
@@ -1254,6 +1284,21 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const GumboElement& 
     for (const PlaceMark& m : marks) add(m, placeDropped());
     return;
   }
+  attributeValue(name, writtenName, value, element, ns, [&](const char* other) -> std::optional<QString> {
+    const GumboAttribute* found = placeFindAttribute(e, other);
+    if (!found) return std::nullopt;
+    return restored(found->value, found->original_value);
+  });
+}
+
+// An attribute's value, written for the attribute name names: a page
+// (srcdoc), a handler, a style, an address, or plain text. sibling gives
+// another attribute of the element by its name in small letters (an
+// animation's attributeName, a meta's http-equiv).
+void PlacePageReader::attributeValue(const QString& name, const QString& writtenName, const QString& value,
+                                     const QString& element, const QString& ns, const PlaceSibling& sibling) {
+  const std::vector<PlaceMark> marks =
+      value.contains(prefix) ? placeMarks(value, prefix, count) : std::vector<PlaceMark>();
   out.literal(QString(u' ' + writtenName + QLatin1String("=\"")));
   Place p = base(Place::Markup::Attribute, element, ns);
   p.attribute = name;
@@ -1267,8 +1312,7 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const GumboElement& 
   bool noValue = false;
   if (placeAnimationElement(element, ns) &&
       placeTagIs(name, {"to", "from", "by", "values", "attributename"})) {
-    const GumboAttribute* target = placeFindAttribute(e, "attributename");
-    const QString targetName = target ? restored(target->value, target->original_value) : QString();
+    const QString targetName = sibling("attributename").value_or(QString());
     if (targetName.contains(prefix)) {
       noValue = true;
     } else if (name != QLatin1String("attributename")) {
@@ -1282,8 +1326,7 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const GumboElement& 
   if (address && name == QLatin1String("values")) list = PlaceAddresses::Items;
   if (!address && element == QLatin1String("meta") && ns == QLatin1String("html") && name == QLatin1String("content")) {
     // A refresh's content names the page the browser goes to.
-    const GumboAttribute* equiv = placeFindAttribute(e, "http-equiv");
-    const QString kind = equiv ? restored(equiv->value, equiv->original_value) : QString();
+    const QString kind = sibling("http-equiv").value_or(QString());
     if (kind.contains(prefix) || kind.trimmed().compare(QLatin1String("refresh"), Qt::CaseInsensitive) == 0) {
       address = true;
       list = PlaceAddresses::Refresh;
@@ -1291,14 +1334,14 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const GumboElement& 
   }
   const auto same = [&p](const PlaceMark&) { return p; };
   if (marks.empty()) {
-    out.literal(placeEscaped(value, PlaceEscape::Attribute));
+    out.literal(escaped(value, PlaceEscape::Attribute));
   } else if (noValue) {
     written(value, marks, PlaceEscape::Attribute, [](const PlaceMark&) { return placeDropped(); });
   } else if (name == QLatin1String("srcdoc")) {
     // The attribute's text is a page of its own.
     p.language = Place::Language::Page;
     PlaceFindings inner(count);
-    std::shared_ptr<const SkinPageText> page = innerPage(value, false, inner);
+    std::shared_ptr<const SkinPageText> page = innerPage(value, inner);
     addInPage(marks, p, inner);
     if (page) out.group(SkinPageText::Piece::Kind::Srcdoc, page);
     else written(value, marks, PlaceEscape::Attribute, [](const PlaceMark&) { return placeDropped(); });
@@ -1320,11 +1363,9 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const GumboElement& 
   out.literal(u"\"");
 }
 
-// The page an attribute holds (srcdoc, a "data:" address), read as a page
-// of its own, and written from its tree, or with keepText, as its own text
-// with the values in (an XML page). None deeper than three pages.
-std::shared_ptr<const SkinPageText> PlacePageReader::innerPage(const QString& value, bool keepText,
-                                                               PlaceFindings& inner) {
+// The page an attribute holds (srcdoc, a "data:" address of HTML), read as a
+// page of its own and written from its tree. None deeper than three pages.
+std::shared_ptr<const SkinPageText> PlacePageReader::innerPage(const QString& value, PlaceFindings& inner) {
   if (depth >= 3) return nullptr;
   auto text = std::make_shared<SkinPageText>();
   PlacePageReader page;
@@ -1334,20 +1375,84 @@ std::shared_ptr<const SkinPageText> PlacePageReader::innerPage(const QString& va
   page.findings = &inner;
   page.out.text = text.get();
   page.read(value);
-  if (keepText) {
-    text->pieces.clear();
-    page.written(value, placeMarks(value, prefix, count), PlaceEscape::None, [&](const PlaceMark& m) {
-      return inner.found[size_t(m.index)] ? inner.places[size_t(m.index)] : placeDropped();
-    });
+  return text;
+}
+
+// The values' places in an XML page, judged by a page reader of their own
+// with XML's escapes, by the rules of every page.
+class PlaceXmlPage : public XmlPagePlaces {
+ public:
+  explicit PlaceXmlPage(PlacePageReader& page) : page_(page) {}
+  bool marked(QStringView text) const override { return text.contains(page_.prefix); }
+  QString blanked(const QString& text) const override {
+    return placeWithoutMarks(text, page_.prefix, page_.count, u" ");
   }
+  void literal(QStringView text) override { page_.out.literal(text); }
+  void text(const QString& text, const QString& element, const QString& ns) override {
+    page_.text(text, Place::Markup::Text, element, ns, PlaceEscape::Text);
+  }
+  void comment(const QString& text) override {
+    page_.text(text, Place::Markup::Comment, QString(), QString(), PlaceEscape::None);
+  }
+  void beginLanguage(bool script) override { languages_.push_back({script, {}, PlaceStyleReader(page_.prefix)}); }
+  void endLanguage() override {
+    if (!languages_.empty()) languages_.pop_back();
+  }
+  // The page decodes the text before the script or style reads it.
+  void languageText(const QString& text, const QString& element, const QString& ns) override {
+    if (languages_.empty()) return this->text(text, element, ns);
+    Language& l = languages_.back();
+    Place p = page_.base(l.script ? Place::Markup::ScriptElement : Place::Markup::StyleElement, element, ns);
+    p.language = l.script ? Place::Language::Script : Place::Language::Style;
+    p.decoded = true;
+    const std::vector<PlaceMark> marks = text.contains(page_.prefix) ? placeMarks(text, page_.prefix, page_.count)
+                                                                     : std::vector<PlaceMark>();
+    if (!l.script) return page_.style(l.styleReader, text, marks, p, PlaceEscape::Text);
+    const std::vector<Place> places = page_.within(l.scriptReader, text, marks, p);
+    size_t next = 0;
+    page_.written(text, marks, PlaceEscape::Text, [&](const PlaceMark&) { return places[next++]; });
+  }
+  void attribute(const QString& name, const QString& written, const QString& value, const QString& element,
+                 const QString& ns, const XmlPageSibling& sibling) override {
+    page_.attributeValue(name, written, value, element, ns, sibling);
+  }
+
+ private:
+  struct Language {
+    bool script;
+    PlaceScriptReader scriptReader;
+    PlaceStyleReader styleReader;
+  };
+  PlacePageReader& page_;
+  std::vector<Language> languages_;
+};
+
+// The page of a "data:" address of an XML type, read as XML and written from
+// its tree (SkinDataPage.h); none when it cannot be read, or deeper than
+// three pages.
+std::shared_ptr<const SkinPageText> PlacePageReader::xmlPage(const QByteArray& bytes, PlaceFindings& inner) {
+  if (depth >= 3) return nullptr;
+  auto text = std::make_shared<SkinPageText>();
+  text->xml = true;
+  PlacePageReader page;
+  page.prefix = prefix;
+  page.count = count;
+  page.depth = depth + 1;
+  page.findings = &inner;
+  page.out.text = text.get();
+  page.xml = true;
+  page.afterReference.assign(size_t(count), 0);  // the skin's references are read and written anew
+  PlaceXmlPage places(page);
+  if (!WriteXmlPage(bytes, places)) return nullptr;
   return text;
 }
 
 // An address attribute. A "javascript:" address the skin begins is a script;
 // any other is written whole at the page's writing, where the scheme of each
-// address it holds (list) is judged. In a "data:" address the skin begins, a value in the data of a
-// page (HTML, svg, XML) is written for its place in that page; any other
-// value there percent-encoded.
+// address it holds (list) is judged. In a "data:" address the skin begins, a
+// value in the data of a page (HTML, or svg and XML read as XML) is written
+// for its place in that page; any other value there percent-encoded. The
+// data ends at the first "#" (after it, the address's fragment).
 void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>& marks, const Place& p,
                               PlaceAddresses list) {
   const QString skinStart = placeAddressRead(QStringView(value).left(marks.front().start), false);
@@ -1389,22 +1494,48 @@ void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>
     const QString body = value.mid(comma + 1);
     const QString mime = type.section(u';', 0, 0).trimmed();
     const bool base64 = type.endsWith(QLatin1String("base64"));
-    const bool xml = mime == QLatin1String("image/svg+xml") || mime == QLatin1String("text/xml") ||
-                     mime == QLatin1String("application/xml") || mime.endsWith(QLatin1String("+xml"));
+    const bool xmlType = XmlDataType(mime);
     // A value in the media type could make the data a page.
-    const bool page = !head.empty() || xml || mime == QLatin1String("text/html");
+    const bool page = !head.empty() || xmlType || mime == QLatin1String("text/html");
+    // The marks of the data where they stand in it, those of the page (up to
+    // the first "#") and those of the fragment after it.
+    qsizetype hash = body.indexOf(u'#');
+    if (hash < 0) hash = body.size();
+    std::vector<PlaceMark> inBody, inPageText, inFragment;
+    for (PlaceMark m : data) {
+      m.start -= comma + 1;
+      m.end -= comma + 1;
+      inBody.push_back(m);
+      if (m.start < hash) {
+        inPageText.push_back(m);
+      } else {
+        m.start -= hash;
+        m.end -= hash;
+        inFragment.push_back(m);
+      }
+    }
     if (data.empty() || comma >= value.size()) {
       out.literal(body);
     } else if (base64 || !page) {
-      written(body, data, PlaceEscape::None, [&](const PlaceMark&) { return base64 ? placeDropped() : percent; });
+      written(body, inBody, PlaceEscape::None, [&](const PlaceMark&) { return base64 ? placeDropped() : percent; });
     } else {
-      Place inPage = q;
-      inPage.language = Place::Language::Page;
-      PlaceFindings inner(count);
-      const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(body.toUtf8()));
-      std::shared_ptr<const SkinPageText> innerText = innerPage(decoded, xml, inner);
-      addInPage(data, inPage, inner);
-      if (innerText) out.group(SkinPageText::Piece::Kind::Data, innerText);
+      const QString pageText = body.left(hash);
+      if (!inPageText.empty()) {
+        Place inPage = q;
+        inPage.language = Place::Language::Page;
+        PlaceFindings inner(count);
+        const QByteArray bytes = DataPercentDecoded(pageText);
+        std::shared_ptr<const SkinPageText> innerText =
+            xmlType ? xmlPage(bytes, inner) : innerPage(QString::fromUtf8(bytes), inner);
+        addInPage(inPageText, inPage, inner);
+        // A page that cannot be read is written as the skin wrote it, a blank
+        // for each value.
+        if (innerText) out.group(SkinPageText::Piece::Kind::Data, innerText);
+        else out.literal(placeWithoutMarks(pageText, prefix, count, u" "));
+      } else {
+        out.literal(pageText);
+      }
+      written(QStringView(body).mid(hash), inFragment, PlaceEscape::None, [&percent](const PlaceMark&) { return percent; });
     }
   }
   out = outer;
@@ -1560,6 +1691,25 @@ QString placeMarkupText(const QString& value, bool tags, bool blanks) {
   return out;
 }
 
+// A value of HTML text as the text of an XML page or an attribute's value
+// there: its text (references decoded; its markup is text there) with every
+// ASCII character but letters, digits, "_" and blanks (in an attribute,
+// blanks too) as a character reference, and CR always: the XML parser reads
+// the same text back.
+QString placeXmlText(const QString& value, bool attribute) {
+  const QString text = HtmlAttributeText(value);
+  QString out;
+  out.reserve(text.size() + text.size() / 2);
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (placePunctuation(u) || u == u'\r' || (attribute && skin_places::placeHtmlBlank(c)))
+      out += QLatin1String("&#") + QString::number(u) + u';';
+    else
+      out += c;
+  }
+  return out;
+}
+
 // A text for an attribute: every character of the markup as a reference.
 QString placeAttributeEscaped(const QString& text, char16_t quote) {
   QString out;
@@ -1644,7 +1794,9 @@ QString placeForm(const QString& value, const Place& place, bool script) {
     case Place::Markup::TagName:
     case Place::Markup::AttributeName:
     case Place::Markup::Dropped: return QString();
-    case Place::Markup::Text: return placeAfterReference(SkinValueAsText(value), place);
+    case Place::Markup::Text:
+      if (place.xml) return placeXmlText(value, false);
+      return placeAfterReference(SkinValueAsText(value), place);
     case Place::Markup::EscapableRawText:
       return placeAfterReference(placeMarkupText(value, false, false), place);
     case Place::Markup::RawText: {
@@ -1654,7 +1806,12 @@ QString placeForm(const QString& value, const Place& place, bool script) {
       out.replace(u'<', QLatin1String("&lt;")).replace(u'>', QLatin1String("&gt;")).replace(u']', QLatin1String("&#93;"));
       return out;
     }
-    case Place::Markup::Comment: return placeMarkupText(value, false, false);
+    case Place::Markup::Comment: {
+      // In XML a comment may not hold "--": an empty value leaves a blank
+      // between the skin's dashes.
+      const QString form = placeMarkupText(value, false, false);
+      return place.xml && form.isEmpty() ? QStringLiteral(" ") : form;
+    }
     case Place::Markup::ScriptElement:
     case Place::Markup::StyleElement: {
       const QString text = placeLanguageText(value, place, script);
@@ -1688,6 +1845,7 @@ QString placeForm(const QString& value, const Place& place, bool script) {
         const QString text = HtmlAttributeText(value);
         return placeAttributeEscaped(place.percent ? placePercentEncoded(text) : text, place.quote ? place.quote : u'"');
       }
+      if (place.xml) return placeXmlText(value, true);
       return placeAfterReference(placeMarkupText(value, false, !place.quote), place);
   }
   return QString();
@@ -1712,7 +1870,7 @@ struct PlacePageOut {
           break;
         }
         case SkinPageText::Piece::Kind::Srcdoc: out += placeAttributeEscaped(written(*p.inner), u'"'); break;
-        case SkinPageText::Piece::Kind::Data: out += placeDataEncoded(written(*p.inner)); break;
+        case SkinPageText::Piece::Kind::Data: out += data(*p.inner); break;
         case SkinPageText::Piece::Kind::Address: out += address(p); break;
         case SkinPageText::Piece::Kind::StyleAddress: out += styleAddress(p); break;
       }
@@ -1722,6 +1880,10 @@ struct PlacePageOut {
     PlacePageOut inner{values, {}, {}, -1};
     inner.write(page);
     return inner.out;
+  }
+  // The page of a "data:" address, percent-encoded.
+  QString data(const SkinPageText& page) const {
+    return placeDataEncoded(page.xml ? skin_places::XmlPageCharacters(written(page)) : written(page));
   }
   // An address attribute: its skin's text (references decoded) and values,
   // escaped for the attribute; each address it holds after "./" where a
@@ -1742,7 +1904,7 @@ struct PlacePageOut {
           if (!v->own) ofValues.emplace_back(read.size(), read.size() + piece.size());
           break;
         }
-        case SkinPageText::Piece::Kind::Data: piece = placeDataEncoded(written(*p.inner)); break;
+        case SkinPageText::Piece::Kind::Data: piece = data(*p.inner); break;
         case SkinPageText::Piece::Kind::Srcdoc:
         case SkinPageText::Piece::Kind::Address:
         case SkinPageText::Piece::Kind::StyleAddress: piece = written(*p.inner); break;
@@ -1783,7 +1945,9 @@ struct PlacePageOut {
     qsizetype first = -1;
     for (const SkinPageText::Piece& p : group.inner->pieces) {
       if (p.kind == SkinPageText::Piece::Kind::Literal) {
-        text += skin_places::placeEscaped(p.text, escape);
+        text += group.place.xml && escape != PlaceEscape::None
+                    ? skin_places::XmlPageEscaped(p.text, escape == PlaceEscape::Attribute)
+                    : skin_places::placeEscaped(p.text, escape);
         read += skin_places::placeStyleDecoded(p.text);
       } else if (p.kind == SkinPageText::Piece::Kind::Value) {
         const SkinValue* v = size_t(p.value) < values.size() ? values[size_t(p.value)] : nullptr;

@@ -57,6 +57,10 @@ struct SkinValuePlace {
   // Inside a "data:" address: written with every character but ASCII letters
   // and digits percent-encoded (its media type, or data that is no page).
   bool percent = false;
+  // In an XML page (svg or XML in a "data:" address): text and plain
+  // attributes take the value's text (its references decoded) with every
+  // character XML reads as markup as a character reference.
+  bool xml = false;
   // srcdoc: the value's place in the page the attribute holds.
   std::shared_ptr<const SkinValuePlace> inner;
 
@@ -107,6 +111,7 @@ struct SkinPageText {
     std::shared_ptr<const SkinPageText> inner;
   };
   std::vector<Piece> pieces;
+  bool xml = false;  // an XML page: written with every character XML allows
 };
 
 // What a skin's page holds: the places of its values (the value of tag k
@@ -140,6 +145,10 @@ QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValu
 
 // A tag's value (an HTML text: values escaped by HtmlText, and the program's
 // own markup) written for its place, so that it stays what it is there:
+// - in an XML page, text and a plain attribute's value: the value's text
+//   (references decoded) with every ASCII character but letters, digits,
+//   "_" and blanks as a character reference (markup of the value's shows as
+//   text); the other places as below;
 // - element text: the value's markup as it is, every other ASCII character
 //   but letters, digits, "_" and blanks as a character reference (references
 //   kept), so a page looks the same and a value that a script read by any
@@ -152,7 +161,8 @@ QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValu
 // - an address attribute's value: its text with references decoded, then
 //   escaped for the attribute; in a "data:" address the skin begins, for a
 //   page (HTML, svg or XML) the value for its place in that page, all
-//   percent-encoded; elsewhere in it the value percent-encoded;
+//   percent-encoded; elsewhere in it (the media type, data that is no page,
+//   the fragment after "#") the value percent-encoded;
 // - a script (element, handler, "javascript:" address): ScriptValueText of
 //   what the script reads (references decoded where the page decodes them),
 //   between double quotes where the script's reader puts it outside any

@@ -1,8 +1,9 @@
 // The pre-scan that refuses, before the parser sees them, a start tag of too
-// many attributes and a document type that declares anything: each text is
-// fed whole and one character at a time (a file is read in pieces), and read
-// as a file through the XML input in UTF-8, UTF-16 LE and UTF-16 BE (its
-// declaration naming the encoding), where the refusal is the same.
+// many attributes, an element within too many namespace declarations and a
+// document type that declares anything: each text is fed whole and one
+// character at a time (a file is read in pieces), and read as a file through
+// the XML input in UTF-8, UTF-16 LE and UTF-16 BE (its declaration naming the
+// encoding), where the refusal is the same.
 #include <gtest/gtest.h>
 
 #include <QStringEncoder>
@@ -28,6 +29,14 @@ TEST(XmlPreScan, RefusesDeclarationsAndDocumentTypesWhereTheParserWould) {
   using R = XmlPreScan::Refusal;
   QString attributes;
   for (int i = 0; i <= kMaxXmlAttributes; ++i) attributes += QString(" a%1=\"\"").arg(i);
+  // Elements n deep, each declaring a namespace (or with an attribute
+  // named like a declaration), or n empty ones.
+  const auto nested = [](int n, const char* attribute) {
+    return QString("<g %1=\"urn:x\">").arg(attribute).repeated(n) + QString("</g>").repeated(n);
+  };
+  const QString deepButClosed = "<r xmlns=\"urn:r\">\n" + nested(kMaxXmlNamespaces - 1, "xmlns:p") +
+                                nested(kMaxXmlNamespaces - 1, "xmlns") +
+                                QString("<g xmlns:p='urn:x' xmlns:q='urn:y'/>").repeated(kMaxXmlNamespaces) + "</r>";
   // For a refused declaration, reason holds the start of it that the message names.
   const PreScanCase cases[] = {
       {"a bare document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE Collection>\n<Collection/>", D::WithoutDeclarations,
@@ -52,6 +61,12 @@ TEST(XmlPreScan, RefusesDeclarationsAndDocumentTypesWhereTheParserWould) {
        R::DocumentType, 3, "Document type declarations are not accepted."},
       {"too many attributes", "<C>\n<x" + attributes + "/></C>", D::WithoutDeclarations, R::Attributes, 2,
        "An element has more than 1000 attributes; the limit is 1000."},
+      {"namespace declarations that leave scope, attributes named like them", deepButClosed +
+       "<!-- <g xmlns:p='x'> --><a b=\"<g xmlns:p='x'>\"/>" + nested(kMaxXmlNamespaces + 1, "xmlnsx") +
+       nested(kMaxXmlNamespaces + 1, "p:xmlns"), D::WithoutDeclarations, R::None, 0, ""},
+      {"too many namespace declarations in scope", "<r xmlns=\"urn:r\">\n" + nested(kMaxXmlNamespaces, "xmlns:p") + "</r>",
+       D::WithoutDeclarations, R::Namespaces, 2,
+       "An element lies within more than 1000 namespace declarations; the limit is 1000."},
   };
   for (const PreScanCase& c : cases) {
     SCOPED_TRACE(c.what);
