@@ -894,6 +894,17 @@ struct PlacePageReader {
              PlaceEscape escape);
   std::shared_ptr<const SkinPageText> innerPage(const QString& value, PlaceFindings& inner);
   std::shared_ptr<const SkinPageText> xmlPage(const QByteArray& bytes, PlaceFindings& inner);
+  // A reader of a page inside this one (one page deeper), its places found
+  // into inner and its text written into text.
+  PlacePageReader innerReader(PlaceFindings& inner, SkinPageText& text) const {
+    PlacePageReader page;
+    page.prefix = prefix;
+    page.count = count;
+    page.depth = depth + 1;
+    page.findings = &inner;
+    page.out.text = &text;
+    return page;
+  }
   QString escaped(QStringView text, PlaceEscape escape) const {
     if (!xml || escape == PlaceEscape::None) return placeEscaped(text, escape);
     return XmlPageEscaped(text, escape == PlaceEscape::Attribute);
@@ -1368,12 +1379,7 @@ void PlacePageReader::attributeValue(const QString& name, const QString& written
 std::shared_ptr<const SkinPageText> PlacePageReader::innerPage(const QString& value, PlaceFindings& inner) {
   if (depth >= 3) return nullptr;
   auto text = std::make_shared<SkinPageText>();
-  PlacePageReader page;
-  page.prefix = prefix;
-  page.count = count;
-  page.depth = depth + 1;
-  page.findings = &inner;
-  page.out.text = text.get();
+  PlacePageReader page = innerReader(inner, *text);
   page.read(value);
   return text;
 }
@@ -1434,12 +1440,7 @@ std::shared_ptr<const SkinPageText> PlacePageReader::xmlPage(const QByteArray& b
   if (depth >= 3) return nullptr;
   auto text = std::make_shared<SkinPageText>();
   text->xml = true;
-  PlacePageReader page;
-  page.prefix = prefix;
-  page.count = count;
-  page.depth = depth + 1;
-  page.findings = &inner;
-  page.out.text = text.get();
+  PlacePageReader page = innerReader(inner, *text);
   page.xml = true;
   page.afterReference.assign(size_t(count), 0);  // the skin's references are read and written anew
   PlaceXmlPage places(page);
