@@ -56,7 +56,6 @@ QString writeWhole(CopyTextWriter&& w, const CopyTable& t) {
   return out + w.end();
 }
 
-
 QString recordText(const QVariant& v, int type) {
   if (v.isNull()) return QString();
   switch (type) {

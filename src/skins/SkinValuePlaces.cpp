@@ -758,6 +758,12 @@ QString placeEscaped(QStringView text, PlaceEscape escape) {
   return out;
 }
 
+// Text escaped for a page of HTML, or of XML (xml).
+QString placeEscapedFor(QStringView text, PlaceEscape escape, bool xml) {
+  if (!xml || escape == PlaceEscape::None) return placeEscaped(text, escape);
+  return XmlPageEscaped(text, escape == PlaceEscape::Attribute);
+}
+
 // Builds a page's SkinPageText piece by piece.
 struct PlaceWriter {
   SkinPageText* text = nullptr;
@@ -885,6 +891,8 @@ struct PlacePageReader {
   void node(const GumboNode* node, const QString& parent, const QString& parentNs);
   void element(const GumboNode* node, const QString& parent, const QString& parentNs);
   void scriptOrStyle(const GumboNode* node, const QString& name, const QString& ns, bool script);
+  void languageText(PlaceScriptReader& scriptReader, PlaceStyleReader& styleReader, const QString& t,
+                    const QString& name, const QString& ns, bool script, bool decoded);
   void attribute(const GumboAttribute* attr, const GumboElement& e, const QString& element, const QString& ns);
   void attributeValue(const QString& name, const QString& writtenName, const QString& value, const QString& element,
                       const QString& ns, const PlaceSibling& sibling);
@@ -905,10 +913,7 @@ struct PlacePageReader {
     page.out.text = &text;
     return page;
   }
-  QString escaped(QStringView text, PlaceEscape escape) const {
-    if (!xml || escape == PlaceEscape::None) return placeEscaped(text, escape);
-    return XmlPageEscaped(text, escape == PlaceEscape::Attribute);
-  }
+  QString escaped(QStringView text, PlaceEscape escape) const { return placeEscapedFor(text, escape, xml); }
   void text(const QString& text, Place::Markup markup, const QString& element, const QString& ns, PlaceEscape escape);
   Place base(Place::Markup markup, const QString& element, const QString& ns) const {
     Place p;
@@ -1167,20 +1172,25 @@ void PlacePageReader::scriptOrStyle(const GumboNode* n, const QString& name, con
       node(child, name, ns);
       continue;
     }
-    const QString t = restored(child->v.text.text, child->v.text.original_text);
-    Place p = base(script ? Place::Markup::ScriptElement : Place::Markup::StyleElement, name, ns);
-    p.language = script ? Place::Language::Script : Place::Language::Style;
-    p.decoded = !html;
-    const std::vector<PlaceMark> marks = placeMarks(t, prefix, count);
-    const PlaceEscape escape = html ? PlaceEscape::None : PlaceEscape::Text;
-    if (!script) {
-      style(styleReader, t, marks, p, escape);
-      continue;
-    }
-    const std::vector<Place> places = within(scriptReader, t, marks, p);
-    size_t next = 0;
-    written(t, marks, escape, [&](const PlaceMark&) { return places[next++]; });
+    languageText(scriptReader, styleReader, restored(child->v.text.text, child->v.text.original_text), name, ns,
+                 script, !html);
   }
+}
+
+// A script's or a style's own text as far as one node holds it, read on by
+// the reader of its language; decoded: the page decodes its references
+// (svg, math, an XML page), so it is written with them.
+void PlacePageReader::languageText(PlaceScriptReader& scriptReader, PlaceStyleReader& styleReader, const QString& t,
+                                   const QString& name, const QString& ns, bool script, bool decoded) {
+  Place p = base(script ? Place::Markup::ScriptElement : Place::Markup::StyleElement, name, ns);
+  p.language = script ? Place::Language::Script : Place::Language::Style;
+  p.decoded = decoded;
+  const std::vector<PlaceMark> marks = placeMarks(t, prefix, count);
+  const PlaceEscape escape = decoded ? PlaceEscape::Text : PlaceEscape::None;
+  if (!script) return style(styleReader, t, marks, p, escape);
+  const std::vector<Place> places = within(scriptReader, t, marks, p);
+  size_t next = 0;
+  written(t, marks, escape, [&](const PlaceMark&) { return places[next++]; });
 }
 
 // The text of a style (an attribute's, or a style element's text as far as
@@ -1282,8 +1292,6 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const GumboElement& 
     default: break;
   }
   const QString value = restored(attr->value, attr->original_value);
-  const std::vector<PlaceMark> marks =
-      value.contains(prefix) ? placeMarks(value, prefix, count) : std::vector<PlaceMark>();
   if (name.contains(prefix)) {
     // A value in the attribute's name: the attribute is none the program
     // judged (it could name a handler). It is left out, its values with it.
@@ -1292,7 +1300,7 @@ void PlacePageReader::attribute(const GumboAttribute* attr, const GumboElement& 
       p.attribute = name;
       add(m, p);
     }
-    for (const PlaceMark& m : marks) add(m, placeDropped());
+    for (const PlaceMark& m : placeMarks(value, prefix, count)) add(m, placeDropped());
     return;
   }
   attributeValue(name, writtenName, value, element, ns, [&](const char* other) -> std::optional<QString> {
@@ -1408,15 +1416,7 @@ class PlaceXmlPage : public XmlPagePlaces {
   void languageText(const QString& text, const QString& element, const QString& ns) override {
     if (languages_.empty()) return this->text(text, element, ns);
     Language& l = languages_.back();
-    Place p = page_.base(l.script ? Place::Markup::ScriptElement : Place::Markup::StyleElement, element, ns);
-    p.language = l.script ? Place::Language::Script : Place::Language::Style;
-    p.decoded = true;
-    const std::vector<PlaceMark> marks = text.contains(page_.prefix) ? placeMarks(text, page_.prefix, page_.count)
-                                                                     : std::vector<PlaceMark>();
-    if (!l.script) return page_.style(l.styleReader, text, marks, p, PlaceEscape::Text);
-    const std::vector<Place> places = page_.within(l.scriptReader, text, marks, p);
-    size_t next = 0;
-    page_.written(text, marks, PlaceEscape::Text, [&](const PlaceMark&) { return places[next++]; });
+    page_.languageText(l.scriptReader, l.styleReader, text, element, ns, l.script, true);
   }
   void attribute(const QString& name, const QString& written, const QString& value, const QString& element,
                  const QString& ns, const XmlPageSibling& sibling) override {
@@ -1946,9 +1946,7 @@ struct PlacePageOut {
     qsizetype first = -1;
     for (const SkinPageText::Piece& p : group.inner->pieces) {
       if (p.kind == SkinPageText::Piece::Kind::Literal) {
-        text += group.place.xml && escape != PlaceEscape::None
-                    ? skin_places::XmlPageEscaped(p.text, escape == PlaceEscape::Attribute)
-                    : skin_places::placeEscaped(p.text, escape);
+        text += skin_places::placeEscapedFor(p.text, escape, group.place.xml);
         read += skin_places::placeStyleDecoded(p.text);
       } else if (p.kind == SkinPageText::Piece::Kind::Value) {
         const SkinValue* v = size_t(p.value) < values.size() ? values[size_t(p.value)] : nullptr;
