@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -18,8 +20,10 @@
 #include "browser/QueryResultList.h"
 #include "browser/SQLQueryWork.h"
 #include "browser/frmSQLQuery.h"
+#include "core/LongJob.h"
 #include "shell/ClipboardExport.h"
 #include "shell/ListUtilities.h"
+#include "shell/frmProgress.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -277,6 +281,33 @@ TEST_F(ShownBrowser, AResultOfMillionsOfRowsIsShownWithABoundedPartHeld) {
     EXPECT_TRUE(p.asked[1].text.startsWith("The result is too large for the clipboard.")) << p.asked[1].text.toStdString();
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
     EXPECT_LE(m->rowsHeld(), m->limits().heldRows);
+
+    // Saved, the result is read again straight into the file; stopped there
+    // (the progress window's Stop), the file the user chose keeps its bytes
+    // and nothing is left beside it.
+    const QString saved = s.dir.path() + "/saved/Result.txt";
+    ASSERT_TRUE(QDir().mkpath(s.dir.path() + "/saved"));
+    ASSERT_TRUE(writeBytes(saved, "an earlier result\r\n"));
+    frmProgress* progress = w.progressWindow();
+    ASSERT_TRUE(progress);
+    bool stopped = false;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+      if (!progress->isVisible() || stopped) return;
+      stopped = true;
+      progress->close();
+    });
+    stopper.start(20);
+    p.asked.clear();
+    p.answer(saved).answer("|");
+    q.findChild<QPushButton*>("cbSaveResult")->click();
+    stopper.stop();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(p.asked.size(), 2u);  // the file and the divider, no message
+    EXPECT_EQ(readBytes(saved), "an earlier result\r\n");
+    EXPECT_EQ(QDir(s.dir.path() + "/saved").entryList(QDir::Files | QDir::Hidden), QStringList{"Result.txt"});
+    EXPECT_FALSE(LongJobRunning());
+    ProgressAborted = false;
   }
   CurrentDatabase = std::move(fixture);
 }
