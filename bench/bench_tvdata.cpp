@@ -124,6 +124,8 @@ void BM_ImportTVSeries(benchmark::State& state) {
 BENCHMARK(BM_ImportTVSeries)
     ->Args({10000, 0, 0, 0})
     ->Args({100000, 0, 0, 0})
+    ->Args({10000, 0, 1, 0})
+    ->Args({100000, 0, 1, 0})
     ->Args({10000, 1, 0, 0})
     ->Args({100000, 1, 0, 0})
     ->Args({10000, 1, 1, 0})

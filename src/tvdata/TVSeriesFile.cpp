@@ -545,47 +545,39 @@ class SeriesImport {
     return (row.season + row.number).toCaseFolded() != (file.season + file.number).toCaseFolded();
   }
 
-  // Whether id has the form of an ID this program builds for a new episode
-  // of the file's season and number: the joined ID, or it with "_2", "_3" ...
-  bool builtFor(const QString& id, const FileEpisode& file) const {
-    const QString key = storedIdKey(id), joined = storedIdKey(joinedID(file));
-    if (key == joined) return true;
-    if (!key.startsWith(joined + u'_') || key.size() == joined.size() + 1) return false;
-    return std::all_of(key.begin() + joined.size() + 1, key.end(), [](QChar c) { return c.isDigit(); });
-  }
+  // Whether id has the form of an ID a collection builds for an episode of
+  // this series: the series key followed by a season and a number, whatever
+  // they are, and by "_2", "_3" ... where that was taken. Each collection
+  // builds it for the episodes in the order they arrived there, and the
+  // season and number it was built from need not be the episode's any more
+  // (the user renumbers), so such an ID may stand for another episode here.
+  bool builtForm(const QString& id) const { return storedIdKey(id).startsWith(storedIdKey(key_)); }
 
   // Whether the stored row's titles and cast, as stored, are the file
-  // episode's, as far as the file gives them. A lock keeps the file from
-  // writing a part; it never makes a stored part that differs agree.
+  // episode's, as far as the file gives them; a file episode that gives
+  // none of them agrees with no row. A lock keeps the file from writing a
+  // part; it never makes a stored part that differs agree.
   bool alike(const StoredRow& row, const FileEpisode& file) {
     const Likeness mine = fileLikeness(*file.node);
     const int compared = shapeOf(mine);
-    return !compared || likenessText(storedLikeness(row.id), compared) == likenessText(mine, compared);
+    return compared && likenessText(storedLikeness(row.id), compared) == likenessText(mine, compared);
   }
 
   // The stored episode each episode of the file names by the ID it carries;
   // each stored episode is named by one episode of the file, the first in
-  // file order. An ID built from season and number (as another collection
-  // built it for the episodes in the order they arrived there) names the
-  // stored one only when no other episode of the file or stored one has
-  // that season and number, or when the stored one's titles and cast, as
-  // stored, are the file's: among episodes that share their number it may
-  // name another of them. The
-  // other episodes (without an ID, or with one that names none) of one
-  // season and number share their joined ID, also when the file holds one
-  // of them only (the stored one under it may be its twin): the one stored
-  // under it is kept for them, and matchByNumber tells which of them it is,
-  // if any. A joined ID names the first of a number or the first special of
-  // a season, which need not be the file's episode, so it never names one by
-  // itself.
+  // file order. An ID of the built form (as another collection built it,
+  // from whatever season and number) names the stored one only when the
+  // stored one's titles and cast, as stored, are the file's; only an ID
+  // that no collection builds (one of the online data or of a file's own
+  // source) names its episode by itself. The other episodes (without an ID,
+  // or with one that names none) of one season and number share their
+  // joined ID, also when the file holds one of them only (the stored one
+  // under it may be its twin): the one stored under it is kept for them,
+  // and matchByNumber tells which of them it is, if any. A joined ID names
+  // the first of a number or the first special of a season, which need not
+  // be the file's episode, so it never names one by itself.
   void reserveNamedEpisodes() {
     named_.assign(files_.size(), QString());
-    QHash<NumberKey, int> inFile;
-    for (const FileEpisode& f : files_) ++inFile[numberKey(f.season, f.number)];
-    auto shared = [&](const FileEpisode& f) {
-      const NumberKey key = numberKey(f.season, f.number);
-      return f.number.trimmed().isEmpty() || inFile.value(key) > 1 || numbered_.value(key).size() > 1;
-    };
     auto reserve = [this](size_t i, const QString& id, auto&& accept) -> const StoredRow* {
       const auto row = stored_.constFind(storedIdKey(id));
       if (row == stored_.cend() || reserved_.contains(row.key()) || !nameable(*row, files_[i]) || !accept(*row))
@@ -596,7 +588,7 @@ class SeriesImport {
     for (size_t i = 0; i < files_.size(); ++i) {
       const FileEpisode& f = files_[i];
       if (f.carried.isEmpty()) continue;
-      auto named = [&](const StoredRow& row) { return !builtFor(f.carried, f) || !shared(f) || alike(row, f); };
+      auto named = [&](const StoredRow& row) { return !builtForm(f.carried) || alike(row, f); };
       if (const StoredRow* row = reserve(i, f.carried, named)) named_[i] = row->id;
     }
     QSet<NumberKey> sharedTried;

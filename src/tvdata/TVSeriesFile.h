@@ -31,17 +31,19 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // them: they count as episodes without an ID. A stored episode whose own
 // season and number join to the same text as the element's episode (season
 // 1 episode 11 and season 11 episode 1) is another episode and is not named
-// so. An ID of the form built from series, season and number (the joined
-// ID, or it with "_2", "_3" ...), which another collection may have given to
-// another episode of that season and number, names a stored episode that
-// shares its season and number with others (in the element or stored) only
-// when its titles and cast as stored agree with the element's, as far as the
-// element gives them: a lock keeps the file from writing a part, it never
-// makes a part that differs agree. Any other episode of the element is found
-// by its series, season and number among the stored episodes that no episode
-// of the element names by its ID, the one under the joined ID of series,
-// season and number among them whatever the user made of its season and
-// number, none twice. The lone episode of a real number and the lone stored
+// so. An ID of the form a collection builds (the series key followed by a
+// season and a number, whatever they are, or that with "_2", "_3" ...),
+// which another collection may have given to another episode, or built from
+// a season and number the user has changed since, names a stored episode
+// only when its titles and cast as stored agree with the element's, as far
+// as the element gives them: a lock keeps the file from writing a part, it
+// never makes a part that differs agree. Only an ID that no collection
+// builds (one of the online data or of a file's own source) names its
+// episode by itself. Any other episode of the element is found by its
+// series, season and number among the stored episodes that no episode of
+// the element names by its ID, the one under the joined ID of series, season
+// and number among them whatever the user made of its season and number,
+// none twice. The lone episode of a real number and the lone stored
 // episode of that number are the same episode, whatever their titles. Where
 // a number holds more than one stored episode or more than one episode of
 // the element, and among a season's unnumbered episodes, an episode takes a

@@ -796,12 +796,14 @@ TEST_F(TVSeriesFileTest, EpisodesWhoseJoinedIdsCollideEachArriveOnceAndStay) {
 // The file's own EpisodeID: kept when no episode or profile has it (letters
 // compared without case, accented ones too); else the episode arrives under
 // the joined ID. An ID of a stored episode of the series names that episode,
-// whatever its season and number.
+// whatever its season and number; one of the form a collection builds from
+// series, season and number only where the stored episode's title agrees.
 TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamesTheStoredEpisode) {
   struct Case {
     const char* carried;
     const char* stored;
     int episodes;
+    const char* titleOf999 = "Mine";  // the stored title of season 9 episode 99
   } cases[] = {
       {"Key_X111_2", "Key_X111_2", 4}, {"Key_X111_12", "Key_X111_12", 4}, {"key_x111_3", "key_x111_3", 4},
       {"Key_X111", "Key_X111", 4},     {"Key_X111_", "Key_X111_", 4},     {"Key_X111_x", "Key_X111_x", 4},
@@ -813,19 +815,23 @@ TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamesTheStoredEpisod
       // 2, season 3 episode 3) the file renumbered.
       {"Key_X999", "Key_X999", 3},     {"Key_Taken", "Key_Taken", 3},     {"KEY_TAKEN", "Key_Taken", 3},
       {"Key_\u00C9T\u00C9", "Key_\u00E9t\u00E9", 3},
+      // Another episode under the ID another collection built for season 9
+      // episode 99: the file's episode arrives as one of its own.
+      {"Key_X999", "Key_X111", 4, "Nine"}, {"key_x999", "Key_X111", 4, "Nine"},
   };
   for (const Case& c : cases) {
     sql("DELETE FROM Episodes");
-    sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) VALUES ('Key_Taken', 'Key_X', '2', '2'), "
-        "('Key_X999', 'Key_X', '9', '99'), (?, 'Key_X', '3', '3')",
-        {QString::fromUtf8("Key_\u00E9t\u00E9")});
+    sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES ('Key_Taken', 'Key_X', "
+        "'2', '2', NULL), ('Key_X999', 'Key_X', '9', '99', ?), (?, 'Key_X', '3', '3', NULL)",
+        {QString(c.titleOf999), QString::fromUtf8("Key_\u00E9t\u00E9")});
     sql("INSERT OR IGNORE INTO Profiles (ProfileID, Title) VALUES ('Film.1', 'A film')");
     const QString carried = QString::fromUtf8(c.carried);
     ASSERT_TRUE(importText(oneSeries("X", QString("<Episode><EpisodeID>%1</EpisodeID><EpisodeNumber>11</EpisodeNumber>"
                                                   "<Title>Mine</Title></Episode>")
                                               .arg(carried))))
         << c.carried;
-    EXPECT_EQ(value("SELECT EpisodeID || '=' || Season || '/' || EpisodeNo FROM Episodes WHERE EpisodeTitle = 'Mine'"),
+    EXPECT_EQ(value("SELECT EpisodeID || '=' || Season || '/' || EpisodeNo FROM Episodes WHERE EpisodeTitle = 'Mine' "
+                    "AND EpisodeNo = '11'"),
               QString::fromUtf8(c.stored) + "=1/11")
         << c.carried;
     EXPECT_EQ(count("Episodes"), c.episodes) << c.carried;
@@ -1135,12 +1141,14 @@ TEST_F(TVSeriesFileTest, TwoEpisodesOfOneNumberWithoutIdsKeepTheirRows) {
 // episodes a disc and the B episodes another. A file that carries only some
 // of them (with the user's changes below), or adds "Five C", "Five D", "Sp C"
 // or "Sp D" (also in place of one it leaves out), or gives each episode an
-// ID the collection does not know, the ID another collection gave it, or one
-// ID to both twins, also as a pool revision, is imported twice,
-// then the whole file again and then the later file once more: an episode of
-// the file lands on its own row whether or not its twin is in the file, an
-// added one on a new row, one the file leaves out keeps its row as it is, and
-// no import after the first of a file changes a row.
+// ID the collection does not know, the ID another collection gave it (also
+// where that collection renumbered the episode after), or one ID to both
+// twins, also as a pool revision, is imported twice, then the collection's
+// own file (written before), the whole file again and then the later file
+// once more: an episode of the file lands on its own row whether or not its
+// twin is in the file, an added one on a new row, one the file leaves out
+// keeps its row as it is, and no import after the first of a file changes a
+// row.
 TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   struct Case {
     const char* name;
@@ -1162,6 +1170,9 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     // Both files give each pair of twins one ID ("TW-FIVE", "TW-SP"), as a
     // faulty source may.
     bool twinIds = false;
+    // The numbers the second file gives episodes, by their titles: the
+    // collection that wrote it renumbered them after their IDs were made.
+    std::vector<std::pair<const char*, const char*>> numbers = {};
   } cases[] = {
       {"both", {"Five A", "Five B", "Six", "Sp A", "Sp B"}},
       {"only A", {"Five A", "Six", "Sp A"}},
@@ -1371,6 +1382,26 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        .renamed = "Five A",
        .changedRows = {{"Five A", "Five A new"}},
        .ids = true},
+      // Another collection took the twins in the other order (Five B under
+      // "Key_Twin15", which is Five A here) and renumbered Five A to 4
+      // there, under "Key_Twin15_2" (Five B here): neither ID names a row
+      // whose titles and cast are not its own. Five B finds its row by
+      // number, titles and cast; Five A, at a number no row has here,
+      // arrives as a row of its own, and Five A's row here stays as it is.
+      {.name = "another collection's IDs, Five A renumbered there",
+       .carried = {"Five B", "Five A", "Six", "Sp A", "Sp B"},
+       .added = {"Key_Twin14=1/4 [Five A]  | - | Cast Five A,Crew Five A"},
+       .otherCollection = true,
+       .numbers = {{"Five A", "4"}}},
+      // The same with the specials, numbered there in the order they arrived
+      // there (Sp B 1 under "Key_Twin0", Sp A 2 under "Key_Twin0_2"): they
+      // swap no rows, each arrives under its new number.
+      {.name = "another collection's IDs, specials numbered there",
+       .carried = {"Five A", "Five B", "Six", "Sp B", "Sp A"},
+       .added = {"Key_Twin01=0/1 [Sp B]  | - | Cast Sp B,Crew Sp B",
+                 "Key_Twin02=0/2 [Sp A]  | - | Cast Sp A,Crew Sp A"},
+       .otherCollection = true,
+       .numbers = {{"Sp B", "1"}, {"Sp A", "2"}}},
   };
   struct Episode {
     const char* season;
@@ -1385,7 +1416,8 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   // unless a case says otherwise; a case's second file may carry IDs or be a
   // pool revision.
   auto file = [&](const std::vector<const char*>& carried, const char* renamed, bool oneCast, bool ids = false,
-                  bool pool = false, bool otherCollection = false, bool twinIds = false) {
+                  bool pool = false, bool otherCollection = false, bool twinIds = false,
+                  const std::vector<std::pair<const char*, const char*>>& numbers = {}) {
     QString seasons;
     QHash<QString, int> arrived;  // per season and number, in the other collection
     for (const char* season : {"1", "0"}) {
@@ -1396,6 +1428,9 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
         if (QString(e.season) != season) continue;
         const QString title = renamed && QString(renamed) == e.title ? QString(e.title) + " new" : QString(e.title);
         const QString cast = oneCast ? QString("Twin") : QString(e.title);
+        const auto renumbered = std::find_if(numbers.begin(), numbers.end(),
+                                             [&](const auto& n) { return QString(n.first) == e.title; });
+        const QString number = renumbered == numbers.end() ? QString(e.number) : QString(renumbered->second);
         QString id = ids ? "<EpisodeID>TW-" + QString(e.title).remove(' ').toUpper() + "</EpisodeID>" : QString();
         if (twinIds) id = "<EpisodeID>TW-" + QString(e.title).section(' ', 0, 0).toUpper() + "</EpisodeID>";
         if (otherCollection) {
@@ -1409,12 +1444,12 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
                               "</Actors></ActorInformation><CreditInformation><Credits><Credit FirstName=\"Crew\" "
                               "LastName=\"%5\" CreditType=\"Direction\" CreditSubtype=\"Director\"/></Credits>"
                               "</CreditInformation></Episode>")
-                          .arg(id, e.number, title, cast, e.title);
+                          .arg(id, number, title, cast, e.title);
         else
           episodes += QString("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><Title>%3</Title><Cast><CastMember><Name>"
                               "Cast %4</Name><Role>R</Role></CastMember></Cast><Crew><CrewMember><Name>Crew %5"
                               "</Name><Role>Director</Role></CrewMember></Crew></Episode>")
-                          .arg(id, e.number, title, cast, e.title);
+                          .arg(id, number, title, cast, e.title);
       }
       seasons += QString("<Season><SeasonName>%1</SeasonName><Episodes>%2</Episodes></Season>").arg(season, episodes);
     }
@@ -1449,18 +1484,23 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     const QString first = episodes();
     ASSERT_EQ(first.count('\n'), 4) << c.name << "\n" << first.toStdString();
     const QStringList firstRows = allRows();
+    // The file this collection writes of itself now, with all info.
+    const QString own = exportText(true, {"Key_Twin"});
     QString expected = first;
     for (const auto& [from, to] : c.changedRows) expected.replace(QString("[") + from + "]", QString("[") + to + "]");
     auto withAdded = [&](const QString& rows) {
       if (c.added.empty()) return rows;
       QStringList lines = rows.split('\n');
       for (const char* line : c.added) lines << line;
-      lines.sort();
+      // In the order of the IDs, as the rows are listed ("Key_Twin0" before "Key_Twin01").
+      std::sort(lines.begin(), lines.end(),
+                [](const QString& x, const QString& y) { return x.section('=', 0, 0) < y.section('=', 0, 0); });
       return lines.join('\n');
     };
     expected = withAdded(expected);
 
-    const QString laterText = file(c.carried, c.renamed, c.oneCast, c.ids, c.pool, c.otherCollection, c.twinIds);
+    const QString laterText =
+        file(c.carried, c.renamed, c.oneCast, c.ids, c.pool, c.otherCollection, c.twinIds, c.numbers);
     const XmlDocument later = parse(c.pool ? laterText : "<TRVTVCollection>" + laterText + "</TRVTVCollection>");
     ASSERT_TRUE(importAll(later, c.pool)) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", first of the file";
@@ -1471,6 +1511,12 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     ASSERT_TRUE(importAll(later, c.pool)) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", the file again";
     EXPECT_EQ(allRows(), second) << c.name << ", the file again";
+
+    ASSERT_TRUE(importAll(parse(own))) << c.name;
+    EXPECT_EQ(episodes().toStdString(), withAdded(first).toStdString()) << c.name << ", its own file after it";
+    if (c.added.empty()) {
+      EXPECT_EQ(allRows(), firstRows) << c.name << ", its own file after it";
+    }
 
     ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast, c.firstIds, false, false, c.twinIds))) << c.name;
     EXPECT_EQ(episodes().toStdString(), withAdded(first).toStdString()) << c.name << ", the whole file after it";
