@@ -647,18 +647,20 @@ void configureLibraryOnce() {
 namespace {
 QString realDatabasePath(const QString& dbPath);
 
-// The files each open database holds (see HeldDatabaseFiles).
+// The files each open database holds (see HeldDatabaseFiles). Never
+// destroyed: a database that a global keeps goes at exit, after every
+// static of this file.
 struct HeldFilesOf {
   const Database* db;
   std::vector<HeldDatabaseFile> files;
 };
 std::mutex& heldFilesMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::vector<HeldFilesOf>& heldFiles() {
-  static std::vector<HeldFilesOf> held;
-  return held;
+  static auto* held = new std::vector<HeldFilesOf>;
+  return *held;
 }
 void forgetHeldFiles(const Database* db) {
   const std::lock_guard<std::mutex> guard(heldFilesMutex());
