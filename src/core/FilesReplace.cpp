@@ -44,19 +44,10 @@ QString openCollectionFileText(const QString& path) {
          " " + path;
 }
 
-// Whether the file at written (the path a write replaces, links already
-// resolved as its rule says) is one that an open database holds: by its
-// name (also a journal not made yet), or, for a regular file there, by its
-// device and inode (a hard link, a name that leads to a held file).
-bool heldByOpenDatabase(const QByteArray& written) {
-  const std::vector<HeldDatabaseFile> held = HeldDatabaseFiles();
-  if (held.empty()) return false;
-  const QString name = CanonicalFileName(QFile::decodeName(written));
-  struct stat own {};
-  const bool isFile = ::lstat(written.constData(), &own) == 0 && S_ISREG(own.st_mode);
+// Whether the regular file own is one of held: the file a database has open,
+// or the file at a held name now (a journal, the lock file).
+bool isHeldFile(const struct stat& own, const std::vector<HeldDatabaseFile>& held) {
   for (const HeldDatabaseFile& h : held) {
-    if (!name.isEmpty() && name == h.name) return true;
-    if (!isFile) continue;
     if (h.identified && h.device == quint64(own.st_dev) && h.inode == quint64(own.st_ino)) return true;
     struct stat now {};
     if (!h.name.isEmpty() && ::stat(QFile::encodeName(h.name).constData(), &now) == 0 && now.st_dev == own.st_dev &&
@@ -66,19 +57,25 @@ bool heldByOpenDatabase(const QByteArray& written) {
   return false;
 }
 
+// Whether the file at written (the path a write replaces, links already
+// resolved as its rule says) is one that an open database holds: by its
+// name (also a journal not made yet), or, for a regular file there, by its
+// device and inode (a hard link, a name that leads to a held file).
+bool heldByOpenDatabase(const QByteArray& written) {
+  const std::vector<HeldDatabaseFile> held = HeldDatabaseFiles();
+  if (held.empty()) return false;
+  const QString name = CanonicalFileName(QFile::decodeName(written));
+  for (const HeldDatabaseFile& h : held)
+    if (!name.isEmpty() && name == h.name) return true;
+  struct stat own {};
+  return ::lstat(written.constData(), &own) == 0 && S_ISREG(own.st_mode) && isHeldFile(own, held);
+}
+
 // The same for the file open on fd (what an open for appending reached).
 bool openFileHeldByOpenDatabase(int fd) {
   const std::vector<HeldDatabaseFile> held = HeldDatabaseFiles();
   struct stat own {};
-  if (held.empty() || ::fstat(fd, &own) != 0) return false;
-  for (const HeldDatabaseFile& h : held) {
-    struct stat now {};
-    if ((h.identified && h.device == quint64(own.st_dev) && h.inode == quint64(own.st_ino)) ||
-        (!h.name.isEmpty() && ::stat(QFile::encodeName(h.name).constData(), &now) == 0 &&
-         now.st_dev == own.st_dev && now.st_ino == own.st_ino))
-      return true;
-  }
-  return false;
+  return !held.empty() && ::fstat(fd, &own) == 0 && isHeldFile(own, held);
 }
 
 // The path a write replaces: path itself, or (written through) the regular

@@ -21,6 +21,7 @@
 #include "platform/Prompts.h"
 #include "tvdata/frmUpdateTVData.h"
 #include "support/TestSupport.h"
+#include "MenuFixture.h"
 
 #include <unistd.h>
 
@@ -28,15 +29,11 @@ namespace {
 
 const QString kRefusal = "This is a file of the open collection (its database, journal or lock file); it is not written:";
 
-class ExportOntoCollectionTest : public ::testing::Test {
+class ExportOntoCollectionTest : public MenuWindowTest<TrovalanWindow> {
  protected:
   void SetUp() override {
-    window = std::make_unique<TrovalanWindow>();
-    window->shutdownOnClose = false;
-    setPrompts(&answers);
-    DatabaseFolder = user.path();
+    MenuWindowTest::SetUp();
     ProgressAborted = false;
-    ASSERT_TRUE(CreateDatabase(films()));
     QString dvds;
     for (int i = 1; i <= 3; ++i) dvds += Dvd3(QStringLiteral("10%1").arg(i), QStringLiteral("Film %1").arg(i));
     writeBytes(user.file("collection.xml"),
@@ -49,19 +46,11 @@ class ExportOntoCollectionTest : public ::testing::Test {
     // A name typed without extension that the dialog completes to a link to it.
     ASSERT_TRUE(QFile::link(films(), user.file("typed.7z")));
   }
-  void TearDown() override {
-    CloseCurrentDatabase();
-    setPrompts(nullptr);
-    window.reset();
-    ProgressAborted = false;
-  }
   QString films() const { return user.file("films.mdb"); }
   // The menu item pressed; an item that opens the export window has its
   // Export button pressed there, as the user does.
   void runExport(const char* item) {
-    QAction* a = window->menuItem(QLatin1String(item));
-    ASSERT_TRUE(a) << item;
-    a->trigger();
+    trigger(item);
     if (QString(item) == "mExportProfilerCollection" || QString(item) == "mExportStoreIt") return;
     frmUpdateTVData* chooser = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -75,10 +64,6 @@ class ExportOntoCollectionTest : public ::testing::Test {
       if (qobject_cast<frmUpdateTVData*>(top) && top->isVisible()) return true;
     return false;
   }
-
-  TempUserData user;
-  ScriptedPrompts answers;
-  std::unique_ptr<TrovalanWindow> window;
 };
 
 TEST_F(ExportOntoCollectionTest, FileMenuExportsSayItOnceAskNothingAndKeepTheCollection) {

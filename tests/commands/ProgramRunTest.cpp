@@ -68,6 +68,22 @@ struct ProgramRun {
   QString debugLog() const { return QString::fromUtf8(readBytes(userData + "Debug.log")); }
   // The private temporary folders the program left behind.
   QStringList leftTempFolders() const { return QDir(tmp).entryList({"Trovalan-*"}, QDir::Dirs); }
+  // A collection "x.mdb" made by a run, holding the profiles "Alpha" and
+  // "Beta", with the skin "Plain" for its offline site (no episode pages).
+  QString makeSiteCollection() {
+    const QString x = path("x.mdb");
+    run({write("make.txt", "createdatabase " + x + "\r\nclose\r\n")});
+    if (!finished) return x;
+    auto db = Database::open(x);
+    db->executeChecked("INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium) VALUES "
+                       "('Key_1', 'Alpha', 'Alpha', 'Owned', 'DVD'), ('Key_2', 'Beta', 'Beta', 'Owned', 'DVD')");
+    db->executeChecked("DELETE FROM DbInfo WHERE InfoName IN ('CurrentSkin', 'HTML_GenerateEpisodeHTML')");
+    db->executeChecked("INSERT INTO DbInfo (InfoName, InfoValue) VALUES ('CurrentSkin', 'Plain'), "
+                       "('HTML_GenerateEpisodeHTML', '0')");
+    QDir().mkpath(userData + "Skins/Plain");
+    writeBytes(userData + "Skins/Plain/Skin.html", "<html><head></head><body><DP NAME=\"TITLE\"/></body></html>");
+    return x;
+  }
 };
 }  // namespace
 
@@ -151,19 +167,8 @@ TEST(ProgramRun, EndedBySignalItShutsDownAsFileExitDoes) {
 
 TEST(ProgramRun, CommandFileWritesTheOfflineSite) {
   ProgramRun r;
-  const QString x = r.path("x.mdb");
-  r.run({r.write("make.txt", "createdatabase " + x + "\r\nclose\r\n")});
+  const QString x = r.makeSiteCollection();
   ASSERT_TRUE(r.finished);
-  {
-    auto db = Database::open(x);
-    db->executeChecked("INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium) VALUES "
-                       "('Key_1', 'Alpha', 'Alpha', 'Owned', 'DVD'), ('Key_2', 'Beta', 'Beta', 'Owned', 'DVD')");
-    db->executeChecked("DELETE FROM DbInfo WHERE InfoName IN ('CurrentSkin', 'HTML_GenerateEpisodeHTML')");
-    db->executeChecked("INSERT INTO DbInfo (InfoName, InfoValue) VALUES ('CurrentSkin', 'Plain'), "
-                       "('HTML_GenerateEpisodeHTML', '0')");
-  }
-  QDir().mkpath(r.userData + "Skins/Plain");
-  writeBytes(r.userData + "Skins/Plain/Skin.html", "<html><head></head><body><DP NAME=\"TITLE\"/></body></html>");
   const QString site = r.path("site") + "/";
   QDir().mkpath(site);
   r.run({r.write("site.txt", "opendatabase " + x + "\r\ncreatehtmlcollection " + site + "\r\nclose\r\n")});
@@ -261,22 +266,14 @@ TEST(ProgramRun, CommandFileExportsNeverWriteOverTheOpenCollection) {
 
 TEST(ProgramRun, RunsIntoFoldersTheyFillKeepAHardLinkToTheCollection) {
   ProgramRun r;
-  const QString x = r.path("x.mdb");
-  r.run({r.write("make.txt", "createdatabase " + x + "\r\nclose\r\n")});
+  const QString x = r.makeSiteCollection();
   ASSERT_TRUE(r.finished);
   {
     auto db = Database::open(x);
-    db->executeChecked("INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium) VALUES "
-                       "('Key_1', 'Alpha', 'Alpha', 'Owned', 'DVD'), ('Key_2', 'Beta', 'Beta', 'Owned', 'DVD')");
-    db->executeChecked("DELETE FROM DbInfo WHERE InfoName IN ('CurrentSkin', 'HTML_GenerateEpisodeHTML')");
-    db->executeChecked("INSERT INTO DbInfo (InfoName, InfoValue) VALUES ('CurrentSkin', 'Plain'), "
-                       "('HTML_GenerateEpisodeHTML', '0')");
     db->executeChecked("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_Inn', 'Inn', 'Inn')");
     db->executeChecked("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES "
                        "('E1', 'Key_Inn', '1', '1', 'Pilot')");
   }
-  QDir().mkpath(r.userData + "Skins/Plain");
-  writeBytes(r.userData + "Skins/Plain/Skin.html", "<html><head></head><body><DP NAME=\"TITLE\"/></body></html>");
   const QString site = r.path("site") + "/", seasons = r.path("seasons") + "/";
   QDir().mkpath(site);
   const QString commands = r.write("run.txt", "opendatabase " + x + "\r\ncreatehtmlcollection " + site +
