@@ -201,7 +201,7 @@ TEST(OpenCollectionFiles, AClosedCollectionIsAFileLikeAnyOther) {
   // Only while it is open: once closed, its file is written as the user asks.
   OpenCollectionFolder f;
   f.db.reset();
-  for (const HeldDatabaseFile& held : HeldDatabaseFiles()) EXPECT_FALSE(held.name.startsWith(f.dir.path() + "/"));
+  for (const HeldDatabaseFile& held : HeldDatabaseFiles()) EXPECT_FALSE(held.name.startsWith(QFileInfo(f.dir.path()).canonicalFilePath() + "/"));
   QString error;
   EXPECT_TRUE(ReplaceFileBytes(f.path("link.mdb"), "new", LinkAtTarget::WriteThrough, true, &error))
       << error.toStdString();
