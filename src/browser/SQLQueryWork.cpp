@@ -1,5 +1,7 @@
 #include "browser/SQLQueryWork.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -175,18 +177,32 @@ bool SaveResultFile(const QString& path, const QStringList& captions,
     text.clear();
   });
   written = written && file.write(text.toUtf8()) >= 0;
-  if (!written || !CommitSaveFile(file)) {
+  if (!written) {
     if (error) *error = file.errorString();
     return false;
   }
-  return true;
+  return FinishSaveFile(file, error);
 }
 
-bool PrintPlainText(const QString& text, const QString& target) {
+bool PrintPlainText(const QString& text, const QString& target, QString* error) {
   QPrinter printer(QPrinter::HighResolution);
-  if (target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+  const bool toFile = target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+  std::optional<TemporaryFolder> scratch;
+  if (toFile) {
+    // Said before anything is printed: a target that may not be replaced.
+    if (const auto reason = NotReplaceableReason(target, LinkAtTarget::WriteThrough)) {
+      if (error) *error = *reason;
+      return false;
+    }
+    const QString temp = TempDataFolder.isEmpty() ? QDir::tempPath() : TempDataFolder;
+    MakeFolder(temp);
+    scratch.emplace(QDir(temp).absoluteFilePath(QStringLiteral("print-XXXXXX")));
+    if (!scratch->isValid()) {
+      if (error) *error = scratch->errorString();
+      return false;
+    }
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(target);
+    printer.setOutputFileName(scratch->path() + QStringLiteral("/print.pdf"));
   } else if (!target.isEmpty()) {
     printer.setPrinterName(target);
   }
@@ -208,5 +224,9 @@ bool PrintPlainText(const QString& text, const QString& target) {
     painter.drawText(0, y, line);
     y += lineHeight;
   }
-  return painter.end();
+  if (!painter.end()) return false;
+  if (!toFile) return true;
+  QFile printed;
+  return OpenRegularFile(printed, printer.outputFileName(), error) &&
+         ReplaceFileFrom(printed, target, LinkAtTarget::WriteThrough, error);
 }

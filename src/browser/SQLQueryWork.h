@@ -88,5 +88,9 @@ bool SaveResultFile(const QString& path, const QStringList& captions,
 
 // Prints text in Courier New 12 on target (as Prompts::choosePrinter returns
 // it: "" the default printer, a printer name, or a ".pdf" file); false when
-// nothing could be printed.
-bool PrintPlainText(const QString& text, const QString& target);
+// nothing could be printed, with the reason in *error when one is known. A
+// ".pdf" file is the user's: written whole in the private temporary folder
+// first, it then replaces the file as every write does (ReplaceFileFrom,
+// core/Files.h: through a link, never a file of the open collection), so a
+// failure keeps the old file.
+bool PrintPlainText(const QString& text, const QString& target, QString* error = nullptr);

@@ -27,6 +27,7 @@
 #include "core/MainWindowHooks.h"
 #include "core/SQLHelpers.h"
 #include "core/Trace.h"
+#include "core/Files.h"
 #include "core/Translate.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -329,6 +330,13 @@ void frmSQLQuery::SaveResult() {
   const QString file = prompts().saveFile(QStringLiteral("Save Result"), QStringLiteral("Result.txt"),
                                           QStringLiteral("Text File (*.txt);;All Files (*)"), this);
   if (file.isEmpty()) return;
+  // A file of the open collection is refused at once, before any question.
+  if (const auto held = OpenCollectionFileReason(file)) {
+    prompts().message(Translate(QStringLiteral("The result could not be saved:")) + QStringLiteral("\r\n") + file +
+                          QStringLiteral("\r\n") + *held,
+                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Save Result"), std::nullopt, this);
+    return;
+  }
   // The divider is asked before the file is touched: Cancel leaves an existing file as it was.
   std::optional<QString> divider =
       prompts().inputText(Translate(QStringLiteral("Which divider should be used for columns?")) +
@@ -403,9 +411,10 @@ void frmSQLQuery::PrintResult() {
   if (text.isEmpty()) return;
   const std::optional<QString> target = prompts().choosePrinter(Translate(QStringLiteral("Print")), this);
   if (!target) return;
-  if (!PrintPlainText(text, *target))
-    prompts().message(Translate(QStringLiteral("Printing failed.")), MsgButtons::OK, MsgIcon::Exclamation,
-                      Translate(QStringLiteral("Print")), std::nullopt, this);
+  if (QString why; !PrintPlainText(text, *target, &why))
+    prompts().message(Translate(QStringLiteral("Printing failed.")) +
+                          (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why),
+                      MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("Print")), std::nullopt, this);
 }
 
 void frmSQLQuery::ResultClicked(const QModelIndex& index) {

@@ -396,7 +396,8 @@ bool DeleteFile(const QString& path, QString* error) {
 
 bool RenameReplacing(const QString& from, const QString& to, QString* error) {
   QString reason;
-  if (renameReplacing(from, to, reason)) return true;
+  if (const auto held = OpenCollectionFileReason(to, LinkAtTarget::Replace)) reason = *held;
+  else if (renameReplacing(from, to, reason)) return true;
   if (error) *error = reason;
   return false;
 }
@@ -441,8 +442,8 @@ bool Archive7z(const QString& sourceFile, const QString& archiveFile, bool* stop
   // folder, and the link stays a link. A folder, device or pipe is refused.
   QString refusal;
   const std::optional<QString> written = ReplacedFilePath(archiveFile, LinkAtTarget::WriteThrough, &refusal);
-  if (!written) {
-    TraceLog("Archive7z: " + refusal, TraceLevel::Error);
+  if (const auto held = OpenCollectionFileReason(archiveFile); !written || held) {
+    TraceLog("Archive7z: " + (held ? *held : refusal), TraceLevel::Error);
     return false;
   }
   const QFileInfo target(*written);
@@ -501,6 +502,10 @@ bool Archive7z(const QString& sourceFile, const QString& archiveFile, bool* stop
              TraceLevel::Error);
     return false;
   }
+  if (const auto held = OpenCollectionFileReason(archiveFile)) {
+    TraceLog("Archive7z: " + *held, TraceLevel::Error);
+    return false;
+  }
   // A replaced archive keeps its mode; its bytes reach the disk before it takes the name.
   QString error;
   if (existed && ::chmod(QFile::encodeName(temp).constData(), old.st_mode & 07777) != 0)
@@ -529,7 +534,7 @@ bool Extract7z(const QString& archiveFile, const QString& targetFolder) {
   const QFileInfoList files = QDir(fresh.path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
   for (const QFileInfo& f : files) {
     QString error;
-    if (!renameReplacing(f.absoluteFilePath(), target.absoluteFilePath(f.fileName()), error)) {
+    if (!RenameReplacing(f.absoluteFilePath(), target.absoluteFilePath(f.fileName()), &error)) {
       TraceLog("Extract7z: " + f.fileName() + ": " + error, TraceLevel::Error);
       ok = false;
     }

@@ -119,10 +119,21 @@ enum class LinkAtTarget {
   // regular file is followed, and that file is replaced in its own folder.
   WriteThrough,
 };
+// No write, copy or replacement lands on a file that the open collection
+// holds (its database file, its journal or its lock file: HeldDatabaseFiles
+// of platform/Db.h), whatever path names it: its own, a link to it (written
+// through under LinkAtTarget::WriteThrough), a hard link to it (also in a
+// folder the program fills), a folder that leads to its folder. Why the
+// file that a write at path under rule replaces is such a file: nullopt when
+// it is none; otherwise the plain message "This is a file of the open
+// collection (its database, journal or lock file); it is not written:" and
+// the path. The writes below ask it as they begin and again just before the
+// new file takes the name.
+std::optional<QString> OpenCollectionFileReason(const QString& path, LinkAtTarget rule = LinkAtTarget::WriteThrough);
 // Why the file at path is not replaced by a write under rule: nullopt when
 // it may be (a regular file, nothing, or a link the rule allows); otherwise
 // the plain message "This is not a regular file but a folder, a device or a
-// pipe; it is not replaced:" and the path.
+// pipe; it is not replaced:" and the path, or OpenCollectionFileReason's.
 std::optional<QString> NotReplaceableReason(const QString& path, LinkAtTarget rule);
 // Replaces (or makes) the file at path with bytes: a new file beside the
 // file replaced (mode kept), renamed over it, so a failure keeps the old file
@@ -144,14 +155,23 @@ bool DownloadIntoFolder(const QString& url, const QString& target, qint64 maxByt
 // writer that streams its text; the user named the file, so a link to a
 // regular file is written through (LinkAtTarget::WriteThrough). False with
 // the reason in *error when the target may not be replaced or cannot be
-// opened. The caller commits with CommitSaveFile.
+// opened. The caller commits with FinishSaveFile.
 bool OpenSaveFile(QSaveFile& file, const QString& path, QString* error = nullptr);
+// Commits a save file that OpenSaveFile opened (CommitSaveFile of
+// platform/SafeFile.h), after its target is checked again just before: one
+// that may no longer be replaced (NotReplaceableReason: a file of the open
+// collection now, a folder) keeps what it held, and the new bytes go. False
+// with the reason (that of the check, else the file's errorString()) in
+// *error when given.
+bool FinishSaveFile(QSaveFile& file, QString* error = nullptr);
 // Opens the file at path for appending (made when missing): a log file. A
-// target that is no regular file after links is refused. False with the
+// target that is no regular file after links, or a file of the open
+// collection (OpenCollectionFileReason), is refused. False with the
 // reason in *error when given.
 bool OpenForAppend(QFile& file, const QString& path, QString* error = nullptr);
-// Renames from to to, replacing a file there in one step (rename(2)); false
-// with the reason in *error when given.
+// Renames from to to, replacing a file there in one step (rename(2)); a
+// file of the open collection at to is not replaced. False with the reason
+// in *error when given.
 bool RenameReplacing(const QString& from, const QString& to, QString* error = nullptr);
 // Makes a new empty file at path (none may be there) with the permission
 // bits mode; false with the reason in *error when given.

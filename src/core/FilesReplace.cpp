@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,7 +25,9 @@
 #include "core/FilesLinks.h"
 #include "core/FilesWriteThrough.h"
 #include "core/Translate.h"
+#include "platform/Db.h"
 #include "platform/Download.h"
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -34,6 +37,45 @@ QString systemErrorText(int code) { return QString::fromLocal8Bit(std::strerror(
 
 QString notReplacedText(const QString& path) {
   return replaceTr("This is not a regular file but a folder, a device or a pipe; it is not replaced:") + " " + path;
+}
+
+QString openCollectionFileText(const QString& path) {
+  return replaceTr("This is a file of the open collection (its database, journal or lock file); it is not written:") +
+         " " + path;
+}
+
+// Whether the regular file own is one of held: the file a database has open,
+// or the file at a held name now (a journal, the lock file).
+bool isHeldFile(const struct stat& own, const std::vector<HeldDatabaseFile>& held) {
+  for (const HeldDatabaseFile& h : held) {
+    if (h.identified && h.device == quint64(own.st_dev) && h.inode == quint64(own.st_ino)) return true;
+    struct stat now {};
+    if (!h.name.isEmpty() && ::stat(QFile::encodeName(h.name).constData(), &now) == 0 && now.st_dev == own.st_dev &&
+        now.st_ino == own.st_ino)
+      return true;
+  }
+  return false;
+}
+
+// Whether the file at written (the path a write replaces, links already
+// resolved as its rule says) is one that an open database holds: by its
+// name (also a journal not made yet), or, for a regular file there, by its
+// device and inode (a hard link, a name that leads to a held file).
+bool heldByOpenDatabase(const QByteArray& written) {
+  const std::vector<HeldDatabaseFile> held = HeldDatabaseFiles();
+  if (held.empty()) return false;
+  const QString name = CanonicalFileName(QFile::decodeName(written));
+  for (const HeldDatabaseFile& h : held)
+    if (!name.isEmpty() && name == h.name) return true;
+  struct stat own {};
+  return ::lstat(written.constData(), &own) == 0 && S_ISREG(own.st_mode) && isHeldFile(own, held);
+}
+
+// The same for the file open on fd (what an open for appending reached).
+bool openFileHeldByOpenDatabase(int fd) {
+  const std::vector<HeldDatabaseFile> held = HeldDatabaseFiles();
+  struct stat own {};
+  return !held.empty() && ::fstat(fd, &own) == 0 && isHeldFile(own, held);
 }
 
 // The path a write replaces: path itself, or (written through) the regular
@@ -72,6 +114,17 @@ std::optional<QByteArray> replacedPath(const QString& path, LinkAtTarget rule, s
   return target;
 }
 
+// replacedPath, refused also when what it replaces is a file of the open collection.
+std::optional<QByteArray> writtenPath(const QString& path, LinkAtTarget rule, struct stat& old, bool& exists,
+                                      QString* error) {
+  std::optional<QByteArray> target = replacedPath(path, rule, old, exists, error);
+  if (target && heldByOpenDatabase(*target)) {
+    if (error) *error = openCollectionFileText(path);
+    return std::nullopt;
+  }
+  return target;
+}
+
 }  // namespace
 
 bool SameFile(const QString& a, const QString& b) {
@@ -88,8 +141,18 @@ std::optional<QString> NotReplaceableReason(const QString& path, LinkAtTarget ru
   struct stat old {};
   bool exists = false;
   QString error;
-  if (replacedPath(path, rule, old, exists, &error)) return std::nullopt;
+  if (writtenPath(path, rule, old, exists, &error)) return std::nullopt;
   return error;
+}
+
+std::optional<QString> OpenCollectionFileReason(const QString& path, LinkAtTarget rule) {
+  if (path.isEmpty()) return std::nullopt;
+  struct stat old {};
+  bool exists = false;
+  const std::optional<QByteArray> target = replacedPath(path, rule, old, exists, nullptr);
+  // A target that is no regular file is refused for that by the writes.
+  if (!target || !heldByOpenDatabase(*target)) return std::nullopt;
+  return openCollectionFileText(path);
 }
 
 // ---- the file a whole-file replacement writes ----
@@ -140,7 +203,7 @@ bool replaceFileWith(const QString& path, LinkAtTarget rule, bool sync, QString*
   }
   struct stat old {};
   bool exists = false;
-  const std::optional<QByteArray> target = replacedPath(path, rule, old, exists, error);
+  const std::optional<QByteArray> target = writtenPath(path, rule, old, exists, error);
   if (!target) return false;
   QByteArray temp;
   const int fd = openScratchFile(*target + ".trv", 0666, &temp);
@@ -154,10 +217,16 @@ bool replaceFileWith(const QString& path, LinkAtTarget rule, bool sync, QString*
   if (!failure) failure = fill(fd);
   if (!failure && sync && ::fsync(fd) != 0) failure = errno;
   if (::close(fd) != 0 && !failure) failure = errno;
-  if (!failure && ::rename(temp.constData(), target->constData()) != 0) failure = errno;
-  if (failure) {
+  // Checked again just before the new file takes the name: it may have
+  // become a file of the open collection meanwhile.
+  const bool held = !failure && heldByOpenDatabase(*target);
+  if (!failure && !held && ::rename(temp.constData(), target->constData()) != 0) failure = errno;
+  if (failure || held) {
     ::unlink(temp.constData());
-    if (error) *error = failure < 0 ? replaceTr("The source could not be read.") : systemErrorText(failure);
+    if (error)
+      *error = held           ? openCollectionFileText(path)
+               : failure < 0 ? replaceTr("The source could not be read.")
+                             : systemErrorText(failure);
     return false;
   }
   return true;
@@ -209,8 +278,25 @@ bool OpenSaveFile(QSaveFile& file, const QString& path, QString* error) {
   return true;
 }
 
+bool FinishSaveFile(QSaveFile& file, QString* error) {
+  if (const auto reason = file.isOpen() ? NotReplaceableReason(file.fileName(), LinkAtTarget::WriteThrough)
+                                        : std::nullopt) {
+    file.cancelWriting();
+    CommitSaveFile(file);  // removes the new file
+    if (error) *error = *reason;
+    return false;
+  }
+  if (CommitSaveFile(file)) return true;
+  if (error) *error = file.errorString();
+  return false;
+}
+
 bool OpenForAppend(QFile& file, const QString& path, QString* error) {
   const QByteArray name = QFile::encodeName(path);
+  if (const auto reason = OpenCollectionFileReason(path, LinkAtTarget::WriteThrough)) {
+    if (error) *error = *reason;
+    return false;
+  }
   // Without O_NONBLOCK, opening a pipe waits for a reader.
   const int fd = path.isEmpty() ? -1 : ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -218,9 +304,9 @@ bool OpenForAppend(QFile& file, const QString& path, QString* error) {
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || openFileHeldByOpenDatabase(fd)) {
     ::close(fd);
-    if (error) *error = notReplacedText(path);
+    if (error) *error = S_ISREG(st.st_mode) ? openCollectionFileText(path) : notReplacedText(path);
     return false;
   }
   if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -269,6 +355,10 @@ bool MoveFile(const QString& from, const QString& to, QString* error) {
   // a move to another file system makes would be written through it.
   if (NameTaken(to)) {
     if (error) *error = replaceTr("Destination file exists") + ": " + to;
+    return false;
+  }
+  if (const auto reason = OpenCollectionFileReason(to, LinkAtTarget::Replace)) {
+    if (error) *error = *reason;
     return false;
   }
   const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);

@@ -252,8 +252,8 @@ DumpWriteResult WriteDatabaseDump(Database& db, const QString& file) {
   if (cleaned > 0)
     TraceLog(QStringLiteral("ExportTables: %1 values held characters that XML cannot carry; they were left out")
                  .arg(cleaned), 1);
-  if (w.hasError() || !CommitSaveFile(out)) {
-    result.error = out.errorString();
+  if (QString why; w.hasError() || !FinishSaveFile(out, &why)) {
+    result.error = why.isEmpty() ? out.errorString() : why;
     return result;
   }
   result.written = true;
@@ -766,6 +766,13 @@ void ExportTablesToChosenFile(const QString& file) {
   if (!QFileInfo(QFileInfo(file).absolutePath()).isDir()) {
     prompts().message(tr_(QStringLiteral("The database export could not be written:")) + QLatin1Char(' ') + file +
                           QStringLiteral("\r\n") + tr_(QStringLiteral("The folder does not exist.")),
+                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"), std::nullopt, owner);
+    return;
+  }
+  // Nor is a file of the open collection ever the target.
+  if (const auto held = OpenCollectionFileReason(file)) {
+    prompts().message(tr_(QStringLiteral("The database export could not be written:")) + QLatin1Char(' ') + file +
+                          QStringLiteral("\r\n") + *held,
                       MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Trovalan"), std::nullopt, owner);
     return;
   }

@@ -46,16 +46,21 @@ QString ChooseExportFile(const QString& title, const QString& proposedName,
   for (const auto& [description, pattern] : filters) parts << description + QStringLiteral(" (") + pattern + u')';
   QString file = prompts().saveFile(title, proposedName, parts.join(QStringLiteral(";;")), mainWindow().widget());
   if (file.isEmpty()) return QString();
-  if (QFileInfo(file).suffix().isEmpty() && !defaultSuffix.isEmpty()) {
-    file += u'.' + defaultSuffix;
-    // The dialog asked about the name as typed; the completed name is asked about here.
-    if (QFileInfo::exists(file) &&
-        prompts().message(file + QStringLiteral("\r\n") +
-                              Translate(QStringLiteral("already exists. Do you want to replace it?")),
-                          MsgButtons::YesNo, MsgIcon::Exclamation, title, MsgResult::No,
-                          mainWindow().widget()) != MsgResult::Yes)
-      return QString();
+  const bool completed = QFileInfo(file).suffix().isEmpty() && !defaultSuffix.isEmpty();
+  if (completed) file += u'.' + defaultSuffix;
+  // No export writes a file of the open collection: said at once, before
+  // any question about the file.
+  if (const auto held = OpenCollectionFileReason(file)) {
+    prompts().message(*held, MsgButtons::OK, MsgIcon::Exclamation, title, std::nullopt, mainWindow().widget());
+    return QString();
   }
+  // The dialog asked about the name as typed; the completed name is asked about here.
+  if (completed && QFileInfo::exists(file) &&
+      prompts().message(file + QStringLiteral("\r\n") +
+                            Translate(QStringLiteral("already exists. Do you want to replace it?")),
+                        MsgButtons::YesNo, MsgIcon::Exclamation, title, MsgResult::No,
+                        mainWindow().widget()) != MsgResult::Yes)
+    return QString();
   return file;
 }
 
@@ -257,10 +262,16 @@ QString SideFileXmlText(const XmlNode& root, const QStringList& comments, bool d
 
 bool WriteSideFile(const QString& path, const QByteArray& bytes, const QString& memberSuffix, QString* reason) {
   // Packed or not, an export makes no folder: the file's folder must exist.
-  if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+  // Nor does it write a file of the open collection.
+  std::optional<QString> refusal;
+  if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+    refusal = Translate(QStringLiteral("The folder does not exist."));
+  else
+    refusal = OpenCollectionFileReason(path);
+  if (refusal) {
     if (reason)
       *reason = Translate(QStringLiteral("The file could not be written:")) + u' ' + path + QStringLiteral("\r\n") +
-                Translate(QStringLiteral("The folder does not exist."));
+                *refusal;
     return false;
   }
   if (LowerSuffix(path) != QLatin1String("7z")) {

@@ -33,7 +33,9 @@ QString LowerSuffix(const QString& path);
 // The save dialog of a File-menu export: filters are (description, pattern)
 // pairs, the first offered first; a chosen name without extension gets
 // defaultSuffix (asking before it replaces a file of the completed name).
-// "" after Cancel.
+// A file of the open collection (OpenCollectionFileReason, core/Files.h) is
+// refused with one message, before any question. "" after Cancel or a
+// refusal.
 QString ChooseExportFile(const QString& title, const QString& proposedName,
                          const std::vector<std::pair<QString, QString>>& filters, const QString& defaultSuffix);
 

@@ -158,11 +158,7 @@ bool XmlDocumentFile::commit() {
     file_.cancelWriting();
     return false;
   }
-  if (!CommitSaveFile(file_)) {
-    error_ = file_.errorString();
-    return false;
-  }
-  return true;
+  return FinishSaveFile(file_, &error_);
 }
 
 void XmlDocumentFile::cancel() {
@@ -308,6 +304,11 @@ bool RunXmlCollectionExport(const XmlCollectionExport& job) {
   const QString xmlPath = packed ? temp + target.completeBaseName() + QStringLiteral(".xml") : job.file;
   if (packed) MakeFolder(temp);
 
+  // A file of the open collection is never the target: said before the run.
+  if (const auto held = OpenCollectionFileReason(job.file)) {
+    ReportExportFailure(job.operation, job.file, *held);
+    return false;
+  }
   // A packed target is written last, from the temporary folder: the folder
   // of the file it replaces (through a link, the file the link leads to) is
   // checked first, so a folder the program cannot write fails at once.

@@ -488,15 +488,16 @@ bool ExportProfilerDatabase(const QString& file, const QString& filter) {
   if (types.cancelled) return false;
 
   const bool existed = SomethingAt(file);
-  ExportRun run(Translate(QStringLiteral("Exporting DVD Profiler Collection...")));
-  run.setTotal(
-      CurrentDatabase->scalar(QStringLiteral("SELECT Count(*) AS [Count] FROM Profiles") + types.where, types.params, 0)
-          .toInt());
+  // A target that cannot be written is said before the run starts.
   QSaveFile target;
   if (QString why; !OpenSaveFile(target, file, &why)) {
     ReportExportFailure(QStringLiteral("ExportProfilerDatabase"), file, why);
     return false;
   }
+  ExportRun run(Translate(QStringLiteral("Exporting DVD Profiler Collection...")));
+  run.setTotal(
+      CurrentDatabase->scalar(QStringLiteral("SELECT Count(*) AS [Count] FROM Profiles") + types.where, types.params, 0)
+          .toInt());
   ProfilerLineWriter out(target);
   out.line(QStringLiteral("<?xml version=\"1.0\" encoding=\"us-ascii\"?>"));
   out.line(QStringLiteral("<!-- Trovalan Version ") + AppVersion + QStringLiteral(" DVD Profiler Collection Export -->"));
@@ -549,8 +550,8 @@ bool ExportProfilerDatabase(const QString& file, const QString& filter) {
     return false;
   }
   out.close(QStringLiteral("Collection"), 0);
-  if (!out.flush() || !CommitSaveFile(target)) {
-    ReportExportFailure(QStringLiteral("ExportProfilerDatabase"), file, target.errorString());
+  if (QString why; !out.flush() || !FinishSaveFile(target, &why)) {
+    ReportExportFailure(QStringLiteral("ExportProfilerDatabase"), file, why.isEmpty() ? target.errorString() : why);
     return false;
   }
   run.finish();

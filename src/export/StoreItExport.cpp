@@ -185,15 +185,16 @@ bool ExportStoreIt(const QString& file) {
     return false;
   }
   const bool existed = SomethingAt(file);
+  // A target that cannot be written is said before the run starts.
+  QSaveFile target;
+  if (QString why; !OpenSaveFile(target, file, &why)) {
+    failed(Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + file + QStringLiteral("\r\n") +
+           why);
+    return false;
+  }
   ExportRun run(Translate(QStringLiteral("Exporting as StoreIt Text File...")));
   try {
     run.setTotal(CurrentDatabase->scalar(QStringLiteral("SELECT Count(*) AS [Count] FROM Profiles"), {}, 0).toInt());
-    QSaveFile target;
-    if (QString why; !OpenSaveFile(target, file, &why)) {
-      failed(Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + file +
-             QStringLiteral("\r\n") + why);
-      return false;
-    }
     target.write("\xEF\xBB\xBF");
     StoreItWriter writer(*CurrentDatabase);
     bool aborted = false;
@@ -211,9 +212,9 @@ bool ExportStoreIt(const QString& file) {
       ReportStoppedExport(run, QStringLiteral("ExportStoreIt"), file, existed);
       return false;
     }
-    if (!CommitSaveFile(target)) {
+    if (QString why; !FinishSaveFile(target, &why)) {
       failed(Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + file +
-             QStringLiteral("\r\n") + WriteFailureText(file, target.errorString()));
+             QStringLiteral("\r\n") + WriteFailureText(file, why));
       return false;
     }
   } catch (const DbError& e) {

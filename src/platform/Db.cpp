@@ -4,6 +4,7 @@
 #include <QDir>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QVarLengthArray>
@@ -643,11 +644,89 @@ void configureLibraryOnce() {
 }  // namespace
 
 
+namespace {
+QString realDatabasePath(const QString& dbPath);
+
+// The files each open database holds (see HeldDatabaseFiles). Never
+// destroyed: a database that a global keeps goes at exit, after every
+// static of this file.
+struct HeldFilesOf {
+  const Database* db;
+  std::vector<HeldDatabaseFile> files;
+};
+std::mutex& heldFilesMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::vector<HeldFilesOf>& heldFiles() {
+  static auto* held = new std::vector<HeldFilesOf>;
+  return *held;
+}
+void forgetHeldFiles(const Database* db) {
+  const std::lock_guard<std::mutex> guard(heldFilesMutex());
+  std::erase_if(heldFiles(), [db](const HeldFilesOf& h) { return h.db == db; });
+}
+}  // namespace
+
 Database::~Database() {
   for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
   cache_.clear();
   if (db_) sqlite3_close_v2(db_);
   lock_.reset();  // after the file is closed
+  forgetHeldFiles(this);
+}
+
+QString CanonicalFileName(const QString& path) {
+  if (path.isEmpty()) return QString();
+  const QFileInfo named(path);
+  const QString folder = QFileInfo(named.absolutePath()).canonicalFilePath();
+  if (folder.isEmpty()) return QString();
+  return folder == QLatin1String("/") ? folder + named.fileName() : folder + QLatin1Char('/') + named.fileName();
+}
+
+std::vector<HeldDatabaseFile> HeldDatabaseFiles() {
+  const std::lock_guard<std::mutex> guard(heldFilesMutex());
+  std::vector<HeldDatabaseFile> all;
+  for (const HeldFilesOf& h : heldFiles()) all.insert(all.end(), h.files.begin(), h.files.end());
+  return all;
+}
+
+void Database::noteHeldFiles() {
+  std::vector<HeldDatabaseFile> files;
+  const auto add = [&files](const QString& path, const struct stat* opened) {
+    HeldDatabaseFile f;
+    f.name = CanonicalFileName(path);
+    if (opened) {
+      f.identified = true;
+      f.device = quint64(opened->st_dev);
+      f.inode = quint64(opened->st_ino);
+    }
+    if (f.name.isEmpty() && !f.identified) return;
+    for (const HeldDatabaseFile& known : files)
+      if (known.name == f.name && known.identified == f.identified && known.inode == f.inode &&
+          known.device == f.device)
+        return;
+    files.push_back(f);
+  };
+  // The file by every name it was reached by: the name it was opened with
+  // (a link, also), its real path and SQLite's own name for it, with the
+  // journals beside each; SQLite names them after its own.
+  struct stat file {};
+  const QString sqliteName = QString::fromUtf8(sqlite3_db_filename(db_, "main"));
+  const bool opened = ::stat(QFile::encodeName(path_).constData(), &file) == 0;
+  for (const QString& name : {path_, realDatabasePath(path_), sqliteName}) {
+    if (name.isEmpty()) continue;
+    add(name, opened ? &file : nullptr);
+    for (const char* journal : {"-journal", "-wal", "-shm"}) add(name + QLatin1String(journal), nullptr);
+  }
+  if (lock_)
+    for (const QString& lockFile : lock_->paths()) {
+      struct stat held {};
+      add(lockFile, ::stat(QFile::encodeName(lockFile).constData(), &held) == 0 ? &held : nullptr);
+    }
+  const std::lock_guard<std::mutex> guard(heldFilesMutex());
+  std::erase_if(heldFiles(), [this](const HeldFilesOf& h) { return h.db == this; });
+  heldFiles().push_back({this, std::move(files)});
 }
 
 namespace {
@@ -691,6 +770,7 @@ std::unique_ptr<Database> Database::openFile(const QString& path, Lock lock, boo
   if (probe != SQLITE_OK || fi.size() == 0)
     throw DbError(QStringLiteral("'%1' is not a Trovalan collection database.").arg(path), probe);
   d->configure();
+  d->noteHeldFiles();
   return d;
 }
 
@@ -719,6 +799,7 @@ std::unique_ptr<Database> Database::create(const QString& path) {
   if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not create '%1': %2").arg(path, errText(d->db_)), rc);
   sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
   d->configure();
+  d->noteHeldFiles();
   return d;
 }
 
@@ -1506,6 +1587,12 @@ std::unique_ptr<DatabaseFileLock> DatabaseFileLock::acquire(const QString& dbPat
                            QDir::toNativeSeparators(names[1])),
                   SQLITE_CANTOPEN);
   return lock;
+}
+
+QStringList DatabaseFileLock::paths() const {
+  QStringList out;
+  for (const Held& h : held_) out << QFile::decodeName(h.path);
+  return out;
 }
 
 DatabaseFileLock::~DatabaseFileLock() {

@@ -297,6 +297,9 @@ class Database {
  private:
   static std::unique_ptr<Database> openFile(const QString& path, Lock lock, bool readOnly);
   Database() = default;
+  // Lists the files this database holds among HeldDatabaseFiles (once it is
+  // open), until it is destroyed.
+  void noteHeldFiles();
   void configure();
   void bindAll(sqlite3_stmt* st, const DbParams& params, const QString& sql);
   int runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics);
@@ -381,6 +384,8 @@ class DatabaseFileLock {
   ~DatabaseFileLock();
   DatabaseFileLock(const DatabaseFileLock&) = delete;
   DatabaseFileLock& operator=(const DatabaseFileLock&) = delete;
+  // The lock files held (one, or both names for an exclusive lock).
+  QStringList paths() const;
 
  private:
   DatabaseFileLock() = default;
@@ -393,3 +398,24 @@ class DatabaseFileLock {
 
 // True when some instance (this one included) has that database file open.
 bool isDatabaseLockedByOther(const QString& dbPath);
+
+// ---- the files of the open databases ----
+//
+// A database open in this process (from its open or creation to its end)
+// holds its file, the journals SQLite makes beside it while it writes
+// ("-journal", "-wal", "-shm") and its lock file. The file module of core
+// refuses every write, copy and replacement that would land on one of them,
+// by whatever path it is named (the file's own, a link, a hard link).
+struct HeldDatabaseFile {
+  QString name;             // CanonicalFileName of the file: also a journal not made yet
+  bool identified = false;  // a file held open: its device and inode as opened
+  quint64 device = 0, inode = 0;
+};
+// Every such file of every database open now; none while only memory
+// databases (or none) are open. Safe on any thread.
+std::vector<HeldDatabaseFile> HeldDatabaseFiles();
+// The real path of the folder of path followed by the name path gives its
+// file, so one file has one name wherever it is named from (through a
+// linked folder, a relative path), also a file not there yet; "" when the
+// folder does not exist. A link at path itself is not followed.
+QString CanonicalFileName(const QString& path);

@@ -1014,6 +1014,11 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
   if (seriesIds.isEmpty()) return true;
   Database& db = *CurrentDatabase;
 
+  // A file of the open collection is never the target: said before the run.
+  if (const auto held = OpenCollectionFileReason(file))
+    return ExchangeFail(op, Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + file + kCrLf +
+                                *held,
+                        reason);
   const bool packed = LowerSuffix(file) == QLatin1String("7z");
   QString xmlPath = file;
   if (packed) {
@@ -1080,9 +1085,9 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
   }
   written = written && writeText(out, QStringLiteral("</TRVTVCollection>") + kCrLf);
   progress().AddInfo(Translate(QStringLiteral("Saving XML File...")), QString());
-  if (!written || !CommitSaveFile(out))
+  if (QString why; !written || !FinishSaveFile(out, &why))
     return ExchangeFail(op, Translate(QStringLiteral("The file cannot be written:")) + QLatin1Char(' ') + xmlPath +
-                                kCrLf + out.errorString(),
+                                kCrLf + (why.isEmpty() ? out.errorString() : why),
                         reason);
   if (packed) {
     progress().AddInfo(Translate(QStringLiteral("Compressing XML File...")), QString());

@@ -14,8 +14,12 @@
 #include <functional>
 
 #include "core/INIFile.h"
+#include "import/ImportFixture.h"
 #include "platform/Db.h"
 #include "support/TestSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct ProgramRun {
@@ -64,6 +68,22 @@ struct ProgramRun {
   QString debugLog() const { return QString::fromUtf8(readBytes(userData + "Debug.log")); }
   // The private temporary folders the program left behind.
   QStringList leftTempFolders() const { return QDir(tmp).entryList({"Trovalan-*"}, QDir::Dirs); }
+  // A collection "x.mdb" made by a run, holding the profiles "Alpha" and
+  // "Beta", with the skin "Plain" for its offline site (no episode pages).
+  QString makeSiteCollection() {
+    const QString x = path("x.mdb");
+    run({write("make.txt", "createdatabase " + x + "\r\nclose\r\n")});
+    if (!finished) return x;
+    auto db = Database::open(x);
+    db->executeChecked("INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium) VALUES "
+                       "('Key_1', 'Alpha', 'Alpha', 'Owned', 'DVD'), ('Key_2', 'Beta', 'Beta', 'Owned', 'DVD')");
+    db->executeChecked("DELETE FROM DbInfo WHERE InfoName IN ('CurrentSkin', 'HTML_GenerateEpisodeHTML')");
+    db->executeChecked("INSERT INTO DbInfo (InfoName, InfoValue) VALUES ('CurrentSkin', 'Plain'), "
+                       "('HTML_GenerateEpisodeHTML', '0')");
+    QDir().mkpath(userData + "Skins/Plain");
+    writeBytes(userData + "Skins/Plain/Skin.html", "<html><head></head><body><DP NAME=\"TITLE\"/></body></html>");
+    return x;
+  }
 };
 }  // namespace
 
@@ -147,19 +167,8 @@ TEST(ProgramRun, EndedBySignalItShutsDownAsFileExitDoes) {
 
 TEST(ProgramRun, CommandFileWritesTheOfflineSite) {
   ProgramRun r;
-  const QString x = r.path("x.mdb");
-  r.run({r.write("make.txt", "createdatabase " + x + "\r\nclose\r\n")});
+  const QString x = r.makeSiteCollection();
   ASSERT_TRUE(r.finished);
-  {
-    auto db = Database::open(x);
-    db->executeChecked("INSERT INTO Profiles (ProfileID, Title, SortTitle, ColType, Medium) VALUES "
-                       "('Key_1', 'Alpha', 'Alpha', 'Owned', 'DVD'), ('Key_2', 'Beta', 'Beta', 'Owned', 'DVD')");
-    db->executeChecked("DELETE FROM DbInfo WHERE InfoName IN ('CurrentSkin', 'HTML_GenerateEpisodeHTML')");
-    db->executeChecked("INSERT INTO DbInfo (InfoName, InfoValue) VALUES ('CurrentSkin', 'Plain'), "
-                       "('HTML_GenerateEpisodeHTML', '0')");
-  }
-  QDir().mkpath(r.userData + "Skins/Plain");
-  writeBytes(r.userData + "Skins/Plain/Skin.html", "<html><head></head><body><DP NAME=\"TITLE\"/></body></html>");
   const QString site = r.path("site") + "/";
   QDir().mkpath(site);
   r.run({r.write("site.txt", "opendatabase " + x + "\r\ncreatehtmlcollection " + site + "\r\nclose\r\n")});
@@ -195,4 +204,103 @@ TEST(ProgramRun, CommandFileWritesTheSeasonCreditFiles) {
   EXPECT_TRUE(cast.contains("Doe") && !cast.contains("Main Cast")) << cast.toStdString();
   EXPECT_TRUE(QString::fromUtf8(readBytes(separated + "Inn/1_Cast.xml")).contains("Main Cast"));
   EXPECT_TRUE(QFileInfo::exists(separated + "Inn/1_Crew.xml"));
+}
+
+namespace {
+const QString kOpenCollectionRefusal =
+    "This is a file of the open collection (its database, journal or lock file); it is not written:";
+
+// The device and inode of a file (links followed), to tell a hard link.
+std::pair<quint64, quint64> fileIdOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {0, 0};
+  return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+}  // namespace
+
+TEST(ProgramRun, CommandFileExportsNeverWriteOverTheOpenCollection) {
+  ProgramRun r;
+  const QString films = r.path("films.mdb"), link = r.path("link.mdb"), hard = r.path("hard.mdb");
+  QString dvds;
+  for (int i = 1; i <= 3; ++i) dvds += Dvd3(QStringLiteral("10%1").arg(i), QStringLiteral("Film %1").arg(i));
+  const QString collection =
+      r.write("collection.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Collection>\r\n" + dvds + "</Collection>\r\n");
+  // Every export aimed at the open collection: by its path, a link, a hard
+  // link, a link named as a packed file, its lock file and its journal.
+  QStringList refused;
+  for (const char* exportLine : {"exportprofiler3database ", "exportprofiler2database ", "exporttrovalancollection ",
+                                 "exportstoreit "})
+    for (const QString& target : {films, link, hard}) refused << exportLine + target;
+  refused << "exportprofiler3database " + r.path("packed.7z") << "exportstoreit " + r.path("films.ldb")
+          << "exportsqltofile " + r.path("films.mdb-journal");
+  const QString commands = r.write(
+      "commands.txt", "createdatabase " + films + "\r\nimportprofilerdatabase " + collection + "\r\n" +
+                          "opendatabase " + films + "\r\n" + "shellcommand ln -s " + films + " " + link + "\r\n" +
+                          "shellcommand ln -s " + films + " " + r.path("packed.7z") + "\r\n" + "shellcommand ln " +
+                          films + " " + hard + "\r\n" + "shellcommand cp " + films + " " + r.path("before.mdb") +
+                          "\r\n" + refused.join("\r\n") + "\r\nshellcommand cp " + films + " " + r.path("after.mdb") +
+                          "\r\n" + "exportprofiler3database " + r.path("out.xml") + "\r\nclose\r\n");
+  r.run({commands});
+  ASSERT_TRUE(r.finished) << "the program did not end by itself";
+  EXPECT_EQ(r.exitCode, 0) << r.standardError.toStdString();
+
+  // The collection kept every byte while the exports ran, and each said so
+  // once, with its line; the next line ran.
+  const QByteArray before = readBytes(r.path("before.mdb"));
+  EXPECT_FALSE(before.isEmpty());
+  EXPECT_TRUE(before == readBytes(r.path("after.mdb"))) << "the collection file changed";
+  EXPECT_EQ(r.standardError.count(kOpenCollectionRefusal), refused.size()) << r.standardError.toStdString();
+  for (const QString& line : refused) EXPECT_EQ(r.standardError.count(line + " ->"), 1) << line.toStdString();
+  EXPECT_EQ(readBytes(r.path("out.xml")).count("</MediaTypes>"), 3);
+  // Every name of it is as it was, and nothing else was made beside it.
+  EXPECT_TRUE(QFileInfo(link).isSymLink() && QFileInfo(r.path("packed.7z")).isSymLink());
+  EXPECT_EQ(fileIdOf(hard), fileIdOf(films));
+  EXPECT_EQ(QDir(r.dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name),
+            QStringList({"after.mdb", "before.mdb", "collection.xml", "commands.txt", "films.mdb", "hard.mdb",
+                         "link.mdb", "out.xml", "packed.7z"}));
+  // The collection opens as the collection it was.
+  auto db = Database::open(films);
+  EXPECT_EQ(db->scalar("PRAGMA quick_check").toString(), "ok");
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Profiles").toInt(), 3);
+}
+
+TEST(ProgramRun, RunsIntoFoldersTheyFillKeepAHardLinkToTheCollection) {
+  ProgramRun r;
+  const QString x = r.makeSiteCollection();
+  ASSERT_TRUE(r.finished);
+  {
+    auto db = Database::open(x);
+    db->executeChecked("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_Inn', 'Inn', 'Inn')");
+    db->executeChecked("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES "
+                       "('E1', 'Key_Inn', '1', '1', 'Pilot')");
+  }
+  const QString site = r.path("site") + "/", seasons = r.path("seasons") + "/";
+  QDir().mkpath(site);
+  const QString commands = r.write("run.txt", "opendatabase " + x + "\r\ncreatehtmlcollection " + site +
+                                                  "\r\nexporttvasprofiler3data " + seasons + "\r\nexportstoreit " +
+                                                  r.path("storeit.txt") + "\r\nclose\r\n");
+  r.run({commands});
+  ASSERT_TRUE(r.finished);
+  const QString page = site + "Profiles/1.html", cast = seasons + "Inn/1_Cast.xml";
+  ASSERT_TRUE(QFileInfo::exists(page) && QFileInfo::exists(cast)) << r.standardError.toStdString();
+  // A file of each folder becomes a hard link to the collection; the runs
+  // into the folders leave it so, and say so, and the next line runs.
+  for (const QString& linked : {page, cast}) {
+    QFile::remove(linked);
+    ASSERT_EQ(::link(QFile::encodeName(x).constData(), QFile::encodeName(linked).constData()), 0);
+  }
+  QFile::remove(r.path("storeit.txt"));
+  r.run({commands});
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, 0) << r.standardError.toStdString();
+  EXPECT_EQ(fileIdOf(page), fileIdOf(x));
+  EXPECT_EQ(fileIdOf(cast), fileIdOf(x));
+  EXPECT_EQ(r.standardError.count("Profiles/1.html"), 1) << r.standardError.toStdString();
+  EXPECT_EQ(r.standardError.count(kOpenCollectionRefusal + " " + cast), 1) << r.standardError.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(r.path("storeit.txt")));
+  // The other files were written as ever.
+  EXPECT_TRUE(QString::fromUtf8(readBytes(site + "Profiles/2.html")).contains("Beta"));
+  auto db = Database::open(x);
+  EXPECT_EQ(db->scalar("PRAGMA quick_check").toString(), "ok");
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Profiles").toInt(), 2);
 }
