@@ -26,7 +26,8 @@
 // wantTree (asked with the ID) agrees, its element tree. False unless the
 // text is exactly one well-formed element.
 bool ParseCollectionElement(const QString& text, const XmlNamespaceScope& inScope, QHash<QString, QString>* fields,
-                            std::unique_ptr<XmlNode>* tree, const std::function<bool(const QString& id)>& wantTree = {});
+                            std::unique_ptr<XmlNode>* tree,
+                            const std::function<bool(const QString& id)>& wantTree = {});
 
 struct FeedElement {
   QString text;                    // as it stands in the file

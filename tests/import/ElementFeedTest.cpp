@@ -154,37 +154,28 @@ TEST_F(ElementFeedTest, TheScanLeavesDocumentTypesAndPrefixesToTheParser) {
 
 TEST_F(ElementFeedTest, TheCheckJudgesEveryBrokenFileAsThePlainReaderDoes) {
   const QByteArray good = "<DVD><ID>1</ID><Title>T</Title></DVD>\r\n";
-  const QByteArray bodies[] = {
-      good + "<DVD><ID>2</ID><Title>T</DVD>\r\n" + good,           // tags crossed
-      good + "<DVD><ID>2</ID><Title a=\"1\" a=\"2\">T</Title></DVD>",  // an attribute twice
-      good + "<DVD><ID>3</ID><Title>T \x01</Title></DVD>",           // a character XML forbids
-      good + "<DVD><ID>4</ID><Title>&nope;</Title></DVD>",           // an unknown entity
-      good + "</Other>" + good,                                      // a stray end tag between elements
-      good + "text & more" + good,                                   // a bare & between elements
+  // Within more namespace declarations than the limit: on the root, and on an element after the first.
+  QByteArray many;
+  for (int i = 0; i < 1000; ++i) many += " xmlns:p" + QByteArray::number(i) + "=\"urn:" + QByteArray::number(i) + "\"";
+  struct Broken {
+    QByteArray body;
+    QByteArray declared{};  // namespaces the root declares
   };
-  for (const QByteArray& body : bodies) {
-    SCOPED_TRACE(body.constData());
-    const QString path = write(kHead + body + "\r\n</Collection>\r\n");
-    CollectionReader r;
-    ASSERT_TRUE(r.open(path));
-    while (r.nextDvd(nullptr)) {
-    }
-    ASSERT_TRUE(r.hasError());
-    FileCheck check(path);
-    check.wait();
-    EXPECT_TRUE(check.failed());
-    EXPECT_EQ(check.errorString(), r.errorString());
-    EXPECT_EQ(check.errorLine(), r.errorLine());
-  }
-  // Within more namespace declarations than the limit, declared on the root
-  // and on an element after the first.
-  QByteArray declarations;
-  for (int i = 0; i < 1000; ++i) declarations += " xmlns:p" + QByteArray::number(i) + "=\"urn:" + QByteArray::number(i) + "\"";
-  for (const QByteArray& inner : {QByteArray("<DVD xmlns:q=\"urn:q\"><ID>2</ID></DVD>"),
-                                  QByteArray("<DVD><ID>2</ID><Title xmlns:q=\"urn:q\">T</Title></DVD>")}) {
-    QByteArray doc = QByteArray(kHead) + good + inner + "\r\n</Collection>\r\n";
-    doc.replace("<Collection>", "<Collection" + declarations + ">");
-    const QString path = write(doc);
+  const Broken files[] = {
+      {good + "<DVD><ID>2</ID><Title>T</DVD>\r\n" + good},           // tags crossed
+      {good + "<DVD><ID>2</ID><Title a=\"1\" a=\"2\">T</Title></DVD>"},  // an attribute twice
+      {good + "<DVD><ID>3</ID><Title>T \x01</Title></DVD>"},           // a character XML forbids
+      {good + "<DVD><ID>4</ID><Title>&nope;</Title></DVD>"},           // an unknown entity
+      {good + "</Other>" + good},                                      // a stray end tag between elements
+      {good + "text & more" + good},                                   // a bare & between elements
+      {good + "<DVD xmlns:q=\"urn:q\"><ID>2</ID></DVD>", many},
+      {good + "<DVD><ID>2</ID><Title xmlns:q=\"urn:q\">T</Title></DVD>", many},
+  };
+  for (const Broken& file : files) {
+    SCOPED_TRACE(file.body.constData());
+    QByteArray head = kHead;
+    head.replace("<Collection>", "<Collection" + file.declared + ">");
+    const QString path = write(head + file.body + "\r\n</Collection>\r\n");
     CollectionReader r;
     ASSERT_TRUE(r.open(path));
     while (r.nextDvd(nullptr)) {

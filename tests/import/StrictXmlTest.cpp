@@ -279,9 +279,10 @@ TEST_F(ImportTest, TitlesAreReadWithinTheNamespacesTheirRootDeclares) {
     QString dvds;
     for (int i = 1; i <= 12; ++i) {
       QString dvd = fullDvd(i, "");
-      dvd.replace("    <Format>", used ? "    <OriginalTitle xsi:nil=\"true\"/>\r\n    <Overview xsi:type=\"xsd:string\">"
-                                        "Plot</Overview>\r\n    <Format>"
-                                      : "    <OriginalTitle/>\r\n    <Overview>Plot</Overview>\r\n    <Format>");
+      dvd.replace("    <Format>",
+                  used ? "    <OriginalTitle xsi:nil=\"true\"/>\r\n    <Overview xsi:type=\"xsd:string\">Plot</Overview>"
+                         "\r\n    <Format>"
+                       : "    <OriginalTitle/>\r\n    <Overview>Plot</Overview>\r\n    <Format>");
       if (used) dvd.replace("<Actor ", "<Actor x:seen=\"1\" ").replace("<DVD>", "<DVD" + onTitles + " x:from=\"it\">");
       dvds += dvd;
     }
