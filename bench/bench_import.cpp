@@ -1,6 +1,9 @@
 // The collection import of a large DVD Profiler 3.x file: 10,000 titles with
 // 60 credits each, first into a new database, then the same file again
-// (every profile unchanged). Reports the peak memory of the process.
+// (every profile unchanged), and the file with namespaces declared on its
+// root and used in every title (3 declarations, as serializers write them;
+// 1,000, the most a file may have in scope; 3, one of them with a name of a
+// megabyte). Reports the peak memory of the process.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -140,6 +143,53 @@ void BM_ImportUnchanged(benchmark::State& state) {
   state.counters["peak_MB"] = double(peakKb()) / 1024.0;
 }
 BENCHMARK(BM_ImportUnchanged)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The bench file with namespace declarations on its root: "xsi", "xsd", "x"
+// and as many more as make the count, "x" with a name of at least nameLength
+// characters. Every title uses "xsi" and "x". Written a line at a time, so
+// that the peak memory is the import's.
+QString rootNamespacesPath(int declarations, int nameLength) {
+  const QString path = folder().path() + QStringLiteral("/namespaces%1-%2.xml").arg(declarations).arg(nameLength);
+  if (QFileInfo::exists(path)) return path;
+  QByteArray root = "<Collection xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:x=\"urn:example:bench" +
+                    QByteArray(nameLength, 'x') + "\"";
+  for (int i = 3; i < declarations; ++i)
+    root += " xmlns:n" + QByteArray::number(i) + "=\"urn:example:n" + QByteArray::number(i) + "\"";
+  root += '>';
+  QFile in(collectionPath());
+  in.open(QIODevice::ReadOnly);
+  QFile out(path);
+  out.open(QIODevice::WriteOnly);
+  while (!in.atEnd()) {
+    QByteArray line = in.readLine();
+    if (line.startsWith("<Collection>")) line.replace("<Collection>", root);
+    line.replace("<OriginalTitle/>", "<OriginalTitle xsi:nil=\"true\"/>");
+    if (line == "  <DVD>\r\n") line = "  <DVD x:source=\"bench\">\r\n";
+    out.write(line);
+  }
+  return path;
+}
+
+void BM_ImportNewDatabaseRootNamespaces(benchmark::State& state) {
+  setUp();
+  const QString path = rootNamespacesPath(int(state.range(0)), int(state.range(1)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    CurrentDatabase.reset();
+    setUp();
+    state.ResumeTiming();
+    if (!ImportProfilerData(path)) state.SkipWithError("import failed");
+  }
+  state.counters["profiles"] = double(CurrentDatabase->scalar("SELECT COUNT(*) FROM Profiles").toLongLong());
+  state.counters["peak_MB"] = double(peakKb()) / 1024.0;
+}
+BENCHMARK(BM_ImportNewDatabaseRootNamespaces)
+    ->Args({3, 0})
+    ->Args({1000, 0})
+    ->Args({3, 1 << 20})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 

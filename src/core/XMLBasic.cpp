@@ -348,6 +348,12 @@ std::optional<XmlDocument> XMLParse(const QString& text, QString* error) {
   return parsedOrError(input, error);
 }
 
+std::optional<XmlDocument> XMLParse(const QString& text, const XmlNamespaceScope& inScope, QString* error) {
+  XmlInput input;
+  input.openText(text, inScope);
+  return parsedOrError(input, error);
+}
+
 std::optional<XmlDocument> XMLParseBytes(const QByteArray& bytes, QString* error) {
   XmlInput input;
   input.openBytes(bytes);

@@ -15,6 +15,7 @@
 class QXmlStreamWriter;
 class Recordset;
 class XmlInput;
+class XmlNamespaceScope;
 
 // ---------------------------------------------------------------------------
 // A small XML tree: elements with ordered attributes and children, and text
@@ -99,6 +100,9 @@ QString XMLSerialize(const XmlDocument& doc);
 // text that is not well-formed XML or nests elements more than kMaxXmlNesting
 // levels below the root.
 std::optional<XmlDocument> XMLParse(const QString& text, QString* error = nullptr);
+// The same for a piece of a document read on its own, within the namespace
+// declarations in scope where it stands (core/XmlInput.h).
+std::optional<XmlDocument> XMLParse(const QString& text, const XmlNamespaceScope& inScope, QString* error = nullptr);
 // The same for the bytes of a file (the encoding its mark or declaration names).
 std::optional<XmlDocument> XMLParseBytes(const QByteArray& bytes, QString* error = nullptr);
 // The tree of the whole document an input reads (core/XmlInput.h); nullopt

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "core/Files.h"
 #include "core/UniFunctions.h"
@@ -317,6 +318,63 @@ bool XmlTextSource::findRefusedByte() {
 }
 
 // ---------------------------------------------------------------------------
+// XmlNamespaceScope
+
+XmlNamespaceScope::XmlNamespaceScope(const XmlNamespaceScope& outer, const QXmlStreamNamespaceDeclarations& declared)
+    : XmlNamespaceScope(outer) {
+  count_ += int(declared.size());
+  for (const QXmlStreamNamespaceDeclaration& d : declared) {
+    const QString prefix = d.prefix().toString();
+    // "xml" is bound in every document, and to its own namespace only.
+    if (prefix == QLatin1String("xml")) continue;
+    const QString name = d.namespaceUri().toString();
+    if (name.isEmpty()) {  // the default namespace undeclared (a prefix cannot be)
+      prefixes_.remove(prefix);
+      continue;
+    }
+    auto known = numbers_.constFind(name);
+    if (known == numbers_.cend()) {
+      known = numbers_.insert(name, int(names_.size()));
+      names_.append(name);
+    }
+    prefixes_.insert(prefix, *known);
+    longestPrefix_ = qMax(longestPrefix_, prefix.size());
+  }
+}
+
+QXmlStreamNamespaceDeclarations XmlNamespaceScope::forPiece(QStringView text) const {
+  QXmlStreamNamespaceDeclarations out;
+  if (prefixes_.isEmpty()) return out;
+  const auto declaration = [&](const QString& prefix, int number) {
+    // A name a piece declares is no longer than its text (references only
+    // shorten a value); U+FFFF is no character of XML.
+    const QString& name = names_[number];
+    return QXmlStreamNamespaceDeclaration(
+        prefix, name.size() <= text.size() ? name : QChar(0xFFFF) + QString::number(number));
+  };
+  if (const auto d = prefixes_.constFind(QString()); d != prefixes_.cend()) out.append(declaration(QString(), *d));
+  // A prefix stands between a "<", "/" or blank and a ":"; the text between
+  // two such marks is looked at once.
+  const auto isMark = [](QChar c) {
+    return c == u':' || c == u'<' || c == u'/' || c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'>' ||
+           c == u'=' || c == u'"' || c == u'\'';
+  };
+  QSet<QString> given;
+  for (qsizetype colon = text.indexOf(u':'); colon >= 0 && out.size() < prefixes_.size();
+       colon = text.indexOf(u':', colon + 1)) {
+    qsizetype start = colon;
+    while (start > 0 && colon - start <= longestPrefix_ && !isMark(text[start - 1])) --start;
+    if (start == colon || colon - start > longestPrefix_) continue;
+    const QString prefix = text.sliced(start, colon - start).toString();
+    const auto d = prefixes_.constFind(prefix);
+    if (d == prefixes_.cend() || given.contains(prefix)) continue;
+    given.insert(prefix);
+    out.append(declaration(prefix, *d));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
 // XmlInput
 
 XmlInput::XmlInput(DocumentTypes accepted) : preScan_(accepted) {}
@@ -341,6 +399,12 @@ bool XmlInput::openBytes(const QByteArray& bytes) {
 void XmlInput::openText(const QString& text) {
   fromSource_ = false;
   pending_ = text;
+}
+
+void XmlInput::openText(const QString& text, const XmlNamespaceScope& inScope) {
+  openText(text);
+  preScan_.carryNamespaces(inScope.count());
+  for (const QXmlStreamNamespaceDeclaration& d : inScope.forPiece(text)) xml_.addExtraNamespaceDeclaration(d);
 }
 
 // Gives the parser more text; false when there is none.

@@ -18,8 +18,10 @@
 // No other file of src/ makes an XML reader: a check of tests/checks finds one.
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <memory>
 
@@ -81,6 +83,40 @@ class XmlTextSource {
   QString errorSource_;
 };
 
+// The namespace declarations in scope where a piece of a document stands
+// (for a title of a collection file, those of the root), so that the piece,
+// read on its own, resolves its prefixes as the whole document does.
+//
+// A piece's parse is given only the declarations of the prefixes its text
+// may name (at most kMaxXmlNamespaces), each with the name of its namespace,
+// or, where that name is longer than the piece, with a short stand-in: no
+// namespace the piece declares itself can have such a name, two prefixes of
+// one namespace keep one stand-in, and a stand-in holds a character no text
+// may hold. So what a parse costs grows with the piece, never with the names
+// around it, and no reader keeps a stand-in (they keep names as written).
+// Every declaration in scope counts toward the limit of those in scope, as
+// in the whole document.
+class XmlNamespaceScope {
+ public:
+  XmlNamespaceScope() = default;
+  // The scope inside an element that makes the declarations declared (the
+  // parser's namespaceDeclarations() at its start) within outer.
+  XmlNamespaceScope(const XmlNamespaceScope& outer, const QXmlStreamNamespaceDeclarations& declared);
+
+  // The declarations in scope, those made again by an inner element too.
+  int count() const { return count_; }
+  // Those a parse of text needs: the default namespace, and each prefix that
+  // text names before a ":".
+  QXmlStreamNamespaceDeclarations forPiece(QStringView text) const;
+
+ private:
+  int count_ = 0;
+  qsizetype longestPrefix_ = 0;
+  QHash<QString, int> prefixes_;   // prefix ("" for the default namespace): its namespace's number
+  QHash<QString, int> numbers_;    // namespace name: its number
+  QStringList names_;              // by number
+};
+
 class XmlInput {
  public:
   using DocumentTypes = XmlPreScan::DocumentTypes;
@@ -97,6 +133,11 @@ class XmlInput {
   // Reads a text that is decoded already (the clipboard, a field, a part of a
   // file): an encoding its declaration names is not applied again.
   void openText(const QString& text);
+  // Reads a piece of a document on its own, within the namespace
+  // declarations in scope where it stands in the document: its prefixes
+  // resolve as there, and those declarations count toward the limit of
+  // declarations in scope as there.
+  void openText(const QString& text, const XmlNamespaceScope& inScope);
 
   // The parser's next token; the parser is given more text as it needs it.
   // A document type after the root's start, or a second one, ends the read

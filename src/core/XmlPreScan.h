@@ -51,6 +51,11 @@ class XmlPreScan {
   // are read, for the message: a piece before that holds less of it than the
   // parser can act on.
   bool feed(QStringView text) { return feedChars(text); }
+  // The text is a piece of a document that stands within n namespace
+  // declarations of the document around it: they count toward the limit as
+  // the declarations of an element around the text would. Before the first
+  // feed.
+  void carryNamespaces(int n) { inScope_ = n; }
   bool refused() const { return refusal_ != Refusal::None; }
   Refusal refusal() const { return refusal_; }
   // The line (from 1) of the "<" of the refused start tag or document type,

@@ -25,9 +25,10 @@ bool CollectionReader::open(const QString& path) {
   return true;
 }
 
-void CollectionReader::openText(const QString& document) {
+void CollectionReader::openText(const QString& document, const XmlNamespaceScope& inScope) {
   opened_ = true;
-  input_.openText(document);
+  namespaces_ = inScope;
+  input_.openText(document, inScope);
 }
 
 const QString& CollectionReader::name(QStringView v) {
@@ -110,6 +111,7 @@ bool CollectionReader::nextDvd(QString* text) {
         }
         if (depth_ == 1) {
           rootName_ = xml.name().toString();
+          namespaces_ = XmlNamespaceScope(namespaces_, xml.namespaceDeclarations());
           if (rootName_ != QLatin1String("Collection")) {
             // A well-formed file of another kind (a single profile, a cast
             // list): said with the line of its root.

@@ -28,8 +28,9 @@ class CollectionReader {
 
   // Opens the file; false (with error()) when it cannot be read.
   bool open(const QString& path);
-  // Reads a whole document held in memory instead of a file.
-  void openText(const QString& document);
+  // Reads a whole document held in memory instead of a file; or a piece of
+  // one, within the namespace declarations in scope where it stands.
+  void openText(const QString& document, const XmlNamespaceScope& inScope = {});
 
   // Moves to the next "DVD" child of the root. With text set, it receives the
   // element's text. False at the end of the root or on an error.
@@ -54,6 +55,10 @@ class CollectionReader {
 
   // The root element's name once it has been read ("" before).
   QString rootName() const { return rootName_; }
+  // The namespace declarations in scope inside the root, where its "DVD"
+  // elements stand, once the root's start tag has been read: what a parse of
+  // an element's text on its own needs.
+  const XmlNamespaceScope& namespaces() const { return namespaces_; }
   // True when the first "DVD" element read so far had a "MediaTypes" child.
   bool firstHasMediaTypes() const { return firstHasMediaTypes_; }
 
@@ -86,6 +91,7 @@ class CollectionReader {
   bool firstHasMediaTypes_ = false;
   qint64 elementLine_ = 0;
   QString rootName_;
+  XmlNamespaceScope namespaces_;
   QStringList wanted_;
   QHash<QString, QString> fields_;
   QString currentField_;

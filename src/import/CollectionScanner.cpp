@@ -69,6 +69,19 @@ void CollectionScanner::copySkeleton(qsizetype upTo) {
   skeletonFrom_ = qMax(skeletonFrom_, upTo);
 }
 
+bool CollectionScanner::readRootNamespaces(QStringView tag) {
+  if (!tag.contains(QLatin1StringView("xmlns"))) return true;
+  XmlInput input;
+  input.openText(tag.toString());
+  while (input.readNext() != QXmlStreamReader::Invalid) {
+    if (input.parser().isStartElement()) {
+      namespaces_ = XmlNamespaceScope({}, input.parser().namespaceDeclarations());
+      return true;
+    }
+  }
+  return false;
+}
+
 qint64 CollectionScanner::lineAt(qsizetype at) {
   // Each character is counted once: the scan stays linear.
   line_ += QStringView(buffer_).sliced(linesCountedTo_, at - linesCountedTo_).count(u'\n');
@@ -177,6 +190,8 @@ bool CollectionScanner::next(ScannedElement& e) {
       while (nameEnd < end && !isNameEnd(buffer_.at(nameEnd).unicode())) ++nameEnd;
       const QStringView name = QStringView(buffer_).sliced(lt + 1, nameEnd - lt - 1);
       if (name.contains(u':')) return stop(State::Declined);  // a prefixed name
+      if (depth_ == 0 && !readRootNamespaces(QStringView(buffer_).sliced(lt, end + 1 - lt)))
+        return stop(State::Declined);
       if (depth_ == 1 && name == QLatin1StringView("DVD")) {
         copySkeleton(lt);
         if (keepSkeleton_) skeleton_ += QLatin1StringView("<DVD/>");

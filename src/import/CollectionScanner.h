@@ -34,6 +34,10 @@ class CollectionScanner {
   bool next(ScannedElement& element);
   State state() const { return state_; }
   int elementsFound() const { return found_; }
+  // The namespace declarations in scope inside the root, where the elements
+  // stand (read by the parser from the root's start tag): an element's text
+  // is parsed within them.
+  const XmlNamespaceScope& namespaces() const { return namespaces_; }
   // The file proved not to be in its encoding: the scan stopped short of its
   // end, and only the parser says where.
   bool sourceFailed() const { return source_.hasError(); }
@@ -54,6 +58,9 @@ class CollectionScanner {
   qsizetype tagEnd(qsizetype from);
   void readField(qsizetype nameStart, qsizetype nameEnd, qsizetype tagClose, bool selfClosing, ScannedElement& e);
   void copySkeleton(qsizetype upTo);
+  // Reads the namespaces the root's start tag declares; false when the
+  // parser cannot read the tag alone (the file is left to the parser).
+  bool readRootNamespaces(QStringView tag);
   // The line of buffer_[at] (at is not before what was counted already).
   qint64 lineAt(qsizetype at);
   void trim();
@@ -67,6 +74,7 @@ class CollectionScanner {
   qsizetype elementStart_ = -1;  // start of the current "DVD" element, or -1
   State state_ = State::Scanning;
   int found_ = 0;
+  XmlNamespaceScope namespaces_;
   bool keepSkeleton_ = false;
   QString skeleton_;
   qsizetype skeletonFrom_ = 0;

@@ -23,14 +23,14 @@ const QStringList& fieldNames() {
 
 }  // namespace
 
-bool ParseCollectionElement(const QString& text, QHash<QString, QString>* fields, std::unique_ptr<XmlNode>* tree,
-                            const std::function<bool(const QString& id)>& wantTree) {
+bool ParseCollectionElement(const QString& text, const XmlNamespaceScope& inScope, QHash<QString, QString>* fields,
+                            std::unique_ptr<XmlNode>* tree, const std::function<bool(const QString& id)>& wantTree) {
   // Inside a root of its own the element is read exactly as in the file:
   // the same depth, the same nesting limit, the same tree.
   CollectionReader reader;
   if (fields) reader.setWantedFields(fieldNames());
   if (tree) reader.setBuildTree(true, wantTree);
-  reader.openText(QLatin1StringView("<Collection>") + text + QLatin1StringView("</Collection>"));
+  reader.openText(QLatin1StringView("<Collection>") + text + QLatin1StringView("</Collection>"), inScope);
   QString read;
   if (!reader.nextDvd(&read) || read.size() != text.size()) return false;
   if (fields) *fields = reader.fields();
@@ -126,7 +126,7 @@ void ElementFeed::work() {
     batch->elements.resize(batch->scanned.size());
     for (size_t i = 0; i < batch->scanned.size(); ++i) {
       try {
-        prepare(batch->scanned[i], batch->elements[i]);
+        prepare(batch->scanned[i], batch->namespaces, batch->elements[i]);
       } catch (const std::exception&) {
         batch->elements[i].tree.reset();  // the import parses the text itself and says what is wrong
       }
@@ -138,16 +138,17 @@ void ElementFeed::work() {
   }
 }
 
-void ElementFeed::prepare(Batch::Scanned& scanned, FeedElement& e) {
+void ElementFeed::prepare(Batch::Scanned& scanned, const XmlNamespaceScope& inScope, FeedElement& e) {
   e.text = std::move(scanned.text);
+  e.namespaces = inScope;
   e.fields = std::move(scanned.fields);
   e.line = scanned.line;
   if (!scanned.fieldsPlain) {
     QHash<QString, QString> parsed;
-    if (ParseCollectionElement(e.text, &parsed, &e.tree, wantTree_)) e.fields = std::move(parsed);
+    if (ParseCollectionElement(e.text, inScope, &parsed, &e.tree, wantTree_)) e.fields = std::move(parsed);
   } else if (wantTree_(e.fields.value(QStringLiteral("ID")))) {
     // Not well formed: no tree; the import parses the text and says why.
-    if (!ParseCollectionElement(e.text, nullptr, &e.tree)) e.tree.reset();
+    if (!ParseCollectionElement(e.text, inScope, nullptr, &e.tree)) e.tree.reset();
   }
   // A new profile keeps the import's thread busy writing, so its digest is
   // taken here; a stored one is mostly unchanged, and the import's thread,
@@ -169,6 +170,7 @@ void ElementFeed::scan() {
   if (scanner.open(path_)) {
     ScannedElement s;
     while (scanner.next(s)) {
+      batch->namespaces = scanner.namespaces();
       batch->scanned.push_back({std::move(s.text), std::move(s.fields), s.fieldsPlain, s.line});
       ++handedOut;
       if (batch->scanned.size() >= kBatch && !flush(false)) return;
@@ -193,6 +195,7 @@ void ElementFeed::scan() {
   while (reader.nextDvd(&text)) {
     FeedElement e;
     e.text = text;
+    e.namespaces = reader.namespaces();
     e.fields = reader.fields();
     e.tree = reader.takeTree();
     e.line = reader.elementLine();
@@ -249,21 +252,24 @@ bool FileCheck::checkInParallel(const QString& path) {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<QString> queue;
+  XmlNamespaceScope inScope;  // where the elements stand, once the root is read
   bool closed = false;
   std::atomic<bool> bad{false};
   auto parser = [&] {
     for (;;) {
       QString text;
+      XmlNamespaceScope namespaces;
       {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return !queue.empty() || closed; });
         if (queue.empty()) return;
         text = std::move(queue.front());
+        namespaces = inScope;
         queue.pop_front();
         changed.notify_all();
       }
       try {
-        if (!bad.load(std::memory_order_relaxed) && !ParseCollectionElement(text, nullptr, nullptr))
+        if (!bad.load(std::memory_order_relaxed) && !ParseCollectionElement(text, namespaces, nullptr, nullptr))
           bad.store(true, std::memory_order_relaxed);
       } catch (...) {
         bad.store(true, std::memory_order_relaxed);  // the reader in order decides
@@ -287,6 +293,7 @@ bool FileCheck::checkInParallel(const QString& path) {
     while (!bad.load(std::memory_order_relaxed) && scanner.next(s)) {
       std::unique_lock lock(mutex);
       changed.wait(lock, [&] { return queue.size() < kCheckAhead; });
+      inScope = scanner.namespaces();
       queue.push_back(std::move(s.text));
       changed.notify_all();
     }

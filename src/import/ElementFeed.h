@@ -18,16 +18,20 @@
 #include <vector>
 
 #include "core/XMLBasic.h"
+#include "core/XmlInput.h"
 
 // Parses one "DVD" element's text on its own, as the file reader reads it
-// inside the root: its fields ("ID", "Title", "UPC") into fields, and, when
-// tree is given and wantTree (asked with the ID) agrees, its element tree.
-// False unless the text is exactly one well-formed element.
-bool ParseCollectionElement(const QString& text, QHash<QString, QString>* fields, std::unique_ptr<XmlNode>* tree,
+// inside the root, within the namespace declarations in scope there: its
+// fields ("ID", "Title", "UPC") into fields, and, when tree is given and
+// wantTree (asked with the ID) agrees, its element tree. False unless the
+// text is exactly one well-formed element.
+bool ParseCollectionElement(const QString& text, const XmlNamespaceScope& inScope, QHash<QString, QString>* fields,
+                            std::unique_ptr<XmlNode>* tree,
                             const std::function<bool(const QString& id)>& wantTree = {});
 
 struct FeedElement {
   QString text;                    // as it stands in the file
+  XmlNamespaceScope namespaces;    // in scope where it stands, for a parse of text
   QHash<QString, QString> fields;  // ID, Title and UPC (present children only)
   std::unique_ptr<XmlNode> tree;   // nullptr when not built
   QString md5;                     // ProfileDigest of text, when the tree was built
@@ -67,6 +71,7 @@ class ElementFeed {
       qint64 line = 0;
     };
     std::vector<Scanned> scanned;
+    XmlNamespaceScope namespaces;  // in scope where the scanned elements stand
     std::vector<FeedElement> elements;
     bool ready = false;
   };
@@ -74,7 +79,7 @@ class ElementFeed {
   void work();
   // Queues a batch in file order; false once the feed is stopped.
   bool enqueue(std::shared_ptr<Batch> batch);
-  void prepare(Batch::Scanned& scanned, FeedElement& e);
+  void prepare(Batch::Scanned& scanned, const XmlNamespaceScope& inScope, FeedElement& e);
 
   QString path_;
   std::function<bool(const QString&)> wantTree_;

@@ -228,9 +228,11 @@ QString cutValuesText(const CutValues& cut) {
 }
 
 // One "DVD" element, written inside a savepoint of its own; true when the
-// profile was written (not skipped as unchanged or locked).
-bool importElement(const QString& text, const QHash<QString, QString>& fields, const XmlNode* tree,
-                   const QString& md5, bool is2x, bool repeated, CutValues& cut) {
+// profile was written (not skipped as unchanged or locked). Without a tree
+// its text is parsed within the namespace declarations in scope where it
+// stands in the file.
+bool importElement(const QString& text, const XmlNamespaceScope& inScope, const QHash<QString, QString>& fields,
+                   const XmlNode* tree, const QString& md5, bool is2x, bool repeated, CutValues& cut) {
   for (const char* required : {"ID", "Title", "UPC"})
     if (!fields.contains(QLatin1String(required)))
       throw DbError(QStringLiteral("The element has no \"%1\".").arg(QLatin1String(required)));
@@ -269,7 +271,7 @@ bool importElement(const QString& text, const QHash<QString, QString>& fields, c
     if (!tree) {
       // (The XML input refuses unparsed what the parser would take minutes over.)
       QString err;
-      doc = XMLParse(text, &err);
+      doc = XMLParse(text, inScope, &err);
       if (!doc || !doc->root) throw DbError(err);
       tree = doc->root.get();
     }
@@ -376,8 +378,8 @@ LoopResult importLoop(const QString& loadPath, bool is2x, FileCheck& check) {
         repeated = seenIds.contains(id);
         seenIds.insert(id);
       }
-      if (importElement(element.text, element.fields, element.tree.get(), element.md5, is2x, repeated,
-                        result.cut) &&
+      if (importElement(element.text, element.namespaces, element.fields, element.tree.get(), element.md5, is2x,
+                        repeated, result.cut) &&
           SVNAuditEnabled)
         toAudit << QStringLiteral("Key_") + id;
     } catch (const DbError& e) {

@@ -163,3 +163,57 @@ TEST(XmlInput, MarkupLongerThanAPieceIsReadWhole) {
   ASSERT_GE(kept, input.textBase());
   EXPECT_TRUE(input.text().mid(kept - input.textBase()).startsWith("<![CDATA[xxx"));
 }
+
+// A piece of a document read on its own, within the namespace declarations
+// of the element around it, reads as it does inside the whole document: the
+// same tree, or the same refusal.
+TEST(XmlInput, APieceReadsWithinTheNamespacesInScopeWhereItStands) {
+  const QString longName = "urn:" + QString(5000, QLatin1Char('n'));  // longer than every piece
+  const QString many = [] {
+    QString declarations;
+    for (int i = 1; i < kMaxXmlNamespaces; ++i) declarations += QString(" xmlns:p%1=\"urn:%1\"").arg(i);
+    return declarations;
+  }();
+  struct Case {
+    const char* what;
+    QString declarations;  // on the element around the piece
+    QString piece;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"prefixes of the root used in the piece", " xmlns:xsi=\"urn:xsi\" xmlns:x=\"urn:x\"",
+       "<DVD x:source=\"a\"><OriginalTitle xsi:nil=\"true\"/><Title xsi:type=\"s\">T</Title><x:Note/></DVD>", true},
+      {"a default namespace, the xml prefix, a prefix in a text", " xmlns=\"urn:d\" xmlns:x=\"urn:x\"",
+       "<DVD xml:lang=\"en\"><Overview>x:y http://a</Overview></DVD>", true},
+      {"a prefix declared nowhere", " xmlns:x=\"urn:x\"", "<DVD><y:Note/></DVD>", false},
+      {"a prefix declared again in the piece", " xmlns:x=\"urn:x\"", "<DVD xmlns:x=\"urn:y\" x:a=\"1\"/>", true},
+      {"two prefixes of one namespace on one element", " xmlns:a=\"urn:s\" xmlns:b=\"urn:s\"",
+       "<DVD a:n=\"1\" b:n=\"2\"/>", false},
+      {"a prefix of the root and one of the piece for one namespace", " xmlns:a=\"urn:s\"",
+       "<DVD a:n=\"1\" b:n=\"2\" xmlns:b=\"urn:s\"/>", false},
+      {"a long name and a short one", " xmlns:a=\"" + longName + "\"", "<DVD a:n=\"1\" b:n=\"2\" xmlns:b=\"urn:s\"/>",
+       true},
+      {"two prefixes of one long name", " xmlns:a=\"" + longName + "\" xmlns:c=\"" + longName + "\"",
+       "<DVD a:n=\"1\" c:n=\"2\"/>", false},
+      {"as many declarations in scope as the limit", many, "<DVD xmlns:q=\"urn:q\" p7:a=\"1\"/>", true},
+      {"one more in the piece", many, "<DVD xmlns:q=\"urn:q\"><e xmlns:r=\"urn:r\"/></DVD>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString wholeError, pieceError;
+    const auto whole = XMLParse("<Collection" + c.declarations + ">" + c.piece + "</Collection>", &wholeError);
+    // The declarations in scope where the piece stands, as a reader of the whole document finds them.
+    XmlInput root;
+    root.openText("<Collection" + c.declarations + ">");
+    ASSERT_EQ(root.readNext(), QXmlStreamReader::StartDocument);
+    ASSERT_EQ(root.readNext(), QXmlStreamReader::StartElement);
+    const XmlNamespaceScope inScope({}, root.parser().namespaceDeclarations());
+    const auto piece = XMLParse(c.piece, inScope, &pieceError);
+    ASSERT_EQ(whole.has_value(), c.ok) << wholeError.toStdString();
+    ASSERT_EQ(piece.has_value(), c.ok) << pieceError.toStdString();
+    if (c.ok)
+      EXPECT_EQ(XMLSerialize(*piece->root), XMLSerialize(*whole->root->children().front()));
+    else
+      EXPECT_EQ(pieceError.section(" (line", 0, 0), wholeError.section(" (line", 0, 0));
+  }
+}

@@ -194,6 +194,34 @@ TEST_F(Awards, XmlImportReplacesAwardAndYearWithProgressSteps) {
   EXPECT_EQ(progressWindow.captions.last(), "Importing Award Globe...");
 }
 
+// An award file that declares its namespaces on the root imports as the
+// same file without them: a nil nominee is empty, a type on an attribute
+// changes nothing, and attributes of another tool are passed over as any
+// unknown attribute is (also one whose own name the format knows).
+TEST_F(Awards, AnAwardFileUsingNamespacesTheRootDeclaresImportsAsThePlainOne) {
+  const QByteArray plain =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Awards>\n"
+      "<Award Name=\"Oscar\" Year=\"2005\"><Category Name=\"Best Film\">"
+      "<Movie Name=\"First\" Won=\"true\" Year=\"2004\">X</Movie><Movie Name=\"Second\"></Movie></Category></Award>\n"
+      "</Awards>\n";
+  QByteArray declared = plain;
+  declared
+      .replace("<Awards>", "<Awards xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:x=\"urn:x\">")
+      .replace("<Award ", "<Award x:by=\"tool\" ")
+      .replace("<Category ", "<Category x:Name=\"Other\" ")
+      .replace("<Movie Name=\"Second\"></Movie>", "<Movie Name=\"Second\" xsi:nil=\"true\"/>")
+      .replace("Won=\"true\"", "Won=\"true\" xsi:type=\"xsd:boolean\"");
+  const auto imported = [&](const QByteArray& file) {
+    sql("DELETE FROM Awards");
+    writeBytes(this->file("in.xml"), file);
+    EXPECT_TRUE(ImportAwardFileByString(this->file("in.xml")));
+    return rows();
+  };
+  const QStringList expected = imported(plain);
+  EXPECT_EQ(expected, (QStringList{"Oscar|2005|Best Film|First|1|X|2004", "Oscar|2005|Best Film|Second|0||Null"}));
+  EXPECT_EQ(imported(declared), expected);
+}
+
 // One award and year named by several elements or lines of a file (the same
 // name, the name in other case, the name with a trailing blank, which the
 // database holds as an award of its own): every row of the file is stored,

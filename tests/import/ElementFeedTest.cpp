@@ -70,7 +70,8 @@ const char* const kHead = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n
 TEST_F(ElementFeedTest, ElementsFieldsAndTreesAreThoseOfThePlainReader) {
   struct Case {
     const char* what;
-    QByteArray body;  // between the root's tags
+    QByteArray body;         // between the root's tags
+    QByteArray declared{};   // namespaces the root declares
   };
   const QByteArray plain =
       "<DVD>\r\n<ID>1</ID>\r\n<UPC>0001</UPC>\r\n<Title>Plain \x80 Title</Title>\r\n"
@@ -90,10 +91,18 @@ TEST_F(ElementFeedTest, ElementsFieldsAndTreesAreThoseOfThePlainReader) {
       {"a prefixed name after two elements (left to the reader)",
        plain + plain + "<x:Note xmlns:x=\"urn:x\"/>" + plain},
       {"a prefixed field", plain + "<DVD xmlns:p=\"urn:p\"><p:ID>9</p:ID><ID>10</ID></DVD>" + plain},
+      {"prefixes the root declares, used in the elements",
+       plain + "<DVD x:from=\"a\"><ID>11</ID><OriginalTitle xsi:nil=\"true\"/><Title xsi:type=\"s\">T</Title>"
+               "<Actors><Actor x:note=\"n\" FirstName=\"A\"/></Actors></DVD>\r\n" + plain,
+       " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:x=\"urn:x\" xmlns=\"urn:d\""},
+      {"a prefix the root declares, on a name between the elements (left to the reader)",
+       plain + "<x:Note/>" + plain + "<DVD x:from=\"a\"><ID>12</ID></DVD>", " xmlns:x=\"urn:x\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const QString path = write(kHead + c.body + "\r\n</Collection>\r\n");
+    QByteArray head = kHead;
+    head.replace("<Collection>", "<Collection" + c.declared + ">");
+    const QString path = write(head + c.body + "\r\n</Collection>\r\n");
     bool plainFailed = true, feedFailed = true;
     const std::vector<Read> expected = readInOrder(path, &plainFailed);
     const std::vector<Read> got = readByFeed(path, &feedFailed);
@@ -128,6 +137,8 @@ TEST_F(ElementFeedTest, TheScanLeavesDocumentTypesAndPrefixesToTheParser) {
       {"a cut file", "<Collection><DVD><ID>1</ID></DVD><DVD><ID>2</I", CollectionScanner::State::Broken, 1},
       {"an unclosed comment", "<Collection><DVD/><!-- ", CollectionScanner::State::Broken, 1},
       {"a whole file", "<Collection><DVD/></Collection> trailing", CollectionScanner::State::Done, 1},
+      {"a root whose declarations the parser refuses", "<Collection xmlns:a=\"&e;\"><DVD/></Collection>",
+       CollectionScanner::State::Declined, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,17 +154,28 @@ TEST_F(ElementFeedTest, TheScanLeavesDocumentTypesAndPrefixesToTheParser) {
 
 TEST_F(ElementFeedTest, TheCheckJudgesEveryBrokenFileAsThePlainReaderDoes) {
   const QByteArray good = "<DVD><ID>1</ID><Title>T</Title></DVD>\r\n";
-  const QByteArray bodies[] = {
-      good + "<DVD><ID>2</ID><Title>T</DVD>\r\n" + good,           // tags crossed
-      good + "<DVD><ID>2</ID><Title a=\"1\" a=\"2\">T</Title></DVD>",  // an attribute twice
-      good + "<DVD><ID>3</ID><Title>T \x01</Title></DVD>",           // a character XML forbids
-      good + "<DVD><ID>4</ID><Title>&nope;</Title></DVD>",           // an unknown entity
-      good + "</Other>" + good,                                      // a stray end tag between elements
-      good + "text & more" + good,                                   // a bare & between elements
+  // Within more namespace declarations than the limit: on the root, and on an element after the first.
+  QByteArray many;
+  for (int i = 0; i < 1000; ++i) many += " xmlns:p" + QByteArray::number(i) + "=\"urn:" + QByteArray::number(i) + "\"";
+  struct Broken {
+    QByteArray body;
+    QByteArray declared{};  // namespaces the root declares
   };
-  for (const QByteArray& body : bodies) {
-    SCOPED_TRACE(body.constData());
-    const QString path = write(kHead + body + "\r\n</Collection>\r\n");
+  const Broken files[] = {
+      {good + "<DVD><ID>2</ID><Title>T</DVD>\r\n" + good},           // tags crossed
+      {good + "<DVD><ID>2</ID><Title a=\"1\" a=\"2\">T</Title></DVD>"},  // an attribute twice
+      {good + "<DVD><ID>3</ID><Title>T \x01</Title></DVD>"},           // a character XML forbids
+      {good + "<DVD><ID>4</ID><Title>&nope;</Title></DVD>"},           // an unknown entity
+      {good + "</Other>" + good},                                      // a stray end tag between elements
+      {good + "text & more" + good},                                   // a bare & between elements
+      {good + "<DVD xmlns:q=\"urn:q\"><ID>2</ID></DVD>", many},
+      {good + "<DVD><ID>2</ID><Title xmlns:q=\"urn:q\">T</Title></DVD>", many},
+  };
+  for (const Broken& file : files) {
+    SCOPED_TRACE(file.body.constData());
+    QByteArray head = kHead;
+    head.replace("<Collection>", "<Collection" + file.declared + ">");
+    const QString path = write(head + file.body + "\r\n</Collection>\r\n");
     CollectionReader r;
     ASSERT_TRUE(r.open(path));
     while (r.nextDvd(nullptr)) {
@@ -179,11 +201,11 @@ TEST_F(ElementFeedTest, TheCheckJudgesEveryBrokenFileAsThePlainReaderDoes) {
 TEST_F(ElementFeedTest, AnElementParsedOnItsOwnMustBeExactlyOneElement) {
   QHash<QString, QString> fields;
   std::unique_ptr<XmlNode> tree;
-  EXPECT_TRUE(ParseCollectionElement("<DVD><ID>1</ID><Title>T</Title></DVD>", &fields, &tree));
+  EXPECT_TRUE(ParseCollectionElement("<DVD><ID>1</ID><Title>T</Title></DVD>", {}, &fields, &tree));
   EXPECT_EQ(fields.value("ID"), "1");
   ASSERT_TRUE(tree);
   EXPECT_EQ(tree->name(), "DVD");
   for (const char* bad : {"<DVD><ID>1</ID>", "<DVD/><DVD/>", "<DVD/></Collection><Collection>", "<DVD/>tail",
                           "<DVD><a></DVD>"})
-    EXPECT_FALSE(ParseCollectionElement(bad, nullptr, nullptr)) << bad;
+    EXPECT_FALSE(ParseCollectionElement(bad, {}, nullptr, nullptr)) << bad;
 }

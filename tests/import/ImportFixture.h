@@ -119,6 +119,23 @@ class ImportTest : public ::testing::Test {
   ScriptedPrompts prompts;
 };
 
+// A new collection db holding what importing files one after the other
+// gives (with the questions and windows of the test that calls it). The
+// profiles' digests, taken of each title's text as its file has it, are
+// cleared, and the events' IDs, drawn at random, are numbered in the order
+// of their values.
+inline std::unique_ptr<Database> ImportedCollection(const QString& db, const QStringList& files) {
+  CurrentDatabase = Database::create(db);
+  CreateSchema(*CurrentDatabase);
+  IsProfiler3Database = false;
+  for (const QString& file : files) EXPECT_TRUE(ImportProfilerData(file)) << file.toStdString();
+  CurrentDatabase->executeChecked(QStringLiteral("UPDATE Profiles SET MD5 = NULL"));
+  CurrentDatabase->executeChecked(QStringLiteral(
+      "UPDATE Events SET EventID = -(SELECT n FROM (SELECT rowid AS r, ROW_NUMBER() OVER (ORDER BY ProfileID, "
+      "EventTimeStamp, EventType, UserID, Comment) AS n FROM Events) WHERE r = Events.rowid)"));
+  return std::move(CurrentDatabase);
+}
+
 // A 3.x "DVD" element (it has "MediaTypes").
 inline QString Dvd3(const QString& id, const QString& title, const QString& body = QString(),
                     const QString& upc = "012236115007") {

@@ -1,17 +1,21 @@
 // The DVD Profiler sample files, imported through a command file as a user's
-// batch run would, against what each file says. Skipped where the samples are
+// batch run would, against what each file says, and the titles of a sample
+// with namespaces declared on its root. Skipped where the samples are
 // not at hand (as in CI): TRV_SAMPLES_DIR names their folder, else the
 // "shared/samples" folder beside the source tree.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include "ImportFixture.h"
 #include "commands/CommandFile.h"
 #include "core/Globals.h"
 #include "database/CrewMapping.h"
 #include "database/Schema.h"
+#include "exchange/DumpFixture.h"
 #include "import/ImportExport.h"
 #include "platform/Prompts.h"
 #include "support/TestSupport.h"
@@ -75,7 +79,82 @@ std::vector<SampleProfile> readSample(const QString& path, QString* root) {
   return out;
 }
 
+// The sample's titles (the "DVD" children of its root), each once per copy
+// with the copy's number before its ID, between the sample's own head and
+// tail; with declared on the root and each title changed by change. The text
+// is handled byte for byte (the samples are windows-1252).
+QByteArray titlesCopied(const QByteArray& sample, int copies, const QString& declared,
+                        const std::function<QString(QString)>& change) {
+  const QString text = QString::fromLatin1(sample);
+  static const QRegularExpression title("\\n  <DVD>.*?\\n  </DVD>", QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression id("<ID>");
+  QString titles;
+  qsizetype start = -1, end = -1;
+  for (int copy = 1; copy <= copies; ++copy) {
+    for (auto it = title.globalMatch(text); it.hasNext();) {
+      const auto m = it.next();
+      if (start < 0) start = m.capturedStart();
+      end = m.capturedEnd();
+      QString t = m.captured();
+      t.replace(t.indexOf(id), 4, "<ID>" + QString::number(copy));
+      titles += change(t);
+    }
+  }
+  QString out = text.left(start) + titles + text.mid(end);
+  out.replace("<Collection>", "<Collection" + declared + ">");
+  return out.toLatin1();
+}
+
 }  // namespace
+
+// Files other tools write declare the namespaces they use on the root
+// ("xsi:nil" on an empty field, "xsi:type" on a field, attributes of their
+// own): each title is read within them, and a namespaced attribute the format
+// does not know is passed over as any unknown attribute is. The collection is
+// the one the plain file gives, also when the file's titles are stored
+// already (and are read again from their text), and the one the same file
+// gives with the declarations on each title.
+TEST_F(ImportTest, TitlesOfASampleUsingNamespacesTheRootDeclaresImportAsThePlainFile) {
+  const QString path = QDir(samplesFolder()).absoluteFilePath("pellcorp-opendb_DVDProfilerCollection.xml");
+  if (!QFile::exists(path)) GTEST_SKIP() << "no sample file at " << path.toStdString();
+  const QByteArray sample = readBytes(path);
+  const QString declarations = " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                               "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:x=\"urn:example:extra\"";
+  const auto usingThem = [](const QString& declared) {
+    return [declared](QString t) {
+      t.replace("<OriginalTitle/>", "<OriginalTitle xsi:nil=\"true\"/>");
+      t.replace("<Overview>", "<Overview xsi:type=\"xsd:string\">");
+      t.replace("<Actor ", "<Actor x:seen=\"1\" ");
+      return t.replace("\n  <DVD>", "\n  <DVD" + declared + " x:source=\"sample\">");
+    };
+  };
+  const auto write = [&](const QString& name, const QByteArray& bytes) {
+    writeBytes(user.file(name), bytes);
+    return user.file(name);
+  };
+  const QString plain = write("plain.xml", titlesCopied(sample, 8, "", [](QString t) { return t; }));
+  const QString onRoot = write("root.xml", titlesCopied(sample, 8, declarations, usingThem("")));
+  const QString onTitles = write("titles.xml", titlesCopied(sample, 8, "", usingThem(declarations)));
+  ASSERT_GT(readBytes(onRoot).count("xsi:nil=\"true\""), 0);
+
+  const auto expected = ImportedCollection(user.file("plain.mdb"), {plain});
+  EXPECT_EQ(expected->scalar("SELECT COUNT(*) FROM Profiles", {}, 0).toLongLong(), 32);
+  const struct {
+    const char* what;
+    QStringList files;
+  } runs[] = {
+      {"declared on the root", {onRoot}},
+      {"declared on each title", {onTitles}},
+      {"declared on the root, over the plain file's titles", {plain, onRoot}},
+  };
+  int n = 0;
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    const auto got = ImportedCollection(user.file(QString("run%1.mdb").arg(++n)), run.files);
+    EXPECT_EQ(compareDatabases(*expected, *got), "");
+  }
+  EXPECT_FALSE(progressRec.steps.join('\n').contains("Not imported")) << progressRec.steps.join('\n').toStdString();
+}
 
 TEST(SampleFiles, EveryFileImportsThroughACommandFileAsItSays) {
   const QDir folder(samplesFolder());

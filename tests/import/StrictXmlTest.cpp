@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include "ImportFixture.h"
+#include "exchange/DumpFixture.h"
 #include "import/CollectionReader.h"
 #include "support/SchemaFixture.h"
 
@@ -264,6 +265,43 @@ TEST_F(ImportTest, AProfileThatIsNotWellFormedIsRefusedWhereverItIs) {
     EXPECT_TRUE(import(fileWith(nullptr, 0, " new")));
     EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_1'"), "Title 1 new");
   }
+}
+
+// A well-formed file imports the same whether the namespaces its titles use
+// are declared on the root or on each title ("xsi:nil" on an empty field,
+// "xsi:type" on a field, attributes of another tool on a title and an actor,
+// passed over as any unknown attribute is): into an empty collection, where
+// each title is read as the file is, and over the stored titles, where each
+// changed title is read again from its text.
+TEST_F(ImportTest, TitlesAreReadWithinTheNamespacesTheirRootDeclares) {
+  const QString declarations = " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:x=\"urn:x\"";
+  const auto fileWith = [&](const QString& name, const QString& onRoot, const QString& onTitles, bool used) {
+    QString dvds;
+    for (int i = 1; i <= 12; ++i) {
+      QString dvd = fullDvd(i, "");
+      dvd.replace("    <Format>",
+                  used ? "    <OriginalTitle xsi:nil=\"true\"/>\r\n    <Overview xsi:type=\"xsd:string\">Plot</Overview>"
+                         "\r\n    <Format>"
+                       : "    <OriginalTitle/>\r\n    <Overview>Plot</Overview>\r\n    <Format>");
+      if (used) dvd.replace("<Actor ", "<Actor x:seen=\"1\" ").replace("<DVD>", "<DVD" + onTitles + " x:from=\"it\">");
+      dvds += dvd;
+    }
+    const QString path = writeCollection(name, dvds);
+    writeBytes(path, readBytes(path).replace("<Collection>", ("<Collection" + onRoot + ">").toLatin1()));
+    return path;
+  };
+  const QString plain = fileWith("plain.xml", "", "", false);
+  const QString onRoot = fileWith("root.xml", declarations, "", true);
+  const QString onTitles = fileWith("titles.xml", "", declarations, true);
+  const auto expected = ImportedCollection(user.file("plain.mdb"), {plain});
+  EXPECT_EQ(expected->scalar("SELECT COUNT(*) FROM Profiles", {}, 0).toLongLong(), 12);
+  int run = 0;
+  for (const QStringList& files : {QStringList{onRoot}, QStringList{onTitles}, QStringList{plain, onRoot}}) {
+    SCOPED_TRACE(files.join(", ").toStdString());
+    const auto got = ImportedCollection(user.file(QString("run%1.mdb").arg(++run)), files);
+    EXPECT_EQ(compareDatabases(*expected, *got), "");
+  }
+  EXPECT_FALSE(progressRec.steps.join('\n').contains("Not imported")) << progressRec.steps.join('\n').toStdString();
 }
 
 // Every refusal says what is wrong and on which line, also for a file of

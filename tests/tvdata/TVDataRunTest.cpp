@@ -547,6 +547,45 @@ TEST_F(TVDataRunTest, SeriesFileImportStoresItsTimeStamp) {
   EXPECT_TRUE(main->isEnabled());
 }
 
+// A series file that declares its namespaces on the root imports as the
+// same file without them: a nil title is empty, a type on a field changes
+// nothing, and attributes of another tool are passed over as any unknown
+// attribute is (also one whose own name the format knows).
+TEST_F(TVDataRunTest, ASeriesFileUsingNamespacesTheRootDeclaresImportsAsThePlainOne) {
+  LocalLanguage = "en-US";
+  const QByteArray plain = collectionOf(
+      "<Series><SeriesID>A1</SeriesID><LanguageID>en-US</LanguageID><OriginalTitle>Alpha</OriginalTitle>"
+      "<Title>Alpha</Title><Seasons><Season><SeasonName>1</SeasonName><Episodes>"
+      "<Episode><EpisodeNumber>1</EpisodeNumber><Title>Pilot</Title><OriginalTitle/>"
+      "<Cast><Actor FirstName=\"Ann\" LastName=\"Lee\" Role=\"R\"/></Cast></Episode></Episodes></Season></Seasons>"
+      "</Series>\r\n");
+  QByteArray declared = plain;
+  declared
+      .replace("<TRVTVCollection>",
+               "<TRVTVCollection xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:x=\"urn:x\">")
+      .replace("<OriginalTitle/>", "<OriginalTitle xsi:nil=\"true\"/>")
+      .replace("<Title>Pilot", "<Title xsi:type=\"xsd:string\">Pilot")
+      .replace("<Series>", "<Series x:by=\"tool\">")
+      .replace("<Actor ", "<Actor x:Role=\"Other\" ");
+  const auto imported = [&](const QByteArray& file) {
+    ClearAllTVData();
+    writeBytes(user.file("series.xml"), file);
+    prompts.answer(user.file("series.xml"));
+    frmUpdateTVData* w = openByMenu("mImportTVCollection");
+    EXPECT_TRUE(w);
+    if (!w) return std::string();
+    tickOnly(w, {"Alpha"});
+    EXPECT_TRUE(run(w));
+    return value("SELECT group_concat(SeriesID || '|' || OriginalTitle || '|' || Title, ';') FROM TVSeries") + " / " +
+           value("SELECT group_concat(EpisodeID || '|' || EpisodeTitle || '|' || ifnull(EpisodeOriginalTitle, 'Null'), "
+                 "';') FROM Episodes") +
+           " / " + value("SELECT group_concat(Name || '|' || Role, ';') FROM TVCastCrew");
+  };
+  const std::string expected = imported(plain);
+  EXPECT_EQ(expected, "Key_A1|Alpha|Alpha / Key_A111|Pilot| / Ann Lee|R");
+  EXPECT_EQ(imported(declared), expected);
+}
+
 TEST_F(TVDataRunTest, ASeriesFileImportIntoACollectionThatRefusesWritesStopsWithOneMessage) {
   // A collection file whose disk fills once it is open.
   DbFaults::setWriteBudget(-1);
