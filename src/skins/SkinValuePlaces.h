@@ -11,10 +11,16 @@
 // The page is then written from that tree (SkinPageText), each value in its
 // node. ParseSkin reads a skin's page once per skin (SkinPlacesOfPage in
 // SkinParser.h) and writes each page through WriteSkinPage.
+//
+// ReadSkinPage is SkinPageReader.cpp (the reader's parts: SkinPageReader.h),
+// WriteSkinPage and SkinValueForPlace SkinPageWriter.cpp, the forms of the
+// values SkinValueEscapes.h.
 #include <QString>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "skins/SkinValueEscapes.h"
 
 struct SkinValuePlace {
   // What the page's markup makes of the place.
@@ -176,19 +182,3 @@ QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValu
 // escaped only for the markup around it; elsewhere it is a value like any
 // other.
 QString SkinValueForPlace(const QString& value, const SkinValuePlace& place, bool script = false);
-// A value of HTML text as element text (see above).
-QString SkinValueAsText(const QString& value);
-
-// A text as the inside of a script string between any quotes, in a template
-// string, a regular expression or a comment: every character but ASCII
-// letters, digits, "_" and non-ASCII characters other than blanks and line
-// ends (U+00A0, U+2028, ...) as a "\uXXXX" escape. The script reads the same
-// text; in code it is one name or an error, never an operator.
-QString ScriptValueText(const QString& text);
-// A text as the inside of a CSS string, "url(...)", a comment or one word
-// of a declaration: every character but ASCII letters, digits, "_" and
-// non-ASCII characters as a hexadecimal escape ("\27 ").
-QString StyleValueText(const QString& text);
-// The text of an attribute's value with its character references decoded as
-// a browser decodes them.
-QString HtmlAttributeText(const QString& value);
