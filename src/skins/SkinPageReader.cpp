@@ -151,14 +151,14 @@ QString placeNamespace(GumboNamespaceEnum ns) {
 }
 
 void PlacePageReader::read(QString page) {
-  afterReference.assign(size_t(count), 0);
+  afterReference.clear();
   for (const PlaceMark& m : placeMarks(page, prefix, count)) {
     // "&", then letters, digits or "#" up to the mark.
     qsizetype k = m.start;
     while (k > 0 && (placeAsciiLetter(page[k - 1]) || placeAsciiDigit(page[k - 1]) || page[k - 1] == u'#') &&
            m.start - k < 40)
       --k;
-    if (k > 0 && page[k - 1] == u'&') afterReference[size_t(m.index)] = 1;
+    if (k > 0 && page[k - 1] == u'&') afterReference.insert(m.index);
   }
   // The browser runs scripts, so the text of a noscript element is raw text
   // to it. The parser reads a page as one without scripts would; it is
@@ -368,20 +368,26 @@ void PlacePageReader::languageText(PlaceScriptReader& scriptReader, PlaceStyleRe
 // The text of a style (an attribute's, or a style element's text as far as
 // one node holds it) with a value where each of its marks stands, read by
 // reader from where it stands: each address the style loads that holds a
-// value is a piece of its own, judged whole when the page is written.
+// value is a piece of its own, judged whole when the page is written; a
+// style sheet's "data:" address is read as styleSheetAddress reads it.
 void PlacePageReader::style(PlaceStyleReader& reader, QStringView t, const std::vector<PlaceMark>& marks,
                             const Place& place, PlaceEscape escape) {
   const qsizetype origin = reader.position();
   const size_t known = reader.addresses().size();
   std::vector<Place> places;
-  std::vector<qsizetype> starts;  // where the address of each mark begins in t, or -1
+  // Whether each mark is in an address, where that begins in t (before it:
+  // less than 0), whether it is a style sheet's address.
+  std::vector<char> inAddress, sheets;
+  std::vector<qsizetype> starts;
   qsizetype from = 0;
   for (const PlaceMark& m : marks) {
     reader.feed(t.mid(from, m.start - from));
     Place q = place;
     q.within = reader.within();
     const qsizetype start = reader.addressStart();
-    starts.push_back(start < 0 ? -1 : std::max<qsizetype>(start - origin, 0));
+    inAddress.push_back(start >= 0);
+    starts.push_back(start - origin);
+    sheets.push_back(start >= 0 && reader.addressSheet());
     places.push_back(q);
     reader.feed(t.mid(m.start, m.end - m.start));
     from = m.end;
@@ -391,8 +397,7 @@ void PlacePageReader::style(PlaceStyleReader& reader, QStringView t, const std::
   size_t next = known;
   qsizetype done = 0;
   for (size_t k = 0; k < marks.size();) {
-    const qsizetype start = starts[k];
-    if (start < 0) {
+    if (!inAddress[k]) {
       out.literal(escaped(t.mid(done, marks[k].start - done), escape));
       add(marks[k], places[k]);
       Place q = places[k];
@@ -402,29 +407,43 @@ void PlacePageReader::style(PlaceStyleReader& reader, QStringView t, const std::
       ++k;
       continue;
     }
+    // The address began in this text, or before it (clipped).
+    const bool clipped = starts[k] < 0;
+    const qsizetype start = std::max<qsizetype>(starts[k], 0);
     // The address's end: where the reader saw it end, or the text's.
     qsizetype end = t.size();
-    while (next < addresses.size() && std::max<qsizetype>(addresses[next].first - origin, 0) < start) ++next;
-    if (next < addresses.size() && std::max<qsizetype>(addresses[next].first - origin, 0) == start)
-      end = std::min(addresses[next].second - origin, t.size());
+    while (next < addresses.size() && std::max<qsizetype>(addresses[next].start - origin, 0) < start) ++next;
+    if (next < addresses.size() && std::max<qsizetype>(addresses[next].start - origin, 0) == start)
+      end = std::min(addresses[next].end - origin, t.size());
     out.literal(escaped(t.mid(done, start - done), escape));
+    size_t last = k;
+    while (last < marks.size() && inAddress[last] && starts[last] == starts[k]) ++last;
     auto inner = std::make_shared<SkinPageText>();
-    PlaceWriter pieces{inner.get()};
-    qsizetype at = start;
-    for (; k < marks.size() && starts[k] == start; ++k) {
-      pieces.literal(t.mid(at, marks[k].start - at));
-      add(marks[k], places[k]);
-      Place q = places[k];
-      q.afterReference = false;
-      pieces.value(marks[k].index, q);
-      at = marks[k].end;
+    std::vector<PlaceMark> group(marks.begin() + qsizetype(k), marks.begin() + qsizetype(last));
+    qsizetype at = std::max(end, group.back().end);
+    for (PlaceMark& m : group) {
+      m.start -= start;
+      m.end -= start;
     }
-    pieces.literal(t.mid(at, std::max<qsizetype>(end - at, 0)));
-    SkinPageText::Piece group;
-    group.kind = SkinPageText::Piece::Kind::StyleAddress;
-    group.place = place;
-    group.inner = std::move(inner);
-    out.text->pieces.push_back(std::move(group));
+    if (!sheets[k] || !styleSheetAddress(t.mid(start, at - start), group, places[k], clipped, *inner)) {
+      PlaceWriter pieces{inner.get()};
+      at = start;
+      for (; k < last; ++k) {
+        pieces.literal(t.mid(at, marks[k].start - at));
+        add(marks[k], places[k]);
+        Place q = places[k];
+        q.afterReference = false;
+        pieces.value(marks[k].index, q);
+        at = marks[k].end;
+      }
+      pieces.literal(t.mid(at, std::max<qsizetype>(end - at, 0)));
+    }
+    k = last;
+    SkinPageText::Piece piece;
+    piece.kind = SkinPageText::Piece::Kind::StyleAddress;
+    piece.place = place;
+    piece.inner = std::move(inner);
+    out.text->pieces.push_back(std::move(piece));
     done = std::max(end, at);
   }
   out.literal(escaped(t.mid(done), escape));
@@ -531,7 +550,7 @@ void PlacePageReader::attributeValue(const QString& name, const QString& written
   } else if (name == QLatin1String("srcdoc")) {
     // The attribute's text is a page of its own.
     p.language = Place::Language::Page;
-    PlaceFindings inner(count);
+    PlaceFindings inner;
     std::shared_ptr<const SkinPageText> page = innerPage(value, inner);
     addInPage(marks, p, inner);
     if (page) out.group(SkinPageText::Piece::Kind::Srcdoc, page);
@@ -547,7 +566,7 @@ void PlacePageReader::attributeValue(const QString& name, const QString& written
     PlaceStyleReader reader(prefix);
     style(reader, value, marks, p, PlaceEscape::Attribute);
   } else if (address) {
-    this->address(value, marks, p, list);
+    this->address(value, marks, p, list, dataUse(reads, reads != name, element, ns, sibling));
   } else {
     written(value, marks, PlaceEscape::Attribute, same);
   }
@@ -615,7 +634,7 @@ std::shared_ptr<const SkinPageText> PlacePageReader::xmlPage(const QByteArray& b
   text->xml = true;
   PlacePageReader page = innerReader(inner, *text);
   page.xml = true;
-  page.afterReference.assign(size_t(count), 0);  // the skin's references are read and written anew
+  page.afterReference.clear();  // the skin's references are read and written anew
   PlaceXmlPage places(page);
   if (!WriteXmlPage(bytes, places)) return nullptr;
   return text;
@@ -643,16 +662,15 @@ SkinPageLayout ReadSkinPage(const QString& page, const std::vector<std::pair<qsi
   }
   marked += QStringView(page).mid(last);
   SkinPageLayout layout;
-  PlaceFindings findings(count);
+  PlaceFindings findings;
   PlacePageReader reader;
   reader.prefix = prefix;
   reader.count = count;
   reader.findings = &findings;
   reader.out.text = &layout.text;
   reader.read(marked);
-  for (int k = 0; k < count; ++k)
-    if (!findings.found[size_t(k)]) findings.places[size_t(k)].markup = SkinValuePlace::Markup::Dropped;
-  layout.places = std::move(findings.places);
+  layout.places.assign(size_t(count), placeDropped());
+  for (auto it = findings.places.cbegin(); it != findings.places.cend(); ++it) layout.places[size_t(it.key())] = it.value();
   return layout;
 }
 
@@ -669,7 +687,9 @@ QString SkinValuePlace::describe() const {
     case Markup::ScriptElement:
     case Markup::StyleElement: kind = QStringLiteral("text"); break;
     case Markup::Attribute:
-      kind = language != Language::Page ? QStringLiteral("attribute") : address ? QStringLiteral("data") : QStringLiteral("srcdoc");
+      kind = address && inner              ? QStringLiteral("data")
+             : language == Language::Page ? QStringLiteral("srcdoc")
+                                          : QStringLiteral("attribute");
       break;
     case Markup::TagName: kind = QStringLiteral("tagname"); break;
     case Markup::AttributeName: kind = QStringLiteral("attributename"); break;

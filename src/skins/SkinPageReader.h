@@ -25,6 +25,8 @@
 #include <gumbo.h>
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <memory>
@@ -54,15 +56,12 @@ std::vector<PlaceMark> placeMarks(QStringView text, const QString& prefix, int c
 // pieces of the text join).
 QString placeWithoutMarks(const QString& text, const QString& prefix, int count, QStringView instead = {});
 
-// What one page's parse found: the place of each mark found in it.
+// What one page's parse found: the place of each mark found in it (only
+// those, so that a page inside a page costs what it holds).
 struct PlaceFindings {
-  std::vector<Place> places;
-  std::vector<char> found;
-  explicit PlaceFindings(int count) : places(size_t(count)), found(size_t(count), 0) {}
+  QHash<int, Place> places;
   void add(int index, const Place& place) {
-    if (found[size_t(index)]) return;  // an element the parser copied
-    found[size_t(index)] = 1;
-    places[size_t(index)] = place;
+    if (!places.contains(index)) places.insert(index, place);  // else an element the parser copied
   }
 };
 
@@ -97,6 +96,14 @@ struct PlaceWriter {
 // the element has no such attribute.
 using PlaceSibling = XmlPageSibling;
 
+// What the browser makes of a "data:" address by where it stands, and so
+// the rules of a value in its data: a page or a resource of its own media
+// type (frames, objects, links, images: a page of HTML, svg or XML is read
+// as one, other data is percent-encoded), a script's source (read as script
+// text), a style sheet's source (read as CSS), or a use that cannot be told
+// (a value in the data is left out).
+enum class PlaceDataUse { ByType, Script, Style, Unknown };
+
 struct PlacePageReader {
   QString prefix;
   int count = 0;
@@ -104,7 +111,7 @@ struct PlacePageReader {
   PlaceFindings* findings = nullptr;
   PlaceWriter out;
   bool ended = false;                // a plaintext element took the rest of the page
-  std::vector<char> afterReference;  // of each mark, in this page's text
+  QSet<int> afterReference;          // the marks after a reference's start, in this page's text
   QByteArray bytes;                  // the page as the parser reads it
   std::vector<qsizetype> noscripts;  // where a noscript tag was handed in as noframes (bytes)
   std::vector<QString> spellings;    // each one's name as the skin wrote it
@@ -122,7 +129,15 @@ struct PlacePageReader {
   void attributeValue(const QString& name, const QString& writtenName, const QString& value, const QString& element,
                       const QString& ns, const PlaceSibling& sibling);
   void address(const QString& value, const std::vector<PlaceMark>& marks, const Place& p,
-               PlaceAddresses list = PlaceAddresses::One);
+               PlaceAddresses list = PlaceAddresses::One, PlaceDataUse use = PlaceDataUse::ByType);
+  PlaceDataUse dataUse(const QString& attribute, bool animated, const QString& element, const QString& ns,
+                       const PlaceSibling& sibling) const;
+  void dataAddress(QStringView text, const std::vector<PlaceMark>& marks, const Place& q, PlaceDataUse use,
+                   bool style);
+  bool styleSheetAddress(QStringView address, const std::vector<PlaceMark>& marks, const Place& place, bool clipped,
+                         SkinPageText& pieces);
+  std::shared_ptr<const SkinPageText> languageData(QStringView data, bool end, bool script, const Place& place,
+                                                   PlaceFindings& inner);
   void style(PlaceStyleReader& reader, QStringView text, const std::vector<PlaceMark>& marks, const Place& place,
              PlaceEscape escape);
   std::shared_ptr<const SkinPageText> innerPage(const QString& value, PlaceFindings& inner);
@@ -149,7 +164,7 @@ struct PlacePageReader {
     return p;
   }
   void add(const PlaceMark& mark, Place place) {
-    place.afterReference = afterReference[size_t(mark.index)];
+    place.afterReference = afterReference.contains(mark.index);
     findings->add(mark.index, place);
   }
   // Adds the marks of an attribute that holds a page (place) with their
@@ -157,7 +172,7 @@ struct PlacePageReader {
   void addInPage(const std::vector<PlaceMark>& marks, const Place& place, const PlaceFindings& inner) {
     for (const PlaceMark& m : marks) {
       Place q = place;
-      q.inner = std::make_shared<const Place>(inner.found[size_t(m.index)] ? inner.places[size_t(m.index)] : placeDropped());
+      q.inner = std::make_shared<const Place>(inner.places.value(m.index, placeDropped()));
       add(m, q);
     }
   }

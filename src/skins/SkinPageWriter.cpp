@@ -14,7 +14,12 @@ namespace {
 
 // What a script or style reads of a value written at the place.
 QString placeLanguageText(const QString& value, const Place& place, bool script) {
-  if (place.language == Place::Language::Style) return StyleValueText(HtmlAttributeText(value));
+  if (place.language == Place::Language::Style) {
+    const QString text = HtmlAttributeText(value);
+    // In a style sheet's "data:" address, outside its data.
+    if (place.percent) return placePercentEncoded(text);
+    return StyleValueText(text);
+  }
   if (script && place.within == Place::Within::Code) return value;
   const QString text = ScriptValueText(place.decoded ? HtmlAttributeText(value) : value);
   if (place.within != Place::Within::Code) return text;
@@ -65,15 +70,18 @@ QString placeForm(const QString& value, const Place& place, bool script) {
     case Place::Markup::ScriptElement:
     case Place::Markup::StyleElement: {
       const QString text = placeLanguageText(value, place, script);
-      if (!place.decoded) return text;
+      // In a "data:" address the data is encoded whole.
+      if (!place.decoded || place.inData) return text;
       // Inside svg or math the page decodes the text first.
       return placeAfterReference(placeEscaped(text, PlaceEscape::Text, place.xml), place);
     }
     case Place::Markup::Attribute:
+      // The data of a "data:" address: a page, a script or a style sheet.
+      if (place.address && place.inner)
+        return placeAttributeEscaped(placeDataEncoded(placeForm(value, *place.inner, script)), place.quote);
       switch (place.language) {
         case Place::Language::Page: {
           const QString inner = place.inner ? placeForm(value, *place.inner, script) : QString();
-          if (place.address) return placeAttributeEscaped(placeDataEncoded(inner), place.quote);
           return placeAfterReference(placeAttributeEscaped(inner, place.quote), place);
         }
         case Place::Language::Script:
@@ -180,7 +188,9 @@ struct PlacePageOut {
   // "./" where a value would give it its scheme or host (the style's escapes
   // decoded).
   QString styleAddress(const SkinPageText::Piece& group) const {
-    const PlaceEscape escape = group.place.markup == Place::Markup::Attribute ? PlaceEscape::Attribute
+    // In the data of a "data:" address the data is encoded whole.
+    const PlaceEscape escape = group.place.inData                             ? PlaceEscape::None
+                               : group.place.markup == Place::Markup::Attribute ? PlaceEscape::Attribute
                                : group.place.decoded                          ? PlaceEscape::Text
                                                                               : PlaceEscape::None;
     QString text, read;
@@ -193,8 +203,14 @@ struct PlacePageOut {
         const SkinValue* v = size_t(p.value) < values.size() ? values[size_t(p.value)] : nullptr;
         if (!v) continue;
         if (!v->own && first < 0) first = read.size();
-        text += placeForm(v->text, p.place, v->script);
-        read += HtmlAttributeText(v->text);
+        const QString form = placeForm(v->text, p.place, v->script);
+        text += form;
+        read += p.place.percent ? form : HtmlAttributeText(v->text);
+      } else if (p.kind == SkinPageText::Piece::Kind::Data) {
+        // A style sheet's data, written anew.
+        const QString data = placeStyleAddressEncoded(written(*p.inner), true);
+        text += data;
+        read += data;
       }
     }
     if (first >= 0 && !placeStartSettles(placeAddressRead(QStringView(read).left(first), false)) &&

@@ -29,17 +29,20 @@ qsizetype PlaceStyleReader::addressStart() const {
 }
 
 void PlaceStyleReader::endAddress() {
-  if (addressStart_ >= 0) addresses_.emplace_back(addressStart_, pos_);
+  if (addressStart_ >= 0) addresses_.push_back({addressStart_, pos_, sheet_});
   addressStart_ = -1;
 }
 
 void PlaceStyleReader::openString(State quote) {
+  // The string of "url(": its address is a style sheet's where the url's is.
+  const bool url = state_ == UrlStart;
   state_ = quote;
   escaped_ = false;
   const QString f = functions_.empty() ? QString() : functions_.back();
   const bool address = importing_ || f == QLatin1String("url") || f == QLatin1String("src") ||
                        f == QLatin1String("image-set") || f == QLatin1String("-webkit-image-set");
   addressStart_ = address ? pos_ + 1 : -1;
+  sheet_ = importing_ || (url && sheet_);
   importing_ = false;
 }
 
@@ -50,6 +53,7 @@ void PlaceStyleReader::endWord(QChar c) {
     functions_.push_back(atWord_ ? QString() : w);
     if (!atWord_ && w == QLatin1String("url")) {
       state_ = UrlStart;
+      sheet_ = importing_;
       importing_ = false;
     }
   } else if (atWord_ && !w.isEmpty()) {

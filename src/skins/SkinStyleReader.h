@@ -26,10 +26,19 @@ class PlaceStyleReader {
   explicit PlaceStyleReader(const QString& marks) : marks_(marks) {}
   void feed(QStringView text);
   Place::Within within() const;
-  // Where the address that the next character would be part of began, or -1.
+  // An address the style loads: where it began and ended, and whether it is
+  // a style sheet's (the address of an @import, or of an at-rule whose name
+  // holds a mark and could be @import).
+  struct Address {
+    qsizetype start, end;
+    bool sheet;
+  };
+  // Where the address that the next character would be part of began, or -1;
+  // whether it is a style sheet's.
   qsizetype addressStart() const;
-  // The addresses read so far: where each began and ended.
-  const std::vector<std::pair<qsizetype, qsizetype>>& addresses() const { return addresses_; }
+  bool addressSheet() const { return sheet_; }
+  // The addresses read so far.
+  const std::vector<Address>& addresses() const { return addresses_; }
   qsizetype position() const { return pos_; }
 
  private:
@@ -39,7 +48,8 @@ class PlaceStyleReader {
   bool escaped_ = false, slash_ = false, star_ = false;
   qsizetype pos_ = 0;
   qsizetype addressStart_ = -1;  // the address being read (a url or a string that is one)
-  std::vector<std::pair<qsizetype, qsizetype>> addresses_;
+  bool sheet_ = false;           // it is a style sheet's
+  std::vector<Address> addresses_;
   QString word_;          // the name being read, its escapes decoded
   bool atWord_ = false;   // the name follows "@"
   uint hex_ = 0;          // a hexadecimal escape being read in a name: its value and digits

@@ -181,6 +181,12 @@ QString placeDataEncoded(const QString& text) {
   return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!$&'()*+,;=:@/?<>[]{}|^`\"\\")));
 }
 
+QString placeStyleAddressEncoded(QStringView text, bool data) {
+  QByteArray keep = QByteArrayLiteral("!$*+,;=:@/?[]{}|^");
+  if (!data) keep += "%#";
+  return QString::fromLatin1(QUrl::toPercentEncoding(text.toString(), keep));
+}
+
 }  // namespace skin_places
 
 QString SkinValueAsText(const QString& value) { return skin_places::placeMarkupText(value, true, false); }

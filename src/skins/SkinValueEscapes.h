@@ -60,4 +60,11 @@ QString placePercentEncoded(const QString& text);
 // character beyond ASCII percent-encoded.
 QString placeDataEncoded(const QString& text);
 
+// A "data:" address that a style holds, written anew: every character but
+// ASCII letters, digits and "-._~!$*+,;=:@/?[]{}|^" percent-encoded, and
+// "%" and "#" too in its data (data), so that it stays one address, as it
+// was, in a string or an unquoted "url(...)" of any style, and in any markup
+// around the style.
+QString placeStyleAddressEncoded(QStringView text, bool data);
+
 }  // namespace skin_places
