@@ -563,6 +563,7 @@ void PlacePageReader::attributeValue(const QString& name, const QString& written
     written(value, marks, PlaceEscape::Attribute, [&](const PlaceMark&) { return places[next++]; });
   } else if (placeStyleAttribute(local, ns)) {
     p.language = Place::Language::Style;
+    p.colour = local != QLatin1String("style");
     PlaceStyleReader reader(prefix);
     style(reader, value, marks, p, PlaceEscape::Attribute);
   } else if (address) {

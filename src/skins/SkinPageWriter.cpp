@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QString>
 #include <vector>
 
@@ -12,12 +13,28 @@ namespace skin_places {
 
 namespace {
 
+// Whether a text is a plain CSS colour and nothing else: "#" and 3, 4, 6 or
+// 8 hexadecimal digits, or rgb(), rgba(), hsl() or hsla() of plain numbers
+// and percentages (its name in any case), or a word of letters (a colour's
+// keyword, as StyleValueText writes it too).
+bool placePlainColour(const QString& text) {
+  static const QString number = QStringLiteral("[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)%?");
+  static const QRegularExpression colour(
+      QRegularExpression::anchoredPattern(QStringLiteral("#(?:[0-9a-f]{3,4}|[0-9a-f]{6}|[0-9a-f]{8})|[a-z]+|"
+                                                         "(?:rgba?|hsla?)\\( *N(?: *, *N){2}(?: *, *N)? *\\)|"
+                                                         "(?:rgba?|hsla?)\\( *N(?: +N){2}(?: */ *N)? *\\)")
+                                              .replace(u'N', number)),
+      QRegularExpression::CaseInsensitiveOption);
+  return colour.match(text).hasMatch();
+}
+
 // What a script or style reads of a value written at the place.
 QString placeLanguageText(const QString& value, const Place& place, bool script) {
   if (place.language == Place::Language::Style) {
     const QString text = HtmlAttributeText(value);
     // In a style sheet's "data:" address, outside its data.
     if (place.percent) return placePercentEncoded(text);
+    if (place.colour && place.within == Place::Within::Code && placePlainColour(text)) return text;
     return StyleValueText(text);
   }
   if (script && place.within == Place::Within::Code) return value;

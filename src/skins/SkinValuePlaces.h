@@ -67,6 +67,10 @@ struct SkinValuePlace {
   // In the data of a "data:" address that is a script's or a style sheet's
   // source: the value in its language's form, the data then encoded whole.
   bool inData = false;
+  // An svg presentation attribute read as a style (fill, stroke, ...): a
+  // value outside any string that is a plain CSS colour is written as it
+  // stands.
+  bool colour = false;
   // In an XML page (svg or XML in a "data:" address): text and plain
   // attributes take the value's text (its references decoded) with every
   // character XML reads as markup as a character reference.
@@ -184,9 +188,11 @@ QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValu
 //   what the script reads (references decoded where the page decodes them),
 //   between double quotes where the script's reader puts it outside any
 //   string; then for the markup around it;
-// - a style (attribute or element): StyleValueText of the value's text; a
-//   style sheet's "data:" address that @import loads is written anew, its
-//   data read as CSS as above;
+// - a style (attribute or element): StyleValueText of the value's text; in
+//   an svg presentation attribute (fill, stroke, ...) a value outside any
+//   string that is a plain CSS colour ("#c00000", "rgb(0, 128, 0)", "red")
+//   and nothing else as it stands; a style sheet's "data:" address that
+//   @import loads is written anew, its data read as CSS as above;
 // - srcdoc: the value for its place in the attribute's page, then for the
 //   attribute;
 // - a tag's name, an attribute's name, or a place the parser drops: nothing.
