@@ -14,15 +14,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
-#include "core/UniFunctions.h"
 #include "skins/SkinFixture.h"
-#include "skinweb/SkinValuePlaceTable.h"
+#include "skinweb/JudgeEngine.h"
 #include "support/TestSupport.h"
 
 extern bool SkinWebDisplayAvailable;
@@ -135,48 +129,14 @@ const char* const kSourceDump = R"JS(
 })()
 )JS";
 
-QVariant runSourceScript(QWebEnginePage* page, const QString& script) {
-  QVariant result;
-  bool done = false;
-  page->runJavaScript(script, [&](const QVariant& v) {
-    result = v;
-    done = true;
-  });
-  waitFor([&] { return done; }, 60000);
-  return result;
+// A page loaded; its dump once its sources have loaded and run.
+QJsonObject loadSource(JudgeEngine& engine, const QString& html) {
+  QWebEnginePage* page = engine.open(html);
+  JudgeEngine::settle(page, 500);
+  const QJsonObject dump = QJsonDocument::fromJson(RunJudgeScript(page, kSourceDump).toString().toUtf8()).object();
+  engine.close(page);
+  return dump;
 }
-
-// One engine that loads pages from disk as a stock browser does; the
-// requests are kept and none leaves the machine.
-struct SourceEngine {
-  ValuePlaceRequests requests;
-  QWebEngineProfile profile;  // off the record
-  QWebEngineView view;
-  QString folder;
-  int pages = 0;
-  explicit SourceEngine(const QString& f) : folder(f) {
-    profile.setUrlRequestInterceptor(&requests);
-    view.resize(800, 600);
-    view.show();
-  }
-  ~SourceEngine() { view.setPage(nullptr); }
-  QJsonObject load(const QString& html) {
-    const QString file = folder + QString("source%1.html").arg(++pages);
-    EXPECT_TRUE(WriteUTF8File(html, file));
-    auto* page = new QWebEnginePage(&profile, &view);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    view.setPage(page);
-    QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
-    page->load(QUrl::fromLocalFile(file));
-    waitFor([&] { return !loaded.isEmpty(); }, 60000);
-    runSourceScript(page, "setTimeout(function () { window.sourcesDone = 1; }, 500)");
-    waitFor([&] { return runSourceScript(page, "window.sourcesDone === 1").toBool(); });
-    const QJsonObject dump = QJsonDocument::fromJson(runSourceScript(page, kSourceDump).toString().toUtf8()).object();
-    view.setPage(nullptr);
-    delete page;
-    return dump;
-  }
-};
 
 }  // namespace
 
@@ -187,7 +147,7 @@ TEST(SkinDataSourceWeb, AValueInAScriptsOrStyleSheetsDataSourceStaysAValue) {
   if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
   SkinCollection c;
   TempUserData user;
-  SourceEngine engine(user.path());
+  JudgeEngine engine(user.path());
   const QStringList marks{"zqmarka", "zqmarkb", "zqmarkc"};
   const auto setValues = [&](const QStringList& values) {
     for (int f = 0; f < 3; ++f)
@@ -197,7 +157,7 @@ TEST(SkinDataSourceWeb, AValueInAScriptsOrStyleSheetsDataSourceStaysAValue) {
   for (int k = 0; k < int(std::size(kSourceForms)); ++k) {
     const QString skin = sourceSkin(kSourceForms[k], k);
     setValues(marks);
-    const QJsonObject marked = engine.load(c.renderExact(skin));
+    const QJsonObject marked = loadSource(engine, c.renderExact(skin));
     const QString where = QString("form %1 (%2)").arg(k).arg(kSourceForms[k].element);
     if (!marked.value("ran").toArray().isEmpty()) failures << where + ": marks ran";
     const QJsonObject markedVars = marked.value("vars").toObject();
@@ -205,7 +165,7 @@ TEST(SkinDataSourceWeb, AValueInAScriptsOrStyleSheetsDataSourceStaysAValue) {
     for (qsizetype v = 0; v < kSourceValues.size(); ++v) {
       setValues(kSourceValues[v]);
       engine.requests.seen.clear();
-      const QJsonObject valued = engine.load(c.renderExact(skin));
+      const QJsonObject valued = loadSource(engine, c.renderExact(skin));
       const QString at = where + QString(", values %1: ").arg(v);
       QStringList ran;
       for (const QJsonValue& r : valued.value("ran").toArray()) ran << r.toString();
