@@ -192,5 +192,3 @@ TEST(SkinDataSourceWeb, AValueInAScriptsOrStyleSheetsDataSourceStaysAValue) {
   }
   EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
 }
-
-
