@@ -1,7 +1,7 @@
 #pragma once
-// How the places of a skin's page are read. Each value's tag is replaced by a mark of
-// lower-case letters and digits ("ktrv" and twelve random letters, then the
-// tag's number and "x"; a page that holds the letters gets others) that no
+// How the places of a skin's page are read. Each value's tag is replaced by
+// a mark of lower-case letters and digits ("ktrv" and twelve random letters,
+// then the tag's number and "x"; a page that holds the letters gets others) that no
 // tokenizer reads as anything but a word: it ends no state of the page's, a
 // script's or a style's tokenizer. Its first letter is in no character
 // reference's name, so it finishes none that the skin's text before it
