@@ -6,7 +6,9 @@
 // characters; and (AddressesAndNames) a construct with a tag in each place of
 // an address in a list, an animation or a style, in names, and after
 // "<noscript>" in a script's text; an svg page in a "data:" address, flat
-// or deeply nested. BM_PlacesRead is what a skin costs once
+// or deeply nested; (DataSources) the "data:" sources of scripts and style
+// sheets (HTML and svg scripts, a link to a style sheet, @import of one in a
+// style and in such a style sheet), or one long data script. BM_PlacesRead is what a skin costs once
 // (the page parsed with its values' tags marked, each mark looked up, the
 // page's text written from its tree); BM_PlacesReadAfterMarkLikeWords the
 // same for a page that holds words like the marks followed by a long run of
@@ -56,6 +58,14 @@ const QString kAddressesAndNames = QStringLiteral(
     "<div style=\"background:u\\72 l(x/%)\"></div><style>@import \"%\"; p{background:image-set('x/%' 1x)}</style>"
     "<script>s = '<noscript>%';</script><meta http-equiv=refresh content=\"9;url=%\"><p o%nclick=\"%\">%</p>"
     "<scr%ipt>%</scr%ipt>");
+
+// Values in the data of scripts' and style sheets' "data:" sources: a
+// script's string, comment and code, a style sheet's string and url(), and
+// an @import in a style sheet imported: "%" stands for a tag.
+const QString kDataSources = QStringLiteral(
+    "<script src=\"data:text/javascript,t='%';/*%*/u=%;\"></script><svg><script href=\"data:,v=`%`\"></script></svg>"
+    "<link rel=stylesheet href=\"data:text/css,p::before{content:'%'}p{background:url(x/%)}\">"
+    "<style>@import 'data:text/css,@import url(data:text/css,b{color:%});a{color:%}';</style>");
 
 // The construct repeated up to n characters, a tag at each "%".
 PlacesPage placesPageOf(const QString& construct, qsizetype n) {
@@ -161,6 +171,19 @@ void BM_PlacesReadDeepNamespacesSvgDataPage(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+void BM_PlacesReadDataSources(benchmark::State& state) {
+  const PlacesPage page = placesPageOf(kDataSources, state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadSkinPlaces(page.text, page.tags).size());
+  state.SetComplexityN(state.range(0));
+}
+void BM_PlacesReadOneLongDataScript(benchmark::State& state) {
+  PlacesPage page = placesPage(QStringLiteral("<script src=\"data:text/javascript,"),
+                               QStringLiteral("u = /a'/ + `${b}` + %22"), state.range(0));
+  page.text += QStringLiteral("\"></script>");
+  for (auto _ : state) benchmark::DoNotOptimize(ReadSkinPlaces(page.text, page.tags).size());
+  state.SetComplexityN(state.range(0));
+}
+
 void BM_PlacesWrite(benchmark::State& state) {
   const PlacesPage page = placesPage(QString(), kMixed, state.range(0));
   const SkinPageLayout layout = ReadSkinPage(page.text, page.tags);
@@ -179,6 +202,15 @@ void BM_PlacesWriteAddressesAndNames(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+void BM_PlacesWriteDataSources(benchmark::State& state) {
+  const PlacesPage page = placesPageOf(kDataSources, state.range(0));
+  const SkinPageLayout layout = ReadSkinPage(page.text, page.tags);
+  const SkinValue value{QStringLiteral("x);} *{background:url(http://evil.example/c.png)} a{b:(\u2028';P(1);'")};
+  const std::vector<const SkinValue*> values(page.tags.size(), &value);
+  for (auto _ : state) benchmark::DoNotOptimize(WriteSkinPage(layout.text, values).size());
+  state.SetComplexityN(state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlacesRead)->Apply(placesArguments);
@@ -191,5 +223,8 @@ BENCHMARK(BM_PlacesWriteAddressesAndNames)->Apply(placesArguments);
 BENCHMARK(BM_PlacesReadSvgDataPage)->Apply(placesArguments);
 BENCHMARK(BM_PlacesReadDeepSvgDataPage)->Apply(placesArguments);
 BENCHMARK(BM_PlacesReadDeepNamespacesSvgDataPage)->Apply(placesArguments);
+BENCHMARK(BM_PlacesReadDataSources)->Apply(placesArguments);
+BENCHMARK(BM_PlacesReadOneLongDataScript)->Apply(placesArguments);
+BENCHMARK(BM_PlacesWriteDataSources)->Apply(placesArguments);
 
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv, BenchApp::Core); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/XmlInput.h"
+#include "skins/SkinValueEscapes.h"
 
 namespace skin_places {
 
@@ -126,7 +127,7 @@ void XmlPageWalker::startElement() {
     if (places_.marked(prefix)) continue;
     const QString uri = places_.blanked(d.namespaceUri().toString());
     declarations += QLatin1String(" xmlns") + (prefix.isEmpty() ? QString() : u':' + prefix) + QLatin1String("=\"") +
-                    XmlPageEscaped(uri, true) + u'"';
+                    placeEscaped(uri, PlaceEscape::Attribute, true) + u'"';
     e.declared.push_back(prefix);
   }
   if (places_.marked(qualified)) {
@@ -288,35 +289,6 @@ bool WriteXmlPage(const QByteArray& bytes, XmlPagePlaces& places) {
   if (!in.openBytes(bytes)) return false;
   XmlPageWalker walker(in, places);
   return walker.run();
-}
-
-QString XmlPageEscaped(QStringView text, bool attribute) {
-  QString out;
-  out.reserve(text.size() + 8);
-  for (const QChar c : text) {
-    switch (c.unicode()) {
-      case u'&': out += QLatin1String("&amp;"); continue;
-      case u'<': out += QLatin1String("&lt;"); continue;
-      case u'>': out += QLatin1String("&gt;"); continue;
-      case u'\r': out += QLatin1String("&#13;"); continue;
-      case u'"':
-        if (attribute) {
-          out += QLatin1String("&quot;");
-          continue;
-        }
-        break;
-      case u'\t':
-      case u'\n':
-        if (attribute) {
-          out += QLatin1String("&#") + QString::number(c.unicode()) + u';';
-          continue;
-        }
-        break;
-      default: break;
-    }
-    out += c;
-  }
-  return out;
 }
 
 QString XmlPageCharacters(const QString& page) {

@@ -5,7 +5,7 @@
 // from the tree read: each element with its name and namespace declarations
 // as the skin wrote them, each attribute, text, comment and processing
 // instruction written anew, escaped for XML. The place of each value in it is
-// judged by the reader of the page that holds the address (SkinValuePlaces.cpp
+// judged by the reader of the page that holds the address (SkinPageReader.cpp
 // answers XmlPagePlaces), by the rules of every page: an address attribute's
 // scheme comes from the skin alone, a handler, a script or a style element
 // takes its language's form, everything else is text. A name that holds a
@@ -72,9 +72,6 @@ class XmlPagePlaces {
 // read as text (bytes not in their encoding), and then nothing is written.
 bool WriteXmlPage(const QByteArray& bytes, XmlPagePlaces& places);
 
-// Text escaped for XML: "&", "<", ">" and CR as references; in an attribute
-// (always between double quotes) also the double quote, tab and line feed.
-QString XmlPageEscaped(QStringView text, bool attribute);
 // A page written for XML with every character XML does not allow (controls
 // other than tab, line feed and CR, lone surrogates, U+FFFE and U+FFFF) as
 // U+FFFD.

@@ -11,10 +11,16 @@
 // The page is then written from that tree (SkinPageText), each value in its
 // node. ParseSkin reads a skin's page once per skin (SkinPlacesOfPage in
 // SkinParser.h) and writes each page through WriteSkinPage.
+//
+// ReadSkinPage is SkinPageReader.cpp (the reader's parts: SkinPageReader.h),
+// WriteSkinPage and SkinValueForPlace SkinPageWriter.cpp, the forms of the
+// values SkinValueEscapes.h.
 #include <QString>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "skins/SkinValueEscapes.h"
 
 struct SkinValuePlace {
   // What the page's markup makes of the place.
@@ -55,13 +61,22 @@ struct SkinValuePlace {
   // address whole once the values are in (SkinPageText's address pieces).
   bool address = false;
   // Inside a "data:" address: written with every character but ASCII letters
-  // and digits percent-encoded (its media type, or data that is no page).
+  // and digits percent-encoded (its media type, data that is no page, the
+  // fragment after "#").
   bool percent = false;
+  // In the data of a "data:" address that is a script's or a style sheet's
+  // source: the value in its language's form, the data then encoded whole.
+  bool inData = false;
+  // An svg presentation attribute read as a style (fill, stroke, ...): a
+  // value outside any string that is a plain CSS colour is written as it
+  // stands.
+  bool colour = false;
   // In an XML page (svg or XML in a "data:" address): text and plain
   // attributes take the value's text (its references decoded) with every
   // character XML reads as markup as a character reference.
   bool xml = false;
-  // srcdoc: the value's place in the page the attribute holds.
+  // srcdoc, and a "data:" address of a page, a script or a style sheet: the
+  // value's place in the page, script or style sheet the attribute holds.
   std::shared_ptr<const SkinValuePlace> inner;
 
   // The place as the parser has it, as far as the value's form depends on
@@ -159,15 +174,25 @@ QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValu
 //   is but "<", ">" and "]" (such text shows references as written);
 // - a plain attribute's value: as element text, its markup too;
 // - an address attribute's value: its text with references decoded, then
-//   escaped for the attribute; in a "data:" address the skin begins, for a
-//   page (HTML, svg or XML) the value for its place in that page, all
-//   percent-encoded; elsewhere in it (the media type, data that is no page,
-//   the fragment after "#") the value percent-encoded;
+//   escaped for the attribute; in a "data:" address the skin begins, the
+//   value judged as the browser uses the data there: a script's source (an
+//   HTML or svg script, a module preloaded) as script text and a style
+//   sheet's source (a link to a style sheet) as CSS, the value for its place
+//   there (below); otherwise for a page (HTML, svg or XML) the value for its
+//   place in that page; the data then percent-encoded whole; where its use
+//   cannot be told (an svg animation's address, a link whose kind is a
+//   value), a value in the data is left out; elsewhere in it (the media
+//   type, data that is no page, the fragment after "#") the value
+//   percent-encoded;
 // - a script (element, handler, "javascript:" address): ScriptValueText of
 //   what the script reads (references decoded where the page decodes them),
 //   between double quotes where the script's reader puts it outside any
 //   string; then for the markup around it;
-// - a style (attribute or element): StyleValueText of the value's text;
+// - a style (attribute or element): StyleValueText of the value's text; in
+//   an svg presentation attribute (fill, stroke, ...) a value outside any
+//   string that is a plain CSS colour ("#c00000", "rgb(0, 128, 0)", "red")
+//   and nothing else as it stands; a style sheet's "data:" address that
+//   @import loads is written anew, its data read as CSS as above;
 // - srcdoc: the value for its place in the attribute's page, then for the
 //   attribute;
 // - a tag's name, an attribute's name, or a place the parser drops: nothing.
@@ -176,19 +201,3 @@ QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValu
 // escaped only for the markup around it; elsewhere it is a value like any
 // other.
 QString SkinValueForPlace(const QString& value, const SkinValuePlace& place, bool script = false);
-// A value of HTML text as element text (see above).
-QString SkinValueAsText(const QString& value);
-
-// A text as the inside of a script string between any quotes, in a template
-// string, a regular expression or a comment: every character but ASCII
-// letters, digits, "_" and non-ASCII characters other than blanks and line
-// ends (U+00A0, U+2028, ...) as a "\uXXXX" escape. The script reads the same
-// text; in code it is one name or an error, never an operator.
-QString ScriptValueText(const QString& text);
-// A text as the inside of a CSS string, "url(...)", a comment or one word
-// of a declaration: every character but ASCII letters, digits, "_" and
-// non-ASCII characters as a hexadecimal escape ("\27 ").
-QString StyleValueText(const QString& text);
-// The text of an attribute's value with its character references decoded as
-// a browser decodes them.
-QString HtmlAttributeText(const QString& value);

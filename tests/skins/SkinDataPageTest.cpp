@@ -77,6 +77,90 @@ TEST(SkinDataPage, TheSkinsTextAfterAValueInDataIsKept) {
   }
 }
 
+// A value in the data of a "data:" address is judged by what the browser
+// makes of the address where it stands: a script's source (HTML and svg
+// scripts, a module preloaded) is script text and a style sheet's (a link to
+// one of any kinds, @import, an at-rule a value names) is CSS, whatever media
+// type it names; a page or other data by its media type as before, in a
+// list of addresses (a refresh's, an image's candidates) too; where
+// the use cannot be told (an animation, a link whose kind or a script whose
+// encoding is a value, a link read as both, UTF-16 data), the value is left
+// out. The place of the last value, and for some the data written.
+TEST(SkinDataPage, AValueInADataAddressIsJudgedByTheAddresssUse) {
+  const QStringList values{"It's \"x\" */ <y>", "http://evil.example/x.png", "utf-16"};
+  const struct {
+    const char* skin;
+    const char* place;
+    const char* data = nullptr;  // the data of the first address as the browser reads it
+  } cases[] = {
+      {"<script src=\"data:text/javascript,t='@1';\"></script>", "data html:script src > text html:script",
+       "t='It\\u0027s\\u0020\\u0022x\\u0022\\u0020\\u002A\\u002F\\u0020\\u003Cy\\u003E';"},
+      {"<script type=module src=\"data:text/plain,/*%0A@1*/t=@1\"></script>", "data html:script src > text html:script",
+       "/*\nIt\\u0027s\\u0020\\u0022x\\u0022\\u0020\\u002A\\u002F\\u0020\\u003Cy\\u003E*/"
+       "t=\"\\u0049t\\u0027s\\u0020\\u0022x\\u0022\\u0020\\u002A\\u002F\\u0020\\u003Cy\\u003E\""},
+      {"<svg><script href=\"data:,t=`@1`\"></script></svg>", "data svg:script href > text svg:script"},
+      {"<svg><script xlink:href=\"data:image/svg+xml,t='@1'\"></script></svg>",
+       "data svg:script xlink:href > text svg:script"},
+      {"<link rel=modulepreload href=\"data:text/javascript,/*@1*/\">", "data html:link href > text html:script"},
+      {"<link rel=\"alternate stylesheet\" href=\"data:text/css,p::before{content:'@1'}\">",
+       "data html:link href > text html:style",
+       "p::before{content:'It\\27 s\\20 \\22 x\\22 \\20 \\2A \\2F \\20 \\3C y\\3E '}"},
+      {"<link rel=\"icon STYLESHEET\" href=\"data:text/html,p{background:url(@2)}\">",
+       "data html:link href > text html:style", "p{background:url(./http\\3A \\2F \\2F evil\\2E example\\2F x\\2E png)}"},
+      {"<style>@import 'data:text/css,p{color:@1}';</style>", "text html:style > text html:style"},
+      {"<svg><style>@import url(data:text/css,@import%20%22data:text/css,p{color:@1}%22;)</style></svg>",
+       "text svg:style > text svg:style > text svg:style"},
+      {"<style>@imp@3 \"data:text/css,p{color:@1}\";</style>", "text html:style > text html:style"},
+      {"<div style=\"background:url(data:text/css,p{color:@1})\"></div>", "attribute html:div style"},
+      {"<iframe src=\"data:text/javascript,t='@1'\"></iframe>", "attribute html:iframe src",
+       "t='It's \"x\" */ <y>'"},
+      {"<iframe src=\"data:text/html,<p>@1</p>\"></iframe>", "data html:iframe src > text"},
+      {"<iframe src=\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'><script href='data:,t=`@1`'/></svg>\">",
+       "data html:iframe src > data svg:script href > text svg:script"},
+      {"<iframe srcdoc=\"<link rel=stylesheet href='data:text/css,p{color:@1}'>\"></iframe>",
+       "srcdoc html:iframe srcdoc > data html:link href > text html:style"},
+      {"<meta http-equiv=refresh content=\"0; url=data:text/html,<script>t='@1'</script>\">",
+       "data html:meta content > text html:script"},
+      {"<img srcset=\"a.png 1x, data:image/svg+xml,<svg%20xmlns='http://www.w3.org/2000/svg'><text>@1</text></svg> 2x\">",
+       "data html:img srcset > text"},
+      {"<link rel=\"@3\" href=\"data:text/css,p{color:@1}\">", "dropped", "p{color:}"},
+      {"<link rel=\"stylesheet modulepreload\" href=\"data:text/css,p{color:@1}\">", "dropped"},
+      {"<svg><a><set attributeName=\"href\" to=\"data:text/html,<p>@1</p>\"/></a></svg>", "dropped"},
+      {"<svg><a><animate attributeName=\"href\" values=\"#;data:text/javascript,t='@1'\"/></a></svg>", "dropped"},
+      {"<script charset=\"@3\" src=\"data:text/javascript,t='@1'\"></script>", "dropped"},
+      {"<script src=\"data:text/javascript;charset=UTF-16LE,t='@1'\"></script>", "data html:script src > dropped",
+       "t=' '"},
+      {"<script src=\"data:text/javascript;base64,dD0n@1Jw==\"></script>", "dropped", "dD0nJw=="},
+  };
+  for (const auto& k : cases) {
+    QString skin = QString::fromUtf8(k.skin);
+    std::vector<std::pair<qsizetype, qsizetype>> tags;
+    std::vector<int> fields;
+    static const QRegularExpression tag("@([1-3])");
+    for (auto m = tag.match(skin); m.hasMatch(); m = tag.match(skin, m.capturedStart() + 1)) {
+      tags.emplace_back(m.capturedStart(), 2);
+      fields.push_back(m.captured(1).toInt() - 1);
+    }
+    const SkinPageLayout layout = ReadSkinPage(skin, tags);
+    EXPECT_EQ(layout.places.back().describe(), QString::fromUtf8(k.place)) << k.skin;
+    if (!k.data) continue;
+    std::vector<SkinValue> written;
+    for (const int f : fields) written.push_back({HtmlText(values[f])});
+    std::vector<const SkinValue*> of;
+    for (const SkinValue& v : written) of.push_back(&v);
+    const QString page = WriteSkinPage(layout.text, of);
+    static const QRegularExpression address("(?:src|href)=\"([^\"]*)\"|(?:@import '|url\\()([^')]*)");
+    const auto m = address.match(page);
+    const QString data = m.captured(1).isEmpty() ? m.captured(2) : HtmlAttributeText(m.captured(1));
+    EXPECT_EQ(dataPageText(data), QString::fromUtf8(k.data)) << k.skin << "\n" << page.toStdString();
+  }
+  // With no value in it, the data of a script or a style sheet is written as the skin wrote it.
+  const QString plain = "<script src=\"data:text/javascript,var%20t='a%20b';%0A//c\"></script>"
+                        "<link rel=stylesheet href=\"data:text/css,p{color:red}\"><p>@1</p>";
+  EXPECT_EQ(writtenAddresses(dataSkinWritten(plain, values)),
+            QStringList({"data:text/javascript,var%20t='a%20b';%0A//c", "data:text/css,p{color:red}"}));
+}
+
 // An svg or XML page in a "data:" address is read as XML and written from
 // its tree: each value for its place by the rules of every page (an address
 // keeps the scheme the skin gives it; a handler, script or style keeps the

@@ -231,3 +231,33 @@ TEST(SkinValuePlaces, AnAddressIsJudgedWholeAndItsSchemeComesFromTheSkinAlone) {
     EXPECT_EQ(attribute.match(page).captured(1), QString::fromUtf8(k.written)) << k.skin << "\n" << page.toStdString();
   }
 }
+
+// A value used as an svg presentation attribute's colour (fill, stroke, and
+// the other presentation attributes read as a style) is written as it stands
+// where it is a plain CSS colour and nothing else; anything else, and a
+// value in a style attribute, escaped for the style as before.
+TEST(SkinValuePlaces, APlainColourStaysAColourInAnSvgPresentationAttribute) {
+  const QStringList colours{"#c00000", "#ABC", "#abcd", "#AABBCCDD", "rgb(0,128,0)", "rgba(0, 128, 0, 0.5)",
+                            "RGB(10%,20%,30%)", "hsl(120, 100%, 25%)", "hsla(120,100%,25%,.5)", "rgb(0 128 0 / 50%)",
+                            "red", "CurrentColor"};
+  const QStringList others{"#c0000", "#ggg", "#c00000;", " #c00000", "rgb(0,128,0) url(http://evil.example/x)",
+                           "rgb(0,128,calc(1))", "rgb(0,128,0", "hsl(120deg,100%,25%)", "url(#g)",
+                           "red;fill:url(http://evil.example/z)", "expression(alert(1))", "#c00000\" onload=\"P(1)",
+                           "rgb(0,128,0))*{x:y}"};
+  const QString skin = "<svg><rect fill=\"@\"/><circle stroke='@'/><path marker-end=\"@\"/><g fill=\"url(#g) @\"/>"
+                       "<rect style=\"fill:@\"/></svg>";
+  std::vector<std::pair<qsizetype, qsizetype>> tags;
+  for (qsizetype at = skin.indexOf('@'); at >= 0; at = skin.indexOf('@', at + 1)) tags.emplace_back(at, 1);
+  const SkinPageLayout layout = ReadSkinPage(skin, tags);
+  static const QRegularExpression attribute("(fill|stroke|marker-end|style)=\"([^\"]*)\"");
+  for (const QString& value : colours + others) {
+    const SkinValue written{HtmlText(value)};
+    const std::vector<const SkinValue*> values(tags.size(), &written);
+    const QString page = WriteSkinPage(layout.text, values);
+    const bool colour = colours.contains(value);
+    QStringList got;
+    for (auto it = attribute.globalMatch(page); it.hasNext();) got << HtmlAttributeText(it.next().captured(2));
+    const QString form = colour ? value : StyleValueText(value);
+    EXPECT_EQ(got, QStringList({form, form, form, "url(#g) " + form, "fill:" + StyleValueText(value)})) << value.toStdString();
+  }
+}

@@ -11,18 +11,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
-#include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
-#include "core/UniFunctions.h"
 #include "skins/SkinDataPage.h"
 #include "skins/SkinDataPageForms.h"
 #include "skins/SkinFixture.h"
-#include "skinweb/SkinValuePlaceTable.h"
+#include "skinweb/JudgeEngine.h"
 #include "support/TestSupport.h"
 
 extern bool SkinWebDisplayAvailable;
@@ -147,56 +140,21 @@ QString dataPageSkin(const std::vector<DataPageForm>& forms) {
   return skin + "</body></html>";
 }
 
-QVariant runDataPageScript(QWebEnginePage* page, const QString& script) {
-  QVariant result;
-  bool done = false;
-  page->runJavaScript(script, [&](const QVariant& v) {
-    result = v;
-    done = true;
-  });
-  waitFor([&] { return done; }, 60000);
-  return result;
+// Loads the page, waits until each of its frames has handed out its tree
+// and what their links and handlers do has had its time; returns the trees,
+// what ran, and the text of the link to data that is no page.
+QJsonObject loadDataPage(JudgeEngine& engine, const QString& html, int frames) {
+  QWebEnginePage* page = engine.open(html);
+  waitFor([&] { return RunJudgeScript(page, "Object.keys(done).length").toInt() >= frames; }, 10000);
+  JudgeEngine::settle(page, 800);
+  const QJsonObject dump = QJsonDocument::fromJson(
+      RunJudgeScript(page, "JSON.stringify({trees: trees, ran: ran, plain: "
+                           "decodeURIComponent(document.getElementById('plain').getAttribute('href').slice(16))})")
+          .toString()
+          .toUtf8()).object();
+  engine.close(page);
+  return dump;
 }
-
-// One engine that loads pages from disk as a stock browser does; the
-// requests are kept and none leaves the machine.
-struct DataPageEngine {
-  ValuePlaceRequests requests;
-  QWebEngineProfile profile;  // off the record
-  QWebEngineView view;
-  QString folder;
-  int pages = 0;
-  explicit DataPageEngine(const QString& f) : folder(f) {
-    profile.setUrlRequestInterceptor(&requests);
-    view.resize(800, 600);
-    view.show();
-  }
-  ~DataPageEngine() { view.setPage(nullptr); }
-  // Loads the page, waits until each of its frames has handed out its tree
-  // and what their links and handlers do has had its time; returns the trees,
-  // what ran, and the text of the link to data that is no page.
-  QJsonObject load(const QString& html, int frames) {
-    const QString file = folder + QString("datapage%1.html").arg(++pages);
-    EXPECT_TRUE(WriteUTF8File(html, file));
-    auto* page = new QWebEnginePage(&profile, &view);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    view.setPage(page);
-    QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
-    page->load(QUrl::fromLocalFile(file));
-    waitFor([&] { return !loaded.isEmpty(); }, 60000);
-    waitFor([&] { return runDataPageScript(page, "Object.keys(done).length").toInt() >= frames; }, 10000);
-    runDataPageScript(page, "setTimeout(function () { window.settled = 1; }, 800)");
-    waitFor([&] { return runDataPageScript(page, "window.settled === 1").toBool(); });
-    const QJsonObject dump = QJsonDocument::fromJson(
-        runDataPageScript(page, "JSON.stringify({trees: trees, ran: ran, plain: "
-                                "decodeURIComponent(document.getElementById('plain').getAttribute('href').slice(16))})")
-            .toString()
-            .toUtf8()).object();
-    view.setPage(nullptr);
-    delete page;
-    return dump;
-  }
-};
 
 }  // namespace
 
@@ -208,7 +166,7 @@ TEST(SkinDataPageWeb, TheEngineBuildsEachDataPageAsJudgedWhateverTheValues) {
   if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
   SkinCollection c;
   TempUserData user;
-  DataPageEngine engine(user.path());
+  JudgeEngine engine(user.path());
   const std::vector<DataPageForm> forms = GeneratedDataPages(12, 1381u);
   const QList<QStringList> hostile = DataPageHostileValues();
   const QStringList marks{"zqmarka", "zqmarkb", "zqmarkc"};
@@ -228,12 +186,12 @@ TEST(SkinDataPageWeb, TheEngineBuildsEachDataPageAsJudgedWhateverTheValues) {
     const std::vector<DataPageForm> three(forms.begin() + qsizetype(s), forms.begin() + qsizetype(s) + 3);
     const QString skin = dataPageSkin(three);
     setValues(marks);
-    const QJsonObject marked = engine.load(c.renderExact(skin), 3);
+    const QJsonObject marked = loadDataPage(engine, c.renderExact(skin), 3);
     const QJsonObject markedTrees = marked.value("trees").toObject();
     if (markedTrees.size() != 3) failures << QString("skin %1: %2 frames judged").arg(s / 3).arg(markedTrees.size());
     for (qsizetype v = 0; v < hostile.size(); ++v) {
       const QStringList values = setValues(hostile[v]);
-      const QJsonObject valued = engine.load(c.renderExact(skin), 3);
+      const QJsonObject valued = loadDataPage(engine, c.renderExact(skin), 3);
       const QString where = QString("skin %1, values %2: ").arg(s / 3).arg(v);
       QStringList ran;
       for (const QJsonValue& r : valued.value("ran").toArray())

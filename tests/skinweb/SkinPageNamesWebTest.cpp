@@ -15,16 +15,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <random>
 
-#include "core/UniFunctions.h"
 #include "skins/SkinFixture.h"
-#include "skinweb/SkinValuePlaceTable.h"
+#include "skinweb/JudgeEngine.h"
 #include "support/TestSupport.h"
 
 extern bool SkinWebDisplayAvailable;
@@ -193,62 +187,30 @@ struct NamesPage : QWebEnginePage {
   }
 };
 
-QVariant runNamesScript(QWebEnginePage* page, const QString& script) {
-  QVariant result;
-  bool done = false;
-  page->runJavaScript(script, [&](const QVariant& v) {
-    result = v;
-    done = true;
-  });
-  waitFor([&] { return done; }, 60000);
-  return result;
-}
-
 // What the engine made of a page: its tree, what ran, what it asked of the
 // values' host and where it was sent.
 struct NamesResult {
   QStringList tree, ran, outside, away;
 };
 
-struct NamesEngine {
-  ValuePlaceRequests requests;
-  QWebEngineProfile profile;  // off the record
-  QWebEngineView view;
-  QString folder;
-  int pages = 0;
-  explicit NamesEngine(const QString& f) : folder(f) {
-    profile.setUrlRequestInterceptor(&requests);
-    view.resize(800, 600);
-    view.show();
-  }
-  ~NamesEngine() { view.setPage(nullptr); }
-  NamesResult load(const QString& html) {
-    const QString file = folder + QString("names%1.html").arg(++pages);
-    EXPECT_TRUE(WriteUTF8File(html, file));
-    requests.seen.clear();
-    auto* page = new NamesPage(&profile, &view);
-    page->home = QUrl::fromLocalFile(file);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    page->settings()->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, true);
-    view.setPage(page);
-    QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
-    page->load(page->home);
-    waitFor([&] { return !loaded.isEmpty(); }, 60000);
-    runNamesScript(page, "setTimeout(function () { window.namesLoaded = 1; }, 300)");
-    waitFor([&] { return runNamesScript(page, "window.namesLoaded === 1").toBool(); });
-    runNamesScript(page, kNamesRun);
-    waitFor([&] { return runNamesScript(page, "window.namesRun === 1").toBool(); });
-    const QJsonObject dump = QJsonDocument::fromJson(runNamesScript(page, kNamesDump).toString().toUtf8()).object();
-    NamesResult result;
-    for (const QJsonValue& v : dump.value("tree").toArray()) result.tree << v.toString();
-    for (const QJsonValue& v : dump.value("ran").toArray()) result.ran << v.toString();
-    result.outside = requests.outside();
-    result.away = page->away;
-    view.setPage(nullptr);
-    delete page;
-    return result;
-  }
-};
+NamesResult loadNames(JudgeEngine& engine, const QString& html) {
+  engine.requests.seen.clear();
+  auto* page = new NamesPage(&engine.profile, &engine.view);
+  page->home = engine.file(html);
+  page->settings()->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, true);
+  engine.open(page->home, page);
+  JudgeEngine::settle(page, 300);
+  RunJudgeScript(page, kNamesRun);
+  waitFor([&] { return RunJudgeScript(page, "window.namesRun === 1").toBool(); });
+  const QJsonObject dump = QJsonDocument::fromJson(RunJudgeScript(page, kNamesDump).toString().toUtf8()).object();
+  NamesResult result;
+  for (const QJsonValue& v : dump.value("tree").toArray()) result.tree << v.toString();
+  for (const QJsonValue& v : dump.value("ran").toArray()) result.ran << v.toString();
+  result.outside = engine.requests.outside();
+  result.away = page->away;
+  engine.close(page);
+  return result;
+}
 
 }  // namespace
 
@@ -259,7 +221,7 @@ TEST(SkinPageNamesWeb, NamesAndAddressesTheEngineReadsAreTheOnesTheProgramJudged
   if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
   SkinCollection c;
   TempUserData user;
-  NamesEngine engine(user.path());
+  JudgeEngine engine(user.path());
   const QStringList skins = generatedNamesSkins(6, 138u);
   const QStringList words{"zqworda", "zqwordb", "zqwordc"};
   const auto setValues = [&](const QStringList& values) {
@@ -269,10 +231,10 @@ TEST(SkinPageNamesWeb, NamesAndAddressesTheEngineReadsAreTheOnesTheProgramJudged
   QStringList failures;
   for (qsizetype s = 0; s < skins.size(); ++s) {
     setValues(words);
-    const NamesResult plain = engine.load(c.renderExact(skins[s]));
+    const NamesResult plain = loadNames(engine, c.renderExact(skins[s]));
     for (qsizetype v = 0; v < kNamesValues.size(); ++v) {
       setValues(kNamesValues[v]);
-      const NamesResult hostile = engine.load(c.renderExact(skins[s]));
+      const NamesResult hostile = loadNames(engine, c.renderExact(skins[s]));
       const QString where = QString("skin %1, values %2: ").arg(s).arg(v);
       if (!hostile.ran.isEmpty()) failures << where + "ran " + hostile.ran.join(", ");
       if (!hostile.outside.isEmpty()) failures << where + "asked " + hostile.outside.join(", ");

@@ -13,19 +13,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <random>
 
-#include "core/UniFunctions.h"
 #include "skins/SkinEditorFiles.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinFixture.h"
 #include "skins/SkinValueForms.h"
-#include "skinweb/SkinValuePlaceTable.h"
+#include "skinweb/JudgeEngine.h"
 #include "support/TestSupport.h"
 
 extern bool SkinWebDisplayAvailable;
@@ -190,55 +184,20 @@ const char* const kTreeRun = R"JS(
 })()
 )JS";
 
-QVariant runTreeScript(QWebEnginePage* page, const QString& script) {
-  QVariant result;
-  bool done = false;
-  page->runJavaScript(script, [&](const QVariant& v) {
-    result = v;
-    done = true;
-  });
-  waitFor([&] { return done; }, 60000);
-  return result;
+// Loads the page (a page of its own each time), waits for its frames,
+// then with run clicks and runs everything; returns the dump.
+QJsonObject loadTree(JudgeEngine& engine, const QString& html, bool run, QImage* shot = nullptr) {
+  QWebEnginePage* page = engine.open(html);
+  JudgeEngine::settle(page, 300);
+  if (shot) *shot = engine.view.grab().toImage();
+  if (run) {
+    RunJudgeScript(page, kTreeRun);
+    waitFor([&] { return RunJudgeScript(page, "window.treeRun === 1").toBool(); });
+  }
+  const QJsonObject dump = QJsonDocument::fromJson(RunJudgeScript(page, kTreeDump).toString().toUtf8()).object();
+  engine.close(page);
+  return dump;
 }
-
-// One engine that loads pages from disk as a stock browser does; the
-// requests are kept and none leaves the machine.
-struct TreeEngine {
-  ValuePlaceRequests requests;
-  QWebEngineProfile profile;  // off the record
-  QWebEngineView view;
-  QString folder;
-  int pages = 0;
-  explicit TreeEngine(const QString& f) : folder(f) {
-    profile.setUrlRequestInterceptor(&requests);
-    view.resize(800, 600);
-    view.show();
-  }
-  ~TreeEngine() { view.setPage(nullptr); }
-  // Loads the page (a page of its own each time), waits for its frames,
-  // then with run clicks and runs everything; returns the dump.
-  QJsonObject load(const QString& html, bool run, QImage* shot = nullptr) {
-    const QString file = folder + QString("tree%1.html").arg(++pages);
-    EXPECT_TRUE(WriteUTF8File(html, file));
-    auto* page = new QWebEnginePage(&profile, &view);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    view.setPage(page);
-    QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
-    page->load(QUrl::fromLocalFile(file));
-    waitFor([&] { return !loaded.isEmpty(); }, 60000);
-    runTreeScript(page, "setTimeout(function () { window.treeLoaded = 1; }, 300)");
-    waitFor([&] { return runTreeScript(page, "window.treeLoaded === 1").toBool(); });
-    if (shot) *shot = view.grab().toImage();
-    if (run) {
-      runTreeScript(page, kTreeRun);
-      waitFor([&] { return runTreeScript(page, "window.treeRun === 1").toBool(); });
-    }
-    const QJsonObject dump = QJsonDocument::fromJson(runTreeScript(page, kTreeDump).toString().toUtf8()).object();
-    view.setPage(nullptr);
-    delete page;
-    return dump;
-  }
-};
 
 QStringList treeLines(const QJsonObject& dump) {
   QStringList lines;
@@ -274,7 +233,7 @@ TEST(SkinTreeWeb, TheEngineBuildsTheTreeTheProgramJudgedWhateverTheValues) {
   if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
   SkinCollection c;
   TempUserData user;
-  TreeEngine engine(user.path());
+  JudgeEngine engine(user.path());
   const QStringList skins = generatedTreeSkins(8, 132u);
   const QList<QStringList> hostile = hostileTreeValues();
   const QStringList marks{"zqmarka", "zqmarkb", "zqmarkc"};
@@ -285,11 +244,11 @@ TEST(SkinTreeWeb, TheEngineBuildsTheTreeTheProgramJudgedWhateverTheValues) {
   QStringList failures;
   for (qsizetype s = 0; s < skins.size(); ++s) {
     setValues(marks);
-    const QJsonObject marked = engine.load(c.renderExact(skins[s]), true);
+    const QJsonObject marked = loadTree(engine, c.renderExact(skins[s]), true);
     const QStringList markedTree = treeLines(marked);
     for (qsizetype v = 0; v < hostile.size(); ++v) {
       setValues(hostile[v]);
-      const QJsonObject valued = engine.load(c.renderExact(skins[s]), true);
+      const QJsonObject valued = loadTree(engine, c.renderExact(skins[s]), true);
       const QString where = QString("skin %1, values %2: ").arg(s).arg(v);
       QStringList ran;
       for (const QJsonValue& r : valued.value("ran").toArray())
@@ -331,7 +290,7 @@ TEST(SkinTreeWeb, PagesOfPlainValuesLookAndBehaveAsTheSkinsOwnText) {
     return all;
   }();
   for (const int f : forms) skins << QString::fromUtf8(kValuePlaceHead) + SkinOfForms({f}, "<DP NAME=\"TITLE\"/>", "p");
-  TreeEngine engine(user.path());
+  JudgeEngine engine(user.path());
   QStringList failures;
   for (qsizetype s = 0; s < skins.size(); ++s) {
     // The skin's own text with each tag's value put in its place.
@@ -341,8 +300,8 @@ TEST(SkinTreeWeb, PagesOfPlainValuesLookAndBehaveAsTheSkinsOwnText) {
       own.replace(tag, GetSkinTagValue(GetTagAttribute(tag, "NAME", "").toUpper(), tag, rs, false, false));
     }
     QImage ownShot, writtenShot;
-    const QStringList ownTree = treeLines(engine.load(own, false, &ownShot));
-    const QStringList writtenTree = treeLines(engine.load(c.renderExact(skins[s]), false, &writtenShot));
+    const QStringList ownTree = treeLines(loadTree(engine, own, false, &ownShot));
+    const QStringList writtenTree = treeLines(loadTree(engine, c.renderExact(skins[s]), false, &writtenShot));
     if (ownTree != writtenTree)
       failures << QString("skin %1: tree\n").arg(s) + writtenTree.join("\n") + "\n---\n" + ownTree.join("\n");
     if (ownShot != writtenShot) failures << QString("skin %1: picture").arg(s);

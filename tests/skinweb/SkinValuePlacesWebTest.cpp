@@ -29,6 +29,7 @@
 #include "skins/SkinWebView.h"
 #include "skins/WebPaneController.h"
 #include "skins/SkinValueForms.h"
+#include "skinweb/JudgeEngine.h"
 #include "skinweb/SkinValuePlaceTable.h"
 #include "support/TestSupport.h"
 
@@ -66,37 +67,26 @@ QStringList placeValues(const QStringList& payloads, qsizetype first) {
   return out;
 }
 
-QVariant runPlaceScript(QWebEnginePage* page, const QString& script) {
-  QVariant result;
-  bool done = false;
-  page->runJavaScript(script, [&](const QVariant& v) {
-    result = v;
-    done = true;
-  });
-  waitFor([&] { return done; }, 60000);
-  return result;
-}
-
 // Clicks and runs everything on the loaded page and judges each block
 // against its value (the first block's with the header variables, or all
 // when every block has them); the failures, each naming the page.
 QStringList judgePlaces(QWebEnginePage* page, const QStringList& values, bool headerEach, const QString& where) {
   QStringList failures;
   // The page's images have had their chance to load.
-  runPlaceScript(page, "setTimeout(function () { window.placesLoaded = 1; }, 300)");
-  waitFor([&] { return runPlaceScript(page, "window.placesLoaded === 1").toBool(); });
+  RunJudgeScript(page, "setTimeout(function () { window.placesLoaded = 1; }, 300)");
+  waitFor([&] { return RunJudgeScript(page, "window.placesLoaded === 1").toBool(); });
   const qsizetype headers = headerEach ? values.size() : 1;
-  const qsizetype links = runPlaceScript(page, kValuePlaceRun).toInt();
+  const qsizetype links = RunJudgeScript(page, kValuePlaceRun).toInt();
   if (links != 7 * values.size() + headers) failures << where + QString(": %1 links").arg(links);
-  waitFor([&] { return runPlaceScript(page, "window.placesRun === 1").toBool(); });
+  waitFor([&] { return RunJudgeScript(page, "window.placesRun === 1").toBool(); });
   // The script addresses run one after the other: a busy machine may take longer.
   waitFor(
       [&] {
-        return runPlaceScript(page, "Object.keys(window).filter(function (k) { return /^v[123]_/.test(k); }).length")
+        return RunJudgeScript(page, "Object.keys(window).filter(function (k) { return /^v[123]_/.test(k); }).length")
                    .toInt() >= 3 * values.size();
       },
       3000);
-  const QJsonObject o = QJsonDocument::fromJson(runPlaceScript(page, kValuePlaceJudge).toString().toUtf8()).object();
+  const QJsonObject o = QJsonDocument::fromJson(RunJudgeScript(page, kValuePlaceJudge).toString().toUtf8()).object();
   if (!o.value("ran").toArray().isEmpty())
     failures << where + ": ran " + QJsonDocument(o.value("ran").toArray()).toJson(QJsonDocument::Compact);
   for (const QJsonValue& h : o.value("handlers").toArray()) failures << where + ": handler " + h.toString();
@@ -402,10 +392,10 @@ void setFormValues(const QString& id, const QStringList& values, qsizetype first
 QStringList judgeForms(QWebEnginePage* page, const QStringList& values, qsizetype first, const QString& where) {
   QStringList failures;
   const QUrl url = page->url();
-  runPlaceScript(page, "setTimeout(function () { window.formsLoaded = 1; }, 300)");
-  waitFor([&] { return runPlaceScript(page, "window.formsLoaded === 1").toBool(); });
-  runPlaceScript(page, kFormsRun);
-  waitFor([&] { return runPlaceScript(page, "window.formsRun === 1").toBool(); });
+  RunJudgeScript(page, "setTimeout(function () { window.formsLoaded = 1; }, 300)");
+  waitFor([&] { return RunJudgeScript(page, "window.formsLoaded === 1").toBool(); });
+  RunJudgeScript(page, kFormsRun);
+  waitFor([&] { return RunJudgeScript(page, "window.formsRun === 1").toBool(); });
   QJsonArray names;
   QHash<QString, QString> expected;
   for (qsizetype k = 0; k < kFormFieldCount; ++k) {
@@ -421,7 +411,7 @@ QStringList judgeForms(QWebEnginePage* page, const QStringList& values, qsizetyp
       }
   }
   const QString call = QString::fromUtf8(kFormsJudge) + "(" + QJsonDocument(names).toJson(QJsonDocument::Compact) + ")";
-  const QJsonObject o = QJsonDocument::fromJson(runPlaceScript(page, call).toString().toUtf8()).object();
+  const QJsonObject o = QJsonDocument::fromJson(RunJudgeScript(page, call).toString().toUtf8()).object();
   if (!o.value("ran").toArray().isEmpty())
     failures << where + ": ran " + QJsonDocument(o.value("ran").toArray()).toJson(QJsonDocument::Compact);
   if (o.value("pwn").toBool()) failures << where + ": PWN set";
