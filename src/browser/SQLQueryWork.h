@@ -87,6 +87,8 @@ bool SaveResultFile(const QString& path, const QStringList& captions,
                     const QString& divider, QString* error);
 
 // Prints text in Courier New 12 on target (as Prompts::choosePrinter returns
-// it: "" the default printer, a printer name, or a ".pdf" file); false when
-// nothing could be printed.
-bool PrintPlainText(const QString& text, const QString& target);
+// it: "" the default printer, a printer name, or a ".pdf" file); false, with
+// the reason in *error when given, when nothing could be printed. A file is
+// replaced only by a whole print (a file the user named: through a link to
+// a regular file); otherwise the file that was there stays as it was.
+bool PrintPlainText(const QString& text, const QString& target, QString* error = nullptr);
