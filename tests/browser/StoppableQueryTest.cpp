@@ -143,13 +143,15 @@ void addCredits(Database& db, int n) {
           .arg(n));
 }
 
-// Runs then each time the progress window shows, once it shows; false when it never did.
+// Runs then once the progress window has shown for a moment (as a user
+// sees it and acts); fired tells whether it did.
 struct WhenProgressShows {
   QTimer timer;
   bool fired = false;
+  int shown = 0;
   WhenProgressShows(frmProgress* progress, std::function<void()> then) {
     QObject::connect(&timer, &QTimer::timeout, [this, progress, then = std::move(then)] {
-      if (fired || !progress->isVisible()) return;
+      if (fired || !progress->isVisible() || ++shown < 5) return;
       fired = true;
       then();
     });
@@ -258,6 +260,10 @@ TEST_F(ShownBrowser, APageReadStopsOnStopAndEsc) {
     q.findChild<QPushButton*>("cbSendQuery")->click();
     ASSERT_EQ(q.windowTitle(), "SQL Queries (1000000 records)");
     QueryWatchdog watchdog(c.db().handle(), std::chrono::seconds(30));
+    // The user scrolls the list: it has the keyboard.
+    q.activateWindow();
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }, 5000));
     slowRows = true;
     QElapsedTimer timer;
     WhenProgressShows stopper(progressWindow, [&] {
@@ -266,9 +272,10 @@ TEST_F(ShownBrowser, APageReadStopsOnStopAndEsc) {
         progressWindow->close();
         return;
       }
-      // Esc, to the window that has the keyboard's focus: the progress window.
-      progressWindow->activateWindow();
-      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : progressWindow, Qt::Key_Escape);
+      // Esc, to the widget that has the keyboard (the active window when none of its controls does).
+      QWidget* keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+      ASSERT_TRUE(keyboard);
+      QTest::keyClick(keyboard, Qt::Key_Escape);
     });
     list->scrollToBottom();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(list) == 0; }, 40000));
