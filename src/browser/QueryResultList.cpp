@@ -31,8 +31,8 @@ constexpr qint64 kMostListed = INT_MAX - 1;
 // Rows a result read in runs always has room for, however many columns it
 // has: its cells are cut shorter the more columns there are.
 constexpr qint64 kRowsAlwaysHeld = 512;
-// Pages read before the first wanted one, for the list scrolled back.
-constexpr qint64 kPagesBefore = 8;
+// Pages read before and after the first wanted one that is not held.
+constexpr qint64 kPagesAround = 8;
 }  // namespace
 
 QueryResultModel::QueryResultModel(QObject* parent) : QAbstractTableModel(parent), readTimer_(new QTimer(this)) {
@@ -91,6 +91,8 @@ std::function<bool(const QStringList&)> QueryResultModel::firstRows(std::vector<
 }
 
 QStringList QueryResultModel::cutCells(const QStringList& cells) const {
+  // Most rows have no long cell: they are kept as they are (shared).
+  if (std::none_of(cells.begin(), cells.end(), [this](const QString& c) { return c.size() > cellChars_; })) return cells;
   QStringList cut;
   cut.reserve(cells.size());
   for (const QString& cell : cells) cut << ShortenedText(cell, cellChars_);
@@ -98,14 +100,19 @@ QStringList QueryResultModel::cutCells(const QStringList& cells) const {
 }
 
 void QueryResultModel::keepRun(qint64 first, std::vector<QStringList> rows) {
-  if (rows.empty()) return;
-  Run run;
-  run.rows = std::move(rows);
-  for (const QStringList& r : run.rows) run.chars += rowChars(r);
-  run.used = ++useClock_;
-  runRows_ += qint64(run.rows.size());
-  runChars_ += run.chars;
-  runs_[first] = std::move(run);
+  // Kept a page at a time, so that a page at a time makes room.
+  const size_t pageRows = size_t(limits_.pageRows);
+  for (size_t from = 0; from < rows.size(); from += pageRows) {
+    Run run;
+    const size_t to = std::min(rows.size(), from + pageRows);
+    run.rows.assign(std::make_move_iterator(rows.begin() + qsizetype(from)),
+                    std::make_move_iterator(rows.begin() + qsizetype(to)));
+    for (const QStringList& r : run.rows) run.chars += rowChars(r);
+    run.used = ++useClock_;
+    runRows_ += qint64(run.rows.size());
+    runChars_ += run.chars;
+    runs_[first + qint64(from)] = std::move(run);
+  }
 }
 
 void QueryResultModel::adopt(std::vector<QStringList> rows) {
@@ -282,18 +289,18 @@ void QueryResultModel::readWanted() {
   }
   if (target < 0) return;
   // Each read runs the statement anew (a sorted one sorts the whole result
-  // again), so it takes some pages before the wanted row too, and the rows
-  // after it that are not held, up to half of the rows and of the text that
-  // may be held. It goes through the whole texts (cut only as they are
-  // held): at most four times the text held.
+  // again), so it takes some pages before and after the wanted row too
+  // that are not held, up to half of the rows and of the text that may be
+  // held. It goes through the whole texts (cut only as they are held): at
+  // most four times the text held.
   const auto after = runs_.upper_bound(target);
   const qint64 heldBefore = after == runs_.begin() ? 0 : std::prev(after)->first + qint64(std::prev(after)->second.rows.size());
   const qint64 heldAfter = after == runs_.end() ? count_ : after->first;
   const qint64 mostRows = std::max<qint64>(1, limits_.heldRows / 2);
   const qint64 mostKept = std::max<qint64>(1, limits_.heldChars / 2);
   const qint64 mostRead = limits_.heldChars * 4;
-  qint64 first = target - std::min({target - heldBefore, kPagesBefore * pageRows, mostRows / 2});
-  const qint64 end = std::min({heldAfter, count_, first + mostRows});
+  qint64 first = target - std::min({target - heldBefore, kPagesAround * pageRows, mostRows / 2});
+  const qint64 end = std::min({heldAfter, count_, first + mostRows, (target / pageRows + 1 + kPagesAround) * pageRows});
   std::vector<QStringList> rows;
   qint64 at = first, kept = 0, read = 0;
   bool more = true;  // still true when the result ended before the rows asked for
@@ -332,18 +339,20 @@ void QueryResultModel::readWanted() {
   if (more) rows.resize(size_t(end - first));
   const qint64 last = first + qint64(rows.size());
   keepRun(first, std::move(rows));
-  dropRunsBeyondLimits(first);
+  dropRunsBeyondLimits(first, last);
   const int columns = columnCount();
   if (first < listed_ && columns > 0)
     emit dataChanged(index(int(first), 0), index(int(std::min<qint64>(listed_, last) - 1), columns - 1));
   if (!wanted_.empty()) readTimer_->start(0);
 }
 
-void QueryResultModel::dropRunsBeyondLimits(qint64 kept) {
+void QueryResultModel::dropRunsBeyondLimits(qint64 keptFrom, qint64 keptTo) {
   while (runChars_ > limits_.heldChars || runRows_ > limits_.heldRows) {
     auto oldest = runs_.end();
-    for (auto it = runs_.begin(); it != runs_.end(); ++it)
-      if (it->first != kept && (oldest == runs_.end() || it->second.used < oldest->second.used)) oldest = it;
+    for (auto it = runs_.begin(); it != runs_.end(); ++it) {
+      const bool kept = it->first >= keptFrom && it->first < keptTo;
+      if (!kept && (oldest == runs_.end() || it->second.used < oldest->second.used)) oldest = it;
+    }
     if (oldest == runs_.end()) return;
     runChars_ -= oldest->second.chars;
     runRows_ -= qint64(oldest->second.rows.size());

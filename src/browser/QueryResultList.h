@@ -97,7 +97,8 @@ class QueryResultModel : public QAbstractTableModel {
   void readFailed(const QString& message, bool stopped);
 
  private:
-  // Rows read together, from the row it is kept under in runs_ on.
+  // Rows read together (a page of them at most), from the row it is kept
+  // under in runs_ on.
   struct Run {
     std::vector<QStringList> rows;
     qint64 chars = 0;
@@ -110,7 +111,9 @@ class QueryResultModel : public QAbstractTableModel {
   void keepRun(qint64 first, std::vector<QStringList> rows);
   QStringList cutCells(const QStringList& cells) const;
   void readWanted();
-  void dropRunsBeyondLimits(qint64 kept);
+  // Drops the runs used longest ago, but those of [keptFrom, keptTo), while
+  // more is held than the limits allow.
+  void dropRunsBeyondLimits(qint64 keptFrom, qint64 keptTo);
   const QStringList* heldRow(int row) const;
   // The first row of [from, to) that is not held; -1 when all are.
   qint64 firstNotHeld(qint64 from, qint64 to) const;

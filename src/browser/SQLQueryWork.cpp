@@ -73,18 +73,20 @@ QString QueryStoppedText() { return Translate(QStringLiteral("The query was stop
 QString RowQuery::sql() const {
   if (sortColumn < 0 || sortColumn >= columns) return statement;
   // The statement's columns under names of their own (two may share one),
-  // ordered by the text each cell shows. The statement runs on its own
-  // (MATERIALIZED): merged into the sorting query, a limit without an order
-  // of its own (TOP, LIMIT) would take the first rows of the sorted tables
-  // instead of the rows of the result. What follows its last token (a ";",
-  // a comment, one left open) is left out, so that it ends inside the
-  // brackets; the line break before the closing bracket ends a line comment
-  // that is part of the statement.
+  // ordered by the text each cell shows. A statement that limits its rows
+  // runs on its own (MATERIALIZED): merged into the sorting query, a limit
+  // without an order of its own (TOP, LIMIT) would take the first rows of
+  // the sorted tables instead of the rows of the result. Other statements
+  // may be merged, which spares a copy of the whole result. What follows
+  // the statement's last token (a ";", a comment, one left open) is left
+  // out, so that it ends inside the brackets; the line break before the
+  // closing bracket ends a line comment that is part of the statement.
   // Joined, not filled in: a "%" of the statement is no place for an argument.
   QStringList names;
   for (int c = 1; c <= columns; ++c) names << QStringLiteral("c%1").arg(c);
   return QStringLiteral("WITH trv_result(") + names.join(QStringLiteral(", ")) +
-         QStringLiteral(") AS MATERIALIZED (\n") + jetStatementBody(statement) +
+         (jetStatementLimitsRows(statement) ? QStringLiteral(") AS MATERIALIZED (\n") : QStringLiteral(") AS (\n")) +
+         jetStatementBody(statement) +
          QStringLiteral("\n) SELECT * FROM trv_result ORDER BY CAST(c%1 AS TEXT) COLLATE BINARY").arg(sortColumn + 1) +
          (descending ? QStringLiteral(" DESC") : QString());
 }

@@ -1223,6 +1223,12 @@ QString translateJetSql(const QString& jetSql) {
   return out;
 }
 
+bool jetStatementLimitsRows(const QString& jetSql) {
+  for (const Token& t : tokenize(jetSql))
+    if (wordIs(t, "TOP") || wordIs(t, "LIMIT") || wordIs(t, "OFFSET")) return true;
+  return false;
+}
+
 QString jetStatementBody(const QString& jetSql) {
   qsizetype end = 0, at = 0;
   for (const Token& t : tokenize(jetSql)) {
