@@ -198,4 +198,8 @@ TEST(JetSql, AStatementBodyEndsWithItsLastToken) {
       {" ; -- nothing", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(jetStatementBody(QString::fromUtf8(c.jet)).toStdString(), std::string(c.sqlite)) << c.jet;
+  EXPECT_TRUE(jetStatementLimitsRows("SELECT TOP 5 x FROM t"));
+  EXPECT_TRUE(jetStatementLimitsRows("SELECT x FROM t WHERE y IN (SELECT y FROM u limit 1)"));
+  EXPECT_TRUE(jetStatementLimitsRows("SELECT x FROM t LIMIT -1 OFFSET 3"));
+  EXPECT_FALSE(jetStatementLimitsRows("SELECT 'TOP 5', [limit], \"offset\" FROM t -- LIMIT 1\n/* TOP 2 */"));
 }
