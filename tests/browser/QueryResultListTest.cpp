@@ -2,7 +2,10 @@
 // in pages as the list is scrolled show the rows the statement reads, sort
 // as a report list sorts, copy and save what the statement reads; a result
 // of millions of rows is counted, shown and scrolled while only a few pages
-// are held and nothing holds the collection's file between reads.
+// are held and nothing holds the collection's file between reads; rows of
+// long texts show their beginnings and hold their text within a budget; a
+// sort in pages sorts the rows of the statement as written; a print into a
+// file on a full disk keeps the earlier file.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>

@@ -4,13 +4,16 @@
 // (Stop) or what Exit and Switch Database do (stop every running job) ends
 // it within seconds. The window then shows no rows and says that the query
 // was stopped; a statement that writes leaves the collection as it was.
+// Closed while its query, a count, a page read or a sort runs, the window
+// stops the job and goes once it has ended; a page read stops on Stop and
+// on Esc as the query does.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -30,12 +33,55 @@
 #include "shell/frmProgress.h"
 #include "support/QueryWatchdog.h"
 
+namespace {
+// slow(x) is x, a little late while slowRows is set: a statement whose rows
+// cost time to make, from the moment the test says so.
+std::atomic<bool> slowRows{false};
+void addSlowFunction(sqlite3* db) {
+  sqlite3_create_function_v2(
+      db, "slow", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* ctx, int, sqlite3_value** v) {
+        if (slowRows) {
+          QElapsedTimer t;
+          t.start();
+          while (t.nsecsElapsed() < 50'000) {
+          }
+        }
+        sqlite3_result_value(ctx, v[0]);
+      },
+      nullptr, nullptr, nullptr);
+}
+
+// n credits of one profile ("Name 10001" ...): a thousand joined with
+// themselves are a result of a million rows, read in pages.
+void addCredits(Database& db, int n) {
+  db.executeChecked(
+      QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+              "INSERT INTO CastCrew (Name, Role, ProfileID, Position, BirthYear, IsUncredited, IsVoice, IsCast, "
+              "IsCreditOnly) SELECT 'Name ' || (10000 + i), 'Role', 'Key_1', i, 0, 0, 0, 1, 0 FROM n")
+          .arg(n));
+}
+
+// Runs then once the progress window has shown for a moment (as a user
+// sees it and acts); fired tells whether it did.
+struct WhenProgressShows {
+  QTimer timer;
+  bool fired = false;
+  int shown = 0;
+  WhenProgressShows(frmProgress* progress, std::function<void()> then) {
+    QObject::connect(&timer, &QTimer::timeout, [this, progress, then = std::move(then)] {
+      if (fired || !progress->isVisible() || ++shown < 5) return;
+      fired = true;
+      then();
+    });
+    timer.start(20);
+  }
+};
+}  // namespace
+
 TEST_F(ShownBrowser, AQueryOfTheQueryWindowStopsOnStopExitAndSwitch) {
   // Two thousand credit rows: their cross join with itself three times over never ends here.
-  c.db().executeChecked(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-      "INSERT INTO CastCrew (Name, Role, ProfileID, Position, BirthYear, IsUncredited, IsVoice, IsCast, IsCreditOnly) "
-      "SELECT 'Name ' || i, 'Role', 'Key_1', i, 0, 0, 0, 1, 0 FROM n");
+  addCredits(c.db(), 2000);
   const auto titles = [&] {
     QStringList out;
     for (Recordset rs = c.db().openRecordset("SELECT Title FROM Profiles ORDER BY ProfileID"); !rs.eof(); rs.moveNext())
@@ -114,51 +160,6 @@ TEST_F(ShownBrowser, AQueryOfTheQueryWindowStopsOnStopExitAndSwitch) {
   q->close();
 }
 
-namespace {
-// slow(x) is x, a little late while slowRows is set: a statement whose rows
-// cost time to make, from the moment the test says so.
-std::atomic<bool> slowRows{false};
-void addSlowFunction(sqlite3* db) {
-  sqlite3_create_function_v2(
-      db, "slow", 1, SQLITE_UTF8, nullptr,
-      [](sqlite3_context* ctx, int, sqlite3_value** v) {
-        if (slowRows) {
-          QElapsedTimer t;
-          t.start();
-          while (t.nsecsElapsed() < 50'000) {
-          }
-        }
-        sqlite3_result_value(ctx, v[0]);
-      },
-      nullptr, nullptr, nullptr);
-}
-
-// A thousand credits: their join with themselves is a result of a million
-// rows, read in pages.
-void addCredits(Database& db, int n) {
-  db.executeChecked(
-      QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-              "INSERT INTO CastCrew (Name, Role, ProfileID, Position, BirthYear, IsUncredited, IsVoice, IsCast, "
-              "IsCreditOnly) SELECT 'Name ' || (10000 + i), 'Role', 'Key_1', i, 0, 0, 0, 1, 0 FROM n")
-          .arg(n));
-}
-
-// Runs then once the progress window has shown for a moment (as a user
-// sees it and acts); fired tells whether it did.
-struct WhenProgressShows {
-  QTimer timer;
-  bool fired = false;
-  int shown = 0;
-  WhenProgressShows(frmProgress* progress, std::function<void()> then) {
-    QObject::connect(&timer, &QTimer::timeout, [this, progress, then = std::move(then)] {
-      if (fired || !progress->isVisible() || ++shown < 5) return;
-      fired = true;
-      then();
-    });
-    timer.start(20);
-  }
-};
-}  // namespace
 
 // The query window closed by its close box or by File > Exit while its
 // query runs, while the rows of a large result are counted, while a page of
