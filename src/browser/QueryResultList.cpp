@@ -201,7 +201,7 @@ std::optional<QString> QueryResultModel::cellValue(int row, int column, const QS
   if (!cells) return std::nullopt;
   if (column < 0 || column >= cells->size()) return QString();
   const QString held = cells->at(column);
-  if (whole_ || held.size() < cellChars_ || !query_) return held;
+  if (whole_ || held.size() < cellChars_ - 1 || !query_) return held;
   // Held cut: the row as the statement reads it now.
   if (CurrentDatabase.get() != database_) throw DbError(QStringLiteral("The collection of this result is closed."));
   QString value = held;
