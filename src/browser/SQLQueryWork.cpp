@@ -81,14 +81,15 @@ QString RowQuery::sql() const {
   // the statement's last token (a ";", a comment, one left open) is left
   // out, so that it ends inside the brackets; the line break before the
   // closing bracket ends a line comment that is part of the statement.
-  // Joined, not filled in: a "%" of the statement is no place for an argument.
+  // The statement is joined to the texts, not filled in: a "%" of its own is
+  // no place for an argument.
   QStringList names;
   for (int c = 1; c <= columns; ++c) names << QStringLiteral("c%1").arg(c);
-  return QStringLiteral("WITH trv_result(") + names.join(QStringLiteral(", ")) +
-         (jetStatementLimitsRows(statement) ? QStringLiteral(") AS MATERIALIZED (\n") : QStringLiteral(") AS (\n")) +
-         jetStatementBody(statement) +
-         QStringLiteral("\n) SELECT * FROM trv_result ORDER BY CAST(c%1 AS TEXT) COLLATE BINARY").arg(sortColumn + 1) +
-         (descending ? QStringLiteral(" DESC") : QString());
+  const QString head = jetStatementLimitsRows(statement) ? QStringLiteral("WITH trv_result(%1) AS MATERIALIZED (\n")
+                                                         : QStringLiteral("WITH trv_result(%1) AS (\n");
+  return head.arg(names.join(QStringLiteral(", "))) + jetStatementBody(statement) +
+         QStringLiteral("\n) SELECT * FROM trv_result ORDER BY CAST(c%1 AS TEXT) COLLATE BINARY%2")
+             .arg(QString::number(sortColumn + 1), descending ? QStringLiteral(" DESC") : QString());
 }
 
 qint64 ReadRowQuery(const RowQuery& query, qint64 first, const std::function<bool(const QStringList&)>& take,
