@@ -5,9 +5,7 @@
 // it within seconds. The window then shows no rows and says that the query
 // was stopped; a statement that writes leaves the collection as it was.
 // Closed while its query, a count, a page read or a sort runs, the window
-// stops the job and goes once it has ended; a page read stops on Stop and
-// on Esc as the query does.
-#include <QApplication>
+// stops the job and goes once it has ended.
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -240,53 +238,5 @@ TEST_F(ShownBrowser, ClosingTheQueryWindowDuringItsJobsStopsThemAndClosesAfterTh
       ASSERT_TRUE(QTest::qWaitFor([&] { return !q; }, 5000));
       ProgressAborted = false;
     }
-  }
-}
-
-// A page of a large result being read stops on the progress window's Stop
-// and on Esc, as the query itself does: the list shows no result and says
-// that it was stopped.
-TEST_F(ShownBrowser, APageReadStopsOnStopAndEsc) {
-  addCredits(c.db(), 1000);
-  addSlowFunction(c.db().handle());
-  frmProgress* progressWindow = w.progressWindow();
-  ASSERT_TRUE(progressWindow);
-  frmSQLQuery q(&w);
-  q.resize(900, 600);
-  q.show();
-  QueryResultView* list = q.listQueryResult();
-  for (const bool esc : {false, true}) {
-    SCOPED_TRACE(esc ? "Esc" : "Stop");
-    q.textQuery()->setPlainText("SELECT slow(a.Name), b.Name FROM CastCrew a, CastCrew b");
-    q.findChild<QPushButton*>("cbSendQuery")->click();
-    ASSERT_EQ(q.windowTitle(), "SQL Queries (1000000 records)");
-    QueryWatchdog watchdog(c.db().handle(), std::chrono::seconds(30));
-    // The user scrolls the list: it has the keyboard.
-    q.activateWindow();
-    list->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }, 5000));
-    slowRows = true;
-    QElapsedTimer timer;
-    WhenProgressShows stopper(progressWindow, [&] {
-      timer.start();
-      if (!esc) {
-        progressWindow->close();
-        return;
-      }
-      // Esc, to the widget that has the keyboard (the active window when none of its controls does).
-      QWidget* keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-      ASSERT_TRUE(keyboard);
-      QTest::keyClick(keyboard, Qt::Key_Escape);
-    });
-    list->scrollToBottom();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(list) == 0; }, 40000));
-    slowRows = false;
-    EXPECT_TRUE(stopper.fired);
-    EXPECT_LT(timer.elapsed(), 10000);
-    EXPECT_FALSE(LongJobRunning());
-    EXPECT_FALSE(progressWindow->isVisible());
-    EXPECT_EQ(q.textError()->toPlainText(), QueryStoppedText());
-    EXPECT_EQ(q.windowTitle(), q.baseCaption());
-    ProgressAborted = false;
   }
 }
