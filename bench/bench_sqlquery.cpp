@@ -1,10 +1,11 @@
 // The SQL query window's result list for a careless join: the credits of a
-// collection joined with themselves, cut to 100,000 and to 3,000,000 rows.
-// Measures the time from "Send Query" to the first rows drawn (the whole
-// result counted for the caption), a scroll to the far end of the rows the
-// list offers, and the peak memory of each run (the process's peak is set
-// back before each size: run the sizes alone, or smallest first, for figures
-// of their own).
+// collection joined with themselves, cut to 100,000 and to 3,000,000 rows,
+// and notes of 100,000 characters each joined with the titles (160 notes,
+// 25,600 rows of long text). Measures the time from "Send Query" to the
+// first rows drawn (the whole result counted for the caption), a scroll to
+// the far end of the rows the list offers, and the peak memory of each run
+// (the process's peak is set back before each size: run the sizes alone, or
+// smallest first, for figures of their own).
 #include <benchmark/benchmark.h>
 
 #include <QHeaderView>
@@ -42,7 +43,20 @@ void openCollection() {
                      "INSERT INTO CastCrew (Name, Role, ProfileID, Position, BirthYear, IsUncredited, IsVoice, IsCast, "
                      "IsCreditOnly) SELECT 'First Last ' || (100000 + i), 'Role ' || i, 'Key_1', i, 0, 0, 0, 1, 0 FROM n")
           .arg(kCredits));
+  CurrentDatabase->executeChecked(
+      "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 160) "
+      "INSERT INTO Profiles (ProfileID, Title, SortTitle) SELECT 'Key_' || i, 'Film ' || i, 'Film ' || i FROM n");
+  CurrentDatabase->executeChecked(
+      "UPDATE Profiles SET Notes = ProfileID || ': ' || substr(replace(hex(zeroblob(50000)), '00', 'long note '), 1, "
+      "100000)");
   t.commit();
+}
+
+// The statement of each benchmark's argument: 0 the notes joined with the
+// titles, else the credits joined with themselves cut to that many rows.
+QString statementFor(qint64 rows) {
+  if (rows == 0) return QStringLiteral("SELECT a.Notes, b.Title FROM Profiles a, Profiles b");
+  return QStringLiteral("SELECT a.Name, b.Name, b.Role FROM CastCrew a, CastCrew b LIMIT %1").arg(rows);
 }
 
 // VmHWM of the process in MB, and setting it back to the present size.
@@ -58,9 +72,9 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 void BM_FirstRowsShown(benchmark::State& state) {
   openCollection();
   const qint64 rows = state.range(0);
-  const QString sql = QStringLiteral("SELECT a.Name, b.Name, b.Role FROM CastCrew a, CastCrew b LIMIT %1").arg(rows);
+  const QString sql = statementFor(rows);
   resetPeak();
-  qint64 held = 0, shown = 0;
+  qint64 held = 0, shown = 0, chars = 0;
   for (auto _ : state) {
     frmSQLQuery q;
     q.resize(900, 600);
@@ -71,14 +85,16 @@ void BM_FirstRowsShown(benchmark::State& state) {
     QueryResultView* list = q.listQueryResult();
     list->viewport()->repaint();
     held = list->result()->rowsHeld();
+    chars = list->result()->charsHeld();
     shown = list->model()->rowCount();
-    if (list->result()->recordCount() != rows) state.SkipWithError("wrong count");
+    if (list->result()->recordCount() != (rows ? rows : 25600)) state.SkipWithError("wrong count");
   }
   state.counters["peak_MB"] = peakMB();
   state.counters["held_rows"] = double(held);
+  state.counters["held_chars"] = double(chars);
   state.counters["listed_rows"] = double(shown);
 }
-BENCHMARK(BM_FirstRowsShown)->Arg(100000)->Arg(3000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstRowsShown)->Arg(100000)->Arg(3000000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The list scrolled to its last offered row: that page read from the
 // statement run anew (a long step over the rows before it).
@@ -88,8 +104,7 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
   frmSQLQuery q;
   q.resize(900, 600);
   q.show();
-  q.textQuery()->setPlainText(
-      QStringLiteral("SELECT a.Name, b.Name, b.Role FROM CastCrew a, CastCrew b LIMIT %1").arg(rows));
+  q.textQuery()->setPlainText(statementFor(rows));
   q.SendQuery();
   QueryResultView* list = q.listQueryResult();
   QueryResultModel* m = list->result();
@@ -108,8 +123,9 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
   }
   state.counters["peak_MB"] = peakMB();
   state.counters["held_rows"] = double(m->rowsHeld());
+  state.counters["held_chars"] = double(m->charsHeld());
 }
-BENCHMARK(BM_ScrollToTheEnd)->Arg(100000)->Arg(3000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollToTheEnd)->Arg(100000)->Arg(3000000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv, BenchApp::Widgets); }

@@ -7,10 +7,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <numeric>
 
 #include "core/Globals.h"
 #include "core/LongJob.h"
+#include "core/Translate.h"
+#include "core/ValueHelpers.h"
 #include "platform/Db.h"
 #include "shell/ListUtilities.h"
 
@@ -25,6 +28,11 @@ qint64 rowChars(const QStringList& cells) {
 
 // The largest number of rows a view can take.
 constexpr qint64 kMostListed = INT_MAX - 1;
+// Rows a result read in runs always has room for, however many columns it
+// has: its cells are cut shorter the more columns there are.
+constexpr qint64 kRowsAlwaysHeld = 512;
+// Pages read before and after the first wanted one that is not held.
+constexpr qint64 kPagesAround = 8;
 }  // namespace
 
 QueryResultModel::QueryResultModel(QObject* parent) : QAbstractTableModel(parent), readTimer_(new QTimer(this)) {
@@ -46,8 +54,9 @@ void QueryResultModel::reset(const QStringList& captions, std::vector<int> types
   database_ = nullptr;
   count_ = 0;
   listed_ = 0;
-  pages_.clear();
-  pageChars_ = 0;
+  runs_.clear();
+  runRows_ = 0;
+  runChars_ = 0;
 }
 
 void QueryResultModel::Clear() {
@@ -68,36 +77,57 @@ void QueryResultModel::ShowTables(const QStringList& captions, std::vector<QStri
   endResetModel();
 }
 
-std::function<bool(const QStringList&)> QueryResultModel::firstRows(std::vector<QStringList>& rows,
-                                                                    qint64& chars) const {
+std::function<bool(const QStringList&)> QueryResultModel::firstRows(std::vector<QStringList>& rows) const {
   const Limits limits = limits_;
-  return [limits, &rows, &chars](const QStringList& cells) {
-    const qint64 held = qint64(rows.size());
-    // Whole pages only: past the limit of text the rows end with a page.
-    if (held >= limits.heldRows || (chars >= limits.heldChars && held % limits.pageRows == 0)) return false;
+  auto chars = std::make_shared<qint64>(0);
+  return [limits, &rows, chars](const QStringList& cells) {
+    // The rows end before the one that would pass a limit.
+    const qint64 n = rowChars(cells);
+    if (qint64(rows.size()) >= limits.heldRows || *chars + n > limits.heldChars) return false;
     rows.push_back(cells);
-    chars += rowChars(cells);
+    *chars += n;
     return true;
   };
 }
 
-void QueryResultModel::adopt(std::vector<QStringList> rows, qint64 chars) {
+QStringList QueryResultModel::cutCells(const QStringList& cells) const {
+  // Most rows have no long cell: they are kept as they are (shared).
+  if (std::none_of(cells.begin(), cells.end(), [this](const QString& c) { return c.size() > cellChars_; })) return cells;
+  QStringList cut;
+  cut.reserve(cells.size());
+  for (const QString& cell : cells) cut << ShortenedText(cell, cellChars_);
+  return cut;
+}
+
+void QueryResultModel::keepRun(qint64 first, std::vector<QStringList> rows) {
+  // Kept a page at a time, so that a page at a time makes room.
+  const size_t pageRows = size_t(limits_.pageRows);
+  for (size_t from = 0; from < rows.size(); from += pageRows) {
+    Run run;
+    const size_t to = std::min(rows.size(), from + pageRows);
+    run.rows.assign(std::make_move_iterator(rows.begin() + qsizetype(from)),
+                    std::make_move_iterator(rows.begin() + qsizetype(to)));
+    for (const QStringList& r : run.rows) run.chars += rowChars(r);
+    run.used = ++useClock_;
+    runRows_ += qint64(run.rows.size());
+    runChars_ += run.chars;
+    runs_[first + qint64(from)] = std::move(run);
+  }
+}
+
+void QueryResultModel::adopt(std::vector<QStringList> rows) {
   if (qint64(rows.size()) >= count_) {
     whole_ = true;
     rows_ = std::move(rows);
     return;
   }
   whole_ = false;
-  const size_t pageRows = size_t(limits_.pageRows);
-  for (size_t first = 0; first < rows.size(); first += pageRows) {
-    Page& page = pages_[qint64(first / pageRows)];
-    const size_t end = std::min(rows.size(), first + pageRows);
-    page.rows.assign(std::make_move_iterator(rows.begin() + qsizetype(first)),
-                     std::make_move_iterator(rows.begin() + qsizetype(end)));
-    for (const QStringList& r : page.rows) page.chars += rowChars(r);
-    page.used = ++useClock_;
-  }
-  pageChars_ = chars;
+  // A cell as long as the list shows it, shorter where many columns would
+  // leave room for few rows.
+  cellChars_ = int(std::clamp<qint64>(limits_.heldChars / (kRowsAlwaysHeld * std::max(1, columnCount())) - 8, 16,
+                                      kShownChars + 1));
+  for (QStringList& r : rows) r = cutCells(r);
+  keepRun(0, std::move(rows));
 }
 
 void QueryResultModel::ShowQuery(const QString& statement, const DbParams& params, const QString& stopCaption) {
@@ -106,9 +136,8 @@ void QueryResultModel::ShowQuery(const QString& statement, const DbParams& param
   query.params = params;
   RowQueryColumns columns;
   std::vector<QStringList> rows;
-  qint64 chars = 0;
   // The rows the list shows first, then the rest counted without reading them.
-  const qint64 count = ReadRowQuery(query, 0, firstRows(rows, chars), true, stopCaption, &columns);
+  const qint64 count = ReadRowQuery(query, 0, firstRows(rows), true, stopCaption, &columns);
   beginResetModel();
   reset(columns.captions, columns.types);
   query.columns = int(columns.captions.size());
@@ -116,7 +145,7 @@ void QueryResultModel::ShowQuery(const QString& statement, const DbParams& param
   database_ = CurrentDatabase.get();
   count_ = count;
   listed_ = int(std::min({count_, qint64(limits_.listedStep), kMostListed}));
-  adopt(std::move(rows), chars);
+  adopt(std::move(rows));
   endResetModel();
 }
 
@@ -129,26 +158,58 @@ CopyTable QueryResultModel::columnsTable() const {
   return t;
 }
 
-qint64 QueryResultModel::rowsHeld() const {
-  if (whole_) return qint64(rows_.size());
+qint64 QueryResultModel::rowsHeld() const { return whole_ ? qint64(rows_.size()) : runRows_; }
+
+qint64 QueryResultModel::charsHeld() const {
+  if (!whole_) return runChars_;
   qint64 n = 0;
-  for (const auto& [number, page] : pages_) n += qint64(page.rows.size());
+  for (const QStringList& r : rows_) n += rowChars(r);
   return n;
 }
 
 const QStringList* QueryResultModel::heldRow(int row) const {
   if (row < 0) return nullptr;
   if (whole_) return size_t(row) < rows_.size() ? &rows_[size_t(row)] : nullptr;
-  const auto it = pages_.find(row / limits_.pageRows);
-  if (it == pages_.end()) return nullptr;
+  auto it = runs_.upper_bound(row);
+  if (it == runs_.begin()) return nullptr;
+  --it;
+  const qint64 at = row - it->first;
+  if (at >= qint64(it->second.rows.size())) return nullptr;
   it->second.used = ++useClock_;
-  const size_t at = size_t(row % limits_.pageRows);
-  return at < it->second.rows.size() ? &it->second.rows[at] : nullptr;
+  return &it->second.rows[size_t(at)];
+}
+
+qint64 QueryResultModel::firstNotHeld(qint64 from, qint64 to) const {
+  for (qint64 row = from; row < to;) {
+    auto it = runs_.upper_bound(row);
+    if (it == runs_.begin()) return row;
+    --it;
+    const qint64 end = it->first + qint64(it->second.rows.size());
+    if (row >= end) return row;
+    row = end;
+  }
+  return -1;
 }
 
 std::optional<QStringList> QueryResultModel::rowCells(int row) const {
   if (const QStringList* cells = heldRow(row)) return *cells;
   return std::nullopt;
+}
+
+std::optional<QString> QueryResultModel::cellValue(int row, int column, const QString& stopCaption) const {
+  const QStringList* cells = heldRow(row);
+  if (!cells) return std::nullopt;
+  if (column < 0 || column >= cells->size()) return QString();
+  const QString held = cells->at(column);
+  if (whole_ || held.size() < cellChars_ - 1 || !query_) return held;
+  // Held cut: the row as the statement reads it now.
+  if (CurrentDatabase.get() != database_) throw DbError(QStringLiteral("The collection of this result is closed."));
+  QString value = held;
+  ReadRowQuery(*query_, row, [&](const QStringList& read) {
+    if (column < read.size()) value = read[column];
+    return false;
+  }, false, stopCaption);
+  return value;
 }
 
 int QueryResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : listed_; }
@@ -180,7 +241,7 @@ QVariant QueryResultModel::data(const QModelIndex& index, int role) const {
     const QStringList& tips = tips_[size_t(index.row())];
     return index.column() < tips.size() ? QVariant(tips[index.column()]) : QVariant();
   }
-  return cells->at(index.column());
+  return ShortenedText(cells->at(index.column()), kShownChars);
 }
 
 QVariant QueryResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -218,87 +279,84 @@ void QueryResultModel::readWanted() {
     wanted_.clear();
     return;
   }
-  // The first run of wanted pages that are not held, and the pages around
-  // it that are not held either (each read runs the statement anew, and a
-  // sorted one sorts the whole result again), at most half as many rows as
-  // may be held; the other wanted pages are read next.
+  // The first wanted row that is not held; the other wanted rows are read next.
   const qint64 pageRows = limits_.pageRows;
-  const qint64 most = std::max<qint64>(1, limits_.heldRows / pageRows / 2);
-  std::set<qint64> read;
-  for (auto it = wanted_.begin(); it != wanted_.end();) {
-    if (pages_.count(*it)) {
-      it = wanted_.erase(it);
-    } else if ((read.empty() || *it == *read.rbegin() + 1) && qint64(read.size()) < most) {
-      read.insert(*it);
-      it = wanted_.erase(it);
-    } else {
-      ++it;
-    }
+  qint64 target = -1;
+  while (!wanted_.empty() && target < 0) {
+    const qint64 page = *wanted_.begin();
+    target = firstNotHeld(page * pageRows, std::min(count_, (page + 1) * pageRows));
+    if (target < 0) wanted_.erase(wanted_.begin());
   }
-  if (read.empty()) return;
-  constexpr int kPagesAround = 8;
-  const qint64 lastPage = (count_ - 1) / pageRows;
-  for (int around = 0; around < kPagesAround; ++around) {
-    const qint64 before = *read.begin() - 1;
-    const qint64 after = *read.rbegin() + 1;
-    if (before >= 0 && qint64(read.size()) < most && !pages_.count(before)) read.insert(before);
-    if (after <= lastPage && qint64(read.size()) < most && !pages_.count(after)) read.insert(after);
-  }
-  const qint64 first = *read.begin() * pageRows;
-  const qint64 end = std::min(count_, (*read.rbegin() + 1) * pageRows);
-  if (end <= first) return;
+  if (target < 0) return;
+  // Each read runs the statement anew (a sorted one sorts the whole result
+  // again), so it takes some pages before and after the wanted row too
+  // that are not held, up to half of the rows and of the text that may be
+  // held. It goes through the whole texts (cut only as they are held): at
+  // most four times the text held.
+  const auto after = runs_.upper_bound(target);
+  const qint64 heldBefore = after == runs_.begin() ? 0 : std::prev(after)->first + qint64(std::prev(after)->second.rows.size());
+  const qint64 heldAfter = after == runs_.end() ? count_ : after->first;
+  const qint64 mostRows = std::max<qint64>(1, limits_.heldRows / 2);
+  const qint64 mostKept = std::max<qint64>(1, limits_.heldChars / 2);
+  const qint64 mostRead = limits_.heldChars * 4;
+  qint64 first = target - std::min({target - heldBefore, kPagesAround * pageRows, mostRows / 2});
+  const qint64 end = std::min({heldAfter, count_, first + mostRows, (target / pageRows + 1 + kPagesAround) * pageRows});
   std::vector<QStringList> rows;
-  qint64 at = first;
+  qint64 at = first, kept = 0, read = 0;
+  bool more = true;  // still true when the result ended before the rows asked for
   const QPointer<QueryResultModel> self(this);
   const quint64 generation = generation_;
   const RowQuery query = *query_;
+  reading_ = true;
   try {
     ReadRowQuery(query, first, [&](const QStringList& cells) {
-      rows.push_back(cells);
-      return ++at < end;
+      // Rows before the wanted one that fill the budget give way to it.
+      if (at < target && (kept >= mostKept || read >= mostRead)) {
+        rows.clear();
+        kept = read = 0;
+        first = at;
+      }
+      read += rowChars(cells);
+      rows.push_back(cutCells(cells));
+      kept += rowChars(rows.back());
+      ++at;
+      more = at < end && (at <= target || (kept < mostKept && read < mostRead));
+      return more;
     }, false, StopCaption());
   } catch (const DbError& e) {
     // The list may have gone, or shown another result, while the read let events through.
-    if (!self || generation != generation_) return;
+    if (!self) return;
+    reading_ = false;
+    if (generation != generation_) return;
     Clear();
     emit readFailed(e.message(), e.isInterrupted());
     return;
   }
-  if (!self || generation != generation_) return;
+  if (!self) return;
+  reading_ = false;
+  if (generation != generation_) return;
   // Rows that are no longer there (the collection changed) stay empty.
-  rows.resize(size_t(end - first));
-  for (qint64 number : read) {
-    Page& page = pages_[number];
-    const size_t from = size_t(number * pageRows - first);
-    const size_t to = std::min(rows.size(), from + size_t(pageRows));
-    page.rows.assign(std::make_move_iterator(rows.begin() + qsizetype(from)),
-                     std::make_move_iterator(rows.begin() + qsizetype(to)));
-    for (const QStringList& r : page.rows) page.chars += rowChars(r);
-    pageChars_ += page.chars;
-    page.used = ++useClock_;
-  }
-  dropPagesBeyondLimits(read);
+  if (more) rows.resize(size_t(end - first));
+  const qint64 last = first + qint64(rows.size());
+  keepRun(first, std::move(rows));
+  dropRunsBeyondLimits(first, last);
   const int columns = columnCount();
-  for (qint64 number : read) {
-    const qint64 top = number * pageRows;
-    if (top >= listed_ || columns == 0) continue;
-    const qint64 bottom = std::min<qint64>(listed_, top + pageRows) - 1;
-    emit dataChanged(index(int(top), 0), index(int(bottom), columns - 1));
-  }
+  if (first < listed_ && columns > 0)
+    emit dataChanged(index(int(first), 0), index(int(std::min<qint64>(listed_, last) - 1), columns - 1));
   if (!wanted_.empty()) readTimer_->start(0);
 }
 
-void QueryResultModel::dropPagesBeyondLimits(const std::set<qint64>& kept) {
-  const auto tooMuch = [this] {
-    return pageChars_ > limits_.heldChars || qint64(pages_.size()) * limits_.pageRows > limits_.heldRows;
-  };
-  while (tooMuch()) {
-    auto oldest = pages_.end();
-    for (auto it = pages_.begin(); it != pages_.end(); ++it)
-      if (!kept.count(it->first) && (oldest == pages_.end() || it->second.used < oldest->second.used)) oldest = it;
-    if (oldest == pages_.end()) return;
-    pageChars_ -= oldest->second.chars;
-    pages_.erase(oldest);
+void QueryResultModel::dropRunsBeyondLimits(qint64 keptFrom, qint64 keptTo) {
+  while (runChars_ > limits_.heldChars || runRows_ > limits_.heldRows) {
+    auto oldest = runs_.end();
+    for (auto it = runs_.begin(); it != runs_.end(); ++it) {
+      const bool kept = it->first >= keptFrom && it->first < keptTo;
+      if (!kept && (oldest == runs_.end() || it->second.used < oldest->second.used)) oldest = it;
+    }
+    if (oldest == runs_.end()) return;
+    runChars_ -= oldest->second.chars;
+    runRows_ -= qint64(oldest->second.rows.size());
+    runs_.erase(oldest);
   }
 }
 
@@ -312,16 +370,24 @@ void QueryResultModel::SortByColumn(int column, Qt::SortOrder order, const QStri
     sorted.sortColumn = column;
     sorted.descending = order == Qt::DescendingOrder;
     std::vector<QStringList> rows;
-    qint64 chars = 0;
-    ReadRowQuery(sorted, 0, firstRows(rows, chars), false, stopCaption);
+    try {
+      ReadRowQuery(sorted, 0, firstRows(rows), false, stopCaption);
+    } catch (const DbError& e) {
+      // Not sorted (a statement the database cannot sort as a whole): said
+      // as such, and the list stays as it was.
+      if (e.isInterrupted()) throw;
+      throw DbError(Translate(QStringLiteral("The result cannot be sorted:")) + QStringLiteral("\r\n") + e.message(),
+                    e.code(), e.sql());
+    }
     beginResetModel();
     ++generation_;
     readTimer_->stop();
     wanted_.clear();
-    pages_.clear();
-    pageChars_ = 0;
+    runs_.clear();
+    runRows_ = 0;
+    runChars_ = 0;
     query_ = sorted;
-    adopt(std::move(rows), chars);
+    adopt(std::move(rows));
     endResetModel();
     return;
   }

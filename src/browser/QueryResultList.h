@@ -1,18 +1,23 @@
 #pragma once
 // The result list of the SQL query window. A result that fits in memory is
-// held whole; a larger one (millions of rows from a careless join) is read
-// in pages as the list shows them, each read running the statement anew, so
-// that no statement stays open while the user works (an open statement
-// would hold the collection's file against every write) and the memory held
-// stays bounded by a few pages, whatever the result's size. The list offers
-// its rows a step at a time as it is scrolled to its end, as Qt's SQL models
-// do, so that the view's own rows stay bounded too.
+// held whole; a larger one (millions of rows from a careless join, or rows
+// of long texts) is read in runs of rows as the list shows them, each read
+// running the statement anew, so that no statement stays open while the
+// user works (an open statement would hold the collection's file against
+// every write) and the text held stays within a budget of characters,
+// whatever the result's size or the length of its values: such rows are
+// held with each cell cut to what the list shows of it. The list shows the
+// beginning of a long cell, so that laying out and painting a cell costs the
+// same whatever its length; copies, saved results and a click on a row take
+// the whole values. The list offers its rows a step at a time as it is
+// scrolled to its end, as Qt's SQL models do, so that the view's own rows
+// stay bounded too.
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <functional>
 #include <optional>
+#include <map>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "browser/SQLQueryWork.h"
@@ -25,11 +30,15 @@ class QueryResultModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   struct Limits {
-    int pageRows = 1000;                  // rows read together
+    int pageRows = 1000;                  // rows the list asks for together
     qint64 heldRows = 100000;             // a result of up to this many rows is held whole,
-    qint64 heldChars = qint64(32) << 20;  // when its text is no more than this; pages held at most this much
+    qint64 heldChars = qint64(32) << 20;  // when its text is no more than this (characters); and
+                                          // rows read in runs are held up to both at most
     int listedStep = 1000000;             // rows the list offers at a time
   };
+  // How many characters of a cell the list shows (and its tool tip): a
+  // longer text shows its beginning and "…".
+  static constexpr int kShownChars = 1000;
 
   explicit QueryResultModel(QObject* parent = nullptr);
   void setLimits(const Limits& limits) { limits_ = limits; }
@@ -53,10 +62,18 @@ class QueryResultModel : public QAbstractTableModel {
   QStringList captions() const { return captions_; }
   // The captions with each column's field type (0 for the table list).
   CopyTable columnsTable() const;
-  // A row's cells as far as they are read; nullopt while the row is not.
+  // A row's cells as held (read in runs, each cut to what the list shows of
+  // it); nullopt while the row is not.
   std::optional<QStringList> rowCells(int row) const;
-  // Rows held in memory now.
+  // A cell's whole value: held, or read again from the collection when it
+  // is held cut (a long job). nullopt while the row is not held. Throws
+  // DbError.
+  std::optional<QString> cellValue(int row, int column, const QString& stopCaption) const;
+  // Rows held in memory now, and the characters they hold (as rowChars counts them).
   qint64 rowsHeld() const;
+  qint64 charsHeld() const;
+  // Whether rows are being read for the list (a long job).
+  bool reading() const { return reading_; }
 
   // Sorts the rows by a column's text: in memory when the result is held
   // whole (stable, as a report list sorts), else by the database (a long
@@ -80,20 +97,28 @@ class QueryResultModel : public QAbstractTableModel {
   void readFailed(const QString& message, bool stopped);
 
  private:
-  struct Page {
+  // Rows read together (a page of them at most), from the row it is kept
+  // under in runs_ on.
+  struct Run {
     std::vector<QStringList> rows;
     qint64 chars = 0;
     mutable quint64 used = 0;
   };
   void reset(const QStringList& captions, std::vector<int> types);
   // Rows of a first read: held whole when they are the whole result, else
-  // as the first pages.
-  void adopt(std::vector<QStringList> rows, qint64 chars);
+  // cut, as the first run.
+  void adopt(std::vector<QStringList> rows);
+  void keepRun(qint64 first, std::vector<QStringList> rows);
+  QStringList cutCells(const QStringList& cells) const;
   void readWanted();
-  void dropPagesBeyondLimits(const std::set<qint64>& kept);
+  // Drops the runs used longest ago, but those of [keptFrom, keptTo), while
+  // more is held than the limits allow.
+  void dropRunsBeyondLimits(qint64 keptFrom, qint64 keptTo);
   const QStringList* heldRow(int row) const;
+  // The first row of [from, to) that is not held; -1 when all are.
+  qint64 firstNotHeld(qint64 from, qint64 to) const;
   // Rows read from the first on under the limits of a result held whole.
-  std::function<bool(const QStringList&)> firstRows(std::vector<QStringList>& rows, qint64& chars) const;
+  std::function<bool(const QStringList&)> firstRows(std::vector<QStringList>& rows) const;
 
   Limits limits_;
   QStringList captions_;
@@ -106,12 +131,15 @@ class QueryResultModel : public QAbstractTableModel {
   const Database* database_ = nullptr;  // what the result was read from
   qint64 count_ = 0;
   int listed_ = 0;
-  std::unordered_map<qint64, Page> pages_;
-  qint64 pageChars_ = 0;
+  std::map<qint64, Run> runs_;  // by their first rows; none overlaps another
+  qint64 runRows_ = 0;
+  qint64 runChars_ = 0;
+  int cellChars_ = kShownChars + 1;  // of a cell held in a run
   mutable quint64 useClock_ = 0;
-  mutable std::set<qint64> wanted_;
+  mutable std::set<qint64> wanted_;  // pages of pageRows rows
   QTimer* readTimer_;
   quint64 generation_ = 0;  // counts the results shown
+  bool reading_ = false;
 };
 
 // The view of the result list: rows of one text line under column headers,

@@ -1,10 +1,9 @@
 #include "browser/SQLQueryWork.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 #include <optional>
@@ -74,15 +73,23 @@ QString QueryStoppedText() { return Translate(QStringLiteral("The query was stop
 QString RowQuery::sql() const {
   if (sortColumn < 0 || sortColumn >= columns) return statement;
   // The statement's columns under names of their own (two may share one),
-  // ordered by the text each cell shows.
+  // ordered by the text each cell shows. A statement that limits its rows
+  // runs on its own (MATERIALIZED): merged into the sorting query, a limit
+  // without an order of its own (TOP, LIMIT) would take the first rows of
+  // the sorted tables instead of the rows of the result. Other statements
+  // may be merged, which spares a copy of the whole result. What follows
+  // the statement's last token (a ";", a comment, one left open) is left
+  // out, so that it ends inside the brackets; the line break before the
+  // closing bracket ends a line comment that is part of the statement.
+  // The statement is joined to the texts, not filled in: a "%" of its own is
+  // no place for an argument.
   QStringList names;
   for (int c = 1; c <= columns; ++c) names << QStringLiteral("c%1").arg(c);
-  QString body = statement;
-  while (!body.isEmpty() && (body.back().isSpace() || body.back() == QLatin1Char(';'))) body.chop(1);
-  return QStringLiteral("WITH trv_result(%1) AS (\n%2\n) SELECT * FROM trv_result ORDER BY CAST(c%3 AS TEXT) COLLATE BINARY%4")
-      .arg(names.join(QStringLiteral(", ")), body)
-      .arg(sortColumn + 1)
-      .arg(descending ? QStringLiteral(" DESC") : QString());
+  const QString head = jetStatementLimitsRows(statement) ? QStringLiteral("WITH trv_result(%1) AS MATERIALIZED (\n")
+                                                         : QStringLiteral("WITH trv_result(%1) AS (\n");
+  return head.arg(names.join(QStringLiteral(", "))) + jetStatementBody(statement) +
+         QStringLiteral("\n) SELECT * FROM trv_result ORDER BY CAST(c%1 AS TEXT) COLLATE BINARY%2")
+             .arg(QString::number(sortColumn + 1), descending ? QStringLiteral(" DESC") : QString());
 }
 
 qint64 ReadRowQuery(const RowQuery& query, qint64 first, const std::function<bool(const QStringList&)>& take,
@@ -186,47 +193,48 @@ bool SaveResultFile(const QString& path, const QStringList& captions,
 
 bool PrintPlainText(const QString& text, const QString& target, QString* error) {
   QPrinter printer(QPrinter::HighResolution);
-  const bool toFile = target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-  std::optional<TemporaryFolder> scratch;
-  if (toFile) {
-    // Said before anything is printed: a target that may not be replaced.
-    if (const auto reason = NotReplaceableReason(target, LinkAtTarget::WriteThrough)) {
-      if (error) *error = *reason;
-      return false;
-    }
-    const QString temp = TempDataFolder.isEmpty() ? QDir::tempPath() : TempDataFolder;
-    MakeFolder(temp);
-    scratch.emplace(QDir(temp).absoluteFilePath(QStringLiteral("print-XXXXXX")));
-    if (!scratch->isValid()) {
-      if (error) *error = scratch->errorString();
-      return false;
-    }
+  // A file is printed beside the chosen one, which it replaces once it is
+  // whole: a failed print (a full disk) keeps the file that was there. It
+  // has the pages a print into that file has.
+  QSaveFile file;
+  std::optional<QPdfWriter> pdf;
+  QPagedPaintDevice* device = &printer;
+  int resolution = printer.resolution();
+  if (target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(scratch->path() + QStringLiteral("/print.pdf"));
+    if (!OpenSaveFile(file, target, error)) return false;
+    pdf.emplace(&file);
+    pdf->setResolution(printer.resolution());
+    pdf->setPageLayout(printer.pageLayout());
+    device = &*pdf;
+    resolution = pdf->resolution();
   } else if (!target.isEmpty()) {
     printer.setPrinterName(target);
   }
   QPainter painter;
-  if (!painter.begin(&printer)) return false;
+  if (!painter.begin(device)) {
+    if (error) *error = Translate(QStringLiteral("The printer could not be started."));
+    return false;
+  }
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::Monospace);
   font.setPointSize(12);
   painter.setFont(font);
-  const QFontMetrics metrics(font, &printer);
-  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const QFontMetrics metrics(font, device);
+  const QRect page = device->pageLayout().paintRectPixels(resolution);
   const int lineHeight = metrics.lineSpacing();
   int y = metrics.ascent();
   for (const QString& line : QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'))) {
     if (y > page.height()) {
-      printer.newPage();
+      device->newPage();
       y = metrics.ascent();
     }
     painter.drawText(0, y, line);
     y += lineHeight;
   }
-  if (!painter.end()) return false;
-  if (!toFile) return true;
-  QFile printed;
-  return OpenRegularFile(printed, printer.outputFileName(), error) &&
-         ReplaceFileFrom(printed, target, LinkAtTarget::WriteThrough, error);
+  if (!painter.end()) {
+    if (error) *error = Translate(QStringLiteral("The document could not be ended."));
+    return false;
+  }
+  return !pdf || FinishSaveFile(file, error);
 }

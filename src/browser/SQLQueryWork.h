@@ -87,10 +87,9 @@ bool SaveResultFile(const QString& path, const QStringList& captions,
                     const QString& divider, QString* error);
 
 // Prints text in Courier New 12 on target (as Prompts::choosePrinter returns
-// it: "" the default printer, a printer name, or a ".pdf" file); false when
-// nothing could be printed, with the reason in *error when one is known. A
-// ".pdf" file is the user's: written whole in the private temporary folder
-// first, it then replaces the file as every write does (ReplaceFileFrom,
-// core/Files.h: through a link, never a file of the open collection), so a
-// failure keeps the old file.
+// it: "" the default printer, a printer name, or a ".pdf" file); false, with
+// the reason in *error when given, when nothing could be printed. A file is
+// replaced only by a whole print (a file the user named: through a link to
+// a regular file, never a file of the open collection); otherwise the file
+// that was there stays as it was.
 bool PrintPlainText(const QString& text, const QString& target, QString* error = nullptr);

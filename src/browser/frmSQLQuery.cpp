@@ -22,12 +22,13 @@
 #include "browser/GroupedViews.h"
 #include "browser/QueryResultList.h"
 #include "browser/SQLQueryWork.h"
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/INIFile.h"
+#include "core/LongJob.h"
 #include "core/MainWindowHooks.h"
 #include "core/SQLHelpers.h"
 #include "core/Trace.h"
-#include "core/Files.h"
 #include "core/Translate.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -167,19 +168,7 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(listQueries_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { LoadQuery(i->text()); });
   connect(listQueries_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) { RunSavedQuery(i->text()); });
   connect(result_, &QAbstractItemView::clicked, this, &frmSQLQuery::ResultClicked);
-  connect(result_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-    sortOrder_ = sortOrder_ ? 0 : 1;
-    try {
-      QueryResultModel* model = result_->result();
-      model->SortByColumn(column, sortOrder_ ? Qt::DescendingOrder : Qt::AscendingOrder, StopCaption());
-      // Read in pages, the list starts again at its first rows, the ones read with the sort.
-      if (!model->holdsWholeResult()) result_->scrollToTop();
-    } catch (const DbError& e) {
-      // Not sorted: the next click asks for the same order again.
-      sortOrder_ = sortOrder_ ? 0 : 1;
-      if (!e.isInterrupted()) textError_->setPlainText(e.message());
-    }
-  });
+  connect(result_->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmSQLQuery::SortByColumn);
   // A page of a large result that could not be read: the list shows no result.
   connect(result_->result(), &QueryResultModel::readFailed, this, [this](const QString& message, bool stopped) {
     setWindowTitle(baseCaption_);
@@ -195,6 +184,21 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   resize(std::max(200, PixelsFromTwips(width)), std::max(150, PixelsFromTwips(height)));
   UpdateQueryList();
   ListTables();
+}
+
+void frmSQLQuery::SortByColumn(int column) {
+  Busy busy(this);
+  sortOrder_ = sortOrder_ ? 0 : 1;
+  try {
+    QueryResultModel* model = result_->result();
+    model->SortByColumn(column, sortOrder_ ? Qt::DescendingOrder : Qt::AscendingOrder, StopCaption());
+    // Read in pages, the list starts again at its first rows, the ones read with the sort.
+    if (!model->holdsWholeResult()) result_->scrollToTop();
+  } catch (const DbError& e) {
+    // Not sorted: the next click asks for the same order again.
+    sortOrder_ = sortOrder_ ? 0 : 1;
+    if (!e.isInterrupted()) textError_->setPlainText(e.message());
+  }
 }
 
 void frmSQLQuery::RunSavedQuery(const QString& name) {
@@ -244,6 +248,7 @@ void frmSQLQuery::SendQuery() {
     return;
   }
   if (statement.cancelled || statement.sql.isEmpty()) return;
+  Busy busy(this);
   textError_->clear();
   setWindowTitle(baseCaption_);
   try {
@@ -256,14 +261,7 @@ void frmSQLQuery::SendQuery() {
     }
     QueryResultModel* model = result_->result();
     model->ShowQuery(statement.sql, statement.params, StopCaption());
-    // Each column starts as wide as its caption and its widest shown cell (a
-    // long text up to two thirds of the list); the user may widen it.
-    const int widest = std::max(60, result_->viewport()->width() * 2 / 3);
-    for (int c = 0; c < model->columnCount(); ++c) {
-      const int caption = result_->horizontalHeader()->sectionSizeHint(c);
-      result_->resizeColumnToContents(c);
-      result_->setColumnWidth(c, std::max(caption, std::min(result_->columnWidth(c), widest)));
-    }
+    SizeColumns();
     setWindowTitle(baseCaption_ + QStringLiteral(" (") + QString::number(model->recordCount()) + QLatin1Char(' ') +
                    Translate(QStringLiteral("records")) + QLatin1Char(')'));
   } catch (const DbError& e) {
@@ -274,6 +272,24 @@ void frmSQLQuery::SendQuery() {
       return;
     }
     textError_->setPlainText(e.message());
+  }
+}
+
+void frmSQLQuery::SizeColumns() {
+  // Each column starts as wide as its caption and its widest shown cell (a
+  // long text up to two thirds of the list); the user may widen it. The
+  // cells measured are those of the first rows, fewer the more columns
+  // there are, each at most as long as the list shows it: the work does
+  // not grow with the result, its width or the length of its values.
+  constexpr int kSizedCells = 2000;
+  const int columns = result_->result()->columnCount();
+  QHeaderView* header = result_->horizontalHeader();
+  header->setResizeContentsPrecision(std::clamp(kSizedCells / std::max(1, columns), 20, 1000));
+  const int widest = std::max(60, result_->viewport()->width() * 2 / 3);
+  for (int c = 0; c < columns; ++c) {
+    const int caption = header->sectionSizeHint(c);
+    result_->resizeColumnToContents(c);
+    result_->setColumnWidth(c, std::max(caption, std::min(result_->columnWidth(c), widest)));
   }
 }
 
@@ -344,6 +360,7 @@ void frmSQLQuery::SaveResult() {
                           QStringLiteral("Divider"), QStringLiteral("|"), false, this);
   if (!divider) return;
   if (divider->compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0) divider = QStringLiteral("\t");
+  Busy busy(this);
   QueryResultModel* model = result_->result();
   QString error;
   bool saved = false;
@@ -379,6 +396,7 @@ void frmSQLQuery::CopyResult(bool asXml) {
     if (!asked) return;
     divider = *asked;
   }
+  Busy busy(this);
   const CopyTable columns = result_->shownColumns();
   const QString rootName = QStringLiteral("ListData");
   CopyTextWriter writer = asXml ? CopyTextWriter(columns, CopyTextWriter::Form::XML, QString(), rootName)
@@ -411,18 +429,33 @@ void frmSQLQuery::PrintResult() {
   if (text.isEmpty()) return;
   const std::optional<QString> target = prompts().choosePrinter(Translate(QStringLiteral("Print")), this);
   if (!target) return;
-  if (QString why; !PrintPlainText(text, *target, &why))
-    prompts().message(Translate(QStringLiteral("Printing failed.")) +
-                          (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why),
-                      MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("Print")), std::nullopt, this);
+  QString error;
+  if (!PrintPlainText(text, *target, &error)) {
+    TraceLog(QStringLiteral("mPrint_Click: ") + *target + QStringLiteral(": ") + error, TraceLevel::Error);
+    QString message = Translate(QStringLiteral("Printing failed."));
+    if (!target->isEmpty()) message += QStringLiteral("\r\n") + *target;
+    if (!error.isEmpty()) message += QStringLiteral("\r\n") + error;
+    prompts().message(message, MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("Print")), std::nullopt,
+                      this);
+  }
 }
 
 void frmSQLQuery::ResultClicked(const QModelIndex& index) {
   if (!index.isValid()) return;
-  const std::optional<QStringList> cells = result_->result()->rowCells(index.row());
+  Busy busy(this);
+  QueryResultModel* model = result_->result();
+  const std::optional<QStringList> cells = model->rowCells(index.row());
   if (!cells || cells->isEmpty()) return;
-  const QString id = cells->first();
-  if (id.startsWith(QLatin1String("TRV")) || id.startsWith(QLatin1String("Key_"))) mainWindow().ShowMovie(id, true);
+  if (!cells->first().startsWith(QLatin1String("TRV")) && !cells->first().startsWith(QLatin1String("Key_"))) return;
+  // The whole value: a long one is held cut.
+  std::optional<QString> id;
+  try {
+    id = model->cellValue(index.row(), 0, StopCaption());
+  } catch (const DbError& e) {
+    if (!e.isInterrupted()) textError_->setPlainText(e.message());
+    return;
+  }
+  if (id) mainWindow().ShowMovie(*id, true);
 }
 
 bool frmSQLQuery::eventFilter(QObject* watched, QEvent* e) {
@@ -452,6 +485,22 @@ bool frmSQLQuery::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void frmSQLQuery::closeEvent(QCloseEvent* e) {
+  // A handler of the window, or a read for its list, is still running (a
+  // query, a sort, a copy, a page of the result): its job stops as its own
+  // Stop stops it, and the window closes once the handler has returned, so
+  // that nothing it works on goes while it runs.
+  if (busy_ > 0 || result_->result()->reading()) {
+    e->ignore();
+    StopLongJobs();
+    if (!closeWaits_) {
+      closeWaits_ = true;
+      AfterLongJobs(this, [this] {
+        closeWaits_ = false;
+        close();
+      });
+    }
+    return;
+  }
   try {
     mainWindow().UpdateFilters();
   } catch (const DbError& err) {

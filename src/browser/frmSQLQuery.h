@@ -48,6 +48,21 @@ class frmSQLQuery : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // Marks a handler of the window that may let events through (a long job):
+  // a close meanwhile waits until it has returned.
+  class Busy {
+   public:
+    explicit Busy(frmSQLQuery* w) : w_(w) { ++w_->busy_; }
+    ~Busy() { --w_->busy_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    frmSQLQuery* w_;
+  };
+  void SortByColumn(int column);
+  void SizeColumns();
+
   QString baseCaption_;
   QLabel* labelQueries_;
   QListWidget* listQueries_;
@@ -58,6 +73,8 @@ class frmSQLQuery : public QWidget {
   QueryResultView* result_;
   QMenu* context_;
   int sortOrder_ = 0;
+  int busy_ = 0;
+  bool closeWaits_ = false;
 };
 
 // The one query window: created on demand (owned by the main window), nullptr

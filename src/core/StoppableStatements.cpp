@@ -46,6 +46,14 @@ bool StoppableStatements::check() {
       }
     }
     progress().Show(caption_, false);
+    // The progress window takes the keyboard from the window that waits
+    // now (a disabled window takes no key), so that Esc stops the statement
+    // wherever the user was: in the window that started it, or scrolling a
+    // list whose rows it reads.
+    if (auto* shown = dynamic_cast<QWidget*>(&progress()); shown && shown->isVisible()) {
+      shown->raise();
+      shown->activateWindow();
+    }
   }
   progress().Pump();
   stopped_ = ProgressAborted;

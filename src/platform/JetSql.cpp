@@ -1094,6 +1094,7 @@ QString translateJetSql(const QString& jetSql) {
   std::vector<std::pair<int, QString>> limits;  // paren depth -> pending "LIMIT n"
   int likeDepth = -1;                            // inside a LIKE pattern operand at this depth
   int prevSig = -1;
+  int sigEnd = 0;  // where the text of the last significant token ends in out
   auto flushLimit = [&](int atDepth) {
     for (auto it = limits.begin(); it != limits.end(); ++it) {
       if (it->first == atDepth) {
@@ -1208,18 +1209,34 @@ QString translateJetSql(const QString& jetSql) {
     }
     for (int k = 0; k < concat.closes(i); ++k) out += QLatin1String(", '')");
     prevSig = i;
+    sigEnd = static_cast<int>(out.size());
   }
   if (!limits.empty()) {
-    QString tail;
-    int keep = static_cast<int>(out.size());
-    while (keep > 0 && out[keep - 1].isSpace()) --keep;
-    tail = out.mid(keep);
-    out.truncate(keep);
+    // The limit follows the last token: blanks and comments after it (a
+    // line comment would swallow it) stay after the limit.
+    const QString tail = out.mid(sigEnd);
+    out.truncate(sigEnd);
     while (depth > 0) flushLimit(depth--);
     flushLimit(0);
     out += tail;
   }
   return out;
+}
+
+bool jetStatementLimitsRows(const QString& jetSql) {
+  for (const Token& t : tokenize(jetSql))
+    if (wordIs(t, "TOP") || wordIs(t, "LIMIT") || wordIs(t, "OFFSET")) return true;
+  return false;
+}
+
+QString jetStatementBody(const QString& jetSql) {
+  qsizetype end = 0, at = 0;
+  for (const Token& t : tokenize(jetSql)) {
+    at += t.text.size();
+    if (t.kind != Tok::Space && t.kind != Tok::Comment && !(t.kind == Tok::Punct && t.text == QLatin1String(";")))
+      end = at;
+  }
+  return jetSql.left(end);
 }
 
 QString jetLikePattern(const QString& pattern) { return likePattern(pattern); }

@@ -32,6 +32,13 @@ void registerJetFunctions(sqlite3* db);
 //    are renamed to the registered functions.
 // Text inside literals and comments is left alone.
 QString translateJetSql(const QString& jetSql);
+// The statement without what follows its last token: blanks, comments (a
+// block comment left open included) and semicolons, so that it can stand
+// inside brackets as a subquery.
+QString jetStatementBody(const QString& jetSql);
+// Whether the statement has TOP, LIMIT or OFFSET anywhere but in literals,
+// comments and quoted names: its rows may be some of the rows it reads.
+bool jetStatementLimitsRows(const QString& jetSql);
 // The wildcards of a Jet LIKE pattern ("*", "?", "[*]" ...) as SQLite's, for a
 // pattern that goes in as a bound value rather than as a literal.
 QString jetLikePattern(const QString& pattern);

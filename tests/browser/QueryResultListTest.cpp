@@ -2,7 +2,10 @@
 // in pages as the list is scrolled show the rows the statement reads, sort
 // as a report list sorts, copy and save what the statement reads; a result
 // of millions of rows is counted, shown and scrolled while only a few pages
-// are held and nothing holds the collection's file between reads.
+// are held and nothing holds the collection's file between reads; rows of
+// long texts show their beginnings and hold their text within a budget; a
+// sort in pages sorts the rows of the statement as written; a print into a
+// file on a full disk keeps the earlier file.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -10,10 +13,13 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "BrowserFixture.h"
 #include "ResultListCells.h"
@@ -310,4 +316,217 @@ TEST_F(ShownBrowser, AResultOfMillionsOfRowsIsShownWithABoundedPartHeld) {
     ProgressAborted = false;
   }
   CurrentDatabase = std::move(fixture);
+}
+
+namespace {
+// The rows of a list in its order and the rows expected, sorted by a
+// column's text: the column reads in the same order, and the rows are the
+// same rows (rows of equal text may come in any order when the database
+// sorts).
+void expectSortedRows(const QList<QStringList>& shown, const QList<QStringList>& expected, int column) {
+  ASSERT_EQ(shown.size(), expected.size());
+  QStringList shownColumn, expectedColumn;
+  for (const QStringList& r : shown) shownColumn << r.value(column);
+  for (const QStringList& r : expected) expectedColumn << r.value(column);
+  EXPECT_EQ(shownColumn, expectedColumn);
+  QList<QStringList> a = shown, b = expected;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  EXPECT_EQ(a, b);
+}
+}  // namespace
+
+// A header click on a result read in pages sorts the rows of the statement
+// as it stands: its TOP, LIMIT, DISTINCT, UNION and ORDER BY hold, a ";", a
+// comment after it or one left open change nothing, and a "%" in it is text
+// of its own; the count stays.
+TEST_F(ShownBrowser, ASortOfAResultReadInPagesSortsTheRowsOfTheStatement) {
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  QueryResultView* list = q.listQueryResult();
+  QueryResultModel* m = list->result();
+  m->setLimits(smallPages());
+  struct Case {
+    const char* statement;
+    int rows;  // -1: as the database reads them
+  };
+  const Case cases[] = {
+      {"SELECT TOP 100 a.Title AS A, b.Title AS B FROM Profiles a, Profiles b", 100},
+      {"SELECT a.Title, b.ColNo FROM Profiles a, Profiles b LIMIT 40 OFFSET 30", 40},
+      {"SELECT DISTINCT a.ColType, b.ProdYear FROM Profiles a, Profiles b", -1},
+      {"SELECT Title FROM Profiles UNION SELECT ColType FROM Profiles UNION ALL SELECT ColNo FROM Profiles", -1},
+      {"SELECT a.Title, b.Title FROM Profiles a, Profiles b ORDER BY b.Title DESC, a.ProfileID; -- the order", 225},
+      {"SELECT TOP 60 a.Title, b.ProdYear FROM Profiles a, Profiles b -- sixty of them", 60},
+      {"SELECT a.Title, b.Released FROM Profiles a, Profiles b WHERE a.Title NOT LIKE '%2%' /* left open", 225},
+      {"SELECT TOP 30 a.ColNo, b.Title FROM Profiles a, Profiles b ;\n  ; -- two\n", 30},
+  };
+  bool descending = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const std::vector<QStringList> rows = readWhole(c.statement).rows;
+    if (c.rows >= 0) {
+      EXPECT_EQ(qint64(rows.size()), c.rows);
+    }
+    send(&q, c.statement);
+    ASSERT_EQ(q.textError()->toPlainText(), "");
+    ASSERT_FALSE(m->holdsWholeResult());
+    const QString title = q.windowTitle();
+    ASSERT_EQ(title, QString("SQL Queries (%1 records)").arg(rows.size()));
+    clickHeader(list, 0);
+    descending = !descending;
+    EXPECT_EQ(q.textError()->toPlainText(), "");
+    EXPECT_EQ(q.windowTitle(), title);
+    expectSortedRows(scrolledThrough(list),
+                     reportListSorted(rows, {{0, descending ? Qt::DescendingOrder : Qt::AscendingOrder}}), 0);
+  }
+}
+
+namespace {
+// What the list hands to its delegate, to size its columns and to paint its
+// cells: counted, and laid out only while it is as short as the list shows
+// a cell.
+class CountingDelegate : public QStyledItemDelegate {
+ public:
+  CountingDelegate(QAbstractItemDelegate* shown, QObject* parent) : QStyledItemDelegate(parent), shown_(shown) {}
+  mutable qint64 sizedChars = 0;
+  mutable int longest = 0;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (count(index, nullptr) <= 1000) shown_->paint(painter, option, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return count(index, &sizedChars) <= 1000 ? shown_->sizeHint(option, index) : QSize(100, 20);
+  }
+
+ private:
+  int count(const QModelIndex& index, qint64* total) const {
+    const int n = int(index.data().toString().size());
+    longest = std::max(longest, n);
+    if (total) *total += n;
+    return n;
+  }
+  QAbstractItemDelegate* shown_;
+};
+
+// The characters of the rows the list holds, as the model counts them.
+qint64 charsHeld(const QueryResultModel* m) {
+  qint64 n = 0;
+  for (int r = 0; r < m->rowCount(); ++r) {
+    const std::optional<QStringList> cells = m->rowCells(r);
+    if (!cells) continue;
+    n += 16;
+    for (const QString& c : *cells) n += c.size() + 8;
+  }
+  return n;
+}
+}  // namespace
+
+// Notes of 100,000 characters joined with the titles: the list shows the
+// beginning of each note, sizes its columns from a bounded sample of such
+// beginnings, and holds the text within its budget on the first read and
+// while it is scrolled through; copies and saved results keep whole notes.
+TEST_F(ShownBrowser, RowsOfLongTextsShowTheirBeginningAndHoldTheTextWithinItsBudget) {
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  c.db().executeChecked(
+      "WITH RECURSIVE n(i) AS (SELECT 16 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+      "INSERT INTO Profiles (ProfileID, Title, SortTitle) SELECT 'Key_' || i, 'Film ' || i, 'Film ' || i FROM n");
+  c.db().executeChecked(
+      "UPDATE Profiles SET Notes = ProfileID || ': ' || substr(replace(hex(zeroblob(50000)), '00', 'long note '), 1, 100000)");
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  QueryResultView* list = q.listQueryResult();
+  QueryResultModel* m = list->result();
+  const QString join = "SELECT a.Notes, b.Title FROM Profiles a, Profiles b";
+  // What the list shows of each row: the note's beginning, the title.
+  const CopyTable beginnings = readWhole("SELECT substr(a.Notes, 1, 999), b.Title FROM Profiles a, Profiles b");
+  ASSERT_EQ(beginnings.rows.size(), 1600u);
+
+  auto* counting = new CountingDelegate(list->itemDelegate(), list);
+  list->setItemDelegate(counting);
+  send(&q, join);
+  EXPECT_EQ(q.windowTitle(), "SQL Queries (1600 records)");
+  EXPECT_LE(counting->longest, 1000);
+  EXPECT_LE(counting->sizedChars, 2'002'000);
+  EXPECT_LE(charsHeld(m), m->limits().heldChars);
+  EXPECT_EQ(ResultCell(list, 0, 0), beginnings.rows[0][0] + QChar(0x2026));
+  EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(), beginnings.rows[0][0] + QChar(0x2026));
+  EXPECT_EQ(ResultCell(list, 0, 1), beginnings.rows[0][1]);
+
+  // A budget of a million characters: scrolled through, the list reads and
+  // drops runs of rows and never holds more.
+  QueryResultModel::Limits budget;
+  budget.pageRows = 50;
+  budget.heldChars = 1 << 20;
+  m->setLimits(budget);
+  send(&q, join);
+  EXPECT_LE(charsHeld(m), budget.heldChars);
+  for (int r = 0; r < ResultRows(list); r += 7) {
+    list->scrollTo(m->index(r, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->rowCells(r).has_value(); }, 10000)) << r;
+    ASSERT_LE(charsHeld(m), budget.heldChars) << r;
+    EXPECT_EQ(ResultCell(list, r, 0), beginnings.rows[size_t(r)][0] + QChar(0x2026)) << r;
+    EXPECT_EQ(ResultCell(list, r, 1), beginnings.rows[size_t(r)][1]) << r;
+  }
+  EXPECT_LE(counting->longest, 1000);
+
+  // Copied and saved, the rows carry whole notes.
+  const QString notes = "SELECT Notes, Title FROM Profiles ORDER BY ProfileID";
+  const CopyTable whole = readWhole(notes);
+  send(&q, notes);
+  ASSERT_FALSE(m->holdsWholeResult());
+  p.answer("|");
+  QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QApplication::clipboard()->text() == CopyText(whole, "|", "ListData"));
+  const QString file = s.dir.path() + "/Notes.txt";
+  p.answer(file).answer("tab");
+  q.findChild<QPushButton*>("cbSaveResult")->click();
+  QByteArray text = (whole.captions.join("\t") + "\r\n").toUtf8();
+  for (const QStringList& row : whole.rows) text += (row.join("\t") + "\r\n").toUtf8();
+  EXPECT_TRUE(readBytes(file) == text);
+}
+
+// A print into a PDF file on a full disk: the earlier file stays whole,
+// nothing is left beside it, and the failure is said once; with room, the
+// print replaces it.
+TEST_F(ShownBrowser, APrintToAFileOnAFullDiskKeepsTheEarlierFile) {
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  send(&q, "SELECT Title, ProdYear, Released FROM Profiles ORDER BY ProfileID");
+  const QString folder = s.dir.path() + "/prints";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString pdf = folder + "/Result.pdf";
+  const QByteArray earlier = "%PDF-1.4\n" + QByteArray(20000, 'x') + "\n%%EOF\n";
+  ASSERT_TRUE(writeBytes(pdf, earlier));
+  QAction* print = q.findChild<QAction*>("mPrint");
+  ASSERT_TRUE(print);
+  {
+    FileSizeLimit full(4096);
+    ASSERT_TRUE(full.active());
+    p.answer("|").answer(pdf).button(MsgResult::OK);
+    print->trigger();
+  }
+  EXPECT_EQ(readBytes(pdf), earlier);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Result.pdf"});
+  int messages = 0;
+  for (const PromptRequest& r : p.asked) {
+    if (r.kind != PromptRequest::Message) continue;
+    ++messages;
+    EXPECT_TRUE(r.text.startsWith("Printing failed.")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(pdf)) << r.text.toStdString();
+  }
+  EXPECT_EQ(messages, 1);
+
+  p.asked.clear();
+  p.answer("|").answer(pdf);
+  print->trigger();
+  const QByteArray printed = readBytes(pdf);
+  EXPECT_TRUE(printed.startsWith("%PDF"));
+  EXPECT_NE(printed, earlier);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Result.pdf"});
+  for (const PromptRequest& r : p.asked) EXPECT_NE(r.kind, PromptRequest::Message) << r.text.toStdString();
 }

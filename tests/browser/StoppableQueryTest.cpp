@@ -4,16 +4,26 @@
 // (Stop) or what Exit and Switch Database do (stop every running job) ends
 // it within seconds. The window then shows no rows and says that the query
 // was stopped; a statement that writes leaves the collection as it was.
+// Closed while its query, a count, a page read or a sort runs, the window
+// stops the job and goes once it has ended.
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <chrono>
+#include <functional>
 
 #include "BrowserFixture.h"
 #include "ResultListCells.h"
+#include "browser/QueryResultList.h"
 #include "browser/SQLQueryWork.h"
 #include "browser/frmSQLQuery.h"
 #include "core/LongJob.h"
@@ -21,12 +31,55 @@
 #include "shell/frmProgress.h"
 #include "support/QueryWatchdog.h"
 
+namespace {
+// slow(x) is x, a little late while slowRows is set: a statement whose rows
+// cost time to make, from the moment the test says so.
+std::atomic<bool> slowRows{false};
+void addSlowFunction(sqlite3* db) {
+  sqlite3_create_function_v2(
+      db, "slow", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* ctx, int, sqlite3_value** v) {
+        if (slowRows) {
+          QElapsedTimer t;
+          t.start();
+          while (t.nsecsElapsed() < 50'000) {
+          }
+        }
+        sqlite3_result_value(ctx, v[0]);
+      },
+      nullptr, nullptr, nullptr);
+}
+
+// n credits of one profile ("Name 10001" ...): a thousand joined with
+// themselves are a result of a million rows, read in pages.
+void addCredits(Database& db, int n) {
+  db.executeChecked(
+      QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+              "INSERT INTO CastCrew (Name, Role, ProfileID, Position, BirthYear, IsUncredited, IsVoice, IsCast, "
+              "IsCreditOnly) SELECT 'Name ' || (10000 + i), 'Role', 'Key_1', i, 0, 0, 0, 1, 0 FROM n")
+          .arg(n));
+}
+
+// Runs then once the progress window has shown for a moment (as a user
+// sees it and acts); fired tells whether it did.
+struct WhenProgressShows {
+  QTimer timer;
+  bool fired = false;
+  int shown = 0;
+  WhenProgressShows(frmProgress* progress, std::function<void()> then) {
+    QObject::connect(&timer, &QTimer::timeout, [this, progress, then = std::move(then)] {
+      if (fired || !progress->isVisible() || ++shown < 5) return;
+      fired = true;
+      then();
+    });
+    timer.start(20);
+  }
+};
+}  // namespace
+
 TEST_F(ShownBrowser, AQueryOfTheQueryWindowStopsOnStopExitAndSwitch) {
   // Two thousand credit rows: their cross join with itself three times over never ends here.
-  c.db().executeChecked(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-      "INSERT INTO CastCrew (Name, Role, ProfileID, Position, BirthYear, IsUncredited, IsVoice, IsCast, IsCreditOnly) "
-      "SELECT 'Name ' || i, 'Role', 'Key_1', i, 0, 0, 0, 1, 0 FROM n");
+  addCredits(c.db(), 2000);
   const auto titles = [&] {
     QStringList out;
     for (Recordset rs = c.db().openRecordset("SELECT Title FROM Profiles ORDER BY ProfileID"); !rs.eof(); rs.moveNext())
@@ -103,4 +156,87 @@ TEST_F(ShownBrowser, AQueryOfTheQueryWindowStopsOnStopExitAndSwitch) {
   ASSERT_EQ(ResultRows(q->listQueryResult()), 1);
   EXPECT_EQ(ResultCell(q->listQueryResult(), 0, 0), "Beta");
   q->close();
+}
+
+
+// The query window closed by its close box or by File > Exit while its
+// query runs, while the rows of a large result are counted, while a page of
+// it is read and while it is sorted: the job stops as its own Stop stops it,
+// the window goes once the job has ended (never beneath it), and the program
+// goes on.
+TEST_F(ShownBrowser, ClosingTheQueryWindowDuringItsJobsStopsThemAndClosesAfterThem) {
+  addCredits(c.db(), 1000);
+  addSlowFunction(c.db().handle());
+  frmProgress* progressWindow = w.progressWindow();
+  ASSERT_TRUE(progressWindow);
+  const QString join = "SELECT slow(a.Name), b.Name FROM CastCrew a, CastCrew b";
+  enum class Job { Query, Count, PageRead, Sort };
+  struct Case {
+    const char* name;
+    Job job;
+  };
+  const Case jobs[] = {{"query", Job::Query}, {"count", Job::Count}, {"page read", Job::PageRead}, {"sort", Job::Sort}};
+  for (const Case& job : jobs) {
+    for (const bool exit : {false, true}) {
+      SCOPED_TRACE(std::string(job.name) + (exit ? ", File > Exit" : ", the close box"));
+      QPointer<frmSQLQuery> q = SQLQueryWindow();
+      q->show();
+      QueryResultView* list = q->listQueryResult();
+      bool goneDuringJob = false;
+      QObject::connect(q.data(), &QObject::destroyed, [&] { goneDuringJob = LongJobRunning(); });
+      QueryWatchdog watchdog(c.db().handle(), std::chrono::seconds(30));
+      if (job.job == Job::PageRead || job.job == Job::Sort) {
+        q->textQuery()->setPlainText(join);
+        q->findChild<QPushButton*>("cbSendQuery")->click();
+        ASSERT_EQ(q->windowTitle(), "SQL Queries (1000000 records)");
+        ASSERT_FALSE(list->result()->holdsWholeResult());
+      }
+      slowRows = true;
+      QElapsedTimer timer;
+      timer.start();
+      WhenProgressShows closer(progressWindow, [&] {
+        if (exit) w.close();
+        else q->close();
+      });
+      switch (job.job) {
+        case Job::Query:
+          q->textQuery()->setPlainText(
+              "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 300000000) SELECT count(*) FROM c");
+          q->findChild<QPushButton*>("cbSendQuery")->click();
+          break;
+        case Job::Count:
+          q->textQuery()->setPlainText(join);
+          q->findChild<QPushButton*>("cbSendQuery")->click();
+          break;
+        case Job::PageRead:
+          list->scrollToBottom();
+          break;
+        case Job::Sort: {
+          QHeaderView* header = list->horizontalHeader();
+          QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                            QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+          break;
+        }
+      }
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !q; }, 40000));
+      slowRows = false;
+      EXPECT_TRUE(closer.fired);
+      EXPECT_LT(timer.elapsed(), 20000);
+      EXPECT_FALSE(goneDuringJob);
+      EXPECT_FALSE(LongJobRunning());
+      EXPECT_FALSE(progressWindow->isVisible());
+      // The program goes on: the window opens again and runs a query.
+      if (exit) w.show();
+      EXPECT_TRUE(w.centralWidget()->isEnabled());
+      q = SQLQueryWindow();
+      q->show();
+      q->textQuery()->setPlainText("SELECT Title FROM Profiles WHERE ProfileID = 'Key_2'");
+      q->findChild<QPushButton*>("cbSendQuery")->click();
+      ASSERT_EQ(ResultRows(q->listQueryResult()), 1);
+      EXPECT_EQ(ResultCell(q->listQueryResult(), 0, 0), "Beta");
+      q->close();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !q; }, 5000));
+      ProgressAborted = false;
+    }
+  }
 }

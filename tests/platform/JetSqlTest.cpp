@@ -28,6 +28,9 @@ TEST(JetSql, TranslatesJetSyntaxAndLeavesQuotedTextAlone) {
       {"SELECT TOP 10 Title FROM DVD ORDER BY Title", "SELECT Title FROM DVD ORDER BY Title LIMIT 10"},
       {"SELECT TOP 5 * FROM t;  ", "SELECT * FROM t LIMIT 5;  "},
       {"SELECT DISTINCT TOP 3 Name FROM t\n", "SELECT DISTINCT Name FROM t LIMIT 3\n"},
+      // A comment at the end stays after the limit, a line comment too.
+      {"SELECT TOP 3 Name FROM t -- three\n", "SELECT Name FROM t LIMIT 3 -- three\n"},
+      {"SELECT TOP 3 Name FROM t /* three", "SELECT Name FROM t LIMIT 3 /* three"},
       {"SELECT * FROM t WHERE id IN (SELECT TOP 1 id FROM u ORDER BY x) AND y = 1",
        "SELECT * FROM t WHERE id IN (SELECT id FROM u ORDER BY x LIMIT 1) AND y = 1"},
       {"SELECT DISTINCTROW Title FROM DVD", "SELECT DISTINCT Title FROM DVD"},
@@ -180,4 +183,23 @@ TEST(JetSql, SavedQueryRunsEndToEnd) {
   // "&" treats Null as "" and binds looser than arithmetic, as in Jet.
   EXPECT_EQ(titles("SELECT Title & ' ' & NULL & (Seen + 1) * 2 AS Title FROM DVD WHERE ProfileID = '3'"),
             QStringList({"Solaris 4"}));
+}
+
+TEST(JetSql, AStatementBodyEndsWithItsLastToken) {
+  const Case cases[] = {
+      {"SELECT 1", "SELECT 1"},
+      {"SELECT 1;  ; \n", "SELECT 1"},
+      {"SELECT 1; -- note", "SELECT 1"},
+      {"SELECT 1 -- note\n;", "SELECT 1"},
+      {"SELECT 1 /* left open", "SELECT 1"},
+      {"SELECT 1 /* a */ + 2 /* b */", "SELECT 1 /* a */ + 2"},
+      {"SELECT ';' AS a, [x;] -- ;", "SELECT ';' AS a, [x;]"},
+      {"SELECT \"--\" & 'it''s' FROM t", "SELECT \"--\" & 'it''s' FROM t"},
+      {" ; -- nothing", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(jetStatementBody(QString::fromUtf8(c.jet)).toStdString(), std::string(c.sqlite)) << c.jet;
+  EXPECT_TRUE(jetStatementLimitsRows("SELECT TOP 5 x FROM t"));
+  EXPECT_TRUE(jetStatementLimitsRows("SELECT x FROM t WHERE y IN (SELECT y FROM u limit 1)"));
+  EXPECT_TRUE(jetStatementLimitsRows("SELECT x FROM t LIMIT -1 OFFSET 3"));
+  EXPECT_FALSE(jetStatementLimitsRows("SELECT 'TOP 5', [limit], \"offset\" FROM t -- LIMIT 1\n/* TOP 2 */"));
 }

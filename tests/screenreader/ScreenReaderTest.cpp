@@ -704,3 +704,33 @@ TEST(ScreenReader, ExitAndSwitchPressedWhileAResultOfMillionsOfRowsShows) {
     EXPECT_EQ(valueIn(films, "PRAGMA integrity_check"), "ok");
   }
 }
+
+// Nine million rows in an order of their own: each page of them read sorts
+// them all again. The user scrolls the list to its far end by keys, and
+// while that page is read, Esc on the keyboard stops the read, as it stops
+// the query: the progress window takes the keyboard when it shows, wherever
+// the user (and the mouse) was.
+TEST(ScreenReader, EscStopsAPageReadOfALargeResult) {
+  QTemporaryDir shared;
+  const QString credited = shared.path() + "/credited.mdb";
+  makeCreditedCollection(credited, 30, 100);
+  ReaderSession s;
+  const QString films = s.folder() + "films.mdb";
+  ASSERT_TRUE(QFile::copy(credited, films));
+  writeSettings(s, films);
+  START_SESSION(s);
+  ASSERT_EQ(sendQueryAsTyped(s, "SELECT a.Name, b.Name FROM CastCrew a, CastCrew b ORDER BY b.Name || a.Name"), "");
+  const QString window = "SQL Queries (9000000 records)";
+  ASSERT_EQ(s.ask("wait 180 frame:" + window), "ok") << s.output().toStdString();
+  ASSERT_EQ(s.ask("click " + window + ">table:Result"), "ok done");
+  ASSERT_EQ(s.ask("key ctrl+End"), "ok done");
+  ASSERT_EQ(s.ask("wait 60 dialog:Running the SQL query..."), "ok") << "no page read";
+  QElapsedTimer stopped;
+  stopped.start();
+  ASSERT_EQ(s.ask("key Escape"), "ok done");
+  EXPECT_EQ(s.ask("gone 60 dialog:Running the SQL query..."), "ok");
+  EXPECT_LT(stopped.elapsed(), 10000);
+  EXPECT_EQ(s.ask("text SQL Queries>text:Messages"), "ok 'Messages' 'The query was stopped; it has no result.'");
+  EXPECT_TRUE(s.running());
+  s.stopProgram();
+}

@@ -13,6 +13,9 @@ line on standard output, which starts with "ok" or "no":
   actions WHAT                    the names of its actions
   text WHAT                       its name and text, as read
   states WHAT                     the names of its states ("checked", "selected", ...), sorted
+  click WHAT                      a click of the mouse's left button on its middle
+  key KEYS                        keys typed as on the keyboard ("Escape", "ctrl+End"), to the
+                                  window that has the keyboard
   sleep SECONDS
   tree                            every line of the windows as read, on one line, " | " between them
   quit
@@ -161,6 +164,33 @@ def tree():
     return ' | '.join(lines)
 
 
+# The keys "key" types, by their X key symbols; a modifier is held by its key
+# code on the X server the tests start (Control_L is 37 there).
+KEYSYMS = {'Escape': 0xff1b, 'Return': 0xff0d, 'Home': 0xff50, 'End': 0xff57, 'Up': 0xff52, 'Down': 0xff54,
+           'Page_Up': 0xff55, 'Page_Down': 0xff56}
+MODIFIER_KEYCODES = {'ctrl': 37}
+
+
+def type_keys(keys):
+    *modifiers, key = keys.split('+')
+    if key not in KEYSYMS or any(m not in MODIFIER_KEYCODES for m in modifiers):
+        return 'no unknown key'
+    done = True
+    for m in modifiers:
+        done = Atspi.generate_keyboard_event(MODIFIER_KEYCODES[m], None, Atspi.KeySynthType.PRESS) and done
+    done = Atspi.generate_keyboard_event(KEYSYMS[key], None, Atspi.KeySynthType.SYM) and done
+    for m in reversed(modifiers):
+        done = Atspi.generate_keyboard_event(MODIFIER_KEYCODES[m], None, Atspi.KeySynthType.RELEASE) and done
+    return 'ok done' if done else 'no refused'
+
+
+def click(acc):
+    if 'Component' not in acc.get_interfaces():
+        return 'no no place'
+    r = Atspi.Component.get_extents(acc, Atspi.CoordType.SCREEN)
+    return 'ok done' if Atspi.generate_mouse_event(r.x + r.width // 2, r.y + r.height // 2, 'b1c') else 'no refused'
+
+
 def do_action(acc, wanted):
     if 'Action' not in acc.get_interfaces():
         return 'no action'
@@ -209,6 +239,11 @@ def run(line):
         if 'Action' not in acc.get_interfaces():
             return 'ok'
         return 'ok ' + ' '.join(Atspi.Action.get_action_name(acc, i) for i in range(Atspi.Action.get_n_actions(acc)))
+    if cmd == 'click':
+        acc = find(rest)
+        return 'no missing' if acc is None else click(acc)
+    if cmd == 'key':
+        return type_keys(rest)
     if cmd == 'states':
         acc = find(rest)
         if acc is None:
