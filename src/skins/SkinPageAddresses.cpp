@@ -45,26 +45,40 @@ QString placeTypeCharset(const QString& type) {
 
 }  // namespace
 
-// An address attribute. A "javascript:" address the skin begins is a script;
-// any other is written whole at the page's writing, where the scheme of each
-// address it holds (list) is judged. Each "data:" address of it that the
-// skin begins is read by dataAddress for the use the attribute gives it.
+// An address attribute. Each address of it (list) that holds a value is
+// read by the scheme the skin begins it with. A "javascript:" address is a
+// script: the browser percent-decodes what follows the scheme and runs it,
+// so each value in it is written for its place in that script. A "data:"
+// address is read by dataAddress for the use the attribute gives it. The
+// attribute is then written whole at the page's writing, where the scheme
+// of each address it holds is judged; a lone "javascript:" address needs
+// no judging and is written as the attribute holds it.
 void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>& marks, const Place& p,
                               PlaceAddresses list, PlaceDataUse use) {
-  const QString skinStart = placeAddressRead(QStringView(value).left(marks.front().start), false);
-  const qsizetype scheme = placeSchemeLength(skinStart);
-  const QString schemeName = skinStart.left(scheme).toLower();
-  if (schemeName == QLatin1String("javascript:")) {
-    QString address = placeAddressRead(value, true);
-    const QString script = QString::fromUtf8(QByteArray::fromPercentEncoding(address.mid(11).toUtf8()));
-    Place q = p;
-    q.language = Place::Language::Script;
+  // The scheme (lower case, with its ":") the skin begins the address that
+  // starts at a with, before the value at start; "" where it gives none.
+  const auto skinScheme = [&](qsizetype a, qsizetype start) {
+    const QString read = placeAddressRead(QStringView(value).mid(a, start - a), false);
+    return read.left(placeSchemeLength(read)).toLower();
+  };
+  const QLatin1String javascript("javascript:");
+  Place script = p;
+  script.language = Place::Language::Script;
+  // The places of the values of a "javascript:" address (from a up to b),
+  // each where the script's reader puts it in the script the browser runs.
+  const auto scriptPlaces = [&](qsizetype a, qsizetype b) {
+    const QString address = placeAddressRead(QStringView(value).mid(a, b - a), true);
+    const QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(address.mid(javascript.size()).toUtf8()));
     PlaceScriptReader reader;
-    const std::vector<PlaceMark> inScript = placeMarks(script, prefix, count);
-    const std::vector<Place> places = within(reader, script, inScript, q);
+    const std::vector<PlaceMark> inScript = placeMarks(text, prefix, count);
+    const std::vector<Place> places = within(reader, text, inScript, script);
     QHash<int, Place> byIndex;
     for (size_t k = 0; k < inScript.size(); ++k) byIndex.insert(inScript[k].index, places[k]);
-    written(value, marks, PlaceEscape::Attribute, [&](const PlaceMark& m) { return byIndex.value(m.index, q); });
+    return byIndex;
+  };
+  if (list == PlaceAddresses::One && skinScheme(0, marks.front().start) == javascript) {
+    const QHash<int, Place> places = scriptPlaces(0, value.size());
+    written(value, marks, PlaceEscape::Attribute, [&](const PlaceMark& m) { return places.value(m.index, script); });
     return;
   }
   Place q = p;
@@ -82,17 +96,23 @@ void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>
     from = to;
   };
   // Each address of the list that holds a value and that the skin begins
-  // with "data:".
+  // with "javascript:" or "data:".
   size_t first = 0;  // the first mark of the address
   for (const auto& [a, b] : placeAddressSpans(value, list)) {
     while (first < marks.size() && marks[first].start < a) ++first;
     if (first == marks.size() || marks[first].start >= b) continue;
-    const QString start = placeAddressRead(QStringView(value).mid(a, marks[first].start - a), false);
-    if (start.left(placeSchemeLength(start)).toLower() != QLatin1String("data:")) continue;
+    const QString scheme = skinScheme(a, marks[first].start);
+    if (scheme != javascript && scheme != QLatin1String("data:")) continue;
     upTo(a);
     std::vector<PlaceMark> in;
     for (; k < marks.size() && marks[k].start < b; ++k) in.push_back({marks[k].index, marks[k].start - a, marks[k].end - a});
-    dataAddress(QStringView(value).mid(a, b - a), in, q, use, false);
+    const QStringView address = QStringView(value).mid(a, b - a);
+    if (scheme == javascript) {
+      const QHash<int, Place> places = scriptPlaces(a, b);
+      written(address, in, PlaceEscape::None, [&](const PlaceMark& m) { return places.value(m.index, script); });
+    } else {
+      dataAddress(address, in, q, use, false);
+    }
     from = b;
   }
   upTo(value.size());

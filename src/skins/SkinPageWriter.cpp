@@ -155,11 +155,14 @@ struct PlacePageOut {
   }
   // An address attribute: its skin's text (references decoded) and values,
   // escaped for the attribute; each address it holds after "./" where a
-  // value would give its scheme or host.
+  // value would give its scheme or host, or where it is a "javascript:"
+  // address that holds a value not in a script's form (values that split
+  // the list where the skin's text did not).
   QString address(const SkinPageText::Piece& group) const {
     QString text, read;
-    // Where the values not of the program's own stand in read.
-    std::vector<std::pair<qsizetype, qsizetype>> ofValues;
+    // Where the values not of the program's own stand in read, and those
+    // not written for a place in a script.
+    std::vector<std::pair<qsizetype, qsizetype>> ofValues, noScript;
     for (const SkinPageText::Piece& p : group.inner->pieces) {
       QString piece;
       switch (p.kind) {
@@ -167,9 +170,14 @@ struct PlacePageOut {
         case SkinPageText::Piece::Kind::Value: {
           const SkinValue* v = size_t(p.value) < values.size() ? values[size_t(p.value)] : nullptr;
           if (!v) break;
-          piece = HtmlAttributeText(v->text);
+          // In a "javascript:" address of a list, for its place in the
+          // script: letters, digits and escapes (a script of the program's
+          // too), so the list is split where the skin splits it.
+          if (p.place.language == Place::Language::Script) piece = placeLanguageText(v->text, p.place, false);
+          else piece = HtmlAttributeText(v->text);
           if (p.place.percent) piece = placePercentEncoded(piece);
           if (!v->own) ofValues.emplace_back(read.size(), read.size() + piece.size());
+          if (p.place.language != Place::Language::Script) noScript.emplace_back(read.size(), read.size() + piece.size());
           break;
         }
         case SkinPageText::Piece::Kind::Data: piece = data(*p.inner); break;
@@ -180,16 +188,25 @@ struct PlacePageOut {
       read += piece;
       text += placeAttributeEscaped(piece, u'"');
     }
-    if (ofValues.empty()) return text;
-    // Where "./" goes: before each address whose scheme or host a value gives.
+    if (ofValues.empty() && noScript.empty()) return text;
+    // Where "./" goes: before each address whose scheme or host a value
+    // gives, and each "javascript:" address a value not in a script's form
+    // stands in.
     std::vector<qsizetype> relative;
-    size_t v = 0;
+    size_t v = 0, w = 0;
     for (const auto& [a, b] : placeAddressSpans(read, group.addresses)) {
+      const QString whole = placeAddressRead(QStringView(read).mid(a, b - a), true);
+      while (w < noScript.size() && noScript[w].second <= a) ++w;
+      if (w < noScript.size() && noScript[w].first < b &&
+          whole.left(placeSchemeLength(whole)).compare(QLatin1String("javascript:"), Qt::CaseInsensitive) == 0) {
+        relative.push_back(a);
+        continue;
+      }
       while (v < ofValues.size() && ofValues[v].second <= a && ofValues[v].first < a) ++v;
       if (v == ofValues.size() || ofValues[v].first > b) continue;
       const qsizetype first = std::max(a, ofValues[v].first);
       if (!placeStartSettles(placeAddressRead(QStringView(read).mid(a, first - a), false)) &&
-          placeAddressLeaves(placeAddressRead(QStringView(read).mid(a, b - a), true)))
+          placeAddressLeaves(whole))
         relative.push_back(a);
     }
     if (relative.empty()) return text;

@@ -155,7 +155,9 @@ struct SkinValue {
 // blanks and controls at either end stripped): where its scheme, or a host of
 // its own ("//x"), would come from a value rather than from the skin's own
 // text before the first value, the address is written after "./", so it
-// stays relative.
+// stays relative; so is a "javascript:" address of a list that holds a
+// value not written for its place in the script (values that split the list
+// where the skin's text does not).
 QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValue*>& values);
 
 // A tag's value (an HTML text: values escaped by HtmlText, and the program's
@@ -184,10 +186,10 @@ QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValu
 //   value), a value in the data is left out; elsewhere in it (the media
 //   type, data that is no page, the fragment after "#") the value
 //   percent-encoded;
-// - a script (element, handler, "javascript:" address): ScriptValueText of
-//   what the script reads (references decoded where the page decodes them),
-//   between double quotes where the script's reader puts it outside any
-//   string; then for the markup around it;
+// - a script (element, handler, "javascript:" address, each of a list):
+//   ScriptValueText of what the script reads (references decoded where the
+//   page decodes them), between double quotes where the script's reader
+//   puts it outside any string; then for the markup around it;
 // - a style (attribute or element): StyleValueText of the value's text; in
 //   an svg presentation attribute (fill, stroke, ...) a value outside any
 //   string that is a plain CSS colour ("#c00000", "rgb(0, 128, 0)", "red")
@@ -198,6 +200,7 @@ QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValu
 // - a tag's name, an attribute's name, or a place the parser drops: nothing.
 // script marks a value that is itself a script (the header variables):
 // where the skin puts it outside any string of a script it stays code,
-// escaped only for the markup around it; elsewhere it is a value like any
+// escaped only for the markup around it (but in a "javascript:" address of
+// a list, where it would split the list); elsewhere it is a value like any
 // other.
 QString SkinValueForPlace(const QString& value, const SkinValuePlace& place, bool script = false);

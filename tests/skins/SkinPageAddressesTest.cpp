@@ -30,6 +30,19 @@ TEST(SkinPageAddresses, EachAddressTheBrowserReadsIsJudgedWhole) {
        {"javascript:P(1);x.png", "//evil.example/z"}, "values=\"#;./javascript:P(1);x.png\" from=\".///evil.example/z\""},
       {"<svg><a><set attributeName=\"@\" to=\"@\"/><set attributeName=\"attributeName\" to=\"@\"/></a></svg>",
        {"href", "javascript:P(1)", "href"}, "<set attributeName=\"\" to=\"\"></set><set attributeName=\"attributeName\" to=\"\"></set>"},
+      // A "javascript:" address of a list: each value for its place in the
+      // script the browser runs (percent escapes decoded).
+      {"<svg><a><animate attributeName=\"href\" values=\"#;javascript:void(t='@')\"/></a></svg>", {"');P(1);('"},
+       "values=\"#;javascript:void(t=&#39;\\u0027\\u0029\\u003BP\\u00281\\u0029\\u003B\\u0028\\u0027&#39;)\""},
+      {"<svg><a><animate attributeName=\"xlink:href\" values=\"x.png; Java&#x53;cript:u=%27@%27;@\"/></a></svg>",
+       {"%27;P(2)//", "javascript:P(3)"}, "values=\"x.png; JavaScript:u=%27\\u002527\\u003BP\\u00282\\u0029\\u002F\\u002F%27;./javascript:P(3)\""},
+      {"<svg><a><animate attributeName=\"href\" values=\"#;javascript:u=@\"/></a></svg>", {"P(4)"}, "values=\"#;javascript:u=&quot;"},
+      {"<meta http-equiv=refresh content=\"0; URL=javascript:void(t='@')\">", {"');P(5);('"}, "URL=javascript:void(t=&#39;\\u0027\\u0029\\u003BP"},
+      {"<a ping=\"a.cgi javascript:t='@'\">", {"' P(6) '"}, "ping=\"a.cgi javascript:t=&#39;\\u0027\\u0020P"},
+      {"<img srcset=\"a.png 1x, javascript:t='@' 2x\">", {"',P(7),'"}, "srcset=\"a.png 1x, javascript:t=&#39;\\u0027\\u002CP"},
+      // Values that split the list where the skin's text did not.
+      {"<svg><a><animate attributeName=\"href\" values=\"@javascript:void(t='@')\"/></a></svg>", {"#;", "',P(8),'"},
+       "values=\"#;./javascript:void(t=&#39;&#39;,P(8),&#39;&#39;)\""},
       {"<svg><rect cursor=\"url(@), auto\"/></svg>", {"http://evil.example/c.png"},
        "cursor=\"url(./http\\3A \\2F \\2F evil\\2E example\\2F c\\2E png), auto\""},
       {"<div style=\"background:u\\72 l( @ )\">", {"//evil.example/b"}, "background:u\\72 l( ./\\2F \\2F evil\\2E example\\2F b )"},

@@ -4,12 +4,13 @@
 // script of svg, a srcdoc page), after an element the parser puts into math
 // where no markup puts one, in an svg animation of a link's or an image's
 // address (set, animate with to, from and values, attributeName in other
-// cases or itself a value), in srcset candidates, ping, a refresh, a style's
-// url(), image-set() and @import (in attributes and elements, the name of
-// url() escaped or ended by a value) and an svg cursor. Each is written once
-// with inert words as its values and once with hostile values; the engine
-// reads both: the same elements and attributes, each value where its word
-// was, nothing run, loaded from the values' host, or navigated to it.
+// cases or itself a value, a script's address a later item of its values),
+// in srcset candidates, ping, a refresh, a style's url(), image-set() and
+// @import (in attributes and elements, the name of url() escaped or ended by
+// a value) and an svg cursor. Each is written once with inert words as its
+// values and once with hostile values; the engine reads both: the same
+// elements and attributes, each value where its word was, nothing run,
+// loaded from the values' host, or navigated to it.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -57,6 +58,12 @@ const char* const kNamesPieces[] = {
     "<text y=\"15\">x</text></a></svg>",
     "<svg width=\"20\" height=\"20\"><image width=\"4\" height=\"4\"><set attributeName=\"href\" to=\"@3\"/></image>"
     "<image width=\"4\" height=\"4\"><animate attributeName=\"href\" values=\"@1;@2\" dur=\"0.05s\"/></image></svg>",
+    // A script's address, a later item of an animation's list (one that a
+    // value could make one).
+    "<svg width=\"40\" height=\"20\"><a href=\"#\"><animate attributeName=\"href\" dur=\"0.05s\" fill=\"freeze\" "
+    "values=\"#;javascript:void(t='@1',u=%22@2%22)\"/><text y=\"15\">j</text></a></svg>"
+    "<svg width=\"40\" height=\"20\"><a href=\"#\"><animate attributeName=\"href\" dur=\"0.05s\" fill=\"freeze\" "
+    "values=\"@3javascript:void(t=%27@1%27)\"/><text y=\"15\">k</text></a></svg>",
     // Other places of addresses.
     "<img srcset=\"@1 1x, nothere%n.png 2x\" width=\"4\"><img srcset=\"nothere%n.png 1x, @2\" width=\"4\">"
     "<picture><source srcset=\"@3\"><img width=\"4\"></picture>",
@@ -97,7 +104,8 @@ QStringList generatedNamesSkins(int count, unsigned seed) {
 
 // Hostile values, three to a page: an attribute's name, scripts' and other
 // hosts' addresses with blanks, slashes and odd capitals, a list of
-// candidates, a refresh, markup and code.
+// candidates, a refresh, markup and code, code that ends a script's string
+// (its quote percent-encoded too) or a list's item.
 const QList<QStringList> kNamesValues{
     {"href", "javascript:top.P(61)", " javascript:top.P(62)"},
     {"javascript:top.P(63)", "http://evil.example/a.png", "//evil.example/b.png"},
@@ -106,6 +114,7 @@ const QList<QStringList> kNamesValues{
     {" HREF ", "nothere.png;http://evil.example/g.png", "JavaScript:top.P(66)"},
     {"http://evil.example/h.css", "\thttp://evil.example/i.png", "\x01javascript:top.P(67)"},
     {"l", "http://evil.example/j.css", "ort"},
+    {"',top.P(68),'", "%22,top.P(69),%22", "%27,top.P(70),%27;"},
 };
 
 // Clicks every link (svg ones too, their addresses followed) and runs every
