@@ -4,16 +4,11 @@
 // and after and the collection used again after each refusal.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <functional>
-#include <iostream>
-#include <string>
 #include <memory>
 #include <vector>
 
@@ -22,6 +17,7 @@
 #include "core/UniFunctions.h"
 #include "platform/Db.h"
 #include "support/FolderState.h"
+#include "support/OtherInstance.h"
 #include "support/TestSupport.h"
 
 #include <sys/stat.h>
@@ -30,39 +26,6 @@
 namespace {
 
 const QString kRefusal = "This is a file of the open collection (its database, journal or lock file); it is not written:";
-
-// A collection open in another process, as another instance of the program
-// holds it: this test program started again opens it (its lock file beside
-// it, its file locked) and holds it until end(); then that process is
-// killed, as an instance may be, closing nothing, so its lock file stays.
-class OtherInstance {
- public:
-  explicit OtherInstance(const QString& collection) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TRV_HOLD_COLLECTION", collection);
-    proc_.setProcessEnvironment(env);
-    proc_.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OpenCollectionFiles.HeldByAnotherInstance"});
-    proc_.waitForStarted(10000);
-    QByteArray said;
-    QElapsedTimer waited;
-    waited.start();
-    while (!said.contains("holding") && proc_.state() == QProcess::Running && waited.elapsed() < 60000) {
-      proc_.waitForReadyRead(1000);
-      said += proc_.readAllStandardOutput();
-    }
-    opened_ = said.contains("holding");
-  }
-  ~OtherInstance() { end(); }
-  bool opened() const { return opened_; }
-  void end() {
-    proc_.kill();
-    proc_.waitForFinished(10000);
-  }
-
- private:
-  QProcess proc_;
-  bool opened_ = false;
-};
 
 // A collection open in a folder of its own, its lock file beside it, and
 // the names that lead to it. With elsewhere, another process holds it open
@@ -94,7 +57,7 @@ struct OpenCollectionFolder {
     writeBytes(path("source.txt"), "new bytes");
     if (elsewhere) {
       db.reset();
-      other = std::make_unique<OtherInstance>(collection());
+      other = std::make_unique<OtherInstance>(collection(), "OpenCollectionFiles.HeldByAnotherInstance");
     }
   }
   // Whether the collection still takes a write and reads it back.
@@ -203,47 +166,10 @@ std::vector<FileWriter> fileModuleWriters(const OpenCollectionFolder& f) {
   };
 }
 
-}  // namespace
-
-TEST(OpenCollectionFiles, NoWriterLandsOnTheCollectionByAnyOfItsNames) {
-  OpenCollectionFolder f;
-  ASSERT_TRUE(QFileInfo::exists(f.path("films.ldb")));
-  const std::vector<FileWriter> writers = fileModuleWriters(f);
-  for (const auto& w : writers) {
-    for (const auto& t : collectionNames(f)) {
-      if (t.link && !w.throughLinks) continue;
-      SCOPED_TRACE(std::string(w.name) + " onto " + t.name);
-      const QMap<QString, QString> before = FolderState(f.dir.path());
-      const Outcome o = w.write(t.path);
-      EXPECT_FALSE(o.wrote);
-      EXPECT_TRUE(o.reason.contains(kRefusal)) << o.reason.toStdString();
-      EXPECT_EQ(before, FolderState(f.dir.path())) << FolderStateChanges(before, FolderState(f.dir.path())).toStdString();
-      EXPECT_EQ(f.usable(), 2);
-    }
-  }
-  // Settings too: the file the user named is the collection through a link.
-  const QMap<QString, QString> before = FolderState(f.dir.path());
-  EXPECT_FALSE(WriteINIString("Main", "Key", "Value", f.path("link.mdb")));
-  EXPECT_EQ(before, FolderState(f.dir.path())) << FolderStateChanges(before, FolderState(f.dir.path())).toStdString();
-}
-
-TEST(OpenCollectionFiles, HeldByAnotherInstance) {
-  // Started by OtherInstance; run alone, it has nothing to do.
-  const QString held = qEnvironmentVariable("TRV_HOLD_COLLECTION");
-  if (held.isEmpty()) return;
-  auto db = Database::open(held);
-  std::cout << "holding" << std::endl;
-  std::string line;
-  std::getline(std::cin, line);
-}
-
-TEST(OpenCollectionFiles, NoWriterLandsOnACollectionAnotherInstanceHoldsOpen) {
-  // Another instance has the collection open: every name of its files is
-  // refused as the names of this instance's own collection are.
-  OpenCollectionFolder f(true);
-  ASSERT_TRUE(f.other->opened());
-  ASSERT_TRUE(QFileInfo::exists(f.path("films.ldb")));
-  const QByteArray collection = readBytes(f.collection());
+// Every writer aimed at every name of the collection's files (a writer into
+// a folder the program fills at no symbolic link) is refused with the one
+// refusal, and the folder keeps every byte; after each, afterEach runs.
+void expectEveryWriteRefused(const OpenCollectionFolder& f, const std::function<void()>& afterEach) {
   for (const auto& w : fileModuleWriters(f)) {
     for (const auto& t : collectionNames(f)) {
       if (t.link && !w.throughLinks) continue;
@@ -253,8 +179,35 @@ TEST(OpenCollectionFiles, NoWriterLandsOnACollectionAnotherInstanceHoldsOpen) {
       EXPECT_FALSE(o.wrote);
       EXPECT_TRUE(o.reason.contains(kRefusal)) << o.reason.toStdString();
       EXPECT_EQ(before, FolderState(f.dir.path())) << FolderStateChanges(before, FolderState(f.dir.path())).toStdString();
+      afterEach();
     }
   }
+}
+
+}  // namespace
+
+TEST(OpenCollectionFiles, NoWriterLandsOnTheCollectionByAnyOfItsNames) {
+  OpenCollectionFolder f;
+  ASSERT_TRUE(QFileInfo::exists(f.path("films.ldb")));
+  expectEveryWriteRefused(f, [&] { EXPECT_EQ(f.usable(), 2); });
+  // Settings too: the file the user named is the collection through a link.
+  const QMap<QString, QString> before = FolderState(f.dir.path());
+  EXPECT_FALSE(WriteINIString("Main", "Key", "Value", f.path("link.mdb")));
+  EXPECT_EQ(before, FolderState(f.dir.path())) << FolderStateChanges(before, FolderState(f.dir.path())).toStdString();
+}
+
+TEST(OpenCollectionFiles, HeldByAnotherInstance) {
+  HoldDatabaseIfAsked();  // started by an OtherInstance; alone, it has nothing to do
+}
+
+TEST(OpenCollectionFiles, NoWriterLandsOnACollectionAnotherInstanceHoldsOpen) {
+  // Another instance has the collection open: every name of its files is
+  // refused as the names of this instance's own collection are.
+  OpenCollectionFolder f(true);
+  ASSERT_TRUE(f.other->holding());
+  ASSERT_TRUE(QFileInfo::exists(f.path("films.ldb")));
+  const QByteArray collection = readBytes(f.collection());
+  expectEveryWriteRefused(f, [] {});
   // Names like its own are written: a copy of the collection (a database
   // file too) and of its lock file (which nobody holds), names that begin
   // or end as its names do.
@@ -273,7 +226,7 @@ TEST(OpenCollectionFiles, NoWriterLandsOnACollectionAnotherInstanceHoldsOpen) {
   // The other instance ends without closing the collection, as a killed
   // one does: the lock file it leaves tells nothing, and the collection is
   // whole and a file like any other.
-  f.other->end();
+  f.other->crash();
   ASSERT_TRUE(QFileInfo::exists(f.path("films.ldb")));
   EXPECT_TRUE(readBytes(f.collection()) == collection);
   QString error;
