@@ -1741,6 +1741,10 @@ enum class ProbeOf { AnyFile, DatabaseFile };
 bool heldFileAt(const QByteArray& path, ProbeOf probe) {
   struct stat st {};
   if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // Only a file of a lock file's size or of whole database pages is read:
+  // most files a run writes over are told by their size alone.
+  const bool lockSized = probe == ProbeOf::AnyFile && st.st_size == off_t(kLockFileTextSize);
+  if (!lockSized && (st.st_size < 512 || st.st_size % 512 != 0)) return false;
   // Said without opening it: closing another descriptor of a file this
   // process has open would let go of SQLite's own locks on it.
   if (openHere(st)) return true;
