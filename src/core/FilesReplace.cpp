@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -58,17 +59,53 @@ bool isHeldFile(const struct stat& own, const std::vector<HeldDatabaseFile>& hel
 }
 
 // Whether the file at written (the path a write replaces, links already
-// resolved as its rule says) is one that an open database holds: by its
-// name (also a journal not made yet), or, for a regular file there, by its
-// device and inode (a hard link, a name that leads to a held file).
+// resolved as its rule says) is one that an open database holds: one of
+// this instance's by its name (also a journal not made yet), or, for a
+// regular file there, by its device and inode (a hard link, a name that
+// leads to a held file); or a file of a collection that another instance
+// has open, as the locks of its holders tell.
 bool heldByOpenDatabase(const QByteArray& written) {
   const std::vector<HeldDatabaseFile> held = HeldDatabaseFiles();
-  if (held.empty()) return false;
   const QString name = CanonicalFileName(QFile::decodeName(written));
   for (const HeldDatabaseFile& h : held)
     if (!name.isEmpty() && name == h.name) return true;
   struct stat own {};
-  return ::lstat(written.constData(), &own) == 0 && S_ISREG(own.st_mode) && isHeldFile(own, held);
+  if (!held.empty() && ::lstat(written.constData(), &own) == 0 && S_ISREG(own.st_mode) && isHeldFile(own, held))
+    return true;
+  return !name.isEmpty() && IsFileOfAnOpenCollection(name);
+}
+
+// The name a chain of links at path ends at: path itself when it is no
+// link, else the last name reached, also one where nothing is (a link that
+// leads nowhere). A link's relative target is read from the link's folder.
+QByteArray linkChainEnd(const QByteArray& path) {
+  QByteArray at = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t n = ::readlink(at.constData(), target.data(), size_t(target.size()));
+    if (n <= 0 || n >= target.size()) return at;
+    target.truncate(n);
+    if (!target.startsWith('/')) {
+      const qsizetype slash = at.lastIndexOf('/');
+      target.prepend(slash >= 0 ? at.left(slash + 1) : QByteArray());
+    }
+    at = target;
+  }
+  return at;
+}
+
+// Whether a write at path under rule lands on a held file: the file written
+// replaces (written), or for a file the user named, the name a link at path
+// that leads nowhere ends at (a save file is written there: the journal of
+// the open collection not made yet, say).
+bool landsOnHeldFile(const QString& path, LinkAtTarget rule, const QByteArray& written) {
+  if (heldByOpenDatabase(written)) return true;
+  if (rule != LinkAtTarget::WriteThrough) return false;
+  const QByteArray named = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  const QByteArray end = linkChainEnd(named);
+  return end != named && end != written && heldByOpenDatabase(end);
 }
 
 // The same for the file open on fd (what an open for appending reached).
@@ -118,7 +155,7 @@ std::optional<QByteArray> replacedPath(const QString& path, LinkAtTarget rule, s
 std::optional<QByteArray> writtenPath(const QString& path, LinkAtTarget rule, struct stat& old, bool& exists,
                                       QString* error) {
   std::optional<QByteArray> target = replacedPath(path, rule, old, exists, error);
-  if (target && heldByOpenDatabase(*target)) {
+  if (target && landsOnHeldFile(path, rule, *target)) {
     if (error) *error = openCollectionFileText(path);
     return std::nullopt;
   }
@@ -151,7 +188,7 @@ std::optional<QString> OpenCollectionFileReason(const QString& path, LinkAtTarge
   bool exists = false;
   const std::optional<QByteArray> target = replacedPath(path, rule, old, exists, nullptr);
   // A target that is no regular file is refused for that by the writes.
-  if (!target || !heldByOpenDatabase(*target)) return std::nullopt;
+  if (!target || !landsOnHeldFile(path, rule, *target)) return std::nullopt;
   return openCollectionFileText(path);
 }
 
@@ -219,7 +256,7 @@ bool replaceFileWith(const QString& path, LinkAtTarget rule, bool sync, QString*
   if (::close(fd) != 0 && !failure) failure = errno;
   // Checked again just before the new file takes the name: it may have
   // become a file of the open collection meanwhile.
-  const bool held = !failure && heldByOpenDatabase(*target);
+  const bool held = !failure && landsOnHeldFile(path, rule, *target);
   if (!failure && !held && ::rename(temp.constData(), target->constData()) != 0) failure = errno;
   if (failure || held) {
     ::unlink(temp.constData());

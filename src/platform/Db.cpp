@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -646,6 +647,7 @@ void configureLibraryOnce() {
 
 namespace {
 QString realDatabasePath(const QString& dbPath);
+void unmarkFileOpen(quint64 device, quint64 inode);
 
 // The files each open database holds (see HeldDatabaseFiles). Never
 // destroyed: a database that a global keeps goes at exit, after every
@@ -672,7 +674,8 @@ Database::~Database() {
   for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
   cache_.clear();
   if (db_) sqlite3_close_v2(db_);
-  lock_.reset();  // after the file is closed
+  if (marked_) unmarkFileOpen(markedDevice_, markedInode_);  // after the file is closed
+  lock_.reset();
   forgetHeldFiles(this);
 }
 
@@ -770,6 +773,7 @@ std::unique_ptr<Database> Database::openFile(const QString& path, Lock lock, boo
   if (probe != SQLITE_OK || fi.size() == 0)
     throw DbError(QStringLiteral("'%1' is not a Trovalan collection database.").arg(path), probe);
   d->configure();
+  d->markFileOpen();
   d->noteHeldFiles();
   return d;
 }
@@ -799,6 +803,7 @@ std::unique_ptr<Database> Database::create(const QString& path) {
   if (rc != SQLITE_OK) throw DbError(QStringLiteral("Could not create '%1': %2").arg(path, errText(d->db_)), rc);
   sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
   d->configure();
+  d->markFileOpen();
   d->noteHeldFiles();
   return d;
 }
@@ -1473,6 +1478,17 @@ QByteArray lockFileBytes(int fd) {
 
 bool holdsLockText(int fd) { return lockFileBytes(fd) == QByteArray(kLockFileText, int(kLockFileTextSize)); }
 
+// Takes the lock operation (LOCK_SH, LOCK_EX) on fd without waiting for a
+// holder, trying again for a few milliseconds: another instance's probe of
+// the file (IsFileOfAnOpenCollection) holds it for a moment only.
+bool lockSoon(int fd, int operation) {
+  for (int attempt = 0;; ++attempt) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if ((errno != EWOULDBLOCK && errno != EINTR) || attempt == 4) return false;
+    ::usleep(1000);
+  }
+}
+
 enum class LockTake {
   Held,     // a lock file of ours, made or found, now locked
   Busy,     // a lock file of ours that another holder's lock keeps
@@ -1531,7 +1547,7 @@ LockTake takeLockFile(const QByteArray& path, const struct stat& database, int o
       }
       return LockTake::Foreign;
     }
-    if (::flock(fd, operation | LOCK_NB) != 0) {
+    if (!lockSoon(fd, operation)) {
       ::close(fd);
       return LockTake::Busy;
     }
@@ -1600,7 +1616,7 @@ DatabaseFileLock::~DatabaseFileLock() {
     // Nobody else holds it: the file goes, as Jet's lock file went; only
     // while the name still leads to this very file, a lock file of ours.
     struct stat held {}, named {};
-    if (::flock(it->fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(it->fd, &held) == 0 &&
+    if (lockSoon(it->fd, LOCK_EX) && ::fstat(it->fd, &held) == 0 &&
         ::lstat(it->path.constData(), &named) == 0 && S_ISREG(named.st_mode) && sameInode(held, named) &&
         holdsLockText(it->fd))
       ::unlink(it->path.constData());
@@ -1610,4 +1626,191 @@ DatabaseFileLock::~DatabaseFileLock() {
 
 bool isDatabaseLockedByOther(const QString& dbPath) {
   return DatabaseFileLock::acquire(dbPath, DatabaseFileLock::Exclusive) == nullptr;
+}
+
+// ---- what other instances have open ----
+
+namespace {
+// Whether flock on the file system that holds path is a lock of its own,
+// apart from the byte-range locks SQLite takes on a database file. On a
+// network file system it is one of those (a whole-file lock that would keep
+// SQLite's own writes out), so no database file is locked there.
+bool flockStandsApart(const QByteArray& path) {
+  struct statfs fs {};
+  if (::statfs(path.constData(), &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x01021997UL:  // 9P
+    case 0x00C36400UL:  // Ceph
+    case 0x5346414FUL:  // AFS
+    case 0x6B414653UL:  // kAFS
+    case 0x73757245UL:  // Coda
+    case 0x01161970UL:  // GFS2
+    case 0x7461636FUL:  // OCFS2
+    case 0x65735546UL:  // FUSE (the file system's program may lock as it likes)
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The database files this process has open, each with the descriptor that
+// keeps the shared lock on it for every database of this process that has it
+// open. The descriptor is closed only when the last of them is gone: closing
+// any descriptor of a file lets go of the locks SQLite's connections of this
+// process hold on it. Never destroyed (see heldFiles()).
+struct OpenFileMark {
+  quint64 device, inode;
+  int fd;
+  int users;
+};
+std::mutex& marksMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::vector<OpenFileMark>& openFileMarks() {
+  static auto* marks = new std::vector<OpenFileMark>;
+  return *marks;
+}
+
+void unmarkFileOpen(quint64 device, quint64 inode) {
+  const std::lock_guard<std::mutex> guard(marksMutex());
+  auto& marks = openFileMarks();
+  for (auto it = marks.begin(); it != marks.end(); ++it) {
+    if (it->device != device || it->inode != inode) continue;
+    if (--it->users == 0) {
+      ::close(it->fd);
+      marks.erase(it);
+    }
+    return;
+  }
+}
+
+// Whether this process has the file st open as a database (marked, or
+// listed as held), said without opening it.
+bool openHere(const struct stat& st) {
+  {
+    const std::lock_guard<std::mutex> guard(marksMutex());
+    for (const OpenFileMark& m : openFileMarks())
+      if (m.device == quint64(st.st_dev) && m.inode == quint64(st.st_ino)) return true;
+  }
+  for (const HeldDatabaseFile& h : HeldDatabaseFiles())
+    if (h.identified && h.device == quint64(st.st_dev) && h.inode == quint64(st.st_ino)) return true;
+  return false;
+}
+
+// Whether another open file holds a lock on the file open on fd: an
+// exclusive lock cannot be had. The probe lets go at once, and asks a few
+// times before it answers yes, so that another instance's probe, which also
+// holds the lock for a moment only, is not taken for a holder.
+bool lockedByHolder(int fd) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::flock(fd, LOCK_UN);
+      return false;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    ::usleep(1000);
+  }
+  return true;
+}
+
+// A regular file at path itself (no link), opened for reading; -1 when there
+// is none. A pipe or a device is never opened.
+int openRegularForProbe(const QByteArray& path, const struct stat& st) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat opened {};
+  if (fd >= 0 && (::fstat(fd, &opened) != 0 || !sameInode(opened, st))) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+constexpr char kSqliteHeader[] = "SQLite format 3";  // with its NUL: 16 bytes
+
+enum class ProbeOf { AnyFile, DatabaseFile };
+
+// Whether the file at path itself (a link there is not followed) is held
+// open: a lock file of this program that a live holder keeps locked, or a
+// database file that an instance has open (its lock on the file, or where
+// the file system keeps no such lock, a live lock file beside it).
+bool heldFileAt(const QByteArray& path, ProbeOf probe) {
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // Only a file of a lock file's size or of whole database pages is read:
+  // most files a run writes over are told by their size alone.
+  const bool lockSized = probe == ProbeOf::AnyFile && st.st_size == off_t(kLockFileTextSize);
+  if (!lockSized && (st.st_size < 512 || st.st_size % 512 != 0)) return false;
+  // Said without opening it: closing another descriptor of a file this
+  // process has open would let go of SQLite's own locks on it.
+  if (openHere(st)) return true;
+  const int fd = openRegularForProbe(path, st);
+  if (fd < 0) return false;
+  const QByteArray head = lockFileBytes(fd);
+  bool held = false;
+  if (probe == ProbeOf::AnyFile && head == QByteArray(kLockFileText, int(kLockFileTextSize))) {
+    held = lockedByHolder(fd);
+  } else if (head.startsWith(QByteArray(kSqliteHeader, int(sizeof kSqliteHeader)))) {
+    if (flockStandsApart(path)) {
+      held = lockedByHolder(fd);
+    } else {
+      const QString name = QFile::decodeName(path);
+      for (const QString& lockFile : {lockFilePathFor(name), spareLockFilePathFor(name)})
+        if (lockFile != name && heldFileAt(QFile::encodeName(lockFile), ProbeOf::AnyFile)) held = true;
+    }
+  }
+  ::close(fd);
+  return held;
+}
+}  // namespace
+
+void Database::markFileOpen() {
+  const QByteArray name = QFile::encodeName(realDatabasePath(path_));
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const std::lock_guard<std::mutex> guard(marksMutex());
+  auto& marks = openFileMarks();
+  for (OpenFileMark& m : marks)
+    if (m.device == quint64(st.st_dev) && m.inode == quint64(st.st_ino)) {
+      ++m.users;
+      marked_ = true;
+      markedDevice_ = m.device;
+      markedInode_ = m.inode;
+      return;
+    }
+  // Never opened where no lock is taken: closing a descriptor of the file
+  // would let go of the locks of this process's other connections to it.
+  if (!flockStandsApart(name)) return;
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !sameInode(opened, st)) {
+    ::close(fd);  // another file took the name meanwhile
+    return;
+  }
+  if (!lockSoon(fd, LOCK_SH))
+    platformTrace(QStringLiteral("Database %1: its file is locked by another program").arg(path_), 1);
+  marks.push_back({quint64(st.st_dev), quint64(st.st_ino), fd, 1});
+  marked_ = true;
+  markedDevice_ = quint64(st.st_dev);
+  markedInode_ = quint64(st.st_ino);
+}
+
+bool IsFileOfAnOpenCollection(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QByteArray name = QFile::encodeName(path);
+  if (heldFileAt(name, ProbeOf::AnyFile)) return true;
+  // A journal name: its database file beside it tells, also while the
+  // journal is not made yet.
+  for (const char* journal : {"-journal", "-wal", "-shm"}) {
+    const QByteArray suffix(journal);
+    if (name.size() > suffix.size() && name.endsWith(suffix) &&
+        heldFileAt(name.chopped(suffix.size()), ProbeOf::DatabaseFile))
+      return true;
+  }
+  return false;
 }

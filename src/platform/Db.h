@@ -300,6 +300,9 @@ class Database {
   // Lists the files this database holds among HeldDatabaseFiles (once it is
   // open), until it is destroyed.
   void noteHeldFiles();
+  // Marks the file as open here for other instances (see
+  // IsFileOfAnOpenCollection), until the database is destroyed.
+  void markFileOpen();
   void configure();
   void bindAll(sqlite3_stmt* st, const DbParams& params, const QString& sql);
   int runOne(sqlite3_stmt* st, const QString& sql, bool jetSemantics);
@@ -316,6 +319,8 @@ class Database {
   bool readOnly_ = false;
   std::function<bool()> interruptCheck_;
   std::unique_ptr<class DatabaseFileLock> lock_;
+  bool marked_ = false;
+  quint64 markedDevice_ = 0, markedInode_ = 0;
   struct CachedStatement {
     sqlite3_stmt* stmt = nullptr;
     quint64 lastUse = 0;
@@ -414,6 +419,17 @@ struct HeldDatabaseFile {
 // Every such file of every database open now; none while only memory
 // databases (or none) are open. Safe on any thread.
 std::vector<HeldDatabaseFile> HeldDatabaseFiles();
+// Whether the file at path itself (a link there is not followed) is a file
+// of a collection that some instance of the program, this one or another,
+// has open now: its database file (by any name, also a hard link), a
+// journal name beside it ("-journal", "-wal", "-shm"; also one not made
+// yet), or its lock file. Told by the locks the holders keep: every
+// instance keeps a shared lock (flock) on the database file it has open and
+// on its lock file; where the file system's flock is no lock of its own (a
+// network file system), the lock file beside the database file tells. The
+// probe holds a lock for a moment at most; it never makes, writes or removes
+// a lock file, and a lock file that an ended instance left tells nothing.
+bool IsFileOfAnOpenCollection(const QString& path);
 // The real path of the folder of path followed by the name path gives its
 // file, so one file has one name wherever it is named from (through a
 // linked folder, a relative path), also a file not there yet; "" when the

@@ -232,12 +232,16 @@ TEST(ProgramRun, CommandFileExportsNeverWriteOverTheOpenCollection) {
                                  "exportstoreit "})
     for (const QString& target : {films, link, hard}) refused << exportLine + target;
   refused << "exportprofiler3database " + r.path("packed.7z") << "exportstoreit " + r.path("films.ldb")
-          << "exportsqltofile " + r.path("films.mdb-journal");
+          << "exportsqltofile " + r.path("films.mdb-journal")
+          // links to its journal and write-ahead log, neither made yet
+          << "exportprofiler3database " + r.path("j.xml") << "exportprofiler3database " + r.path("w.xml");
   const QString commands = r.write(
       "commands.txt", "createdatabase " + films + "\r\nimportprofilerdatabase " + collection + "\r\n" +
                           "opendatabase " + films + "\r\n" + "shellcommand ln -s " + films + " " + link + "\r\n" +
                           "shellcommand ln -s " + films + " " + r.path("packed.7z") + "\r\n" + "shellcommand ln " +
-                          films + " " + hard + "\r\n" + "shellcommand cp " + films + " " + r.path("before.mdb") +
+                          films + " " + hard + "\r\n" + "shellcommand ln -s films.mdb-journal " + r.path("j.xml") +
+                          "\r\nshellcommand ln -s films.mdb-wal " + r.path("w.xml") + "\r\n" +
+                          "shellcommand cp " + films + " " + r.path("before.mdb") +
                           "\r\n" + refused.join("\r\n") + "\r\nshellcommand cp " + films + " " + r.path("after.mdb") +
                           "\r\n" + "exportprofiler3database " + r.path("out.xml") + "\r\nclose\r\n");
   r.run({commands});
@@ -257,10 +261,12 @@ TEST(ProgramRun, CommandFileExportsNeverWriteOverTheOpenCollection) {
   EXPECT_EQ(fileIdOf(hard), fileIdOf(films));
   EXPECT_EQ(QDir(r.dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name),
             QStringList({"after.mdb", "before.mdb", "collection.xml", "commands.txt", "films.mdb", "hard.mdb",
-                         "link.mdb", "out.xml", "packed.7z"}));
-  // The collection opens as the collection it was.
+                         "j.xml", "link.mdb", "out.xml", "packed.7z", "w.xml"}));
+  EXPECT_TRUE(QFileInfo(r.path("j.xml")).isSymLink() && QFileInfo(r.path("w.xml")).isSymLink());
+  // The collection opens as the collection it was, its journal mode too.
   auto db = Database::open(films);
   EXPECT_EQ(db->scalar("PRAGMA quick_check").toString(), "ok");
+  EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "delete");
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Profiles").toInt(), 3);
 }
 
@@ -303,4 +309,111 @@ TEST(ProgramRun, RunsIntoFoldersTheyFillKeepAHardLinkToTheCollection) {
   auto db = Database::open(x);
   EXPECT_EQ(db->scalar("PRAGMA quick_check").toString(), "ok");
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Profiles").toInt(), 2);
+}
+
+namespace {
+// A collection "A.mdb" of three profiles made by a run of r, closed again.
+QString makeThreeProfileCollection(ProgramRun& r, const QString& name) {
+  QString dvds;
+  for (int i = 1; i <= 3; ++i) dvds += Dvd3(QStringLiteral("10%1").arg(i), QStringLiteral("Film %1").arg(i));
+  const QString xml = r.write(name + ".xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Collection>\r\n" + dvds +
+                                                 "</Collection>\r\n");
+  const QString file = r.path(name + ".mdb");
+  r.run({r.write("make-" + name + ".txt",
+                 "createdatabase " + file + "\r\nimportprofilerdatabase " + xml + "\r\nclose\r\n")});
+  return file;
+}
+
+// Runs r with a command file that opens collection and holds it (a shell
+// command that waits) while whileHeld runs; then the run exports the
+// collection to "held-out.xml" and closes. With killed, the run is killed
+// instead while it holds the collection, leaving its lock file behind.
+void holdOpen(ProgramRun& r, const QString& collection, const std::function<void()>& whileHeld, bool killed = false) {
+  const QString held = r.path("held"), go = r.path("go");
+  QFile::remove(held);
+  QFile::remove(go);
+  const QString commands =
+      r.write("hold.txt", "opendatabase " + collection + "\r\nshellcommand sh -c \"touch " + held +
+                              "; while [ ! -e " + go + " ]; do sleep 0.05; done\"\r\nexportprofiler3database " +
+                              r.path("held-out.xml") + "\r\nclose\r\n");
+  r.run({commands}, [&](QProcess& p) {
+    for (int i = 0; i < 600 && !QFileInfo::exists(held); ++i) QThread::msleep(50);
+    if (QFileInfo::exists(held)) whileHeld();
+    if (killed) ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    writeBytes(go, "");
+  });
+}
+}  // namespace
+
+TEST(ProgramRun, NoExportWritesOverACollectionAnotherInstanceHoldsOpen) {
+  ProgramRun one, two;
+  const QString a = makeThreeProfileCollection(one, "A");
+  const QString b = makeThreeProfileCollection(two, "B");
+  ASSERT_TRUE(one.finished && two.finished);
+  const QString lock = one.path("A.ldb");
+  // Every name of A's files as instance two may give it.
+  QFile::link(a, two.path("link.mdb"));
+  ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(two.path("hard.mdb")).constData()), 0);
+  QFile::link(one.dir.path(), two.path("up"));
+  QFile::link(a + "-journal", two.path("journal.xml"));
+  QFile::link(a + "-wal", two.path("wal.xml"));
+  const QStringList names = {a,
+                             two.path("link.mdb"),
+                             two.path("hard.mdb"),
+                             two.path("up/A.mdb"),
+                             QDir(two.dir.path()).relativeFilePath(a),
+                             lock,
+                             two.path("journal.xml"),
+                             two.path("wal.xml")};
+  QStringList refused;
+  for (const char* exportLine : {"exportprofiler3database ", "exporttrovalancollection ", "exportaliastofile ",
+                                 "exportstoreit ", "exportprofiler2database "})
+    for (const QString& name : names) refused << exportLine + name;
+  const QString commands = two.write("exports.txt", "opendatabase " + b + "\r\n" + refused.join("\r\n") +
+                                                        "\r\nexportprofiler3database " + two.path("B-out.xml") +
+                                                        "\r\nclose\r\n");
+  // Instance one holds A open while instance two runs every export at it.
+  QByteArray whileHeld;
+  bool lockHeld = false;
+  holdOpen(one, a, [&] {
+    whileHeld = readBytes(a);
+    lockHeld = QFileInfo::exists(lock);
+    two.run({commands});
+    EXPECT_TRUE(readBytes(a) == whileHeld) << "the collection file changed";
+  });
+  ASSERT_TRUE(lockHeld) << one.standardError.toStdString();
+  ASSERT_TRUE(one.finished && two.finished);
+  EXPECT_EQ(two.exitCode, 0) << two.standardError.toStdString();
+  // Each export said so once, with its line; the next line ran.
+  EXPECT_EQ(two.standardError.count(kOpenCollectionRefusal), refused.size()) << two.standardError.toStdString();
+  for (const QString& line : refused) EXPECT_EQ(two.standardError.count(line + " ->"), 1) << line.toStdString();
+  EXPECT_EQ(readBytes(two.path("B-out.xml")).count("</MediaTypes>"), 3);
+  // Instance one went on with its collection and closed it whole: no
+  // journal made through the links, no change of journal mode.
+  EXPECT_EQ(one.exitCode, 0) << one.standardError.toStdString();
+  EXPECT_FALSE(one.standardError.contains("cannot be written")) << one.standardError.toStdString();
+  EXPECT_EQ(readBytes(one.path("held-out.xml")).count("</MediaTypes>"), 3);
+  for (const char* left : {"A.ldb", "A.mdb-journal", "A.mdb-wal", "A.mdb-shm"})
+    EXPECT_FALSE(QFileInfo::exists(one.path(left))) << left;
+  EXPECT_TRUE(QFileInfo(two.path("journal.xml")).isSymLink() && QFileInfo(two.path("wal.xml")).isSymLink());
+  EXPECT_EQ(fileIdOf(two.path("hard.mdb")), fileIdOf(a));
+  {
+    auto db = Database::open(a);
+    EXPECT_EQ(db->scalar("PRAGMA quick_check").toString(), "ok");
+    EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "delete");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Profiles").toInt(), 3);
+  }
+
+  // An instance that has ended (killed while it held A: its lock file stays)
+  // holds nothing: the exports write there as the user asks.
+  holdOpen(one, a, [] {}, true);
+  ASSERT_TRUE(one.finished);
+  ASSERT_TRUE(QFileInfo::exists(lock));
+  two.run({two.write("ended.txt", "opendatabase " + b + "\r\nexportprofiler3database " + a + "\r\nexportstoreit " +
+                                      lock + "\r\nclose\r\n")});
+  ASSERT_TRUE(two.finished);
+  EXPECT_FALSE(two.standardError.contains(kOpenCollectionRefusal)) << two.standardError.toStdString();
+  EXPECT_EQ(readBytes(a).count("</MediaTypes>"), 3);
+  EXPECT_FALSE(readBytes(lock).isEmpty());
+  EXPECT_FALSE(readBytes(lock).startsWith("Trovalan collection lock"));
 }

@@ -2,73 +2,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTreeWidget>
-#include <iostream>
-#include <string>
 #include <sys/stat.h>
 
 #include "core/Files.h"
 #include "core/INIFile.h"
 #include "database/DatabaseFilesFixture.h"
 #include "database/frmSwitchDatabase.h"
+#include "support/OtherInstance.h"
 
 using dbfiles_test::Env;
 
-namespace {
-
-// Another instance: this test program started again holds a database open
-// until its standard input closes.
-class OtherInstance {
- public:
-  explicit OtherInstance(const QString& path) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TRV_HOLD_DATABASE", path);
-    proc_.setProcessEnvironment(env);
-    proc_.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DatabaseLock.HeldWhileOpen"});
-    EXPECT_TRUE(proc_.waitForStarted(10000));
-    // The child's start may take long on a busy machine (more so built with
-    // the sanitizers): its output is gathered, for up to a minute, until it
-    // says that it holds the database.
-    QByteArray said;
-    QElapsedTimer waited;
-    waited.start();
-    while (!said.contains("holding") && proc_.state() == QProcess::Running && waited.elapsed() < 60000) {
-      proc_.waitForReadyRead(1000);
-      said += proc_.readAllStandardOutput();
-    }
-    EXPECT_TRUE(said.contains("holding")) << said.toStdString();
-  }
-  ~OtherInstance() {
-    if (proc_.state() != QProcess::NotRunning) {
-      proc_.closeWriteChannel();
-      proc_.waitForFinished(10000);
-    }
-  }
-  // Dies without cleaning up, leaving its lock file behind.
-  void crash() {
-    proc_.kill();
-    proc_.waitForFinished(10000);
-  }
- private:
-  QProcess proc_;
-};
-
-}  // namespace
-
 TEST(DatabaseLock, HeldWhileOpen) {
-  const QString held = qEnvironmentVariable("TRV_HOLD_DATABASE");
-  if (!held.isEmpty()) {
-    // Started by OtherInstance.
-    auto db = Database::open(held);
-    std::cout << "holding" << std::endl;
-    std::string line;
-    std::getline(std::cin, line);
-    return;
-  }
+  if (HoldDatabaseIfAsked()) return;  // started by an OtherInstance
   Env env;
   const QString path = env.makeDatabase("films.mdb");
   const QString lock = env.db("films.ldb");
@@ -337,7 +285,8 @@ TEST(DatabaseFiles, AnotherInstancesLockBlocksCompactionDeletionAndRenaming) {
   const QString other = env.makeDatabase("other.mdb");
   const QByteArray bytes = readBytes(path);
   {
-    OtherInstance instance(path);
+    OtherInstance instance(path, "DatabaseLock.HeldWhileOpen");
+    EXPECT_TRUE(instance.holding());
     ASSERT_TRUE(QFileInfo::exists(env.db("shared.ldb")));
     EXPECT_TRUE(isDatabaseLockedByOther(path));
 
