@@ -3,7 +3,9 @@
 // (every profile unchanged), and the file with namespaces declared on its
 // root and used in every title (3 declarations, as serializers write them;
 // 1,000, the most a file may have in scope; 3, one of them with a name of a
-// megabyte). Reports the peak memory of the process.
+// megabyte); and the file over its stored titles with every title changed,
+// plain and with every element prefixed. Reports the peak memory of the
+// process.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -190,6 +193,51 @@ BENCHMARK(BM_ImportNewDatabaseRootNamespaces)
     ->Args({3, 1 << 20})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// The bench file with every title's overview changed (changed) and every
+// element named with the prefix "dp" the root declares (prefixed). Written a
+// line at a time.
+QString variantPath(bool prefixed, bool changed) {
+  const QString path = folder().path() + QStringLiteral("/variant-%1-%2.xml").arg(prefixed).arg(changed);
+  if (QFileInfo::exists(path)) return path;
+  static const QRegularExpression tag("<(/?)([A-Za-z])");
+  QFile in(collectionPath());
+  in.open(QIODevice::ReadOnly);
+  QFile out(path);
+  out.open(QIODevice::WriteOnly);
+  while (!in.atEnd()) {
+    QByteArray line = in.readLine();
+    if (changed) line.replace("<Overview>A long", "<Overview>A changed long");
+    if (prefixed && !line.startsWith("<?") && !line.startsWith("<!")) {
+      line = QString::fromLatin1(line).replace(tag, "<\\1dp:\\2").toLatin1();
+      line.replace("<dp:Collection>", "<dp:Collection xmlns:dp=\"urn:example:dp\">");
+    }
+    out.write(line);
+  }
+  return path;
+}
+
+// A file imported over its own titles stored before, each of them changed
+// (so that each is read again from its text and written): the plain file
+// (0) and the one with every element prefixed (1).
+void BM_ImportEveryTitleChanged(benchmark::State& state) {
+  const bool prefixed = state.range(0) != 0;
+  setUp();
+  const QString before = variantPath(prefixed, false);
+  const QString after = variantPath(prefixed, true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    CurrentDatabase.reset();
+    setUp();
+    if (!ImportProfilerData(before)) state.SkipWithError("first import failed");
+    state.ResumeTiming();
+    if (!ImportProfilerData(after)) state.SkipWithError("import failed");
+  }
+  state.counters["changed"] = double(
+      CurrentDatabase->scalar("SELECT COUNT(*) FROM Profiles WHERE Overview LIKE 'A changed%'").toLongLong());
+  state.counters["peak_MB"] = double(peakKb()) / 1024.0;
+}
+BENCHMARK(BM_ImportEveryTitleChanged)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
