@@ -10,6 +10,8 @@
 
 #include <sys/resource.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -147,31 +149,38 @@ void BM_ImportUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportUnchanged)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The bench file with namespace declarations on its root: "xsi", "xsd", "x"
-// and as many more as make the count, "x" with a name of at least nameLength
-// characters. Every title uses "xsi" and "x". Written a line at a time, so
-// that the peak memory is the import's.
-QString rootNamespacesPath(int declarations, int nameLength) {
-  const QString path = folder().path() + QStringLiteral("/namespaces%1-%2.xml").arg(declarations).arg(nameLength);
+// The bench file written again as name, each line changed by change; once.
+// Written a line at a time, so that the peak memory is the import's.
+QString rewrittenPath(const QString& name, const std::function<void(QByteArray& line)>& change) {
+  const QString path = folder().path() + QLatin1Char('/') + name;
   if (QFileInfo::exists(path)) return path;
-  QByteArray root = "<Collection xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:x=\"urn:example:bench" +
-                    QByteArray(nameLength, 'x') + "\"";
-  for (int i = 3; i < declarations; ++i)
-    root += " xmlns:n" + QByteArray::number(i) + "=\"urn:example:n" + QByteArray::number(i) + "\"";
-  root += '>';
   QFile in(collectionPath());
   in.open(QIODevice::ReadOnly);
   QFile out(path);
   out.open(QIODevice::WriteOnly);
   while (!in.atEnd()) {
     QByteArray line = in.readLine();
-    if (line.startsWith("<Collection>")) line.replace("<Collection>", root);
-    line.replace("<OriginalTitle/>", "<OriginalTitle xsi:nil=\"true\"/>");
-    if (line == "  <DVD>\r\n") line = "  <DVD x:source=\"bench\">\r\n";
+    change(line);
     out.write(line);
   }
   return path;
+}
+
+// The bench file with namespace declarations on its root: "xsi", "xsd", "x"
+// and as many more as make the count, "x" with a name of at least nameLength
+// characters. Every title uses "xsi" and "x".
+QString rootNamespacesPath(int declarations, int nameLength) {
+  QByteArray root = "<Collection xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:x=\"urn:example:bench" +
+                    QByteArray(nameLength, 'x') + "\"";
+  for (int i = 3; i < declarations; ++i)
+    root += " xmlns:n" + QByteArray::number(i) + "=\"urn:example:n" + QByteArray::number(i) + "\"";
+  root += '>';
+  return rewrittenPath(QStringLiteral("namespaces%1-%2.xml").arg(declarations).arg(nameLength), [&](QByteArray& line) {
+    if (line.startsWith("<Collection>")) line.replace("<Collection>", root);
+    line.replace("<OriginalTitle/>", "<OriginalTitle xsi:nil=\"true\"/>");
+    if (line == "  <DVD>\r\n") line = "  <DVD x:source=\"bench\">\r\n";
+  });
 }
 
 void BM_ImportNewDatabaseRootNamespaces(benchmark::State& state) {
@@ -195,26 +204,16 @@ BENCHMARK(BM_ImportNewDatabaseRootNamespaces)
     ->Iterations(1);
 
 // The bench file with every title's overview changed (changed) and every
-// element named with the prefix "dp" the root declares (prefixed). Written a
-// line at a time.
+// element named with the prefix "dp" the root declares (prefixed).
 QString variantPath(bool prefixed, bool changed) {
-  const QString path = folder().path() + QStringLiteral("/variant-%1-%2.xml").arg(prefixed).arg(changed);
-  if (QFileInfo::exists(path)) return path;
   static const QRegularExpression tag("<(/?)([A-Za-z])");
-  QFile in(collectionPath());
-  in.open(QIODevice::ReadOnly);
-  QFile out(path);
-  out.open(QIODevice::WriteOnly);
-  while (!in.atEnd()) {
-    QByteArray line = in.readLine();
+  return rewrittenPath(QStringLiteral("variant-%1-%2.xml").arg(prefixed).arg(changed), [&](QByteArray& line) {
     if (changed) line.replace("<Overview>A long", "<Overview>A changed long");
     if (prefixed && !line.startsWith("<?") && !line.startsWith("<!")) {
       line = QString::fromLatin1(line).replace(tag, "<\\1dp:\\2").toLatin1();
       line.replace("<dp:Collection>", "<dp:Collection xmlns:dp=\"urn:example:dp\">");
     }
-    out.write(line);
-  }
-  return path;
+  });
 }
 
 // A file imported over its own titles stored before, each of them changed
@@ -230,6 +229,8 @@ void BM_ImportEveryTitleChanged(benchmark::State& state) {
     CurrentDatabase.reset();
     setUp();
     if (!ImportProfilerData(before)) state.SkipWithError("first import failed");
+    state.counters["stored"] = double(CurrentDatabase->scalar("SELECT COUNT(*) FROM Profiles").toLongLong());
+    state.counters["first_peak_MB"] = double(peakKb()) / 1024.0;
     state.ResumeTiming();
     if (!ImportProfilerData(after)) state.SkipWithError("import failed");
   }
