@@ -201,6 +201,13 @@ void ElementFeed::scan() {
   for (int skipped = 0; skipped < handedOut && reader.nextDvd(nullptr); ++skipped) {
   }
   reader.setBuildTree(true, wantTree_);
+  // The workers take no batch of this reader's, so they free none of the
+  // elements given back: this thread does, or the whole file's would pile up.
+  const auto freeUsed = [this] {
+    std::vector<FeedElement> used;
+    std::lock_guard lock(mutex_);
+    used.swap(used_);
+  };
   QString text;
   while (reader.nextDvd(&text)) {
     FeedElement e;
@@ -211,7 +218,10 @@ void ElementFeed::scan() {
     e.line = reader.elementLine();
     if (e.tree) e.md5 = ProfileDigest(e.text);
     batch->elements.push_back(std::move(e));
-    if (batch->elements.size() >= kBatch && !flush(true)) return;
+    if (batch->elements.size() >= kBatch) {
+      if (!flush(true)) return;
+      freeUsed();
+    }
   }
   if (!flush(true)) return;
   if (reader.hasError()) {
