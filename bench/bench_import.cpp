@@ -3,14 +3,19 @@
 // (every profile unchanged), and the file with namespaces declared on its
 // root and used in every title (3 declarations, as serializers write them;
 // 1,000, the most a file may have in scope; 3, one of them with a name of a
-// megabyte). Reports the peak memory of the process.
+// megabyte); and the file over its stored titles with every title changed,
+// plain and with every element prefixed. Reports the peak memory of the
+// process.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -144,31 +149,38 @@ void BM_ImportUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportUnchanged)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The bench file with namespace declarations on its root: "xsi", "xsd", "x"
-// and as many more as make the count, "x" with a name of at least nameLength
-// characters. Every title uses "xsi" and "x". Written a line at a time, so
-// that the peak memory is the import's.
-QString rootNamespacesPath(int declarations, int nameLength) {
-  const QString path = folder().path() + QStringLiteral("/namespaces%1-%2.xml").arg(declarations).arg(nameLength);
+// The bench file written again as name, each line changed by change; once.
+// Written a line at a time, so that the peak memory is the import's.
+QString rewrittenPath(const QString& name, const std::function<void(QByteArray& line)>& change) {
+  const QString path = folder().path() + QLatin1Char('/') + name;
   if (QFileInfo::exists(path)) return path;
-  QByteArray root = "<Collection xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:x=\"urn:example:bench" +
-                    QByteArray(nameLength, 'x') + "\"";
-  for (int i = 3; i < declarations; ++i)
-    root += " xmlns:n" + QByteArray::number(i) + "=\"urn:example:n" + QByteArray::number(i) + "\"";
-  root += '>';
   QFile in(collectionPath());
   in.open(QIODevice::ReadOnly);
   QFile out(path);
   out.open(QIODevice::WriteOnly);
   while (!in.atEnd()) {
     QByteArray line = in.readLine();
-    if (line.startsWith("<Collection>")) line.replace("<Collection>", root);
-    line.replace("<OriginalTitle/>", "<OriginalTitle xsi:nil=\"true\"/>");
-    if (line == "  <DVD>\r\n") line = "  <DVD x:source=\"bench\">\r\n";
+    change(line);
     out.write(line);
   }
   return path;
+}
+
+// The bench file with namespace declarations on its root: "xsi", "xsd", "x"
+// and as many more as make the count, "x" with a name of at least nameLength
+// characters. Every title uses "xsi" and "x".
+QString rootNamespacesPath(int declarations, int nameLength) {
+  QByteArray root = "<Collection xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:x=\"urn:example:bench" +
+                    QByteArray(nameLength, 'x') + "\"";
+  for (int i = 3; i < declarations; ++i)
+    root += " xmlns:n" + QByteArray::number(i) + "=\"urn:example:n" + QByteArray::number(i) + "\"";
+  root += '>';
+  return rewrittenPath(QStringLiteral("namespaces%1-%2.xml").arg(declarations).arg(nameLength), [&](QByteArray& line) {
+    if (line.startsWith("<Collection>")) line.replace("<Collection>", root);
+    line.replace("<OriginalTitle/>", "<OriginalTitle xsi:nil=\"true\"/>");
+    if (line == "  <DVD>\r\n") line = "  <DVD x:source=\"bench\">\r\n";
+  });
 }
 
 void BM_ImportNewDatabaseRootNamespaces(benchmark::State& state) {
@@ -190,6 +202,43 @@ BENCHMARK(BM_ImportNewDatabaseRootNamespaces)
     ->Args({3, 1 << 20})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// The bench file with every title's overview changed (changed) and every
+// element named with the prefix "dp" the root declares (prefixed).
+QString variantPath(bool prefixed, bool changed) {
+  static const QRegularExpression tag("<(/?)([A-Za-z])");
+  return rewrittenPath(QStringLiteral("variant-%1-%2.xml").arg(prefixed).arg(changed), [&](QByteArray& line) {
+    if (changed) line.replace("<Overview>A long", "<Overview>A changed long");
+    if (prefixed && !line.startsWith("<?") && !line.startsWith("<!")) {
+      line = QString::fromLatin1(line).replace(tag, "<\\1dp:\\2").toLatin1();
+      line.replace("<dp:Collection>", "<dp:Collection xmlns:dp=\"urn:example:dp\">");
+    }
+  });
+}
+
+// A file imported over its own titles stored before, each of them changed
+// (so that each is read again from its text and written): the plain file
+// (0) and the one with every element prefixed (1).
+void BM_ImportEveryTitleChanged(benchmark::State& state) {
+  const bool prefixed = state.range(0) != 0;
+  setUp();
+  const QString before = variantPath(prefixed, false);
+  const QString after = variantPath(prefixed, true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    CurrentDatabase.reset();
+    setUp();
+    if (!ImportProfilerData(before)) state.SkipWithError("first import failed");
+    state.counters["stored"] = double(CurrentDatabase->scalar("SELECT COUNT(*) FROM Profiles").toLongLong());
+    state.counters["first_peak_MB"] = double(peakKb()) / 1024.0;
+    state.ResumeTiming();
+    if (!ImportProfilerData(after)) state.SkipWithError("import failed");
+  }
+  state.counters["changed"] = double(
+      CurrentDatabase->scalar("SELECT COUNT(*) FROM Profiles WHERE Overview LIKE 'A changed%'").toLongLong());
+  state.counters["peak_MB"] = double(peakKb()) / 1024.0;
+}
+BENCHMARK(BM_ImportEveryTitleChanged)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

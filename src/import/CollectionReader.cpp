@@ -120,8 +120,10 @@ bool CollectionReader::nextDvd(QString* text) {
             return false;
           }
         } else if (depth_ == 2 && xml.name() == QLatin1String("DVD")) {
+          // The start tag as written, its prefix too: the last "<" before its
+          // end (no attribute value holds one).
           const qint64 after = xml.characterOffset();
-          const qsizetype at = input_.text().lastIndexOf(QLatin1String("<DVD"), after - input_.textBase() - 1);
+          const qsizetype at = input_.text().lastIndexOf(QLatin1Char('<'), after - input_.textBase() - 1);
           dvdStart = at >= 0 ? input_.textBase() + at : after;
           input_.keepFrom(dvdStart);
           elementLine_ = xml.lineNumber();

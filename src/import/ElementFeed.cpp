@@ -24,18 +24,28 @@ const QStringList& fieldNames() {
 }  // namespace
 
 bool ParseCollectionElement(const QString& text, const XmlNamespaceScope& inScope, QHash<QString, QString>* fields,
-                            std::unique_ptr<XmlNode>* tree, const std::function<bool(const QString& id)>& wantTree) {
+                            std::unique_ptr<XmlNode>* tree, const std::function<bool(const QString& id)>& wantTree,
+                            QString* error) {
   // Inside a root of its own the element is read exactly as in the file:
   // the same depth, the same nesting limit, the same tree.
   CollectionReader reader;
   if (fields) reader.setWantedFields(fieldNames());
   if (tree) reader.setBuildTree(true, wantTree);
   reader.openText(QLatin1StringView("<Collection>") + text + QLatin1StringView("</Collection>"), inScope);
+  const auto refused = [&] {
+    if (error)
+      *error = !reader.hasError() ? QStringLiteral("The text is not one \"DVD\" element")
+               : reader.errorLine() > 0
+                   ? QStringLiteral("%1 (line %2)").arg(reader.errorString()).arg(reader.errorLine())
+                   : reader.errorString();
+    return false;
+  };
   QString read;
-  if (!reader.nextDvd(&read) || read.size() != text.size()) return false;
+  if (!reader.nextDvd(&read) || read.size() != text.size()) return refused();
   if (fields) *fields = reader.fields();
   if (tree) *tree = reader.takeTree();
-  return !reader.nextDvd(nullptr) && reader.rootClosed() && !reader.hasError();
+  if (reader.nextDvd(nullptr) || !reader.rootClosed() || reader.hasError()) return refused();
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -191,6 +201,13 @@ void ElementFeed::scan() {
   for (int skipped = 0; skipped < handedOut && reader.nextDvd(nullptr); ++skipped) {
   }
   reader.setBuildTree(true, wantTree_);
+  // The workers take no batch of this reader's, so they free none of the
+  // elements given back: this thread does, or the whole file's would pile up.
+  const auto freeUsed = [this] {
+    std::vector<FeedElement> used;
+    std::lock_guard lock(mutex_);
+    used.swap(used_);
+  };
   QString text;
   while (reader.nextDvd(&text)) {
     FeedElement e;
@@ -201,7 +218,10 @@ void ElementFeed::scan() {
     e.line = reader.elementLine();
     if (e.tree) e.md5 = ProfileDigest(e.text);
     batch->elements.push_back(std::move(e));
-    if (batch->elements.size() >= kBatch && !flush(true)) return;
+    if (batch->elements.size() >= kBatch) {
+      if (!flush(true)) return;
+      freeUsed();
+    }
   }
   if (!flush(true)) return;
   if (reader.hasError()) {

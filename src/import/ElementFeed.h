@@ -24,10 +24,13 @@
 // inside the root, within the namespace declarations in scope there: its
 // fields ("ID", "Title", "UPC") into fields, and, when tree is given and
 // wantTree (asked with the ID) agrees, its element tree. False unless the
-// text is exactly one well-formed element.
+// text is exactly one well-formed element (then error, when given, says why).
+// A stored title's text is read again by this same reader, so that it gives
+// the tree its first import built: elements named without their prefixes,
+// texts read as the collection means them.
 bool ParseCollectionElement(const QString& text, const XmlNamespaceScope& inScope, QHash<QString, QString>* fields,
                             std::unique_ptr<XmlNode>* tree,
-                            const std::function<bool(const QString& id)>& wantTree = {});
+                            const std::function<bool(const QString& id)>& wantTree = {}, QString* error = nullptr);
 
 struct FeedElement {
   QString text;                    // as it stands in the file

@@ -267,13 +267,14 @@ bool importElement(const QString& text, const XmlNamespaceScope& inScope, const 
     TraceLog(QStringLiteral("Updating %1, \"%2\"").arg(ctx.profileId, ShortenedText(ctx.title)), TraceLevel::Info);
     progress().AddInfo(ctx.title, ctx.profileId);
     progress().AddSubInfo(QStringLiteral("Main Profile"));
-    std::optional<XmlDocument> doc;
+    std::unique_ptr<XmlNode> parsed;
     if (!tree) {
-      // (The XML input refuses unparsed what the parser would take minutes over.)
+      // Read again by the reader that read it first, within the same
+      // namespaces, so that it gives the same tree. (The XML input refuses
+      // unparsed what the parser would take minutes over.)
       QString err;
-      doc = XMLParse(text, inScope, &err);
-      if (!doc || !doc->root) throw DbError(err);
-      tree = doc->root.get();
+      if (!ParseCollectionElement(text, inScope, nullptr, &parsed, {}, &err) || !parsed) throw DbError(err);
+      tree = parsed.get();
     }
     // The same ID twice in one file: the later element is written over the
     // earlier one (unless the two are the same text), and the tree says so.

@@ -1,7 +1,9 @@
 // The import reads its file on threads of its own: a light scan finds the
 // "DVD" elements, workers parse them, and a check reads the whole file ahead.
 // Whatever the file holds, the elements, their fields and trees must be those
-// the plain reader gives, and the check must judge as the plain reader does.
+// the plain reader gives (also when an element's text is read again on its
+// own, as a stored title's is), and the check must judge as the plain reader
+// does.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,6 +21,7 @@ struct Read {
   QString text;
   QHash<QString, QString> fields;
   QString tree;  // serialised, "" when none was built
+  QString again{};  // the tree of text read again on its own within its namespaces, as a stored title's is
 };
 
 QString serialised(const std::unique_ptr<XmlNode>& tree) { return tree ? XMLSerialize(*tree) : QString(); }
@@ -41,7 +44,10 @@ std::vector<Read> readByFeed(const QString& path, bool* failed) {
   ElementFeed feed(path, [](const QString&) { return true; });
   FeedElement e;
   while (feed.next(e)) {
-    out.push_back({e.text, e.fields, serialised(e.tree)});
+    std::unique_ptr<XmlNode> again;
+    QString error;
+    EXPECT_TRUE(ParseCollectionElement(e.text, e.namespaces, nullptr, &again, {}, &error)) << error.toStdString();
+    out.push_back({e.text, e.fields, serialised(e.tree), serialised(again)});
     feed.recycle(std::move(e));
   }
   *failed = feed.hasError();
@@ -97,6 +103,13 @@ TEST_F(ElementFeedTest, ElementsFieldsAndTreesAreThoseOfThePlainReader) {
        " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:x=\"urn:x\" xmlns=\"urn:d\""},
       {"a prefix the root declares, on a name between the elements (left to the reader)",
        plain + "<x:Note/>" + plain + "<DVD x:from=\"a\"><ID>12</ID></DVD>", " xmlns:x=\"urn:x\""},
+      {"every element prefixed, the prefix the root declares",
+       "<dp:DVD>\r\n<dp:ID>13</dp:ID><dp:Title>T \x80</dp:Title><dp:Actors><dp:Actor FirstName=\"A\"/></dp:Actors>"
+       "</dp:DVD>\r\n<dp:DVD/>" + plain,
+       " xmlns:dp=\"urn:d\""},
+      {"every element prefixed, the prefix declared on each",
+       "<dp:DVD xmlns:dp=\"urn:d\"><dp:ID>14</dp:ID><dp:Title>T</dp:Title></dp:DVD>\r\n" + plain +
+           "<q:DVD xmlns:q=\"urn:d\" q:from=\"b\"><q:ID>15</q:ID></q:DVD>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,6 +127,7 @@ TEST_F(ElementFeedTest, ElementsFieldsAndTreesAreThoseOfThePlainReader) {
       EXPECT_EQ(got[i].text, expected[i].text);
       EXPECT_EQ(got[i].fields, expected[i].fields);
       EXPECT_EQ(got[i].tree, expected[i].tree);
+      EXPECT_EQ(got[i].again, expected[i].tree);
     }
     FileCheck check(path);
     check.wait();

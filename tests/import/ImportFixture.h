@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QStringEncoder>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "core/Globals.h"
 #include "core/NullMainWindow.h"
@@ -22,6 +25,7 @@
 class RecordingProgress : public ProgressReporter {
  public:
   QStringList steps;     // AddInfo texts and "Finished!"
+  QStringList keys;      // the keys of the steps that name a profile written
   QStringList subSteps;  // AddSubInfo texts
   QString label;
   int max = -1;
@@ -30,6 +34,7 @@ class RecordingProgress : public ProgressReporter {
   std::function<void(const QString& text)> onAddInfo;  // called with every AddInfo
   void AddInfo(const QString& text, const QString& key) override {
     steps << text;
+    if (!key.isEmpty()) keys << key;
     if (onAddInfo) onAddInfo(text);
     if (!key.isEmpty() && ++profiles_ == abortAtProfile) ProgressAborted = true;
   }
@@ -148,4 +153,82 @@ inline QString Dvd2(const QString& id, const QString& title, const QString& body
                     const QString& upc = "012236115007") {
   return "  <DVD>\r\n    <ID>" + id + "</ID>\r\n    <UPC>" + upc + "</UPC>\r\n    <Title>" + title + "</Title>\r\n" +
          body + "  </DVD>\r\n";
+}
+
+// The forms in which a collection file may name its elements within
+// namespaces, each made from a plain file's text (its titles from "\n  <DVD>"
+// to "\n  </DVD>"): a reader sees the same collection in each.
+struct NamespaceForm {
+  const char* what;
+  std::function<QString(QString)> make;
+};
+inline const std::vector<NamespaceForm>& NamespaceForms() {
+  static const QString kName = QStringLiteral("urn:example:collection");
+  // Every start and end tag named with prefix (not the declaration, comments or instructions).
+  static const auto prefixed = [](QString text, const QString& prefix) {
+    static const QRegularExpression tag("<(/?)(?=[A-Za-z_])");
+    return text.replace(tag, "<\\1" + prefix + ":");
+  };
+  // Each title changed by change(title, its number from 0).
+  static const auto eachTitle = [](QString text, const std::function<QString(QString, int)>& change) {
+    static const QRegularExpression title("\\n  <DVD>.*?\\n  </DVD>", QRegularExpression::DotMatchesEverythingOption);
+    QString out;
+    qsizetype from = 0;
+    int n = 0;
+    for (auto it = title.globalMatch(text); it.hasNext();) {
+      const auto m = it.next();
+      out += text.mid(from, m.capturedStart() - from) + change(m.captured(), n++);
+      from = m.capturedEnd();
+    }
+    return out + text.mid(from);
+  };
+  static const std::vector<NamespaceForm> forms = {
+      {"plain", [](QString t) { return t; }},
+      {"a default namespace on the root",
+       [](QString t) { return t.replace("<Collection>", "<Collection xmlns=\"" + kName + "\">"); }},
+      {"every element prefixed, the prefix declared on the root",
+       [](QString t) {
+         return prefixed(t, "dp").replace("<dp:Collection>", "<dp:Collection xmlns:dp=\"" + kName + "\">");
+       }},
+      {"every element prefixed, the prefix declared on each title",
+       [](QString t) {
+         return eachTitle(t, [](QString dvd, int) {
+           dvd = prefixed(dvd, "dp");
+           return dvd.replace("\n  <dp:DVD>", "\n  <dp:DVD xmlns:dp=\"" + kName + "\">");
+         });
+       }},
+      {"mixed: titles in the root's default namespace, prefixed as the root declares, and declaring a prefix of "
+       "their own",
+       [](QString t) {
+         t = eachTitle(t, [](QString dvd, int n) {
+           if (n % 3 == 1) return prefixed(dvd, "dp");
+           if (n % 3 == 2) return prefixed(dvd, "q").replace("\n  <q:DVD>", "\n  <q:DVD xmlns:q=\"" + kName + "\">");
+           return dvd;
+         });
+         return t.replace("<Collection>", "<dp:Collection xmlns=\"" + kName + "\" xmlns:dp=\"" + kName + "\">")
+             .replace("</Collection>", "</dp:Collection>");
+       }},
+  };
+  return forms;
+}
+
+// A collection file's text (declared windows-1252) in another encoding, with
+// the declaration naming it: "windows-1252", "UTF-8", "UTF-16" (little endian,
+// with its mark), "UTF-16BE" (without), "UTF-32" (with its mark).
+inline QByteArray EncodedCollection(QString text, const QString& encoding) {
+  if (encoding == QLatin1String("windows-1252")) {
+    QByteArray bytes;
+    for (QChar c : text)
+      bytes.append(c == QChar(0x20AC) ? char(0x80) : c == QChar(0x2013) ? char(0x96) : char(c.unicode() & 0xFF));
+    return bytes;
+  }
+  text.replace("encoding=\"windows-1252\"", "encoding=\"" + encoding + "\"");
+  const bool mark = encoding != QLatin1String("UTF-16BE");
+  const QStringConverter::Encoding e = encoding == QLatin1String("UTF-8")    ? QStringConverter::Utf8
+                                       : encoding == QLatin1String("UTF-16") ? QStringConverter::Utf16LE
+                                       : encoding == QLatin1String("UTF-32") ? QStringConverter::Utf32LE
+                                                                             : QStringConverter::Utf16BE;
+  QStringEncoder encoder(e, mark && e != QStringConverter::Utf8 ? QStringConverter::Flag::WriteBom
+                                                                : QStringConverter::Flag::Default);
+  return encoder.encode(text);
 }

@@ -113,7 +113,9 @@ QByteArray titlesCopied(const QByteArray& sample, int copies, const QString& dec
 // does not know is passed over as any unknown attribute is. The collection is
 // the one the plain file gives, also when the file's titles are stored
 // already (and are read again from their text), and the one the same file
-// gives with the declarations on each title.
+// gives with the declarations on each title. A file whose elements are named
+// with a prefix, or in a default namespace, updates its stored titles as the
+// plain file does.
 TEST_F(ImportTest, TitlesOfASampleUsingNamespacesTheRootDeclaresImportAsThePlainFile) {
   const QString path = QDir(samplesFolder()).absoluteFilePath("pellcorp-opendb_DVDProfilerCollection.xml");
   if (!QFile::exists(path)) GTEST_SKIP() << "no sample file at " << path.toStdString();
@@ -153,7 +155,33 @@ TEST_F(ImportTest, TitlesOfASampleUsingNamespacesTheRootDeclaresImportAsThePlain
     const auto got = ImportedCollection(user.file(QString("run%1.mdb").arg(++n)), run.files);
     EXPECT_EQ(compareDatabases(*expected, *got), "");
   }
-  EXPECT_FALSE(progressRec.steps.join('\n').contains("Not imported")) << progressRec.steps.join('\n').toStdString();
+
+  // In every form of naming its elements, the file imported, then again with
+  // one title changed, then once more: the changed title is written, every
+  // other one skipped as unchanged, and the collection is the one the plain
+  // files give.
+  int title = 0;
+  const QString changed = QString::fromLatin1(titlesCopied(sample, 8, "", [&title](QString t) {
+    if (++title == 6) t.replace(t.indexOf("</Title>"), 8, " (changed)</Title>");
+    return t;
+  }));
+  const auto changedExpected =
+      ImportedCollection(user.file("changed.mdb"), {plain, write("changed.xml", changed.toLatin1())});
+  const QString changedKey =
+      changedExpected->scalar("SELECT ProfileID FROM Profiles WHERE Title LIKE '% (changed)'").toString();
+  ASSERT_FALSE(changedKey.isEmpty());
+  for (const NamespaceForm& form : NamespaceForms()) {
+    SCOPED_TRACE(form.what);
+    const QString before = write("form.xml", form.make(QString::fromLatin1(readBytes(plain))).toLatin1());
+    const QString after = write("form-changed.xml", form.make(changed).toLatin1());
+    progressRec.keys.clear();
+    const auto got = ImportedCollection(user.file(QString("run%1.mdb").arg(++n)), {before, after, after});
+    EXPECT_EQ(compareDatabases(*changedExpected, *got), "");
+    EXPECT_EQ(progressRec.keys.size(), 33) << progressRec.keys.join(' ').toStdString();
+    EXPECT_EQ(progressRec.keys.mid(32), QStringList{changedKey});
+  }
+  const QString steps = progressRec.steps.join('\n');
+  EXPECT_FALSE(steps.contains("Not imported") || steps.contains("could not be imported")) << steps.toStdString();
 }
 
 TEST(SampleFiles, EveryFileImportsThroughACommandFileAsItSays) {

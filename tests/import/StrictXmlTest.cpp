@@ -272,7 +272,8 @@ TEST_F(ImportTest, AProfileThatIsNotWellFormedIsRefusedWhereverItIs) {
 // "xsi:type" on a field, attributes of another tool on a title and an actor,
 // passed over as any unknown attribute is): into an empty collection, where
 // each title is read as the file is, and over the stored titles, where each
-// changed title is read again from its text.
+// changed title is read again from its text. So does a file whose elements
+// are named with a prefix or in a default namespace, in any encoding.
 TEST_F(ImportTest, TitlesAreReadWithinTheNamespacesTheirRootDeclares) {
   const QString declarations = " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:x=\"urn:x\"";
   const auto fileWith = [&](const QString& name, const QString& onRoot, const QString& onTitles, bool used) {
@@ -301,7 +302,33 @@ TEST_F(ImportTest, TitlesAreReadWithinTheNamespacesTheirRootDeclares) {
     const auto got = ImportedCollection(user.file(QString("run%1.mdb").arg(++run)), files);
     EXPECT_EQ(compareDatabases(*expected, *got), "");
   }
-  EXPECT_FALSE(progressRec.steps.join('\n').contains("Not imported")) << progressRec.steps.join('\n').toStdString();
+
+  // In every form of naming its elements and every encoding, the file
+  // imported, then again with one title changed, then once more: the changed
+  // title is written (read again from its text within the file's namespaces),
+  // every other one skipped as unchanged, and the collection is the one the
+  // plain files give.
+  const QString plainText = QString::fromLatin1(readBytes(plain));
+  const QString changedText = QString(plainText).replace("<Title>Title 5</Title>", "<Title>Title 5 changed</Title>");
+  ASSERT_NE(changedText, plainText);
+  const QString changedPlain = user.file("changed.xml");
+  writeBytes(changedPlain, changedText.toLatin1());
+  const auto changedExpected = ImportedCollection(user.file("changed.mdb"), {plain, changedPlain});
+  for (const NamespaceForm& form : NamespaceForms()) {
+    for (const char* encoding : {"windows-1252", "UTF-8", "UTF-16", "UTF-16BE", "UTF-32"}) {
+      SCOPED_TRACE(std::string(form.what) + ", " + encoding);
+      const QString before = user.file("form.xml"), after = user.file("form-changed.xml");
+      writeBytes(before, EncodedCollection(form.make(plainText), encoding));
+      writeBytes(after, EncodedCollection(form.make(changedText), encoding));
+      progressRec.keys.clear();
+      const auto got = ImportedCollection(user.file(QString("run%1.mdb").arg(++run)), {before, after, after});
+      EXPECT_EQ(compareDatabases(*changedExpected, *got), "");
+      EXPECT_EQ(progressRec.keys.size(), 13) << progressRec.keys.join(' ').toStdString();
+      EXPECT_EQ(progressRec.keys.mid(12), QStringList{"Key_5"});
+    }
+  }
+  const QString steps = progressRec.steps.join('\n');
+  EXPECT_FALSE(steps.contains("Not imported") || steps.contains("could not be imported")) << steps.toStdString();
 }
 
 // Every refusal says what is wrong and on which line, also for a file of
