@@ -71,14 +71,15 @@ BENCHMARK(BM_ParseTVPoolList)->Unit(benchmark::kMillisecond);
 // arrives as an episode of its own), 0 each its own; ids 1 gives each the ID
 // a collection writes for it ("Key_B11", "Key_B11_2" ... when they share the
 // number), 2 one of another source that no collection stored ("Other-7"), 0
-// none; halfRetitled leaves out every second episode and gives the others a
-// new title (each is then known by its cast alone).
-XmlDocument seriesOf(int episodes, int numbering, int ids, bool halfRetitled = false) {
+// none; retitled 1 leaves out every second episode and gives the others a
+// new title (each is then known by its cast alone), 2 gives every episode a
+// new title (an ID a collection writes then names its row by the cast).
+XmlDocument seriesOf(int episodes, int numbering, int ids, int retitled = 0) {
   QString xml = QStringLiteral("<Series><SeriesID>B</SeriesID><OriginalTitle>Bench</OriginalTitle><Seasons><Season>"
                                "<SeasonName>1</SeasonName><Episodes>");
   const bool sameNumber = numbering != 0;
   for (int i = 1; i <= episodes; ++i) {
-    if (halfRetitled && i % 2 == 0) continue;
+    if (retitled == 1 && i % 2 == 0) continue;
     const QString number = numbering == 2 ? QString() : QString::number(sameNumber ? 1 : i);
     const QString suffix = sameNumber && i > 1 ? QStringLiteral("_%1").arg(i) : QString();
     const QString id = ids == 1   ? QStringLiteral("<EpisodeID>Key_B1") + number + suffix + QStringLiteral("</EpisodeID>")
@@ -88,24 +89,24 @@ XmlDocument seriesOf(int episodes, int numbering, int ids, bool halfRetitled = f
                           "<Name>Actor %3</Name><Role>Role</Role></CastMember></Cast></Episode>")
                .arg(id, number)
                .arg(i)
-               .arg(halfRetitled ? QStringLiteral(" retitled") : QString());
+               .arg(retitled ? QStringLiteral(" retitled") : QString());
   }
   xml += QStringLiteral("</Episodes></Season></Seasons></Series>");
   return std::move(*XMLParse(xml));
 }
 
 // Arguments: episodes, their numbering (as seriesOf), their IDs (as seriesOf;
-// 2 gives them to the second file only, over rows stored without), and
-// whether the second file leaves out half of them and retitles the rest. Each
+// 2 gives them to the second file only, over rows stored without), and how
+// the second file retitles them (as seriesOf's retitled). Each
 // round imports the series into a new database and then the second file (the
 // same one, unless told) over it.
 void BM_ImportTVSeries(benchmark::State& state) {
   const int episodes = static_cast<int>(state.range(0));
   const int numbering = static_cast<int>(state.range(1)), ids = static_cast<int>(state.range(2));
   const XmlDocument doc = seriesOf(episodes, numbering, ids == 1 ? 1 : 0);
-  const bool halfRetitled = state.range(3) != 0;
-  const bool second = halfRetitled || ids == 2;
-  const XmlDocument again = second ? seriesOf(episodes, numbering, ids, halfRetitled) : XmlDocument();
+  const int retitled = static_cast<int>(state.range(3));
+  const bool second = retitled != 0 || ids == 2;
+  const XmlDocument again = second ? seriesOf(episodes, numbering, ids, retitled) : XmlDocument();
   qlonglong stored = 0;
   for (auto _ : state) {
     CurrentDatabase = Database::openMemory();
@@ -140,6 +141,10 @@ BENCHMARK(BM_ImportTVSeries)
     ->Args({100000, 1, 2, 0})
     ->Args({10000, 2, 2, 0})
     ->Args({100000, 2, 2, 0})
+    ->Args({10000, 0, 1, 2})
+    ->Args({100000, 0, 1, 2})
+    ->Args({10000, 1, 1, 2})
+    ->Args({100000, 1, 1, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 }  // namespace
