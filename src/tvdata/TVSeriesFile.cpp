@@ -729,7 +729,11 @@ class SeriesImport {
   //    episode and no other episode as many with the row;
   // 3. the lone episode of a real number and the lone row stored under that
   //    number are the same episode, whatever their titles (the pool retitles
-  //    "Episode 5") and whatever row the joined ID of the number names;
+  //    "Episode 5") and whatever row the joined ID of the number names,
+  //    unless the episode's own ID of the built form names another stored
+  //    row (two renumbered episodes back under their old numbers, or
+  //    swapped and retitled at once, with one cast for all): the ID and the
+  //    number tell of two episodes and neither is guessed;
   // 4. the lone episode of a real number under which no row is stored and
   //    the row under its joined ID, where the user moved that one.
   // A lock keeps the file from writing a part; it never makes a stored part
@@ -785,7 +789,7 @@ class SeriesImport {
         const StoredRow* row = nullptr;
         if (!underJoined && ids.size() == 1) {
           const auto found = stored_.constFind(storedIdKey(ids.front()));
-          if (found != stored_.cend()) row = &*found;
+          if (found != stored_.cend() && !namesAnother(group.front(), *found)) row = &*found;
         } else if (underJoined && ids.isEmpty()) {
           row = shared_.value(key);
         }
@@ -794,6 +798,17 @@ class SeriesImport {
         matchedRows_.insert(storedIdKey(row->id));
       }
     }
+  }
+
+  // Whether the file episode's ID, of the built form, names a stored row of
+  // the series other than row: the ID and the number then tell of two
+  // episodes, and where neither the titles nor the cast decide, taking the
+  // number's row would hand one episode's notes and discs to the other.
+  bool namesAnother(size_t index, const StoredRow& row) const {
+    const FileEpisode& f = files_[index];
+    if (f.carried.isEmpty() || !builtForm(f.carried)) return false;
+    const auto named = stored_.constFind(storedIdKey(f.carried));
+    return named != stored_.cend() && &*named != &row && nameable(*named, f);
   }
 
   // Whether a stored row is no longer free for matchByNumber: an episode of
@@ -878,6 +893,9 @@ class SeriesImport {
         if (h == holders[k].cend() || h->row < 0 || h->episode != std::ptrdiff_t(g) || taken[size_t(h->row)])
           continue;
         const size_t r = size_t(h->row);
+        // A text only the number's rows tell apart does not outweigh an ID
+        // that names another row of the series.
+        if (namesAnother(group[g], *rows[r]) && !pickedOut(*rows[r], group[g])) continue;
         const auto same =
             std::find_if(pairs.begin() + std::ptrdiff_t(first), pairs.end(), [&](const Pair& p) { return p.r == r; });
         if (same == pairs.end()) {

@@ -1548,6 +1548,9 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
   struct Revision {
     std::vector<Episode> episodes;
     bool guest = false;  // every cast gains "Guest Star"
+    // The rows after it, in the order of the IDs, where they are not each
+    // episode on the row it first arrived on.
+    std::vector<const char*> rows = {};
   };
   const std::vector<Episode> swapped = {{"One", "1", "One"}, {"Three", "2", "Three"}, {"Two", "3", "Two"},
                                         {"Four", "4", "Four"}};
@@ -1557,6 +1560,25 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
       {"One", "1", "One"}, {"Three", "2", "Three c"}, {"Two", "3", "Two c"}, {"Four", "4", "Four"}};
   const std::vector<Episode> withPilot = {{"Pilot", "1", "Pilot"}, {"One", "2", "One"}, {"Two", "3", "Two"},
                                           {"Three", "4", "Three"}, {"Four", "5", "Four"}};
+  const std::vector<Episode> first = {{"One", "1", "One"}, {"Two", "2", "Two"}, {"Three", "3", "Three"},
+                                      {"Four", "4", "Four"}};
+  // With one cast for all, an episode whose ID names one row and whose
+  // number another, the titles picking out neither, is no episode stored:
+  // it arrives as a new one and both rows stay as they were.
+  const std::vector<const char*> firstOverSwappedB = {
+      "Key_Ser11=1/1 [One] Note of One | Disc One | Cast Regular,Crew One",
+      "Key_Ser12=1/3 [Two b] Note of Two | Disc Two | Cast Regular,Crew Two",
+      "Key_Ser12_2=1/2 [Two]  | - | Cast Regular,Crew Two",
+      "Key_Ser13=1/2 [Three b] Note of Three | Disc Three | Cast Regular,Crew Three",
+      "Key_Ser13_2=1/3 [Three]  | - | Cast Regular,Crew Three",
+      "Key_Ser14=1/4 [Four] Note of Four | Disc Four | Cast Regular,Crew Four"};
+  const std::vector<const char*> swappedBOverFirst = {
+      "Key_Ser11=1/1 [One] Note of One | Disc One | Cast Regular,Crew One",
+      "Key_Ser12=1/2 [Two] Note of Two | Disc Two | Cast Regular,Crew Two",
+      "Key_Ser12_2=1/2 [Three b]  | - | Cast Regular,Crew Three",
+      "Key_Ser13=1/3 [Three] Note of Three | Disc Three | Cast Regular,Crew Three",
+      "Key_Ser13_2=1/3 [Two b]  | - | Cast Regular,Crew Two",
+      "Key_Ser14=1/4 [Four] Note of Four | Disc Four | Cast Regular,Crew Four"};
   struct Case {
     const char* name;
     std::vector<Revision> revisions;  // after the first: "One" to "Four", numbers 1 to 4
@@ -1571,9 +1593,15 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
       // row the ID built for that number names.
       {"two swapped, then retitled, one cast for all", {{swapped}, {swappedB}}, true},
       {"a pilot inserted, then a guest in every cast", {{withPilot}, {withPilot, true}}},
+      // The first file again: the casts pick out the rows the IDs name.
+      {"two swapped, then retitled, then the first file again", {{swapped}, {swappedB}, {first}}},
+      // The first file again, with one cast for all: each episode's ID names
+      // the row the other one's number holds.
+      {"two swapped, then retitled, then the first file again, one cast for all",
+       {{swapped}, {swappedB}, {first, false, firstOverSwappedB}},
+       true},
+      {"two swapped and retitled at once, one cast for all", {{swappedB, false, swappedBOverFirst}}, true},
   };
-  const std::vector<Episode> first = {{"One", "1", "One"}, {"Two", "2", "Two"}, {"Three", "3", "Three"},
-                                      {"Four", "4", "Four"}};
   auto idOf = [](const QString& who) {
     if (who == "Pilot") return QString("Key_Ser11_2");
     return "Key_Ser1" + QString::number(QStringList{"One", "Two", "Three", "Four"}.indexOf(who) + 1);
@@ -1619,6 +1647,11 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
     rows.sort();
     return rows.join('\n').toStdString();
   };
+  auto joined = [](const std::vector<const char*>& rows) {
+    QStringList lines;
+    for (const char* row : rows) lines << row;
+    return lines.join('\n').toStdString();
+  };
   // Every row but the settings (a pool's crew credits teach the collection
   // its crew mapping once).
   auto allRows = [&] {
@@ -1641,7 +1674,8 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
         ++step;
         const XmlDocument doc = file(r, c.oneCast, pool);
         ASSERT_TRUE(importAll(doc, pool)) << name << ", revision " << step;
-        EXPECT_EQ(value(kEpisodeRowsSql).toStdString(), expected(r, c.oneCast)) << name << ", revision " << step;
+        const std::string rowsAfter = r.rows.empty() ? expected(r, c.oneCast) : joined(r.rows);
+        EXPECT_EQ(value(kEpisodeRowsSql).toStdString(), rowsAfter) << name << ", revision " << step;
         const QStringList rows = allRows();
         ASSERT_TRUE(importAll(doc, pool)) << name << ", revision " << step;
         EXPECT_EQ(allRows(), rows) << name << ", revision " << step << " again";
