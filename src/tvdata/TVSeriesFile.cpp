@@ -726,7 +726,9 @@ class SeriesImport {
   //    found its own (a text several share tells none apart, also once all
   //    but one of them are taken); of those, the one that shares the most
   //    parts with the episode, when no other row shares as many with the
-  //    episode and no other episode as many with the row;
+  //    episode and no other episode as many with the row; an episode whose
+  //    own ID of the built form names another stored row takes a row so only
+  //    where the text picks it out among all of the series;
   // 3. the lone episode of a real number and the lone row stored under that
   //    number are the same episode, whatever their titles (the pool retitles
   //    "Episode 5") and whatever row the joined ID of the number names,

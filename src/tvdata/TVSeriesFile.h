@@ -56,7 +56,12 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // Else the lone episode of a real number and the lone stored episode of that
 // number are the same episode, whatever their titles and whatever the joined
 // ID of that number names; where no episode is stored under the number, the
-// one under its joined ID is. Nothing is handed on by
+// one under its joined ID is. An episode whose ID of that form names another
+// stored episode of the series takes neither the lone stored episode of its
+// number nor one that only a text of the number's stored episodes picks
+// out: the ID and the number tell of two episodes (two renumbered episodes
+// back under their old numbers with their old titles, one cast for all),
+// and it arrives as an episode of its own. Nothing is handed on by
 // elimination: a stored episode not found stays as it is, and finds its
 // episode again when a later file brings it back. A stored episode found so
 // keeps its ID, and is found the same way by the next import. So importing a
