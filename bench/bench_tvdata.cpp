@@ -66,46 +66,55 @@ void BM_ParseTVPoolList(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_ParseTVPoolList)->Unit(benchmark::kMillisecond);
-// One series element of episodes episodes in one season, each with a cast
-// member; numbering 1 gives every episode the number "1", 2 none (each still
+// One series element of episodes episodes in one season, each with an
+// original title (read whatever the language, where a title is read only
+// in the collection's) and a cast member; numbering 1 gives every episode the number "1", 2 none (each still
 // arrives as an episode of its own), 0 each its own; ids 1 gives each the ID
 // a collection writes for it ("Key_B11", "Key_B11_2" ... when they share the
 // number), 2 one of another source that no collection stored ("Other-7"), 0
-// none; halfRetitled leaves out every second episode and gives the others a
-// new title (each is then known by its cast alone).
-XmlDocument seriesOf(int episodes, int numbering, int ids, bool halfRetitled = false) {
+// none; retitled 1 leaves out every second episode and gives the others a
+// new title (each is then known by its cast alone), 2 gives every episode a
+// new title (an ID a collection writes then names its row by the cast), 3
+// moves every episode one number up under the ID its first number built and
+// gives it a new title; oneCast gives every episode the same cast member.
+XmlDocument seriesOf(int episodes, int numbering, int ids, int retitled = 0, bool oneCast = false) {
   QString xml = QStringLiteral("<Series><SeriesID>B</SeriesID><OriginalTitle>Bench</OriginalTitle><Seasons><Season>"
                                "<SeasonName>1</SeasonName><Episodes>");
   const bool sameNumber = numbering != 0;
   for (int i = 1; i <= episodes; ++i) {
-    if (halfRetitled && i % 2 == 0) continue;
-    const QString number = numbering == 2 ? QString() : QString::number(sameNumber ? 1 : i);
+    if (retitled == 1 && i % 2 == 0) continue;
+    const QString first = numbering == 2 ? QString() : QString::number(sameNumber ? 1 : i);
+    const QString number = numbering == 2 ? QString() : QString::number(sameNumber ? 1 : retitled == 3 ? i + 1 : i);
     const QString suffix = sameNumber && i > 1 ? QStringLiteral("_%1").arg(i) : QString();
-    const QString id = ids == 1   ? QStringLiteral("<EpisodeID>Key_B1") + number + suffix + QStringLiteral("</EpisodeID>")
+    const QString id = ids == 1   ? QStringLiteral("<EpisodeID>Key_B1") + first + suffix + QStringLiteral("</EpisodeID>")
                        : ids == 2 ? QStringLiteral("<EpisodeID>Other-%1</EpisodeID>").arg(i)
                                   : QString();
-    xml += QStringLiteral("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><Title>Episode %3%4</Title><Cast><CastMember>"
-                          "<Name>Actor %3</Name><Role>Role</Role></CastMember></Cast></Episode>")
+    xml += QStringLiteral("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><OriginalTitle>Episode %3%4</OriginalTitle>"
+                          "<Cast><CastMember><Name>Actor %5</Name><Role>Role</Role></CastMember></Cast></Episode>")
                .arg(id, number)
                .arg(i)
-               .arg(halfRetitled ? QStringLiteral(" retitled") : QString());
+               .arg(retitled ? QStringLiteral(" retitled") : QString(),
+                    oneCast ? QStringLiteral("Regular") : QString::number(i));
   }
   xml += QStringLiteral("</Episodes></Season></Seasons></Series>");
   return std::move(*XMLParse(xml));
 }
 
 // Arguments: episodes, their numbering (as seriesOf), their IDs (as seriesOf;
-// 2 gives them to the second file only, over rows stored without), and
-// whether the second file leaves out half of them and retitles the rest. Each
+// 2 gives them to the second file only, over rows stored without), and how
+// the second file retitles them (as seriesOf's retitled; 3 gives both files
+// one cast for all: each episode's ID then names another row than the one
+// under its number, the cast tells none apart, and each arrives anew). Each
 // round imports the series into a new database and then the second file (the
 // same one, unless told) over it.
 void BM_ImportTVSeries(benchmark::State& state) {
   const int episodes = static_cast<int>(state.range(0));
   const int numbering = static_cast<int>(state.range(1)), ids = static_cast<int>(state.range(2));
-  const XmlDocument doc = seriesOf(episodes, numbering, ids == 1 ? 1 : 0);
-  const bool halfRetitled = state.range(3) != 0;
-  const bool second = halfRetitled || ids == 2;
-  const XmlDocument again = second ? seriesOf(episodes, numbering, ids, halfRetitled) : XmlDocument();
+  const int retitled = static_cast<int>(state.range(3));
+  const bool oneCast = retitled == 3;
+  const XmlDocument doc = seriesOf(episodes, numbering, ids == 1 ? 1 : 0, 0, oneCast);
+  const bool second = retitled != 0 || ids == 2;
+  const XmlDocument again = second ? seriesOf(episodes, numbering, ids, retitled, oneCast) : XmlDocument();
   qlonglong stored = 0;
   for (auto _ : state) {
     CurrentDatabase = Database::openMemory();
@@ -140,6 +149,12 @@ BENCHMARK(BM_ImportTVSeries)
     ->Args({100000, 1, 2, 0})
     ->Args({10000, 2, 2, 0})
     ->Args({100000, 2, 2, 0})
+    ->Args({10000, 0, 1, 2})
+    ->Args({100000, 0, 1, 2})
+    ->Args({10000, 1, 1, 2})
+    ->Args({100000, 1, 1, 2})
+    ->Args({10000, 0, 1, 3})
+    ->Args({100000, 0, 1, 3})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 }  // namespace

@@ -563,12 +563,49 @@ class SeriesImport {
     return compared && likenessText(storedLikeness(row.id), compared) == likenessText(mine, compared);
   }
 
+  // Whether a part of the file episode's titles or cast picks out the stored
+  // row among all of the series: the row has that text, as stored, and no
+  // other stored row of the series has it, nor does another episode of the
+  // file. A text several share tells none apart, however many of them are
+  // found otherwise.
+  bool pickedOut(const StoredRow& row, size_t index) {
+    if (!partsCounted_) countParts();
+    const Likeness& stored = storedLikenesses_[storedIdKey(row.id)];
+    const Likeness& mine = fileLikenesses_[index];
+    for (int k = 0; k < 3; ++k) {
+      const std::optional<QString>& t = partOf(mine, k);
+      if (t && !t->isEmpty() && partOf(stored, k) == t && storedParts_[k].value(*t) == 1 &&
+          fileParts_[k].value(*t) == 1)
+        return true;
+    }
+    return false;
+  }
+  // How many stored rows of the series and how many episodes of the file
+  // hold each text of each part: read once, when an ID first needs it.
+  void countParts() {
+    partsCounted_ = true;
+    for (auto row = stored_.cbegin(); row != stored_.cend(); ++row) {
+      const Likeness& l = storedLikenesses_[row.key()] = storedLikeness(row->id);
+      for (int k = 0; k < 3; ++k)
+        if (const std::optional<QString>& t = partOf(l, k); t && !t->isEmpty()) ++storedParts_[k][*t];
+    }
+    fileLikenesses_.reserve(files_.size());
+    for (const FileEpisode& f : files_) {
+      fileLikenesses_.push_back(fileLikeness(*f.node));
+      for (int k = 0; k < 3; ++k)
+        if (const std::optional<QString>& t = partOf(fileLikenesses_.back(), k); t && !t->isEmpty())
+          ++fileParts_[k][*t];
+    }
+  }
+
   // The stored episode each episode of the file names by the ID it carries;
   // each stored episode is named by one episode of the file, the first in
   // file order. An ID of the built form (as another collection built it,
   // from whatever season and number) names the stored one only when the
-  // stored one's titles and cast, as stored, are the file's; only an ID
-  // that no collection builds (one of the online data or of a file's own
+  // stored one's titles and cast, as stored, are the file's, or when its
+  // titles or cast pick that one out among all of the series (the file
+  // renumbered the episode, then retitled it or changed its cast); only an
+  // ID that no collection builds (one of the online data or of a file's own
   // source) names its episode by itself. The other episodes (without an ID,
   // or with one that names none) of one season and number share their
   // joined ID, also when the file holds one of them only (the stored one
@@ -588,8 +625,11 @@ class SeriesImport {
     for (size_t i = 0; i < files_.size(); ++i) {
       const FileEpisode& f = files_[i];
       if (f.carried.isEmpty()) continue;
-      auto named = [&](const StoredRow& row) { return !builtForm(f.carried) || alike(row, f); };
-      if (const StoredRow* row = reserve(i, f.carried, named)) named_[i] = row->id;
+      auto named = [&](const StoredRow& row) { return !builtForm(f.carried) || alike(row, f) || pickedOut(row, i); };
+      if (const StoredRow* row = reserve(i, f.carried, named)) {
+        named_[i] = row->id;
+        namedRows_.insert(storedIdKey(row->id));
+      }
     }
     QSet<NumberKey> sharedTried;
     for (size_t i = 0; i < files_.size(); ++i) {
@@ -651,6 +691,10 @@ class SeriesImport {
     l.cast = names.join(u'\n').toCaseFolded();
     return l;
   }
+  // Part k of a likeness: 0 the title, 1 the original title, 2 the cast.
+  static const std::optional<QString>& partOf(const Likeness& l, int k) {
+    return k == 0 ? l.title : k == 1 ? l.original : l.cast;
+  }
   // The parts of a stored episode's likeness that a file episode of that
   // shape (which parts it gives) is compared on, as one text.
   static int shapeOf(const Likeness& l) { return (l.title ? 1 : 0) | (l.original ? 2 : 0) | (l.cast ? 4 : 0); }
@@ -666,14 +710,14 @@ class SeriesImport {
 
   // Every episode of the file that names no stored episode (it carries no
   // ID, or one the collection does not know, or one that several of its
-  // episodes carry) is matched by season and number among the stored ones
-  // that no episode of the file names, the one under its joined ID among
-  // them (no row is taken twice). The lone episode of a real number and the
-  // lone stored row of that number (the one under the joined ID included)
-  // are the same episode, whatever their titles (the pool retitles
-  // "Episode 5"). Where a number holds more than one row or more than one
-  // episode of the file, and among the unnumbered episodes of a season (its
-  // specials), a row goes only to the episode the titles and cast pick out:
+  // episodes carry, or one of the built form that names a row its titles
+  // and cast do not pick out) is matched by season and number among the
+  // stored ones that no episode of the file names: the rows stored under the
+  // number and the one under its joined ID, wherever that one stands now (no
+  // row is taken twice). Where a row stands under one number and under
+  // another's joined ID, neither takes it from the other unless it is
+  // matched there: an ID that names a row the titles and cast do not pick
+  // out takes nothing from a match. In this order, over all numbers:
   // 1. a row whose titles and cast, as stored, are the episode's, as far as
   //    the file gives them; among rows alike, the first stored;
   // 2. for those left, a row that shares its title, original title or cast
@@ -682,7 +726,18 @@ class SeriesImport {
   //    found its own (a text several share tells none apart, also once all
   //    but one of them are taken); of those, the one that shares the most
   //    parts with the episode, when no other row shares as many with the
-  //    episode and no other episode as many with the row.
+  //    episode and no other episode as many with the row; an episode whose
+  //    own ID of the built form names another stored row takes a row so only
+  //    where the text picks it out among all of the series;
+  // 3. the lone episode of a real number and the lone row stored under that
+  //    number are the same episode, whatever their titles (the pool retitles
+  //    "Episode 5") and whatever row the joined ID of the number names,
+  //    unless the episode's own ID of the built form names another stored
+  //    row (two renumbered episodes back under their old numbers, or
+  //    swapped and retitled at once, with one cast for all): the ID and the
+  //    number tell of two episodes and neither is guessed;
+  // 4. the lone episode of a real number under which no row is stored and
+  //    the row under its joined ID, where the user moved that one.
   // A lock keeps the file from writing a part; it never makes a stored part
   // that differs agree. Nothing else is guessed, not the one row left to
   // the one episode left: an episode still left arrives as a new one and a
@@ -703,9 +758,9 @@ class SeriesImport {
     for (const NumberKey& key : order) {
       const std::vector<size_t>& group = groups[key];
       if (std::none_of(group.begin(), group.end(), [this](size_t i) { return unmatched(i); })) continue;
-      // Every stored row of the number in stored order, the one under the
-      // joined ID kept for the group among them; one that an episode of the
-      // file names, or another number keeps, is taken but still has its texts.
+      // Every stored row of the number and the one under the joined ID, in
+      // stored order; one that an episode of the file names, or that is
+      // matched already, is taken but still has its texts.
       const StoredRow* joined = shared_.value(key);
       std::vector<const StoredRow*> rows;
       if (joined) rows.push_back(joined);
@@ -716,12 +771,7 @@ class SeriesImport {
       if (rows.empty()) continue;
       std::sort(rows.begin(), rows.end(), [](const StoredRow* a, const StoredRow* b) { return a->order < b->order; });
       std::vector<bool> taken(rows.size());
-      for (size_t r = 0; r < rows.size(); ++r)
-        taken[r] = rows[r] != joined && reserved_.contains(storedIdKey(rows[r]->id));
-      if (!key.second.trimmed().isEmpty() && group.size() == 1 && rows.size() == 1) {
-        if (!taken.front()) matched_[group.front()] = rows.front()->id;
-        continue;
-      }
+      for (size_t r = 0; r < rows.size(); ++r) taken[r] = isTaken(*rows[r]);
       std::vector<Likeness> stored, mine;
       stored.reserve(rows.size());
       for (const StoredRow* row : rows) stored.push_back(storedLikeness(row->id));
@@ -729,7 +779,45 @@ class SeriesImport {
       for (size_t i : group) mine.push_back(fileLikeness(*files_[i].node));
       matchAlike(group, rows, stored, mine, taken);
       matchByParts(group, rows, stored, mine, taken);
+      for (size_t i : group)
+        if (!matched_[i].isEmpty()) matchedRows_.insert(storedIdKey(matched_[i]));
     }
+    // Steps 3 and 4: the lone episode of a number and the lone row.
+    for (const bool underJoined : {false, true}) {
+      for (const NumberKey& key : order) {
+        const std::vector<size_t>& group = groups[key];
+        if (key.second.trimmed().isEmpty() || group.size() != 1 || !unmatched(group.front())) continue;
+        const QStringList ids = numbered_.value(key);
+        const StoredRow* row = nullptr;
+        if (!underJoined && ids.size() == 1) {
+          const auto found = stored_.constFind(storedIdKey(ids.front()));
+          if (found != stored_.cend() && !namesAnother(group.front(), *found)) row = &*found;
+        } else if (underJoined && ids.isEmpty()) {
+          row = shared_.value(key);
+        }
+        if (!row || isTaken(*row)) continue;
+        matched_[group.front()] = row->id;
+        matchedRows_.insert(storedIdKey(row->id));
+      }
+    }
+  }
+
+  // Whether the file episode's ID, of the built form, names a stored row of
+  // the series other than row: the ID and the number then tell of two
+  // episodes, and where neither the titles nor the cast decide, taking the
+  // number's row would hand one episode's notes and discs to the other.
+  bool namesAnother(size_t index, const StoredRow& row) const {
+    const FileEpisode& f = files_[index];
+    if (f.carried.isEmpty() || !builtForm(f.carried)) return false;
+    const auto named = stored_.constFind(storedIdKey(f.carried));
+    return named != stored_.cend() && &*named != &row && nameable(*named, f);
+  }
+
+  // Whether a stored row is no longer free for matchByNumber: an episode of
+  // the file names it, or it was matched to one.
+  bool isTaken(const StoredRow& row) const {
+    const QString key = storedIdKey(row.id);
+    return namedRows_.contains(key) || matchedRows_.contains(key);
   }
 
   // Whether the file's episode is still to be matched: it names no stored
@@ -773,9 +861,6 @@ class SeriesImport {
     for (size_t g = 0; g < group.size(); ++g)
       if (unmatched(group[g])) left.push_back(g);
     if (left.empty()) return;
-    auto part = [](const Likeness& l, int k) -> const std::optional<QString>& {
-      return k == 0 ? l.title : k == 1 ? l.original : l.cast;
-    };
     // Per part and text: the one row and the one episode with it; kNone
     // when there is none, kSeveral when there are more.
     constexpr std::ptrdiff_t kNone = -1, kSeveral = -2;
@@ -788,10 +873,10 @@ class SeriesImport {
     QHash<QString, Holders> holders[3];
     for (size_t r = 0; r < rows.size(); ++r)
       for (int k = 0; k < 3; ++k)
-        if (const std::optional<QString>& t = part(stored[r], k); t && !t->isEmpty()) hold(holders[k][*t].row, r);
+        if (const std::optional<QString>& t = partOf(stored[r], k); t && !t->isEmpty()) hold(holders[k][*t].row, r);
     for (size_t g = 0; g < group.size(); ++g)
       for (int k = 0; k < 3; ++k)
-        if (const std::optional<QString>& t = part(mine[g], k); t && !t->isEmpty())
+        if (const std::optional<QString>& t = partOf(mine[g], k); t && !t->isEmpty())
           if (const auto h = holders[k].find(*t); h != holders[k].end()) hold(h->episode, g);
     // The pairs of an episode left and a row left that share a text no other
     // has, with the number of parts they share so.
@@ -804,12 +889,15 @@ class SeriesImport {
     for (size_t g : left) {
       const size_t first = pairs.size();
       for (int k = 0; k < 3; ++k) {
-        const std::optional<QString>& t = part(mine[g], k);
+        const std::optional<QString>& t = partOf(mine[g], k);
         if (!t || t->isEmpty()) continue;
         const auto h = holders[k].constFind(*t);
         if (h == holders[k].cend() || h->row < 0 || h->episode != std::ptrdiff_t(g) || taken[size_t(h->row)])
           continue;
         const size_t r = size_t(h->row);
+        // A text only the number's rows tell apart does not outweigh an ID
+        // that names another row of the series.
+        if (namesAnother(group[g], *rows[r]) && !pickedOut(*rows[r], group[g])) continue;
         const auto same =
             std::find_if(pairs.begin() + std::ptrdiff_t(first), pairs.end(), [&](const Pair& p) { return p.r == r; });
         if (same == pairs.end()) {
@@ -995,6 +1083,15 @@ class SeriesImport {
   std::vector<QString> named_;
   std::vector<QString> matched_;
   QHash<NumberKey, const StoredRow*> shared_;
+  // The storedIdKey of each stored row an episode of the file names, and of
+  // each matchByNumber gave one.
+  QSet<QString> namedRows_, matchedRows_;
+  // For pickedOut: the likeness of every stored row by storedIdKey and of
+  // every episode of the file, and per part how many of each hold a text.
+  bool partsCounted_ = false;
+  QHash<QString, Likeness> storedLikenesses_;
+  std::vector<Likeness> fileLikenesses_;
+  QHash<QString, int> storedParts_[3], fileParts_[3];
   // The storedIdKey of every ID the element's episodes carry.
   QSet<QString> carried_;
   // Per joined ID, the first "_<n>" not yet known to be taken.

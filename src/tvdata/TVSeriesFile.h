@@ -36,22 +36,32 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // which another collection may have given to another episode, or built from
 // a season and number the user has changed since, names a stored episode
 // only when its titles and cast as stored agree with the element's, as far
-// as the element gives them: a lock keeps the file from writing a part, it
-// never makes a part that differs agree. Only an ID that no collection
-// builds (one of the online data or of a file's own source) names its
-// episode by itself. Any other episode of the element is found by its
-// series, season and number among the stored episodes that no episode of
-// the element names by its ID, the one under the joined ID of series, season
-// and number among them whatever the user made of its season and number,
-// none twice. The lone episode of a real number and the lone stored
-// episode of that number are the same episode, whatever their titles. Where
-// a number holds more than one stored episode or more than one episode of
-// the element, and among a season's unnumbered episodes, an episode takes a
-// row only when the titles and cast pick it out: the one whose titles and
-// cast are its own, else the one that alone shares its title, original title
-// or cast with it and with no other episode of the element (a text several
-// stored episodes or several episodes of the element share tells none apart,
-// also when all but one of them are found). Nothing is handed on by
+// as the element gives them, or when its title, original title or cast picks
+// that one out (no other stored episode of the series and no other episode
+// of the element has that text): so an episode the element renumbered, then
+// retitled or gave another cast, keeps its row. A lock keeps the file from
+// writing a part, it never makes a part that differs agree. Only an ID that
+// no collection builds (one of the online data or of a file's own source)
+// names its episode by itself. Any other episode of the element is found by
+// its series, season and number among the stored episodes that no episode
+// of the element names by its ID: those stored under that number and the
+// one under the joined ID of series, season and number whatever the user
+// made of its season and number, none twice; a stored episode under one
+// number and under another number's joined ID goes to the one whose titles
+// and cast pick it out. An episode takes a row the titles and cast pick out:
+// the one whose titles and cast are its own, else the one that alone shares
+// its title, original title or cast with it and with no other episode of
+// the element (a text several stored episodes or several episodes of the
+// element share tells none apart, also when all but one of them are found).
+// Else the lone episode of a real number and the lone stored episode of that
+// number are the same episode, whatever their titles and whatever the joined
+// ID of that number names; where no episode is stored under the number, the
+// one under its joined ID is. An episode whose ID of that form names another
+// stored episode of the series takes neither the lone stored episode of its
+// number nor one that only a text of the number's stored episodes picks
+// out: the ID and the number tell of two episodes (two renumbered episodes
+// back under their old numbers with their old titles, one cast for all),
+// and it arrives as an episode of its own. Nothing is handed on by
 // elimination: a stored episode not found stays as it is, and finds its
 // episode again when a later file brings it back. A stored episode found so
 // keeps its ID, and is found the same way by the next import. So importing a

@@ -530,6 +530,53 @@ TEST_F(TVDataRunTest, APoolRevisionThatAddsAnEpisodeTakesNoOtherRow) {
   }
 }
 
+// The pool's series Ser, each episode under the ID a collection built for it
+// ("Key_Ser11" for "One"): a revision inserts a pilot before "One" (every
+// number moves up by one), the next adds a guest to every cast. Each is
+// fetched twice through the TV data window: every episode keeps its row,
+// note and disc, the pilot arrives once, and no row arrives twice.
+TEST_F(TVDataRunTest, APoolRevisionAfterARenumberingUpdatesEveryRowInPlace) {
+  LocalLanguage = "en-US";
+  // The episodes by ID, as the first revision numbers them; pilot puts
+  // "Pilot" first and moves every number up by one.
+  auto seriesFile = [](bool pilot, bool guest) {
+    const std::pair<const char*, const char*> episodes[] = {
+        {"Key_Ser11_2", "Pilot"}, {"Key_Ser11", "One"},   {"Key_Ser12", "Two"},
+        {"Key_Ser13", "Three"},   {"Key_Ser14", "Four"}};
+    QByteArray list;
+    int number = 0;
+    for (const auto& [id, title] : episodes) {
+      if (!pilot && QByteArray(title) == "Pilot") continue;
+      list += QByteArray("<Episode><EpisodeID>") + id + "</EpisodeID><EpisodeNumber>" + QByteArray::number(++number) +
+              "</EpisodeNumber><OriginalTitle>" + title + "</OriginalTitle><ActorInformation><Actors><Actor "
+              "FirstName=\"" + title + "\" LastName=\"Cast\" Role=\"R\"/>" +
+              (guest ? "<Actor FirstName=\"Guest\" LastName=\"Star\" Role=\"G\"/>" : "") +
+              "</Actors></ActorInformation></Episode>";
+    }
+    return "<Series><SeriesID>Ser</SeriesID><OriginalTitle>Ser</OriginalTitle><Seasons><Season><SeasonName>1"
+           "</SeasonName><Episodes>" +
+           list + "</Episodes></Season></Seasons></Series>";
+  };
+  aimPool("URLTVUpdate", "/tv");
+  publishAndFetchTwice(1, "ser", "Ser", seriesFile(false, false), "the first revision");
+  sql("UPDATE Episodes SET Notes = 'Note of ' || EpisodeTitle");
+  sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT 'Disc ' || EpisodeTitle, EpisodeID FROM Episodes");
+  publishAndFetchTwice(2, "ser", "Ser", seriesFile(true, false), "a pilot inserted");
+  EXPECT_EQ(value(kEpisodeRowsSql),
+            "Key_Ser11=1/2 [One] Note of One | Disc One | One Cast\n"
+            "Key_Ser11_2=1/1 [Pilot]  | - | Pilot Cast\n"
+            "Key_Ser12=1/3 [Two] Note of Two | Disc Two | Two Cast\n"
+            "Key_Ser13=1/4 [Three] Note of Three | Disc Three | Three Cast\n"
+            "Key_Ser14=1/5 [Four] Note of Four | Disc Four | Four Cast");
+  publishAndFetchTwice(3, "ser", "Ser", seriesFile(true, true), "a guest in every cast");
+  EXPECT_EQ(value(kEpisodeRowsSql),
+            "Key_Ser11=1/2 [One] Note of One | Disc One | One Cast,Guest Star\n"
+            "Key_Ser11_2=1/1 [Pilot]  | - | Pilot Cast,Guest Star\n"
+            "Key_Ser12=1/3 [Two] Note of Two | Disc Two | Two Cast,Guest Star\n"
+            "Key_Ser13=1/4 [Three] Note of Three | Disc Three | Three Cast,Guest Star\n"
+            "Key_Ser14=1/5 [Four] Note of Four | Disc Four | Four Cast,Guest Star");
+}
+
 TEST_F(TVDataRunTest, SeriesFileImportStoresItsTimeStamp) {
   WriteDbInfo("LastTVUpdate", "7");
   writeBytes(user.file("series.xml"), collectionOf(series("B", "Beta") + series("Z", "Zeta") + series("G", "Gamma")));

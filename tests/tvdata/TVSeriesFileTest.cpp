@@ -1529,6 +1529,161 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
   }
 }
 
+// Revisions of series Ser, each carrying the ID the collection built for each
+// episode when it first arrived ("Key_Ser12" for "Two", first number 2; a
+// pilot inserted later at number 1 under "Key_Ser11_2"), renumber episodes
+// and then change them: swap "Two" and "Three" and retitle both twice (or at
+// once), or insert a pilot before "One" and then add a guest to every cast.
+// After the first revision the user gives every episode a note and a disc.
+// Each revision, as a collection file and as a pool revision, is imported
+// twice: every episode keeps its row with its note, disc and credits through
+// every revision, a revision that changes an episode adds no row, and the
+// second import changes nothing.
+TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRevision) {
+  struct Episode {
+    const char* who;  // what the episode is: its first title
+    const char* number;
+    const char* title;
+  };
+  struct Revision {
+    std::vector<Episode> episodes;
+    bool guest = false;  // every cast gains "Guest Star"
+    // The rows after it, in the order of the IDs, where they are not each
+    // episode on the row it first arrived on.
+    std::vector<const char*> rows = {};
+  };
+  const std::vector<Episode> swapped = {{"One", "1", "One"}, {"Three", "2", "Three"}, {"Two", "3", "Two"},
+                                        {"Four", "4", "Four"}};
+  const std::vector<Episode> swappedB = {
+      {"One", "1", "One"}, {"Three", "2", "Three b"}, {"Two", "3", "Two b"}, {"Four", "4", "Four"}};
+  const std::vector<Episode> swappedC = {
+      {"One", "1", "One"}, {"Three", "2", "Three c"}, {"Two", "3", "Two c"}, {"Four", "4", "Four"}};
+  const std::vector<Episode> withPilot = {{"Pilot", "1", "Pilot"}, {"One", "2", "One"}, {"Two", "3", "Two"},
+                                          {"Three", "4", "Three"}, {"Four", "5", "Four"}};
+  const std::vector<Episode> first = {{"One", "1", "One"}, {"Two", "2", "Two"}, {"Three", "3", "Three"},
+                                      {"Four", "4", "Four"}};
+  // With one cast for all, an episode whose ID names one row and whose
+  // number another, the titles picking out neither, is no episode stored:
+  // it arrives as a new one and both rows stay as they were.
+  const std::vector<const char*> firstOverSwappedB = {
+      "Key_Ser11=1/1 [One] Note of One | Disc One | Cast Regular,Crew One",
+      "Key_Ser12=1/3 [Two b] Note of Two | Disc Two | Cast Regular,Crew Two",
+      "Key_Ser12_2=1/2 [Two]  | - | Cast Regular,Crew Two",
+      "Key_Ser13=1/2 [Three b] Note of Three | Disc Three | Cast Regular,Crew Three",
+      "Key_Ser13_2=1/3 [Three]  | - | Cast Regular,Crew Three",
+      "Key_Ser14=1/4 [Four] Note of Four | Disc Four | Cast Regular,Crew Four"};
+  const std::vector<const char*> swappedBOverFirst = {
+      "Key_Ser11=1/1 [One] Note of One | Disc One | Cast Regular,Crew One",
+      "Key_Ser12=1/2 [Two] Note of Two | Disc Two | Cast Regular,Crew Two",
+      "Key_Ser12_2=1/2 [Three b]  | - | Cast Regular,Crew Three",
+      "Key_Ser13=1/3 [Three] Note of Three | Disc Three | Cast Regular,Crew Three",
+      "Key_Ser13_2=1/3 [Two b]  | - | Cast Regular,Crew Two",
+      "Key_Ser14=1/4 [Four] Note of Four | Disc Four | Cast Regular,Crew Four"};
+  struct Case {
+    const char* name;
+    std::vector<Revision> revisions;  // after the first: "One" to "Four", numbers 1 to 4
+    bool oneCast = false;             // every cast is "Cast Regular"
+  } cases[] = {
+      {"two swapped, then retitled twice", {{swapped}, {swappedB}, {swappedC}}},
+      // The casts pick out the rows the IDs name, not those stored under the
+      // new numbers.
+      {"two swapped and retitled at once", {{swappedB}}},
+      // Nothing but the number tells the retitled ones apart: each is its
+      // number's only episode, and the row its number's only one, whatever
+      // row the ID built for that number names.
+      {"two swapped, then retitled, one cast for all", {{swapped}, {swappedB}}, true},
+      {"a pilot inserted, then a guest in every cast", {{withPilot}, {withPilot, true}}},
+      // The first file again: the casts pick out the rows the IDs name.
+      {"two swapped, then retitled, then the first file again", {{swapped}, {swappedB}, {first}}},
+      // The first file again, with one cast for all: each episode's ID names
+      // the row the other one's number holds.
+      {"two swapped, then retitled, then the first file again, one cast for all",
+       {{swapped}, {swappedB}, {first, false, firstOverSwappedB}},
+       true},
+      {"two swapped and retitled at once, one cast for all", {{swappedB, false, swappedBOverFirst}}, true},
+  };
+  auto idOf = [](const QString& who) {
+    if (who == "Pilot") return QString("Key_Ser11_2");
+    return "Key_Ser1" + QString::number(QStringList{"One", "Two", "Three", "Four"}.indexOf(who) + 1);
+  };
+  auto file = [&](const Revision& r, bool oneCast, bool pool) {
+    QString list;
+    for (const Episode& e : r.episodes) {
+      const QString id = "<EpisodeID>" + idOf(e.who) + "</EpisodeID>", cast = oneCast ? "Regular" : e.who;
+      if (pool)
+        list += QString("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><LocalTitle><en-US>%3</en-US></LocalTitle>"
+                        "<ActorInformation><Actors><Actor FirstName=\"Cast\" LastName=\"%4\" Role=\"R\"/>%5</Actors>"
+                        "</ActorInformation><CreditInformation><Credits><Credit FirstName=\"Crew\" LastName=\"%6\" "
+                        "CreditType=\"Direction\" CreditSubtype=\"Director\"/></Credits></CreditInformation>"
+                        "</Episode>")
+                    .arg(id, e.number, e.title, cast,
+                         r.guest ? "<Actor FirstName=\"Guest\" LastName=\"Star\" Role=\"G\"/>" : "", e.who);
+      else
+        list += QString("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><Title>%3</Title><Cast><CastMember><Name>Cast %4"
+                        "</Name><Role>R</Role></CastMember>%5</Cast><Crew><CrewMember><Name>Crew %6</Name><Role>"
+                        "Director</Role></CrewMember></Crew></Episode>")
+                    .arg(id, e.number, e.title, cast,
+                         r.guest ? "<CastMember><Name>Guest Star</Name><Role>G</Role></CastMember>" : "", e.who);
+    }
+    const QString seasons = "<Seasons><Season><SeasonName>1</SeasonName><Episodes>" + list +
+                            "</Episodes></Season></Seasons>";
+    if (pool)
+      return parse("<Series><SeriesID>Ser</SeriesID><OriginalTitle>Ser</OriginalTitle>" + seasons + "</Series>");
+    return parse("<TRVTVCollection><Series><LanguageID>en-US</LanguageID><SeriesID>Key_Ser</SeriesID><OriginalTitle>"
+                 "Ser</OriginalTitle>" +
+                 seasons + "</Series></TRVTVCollection>");
+  };
+  // Each episode of the revision on the row it first arrived on, with the
+  // user's note and disc (none on the pilot), in the order of the IDs.
+  auto expected = [&](const Revision& r, bool oneCast) {
+    QStringList rows;
+    for (const Episode& e : r.episodes) {
+      const QString who = e.who;
+      const QString mine = who == "Pilot" ? QString(" | -") : "Note of " + who + " | Disc " + who;
+      rows << QString("%1=1/%2 [%3] %4 | Cast %5%6,Crew %7")
+                  .arg(idOf(who), e.number, e.title, mine, oneCast ? "Regular" : who, r.guest ? ",Guest Star" : "",
+                       who);
+    }
+    rows.sort();
+    return rows.join('\n').toStdString();
+  };
+  auto joined = [](const std::vector<const char*>& rows) {
+    QStringList lines;
+    for (const char* row : rows) lines << row;
+    return lines.join('\n').toStdString();
+  };
+  // Every row but the settings (a pool's crew credits teach the collection
+  // its crew mapping once).
+  auto allRows = [&] {
+    QStringList rows = DumpAllRows(db());
+    rows.removeIf([](const QString& row) { return row.startsWith("DbInfo:"); });
+    return rows;
+  };
+  for (const Case& c : cases) {
+    for (const bool pool : {false, true}) {
+      const std::string name = std::string(c.name) + (pool ? ", by pool" : ", by file");
+      CurrentDatabase = Database::openMemory();
+      CreateSchema(*CurrentDatabase);
+      ASSERT_TRUE(importAll(file({first}, c.oneCast, pool), pool)) << name;
+      sql("UPDATE Episodes SET Notes = 'Note of ' || EpisodeTitle");
+      sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT 'Disc ' || EpisodeTitle, EpisodeID FROM "
+          "Episodes");
+      ASSERT_EQ(value(kEpisodeRowsSql).toStdString(), expected({first}, c.oneCast)) << name;
+      int step = 1;
+      for (const Revision& r : c.revisions) {
+        ++step;
+        const XmlDocument doc = file(r, c.oneCast, pool);
+        ASSERT_TRUE(importAll(doc, pool)) << name << ", revision " << step;
+        const std::string rowsAfter = r.rows.empty() ? expected(r, c.oneCast) : joined(r.rows);
+        EXPECT_EQ(value(kEpisodeRowsSql).toStdString(), rowsAfter) << name << ", revision " << step;
+        const QStringList rows = allRows();
+        ASSERT_TRUE(importAll(doc, pool)) << name << ", revision " << step;
+        EXPECT_EQ(allRows(), rows) << name << ", revision " << step << " again";
+      }
+    }
+  }
+}
+
 // A series past ten seasons, with episodes past 100 and IDs that carry "_2"
 // (made where the joined ID was taken) goes through a file into a new
 // database and comes out as the same file.
