@@ -50,12 +50,6 @@ CopyTable readWhole(const QString& statement) {
   return TableOfRecordset(rs, true);
 }
 
-// Runs the statement as the user does: typed, then "Send Query".
-void send(frmSQLQuery* q, const QString& statement) {
-  q->textQuery()->setPlainText(statement);
-  q->findChild<QPushButton*>("cbSendQuery")->click();
-}
-
 // Every row of the list, each read as the list is scrolled to it (the list
 // offers more rows once it is scrolled to its end). Fails when a row is not
 // read within seconds, or when more rows are held than the limits allow.
@@ -119,7 +113,7 @@ TEST_F(ShownBrowser, TheResultListShowsTheRowsTheStatementReadsHeldOrInPages) {
     for (const char* statement : statements) {
       SCOPED_TRACE(std::string(statement) + (inPages ? ", in pages" : ", held whole"));
       const CopyTable expected = readWhole(statement);
-      send(&q, statement);
+      SendTyped(&q, statement);
       EXPECT_EQ(q.textError()->toPlainText(), "");
       EXPECT_EQ(q.windowTitle(), QString("SQL Queries (%1 records)").arg(expected.rows.size()));
       ASSERT_EQ(ResultColumns(list), expected.captions.size());
@@ -148,7 +142,7 @@ TEST_F(ShownBrowser, AHeaderClickSortsAsAReportListSortsHeldOrInPages) {
   };
   // Held whole: ties keep the order they were in, case counts (Alpha, alpha).
   const QString statement = "SELECT Title, ColNo, ColType FROM Profiles ORDER BY ProfileID";
-  send(&q, statement);
+  SendTyped(&q, statement);
   ASSERT_TRUE(m->holdsWholeResult());
   const std::vector<QStringList> rows = readWhole(statement).rows;
   for (int n = 1; n <= clicks.size(); ++n) {
@@ -169,7 +163,7 @@ TEST_F(ShownBrowser, AHeaderClickSortsAsAReportListSortsHeldOrInPages) {
   const QString distinct =
       "SELECT a.Title || ' ' || b.ProfileID, b.ProfileID || a.ProfileID, a.ProdYear * 10000 + b.ProdYear "
       "FROM Profiles a, Profiles b";
-  send(&q, distinct);
+  SendTyped(&q, distinct);
   ASSERT_FALSE(m->holdsWholeResult());
   const std::vector<QStringList> distinctRows = readWhole(distinct).rows;
   for (int n = 1; n <= 4; ++n) {
@@ -190,7 +184,7 @@ TEST_F(ShownBrowser, CopyAndSaveOfAResultReadInPagesHoldWhatTheStatementReads) {
   for (const bool inPages : {false, true}) {
     SCOPED_TRACE(inPages ? "in pages" : "held whole");
     list->result()->setLimits(inPages ? smallPages() : QueryResultModel::Limits());
-    send(&q, statement);
+    SendTyped(&q, statement);
     ASSERT_EQ(list->result()->holdsWholeResult(), !inPages);
     list->setColumnWidth(1, 0);  // a column the user narrowed away: in the XML copy and the saved file only
     expected.shown = {true, false, true};
@@ -213,7 +207,7 @@ TEST_F(ShownBrowser, CopyAndSaveOfAResultReadInPagesHoldWhatTheStatementReads) {
   c.db().executeChecked("CREATE TABLE Scratch (n INTEGER)");
   c.db().executeChecked("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 100) "
                         "INSERT INTO Scratch SELECT i FROM k");
-  send(&q, "SELECT n FROM Scratch");
+  SendTyped(&q, "SELECT n FROM Scratch");
   ASSERT_FALSE(list->result()->holdsWholeResult());
   c.db().executeChecked("DROP TABLE Scratch");
   list->scrollTo(list->model()->index(80, 0));
@@ -246,7 +240,7 @@ TEST_F(ShownBrowser, AResultOfMillionsOfRowsIsShownWithABoundedPartHeld) {
     QueryResultView* list = q.listQueryResult();
     QueryResultModel* m = list->result();
     const QString statement = "SELECT a.Name, b.Name FROM CastCrew a, CastCrew b";
-    send(&q, statement);
+    SendTyped(&q, statement);
     EXPECT_EQ(q.windowTitle(), "SQL Queries (4000000 records)");
     EXPECT_EQ(ResultRows(list), m->limits().listedStep);
     EXPECT_LE(m->rowsHeld(), m->limits().heldRows);
@@ -368,7 +362,7 @@ TEST_F(ShownBrowser, ASortOfAResultReadInPagesSortsTheRowsOfTheStatement) {
     if (c.rows >= 0) {
       EXPECT_EQ(qint64(rows.size()), c.rows);
     }
-    send(&q, c.statement);
+    SendTyped(&q, c.statement);
     ASSERT_EQ(q.textError()->toPlainText(), "");
     ASSERT_FALSE(m->holdsWholeResult());
     const QString title = q.windowTitle();
@@ -445,7 +439,7 @@ TEST_F(ShownBrowser, RowsOfLongTextsShowTheirBeginningAndHoldTheTextWithinItsBud
 
   auto* counting = new CountingDelegate(list->itemDelegate(), list);
   list->setItemDelegate(counting);
-  send(&q, join);
+  SendTyped(&q, join);
   EXPECT_EQ(q.windowTitle(), "SQL Queries (1600 records)");
   EXPECT_LE(counting->longest, 1000);
   EXPECT_LE(counting->sizedChars, 2'002'000);
@@ -460,7 +454,7 @@ TEST_F(ShownBrowser, RowsOfLongTextsShowTheirBeginningAndHoldTheTextWithinItsBud
   budget.pageRows = 50;
   budget.heldChars = 1 << 20;
   m->setLimits(budget);
-  send(&q, join);
+  SendTyped(&q, join);
   EXPECT_LE(charsHeld(m), budget.heldChars);
   for (int r = 0; r < ResultRows(list); r += 7) {
     list->scrollTo(m->index(r, 0));
@@ -474,7 +468,7 @@ TEST_F(ShownBrowser, RowsOfLongTextsShowTheirBeginningAndHoldTheTextWithinItsBud
   // Copied and saved, the rows carry whole notes.
   const QString notes = "SELECT Notes, Title FROM Profiles ORDER BY ProfileID";
   const CopyTable whole = readWhole(notes);
-  send(&q, notes);
+  SendTyped(&q, notes);
   ASSERT_FALSE(m->holdsWholeResult());
   p.answer("|");
   QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
@@ -496,7 +490,7 @@ TEST_F(ShownBrowser, APrintToAFileOnAFullDiskKeepsTheEarlierFile) {
   frmSQLQuery q(&w);
   q.resize(900, 600);
   q.show();
-  send(&q, "SELECT Title, ProdYear, Released FROM Profiles ORDER BY ProfileID");
+  SendTyped(&q, "SELECT Title, ProdYear, Released FROM Profiles ORDER BY ProfileID");
   const QString folder = s.dir.path() + "/prints";
   ASSERT_TRUE(QDir().mkpath(folder));
   const QString pdf = folder + "/Result.pdf";
