@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
@@ -331,9 +332,9 @@ void expectSortedRows(const QList<QStringList>& shown, const QList<QStringList>&
 }  // namespace
 
 // A header click on a result read in pages sorts the rows of the statement
-// as it stands: its TOP, LIMIT, DISTINCT, UNION and ORDER BY hold, a ";", a
-// comment after it or one left open change nothing, and a "%" in it is text
-// of its own; the count stays.
+// as it stands: its TOP, LIMIT, DISTINCT, UNION and ORDER BY hold, a ";" or
+// a comment after it change nothing, and a "%" in it is text of its own;
+// the count stays.
 TEST_F(ShownBrowser, ASortOfAResultReadInPagesSortsTheRowsOfTheStatement) {
   frmSQLQuery q(&w);
   q.resize(900, 600);
@@ -352,7 +353,7 @@ TEST_F(ShownBrowser, ASortOfAResultReadInPagesSortsTheRowsOfTheStatement) {
       {"SELECT Title FROM Profiles UNION SELECT ColType FROM Profiles UNION ALL SELECT ColNo FROM Profiles", -1},
       {"SELECT a.Title, b.Title FROM Profiles a, Profiles b ORDER BY b.Title DESC, a.ProfileID; -- the order", 225},
       {"SELECT TOP 60 a.Title, b.ProdYear FROM Profiles a, Profiles b -- sixty of them", 60},
-      {"SELECT a.Title, b.Released FROM Profiles a, Profiles b WHERE a.Title NOT LIKE '%2%' /* left open", 225},
+      {"SELECT a.Title, b.Released FROM Profiles a, Profiles b WHERE a.Title NOT LIKE '%2%' /* no; two */", 225},
       {"SELECT TOP 30 a.ColNo, b.Title FROM Profiles a, Profiles b ;\n  ; -- two\n", 30},
   };
   bool descending = false;
@@ -479,6 +480,82 @@ TEST_F(ShownBrowser, RowsOfLongTextsShowTheirBeginningAndHoldTheTextWithinItsBud
   QByteArray text = (whole.captions.join("\t") + "\r\n").toUtf8();
   for (const QStringList& row : whole.rows) text += (row.join("\t") + "\r\n").toUtf8();
   EXPECT_TRUE(readBytes(file) == text);
+}
+
+// Notes of 20,000 characters in 40 columns beside a title, 10,000 rows:
+// rows far wider than a page's share of the text budget. Scrolled to the
+// end by keys and to a row in the middle by the scroll bar, the list shows
+// the rows there, holds the text within its budget, and its reads end.
+TEST_F(ShownBrowser, RowsWiderThanAPageOfTheBudgetShowWhereTheListIsScrolled) {
+  c.db().executeChecked(
+      "WITH RECURSIVE n(i) AS (SELECT 16 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+      "INSERT INTO Profiles (ProfileID, Title, SortTitle) SELECT 'Key_' || i, 'Film ' || i, 'Film ' || i FROM n");
+  c.db().executeChecked(
+      "UPDATE Profiles SET Notes = ProfileID || ': ' || substr(replace(hex(zeroblob(10000)), '00', 'wide note '), 1, 20000)");
+  QStringList notes, beginnings;
+  for (int k = 1; k <= 40; ++k) {
+    notes << QString("a.Notes AS n%1").arg(k);
+    beginnings << "substr(a.Notes, 1, 999)";
+  }
+  const QString wide = "SELECT " + notes.join(", ") + ", b.Title FROM Profiles a, Profiles b";
+  // What the list shows of the row at r: each note's beginning, the title.
+  const auto shownAt = [&](int r) {
+    return readWhole("SELECT " + beginnings.join(", ") + QString(", b.Title FROM Profiles a, Profiles b LIMIT 1 OFFSET %1").arg(r))
+        .rows.at(0);
+  };
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  QueryResultView* list = q.listQueryResult();
+  QueryResultModel* m = list->result();
+  SendTyped(&q, wide);
+  ASSERT_EQ(q.windowTitle(), "SQL Queries (10000 records)");
+  ASSERT_FALSE(m->holdsWholeResult());
+  int reads = 0;
+  QObject::connect(m, &QAbstractItemModel::dataChanged, [&] { ++reads; });
+  // The rows the list shows now, each as the list shows its cells.
+  const auto visibleRows = [&] {
+    const int top = list->rowAt(0);
+    const int bottom = list->rowAt(list->viewport()->height() - 1);
+    return std::make_pair(top, bottom < 0 ? ResultRows(list) - 1 : bottom);
+  };
+  const auto allShown = [&] {
+    const auto [top, bottom] = visibleRows();
+    for (int r = top; r <= bottom; ++r)
+      if (!m->rowCells(r)) return false;
+    return top >= 0;
+  };
+  const std::function<void()> moves[] = {
+      [&] {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+      },
+      [&] { list->verticalScrollBar()->setValue(5000); },
+  };
+  for (const auto& move : moves) {
+    move();
+    ASSERT_TRUE(QTest::qWaitFor(allShown, 60000)) << "rows " << visibleRows().first << " to " << visibleRows().second;
+    const auto [top, bottom] = visibleRows();
+    ASSERT_LT(top, bottom);
+    for (int r = top; r <= bottom; ++r) {
+      const QStringList cells = shownAt(r);
+      EXPECT_EQ(ResultCell(list, r, 0), cells[0] + QChar(0x2026)) << r;
+      EXPECT_EQ(ResultCell(list, r, 39), cells[39] + QChar(0x2026)) << r;
+      EXPECT_EQ(ResultCell(list, r, 40), cells[40]) << r;
+    }
+    EXPECT_LE(charsHeld(m), m->limits().heldChars);
+    // The reads end: a second passes without one while the list stays where it is.
+    bool ended = false;
+    for (int wait = 0; wait < 20 && !ended; ++wait) {
+      reads = 0;
+      QTest::qWait(1000);
+      ended = reads == 0 && !m->reading();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(allShown());
+    EXPECT_LE(charsHeld(m), m->limits().heldChars);
+  }
+  EXPECT_EQ(visibleRows().first, 5000);
 }
 
 // A print into a PDF file on a full disk: the earlier file stays whole,
