@@ -1,11 +1,14 @@
 // The SQL query window's result list for a careless join: the credits of a
 // collection joined with themselves, cut to 100,000 and to 3,000,000 rows,
-// and notes of 100,000 characters each joined with the titles (160 notes,
-// 25,600 rows of long text). Measures the time from "Send Query" to the
-// first rows drawn (the whole result counted for the caption), a scroll to
-// the far end of the rows the list offers, and the peak memory of each run
-// (the process's peak is set back before each size: run the sizes alone, or
-// smallest first, for figures of their own).
+// notes of 100,000 characters each joined with the titles (160 notes,
+// 25,600 rows of long text), and 40 columns of texts of 20,000 characters
+// beside the titles (25,600 rows far wider than a page's share of the text
+// budget; argument -1). Measures the time from "Send Query" to the first
+// rows drawn (the whole result counted for the caption), a scroll to the
+// far end of the rows the list offers and, for the wide rows, to a row in
+// their middle, and the peak memory of each run (the process's peak is set
+// back before each size: run the sizes alone, or smallest first, for
+// figures of their own).
 #include <benchmark/benchmark.h>
 
 #include <QHeaderView>
@@ -49,13 +52,22 @@ void openCollection() {
   CurrentDatabase->executeChecked(
       "UPDATE Profiles SET Notes = ProfileID || ': ' || substr(replace(hex(zeroblob(50000)), '00', 'long note '), 1, "
       "100000)");
+  CurrentDatabase->executeChecked(
+      "UPDATE Profiles SET Eastereggs = ProfileID || ': ' || substr(replace(hex(zeroblob(10000)), '00', 'wide text '), 1, "
+      "20000)");
   t.commit();
 }
 
 // The statement of each benchmark's argument: 0 the notes joined with the
-// titles, else the credits joined with themselves cut to that many rows.
+// titles, -1 forty texts of 20,000 characters beside the titles, else the
+// credits joined with themselves cut to that many rows.
 QString statementFor(qint64 rows) {
   if (rows == 0) return QStringLiteral("SELECT a.Notes, b.Title FROM Profiles a, Profiles b");
+  if (rows < 0) {
+    QStringList columns;
+    for (int k = 1; k <= 40; ++k) columns << QStringLiteral("a.Eastereggs AS n%1").arg(k);
+    return QStringLiteral("SELECT %1, b.Title FROM Profiles a, Profiles b").arg(columns.join(QStringLiteral(", ")));
+  }
   return QStringLiteral("SELECT a.Name, b.Name, b.Role FROM CastCrew a, CastCrew b LIMIT %1").arg(rows);
 }
 
@@ -87,18 +99,20 @@ void BM_FirstRowsShown(benchmark::State& state) {
     held = list->result()->rowsHeld();
     chars = list->result()->charsHeld();
     shown = list->model()->rowCount();
-    if (list->result()->recordCount() != (rows ? rows : 25600)) state.SkipWithError("wrong count");
+    if (list->result()->recordCount() != (rows > 0 ? rows : 25600)) state.SkipWithError("wrong count");
   }
   state.counters["peak_MB"] = peakMB();
   state.counters["held_rows"] = double(held);
   state.counters["held_chars"] = double(chars);
   state.counters["listed_rows"] = double(shown);
 }
-BENCHMARK(BM_FirstRowsShown)->Arg(100000)->Arg(3000000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstRowsShown)->Arg(100000)->Arg(3000000)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The list scrolled to its last offered row: that page read from the
-// statement run anew (a long step over the rows before it).
-void BM_ScrollToTheEnd(benchmark::State& state) {
+// The list scrolled to a row (its last offered row, or the one in the
+// middle): the rows shown there read from the statement run anew (a long
+// step over the rows before them), each run after a query of its own that
+// holds none of them.
+void scrollTo(benchmark::State& state, bool toTheEnd) {
   openCollection();
   const qint64 rows = state.range(0);
   frmSQLQuery q;
@@ -109,23 +123,33 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
   QueryResultView* list = q.listQueryResult();
   QueryResultModel* m = list->result();
   resetPeak();
+  const auto shown = [&] {
+    const int top = std::max(0, list->rowAt(0));
+    const int bottom = list->rowAt(list->viewport()->height() - 1);
+    for (int r = top; r <= (bottom < 0 ? m->rowCount() - 1 : bottom); ++r)
+      if (!m->rowCells(r)) return false;
+    return true;
+  };
   for (auto _ : state) {
-    // Every run reads the last page anew: the next query holds none of it.
     state.PauseTiming();
     q.SendQuery();
-    const int last = m->rowCount() - 1;
+    const int target = toTheEnd ? m->rowCount() - 1 : m->rowCount() / 2;
     state.ResumeTiming();
-    while (!m->rowCells(last)) {
-      list->scrollTo(m->index(last, 0));
+    list->scrollTo(m->index(target, 0), QAbstractItemView::PositionAtTop);
+    do {
       list->viewport()->repaint();
       QCoreApplication::processEvents();
-    }
+    } while (!shown());
   }
   state.counters["peak_MB"] = peakMB();
   state.counters["held_rows"] = double(m->rowsHeld());
   state.counters["held_chars"] = double(m->charsHeld());
 }
-BENCHMARK(BM_ScrollToTheEnd)->Arg(100000)->Arg(3000000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScrollToTheEnd(benchmark::State& state) { scrollTo(state, true); }
+BENCHMARK(BM_ScrollToTheEnd)->Arg(100000)->Arg(3000000)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_ScrollToTheMiddle(benchmark::State& state) { scrollTo(state, false); }
+BENCHMARK(BM_ScrollToTheMiddle)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv, BenchApp::Widgets); }

@@ -44,6 +44,7 @@ void QueryResultModel::reset(const QStringList& captions, std::vector<int> types
   ++generation_;
   readTimer_->stop();
   wanted_.clear();
+  asked_.clear();
   captions_ = captions;
   types_ = std::move(types);
   boldFirst_ = false;
@@ -100,18 +101,20 @@ QStringList QueryResultModel::cutCells(const QStringList& cells) const {
 }
 
 void QueryResultModel::keepRun(qint64 first, std::vector<QStringList> rows) {
-  // Kept a page at a time, so that a page at a time makes room.
-  const size_t pageRows = size_t(limits_.pageRows);
-  for (size_t from = 0; from < rows.size(); from += pageRows) {
+  // Kept in runs that each lie inside one page, so that a page at a time
+  // makes room, and a page's rows are told apart from the others'.
+  for (size_t from = 0; from < rows.size();) {
+    const qint64 at = first + qint64(from);
+    const size_t to = std::min(rows.size(), from + size_t(pageRows_ - at % pageRows_));
     Run run;
-    const size_t to = std::min(rows.size(), from + pageRows);
     run.rows.assign(std::make_move_iterator(rows.begin() + qsizetype(from)),
                     std::make_move_iterator(rows.begin() + qsizetype(to)));
     for (const QStringList& r : run.rows) run.chars += rowChars(r);
     run.used = ++useClock_;
     runRows_ += qint64(run.rows.size());
     runChars_ += run.chars;
-    runs_[first + qint64(from)] = std::move(run);
+    runs_[at] = std::move(run);
+    from = to;
   }
 }
 
@@ -126,6 +129,12 @@ void QueryResultModel::adopt(std::vector<QStringList> rows) {
   // leave room for few rows.
   cellChars_ = int(std::clamp<qint64>(limits_.heldChars / (kRowsAlwaysHeld * std::max(1, columnCount())) - 8, 16,
                                       kShownChars + 1));
+  // A page holds as many rows as a quarter of the budget holds at the
+  // most that a row holds cut (down to one row): the pages the list shows
+  // at once and a read beside them fit the budget together, however wide
+  // the rows are.
+  const qint64 widest = 16 + qint64(columnCount()) * (cellChars_ + 8);
+  pageRows_ = int(std::clamp<qint64>(limits_.heldChars / (4 * widest), 1, std::max(1, limits_.pageRows)));
   for (QStringList& r : rows) r = cutCells(r);
   keepRun(0, std::move(rows));
 }
@@ -231,7 +240,8 @@ QVariant QueryResultModel::data(const QModelIndex& index, int role) const {
   if (!cells) {
     // Read once the event that asks has been answered: a paint or a screen
     // reader's question never waits for the collection.
-    wanted_.insert(index.row() / limits_.pageRows);
+    wanted_.insert(pageOf(index.row()));
+    asked_.insert(pageOf(index.row()));
     if (!readTimer_->isActive()) readTimer_->start(0);
     return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
   }
@@ -280,48 +290,63 @@ void QueryResultModel::readWanted() {
     return;
   }
   // The first wanted row that is not held; the other wanted rows are read next.
-  const qint64 pageRows = limits_.pageRows;
+  const qint64 pageRows = pageRows_;
   qint64 target = -1;
   while (!wanted_.empty() && target < 0) {
     const qint64 page = *wanted_.begin();
     target = firstNotHeld(page * pageRows, std::min(count_, (page + 1) * pageRows));
     if (target < 0) wanted_.erase(wanted_.begin());
   }
-  if (target < 0) return;
+  if (target < 0) {
+    // Every row asked for is held: the pages asked for may make room again.
+    asked_.clear();
+    return;
+  }
   // Each read runs the statement anew (a sorted one sorts the whole result
   // again), so it takes some pages before and after the wanted row too
   // that are not held, up to half of the rows and of the text that may be
-  // held. It goes through the whole texts (cut only as they are held): at
-  // most four times the text held.
+  // held, and no more than leaves the pages asked for held beside it: no
+  // read drops rows the list still waits for. It takes the wanted row
+  // whatever its length. It goes through the whole texts (cut only as they
+  // are held): at most four times the text held.
   const auto after = runs_.upper_bound(target);
   const qint64 heldBefore = after == runs_.begin() ? 0 : std::prev(after)->first + qint64(std::prev(after)->second.rows.size());
   const qint64 heldAfter = after == runs_.end() ? count_ : after->first;
+  const auto [askedChars, askedRows] = heldInAskedPages();
   const qint64 mostRows = std::max<qint64>(1, limits_.heldRows / 2);
-  const qint64 mostKept = std::max<qint64>(1, limits_.heldChars / 2);
+  const qint64 mostKeptRows = std::max<qint64>(1, std::min(mostRows, limits_.heldRows - askedRows));
+  const qint64 mostKept = std::max<qint64>(1, std::min(limits_.heldChars / 2, limits_.heldChars - askedChars));
   const qint64 mostRead = limits_.heldChars * 4;
   qint64 first = target - std::min({target - heldBefore, kPagesAround * pageRows, mostRows / 2});
   const qint64 end = std::min({heldAfter, count_, first + mostRows, (target / pageRows + 1 + kPagesAround) * pageRows});
   std::vector<QStringList> rows;
   qint64 at = first, kept = 0, read = 0;
-  bool more = true;  // still true when the result ended before the rows asked for
+  bool wantsMore = true;  // still true when the result ended before the rows asked for
   const QPointer<QueryResultModel> self(this);
   const quint64 generation = generation_;
   const RowQuery query = *query_;
   reading_ = true;
   try {
     ReadRowQuery(query, first, [&](const QStringList& cells) {
-      // Rows before the wanted one that fill the budget give way to it.
-      if (at < target && (kept >= mostKept || read >= mostRead)) {
+      QStringList cut = cutCells(cells);
+      const qint64 n = rowChars(cut);
+      const bool full = kept + n > mostKept || qint64(rows.size()) >= mostKeptRows || read >= mostRead;
+      // Rows before the wanted one that fill the budget give way to it;
+      // after it, the read ends where the budget does.
+      if (full && at < target) {
         rows.clear();
         kept = read = 0;
         first = at;
+      } else if (full && at > target) {
+        wantsMore = false;
+        return false;
       }
       read += rowChars(cells);
-      rows.push_back(cutCells(cells));
-      kept += rowChars(rows.back());
+      rows.push_back(std::move(cut));
+      kept += n;
       ++at;
-      more = at < end && (at <= target || (kept < mostKept && read < mostRead));
-      return more;
+      wantsMore = at < end;
+      return wantsMore;
     }, false, StopCaption());
   } catch (const DbError& e) {
     // The list may have gone, or shown another result, while the read let events through.
@@ -336,22 +361,39 @@ void QueryResultModel::readWanted() {
   reading_ = false;
   if (generation != generation_) return;
   // Rows that are no longer there (the collection changed) stay empty.
-  if (more) rows.resize(size_t(end - first));
+  if (wantsMore) rows.resize(size_t(end - first));
   const qint64 last = first + qint64(rows.size());
   keepRun(first, std::move(rows));
-  dropRunsBeyondLimits(first, last);
+  dropRunsBeyondLimits(first, last, pageOf(target));
   const int columns = columnCount();
   if (first < listed_ && columns > 0)
     emit dataChanged(index(int(first), 0), index(int(std::min<qint64>(listed_, last) - 1), columns - 1));
   if (!wanted_.empty()) readTimer_->start(0);
 }
 
-void QueryResultModel::dropRunsBeyondLimits(qint64 keptFrom, qint64 keptTo) {
+std::pair<qint64, qint64> QueryResultModel::heldInAskedPages() const {
+  qint64 chars = 0, rows = 0;
+  for (const auto& [first, run] : runs_) {
+    if (!asked_.count(pageOf(first))) continue;
+    chars += run.chars;
+    rows += qint64(run.rows.size());
+  }
+  return {chars, rows};
+}
+
+void QueryResultModel::dropRunsBeyondLimits(qint64 keptFrom, qint64 keptTo, qint64 readPage) {
   while (runChars_ > limits_.heldChars || runRows_ > limits_.heldRows) {
     auto oldest = runs_.end();
+    bool oldestAsked = true;
     for (auto it = runs_.begin(); it != runs_.end(); ++it) {
-      const bool kept = it->first >= keptFrom && it->first < keptTo;
-      if (!kept && (oldest == runs_.end() || it->second.used < oldest->second.used)) oldest = it;
+      const qint64 page = pageOf(it->first);
+      if ((it->first >= keptFrom && it->first < keptTo) || page == readPage) continue;
+      const bool asked = asked_.count(page) > 0;
+      if (oldest == runs_.end() || (oldestAsked && !asked) ||
+          (asked == oldestAsked && it->second.used < oldest->second.used)) {
+        oldest = it;
+        oldestAsked = asked;
+      }
     }
     if (oldest == runs_.end()) return;
     runChars_ -= oldest->second.chars;
@@ -383,6 +425,7 @@ void QueryResultModel::SortByColumn(int column, Qt::SortOrder order, const QStri
     ++generation_;
     readTimer_->stop();
     wanted_.clear();
+    asked_.clear();
     runs_.clear();
     runRows_ = 0;
     runChars_ = 0;

@@ -30,7 +30,8 @@ class QueryResultModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   struct Limits {
-    int pageRows = 1000;                  // rows the list asks for together
+    int pageRows = 1000;                  // rows the list asks for together (fewer when
+                                          // that many rows would not fit a quarter of heldChars)
     qint64 heldRows = 100000;             // a result of up to this many rows is held whole,
     qint64 heldChars = qint64(32) << 20;  // when its text is no more than this (characters); and
                                           // rows read in runs are held up to both at most
@@ -97,8 +98,8 @@ class QueryResultModel : public QAbstractTableModel {
   void readFailed(const QString& message, bool stopped);
 
  private:
-  // Rows read together (a page of them at most), from the row it is kept
-  // under in runs_ on.
+  // Rows read together, from the row it is kept under in runs_ on: each
+  // run lies inside one page.
   struct Run {
     std::vector<QStringList> rows;
     qint64 chars = 0;
@@ -111,9 +112,13 @@ class QueryResultModel : public QAbstractTableModel {
   void keepRun(qint64 first, std::vector<QStringList> rows);
   QStringList cutCells(const QStringList& cells) const;
   void readWanted();
-  // Drops the runs used longest ago, but those of [keptFrom, keptTo), while
-  // more is held than the limits allow.
-  void dropRunsBeyondLimits(qint64 keptFrom, qint64 keptTo);
+  // The page of a row, and the characters and rows held in the pages asked for.
+  qint64 pageOf(qint64 row) const { return row / pageRows_; }
+  std::pair<qint64, qint64> heldInAskedPages() const;
+  // Drops the runs used longest ago while more is held than the limits
+  // allow: first those of no page asked for, then those of pages asked for
+  // before; never those of [keptFrom, keptTo) nor of the page being read.
+  void dropRunsBeyondLimits(qint64 keptFrom, qint64 keptTo, qint64 readPage);
   const QStringList* heldRow(int row) const;
   // The first row of [from, to) that is not held; -1 when all are.
   qint64 firstNotHeld(qint64 from, qint64 to) const;
@@ -135,8 +140,12 @@ class QueryResultModel : public QAbstractTableModel {
   qint64 runRows_ = 0;
   qint64 runChars_ = 0;
   int cellChars_ = kShownChars + 1;  // of a cell held in a run
+  int pageRows_ = 1000;              // rows of a page: as many as a quarter of the text budget holds
   mutable quint64 useClock_ = 0;
-  mutable std::set<qint64> wanted_;  // pages of pageRows rows
+  mutable std::set<qint64> wanted_;  // pages of pageRows_ rows that the list asked for and are not held
+  // The pages the list asked for since the reads began: none of their rows
+  // makes room for another page while the list still waits for rows.
+  mutable std::set<qint64> asked_;
   QTimer* readTimer_;
   quint64 generation_ = 0;  // counts the results shown
   bool reading_ = false;

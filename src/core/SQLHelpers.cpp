@@ -173,8 +173,14 @@ BoundSQL bindPieces(const std::vector<Piece>& pieces) {
 }  // namespace
 
 BoundSQL ReplaceSQLVariables(const QString& sql) {
-  // Split first: a value of the current record may itself hold a ";".
-  QStringList parts = sql.split(QLatin1Char(';'));
+  // The statement ends at its first ";" outside strings, quoted names and
+  // comments; what is left open there is refused, never closed for the
+  // user (a string closed where the text ends may name every row). Found
+  // first: a value of the current record may itself hold a ";".
+  const JetStatementEnd first = jetFirstStatementEnd(sql);
+  if (first.leftOpen) throw SQLTextError(Translate(QStringLiteral("the statement has an unclosed string")));
+  QStringList parts{first.end < 0 ? sql : sql.left(first.end)};
+  if (first.end >= 0) parts += sql.mid(first.end + 1).split(QLatin1Char(';'));
   // The later parts only give prompt defaults: they get the record's values as they are.
   for (int i = 1; i < parts.size(); ++i) {
     std::vector<Piece> pieces;

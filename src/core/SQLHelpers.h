@@ -32,17 +32,21 @@ struct BoundSQL {
   bool cancelled = false;  // the user cancelled a prompt: nothing runs (sql is "")
 };
 
-// The first ";"-separated statement of a saved query with its variables
-// bound: TRV_CurrentID, TRV_CurrentSeriesID and TRV_CurrentColType (the
-// selected collection-type tab's caption, CurrentColType, turned back to
-// English), and each "$name$" asked once from the user (later parts of the
-// text may carry "$name$" with a default in double quotes).
+// The first statement of a saved query (up to its first ";" outside
+// strings, quoted names and comments) with its variables bound:
+// TRV_CurrentID, TRV_CurrentSeriesID and TRV_CurrentColType (the selected
+// collection-type tab's caption, CurrentColType, turned back to English),
+// and each "$name$" asked once from the user (the parts of the text after
+// that ";", split at each ";", may carry "$name$" with a default in double
+// quotes).
 // TRV_CurrentIDIsEpisode becomes the word True or False. No value is ever
 // pasted into the SQL text: a variable outside a quoted literal becomes one
 // marker; a literal that holds variables becomes one marker whose value is
 // the literal's text with the values in place (with the Jet wildcards of a
 // LIKE pattern turned into SQLite's, as for a literal). Throws SQLTextError
-// for an unusable text.
+// for an unusable text: a statement that ends inside a string, quoted name
+// or comment (asking nothing), a "$" without its closing "$", a default
+// without its double quotes, too many variables.
 BoundSQL ReplaceSQLVariables(const QString& sql);
 inline constexpr int kMaxSQLVariables = 101;
 

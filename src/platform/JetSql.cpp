@@ -792,6 +792,7 @@ enum class Tok { Space, Word, Number, SString, DString, Bracket, DateLit, Punct,
 struct Token {
   Tok kind;
   QString text;
+  bool open = false;  // a literal, quoted name or block comment the text ends inside
 };
 
 bool isWordStart(QChar c) { return c.isLetter() || c == '_'; }
@@ -801,7 +802,7 @@ std::vector<Token> tokenize(const QString& s) {
   std::vector<Token> out;
   int i = 0;
   const int n = s.size();
-  auto add = [&](Tok k, int from, int to) { out.push_back({k, s.mid(from, to - from)}); };
+  auto add = [&](Tok k, int from, int to, bool open = false) { out.push_back({k, s.mid(from, to - from), open}); };
   while (i < n) {
     const QChar c = s[i];
     const int start = i;
@@ -814,22 +815,24 @@ std::vector<Token> tokenize(const QString& s) {
     } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
       const int close = s.indexOf("*/", i + 2);
       i = close < 0 ? n : close + 2;
-      add(Tok::Comment, start, i);
+      add(Tok::Comment, start, i, close < 0);
     } else if (c == '\'' || c == '"') {
       ++i;
+      bool closed = false;
       while (i < n) {
         if (s[i] == c) {
           if (i + 1 < n && s[i + 1] == c) { i += 2; continue; }
           ++i;
+          closed = true;
           break;
         }
         ++i;
       }
-      add(c == '\'' ? Tok::SString : Tok::DString, start, i);
+      add(c == '\'' ? Tok::SString : Tok::DString, start, i, !closed);
     } else if (c == '[') {
       const int close = s.indexOf(']', i + 1);
       i = close < 0 ? n : close + 1;
-      add(Tok::Bracket, start, i);
+      add(Tok::Bracket, start, i, close < 0);
     } else if (c == '#') {
       // A date literal runs to the next "#" on the same line.
       int close = i + 1;
@@ -882,17 +885,19 @@ std::vector<Token> tokenize(const QString& s) {
   return out;
 }
 
-QString singleQuoted(const QString& body) {
+// A text literal of SQLite; one the user left open stays open, so that
+// SQLite refuses it rather than it being closed where the text ends.
+QString singleQuoted(const QString& body, bool open = false) {
   QString b = body;
   b.replace('\'', "''");
-  return "'" + b + "'";
+  return "'" + b + (open ? "" : "'");
 }
 
 // The body of a quoted token with its doubled quotes undone.
 QString unquote(const Token& t) {
   const QChar q = t.text[0];
   QString body = t.text.mid(1);
-  if (body.endsWith(q)) body.chop(1);
+  if (!t.open) body.chop(1);
   body.replace(QString(2, q), QString(q));
   return body;
 }
@@ -1118,16 +1123,16 @@ QString translateJetSql(const QString& jetSql) {
     const bool afterDot = prevSig >= 0 && toks[prevSig].kind == Tok::Punct && toks[prevSig].text == ".";
     switch (t.kind) {
       case Tok::SString:
-        out += likeDepth >= 0 ? singleQuoted(likePattern(unquote(t))) : t.text;
+        out += likeDepth >= 0 ? singleQuoted(likePattern(unquote(t)), t.open) : t.text;
         break;
       case Tok::DString:
-        out += singleQuoted(likeDepth >= 0 ? likePattern(unquote(t)) : unquote(t));
+        out += singleQuoted(likeDepth >= 0 ? likePattern(unquote(t)) : unquote(t), t.open);
         break;
       case Tok::Bracket: {
         QString body = t.text.mid(1);
-        if (body.endsWith(']')) body.chop(1);
+        if (!t.open) body.chop(1);
         body.replace('"', "\"\"");
-        out += "\"" + body + "\"";
+        out += "\"" + body + (t.open ? "" : "\"");
         break;
       }
       case Tok::DateLit: {
@@ -1237,6 +1242,20 @@ QString jetStatementBody(const QString& jetSql) {
       end = at;
   }
   return jetSql.left(end);
+}
+
+JetStatementEnd jetFirstStatementEnd(const QString& text) {
+  JetStatementEnd found;
+  qsizetype at = 0;
+  for (const Token& t : tokenize(text)) {
+    if (t.kind == Tok::Punct && t.text == QLatin1String(";")) {
+      found.end = at;
+      return found;
+    }
+    found.leftOpen = found.leftOpen || t.open;
+    at += t.text.size();
+  }
+  return found;
 }
 
 QString jetLikePattern(const QString& pattern) { return likePattern(pattern); }

@@ -22,6 +22,7 @@ void registerJetFunctions(sqlite3* db);
 //    become the stored form '2004-05-01 00:00:00';
 //  - "..." is a text literal as in Jet and becomes '...';
 //  - [bracketed names] become "quoted" identifiers;
+//  - a literal or quoted name left open stays open (SQLite refuses it);
 //  - "&" becomes "||" with each operand that may be Null wrapped in
 //    ifnull(..., '') (Jet joins Null as "" and binds "&" looser than
 //    arithmetic), Mod becomes "%";
@@ -36,6 +37,16 @@ QString translateJetSql(const QString& jetSql);
 // block comment left open included) and semicolons, so that it can stand
 // inside brackets as a subquery.
 QString jetStatementBody(const QString& jetSql);
+// Where the first statement of a text ends: at its first ";" outside
+// literals, quoted names and comments (end: the position of that ";"; -1
+// when there is none and the whole text is one statement); leftOpen when
+// that statement ends inside a literal, a quoted name or a block comment
+// (none of which a ";" then ends).
+struct JetStatementEnd {
+  qsizetype end = -1;
+  bool leftOpen = false;
+};
+JetStatementEnd jetFirstStatementEnd(const QString& text);
 // Whether the statement has TOP, LIMIT or OFFSET anywhere but in literals,
 // comments and quoted names: its rows may be some of the rows it reads.
 bool jetStatementLimitsRows(const QString& jetSql);

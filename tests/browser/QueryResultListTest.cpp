@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
@@ -48,12 +49,6 @@ QueryResultModel::Limits smallPages() {
 CopyTable readWhole(const QString& statement) {
   Recordset rs = CurrentDatabase->openReadOnly(statement);
   return TableOfRecordset(rs, true);
-}
-
-// Runs the statement as the user does: typed, then "Send Query".
-void send(frmSQLQuery* q, const QString& statement) {
-  q->textQuery()->setPlainText(statement);
-  q->findChild<QPushButton*>("cbSendQuery")->click();
 }
 
 // Every row of the list, each read as the list is scrolled to it (the list
@@ -119,7 +114,7 @@ TEST_F(ShownBrowser, TheResultListShowsTheRowsTheStatementReadsHeldOrInPages) {
     for (const char* statement : statements) {
       SCOPED_TRACE(std::string(statement) + (inPages ? ", in pages" : ", held whole"));
       const CopyTable expected = readWhole(statement);
-      send(&q, statement);
+      SendTyped(&q, statement);
       EXPECT_EQ(q.textError()->toPlainText(), "");
       EXPECT_EQ(q.windowTitle(), QString("SQL Queries (%1 records)").arg(expected.rows.size()));
       ASSERT_EQ(ResultColumns(list), expected.captions.size());
@@ -148,7 +143,7 @@ TEST_F(ShownBrowser, AHeaderClickSortsAsAReportListSortsHeldOrInPages) {
   };
   // Held whole: ties keep the order they were in, case counts (Alpha, alpha).
   const QString statement = "SELECT Title, ColNo, ColType FROM Profiles ORDER BY ProfileID";
-  send(&q, statement);
+  SendTyped(&q, statement);
   ASSERT_TRUE(m->holdsWholeResult());
   const std::vector<QStringList> rows = readWhole(statement).rows;
   for (int n = 1; n <= clicks.size(); ++n) {
@@ -169,7 +164,7 @@ TEST_F(ShownBrowser, AHeaderClickSortsAsAReportListSortsHeldOrInPages) {
   const QString distinct =
       "SELECT a.Title || ' ' || b.ProfileID, b.ProfileID || a.ProfileID, a.ProdYear * 10000 + b.ProdYear "
       "FROM Profiles a, Profiles b";
-  send(&q, distinct);
+  SendTyped(&q, distinct);
   ASSERT_FALSE(m->holdsWholeResult());
   const std::vector<QStringList> distinctRows = readWhole(distinct).rows;
   for (int n = 1; n <= 4; ++n) {
@@ -190,7 +185,7 @@ TEST_F(ShownBrowser, CopyAndSaveOfAResultReadInPagesHoldWhatTheStatementReads) {
   for (const bool inPages : {false, true}) {
     SCOPED_TRACE(inPages ? "in pages" : "held whole");
     list->result()->setLimits(inPages ? smallPages() : QueryResultModel::Limits());
-    send(&q, statement);
+    SendTyped(&q, statement);
     ASSERT_EQ(list->result()->holdsWholeResult(), !inPages);
     list->setColumnWidth(1, 0);  // a column the user narrowed away: in the XML copy and the saved file only
     expected.shown = {true, false, true};
@@ -213,7 +208,7 @@ TEST_F(ShownBrowser, CopyAndSaveOfAResultReadInPagesHoldWhatTheStatementReads) {
   c.db().executeChecked("CREATE TABLE Scratch (n INTEGER)");
   c.db().executeChecked("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 100) "
                         "INSERT INTO Scratch SELECT i FROM k");
-  send(&q, "SELECT n FROM Scratch");
+  SendTyped(&q, "SELECT n FROM Scratch");
   ASSERT_FALSE(list->result()->holdsWholeResult());
   c.db().executeChecked("DROP TABLE Scratch");
   list->scrollTo(list->model()->index(80, 0));
@@ -246,7 +241,7 @@ TEST_F(ShownBrowser, AResultOfMillionsOfRowsIsShownWithABoundedPartHeld) {
     QueryResultView* list = q.listQueryResult();
     QueryResultModel* m = list->result();
     const QString statement = "SELECT a.Name, b.Name FROM CastCrew a, CastCrew b";
-    send(&q, statement);
+    SendTyped(&q, statement);
     EXPECT_EQ(q.windowTitle(), "SQL Queries (4000000 records)");
     EXPECT_EQ(ResultRows(list), m->limits().listedStep);
     EXPECT_LE(m->rowsHeld(), m->limits().heldRows);
@@ -337,9 +332,9 @@ void expectSortedRows(const QList<QStringList>& shown, const QList<QStringList>&
 }  // namespace
 
 // A header click on a result read in pages sorts the rows of the statement
-// as it stands: its TOP, LIMIT, DISTINCT, UNION and ORDER BY hold, a ";", a
-// comment after it or one left open change nothing, and a "%" in it is text
-// of its own; the count stays.
+// as it stands: its TOP, LIMIT, DISTINCT, UNION and ORDER BY hold, a ";" or
+// a comment after it change nothing, and a "%" in it is text of its own;
+// the count stays.
 TEST_F(ShownBrowser, ASortOfAResultReadInPagesSortsTheRowsOfTheStatement) {
   frmSQLQuery q(&w);
   q.resize(900, 600);
@@ -358,7 +353,7 @@ TEST_F(ShownBrowser, ASortOfAResultReadInPagesSortsTheRowsOfTheStatement) {
       {"SELECT Title FROM Profiles UNION SELECT ColType FROM Profiles UNION ALL SELECT ColNo FROM Profiles", -1},
       {"SELECT a.Title, b.Title FROM Profiles a, Profiles b ORDER BY b.Title DESC, a.ProfileID; -- the order", 225},
       {"SELECT TOP 60 a.Title, b.ProdYear FROM Profiles a, Profiles b -- sixty of them", 60},
-      {"SELECT a.Title, b.Released FROM Profiles a, Profiles b WHERE a.Title NOT LIKE '%2%' /* left open", 225},
+      {"SELECT a.Title, b.Released FROM Profiles a, Profiles b WHERE a.Title NOT LIKE '%2%' /* no; two */", 225},
       {"SELECT TOP 30 a.ColNo, b.Title FROM Profiles a, Profiles b ;\n  ; -- two\n", 30},
   };
   bool descending = false;
@@ -368,7 +363,7 @@ TEST_F(ShownBrowser, ASortOfAResultReadInPagesSortsTheRowsOfTheStatement) {
     if (c.rows >= 0) {
       EXPECT_EQ(qint64(rows.size()), c.rows);
     }
-    send(&q, c.statement);
+    SendTyped(&q, c.statement);
     ASSERT_EQ(q.textError()->toPlainText(), "");
     ASSERT_FALSE(m->holdsWholeResult());
     const QString title = q.windowTitle();
@@ -445,7 +440,7 @@ TEST_F(ShownBrowser, RowsOfLongTextsShowTheirBeginningAndHoldTheTextWithinItsBud
 
   auto* counting = new CountingDelegate(list->itemDelegate(), list);
   list->setItemDelegate(counting);
-  send(&q, join);
+  SendTyped(&q, join);
   EXPECT_EQ(q.windowTitle(), "SQL Queries (1600 records)");
   EXPECT_LE(counting->longest, 1000);
   EXPECT_LE(counting->sizedChars, 2'002'000);
@@ -460,7 +455,7 @@ TEST_F(ShownBrowser, RowsOfLongTextsShowTheirBeginningAndHoldTheTextWithinItsBud
   budget.pageRows = 50;
   budget.heldChars = 1 << 20;
   m->setLimits(budget);
-  send(&q, join);
+  SendTyped(&q, join);
   EXPECT_LE(charsHeld(m), budget.heldChars);
   for (int r = 0; r < ResultRows(list); r += 7) {
     list->scrollTo(m->index(r, 0));
@@ -474,7 +469,7 @@ TEST_F(ShownBrowser, RowsOfLongTextsShowTheirBeginningAndHoldTheTextWithinItsBud
   // Copied and saved, the rows carry whole notes.
   const QString notes = "SELECT Notes, Title FROM Profiles ORDER BY ProfileID";
   const CopyTable whole = readWhole(notes);
-  send(&q, notes);
+  SendTyped(&q, notes);
   ASSERT_FALSE(m->holdsWholeResult());
   p.answer("|");
   QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
@@ -487,6 +482,82 @@ TEST_F(ShownBrowser, RowsOfLongTextsShowTheirBeginningAndHoldTheTextWithinItsBud
   EXPECT_TRUE(readBytes(file) == text);
 }
 
+// Notes of 20,000 characters in 40 columns beside a title, 10,000 rows:
+// rows far wider than a page's share of the text budget. Scrolled to the
+// end by keys and to a row in the middle by the scroll bar, the list shows
+// the rows there, holds the text within its budget, and its reads end.
+TEST_F(ShownBrowser, RowsWiderThanAPageOfTheBudgetShowWhereTheListIsScrolled) {
+  c.db().executeChecked(
+      "WITH RECURSIVE n(i) AS (SELECT 16 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+      "INSERT INTO Profiles (ProfileID, Title, SortTitle) SELECT 'Key_' || i, 'Film ' || i, 'Film ' || i FROM n");
+  c.db().executeChecked(
+      "UPDATE Profiles SET Notes = ProfileID || ': ' || substr(replace(hex(zeroblob(10000)), '00', 'wide note '), 1, 20000)");
+  QStringList notes, beginnings;
+  for (int k = 1; k <= 40; ++k) {
+    notes << QString("a.Notes AS n%1").arg(k);
+    beginnings << "substr(a.Notes, 1, 999)";
+  }
+  const QString wide = "SELECT " + notes.join(", ") + ", b.Title FROM Profiles a, Profiles b";
+  // What the list shows of the row at r: each note's beginning, the title.
+  const auto shownAt = [&](int r) {
+    return readWhole("SELECT " + beginnings.join(", ") + QString(", b.Title FROM Profiles a, Profiles b LIMIT 1 OFFSET %1").arg(r))
+        .rows.at(0);
+  };
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  QueryResultView* list = q.listQueryResult();
+  QueryResultModel* m = list->result();
+  SendTyped(&q, wide);
+  ASSERT_EQ(q.windowTitle(), "SQL Queries (10000 records)");
+  ASSERT_FALSE(m->holdsWholeResult());
+  int reads = 0;
+  QObject::connect(m, &QAbstractItemModel::dataChanged, [&] { ++reads; });
+  // The rows the list shows now, each as the list shows its cells.
+  const auto visibleRows = [&] {
+    const int top = list->rowAt(0);
+    const int bottom = list->rowAt(list->viewport()->height() - 1);
+    return std::make_pair(top, bottom < 0 ? ResultRows(list) - 1 : bottom);
+  };
+  const auto allShown = [&] {
+    const auto [top, bottom] = visibleRows();
+    for (int r = top; r <= bottom; ++r)
+      if (!m->rowCells(r)) return false;
+    return top >= 0;
+  };
+  const std::function<void()> moves[] = {
+      [&] {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+      },
+      [&] { list->verticalScrollBar()->setValue(5000); },
+  };
+  for (const auto& move : moves) {
+    move();
+    ASSERT_TRUE(QTest::qWaitFor(allShown, 60000)) << "rows " << visibleRows().first << " to " << visibleRows().second;
+    const auto [top, bottom] = visibleRows();
+    ASSERT_LT(top, bottom);
+    for (int r = top; r <= bottom; ++r) {
+      const QStringList cells = shownAt(r);
+      EXPECT_EQ(ResultCell(list, r, 0), cells[0] + QChar(0x2026)) << r;
+      EXPECT_EQ(ResultCell(list, r, 39), cells[39] + QChar(0x2026)) << r;
+      EXPECT_EQ(ResultCell(list, r, 40), cells[40]) << r;
+    }
+    EXPECT_LE(charsHeld(m), m->limits().heldChars);
+    // The reads end: a second passes without one while the list stays where it is.
+    bool ended = false;
+    for (int wait = 0; wait < 20 && !ended; ++wait) {
+      reads = 0;
+      QTest::qWait(1000);
+      ended = reads == 0 && !m->reading();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(allShown());
+    EXPECT_LE(charsHeld(m), m->limits().heldChars);
+  }
+  EXPECT_EQ(visibleRows().first, 5000);
+}
+
 // A print into a PDF file on a full disk: the earlier file stays whole,
 // nothing is left beside it, and the failure is said once; with room, the
 // print replaces it.
@@ -496,7 +567,7 @@ TEST_F(ShownBrowser, APrintToAFileOnAFullDiskKeepsTheEarlierFile) {
   frmSQLQuery q(&w);
   q.resize(900, 600);
   q.show();
-  send(&q, "SELECT Title, ProdYear, Released FROM Profiles ORDER BY ProfileID");
+  SendTyped(&q, "SELECT Title, ProdYear, Released FROM Profiles ORDER BY ProfileID");
   const QString folder = s.dir.path() + "/prints";
   ASSERT_TRUE(QDir().mkpath(folder));
   const QString pdf = folder + "/Result.pdf";

@@ -1,8 +1,17 @@
 #pragma once
 // Reading the SQL query window's result list as the user sees it.
 #include <QAbstractItemModel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "browser/QueryResultList.h"
+#include "browser/frmSQLQuery.h"
+
+// Runs the statement as the user does: typed, then "Send Query".
+inline void SendTyped(frmSQLQuery* q, const QString& statement) {
+  q->textQuery()->setPlainText(statement);
+  q->findChild<QPushButton*>("cbSendQuery")->click();
+}
 
 inline int ResultRows(const QueryResultView* list) { return list->model()->rowCount(); }
 inline int ResultColumns(const QueryResultView* list) { return list->model()->columnCount(); }

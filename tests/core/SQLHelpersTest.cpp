@@ -112,7 +112,31 @@ TEST_F(SQLHelpersTest, CancelStopsAskingAndReturnsNothing) {
 }
 
 TEST_F(SQLHelpersTest, OnlyTheFirstStatementAndUnusableTexts) {
-  EXPECT_EQ(shown(ReplaceSQLVariables("SELECT 'a;b' FROM t; DELETE FROM t")), "SELECT 'a");
+  // The statement ends at the first ";" outside strings, quoted names and comments.
+  const std::pair<const char*, const char*> statements[] = {
+      {"SELECT 'a;b' FROM t; DELETE FROM t", "SELECT 'a;b' FROM t"},
+      {"SELECT \"a;b\", [c;d], 'it''s;' FROM t;DELETE FROM t", "SELECT \"a;b\", [c;d], 'it''s;' FROM t"},
+      {"SELECT 1 -- one; two\n, 2 /* three; */ FROM t ; DELETE FROM t", "SELECT 1 -- one; two\n, 2 /* three; */ FROM t "},
+      {"SELECT 'a;b' FROM t", "SELECT 'a;b' FROM t"},
+  };
+  for (const auto& [typed, statement] : statements) EXPECT_EQ(shown(ReplaceSQLVariables(typed)), statement) << typed;
+  // One left open is refused before any question.
+  for (const char* open : {"DELETE FROM t WHERE a LIKE '*;*", "DELETE FROM t WHERE a = 'it''s; $v$",
+                           "SELECT \"a; $v$", "SELECT [a; FROM t", "DELETE FROM t /* WHERE a = 1; $v$ \"1\""}) {
+    try {
+      ReplaceSQLVariables(open);
+      ADD_FAILURE() << open;
+    } catch (const SQLTextError& e) {
+      EXPECT_EQ(e.message(), "the statement has an unclosed string") << open;
+    }
+  }
+  EXPECT_TRUE(prompts_.asked.empty());
+  // The text after the statement's ";" still gives the defaults.
+  prompts_.answer("x");
+  EXPECT_EQ(shown(ReplaceSQLVariables("SELECT 'a; b', $v$ FROM t; $v$ \"2\"")), "SELECT 'a; b', ? FROM t | x");
+  ASSERT_EQ(prompts_.asked.size(), 1u);
+  EXPECT_EQ(prompts_.asked[0].defaultValue, "2");
+  prompts_.asked.clear();
   // An answer that looks like a variable stays as typed.
   prompts_.answer("$b$").answer("B");
   EXPECT_EQ(shown(ReplaceSQLVariables("SELECT '$a$', '$b$'")), "SELECT ?, ? | $b$ | B");

@@ -46,6 +46,11 @@ TEST(JetSql, TranslatesJetSyntaxAndLeavesQuotedTextAlone) {
       {"SELECT 7 Mod 3", "SELECT 7 % 3"},
       {"SELECT 1 -- True & x\n, 2 /* TOP 5 */", "SELECT 1 -- True & x\n, 2 /* TOP 5 */"},
       {"SELECT IIf(Nz(a) = '', 'none', a) FROM t", "SELECT IIf(Nz(a) = '', 'none', a) FROM t"},
+      // A literal or quoted name left open stays open.
+      {"DELETE FROM t WHERE Title LIKE '*;*", "DELETE FROM t WHERE Title LIKE '%;%"},
+      {"DELETE FROM t WHERE Title LIKE \"it's", "DELETE FROM t WHERE Title LIKE 'it''s"},
+      {"DELETE FROM t WHERE Title = \"a\"\"", "DELETE FROM t WHERE Title = 'a\""},
+      {"DELETE FROM t WHERE [Title = 'x'", "DELETE FROM t WHERE \"Title = 'x'"},
   };
   for (const Case& c : cases) EXPECT_EQ(translateJetSql(QString::fromUtf8(c.jet)).toStdString(), std::string(c.sqlite)) << c.jet;
 }
@@ -178,6 +183,9 @@ TEST(JetSql, SavedQueryRunsEndToEnd) {
             QStringList({"Élan"}));
   EXPECT_EQ(titles("SELECT Title FROM DVD WHERE YEAR(Released) < 1978 AND Title LIKE 'Sta? *' "), QStringList({"Star Wars"}));
   EXPECT_EQ(titles("SELECT Title FROM DVD WHERE Title LIKE 'é*'"), QStringList({"Élan"}));
+  // A pattern left open is refused, not closed where the text ends.
+  EXPECT_THROW(titles("SELECT Title FROM DVD WHERE Title LIKE '*"), DbError);
+  EXPECT_THROW(titles("SELECT Title FROM DVD WHERE Title LIKE \"*"), DbError);
   EXPECT_EQ(titles("SELECT Left(Title, 4) & '-' & Format(Released, 'yyyy') AS Title FROM DVD WHERE ProfileID = '3'"),
             QStringList({"Sola-1972"}));
   // "&" treats Null as "" and binds looser than arithmetic, as in Jet.
@@ -198,6 +206,27 @@ TEST(JetSql, AStatementBodyEndsWithItsLastToken) {
       {" ; -- nothing", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(jetStatementBody(QString::fromUtf8(c.jet)).toStdString(), std::string(c.sqlite)) << c.jet;
+  // The first statement of a text ends at its first ";" outside literals, quoted names and comments.
+  const struct {
+    const char* text;
+    qsizetype end;
+    bool leftOpen;
+  } ends[] = {
+      {"SELECT 1; SELECT 2", 8, false},
+      {"SELECT ';', \";\", [;], 'it''s;' -- ;\n/* ; */;", 43, false},
+      {"SELECT 1", -1, false},
+      {"SELECT ';", -1, true},
+      {"SELECT 'it''s;'';", -1, true},
+      {"SELECT \"a;", -1, true},
+      {"SELECT [a;", -1, true},
+      {"SELECT 1 /* a;", -1, true},
+      {"SELECT 1 -- a;", -1, false},
+  };
+  for (const auto& e : ends) {
+    const JetStatementEnd found = jetFirstStatementEnd(QString::fromUtf8(e.text));
+    EXPECT_EQ(found.end, e.end) << e.text;
+    EXPECT_EQ(found.leftOpen, e.leftOpen) << e.text;
+  }
   EXPECT_TRUE(jetStatementLimitsRows("SELECT TOP 5 x FROM t"));
   EXPECT_TRUE(jetStatementLimitsRows("SELECT x FROM t WHERE y IN (SELECT y FROM u limit 1)"));
   EXPECT_TRUE(jetStatementLimitsRows("SELECT x FROM t LIMIT -1 OFFSET 3"));

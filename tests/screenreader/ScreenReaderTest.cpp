@@ -306,15 +306,18 @@ bool fileWithin(const QString& path, int ms) {
 // Once the collection list shows, opens Tools > "SQL Queries..." (File >
 // Import and Export have items of that name before it) and sends the
 // statement as typed; "" when it was sent, else the step that failed.
-QString sendQueryAsTyped(ReaderSession& s, const QString& statement) {
+// sent, when given, is started as "Send Query" is pressed.
+QString sendQueryAsTyped(ReaderSession& s, const QString& statement, QElapsedTimer* sent = nullptr) {
+  const QString send = "press SQL Queries>push button:Send Query";
   const std::pair<QString, QString> steps[] = {
       {"wait 180 table cell:Film 2", "ok"},
       {"press menu item:SQL Queries...#3", "ok done"},
       {"wait 120 SQL Queries>push button:Send Query", "ok"},
       {"settext SQL Queries>text:Enter your SQL query here:=" + statement, "ok done"},
-      {"press SQL Queries>push button:Send Query", "ok done"},
+      {send, "ok done"},
   };
   for (const auto& [command, answer] : steps) {
+    if (sent && command == send) sent->start();
     const QString got = s.ask(command);
     if (got != answer) return command + ": " + got;
   }
@@ -682,9 +685,9 @@ TEST(ScreenReader, ExitAndSwitchPressedWhileAResultOfMillionsOfRowsShows) {
     ASSERT_TRUE(QFile::copy(credited, films));
     writeSettings(s, films);
     START_SESSION(s);
+    // The clock starts when the statement is sent, not while the program starts.
     QElapsedTimer shown;
-    shown.start();
-    ASSERT_EQ(sendQueryAsTyped(s, "SELECT a.Name, b.Name FROM CastCrew a, CastCrew b"), "");
+    ASSERT_EQ(sendQueryAsTyped(s, "SELECT a.Name, b.Name FROM CastCrew a, CastCrew b", &shown), "");
     ASSERT_EQ(s.ask("wait 120 frame:SQL Queries (4000000 records)"), "ok") << s.output().toStdString();
     EXPECT_LT(shown.elapsed(), 30000);
     EXPECT_EQ(s.ask("find SQL Queries (4000000 records)>table cell:Name 100000000"), "ok");
