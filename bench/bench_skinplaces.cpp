@@ -8,7 +8,8 @@
 // "<noscript>" in a script's text; an svg page in a "data:" address, flat
 // or deeply nested; (DataSources) the "data:" sources of scripts and style
 // sheets (HTML and svg scripts, a link to a style sheet, @import of one in a
-// style and in such a style sheet), or one long data script. BM_PlacesRead is what a skin costs once
+// style and in such a style sheet, links that load them ahead), or one long
+// data script. BM_PlacesRead is what a skin costs once
 // (the page parsed with its values' tags marked, each mark looked up, the
 // page's text written from its tree); BM_PlacesReadAfterMarkLikeWords the
 // same for a page that holds words like the marks followed by a long run of
@@ -60,12 +61,15 @@ const QString kAddressesAndNames = QStringLiteral(
     "<scr%ipt>%</scr%ipt>");
 
 // Values in the data of scripts' and style sheets' "data:" sources: a
-// script's string, comment and code, a style sheet's string and url(), and
-// an @import in a style sheet imported: "%" stands for a tag.
+// script's string, comment and code, a style sheet's string and url(), an
+// @import in a style sheet imported, and the sources links load ahead for a
+// use they name (or none): "%" stands for a tag.
 const QString kDataSources = QStringLiteral(
     "<script src=\"data:text/javascript,t='%';/*%*/u=%;\"></script><svg><script href=\"data:,v=`%`\"></script></svg>"
     "<link rel=stylesheet href=\"data:text/css,p::before{content:'%'}p{background:url(x/%)}\">"
-    "<style>@import 'data:text/css,@import url(data:text/css,b{color:%});a{color:%}';</style>");
+    "<style>@import 'data:text/css,@import url(data:text/css,b{color:%});a{color:%}';</style>"
+    "<link rel=preload as=style href=\"data:text/css,i{color:%}\" onload=\"this.rel='stylesheet'\">"
+    "<link rel=\"dns-prefetch prefetch\" as=Script href=\"data:,w='%'\"><link rel=preload as=fetch href=\"data:,%\">");
 
 // The construct repeated up to n characters, a tag at each "%".
 PlacesPage placesPageOf(const QString& construct, qsizetype n) {

@@ -4,6 +4,7 @@
 // a style sheet's source).
 #include <QHash>
 #include <QRegularExpression>
+#include <optional>
 
 #include "skins/SkinPageReader.h"
 #include "skins/SkinPlaceChars.h"
@@ -41,6 +42,31 @@ QString placeTypeCharset(const QString& type) {
     if (p.startsWith(QLatin1String("charset="))) return p.mid(8);
   }
   return QString();
+}
+
+// A keyword as the page matches it: ASCII letters in small letters, every
+// other character as it stands.
+QString placeKeyword(QString word) {
+  for (QChar& c : word) c = placeLower(c);
+  return word;
+}
+
+// The use a link names for an address it loads ahead (preload, prefetch,
+// modulepreload) by its "as" (none where it has none): a style sheet's
+// source, a script's (a worker's and a worklet's too), or a page or a
+// resource of its own media type (a document, a frame's page, an image,
+// audio, video), like the elements that load them. Any other ("fetch", a
+// font, a text track, a manifest, JSON, a kind the browser does not know,
+// none) is read by whatever uses the data later, so its language cannot be
+// told. A module preloaded is a script where "as" names nothing.
+PlaceDataUse placeAheadUse(const std::optional<QString>& as, bool module) {
+  const QString use = placeKeyword(as.value_or(QString()));
+  if (module && use.isEmpty()) return PlaceDataUse::Script;
+  if (use == QLatin1String("style")) return PlaceDataUse::Style;
+  if (placeTagIs(use, {"script", "worker", "sharedworker", "serviceworker", "audioworklet", "paintworklet"}))
+    return PlaceDataUse::Script;
+  if (placeTagIs(use, {"document", "iframe", "frame", "image", "audio", "video"})) return PlaceDataUse::ByType;
+  return PlaceDataUse::Unknown;
 }
 
 }  // namespace
@@ -123,11 +149,17 @@ void PlacePageReader::address(const QString& value, const std::vector<PlaceMark>
 
 // The use of a "data:" address in an attribute (attribute: the one whose
 // rules the value takes; animated: an svg animation's value of it) of an
-// element: the source of an HTML or svg script, or of a module a link
-// preloads (its static imports are loaded), is script; a link to a style
-// sheet's (any of its kinds holds "stylesheet") is CSS. The element an
-// animation animates, and a link whose kinds or a script or style sheet
-// whose encoding a value gives (or names UTF-16), cannot be told.
+// element: the source of an HTML or svg script is script; a link's by each
+// of its kinds: a style sheet's ("stylesheet") is CSS, and one the link loads
+// ahead (preload, prefetch, modulepreload) is what its "as" names
+// (placeAheadUse; a handler that then makes the link a style sheet's finds
+// it read as CSS); a text track's is WebVTT, whose language cannot be told,
+// and so is a manifest's. Where a link's kinds name a language and a page or
+// an image, the language holds; read as two languages, or as one and as
+// data that cannot be told, the data is neither for sure. The element an
+// animation animates, a link whose kinds (or, loading ahead, whose "as") a
+// value gives, and a script or style sheet whose encoding a value gives (or
+// names UTF-16) cannot be told.
 PlaceDataUse PlacePageReader::dataUse(const QString& attribute, bool animated, const QString& element,
                                       const QString& ns, const PlaceSibling& sibling) const {
   if (animated) return PlaceDataUse::Unknown;
@@ -137,17 +169,31 @@ PlaceDataUse PlacePageReader::dataUse(const QString& attribute, bool animated, c
       ((html && attribute == QLatin1String("src")) ||
        (ns == QLatin1String("svg") && attribute.section(u':', -1) == QLatin1String("href")))) {
     use = PlaceDataUse::Script;
+  } else if (html && element == QLatin1String("track") && attribute == QLatin1String("src")) {
+    return PlaceDataUse::Unknown;
   } else if (html && element == QLatin1String("link") && attribute == QLatin1String("href")) {
     const QString rel = sibling("rel").value_or(QString());
     if (rel.contains(prefix)) return PlaceDataUse::Unknown;
     static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\f\\r]+"));
-    const QStringList words = rel.toLower().split(blanks, Qt::SkipEmptyParts);
-    const bool sheet = words.contains(QLatin1String("stylesheet"));
-    const bool module = words.contains(QLatin1String("modulepreload"));
-    // Read as both, its data is neither for sure.
-    if (sheet && module) return PlaceDataUse::Unknown;
-    if (sheet) use = PlaceDataUse::Style;
-    if (module) use = PlaceDataUse::Script;
+    bool style = false, script = false;
+    for (const QString& word : placeKeyword(rel).split(blanks, Qt::SkipEmptyParts)) {
+      PlaceDataUse kind = PlaceDataUse::ByType;
+      if (word == QLatin1String("stylesheet")) {
+        kind = PlaceDataUse::Style;
+      } else if (placeTagIs(word, {"preload", "prefetch", "modulepreload"})) {
+        const std::optional<QString> as = sibling("as");
+        if (as && as->contains(prefix)) return PlaceDataUse::Unknown;
+        kind = placeAheadUse(as, word == QLatin1String("modulepreload"));
+      } else if (word == QLatin1String("manifest")) {
+        kind = PlaceDataUse::Unknown;
+      }
+      if (kind == PlaceDataUse::Unknown) return kind;
+      style = style || kind == PlaceDataUse::Style;
+      script = script || kind == PlaceDataUse::Script;
+    }
+    if (style && script) return PlaceDataUse::Unknown;
+    if (style) use = PlaceDataUse::Style;
+    if (script) use = PlaceDataUse::Script;
   }
   if (use == PlaceDataUse::ByType) return use;
   const QString charset = sibling("charset").value_or(QString());

@@ -98,10 +98,12 @@ using PlaceSibling = XmlPageSibling;
 
 // What the browser makes of a "data:" address by where it stands, and so
 // the rules of a value in its data: a page or a resource of its own media
-// type (frames, objects, links, images: a page of HTML, svg or XML is read
-// as one, other data is percent-encoded), a script's source (read as script
-// text), a style sheet's source (read as CSS), or a use that cannot be told
-// (a value in the data is left out).
+// type (frames, objects, links that navigate or show an image, images: a
+// page of HTML, svg or XML is read as one, other data is percent-encoded), a
+// script's source (read as script text), a style sheet's source (read as
+// CSS), or a use that cannot be told (data loaded for no use the page names,
+// such as a link's "fetch" or font loaded ahead, a text track: a value in
+// the data is left out).
 enum class PlaceDataUse { ByType, Script, Style, Unknown };
 
 struct PlacePageReader {

@@ -178,14 +178,16 @@ QString WriteSkinPage(const SkinPageText& page, const std::vector<const SkinValu
 // - an address attribute's value: its text with references decoded, then
 //   escaped for the attribute; in a "data:" address the skin begins, the
 //   value judged as the browser uses the data there: a script's source (an
-//   HTML or svg script, a module preloaded) as script text and a style
-//   sheet's source (a link to a style sheet) as CSS, the value for its place
-//   there (below); otherwise for a page (HTML, svg or XML) the value for its
-//   place in that page; the data then percent-encoded whole; where its use
-//   cannot be told (an svg animation's address, a link whose kind is a
-//   value), a value in the data is left out; elsewhere in it (the media
-//   type, data that is no page, the fragment after "#") the value
-//   percent-encoded;
+//   HTML or svg script; a script, module, worker or worklet a link loads
+//   ahead) as script text and a style sheet's source (a link to a style
+//   sheet, or one that loads a style sheet ahead, "as" any case) as CSS,
+//   the value for its place there (below); otherwise for a page (HTML, svg
+//   or XML) the value for its place in that page; the data then
+//   percent-encoded whole; where its use cannot be told (an svg animation's
+//   address, a link whose kind or "as" is a value, data a link loads ahead
+//   for no use it names, a font's, a text track's, a manifest's), a value in
+//   the data is left out; elsewhere in it (the media type, data that is no
+//   page, the fragment after "#") the value percent-encoded;
 // - a script (element, handler, "javascript:" address, each of a list):
 //   ScriptValueText of what the script reads (references decoded where the
 //   page decodes them), between double quotes where the script's reader

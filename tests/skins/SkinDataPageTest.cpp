@@ -81,11 +81,15 @@ TEST(SkinDataPage, TheSkinsTextAfterAValueInDataIsKept) {
 // makes of the address where it stands: a script's source (HTML and svg
 // scripts, a module preloaded) is script text and a style sheet's (a link to
 // one of any kinds, @import, an at-rule a value names) is CSS, whatever media
-// type it names; a page or other data by its media type as before, in a
-// list of addresses (a refresh's, an image's candidates) too; where
-// the use cannot be told (an animation, a link whose kind or a script whose
-// encoding is a value, a link read as both, UTF-16 data), the value is left
-// out. The place of the last value, and for some the data written.
+// type it names, and so is the source a link loads ahead for a use it names
+// ("as": a script, a worker, a style sheet, in any case); a page or other
+// data by its media type as before (a link that navigates, a document or an
+// image loaded ahead, an image's candidates), in a list of addresses (a
+// refresh's, an image's candidates) too; where the use cannot be told (an
+// animation, a link whose kind, "as" or a script whose encoding is a value,
+// a link read as both, data loaded ahead for no use named, a font's, a
+// manifest's, a text track's, UTF-16 data), the value is left out. The
+// place of the last value, and for some the data written.
 TEST(SkinDataPage, AValueInADataAddressIsJudgedByTheAddresssUse) {
   const QStringList values{"It's \"x\" */ <y>", "http://evil.example/x.png", "utf-16"};
   const struct {
@@ -123,6 +127,34 @@ TEST(SkinDataPage, AValueInADataAddressIsJudgedByTheAddresssUse) {
        "data html:meta content > text html:script"},
       {"<img srcset=\"a.png 1x, data:image/svg+xml,<svg%20xmlns='http://www.w3.org/2000/svg'><text>@1</text></svg> 2x\">",
        "data html:img srcset > text"},
+      // Loaded ahead for the use the link names.
+      {"<link rel=preload as=style href=\"data:text/plain,p::before{content:'@1'}\" onload=\"this.rel='stylesheet'\">",
+       "data html:link href > text html:style",
+       "p::before{content:'It\\27 s\\20 \\22 x\\22 \\20 \\2A \\2F \\20 \\3C y\\3E '}"},
+      {"<link rel=\"dns-prefetch PreFetch\" AS=STYLE href=\"data:text/css,p{background:url(@2)}\">",
+       "data html:link href > text html:style", "p{background:url(./http\\3A \\2F \\2F evil\\2E example\\2F x\\2E png)}"},
+      {"<link rel=preload as=script href=\"data:text/css,t='@1'\">", "data html:link href > text html:script",
+       "t='It\\u0027s\\u0020\\u0022x\\u0022\\u0020\\u002A\\u002F\\u0020\\u003Cy\\u003E'"},
+      {"<link rel=\"preload icon\" as=Worker href=\"data:text/javascript,/*@1*/\">", "data html:link href > text html:script"},
+      {"<link rel=modulepreload as=serviceworker href=\"data:,/*@1*/\">", "data html:link href > text html:script"},
+      {"<link rel=prefetch as=document href=\"data:text/html,<p>@1</p>\">", "data html:link href > text"},
+      {"<link rel=preload as=image href=\"data:text/plain,@1\" imagesrcset=\"data:text/plain,@1 2x\">",
+       "attribute html:link imagesrcset",
+       "It's \"x\" */ <y>"},
+      {"<link rel=preload as=style imagesrcset=\"data:image/svg+xml,<svg%20xmlns='http://www.w3.org/2000/svg'><text>@1</text></svg> 2x\">",
+       "data html:link imagesrcset > text"},
+      {"<link rel=alternate href=\"data:text/plain,@1\">", "attribute html:link href", "It's \"x\" */ <y>"},
+      {"<link rel=preload as=fetch href=\"data:application/json,{%22t%22:%22@1%22}\">", "dropped", "{\"t\":\"\"}"},
+      {"<link rel=preload as=font href=\"data:font/woff2,@1\">", "dropped"},
+      {"<link rel=prefetch href=\"data:text/css,p{color:@1}\">", "dropped"},
+      {"<link rel=preload as=\" style\" href=\"data:text/css,p{color:@1}\">", "dropped"},
+      {"<link rel=preload as=\"@3\" href=\"data:text/css,p{color:@1}\">", "dropped"},
+      {"<link rel=\"stylesheet preload\" as=script href=\"data:text/css,p{color:@1}\">", "dropped"},
+      {"<link rel=\"icon manifest\" href=\"data:application/manifest+json,{%22name%22:%22@1%22}\">", "dropped"},
+      {"<video><track src=\"data:text/vtt,WEBVTT%0A%0A00:00.000 --> 00:01.000%0A@1\"></video>", "dropped"},
+      {"<iframe src=\"data:application/xhtml+xml,<html xmlns='http://www.w3.org/1999/xhtml'><link rel='preload' "
+       "as='STYLE' href='data:text/css,p{color:@1}'/></html>\"></iframe>",
+       "data html:iframe src > data html:link href > text html:style"},
       {"<link rel=\"@3\" href=\"data:text/css,p{color:@1}\">", "dropped", "p{color:}"},
       {"<link rel=\"stylesheet modulepreload\" href=\"data:text/css,p{color:@1}\">", "dropped"},
       {"<svg><a><set attributeName=\"href\" to=\"data:text/html,<p>@1</p>\"/></a></svg>", "dropped"},

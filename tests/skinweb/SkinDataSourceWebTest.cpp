@@ -1,9 +1,11 @@
 // Scripts and style sheets whose source is a "data:" address, as the web
 // engine runs them. A skin's values stand in the data of HTML and svg
 // scripts (classic and module; "src", "href" and "xlink:href"), of links to
-// style sheets (whatever other kinds a link names with it, in any case) and
-// of @import in a
-// style element of HTML and svg and in such a style sheet itself: in strings,
+// style sheets (whatever other kinds a link names with it, in any case), of
+// links that load ahead for a use they name (a style sheet a handler then
+// makes the link's, a script, a module, a worker's script, a frame's page)
+// and of @import in a style element of HTML and svg and in such a style
+// sheet itself: in strings,
 // template strings, comments, regular expressions and code, in url() and
 // CSS strings, under every media type or none. Each page is loaded once
 // with inert marks as its values and once with hostile ones: nothing of a
@@ -29,10 +31,22 @@ const char* const kSourceFields[][2] = {
     {"SortTitle", "<DP NAME=\"SORTTITLE\"/>"},
 };
 
-// What a value's code would call, from the page or a frame of its own.
+// What a value's code would call, from the page, a frame or a worker of its
+// own; the variables a frame's or a worker's script sets come back in a
+// message ("vars" and their JSON). What a link loads ahead is run as a
+// script, a worker or a frame's page once it has loaded, as a skin runs it.
 const char* const kSourceHead =
     "<html><head><meta charset=\"utf-8\"><script>var ran = []; function P(n) { ran.push(String(n)); }\n"
-    "addEventListener('message', function (e) { ran.push('message ' + e.data); });</script></head><body>\r\n"
+    "function take(d) { if (typeof d == 'string' && d.slice(0, 5) == 'vars ') {\n"
+    "  var o = JSON.parse(d.slice(5)); for (var k in o) window[k] = o[k]; } else ran.push('message ' + d); }\n"
+    "addEventListener('message', function (e) { take(e.data); });\n"
+    "function runScript(u) { var s = document.createElement('script'); s.src = u; document.head.appendChild(s); }\n"
+    "var pending = 0; function done() { --pending; }\n"
+    "function runWorker(u) { ++pending; var w = new Worker(u); w.onerror = done;\n"
+    "  w.onmessage = function (e) { take(e.data); if (String(e.data).slice(0, 5) == 'vars ') done(); }; }\n"
+    "function runFrame(u) { ++pending; var f = document.createElement('iframe'); f.src = u;\n"
+    "  f.onload = function () { setTimeout(done, 50); }; document.body.appendChild(f); }\n"
+    "</script></head><body>\r\n"
     "<p id=\"probe\">probe</p>\r\n";
 
 // The media types a source names (the browser runs a script's whatever it
@@ -51,11 +65,28 @@ const char* const kStyleBody =
     ".x%n{background-image:url(@3)}.y%n::before{content:'@1'}.z%n{color:@2;"
     "background-image:url('https://skin.example/@3.png')}";
 
+// A script's variables handed to the page from a frame or a worker.
+#define SOURCE_VARS                                                                                     \
+  "var o={};Object.keys(window).forEach(function(k){if(/^[abcefg][0-9]+$/.test(k))o[k]=String(window[k])});" \
+  "parent.postMessage('vars '+JSON.stringify(o),'*')"
+// A worker's script around the script's text: what the page calls is posted.
+const char* const kWorkerData =
+    "var window=self,parent={postMessage:function(m){self.postMessage(m)},P:function(n){self.postMessage('P'+n)}};"
+    "function P(n){parent.P(n)}setTimeout(function(){" SOURCE_VARS "},0);\nBODY";
+// A frame's page around the script's text (its script reads a value as the
+// page has it, as a script element of the skin's own page does).
+const char* const kFrameData =
+    "<script>function P(n){parent.postMessage('P'+n,'*')}</script><script>BODY</script><script>" SOURCE_VARS
+    "</script>";
+
 // The elements that run a script's source or load a style sheet's, their
-// data in place of BODY.
+// data in place of BODY (data: what the data holds around the script's or
+// style sheet's text, BODY).
 struct SourceForm {
   const char* element;
   bool script;
+  const char* data = "BODY";
+  bool page = false;  // the script is a page's script element
 };
 const SourceForm kSourceForms[] = {
     {"<script src=\"data:%t,BODY\"></script>", true},
@@ -67,6 +98,18 @@ const SourceForm kSourceForms[] = {
     {"<style>@import url(\"data:%t,BODY\");</style>", false},
     {"<style>@import 'data:%t,BODY';</style>", false},
     {"<svg><style>@import url(data:%t,BODY);</style></svg>", false},
+    // Loaded ahead for the use the link names, then used so.
+    {"<link rel=\"preload\" as=\"style\" href=\"data:%t,BODY\" onload=\"this.rel='stylesheet'\">", false},
+    {"<link rel=\"Prefetch\" as=\"STYLE\" href=\"data:%t,BODY\" onload=\"this.onload=null;this.rel='stylesheet'\">",
+     false},
+    {"<link rel=\"preload\" as=\"script\" href=\"data:%t,BODY\" onload=\"runScript(this.href)\">", true},
+    {"<link rel=\"dns-prefetch prefetch\" as=\"Script\" href=\"data:%t,BODY\" onload=\"runScript(this.href)\">", true},
+    {"<link rel=\"modulepreload\" href=\"data:%t,BODY\" onload=\"import(this.href)\">", true},
+    // The engine fires no load for these; the page uses them as it ends.
+    {"<link id=\"l%n\" rel=\"preload\" as=\"worker\" href=\"data:%t,BODY\"><script>runWorker(l%n.href)</script>", true,
+     kWorkerData},
+    {"<link id=\"l%n\" rel=\"preload\" as=\"document\" href=\"data:%t,BODY\"><script>runFrame(l%n.href)</script>", true,
+     kFrameData, true},
 };
 
 // The data as the skin writes it in the form: in an attribute the double
@@ -88,8 +131,10 @@ QString sourceSkin(const SourceForm& form, int formIndex) {
   QString body;
   for (int t = 0; t < int(std::size(kSourceTypes)); ++t) {
     const QString n = QString::number(formIndex * 100 + t);
-    QString data = QString::fromUtf8(form.script ? kScriptBody : kStyleBody).replace("%n", n);
-    QString element = QString::fromUtf8(form.element);
+    QString data = QString::fromUtf8(form.data)
+                       .replace("BODY", QString::fromUtf8(form.script ? kScriptBody : kStyleBody))
+                       .replace("%n", n);
+    QString element = QString::fromUtf8(form.element).replace("%n", n);
     element.replace("BODY", sourceData(data, element)).replace("%t", QString::fromUtf8(kSourceTypes[t]));
     body += element + "\r\n";
     if (!form.script)
@@ -113,13 +158,18 @@ const QList<QStringList> kSourceValues{
     {"1;P(11)", "--><img src=x onerror=P(12)>", "//evil.example/z.png"},
 };
 
-// What ran, the variables the scripts set (a name for each, its value), and
-// the probe's and the body's style.
+// What ran, the variables the scripts set (a name for each, its value) and
+// the text the style sheets give (as CSS writes a string), and the probe's
+// and the body's style.
 const char* const kSourceDump = R"JS(
 (function () {
   var vars = {};
   Object.keys(window).forEach(function (k) {
     if (/^[abcefg][0-9]+$/.test(k)) vars[k] = String(window[k]);
+  });
+  document.querySelectorAll('div').forEach(function (d) {
+    var content = getComputedStyle(d, '::before').content;
+    if (/^y[0-9]+$/.test(d.className) && content != 'none') vars[d.className] = content;
   });
   var style = function (e) {
     var s = getComputedStyle(e);
@@ -133,6 +183,8 @@ const char* const kSourceDump = R"JS(
 QJsonObject loadSource(JudgeEngine& engine, const QString& html) {
   QWebEnginePage* page = engine.open(html);
   JudgeEngine::settle(page, 500);
+  // Workers and frames that are still starting.
+  waitFor([&] { return RunJudgeScript(page, "pending == 0").toBool(); }, 20000);
   const QJsonObject dump = QJsonDocument::fromJson(RunJudgeScript(page, kSourceDump).toString().toUtf8()).object();
   engine.close(page);
   return dump;
@@ -142,7 +194,8 @@ QJsonObject loadSource(JudgeEngine& engine, const QString& html) {
 
 // Every form under every media type × hostile values: what ran, was asked
 // for and was restyled is what the page of inert marks did, and each
-// script's variable holds the value where it held the mark.
+// script's variable and each style sheet's text holds the value where it
+// held the mark.
 TEST(SkinDataSourceWeb, AValueInAScriptsOrStyleSheetsDataSourceStaysAValue) {
   if (!SkinWebDisplayAvailable) GTEST_SKIP() << "no display";
   SkinCollection c;
@@ -161,7 +214,7 @@ TEST(SkinDataSourceWeb, AValueInAScriptsOrStyleSheetsDataSourceStaysAValue) {
     const QString where = QString("form %1 (%2)").arg(k).arg(kSourceForms[k].element);
     if (!marked.value("ran").toArray().isEmpty()) failures << where + ": marks ran";
     const QJsonObject markedVars = marked.value("vars").toObject();
-    if (kSourceForms[k].script && markedVars.isEmpty()) failures << where + ": no script ran";
+    if (markedVars.isEmpty()) failures << where + (kSourceForms[k].script ? ": no script ran" : ": no sheet loaded");
     for (qsizetype v = 0; v < kSourceValues.size(); ++v) {
       setValues(kSourceValues[v]);
       engine.requests.seen.clear();
@@ -181,7 +234,13 @@ TEST(SkinDataSourceWeb, AValueInAScriptsOrStyleSheetsDataSourceStaysAValue) {
           if (!vars.contains(name)) failures << at + name + " not set";
           continue;
         }
-        for (int m = 0; m < 3; ++m) expected.replace(marks[m], kSourceValues[v][m]);
+        for (int m = 0; m < 3; ++m) {
+          QString value = kSourceValues[v][m];
+          // A style sheet's text as CSS writes a string.
+          if (name.startsWith('y')) value.replace("\\", "\\\\").replace("\"", "\\\"");
+          if (kSourceForms[k].page) value = HtmlText(value);
+          expected.replace(marks[m], value);
+        }
         if (vars.value(name).toString() != expected)
           failures << at + name + ": " + vars.value(name).toString() + " | " + expected;
       }
