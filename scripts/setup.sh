@@ -29,6 +29,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
+# The tests use no session bus of the machine (the screen-reader tests start
+# their own). Without one, libdbus would start a bus by forking dbus-launch
+# where dbus-x11 is installed, from inside multi-threaded test programs, which
+# can hang a sanitizer build's child; with a bus that cannot be reached, every
+# machine runs the tests alike.
+test_bus="unix:path=/nonexistent/trovalan-tests-use-no-session-bus"
 if [ "$mode" = asan ]; then
   # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
   # in a build folder of its own. Leak reports are off: Qt keeps its
@@ -44,6 +50,7 @@ if [ "$mode" = asan ]; then
   # aborts every web-engine test. Nothing else is suppressed.
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:new_delete_type_mismatch=0:${ASAN_OPTIONS:-}"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+  export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-$test_bus}"
   exec xvfb-run -a ctest --test-dir build-asan --output-on-failure -j "$jobs"
 fi
 if [ "$mode" = test ]; then
@@ -57,6 +64,7 @@ if [ "$mode" = test ]; then
   cmake --build build-test -j "$jobs"
   # Web-engine tests need a display: everything runs under a private Xvfb.
   export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+  export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-$test_bus}"
   exec xvfb-run -a ctest --test-dir build-test --output-on-failure -j "$jobs"
 fi
 if [ ! -f build/build.ninja ]; then
