@@ -128,12 +128,11 @@ qint64 ReadRowQuery(const RowQuery& query, qint64 first, const std::function<boo
 
 void RunActionQuery(const QString& statement, const DbParams& params, const QString& stopCaption) {
   if (!CurrentDatabase) throw DbError(QStringLiteral("No database is open."));
-  const QString sql = translateJetSql(statement);
   // An interrupted statement changes nothing: SQLite rolls it back (inside
   // a transaction the user began, that whole transaction).
   std::optional<StoppableStatements> stoppable;
   if (!stopCaption.isEmpty()) stoppable.emplace(*CurrentDatabase, stopCaption);
-  CurrentDatabase->execute(sql, params);
+  CurrentDatabase->executeJetStatement(statement, params);
 }
 
 QString ExistingQueryName(const QString& name) {

@@ -62,8 +62,9 @@ struct RowQueryColumns {
 qint64 ReadRowQuery(const RowQuery& query, qint64 first, const std::function<bool(const QStringList&)>& take,
                     bool countAll, const QString& stopCaption = QString(), RowQueryColumns* columns = nullptr);
 // Runs a statement without "select" as the user's own change of the
-// database; stopped (as above, with a caption), it leaves the collection as
-// it was.
+// database, that one statement alone (a further statement after it is
+// refused, and nothing runs); stopped (as above, with a caption), it leaves
+// the collection as it was.
 void RunActionQuery(const QString& statement, const DbParams& params = {}, const QString& stopCaption = QString());
 // The progress window's caption while a query of the window runs, and what
 // the window says of a query that was stopped.

@@ -1,6 +1,5 @@
 #include "core/SQLHelpers.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -25,7 +24,7 @@ struct Variable {
   QString name;
 };
 
-// The "$name$" spans of a statement, paired from the left.
+// The "$name$" spans of one stretch of a statement, paired from the left.
 std::vector<Variable> findVariables(const QString& text) {
   std::vector<Variable> out;
   int pos = 0;
@@ -97,78 +96,69 @@ void splitRecordVariables(const QString& text, std::vector<Piece>& out) {
   if (pos < text.size()) out.push_back({text.mid(pos), false});
 }
 
-// True when the SQL written so far ends in LIKE (the literal that follows is its pattern).
-bool endsInLike(const QString& sqlSoFar) {
-  static const QRegularExpression re(QStringLiteral("\\bLIKE\\s*\\(?\\s*$"), QRegularExpression::CaseInsensitiveOption);
-  return re.match(sqlSoFar).hasMatch();
-}
+// A stretch of a statement as its tokens read: SQL text outside literals,
+// quoted names and comments; one text literal; or text of its own that no
+// variable reaches (a comment, a quoted name).
+struct Stretch {
+  enum Kind { Code, Literal, Own } kind;
+  QString text;  // as written; a literal's text between its quotes, its doubled quotes undone
+  QChar quote;   // a literal's
+  bool likePattern = false;  // a literal that is the pattern of a LIKE
+  std::vector<Variable> variables;
+};
 
-// Joins the pieces into SQL with "?" markers: a value outside a literal is
-// one marker, a literal holding values is one marker for the whole literal.
-BoundSQL bindPieces(const std::vector<Piece>& pieces) {
-  BoundSQL b;
-  QChar quote;             // the open literal's quote, null outside
-  qsizetype literalAt = 0;  // where the open literal starts in b.sql
-  QString body;            // its text, with the values in place
-  bool holdsValue = false;
-  auto closeLiteral = [&](bool terminated) {
-    if (holdsValue) {
-      const bool like = endsInLike(b.sql.left(literalAt));
-      b.sql.truncate(literalAt);
-      b.sql += QLatin1Char('?');
-      b.params.push_back(like ? jetLikePattern(body) : body);
-    } else if (terminated) {
-      b.sql += quote;
-    }
-    quote = QChar();
-  };
-  for (const Piece& p : pieces) {
-    if (p.isValue) {
-      if (quote.isNull()) {
-        b.sql += QLatin1Char('?');
-        b.params.push_back(p.text);
-      } else {
-        body += p.text;
-        holdsValue = true;
-      }
+// The literal at tokens[i] is the pattern of a LIKE: LIKE comes before it,
+// maybe with an opening bracket between.
+bool followsLike(const std::vector<JetToken>& tokens, size_t i) {
+  bool bracket = false;
+  while (i-- > 0) {
+    const JetToken& t = tokens[i];
+    if (t.kind == JetToken::Kind::Space || t.kind == JetToken::Kind::Comment) continue;
+    if (!bracket && t.is(JetToken::Kind::Punct, QLatin1String("("))) {
+      bracket = true;
       continue;
     }
-    const QString& t = p.text;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-      const QChar c = t[i];
-      if (quote.isNull()) {
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-          quote = c;
-          literalAt = b.sql.size();
-          body.clear();
-          holdsValue = false;
-          b.sql += c;
-        } else if (c == QLatin1Char('[')) {
-          // A bracketed name is copied whole: a quote in it opens no literal.
-          const qsizetype close = t.indexOf(QLatin1Char(']'), i);
-          const qsizetype end = close < 0 ? t.size() : close + 1;
-          b.sql += t.mid(i, end - i);
-          i = end - 1;
-        } else {
-          b.sql += c;
-        }
-      } else if (c == quote) {
-        if (i + 1 < t.size() && t[i + 1] == quote) {  // a doubled quote inside the literal
-          body += c;
-          b.sql += c;
-          b.sql += c;
-          ++i;
-        } else {
-          closeLiteral(true);
-        }
-      } else {
-        body += c;
-        b.sql += c;
-      }
+    return t.kind == JetToken::Kind::Word && t.text.compare(QLatin1String("LIKE"), Qt::CaseInsensitive) == 0;
+  }
+  return false;
+}
+
+// The stretches of a statement that ends inside no literal, quoted name or comment.
+std::vector<Stretch> readStretches(const QString& statement) {
+  const std::vector<JetToken> tokens = jetTokens(statement);
+  std::vector<Stretch> out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const JetToken& t = tokens[i];
+    if (t.kind == JetToken::Kind::SString || t.kind == JetToken::Kind::DString) {
+      const QChar q = t.text[0];
+      out.push_back({Stretch::Literal, t.text.mid(1, t.text.size() - 2).replace(QString(2, q), QString(q)), q,
+                     followsLike(tokens, i), {}});
+    } else if (t.kind == JetToken::Kind::Comment || t.quoted()) {
+      out.push_back({Stretch::Own, t.text, QChar(), false, {}});
+    } else if (!out.empty() && out.back().kind == Stretch::Code) {
+      out.back().text += t.text;
+    } else {
+      out.push_back({Stretch::Code, t.text, QChar(), false, {}});
     }
   }
-  if (!quote.isNull()) closeLiteral(false);
-  return b;
+  for (Stretch& s : out)
+    if (s.kind != Stretch::Own) s.variables = findVariables(s.text);
+  return out;
+}
+
+// A stretch in pieces: its text between the prompt variables (split again
+// at the record's variables) and the answers. An answer that itself looks
+// like "$name$" or a record variable stays as typed.
+std::vector<Piece> stretchPieces(const Stretch& s, const QStringList& names, const QStringList& values) {
+  std::vector<Piece> pieces;
+  int pos = 0;
+  for (const Variable& v : s.variables) {
+    splitRecordVariables(s.text.mid(pos, v.open - pos), pieces);
+    pieces.push_back({values[names.indexOf(v.name)], true});
+    pos = v.close + 1;
+  }
+  splitRecordVariables(s.text.mid(pos), pieces);
+  return pieces;
 }
 }  // namespace
 
@@ -189,12 +179,14 @@ BoundSQL ReplaceSQLVariables(const QString& sql) {
     for (const Piece& p : pieces) joined += p.text;
     parts[i] = joined;
   }
-  const QString statement = parts[0];
+  // Variables are read in the statement's SQL text and in its literals,
+  // never in its comments and quoted names.
+  const std::vector<Stretch> stretches = readStretches(parts[0]);
 
-  const std::vector<Variable> spans = findVariables(statement);
   QStringList names;
-  for (const Variable& v : spans)
-    if (!names.contains(v.name)) names << v.name;
+  for (const Stretch& s : stretches)
+    for (const Variable& v : s.variables)
+      if (!names.contains(v.name)) names << v.name;
   if (names.size() > kMaxSQLVariables)
     throw SQLTextError(QStringLiteral("The query has more than %1 variables.").arg(kMaxSQLVariables));
 
@@ -214,18 +206,40 @@ BoundSQL ReplaceSQLVariables(const QString& sql) {
     }
     values << *answer;
   }
-  // The statement in pieces: the text between the prompt variables (split
-  // again at the record's variables) and the answers. An answer that itself
-  // looks like "$name$" or a record variable stays as typed.
-  std::vector<Piece> pieces;
-  int pos = 0;
-  for (const Variable& v : spans) {
-    splitRecordVariables(statement.mid(pos, v.open - pos), pieces);
-    pieces.push_back({values[names.indexOf(v.name)], true});
-    pos = v.close + 1;
+  // No value is pasted into the text: a value in the SQL text is one marker,
+  // a literal that holds values is one marker for the whole literal.
+  BoundSQL b;
+  for (const Stretch& s : stretches) {
+    if (s.kind == Stretch::Own) {
+      b.sql += s.text;
+      continue;
+    }
+    const std::vector<Piece> pieces = stretchPieces(s, names, values);
+    if (s.kind == Stretch::Code) {
+      for (const Piece& p : pieces) {
+        if (!p.isValue) {
+          b.sql += p.text;
+          continue;
+        }
+        b.sql += QLatin1Char('?');
+        b.params.push_back(p.text);
+      }
+      continue;
+    }
+    QString text;
+    bool holdsValue = false;
+    for (const Piece& p : pieces) {
+      text += p.text;
+      holdsValue = holdsValue || p.isValue;
+    }
+    if (holdsValue) {
+      b.sql += QLatin1Char('?');
+      b.params.push_back(s.likePattern ? jetLikePattern(text) : text);
+    } else {
+      b.sql += s.quote + text.replace(s.quote, QString(2, s.quote)) + s.quote;
+    }
   }
-  splitRecordVariables(statement.mid(pos), pieces);
-  return bindPieces(pieces);
+  return b;
 }
 
 // Both search from the first row on every call, wherever an earlier call

@@ -39,7 +39,11 @@ struct BoundSQL {
 // and each "$name$" asked once from the user (the parts of the text after
 // that ";", split at each ";", may carry "$name$" with a default in double
 // quotes).
-// TRV_CurrentIDIsEpisode becomes the word True or False. No value is ever
+// TRV_CurrentIDIsEpisode becomes the word True or False. The variables, the
+// record's too, are read in the SQL text and in its literals, never in its
+// comments or quoted names; a "$" pairs with the next "$" of the same
+// literal, or of the same SQL text between literals, names and comments.
+// No value is ever
 // pasted into the SQL text: a variable outside a quoted literal becomes one
 // marker; a literal that holds variables becomes one marker whose value is
 // the literal's text with the values in place (with the Jet wildcards of a

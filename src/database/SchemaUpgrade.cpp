@@ -867,6 +867,8 @@ bool UpgradeSchemaLadder(int version) {
     }
   }
   Database& db = *CurrentDatabase;
+  // The rebuilds compile the file's stored schema anew, the user's own views and triggers too.
+  const LegacyDoubleQuotes stored(db);
   auto target = Database::openMemory();
   CreateSchema(*target);
   // Foreign keys cannot be switched inside a transaction: off before it, the
@@ -901,6 +903,7 @@ bool TagsKeyedByName(Database& db) {
 
 void KeyTagsByPath(Database& db) {
   TraceLog(QStringLiteral("KeyTagsByPath"), TraceLevel::Enter);
+  const LegacyDoubleQuotes stored(db);
   auto target = Database::openMemory();
   CreateSchema(*target);
   try {

@@ -444,7 +444,11 @@ class RestoreHandler : public DumpHandler {
   }
 
   void commit() {
-    for (const auto& ix : plainIndexes_) db_.executeChecked(ix.second);
+    {
+      // The indexes as they were stored, whatever build stored them.
+      const LegacyDoubleQuotes stored(db_);
+      for (const auto& ix : plainIndexes_) db_.executeChecked(ix.second);
+    }
     tx_->commit();
   }
   // Undoes the emptying and every insert (the set-aside indexes come back with it).

@@ -819,6 +819,11 @@ std::unique_ptr<Database> Database::openMemory() {
 
 void Database::configure() {
   sqlite3_extended_result_codes(db_, 1);
+  // A double-quoted name is a name: one that names nothing is an error, never
+  // the text SQLite would otherwise take it for (a misspelled column would
+  // compare a constant and match every row).
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
@@ -1127,30 +1132,6 @@ Recordset Database::openRecordset(const QString& sql, const DbParams& params) {
 }
 
 namespace {
-// The first word of a statement, past blanks, comments and opening brackets.
-QString firstKeyword(const QString& sql) {
-  int i = 0;
-  const int n = static_cast<int>(sql.size());
-  while (i < n) {
-    if (sql[i].isSpace() || sql[i] == '(') { ++i; continue; }
-    if (sql.mid(i, 2) == QLatin1String("--")) {
-      while (i < n && sql[i] != '\n') ++i;
-      continue;
-    }
-    if (sql.mid(i, 2) == QLatin1String("/*")) {
-      const int close = static_cast<int>(sql.indexOf(QLatin1String("*/"), i + 2));
-      i = close < 0 ? n : close + 2;
-      continue;
-    }
-    break;
-  }
-  int j = i;
-  while (j < n && (sql[j].isLetter() || sql[j] == '_')) ++j;
-  return sql.mid(i, j - i).toUpper();
-}
-}  // namespace
-
-namespace {
 // While untrusted SQL compiles: some PRAGMAs act as they compile, and ATTACH
 // can create a file, so a guard refuses them (or everything, for a text that
 // must not hold a statement at all).
@@ -1184,15 +1165,16 @@ const char* const kWritesMessage =
 
 // Compiles the first statement of translated SQL; refuses a text with a
 // second statement after it.
-sqlite3_stmt* Database::prepareRowSource(const QString& sql) {
+sqlite3_stmt* Database::prepareOneStatement(const QString& sql, bool rowSource) {
   const QByteArray u = sql.toUtf8();
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   int rc;
   {
-    CompileGuard guard(db_, CompileGuard::NoConnectionChanges);
+    std::optional<CompileGuard> guard;
+    if (rowSource) guard.emplace(db_, CompileGuard::NoConnectionChanges);
     rc = sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, &tail);
-    if (guard.refused()) {
+    if (guard && guard->refused()) {
       sqlite3_finalize(st);
       throw DbError(QString::fromLatin1(kWritesMessage), 0, sql);
     }
@@ -1219,11 +1201,11 @@ sqlite3_stmt* Database::prepareRowSource(const QString& sql) {
 
 Recordset Database::openReadOnly(const QString& jetSql, const DbParams& params) {
   const QString sql = translateJetSql(jetSql);
-  if (!isQueryKeyword(firstKeyword(sql))) throw DbError(QString::fromLatin1(kWritesMessage), 0, sql);
+  if (!isQueryKeyword(jetFirstKeyword(sql))) throw DbError(QString::fromLatin1(kWritesMessage), 0, sql);
   Recordset rs;
   rs.db_ = this;
   rs.alive_ = alive_;
-  rs.stmt_ = prepareRowSource(sql);
+  rs.stmt_ = prepareOneStatement(sql, true);
   if (!sqlite3_stmt_readonly(rs.stmt_) || sqlite3_column_count(rs.stmt_) == 0)
     throw DbError(QString::fromLatin1(kWritesMessage), 0, sql);
   bindAll(rs.stmt_, params, sql);
@@ -1231,9 +1213,16 @@ Recordset Database::openReadOnly(const QString& jetSql, const DbParams& params) 
   return rs;
 }
 
+int Database::executeJetStatement(const QString& jetSql, const DbParams& params) {
+  const QString sql = translateJetSql(jetSql);
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(prepareOneStatement(sql, false), &sqlite3_finalize);
+  bindAll(st.get(), params, sql);
+  return runOne(st.get(), sql, true);
+}
+
 bool Database::statementWrites(const QString& jetSql) {
   const QString sql = translateJetSql(jetSql);
-  const QString kw = firstKeyword(sql);
+  const QString kw = jetFirstKeyword(sql);
   // ATTACH, DETACH and PRAGMA count as read-only for SQLite but change the
   // connection (ATTACH can create a file); they are not compiled here.
   if (kw == QLatin1String("ATTACH") || kw == QLatin1String("DETACH") || kw == QLatin1String("PRAGMA") ||
@@ -1429,7 +1418,21 @@ void Database::rollback() {
 }
 
 void Database::vacuumInto(const QString& target) {
+  // The copy compiles every stored CREATE statement anew.
+  const LegacyDoubleQuotes stored(*this);
   executeChecked(QStringLiteral("VACUUM INTO ?"), {target});
+}
+
+LegacyDoubleQuotes::LegacyDoubleQuotes(Database& db) : db_(db.handle()) {
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, -1, &dml_);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, -1, &ddl_);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
+}
+
+LegacyDoubleQuotes::~LegacyDoubleQuotes() {
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, dml_, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, ddl_, nullptr);
 }
 
 namespace {

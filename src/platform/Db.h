@@ -249,6 +249,12 @@ class Database {
   // as a row source: only one SELECT (or WITH ... SELECT, VALUES) is
   // accepted; a statement that writes is refused with a clear DbError.
   Recordset openReadOnly(const QString& jetSql, const DbParams& params = {});
+  // Runs SQL that came from a user (Jet syntax, translated) as one statement
+  // that may change the database, as execute() runs it, and returns the
+  // number of rows changed. Only the one statement runs: a text that holds
+  // another statement after it (anything but blanks, ";" and comments) is
+  // refused with a clear DbError and runs nothing.
+  int executeJetStatement(const QString& jetSql, const DbParams& params = {});
   // True when the first statement of Jet SQL (translated) would change the
   // database or the connection (INSERT, UPDATE, DELETE, CREATE, ATTACH,
   // PRAGMA ...), so the query window can ask before it runs. Throws DbError
@@ -312,7 +318,9 @@ class Database {
   DbError errorOf(const QString& sql) const;
 
   int executeText(const QString& sql, const DbParams& params, bool jetSemantics);
-  sqlite3_stmt* prepareRowSource(const QString& sql);
+  // The one statement of translated SQL, compiled (rowSource: refusing what
+  // changes the connection); refuses a further statement after it.
+  sqlite3_stmt* prepareOneStatement(const QString& sql, bool rowSource);
 
   sqlite3* db_ = nullptr;
   QString path_;
@@ -335,6 +343,24 @@ class Database {
   QString endedBy_;          // the error that ended the transaction under open scopes
   int endedCode_ = 0;
   friend class Recordset;
+};
+
+// A connection reads a double-quoted name as a name only. While this scope
+// lives, one that names nothing is read as a text again, as the builds before
+// read it: only for work that compiles a stored schema anew, which an earlier
+// build may have stored so (the user's own index, check, view or trigger):
+// the upgrade's table rebuilds (a rename checks every view and trigger of
+// the file), compaction and a restore's rebuilt indexes.
+class LegacyDoubleQuotes {
+ public:
+  explicit LegacyDoubleQuotes(Database& db);
+  ~LegacyDoubleQuotes();
+  LegacyDoubleQuotes(const LegacyDoubleQuotes&) = delete;
+  LegacyDoubleQuotes& operator=(const LegacyDoubleQuotes&) = delete;
+
+ private:
+  sqlite3* db_;
+  int dml_ = 0, ddl_ = 0;  // as they were
 };
 
 // RAII transaction scope: rolls back unless commit() was called.

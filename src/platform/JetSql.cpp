@@ -787,22 +787,18 @@ void registerJetFunctions(sqlite3* db) {
 // ---------------------------------------------------------------- translator
 
 namespace {
-enum class Tok { Space, Word, Number, SString, DString, Bracket, DateLit, Punct, Comment, Param };
-
-struct Token {
-  Tok kind;
-  QString text;
-  bool open = false;  // a literal, quoted name or block comment the text ends inside
-};
+using Tok = JetToken::Kind;
+using Token = JetToken;
 
 bool isWordStart(QChar c) { return c.isLetter() || c == '_'; }
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+}  // namespace
 
-std::vector<Token> tokenize(const QString& s) {
+std::vector<JetToken> jetTokens(const QString& s) {
   std::vector<Token> out;
   int i = 0;
   const int n = s.size();
-  auto add = [&](Tok k, int from, int to, bool open = false) { out.push_back({k, s.mid(from, to - from), open}); };
+  auto add = [&](Tok k, int from, int to, bool open = false) { out.push_back({k, s.mid(from, to - from), from, open}); };
   while (i < n) {
     const QChar c = s[i];
     const int start = i;
@@ -816,7 +812,8 @@ std::vector<Token> tokenize(const QString& s) {
       const int close = s.indexOf("*/", i + 2);
       i = close < 0 ? n : close + 2;
       add(Tok::Comment, start, i, close < 0);
-    } else if (c == '\'' || c == '"') {
+    } else if (c == '\'' || c == '"' || c == '`') {
+      // A doubled quote stands for itself.
       ++i;
       bool closed = false;
       while (i < n) {
@@ -828,7 +825,7 @@ std::vector<Token> tokenize(const QString& s) {
         }
         ++i;
       }
-      add(c == '\'' ? Tok::SString : Tok::DString, start, i, !closed);
+      add(c == '\'' ? Tok::SString : c == '"' ? Tok::DString : Tok::Backtick, start, i, !closed);
     } else if (c == '[') {
       const int close = s.indexOf(']', i + 1);
       i = close < 0 ? n : close + 1;
@@ -885,6 +882,15 @@ std::vector<Token> tokenize(const QString& s) {
   return out;
 }
 
+QString jetFirstKeyword(const QString& text) {
+  for (const JetToken& t : jetTokens(text)) {
+    if (t.kind == Tok::Space || t.kind == Tok::Comment || t.is(Tok::Punct, QLatin1String("("))) continue;
+    return t.kind == Tok::Word ? t.text.toUpper() : QString();
+  }
+  return QString();
+}
+
+namespace {
 // A text literal of SQLite; one the user left open stays open, so that
 // SQLite refuses it rather than it being closed where the text ends.
 QString singleQuoted(const QString& body, bool open = false) {
@@ -985,7 +991,10 @@ class ConcatOperands {
       if (t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
     return false;
   }
-  bool name(int i) const { return i >= 0 && ((t_[i].kind == Tok::Word && !keyword(t_[i])) || t_[i].kind == Tok::Bracket); }
+  bool name(int i) const {
+    return i >= 0 && ((t_[i].kind == Tok::Word && !keyword(t_[i])) || t_[i].kind == Tok::Bracket ||
+                      t_[i].kind == Tok::Backtick);
+  }
   // The functions Left( and Right( share their names with join keywords.
   bool leftOrRight(int i) const {
     return i >= 0 && t_[i].kind == Tok::Word &&
@@ -1085,7 +1094,7 @@ class ConcatOperands {
 }  // namespace
 
 QString translateJetSql(const QString& jetSql) {
-  const std::vector<Token> toks = tokenize(jetSql);
+  const std::vector<Token> toks = jetTokens(jetSql);
   const int n = static_cast<int>(toks.size());
   const ConcatOperands concat(toks);
   auto nextSig = [&](int i) {
@@ -1180,7 +1189,7 @@ QString translateJetSql(const QString& jetSql) {
               prevSig = k;
               continue;
             }
-          } else if (toks[k].kind == Tok::Word || toks[k].kind == Tok::Bracket) {
+          } else if (toks[k].kind == Tok::Word || toks[k].kind == Tok::Bracket || toks[k].kind == Tok::Backtick) {
             const int dot = nextSig(k);
             const int star = dot >= 0 ? nextSig(dot) : -1;
             const int from = star >= 0 ? nextSig(star) : -1;
@@ -1229,31 +1238,27 @@ QString translateJetSql(const QString& jetSql) {
 }
 
 bool jetStatementLimitsRows(const QString& jetSql) {
-  for (const Token& t : tokenize(jetSql))
+  for (const Token& t : jetTokens(jetSql))
     if (wordIs(t, "TOP") || wordIs(t, "LIMIT") || wordIs(t, "OFFSET")) return true;
   return false;
 }
 
 QString jetStatementBody(const QString& jetSql) {
-  qsizetype end = 0, at = 0;
-  for (const Token& t : tokenize(jetSql)) {
-    at += t.text.size();
-    if (t.kind != Tok::Space && t.kind != Tok::Comment && !(t.kind == Tok::Punct && t.text == QLatin1String(";")))
-      end = at;
-  }
+  qsizetype end = 0;
+  for (const Token& t : jetTokens(jetSql))
+    if (t.kind != Tok::Space && t.kind != Tok::Comment && !t.is(Tok::Punct, QLatin1String(";")))
+      end = t.start + t.text.size();
   return jetSql.left(end);
 }
 
 JetStatementEnd jetFirstStatementEnd(const QString& text) {
   JetStatementEnd found;
-  qsizetype at = 0;
-  for (const Token& t : tokenize(text)) {
-    if (t.kind == Tok::Punct && t.text == QLatin1String(";")) {
-      found.end = at;
+  for (const Token& t : jetTokens(text)) {
+    if (t.is(Tok::Punct, QLatin1String(";"))) {
+      found.end = t.start;
       return found;
     }
     found.leftOpen = found.leftOpen || t.open;
-    at += t.text.size();
   }
   return found;
 }

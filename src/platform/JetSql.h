@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <vector>
 struct sqlite3;
 
 // Registers the Jet functions on a connection: YEAR, MONTH, DAY, HOUR, MINUTE,
@@ -15,13 +16,46 @@ struct sqlite3;
 // and Replace are SQLite's own.
 void registerJetFunctions(sqlite3* db);
 
+// The one reading of Jet SQL text: its tokens in order, which together are
+// the whole text. The translation, the statement end, the variables of a
+// saved query and the first word of a statement all read a text through it,
+// so that they agree on where its literals, quoted names and comments are.
+struct JetToken {
+  enum class Kind {
+    Space,
+    Word,      // a name or keyword; a "$" right after it belongs to it (Mid$)
+    Number,
+    SString,   // '...' with '' inside
+    DString,   // "...", a text literal in Jet, with "" inside
+    Bracket,   // [name]
+    Backtick,  // `name` with `` inside
+    DateLit,   // #date#
+    Punct,     // an operator or other sign: ";", "(", "<>", "$" ...
+    Comment,   // -- to the line's end, or /* ... */
+    Param      // ?, ?1, :name, @name
+  };
+  Kind kind;
+  QString text;
+  qsizetype start = 0;  // where the token starts in the text
+  bool open = false;    // a literal, quoted name or block comment the text ends inside
+  bool is(Kind k, QLatin1String t) const { return kind == k && text == t; }
+  // A literal or a quoted name, whose text is its own.
+  bool quoted() const {
+    return kind == Kind::SString || kind == Kind::DString || kind == Kind::Bracket || kind == Kind::Backtick;
+  }
+};
+std::vector<JetToken> jetTokens(const QString& text);
+// The first word of a statement past blanks, comments and opening brackets,
+// in capitals ("" when the statement starts otherwise).
+QString jetFirstKeyword(const QString& text);
+
 // Turns Jet SQL into SQLite SQL:
 //  - "*", "?" and "[*]", "[?]", "[#]" in the text literals of a LIKE pattern
 //    become "%", "_" and the plain character;
 //  - #date# literals (#2004-05-01#, US #5/1/2004#, with an optional time)
 //    become the stored form '2004-05-01 00:00:00';
 //  - "..." is a text literal as in Jet and becomes '...';
-//  - [bracketed names] become "quoted" identifiers;
+//  - [bracketed names] become "quoted" identifiers, `backtick` names stay;
 //  - a literal or quoted name left open stays open (SQLite refuses it);
 //  - "&" becomes "||" with each operand that may be Null wrapped in
 //    ifnull(..., '') (Jet joins Null as "" and binds "&" looser than

@@ -31,6 +31,22 @@ QList<QStringList> profilesAfter(const QString& statement) {
   return storedProfiles();
 }
 
+// The collection as stored: every table's and index's definition, then every profile.
+QList<QStringList> storedCollection() {
+  QList<QStringList> rows;
+  for (Recordset rs = CurrentDatabase->openRecordset("SELECT type, name, sql FROM sqlite_master ORDER BY type, name");
+       !rs.eof(); rs.moveNext())
+    rows << QStringList{rs.text("type"), rs.text("name"), rs.text("sql")};
+  return rows + storedProfiles();
+}
+
+// The collection as the statement alone leaves it: run on its own, then taken back.
+QList<QStringList> collectionAfter(const QString& statement) {
+  Transaction t(*CurrentDatabase);
+  CurrentDatabase->executeChecked(translateJetSql(statement));
+  return storedCollection();
+}
+
 // The captions and rows the list shows.
 QList<QStringList> shownResult(QueryResultView* list) {
   QStringList captions;
@@ -120,5 +136,47 @@ TEST_F(ShownBrowser, AStatementRunsWholeWithTheSemicolonsOfItsStringsNamesAndCom
     EXPECT_EQ(storedProfiles(), stored);
     EXPECT_EQ(shownResult(list), shown);
   }
+  EXPECT_TRUE(p.asked.empty());
+}
+
+// A bracketed name that names no column is an error, said once, and nothing
+// runs; of a text with a second statement only the first statement runs,
+// whatever its names' quotes hold.
+TEST_F(ShownBrowser, AMisspelledNameRunsNothingAndOnlyTheFirstStatementRuns) {
+  ScriptedPrompts p;
+  ScriptedPrompts::Scope scope(p);
+  c.profile("Key_16", "Keep me", "Owned");
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  const struct {
+    const char* typed;
+    const char* refused;  // what the window says, when nothing runs
+    const char* first;    // else the statement that runs
+  } cases[] = {
+      {"DELETE FROM Profiles WHERE [Titel] <> 'Keep me'", "no such column: Titel", nullptr},
+      {"UPDATE Profiles SET Notes = 'gone' WHERE [ProfileIdd] <> 'x'", "no such column: ProfileIdd", nullptr},
+      {"SELECT count(*) FROM Profiles WHERE [ProdYer] > 2000", "no such column: ProdYer", nullptr},
+      {"UPDATE Profiles SET Notes = 'found' WHERE [Title] = 'Keep me'", nullptr,
+       "UPDATE Profiles SET Notes = 'found' WHERE [Title] = 'Keep me'"},
+      {"CREATE TABLE Scratch1(`--` INT); DELETE FROM Profiles", nullptr, "CREATE TABLE Scratch1(`--` INT)"},
+      {"CREATE TABLE Scratch2(`it's` INT); DELETE FROM Profiles", nullptr, "CREATE TABLE Scratch2(`it's` INT)"},
+      {"CREATE TABLE Scratch3(`a;b` INT); DELETE FROM Profiles", nullptr, "CREATE TABLE Scratch3(`a;b` INT)"},
+      {"UPDATE Profiles SET Notes = 'seen' WHERE ProfileID = 'Key_3'; DELETE FROM Profiles", nullptr,
+       "UPDATE Profiles SET Notes = 'seen' WHERE ProfileID = 'Key_3'"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.typed);
+    const QList<QStringList> before = storedCollection();
+    QList<QStringList> expected = before;
+    if (k.first) {
+      expected = collectionAfter(k.first);
+      ASSERT_NE(expected, before);
+    }
+    SendTyped(&q, k.typed);
+    EXPECT_EQ(q.textError()->toPlainText(), k.refused ? k.refused : "");
+    EXPECT_EQ(storedCollection(), expected);
+  }
+  EXPECT_EQ(CurrentDatabase->scalar("SELECT count(*) FROM Profiles WHERE Notes = 'found'").toInt(), 1);
   EXPECT_TRUE(p.asked.empty());
 }

@@ -118,11 +118,12 @@ TEST_F(SQLHelpersTest, OnlyTheFirstStatementAndUnusableTexts) {
       {"SELECT \"a;b\", [c;d], 'it''s;' FROM t;DELETE FROM t", "SELECT \"a;b\", [c;d], 'it''s;' FROM t"},
       {"SELECT 1 -- one; two\n, 2 /* three; */ FROM t ; DELETE FROM t", "SELECT 1 -- one; two\n, 2 /* three; */ FROM t "},
       {"SELECT 'a;b' FROM t", "SELECT 'a;b' FROM t"},
+      {"SELECT `--`, `it's`, `a;b` FROM t; DELETE FROM t", "SELECT `--`, `it's`, `a;b` FROM t"},
   };
   for (const auto& [typed, statement] : statements) EXPECT_EQ(shown(ReplaceSQLVariables(typed)), statement) << typed;
   // One left open is refused before any question.
   for (const char* open : {"DELETE FROM t WHERE a LIKE '*;*", "DELETE FROM t WHERE a = 'it''s; $v$",
-                           "SELECT \"a; $v$", "SELECT [a; FROM t", "DELETE FROM t /* WHERE a = 1; $v$ \"1\""}) {
+                           "SELECT \"a; $v$", "SELECT [a; FROM t", "SELECT `a; FROM t", "DELETE FROM t /* WHERE a = 1; $v$ \"1\""}) {
     try {
       ReplaceSQLVariables(open);
       ADD_FAILURE() << open;
@@ -145,6 +146,26 @@ TEST_F(SQLHelpersTest, OnlyTheFirstStatementAndUnusableTexts) {
   QString many = "SELECT ";
   for (int i = 0; i <= kMaxSQLVariables; ++i) many += QStringLiteral("$v%1$,").arg(i);
   EXPECT_THROW(ReplaceSQLVariables(many), SQLTextError);
+}
+
+// Variables, the record's too, are read in the SQL text and its literals: a
+// comment or a quoted name is text of its own, and a quote in a comment
+// opens no literal.
+TEST_F(SQLHelpersTest, VariablesAreNeverReadInCommentsOrQuotedNames) {
+  CurrentID = "Key_1";
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT 1 -- it's $x\n, $v$", "SELECT 1 -- it's $x\n, ? | A?"},
+      {"SELECT [a$b], `c'$d`, \"$v$\" /* $e TRV_CurrentID */ FROM t -- TRV_CurrentID\n",
+       "SELECT [a$b], `c'$d`, ? /* $e TRV_CurrentID */ FROM t -- TRV_CurrentID\n | A?"},
+      {"SELECT * FROM t WHERE a LIKE /* the pattern */ ('$v$*') AND b = 'TRV_CurrentID'",
+       "SELECT * FROM t WHERE a LIKE /* the pattern */ (?) AND b = ? | A_% | Key_1"},
+  };
+  for (const auto& [typed, bound] : cases) {
+    prompts_.answer("A?");
+    EXPECT_EQ(shown(ReplaceSQLVariables(typed)), bound) << typed;
+    EXPECT_EQ(prompts_.asked.size(), 1u) << typed;
+    prompts_.asked.clear();
+  }
 }
 
 TEST_F(SQLHelpersTest, LockAndRowSearches) {

@@ -272,6 +272,28 @@ TEST(SchemaUpgrade, AFailingStepUndoesTheWholeLadder) {
   }
 }
 
+// The user's own view, table and index, stored by an earlier build with a
+// double-quoted name that names nothing (which that build read as a text):
+// the file still compacts (the copy makes every table and index anew) and
+// upgrades (a rebuilt table's rename checks every view again).
+TEST(SchemaUpgrade, TheUsersOwnObjectsOfAnEarlierBuildCompactAndUpgrade) {
+  Env env;
+  InstallSchemaUpgrade();
+  const QString path = MakeOldSchemaDatabase(env.db("v72-own.mdb"), 72).path;
+  {
+    auto db = Database::open(path);
+    const LegacyDoubleQuotes earlier(*db);
+    db->executeChecked("CREATE TABLE MyList (Name TEXT CHECK (Name <> \"x\"))");
+    db->executeChecked("CREATE VIEW MyMarks AS SELECT Name, \"none\" AS Mark FROM MyList");
+    db->executeChecked("CREATE INDEX MyListNames ON MyList (Name) WHERE Name <> \"y\"");
+  }
+  EXPECT_TRUE(CompactDatabase(path)) << env.lastMessage().toStdString();
+  ASSERT_TRUE(OpenDatabase(path)) << env.lastMessage().toStdString();
+  EXPECT_EQ(ReadDbInfo("Schema"), "90");
+  EXPECT_EQ(column("SELECT name FROM sqlite_master WHERE name LIKE 'My%' ORDER BY name"),
+            (QStringList{"MyList", "MyListNames", "MyMarks"}));
+}
+
 namespace {
 struct RecordingProgress : ProgressReporter {
   QStringList calls;

@@ -205,6 +205,24 @@ TEST_F(Dump, SkippedRowsAreCountedAndNamedWithTheirKey) {
   EXPECT_FALSE(trace.contains("table DbInfo")) << trace.toStdString();
 }
 
+// The user's own index that an earlier build stored with a double-quoted
+// name that names nothing (a text to that build) is built again after the rows.
+TEST_F(Dump, TheUsersOwnIndexOfAnEarlierBuildIsBuiltAgain) {
+  writeBytes(file("one.xml"), dumpText(R"(
+  <Table Name="Profiles">
+    <TableRow><Field Name="ProfileID" Type="10">Key_1</Field><Field Name="Title" Type="10">A</Field></TableRow>
+  </Table>)").toUtf8());
+  auto target = newCollection();
+  {
+    const LegacyDoubleQuotes earlier(*target);
+    target->executeChecked("CREATE INDEX MyTitles ON Profiles (Title) WHERE Notes <> \"x\"");
+  }
+  const RestoreResult r = RestoreDatabaseDump(*target, file("one.xml"));
+  ASSERT_EQ(r.status, RestoreResult::Restored) << r.message.toStdString();
+  EXPECT_EQ(count(*target, "Profiles"), 1);
+  EXPECT_EQ(target->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'MyTitles'").toInt(), 1);
+}
+
 // A dump of the days when a title's tags were told apart by their last name
 // restores whole: two tags of one name under two paths both stay, a tag
 // without a path (none given, or empty) takes its name as its path, and a

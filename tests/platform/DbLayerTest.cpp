@@ -681,3 +681,67 @@ TEST(DbLayer, AQueryRunAgainSeesTheTableAsItIsNow) {
   EXPECT_EQ(rs.fieldType(1), DaoType::dbText);
   EXPECT_EQ(rs.text("a"), "y");
 }
+
+// On every connection a double-quoted name is a name: one that names nothing
+// is an error in a statement and in a definition, never a text that every
+// row matches. A Jet text in double quotes stays a text.
+TEST(DbLayer, ADoubleQuotedNameIsANameOnEveryConnection) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("names.mdb");
+  Database::create(path)->execute("CREATE TABLE t (v INTEGER) STRICT");
+  std::vector<std::unique_ptr<Database>> connections;
+  connections.push_back(Database::openMemory());
+  connections.back()->execute("CREATE TABLE t (v INTEGER) STRICT");
+  connections.back()->execute("INSERT INTO t VALUES (1), (2)");
+  connections.push_back(Database::open(path));
+  connections.back()->execute("INSERT INTO t VALUES (1), (2)");
+  connections.push_back(Database::openReader(path));
+  for (auto& db : connections) {
+    SCOPED_TRACE(db->path().toStdString());
+    const QString refused[] = {"SELECT count(*) FROM t WHERE \"w\" <> 'x'", "DELETE FROM t WHERE \"w\" <> 'x'",
+                               "CREATE INDEX i ON t (\"w\")", "CREATE INDEX i ON t (v) WHERE \"w\" <> 'x'"};
+    for (const QString& sql : refused) {
+      try {
+        db->executeChecked(sql);
+        ADD_FAILURE() << sql.toStdString();
+      } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "no such column: w") << sql.toStdString();
+      }
+    }
+    EXPECT_THROW(db->openReadOnly("SELECT count(*) FROM t WHERE [w] <> 'x'"), DbError);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM t WHERE \"v\" > 0").toInt(), 2);
+    Recordset rs = db->openReadOnly("SELECT \"w\" & [v] AS a FROM t WHERE [v] = 1 AND \"w\" = 'w'");
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.text(0), "w1");
+    // Work that compiles a schema an earlier build stored may read it as that build did.
+    {
+      const LegacyDoubleQuotes earlier(*db);
+      EXPECT_EQ(db->scalar("SELECT \"w\"").toString(), "w");
+    }
+    EXPECT_THROW(db->scalar("SELECT \"w\""), DbError);
+  }
+}
+
+// A user's statement that may write runs alone: anything after it but blanks,
+// ";" and comments is refused, and nothing runs.
+TEST(DbLayer, AUsersWritingStatementRunsAlone) {
+  auto db = Database::openMemory();
+  db->execute("CREATE TABLE t (v INTEGER) STRICT");
+  db->execute("INSERT INTO t VALUES (1), (2)");
+  for (const char* sql : {"UPDATE t SET v = 5; DELETE FROM t", "DELETE FROM t WHERE v = 1;DELETE FROM t",
+                          "UPDATE t SET v = 5 -- then\n; CREATE TABLE u (x)", "DELETE FROM t WHERE v = 9; SELECT 1",
+                          "CREATE TABLE u (`--` INT); DELETE FROM t"}) {
+    try {
+      db->executeJetStatement(sql);
+      ADD_FAILURE() << sql;
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.message(), "Only one statement can run here.") << sql;
+    }
+    EXPECT_EQ(db->scalar("SELECT group_concat(v) FROM t").toString(), "1,2") << sql;
+    EXPECT_FALSE(db->hasTable("u")) << sql;
+  }
+  EXPECT_EQ(db->executeJetStatement("UPDATE t SET v = v + 10 WHERE [v] = ? ; -- done\n/* ; */ ;", {1}), 1);
+  EXPECT_EQ(db->executeJetStatement("DELETE * FROM t WHERE v = 2"), 1);
+  EXPECT_EQ(db->scalar("SELECT group_concat(v) FROM t").toString(), "11");
+  EXPECT_THROW(db->executeJetStatement("-- nothing"), DbError);
+}

@@ -51,6 +51,11 @@ TEST(JetSql, TranslatesJetSyntaxAndLeavesQuotedTextAlone) {
       {"DELETE FROM t WHERE Title LIKE \"it's", "DELETE FROM t WHERE Title LIKE 'it''s"},
       {"DELETE FROM t WHERE Title = \"a\"\"", "DELETE FROM t WHERE Title = 'a\""},
       {"DELETE FROM t WHERE [Title = 'x'", "DELETE FROM t WHERE \"Title = 'x'"},
+      // A backtick name stays as written, whatever it holds; a Jet text in double
+      // quotes is a text, its quotes of both kinds kept.
+      {"SELECT `--`, `it's`, `a;b`, `x``y` & 'z' FROM `t` -- `\n", "SELECT `--`, `it's`, `a;b`, ifnull(`x``y`, '') || 'z' FROM `t` -- `\n"},
+      {"DELETE `t`.* FROM `t` WHERE a = \"it's; \"\"so\"\"\" OR b = \"''\"",
+       "DELETE FROM `t` WHERE a = 'it''s; \"so\"' OR b = ''''''"},
   };
   for (const Case& c : cases) EXPECT_EQ(translateJetSql(QString::fromUtf8(c.jet)).toStdString(), std::string(c.sqlite)) << c.jet;
 }
@@ -204,6 +209,7 @@ TEST(JetSql, AStatementBodyEndsWithItsLastToken) {
       {"SELECT ';' AS a, [x;] -- ;", "SELECT ';' AS a, [x;]"},
       {"SELECT \"--\" & 'it''s' FROM t", "SELECT \"--\" & 'it''s' FROM t"},
       {" ; -- nothing", ""},
+      {"SELECT `--` FROM t; -- ;", "SELECT `--` FROM t"},
   };
   for (const Case& c : cases) EXPECT_EQ(jetStatementBody(QString::fromUtf8(c.jet)).toStdString(), std::string(c.sqlite)) << c.jet;
   // The first statement of a text ends at its first ";" outside literals, quoted names and comments.
@@ -221,6 +227,9 @@ TEST(JetSql, AStatementBodyEndsWithItsLastToken) {
       {"SELECT [a;", -1, true},
       {"SELECT 1 /* a;", -1, true},
       {"SELECT 1 -- a;", -1, false},
+      {"CREATE TABLE s(`--` INT); DELETE FROM t", 24, false},
+      {"SELECT `it's;`, `a``;`;", 22, false},
+      {"SELECT `a;", -1, true},
   };
   for (const auto& e : ends) {
     const JetStatementEnd found = jetFirstStatementEnd(QString::fromUtf8(e.text));
@@ -231,4 +240,32 @@ TEST(JetSql, AStatementBodyEndsWithItsLastToken) {
   EXPECT_TRUE(jetStatementLimitsRows("SELECT x FROM t WHERE y IN (SELECT y FROM u limit 1)"));
   EXPECT_TRUE(jetStatementLimitsRows("SELECT x FROM t LIMIT -1 OFFSET 3"));
   EXPECT_FALSE(jetStatementLimitsRows("SELECT 'TOP 5', [limit], \"offset\" FROM t -- LIMIT 1\n/* TOP 2 */"));
+}
+
+TEST(JetSql, OneReadingFindsEveryQuoteAndComment) {
+  // Each token as kind:text, the text's tokens in order.
+  const auto read = [](const QString& text) {
+    static const char* const kinds[] = {"space", "word", "number", "text", "jet-text", "bracket", "backtick",
+                                        "date", "sign", "comment", "param"};
+    QStringList out;
+    qsizetype at = 0;
+    for (const JetToken& t : jetTokens(text)) {
+      EXPECT_EQ(t.start, at) << text.toStdString();
+      at += t.text.size();
+      out << QString::fromLatin1(kinds[int(t.kind)]) + ":" + t.text + (t.open ? "(open)" : "");
+    }
+    EXPECT_EQ(at, text.size());
+    return out.join(" ").toStdString();
+  };
+  EXPECT_EQ(read("a`b;``c`'d;''e'\"f;\"\"g\"[h;`'\"]/*i;*/--j;'\nk"),
+            "word:a backtick:`b;``c` text:'d;''e' jet-text:\"f;\"\"g\" bracket:[h;`'\"] comment:/*i;*/ "
+            "comment:--j;' space:\n word:k");
+  EXPECT_EQ(read("Mid$(#1/2/2003#, ?, :n)<>`x"),
+            "word:Mid$ sign:( date:#1/2/2003# sign:, space:  param:? sign:, space:  param::n sign:) sign:<> "
+            "backtick:`x(open)");
+  EXPECT_EQ(read("/* a"), "comment:/* a(open)");
+  // The first word of a statement, past blanks, comments and opening brackets.
+  const Case firstWords[] = {{"  -- a\n /* b */ ((select 1)", "SELECT"}, {"\tinsert into t", "INSERT"},
+                             {"`x` = 1", ""}, {"-- only a note", ""}};
+  for (const Case& c : firstWords) EXPECT_EQ(jetFirstKeyword(QString::fromUtf8(c.jet)).toStdString(), c.sqlite) << c.jet;
 }
