@@ -1,5 +1,6 @@
 #include "browser/QueryResultList.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -45,6 +46,7 @@ void QueryResultModel::reset(const QStringList& captions, std::vector<int> types
   readTimer_->stop();
   wanted_.clear();
   asked_.clear();
+  stopped_.clear();
   captions_ = captions;
   types_ = std::move(types);
   boldFirst_ = false;
@@ -240,9 +242,12 @@ QVariant QueryResultModel::data(const QModelIndex& index, int role) const {
   if (!cells) {
     // Read once the event that asks has been answered: a paint or a screen
     // reader's question never waits for the collection.
-    wanted_.insert(pageOf(index.row()));
-    asked_.insert(pageOf(index.row()));
-    if (!readTimer_->isActive()) readTimer_->start(0);
+    const qint64 page = pageOf(index.row());
+    if (!stopped_.count(page)) {
+      wanted_.insert(page);
+      asked_.insert(page);
+      if (!readTimer_->isActive()) readTimer_->start(0);
+    }
     return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
   }
   // A row of the table list may have fewer cells than there are columns.
@@ -353,8 +358,17 @@ void QueryResultModel::readWanted() {
     if (!self) return;
     reading_ = false;
     if (generation != generation_) return;
+    if (e.isInterrupted() && CurrentDatabase.get() == database_) {
+      // Stopped: the list stays where the user went, and the rows it waits
+      // for are not read again (the progress window again) until it moves.
+      stopped_.insert(wanted_.begin(), wanted_.end());
+      stopped_.insert(pageOf(target));
+      wanted_.clear();
+      emit readStopped();
+      return;
+    }
     Clear();
-    emit readFailed(e.message(), e.isInterrupted());
+    emit readFailed(e.message());
     return;
   }
   if (!self) return;
@@ -426,6 +440,7 @@ void QueryResultModel::SortByColumn(int column, Qt::SortOrder order, const QStri
     readTimer_->stop();
     wanted_.clear();
     asked_.clear();
+    stopped_.clear();
     runs_.clear();
     runRows_ = 0;
     runChars_ = 0;
@@ -512,4 +527,46 @@ void QueryResultView::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QTableView::keyPressEvent(e);
+}
+
+void QueryResultView::announceCurrent() {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || !hasFocus() || !QAccessible::isActive()) return;
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+  QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
+  QAccessibleInterface* cell = cells ? cells->cellAt(current.row(), current.column()) : nullptr;
+  if (!cell) return;
+  QAccessibleEvent event(this, QAccessible::Focus);
+  event.setChild(table->indexOfChild(cell));
+  QAccessible::updateAccessibility(&event);
+}
+
+void QueryResultView::focusInEvent(QFocusEvent* e) {
+  QTableView::focusInEvent(e);
+  // After the list itself has been told of (which follows this event): the
+  // cell the user is on, as a move to it tells.
+  const QPersistentModelIndex current = currentIndex();
+  QTimer::singleShot(0, this, [this, current] {
+    if (current == currentIndex()) announceCurrent();
+  });
+}
+
+void QueryResultView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  result_->ReadStoppedRowsAgain();
+  QTableView::currentChanged(current, previous);
+}
+
+void QueryResultView::scrollContentsBy(int dx, int dy) {
+  result_->ReadStoppedRowsAgain();
+  QTableView::scrollContentsBy(dx, dy);
+}
+
+void QueryResultView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                  const QList<int>& roles) {
+  QTableView::dataChanged(topLeft, bottomRight, roles);
+  // The text of the cell the user is on has come: it is told again.
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && current.row() >= topLeft.row() && current.row() <= bottomRight.row() &&
+      current.column() >= topLeft.column() && current.column() <= bottomRight.column())
+    announceCurrent();
 }

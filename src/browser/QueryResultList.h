@@ -75,6 +75,9 @@ class QueryResultModel : public QAbstractTableModel {
   qint64 charsHeld() const;
   // Whether rows are being read for the list (a long job).
   bool reading() const { return reading_; }
+  // The rows whose read the user stopped are asked for again when the list
+  // shows them next (the list has moved).
+  void ReadStoppedRowsAgain() { stopped_.clear(); }
 
   // Sorts the rows by a column's text: in memory when the result is held
   // whole (stable, as a report list sorts), else by the database (a long
@@ -93,9 +96,11 @@ class QueryResultModel : public QAbstractTableModel {
   void fetchMore(const QModelIndex& parent) override;
 
  signals:
-  // Reading rows for the list failed or was stopped: the list shows no
-  // result now.
-  void readFailed(const QString& message, bool stopped);
+  // Reading rows for the list failed: the list shows no result now.
+  void readFailed(const QString& message);
+  // The user stopped reading rows for the list: the list stays as it was,
+  // the rows not read show empty until it moves.
+  void readStopped();
 
  private:
   // Rows read together, from the row it is kept under in runs_ on: each
@@ -146,13 +151,15 @@ class QueryResultModel : public QAbstractTableModel {
   // The pages the list asked for since the reads began: none of their rows
   // makes room for another page while the list still waits for rows.
   mutable std::set<qint64> asked_;
+  std::set<qint64> stopped_;  // pages whose read the user stopped, not asked for again meanwhile
   QTimer* readTimer_;
   quint64 generation_ = 0;  // counts the results shown
   bool reading_ = false;
 };
 
 // The view of the result list: rows of one text line under column headers,
-// selected whole.
+// selected whole. A screen reader is told of the current cell whenever the
+// list takes the focus, and again when the cell's row has been read.
 class QueryResultView : public QTableView {
   Q_OBJECT
  public:
@@ -166,7 +173,15 @@ class QueryResultView : public QTableView {
   // Ctrl+C is the window's: it copies on the key's release, after asking
   // for the divider, so the view's own copy of the current cell is left out.
   void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles = QList<int>()) override;
 
  private:
+  // Tells a screen reader that the current cell has the focus.
+  void announceCurrent();
+
   QueryResultModel* result_;
 };

@@ -170,9 +170,9 @@ frmSQLQuery::frmSQLQuery(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(result_, &QAbstractItemView::clicked, this, &frmSQLQuery::ResultClicked);
   connect(result_->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmSQLQuery::SortByColumn);
   // A page of a large result that could not be read: the list shows no result.
-  connect(result_->result(), &QueryResultModel::readFailed, this, [this](const QString& message, bool stopped) {
-    setWindowTitle(baseCaption_);
-    textError_->setPlainText(stopped ? QueryStoppedText() : message);
+  connect(result_->result(), &QueryResultModel::readFailed, this, &frmSQLQuery::ShowNoResult);
+  connect(result_->result(), &QueryResultModel::readStopped, this, [this] {
+    textError_->setPlainText(Translate(QStringLiteral("Reading the rows was stopped; they are read when the list moves.")));
   });
 
   resize(PixelsFromTwips(11000), PixelsFromTwips(7000));
@@ -244,7 +244,7 @@ void frmSQLQuery::SendQuery() {
   try {
     statement = PrepareQuery(textQuery_->toPlainText());
   } catch (const SQLTextError& e) {
-    textError_->setPlainText(e.message());
+    ShowNoResult(e.message());
     return;
   }
   if (statement.cancelled || statement.sql.isEmpty()) return;
@@ -265,14 +265,16 @@ void frmSQLQuery::SendQuery() {
     setWindowTitle(baseCaption_ + QStringLiteral(" (") + QString::number(model->recordCount()) + QLatin1Char(' ') +
                    Translate(QStringLiteral("records")) + QLatin1Char(')'));
   } catch (const DbError& e) {
-    if (e.isInterrupted()) {
-      // What was read before the stop is no result: the list shows none.
-      result_->result()->Clear();
-      textError_->setPlainText(QueryStoppedText());
-      return;
-    }
-    textError_->setPlainText(e.message());
+    // What was read before a stop is no result, and a refused statement
+    // has none: the list shows none, rather than the one before.
+    ShowNoResult(e.isInterrupted() ? QueryStoppedText() : e.message());
   }
+}
+
+void frmSQLQuery::ShowNoResult(const QString& message) {
+  result_->result()->Clear();
+  setWindowTitle(baseCaption_);
+  textError_->setPlainText(message);
 }
 
 void frmSQLQuery::SizeColumns() {

@@ -62,6 +62,8 @@ class frmSQLQuery : public QWidget {
   };
   void SortByColumn(int column);
   void SizeColumns();
+  // An empty list under the window's own caption, and the message.
+  void ShowNoResult(const QString& message);
 
   QString baseCaption_;
   QLabel* labelQueries_;

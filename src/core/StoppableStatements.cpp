@@ -23,6 +23,13 @@ StoppableStatements::~StoppableStatements() {
     for (const QPointer<QWidget>& w : disabled_) {
       if (w) SetWindowEnabled(w, true);
     }
+    // A control loses the focus while its window is disabled: it has it back.
+    for (const QPointer<QWidget>& f : focused_) {
+      if (f && f->isVisible() && f->isEnabled() && f->window()->focusWidget() != f) f->setFocus(Qt::OtherFocusReason);
+    }
+    // The keyboard goes back to the window the user was in: the progress
+    // window took it, and on its close the system may give it to none.
+    if (keyboardStayed_ && active_ && active_->isVisible() && active_->isEnabled()) active_->activateWindow();
   }
   if (stopped_) TraceLog(QStringLiteral("%1: stopped by the user").arg(caption_), TraceLevel::Error);
   // Closing the window (by the user or above) must not stop what runs next.
@@ -38,6 +45,11 @@ bool StoppableStatements::check() {
     // Nothing else may use the database while the statement is halfway:
     // every window but the progress window waits.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      active_ = QApplication::activeWindow();
+      // (Disabling a window may disable the windows it owns.)
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->focusWidget()) focused_.push_back(w->focusWidget());
+      }
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && w->isEnabled()) {
           SetWindowEnabled(w, false);
@@ -53,9 +65,15 @@ bool StoppableStatements::check() {
     if (auto* shown = dynamic_cast<QWidget*>(&progress()); shown && shown->isVisible()) {
       shown->raise();
       shown->activateWindow();
+      shownWindow_ = shown;
+      keyboardStayed_ = active_ != nullptr;
     }
   }
   progress().Pump();
+  if (shownWindow_ && shownWindow_->isVisible()) {
+    const QWidget* active = QApplication::activeWindow();
+    keyboardStayed_ = active && (active == shownWindow_ || active == active_);
+  }
   stopped_ = ProgressAborted;
   return stopped_;
 }

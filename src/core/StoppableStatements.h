@@ -4,7 +4,9 @@
 // statement of db that runs longer than a moment shows the progress window,
 // keeps the program's windows painted (the main window disabled meanwhile),
 // and closing the progress window interrupts it. The interrupted statement
-// raises a DbError whose isInterrupted() is true.
+// raises a DbError whose isInterrupted() is true. When it ends, each window
+// has its keyboard focus back where it was, and the window that had the
+// keyboard before the progress window took it has it again.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
@@ -38,4 +40,10 @@ class StoppableStatements {
   bool shown_ = false;
   bool stopped_ = false;
   std::vector<QPointer<QWidget>> disabled_;
+  std::vector<QPointer<QWidget>> focused_;  // each window's focus when the statement disabled them
+  QPointer<QWidget> active_;  // the active window when the progress window showed
+  QPointer<QWidget> shownWindow_;
+  // Whether the keyboard was, when last seen, in the progress window or in
+  // active_ (not in another window the user went to meanwhile).
+  bool keyboardStayed_ = false;
 };

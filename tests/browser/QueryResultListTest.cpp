@@ -5,7 +5,8 @@
 // are held and nothing holds the collection's file between reads; rows of
 // long texts show their beginnings and hold their text within a budget; a
 // sort in pages sorts the rows of the statement as written; a print into a
-// file on a full disk keeps the earlier file.
+// file on a full disk keeps the earlier file; a statement the database
+// refuses leaves no earlier result shown.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -600,4 +601,30 @@ TEST_F(ShownBrowser, APrintToAFileOnAFullDiskKeepsTheEarlierFile) {
   EXPECT_NE(printed, earlier);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Result.pdf"});
   for (const PromptRequest& r : p.asked) EXPECT_NE(r.kind, PromptRequest::Message) << r.text.toStdString();
+}
+
+// A statement the database refuses has no result: the list and the caption
+// show none, not the result before it as if it were its own.
+TEST_F(ShownBrowser, AStatementTheDatabaseRefusesLeavesNoEarlierResultShown) {
+  frmSQLQuery q(&w);
+  q.resize(900, 600);
+  q.show();
+  QueryResultView* list = q.listQueryResult();
+  const char* const refused[] = {
+      "SELECT Title FROM Profiles WHERE",
+      "SELECT Titel FROM Profiles",
+      "SELECT Title FROM Profile",
+      "UPDATE Profiles SET Notes = 'changed' WHERE Titel = 'Beta'",
+  };
+  for (const char* statement : refused) {
+    SCOPED_TRACE(statement);
+    SendTyped(&q, "SELECT Title FROM Profiles WHERE ProfileID = 'Key_2'");
+    ASSERT_EQ(q.windowTitle(), q.baseCaption() + " (1 records)");
+    ASSERT_EQ(ResultCell(list, 0, 0), "Beta");
+    SendTyped(&q, statement);
+    EXPECT_NE(q.textError()->toPlainText(), "");
+    EXPECT_EQ(q.windowTitle(), q.baseCaption());
+    EXPECT_EQ(ResultRows(list), 0);
+    EXPECT_EQ(ResultColumns(list), 0);
+  }
 }

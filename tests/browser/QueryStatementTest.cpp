@@ -1,7 +1,8 @@
 // What the SQL query window runs of the text typed: the statement up to the
 // first ";" outside strings, quoted names and comments, all of it; the text
 // after that ";" gives the prompts' defaults. A string, quoted name or
-// comment left open is said once, and nothing runs.
+// comment left open is said once, nothing runs, and no earlier result stays
+// shown.
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -126,15 +127,16 @@ TEST_F(ShownBrowser, AStatementRunsWholeWithTheSemicolonsOfItsStringsNamesAndCom
       "DELETE FROM Profiles WHERE Title = 'it''s",
       "SELECT ProfileID FROM Profiles WHERE Title = '$t$; $t$ \"Beta\"",
   };
-  SendTyped(&q, "SELECT ProfileID FROM Profiles ORDER BY ProfileID");
-  const QList<QStringList> shown = shownResult(list);
   const QList<QStringList> stored = storedProfiles();
   for (const char* statement : open) {
     SCOPED_TRACE(statement);
+    SendTyped(&q, "SELECT ProfileID FROM Profiles ORDER BY ProfileID");
     SendTyped(&q, statement);
     EXPECT_EQ(q.textError()->toPlainText(), "the statement has an unclosed string");
     EXPECT_EQ(storedProfiles(), stored);
-    EXPECT_EQ(shownResult(list), shown);
+    // No earlier result as if it were its own.
+    EXPECT_EQ(ResultColumns(list), 0);
+    EXPECT_EQ(q.windowTitle(), q.baseCaption());
   }
   EXPECT_TRUE(p.asked.empty());
 }

@@ -5,7 +5,8 @@
 // it within seconds. The window then shows no rows and says that the query
 // was stopped; a statement that writes leaves the collection as it was.
 // Closed while its query, a count, a page read or a sort runs, the window
-// stops the job and goes once it has ended.
+// stops the job and goes once it has ended. After a page read behind the
+// progress window, ended or stopped, the keyboard is where the user went.
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -239,4 +240,64 @@ TEST_F(ShownBrowser, ClosingTheQueryWindowDuringItsJobsStopsThemAndClosesAfterTh
       ProgressAborted = false;
     }
   }
+}
+
+// Ctrl+End on a result read in pages: the page read shows the progress
+// window, which takes the keyboard. When it goes, whether the read ended or
+// its Stop stopped it, the keyboard is on the cell the user moved to. A
+// stopped read leaves the list as it was, its rows not read until the list
+// moves: then they are read, and the keys go on moving.
+TEST_F(ShownBrowser, AfterAPageReadTheKeyboardIsOnTheCellTheUserMovedTo) {
+  addCredits(c.db(), 1000);
+  addSlowFunction(c.db().handle());
+  frmProgress* progressWindow = w.progressWindow();
+  ASSERT_TRUE(progressWindow);
+  frmSQLQuery* q = SQLQueryWindow();
+  q->show();
+  q->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(q));
+  QueryResultView* list = q->listQueryResult();
+  QueryResultModel* m = list->result();
+  const QString caption = "SQL Queries (1000000 records)";
+  const int last = 999999;
+  QueryWatchdog watchdog(c.db().handle(), std::chrono::seconds(60));
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "ended");
+    SendTyped(q, "SELECT slow(a.Name), b.Name FROM CastCrew a, CastCrew b");
+    ASSERT_EQ(q->windowTitle(), caption);
+    ASSERT_FALSE(m->rowCells(last));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(m->index(0, 0)).center());
+    ASSERT_TRUE(list->hasFocus());
+    // The rows cost time to make until the progress window has shown.
+    slowRows = true;
+    WhenProgressShows user(progressWindow, [&] {
+      if (stop) progressWindow->close();
+      slowRows = false;
+    });
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return user.fired && !m->reading() && !LongJobRunning(); }, 30000));
+    slowRows = false;
+    EXPECT_FALSE(progressWindow->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }, 5000));
+    EXPECT_TRUE(q->isActiveWindow());
+    EXPECT_EQ(list->currentIndex(), m->index(last, 1));
+    EXPECT_EQ(q->windowTitle(), caption);
+    EXPECT_EQ(m->rowCells(last).has_value(), !stop);
+    if (stop) {
+      // Nothing is read meanwhile: no progress window again while the user stays.
+      QTest::qWait(300);
+      EXPECT_FALSE(m->reading());
+      EXPECT_FALSE(m->rowCells(last));
+      EXPECT_EQ(q->textError()->toPlainText(), "Reading the rows was stopped; they are read when the list moves.");
+    }
+    // Each key moves from there; a row not held is read.
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(list->currentIndex(), m->index(last, 0));
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex(), m->index(last - 1, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m->rowCells(last - 1).has_value(); }, 10000));
+    EXPECT_TRUE(list->hasFocus());
+    ProgressAborted = false;
+  }
+  q->close();
 }

@@ -712,7 +712,7 @@ TEST(ScreenReader, ExitAndSwitchPressedWhileAResultOfMillionsOfRowsShows) {
 // them all again. The user scrolls the list to its far end by keys, and
 // while that page is read, Esc on the keyboard stops the read, as it stops
 // the query: the progress window takes the keyboard when it shows, wherever
-// the user (and the mouse) was.
+// the user (and the mouse) was. The list stays, and says the read stopped.
 TEST(ScreenReader, EscStopsAPageReadOfALargeResult) {
   QTemporaryDir shared;
   const QString credited = shared.path() + "/credited.mdb";
@@ -733,7 +733,60 @@ TEST(ScreenReader, EscStopsAPageReadOfALargeResult) {
   ASSERT_EQ(s.ask("key Escape"), "ok done");
   EXPECT_EQ(s.ask("gone 60 dialog:Running the SQL query..."), "ok");
   EXPECT_LT(stopped.elapsed(), 10000);
-  EXPECT_EQ(s.ask("text SQL Queries>text:Messages"), "ok 'Messages' 'The query was stopped; it has no result.'");
+  EXPECT_EQ(s.ask("text " + window + ">text:Messages"),
+            "ok 'Messages' 'Reading the rows was stopped; they are read when the list moves.'");
+  EXPECT_TRUE(s.running());
+  s.stopProgram();
+}
+
+// 200,000 rows of a statement that counts to four million before its first
+// row: each page read runs it anew and takes seconds, so it shows the
+// progress window, which takes the keyboard. When that goes, whether the
+// read ended or Esc stopped it, the keyboard is on the cell the user moved
+// to and the reader is told of it; each key then moves and is told.
+TEST(ScreenReader, KeysMoveAndAreAnnouncedAfterAPageReadShowsItsProgressWindow) {
+  ReaderSession s;
+  const QString films = s.folder() + "films.mdb";
+  makeCollection(films, collectionFile(s.path("three.xml"), 3));
+  writeSettings(s, films);
+  START_SESSION(s);
+  ASSERT_EQ(sendQueryAsTyped(s, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                                "SELECT i AS Row, 'Name ' || i AS Name FROM n WHERE (WITH RECURSIVE w(j) AS "
+                                "(SELECT 1 UNION ALL SELECT j + 1 FROM w WHERE j < 4000000) SELECT count(*) FROM w) > 0"),
+            "");
+  const QString window = "SQL Queries (200000 records)";
+  const QString table = window + ">table:Result";
+  const QString cell = window + ">table cell:";
+  ASSERT_EQ(s.ask("wait 180 frame:" + window), "ok") << s.output().toStdString();
+  ASSERT_EQ(s.ask("click " + table), "ok done");
+  // Stopped: the user stays on the last row's cell, which shows nothing read.
+  ASSERT_EQ(s.ask("key ctrl+End"), "ok done");
+  ASSERT_EQ(s.ask("wait 60 dialog:Running the SQL query..."), "ok") << "no page read";
+  ASSERT_EQ(s.ask("key Escape"), "ok done");
+  EXPECT_EQ(s.ask("gone 60 dialog:Running the SQL query..."), "ok");
+  EXPECT_EQ(s.ask("focus 30 " + cell), "ok");
+  EXPECT_TRUE(s.has(table, "focused"));
+  // Moves by keys; Ctrl+End reads the last rows again, to their end.
+  struct Move {
+    const char* keys;
+    const char* cell;  // the cell then told of
+    bool reads;        // behind the progress window
+  };
+  const Move moves[] = {
+      {"ctrl+Home", "1", false}, {"Down", "2", false},           {"ctrl+End", "Name 200000", true},
+      {"Left", "200000", false}, {"Up", "199999", false},        {"ctrl+Home", "1", false},
+      {"Down", "2", false},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.keys);
+    ASSERT_EQ(s.ask(QStringLiteral("key ") + m.keys), "ok done");
+    if (m.reads) {
+      EXPECT_EQ(s.ask("wait 60 dialog:Running the SQL query..."), "ok") << "no page read";
+      EXPECT_EQ(s.ask("gone 120 dialog:Running the SQL query..."), "ok");
+    }
+    EXPECT_EQ(s.ask("focus 30 " + cell + m.cell), "ok");
+    EXPECT_TRUE(s.has(table, "focused"));
+  }
   EXPECT_TRUE(s.running());
   s.stopProgram();
 }

@@ -16,6 +16,10 @@ line on standard output, which starts with "ok" or "no":
   click WHAT                      a click of the mouse's left button on its middle
   key KEYS                        keys typed as on the keyboard ("Escape", "ctrl+End"), to the
                                   window that has the keyboard
+  focus SECONDS WHAT              waits until the element the program last reported focused,
+                                  since the last command that acted (press, action, settext,
+                                  click, key), is WHAT, and stays so for a moment: what a
+                                  reader announces as the user moves
   sleep SECONDS
   tree                            every line of the windows as read, on one line, " | " between them
   quit
@@ -31,7 +35,7 @@ import warnings
 import gi
 
 gi.require_version('Atspi', '2.0')
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 # Atspi names get_action_name deprecated for a get_name that its bindings lack.
 warnings.filterwarnings('ignore', category=DeprecationWarning)
@@ -167,8 +171,80 @@ def tree():
 # The keys "key" types, by their X key symbols; a modifier is held by its key
 # code on the X server the tests start (Control_L is 37 there).
 KEYSYMS = {'Escape': 0xff1b, 'Return': 0xff0d, 'Home': 0xff50, 'End': 0xff57, 'Up': 0xff52, 'Down': 0xff54,
-           'Page_Up': 0xff55, 'Page_Down': 0xff56}
+           'Left': 0xff51, 'Right': 0xff53, 'Page_Up': 0xff55, 'Page_Down': 0xff56}
 MODIFIER_KEYCODES = {'ctrl': 37}
+
+
+# The elements the program reported focused (ROLE:NAME, and the window they
+# are in), oldest first, since the last command that acted.
+focused = []
+
+
+def window_of(acc):
+    try:
+        for _ in range(40):
+            parent = acc.get_parent()
+            if parent is None or role_name(parent) == 'application':
+                return name_of(acc)
+            acc = parent
+    except Exception:
+        pass
+    return ''
+
+
+def on_focus(event):
+    # Read as the event comes, as a reader announces it: the name the element
+    # has then, not one read before.
+    source = event.source
+    if event.detail1 != 1 or source is None:
+        return
+    try:
+        source.clear_cache()
+    except Exception:
+        pass
+    focused.append((window_of(source), role_name(source) + ':' + name_of(source)))
+
+
+def take_events():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def pause(seconds):
+    # Events are taken meanwhile, each soon after it came.
+    end = time.monotonic() + seconds
+    while True:
+        take_events()
+        left = end - time.monotonic()
+        if left <= 0:
+            return
+        time.sleep(min(left, 0.05))
+
+
+def last_focused(what):
+    take_events()
+    if not focused:
+        return False, 'nothing'
+    window, element = focused[-1]
+    wanted_window, role, name, _ = parse(what)
+    there = element == role + ':' + name and wanted_window in (None, window)
+    return there, window + '>' + element
+
+
+def wait_focus(seconds, what):
+    end = time.monotonic() + seconds
+    while True:
+        there, last = last_focused(what)
+        if there:
+            # Still the last a moment later: no other element took it after.
+            pause(0.5)
+            there, last = last_focused(what)
+            if there:
+                return 'ok'
+        if time.monotonic() > end:
+            return 'no timeout, last focused: ' + last
+        pause(0.1)
 
 
 def type_keys(keys):
@@ -202,6 +278,12 @@ def do_action(acc, wanted):
 
 def run(line):
     cmd, _, rest = line.partition(' ')
+    if cmd in ('press', 'action', 'settext', 'click', 'key'):
+        take_events()
+        focused.clear()
+    if cmd == 'focus':
+        seconds, _, what = rest.partition(' ')
+        return wait_focus(float(seconds), what)
     if cmd == 'tree':
         return 'ok ' + tree()
     if cmd in ('wait', 'gone'):
@@ -213,9 +295,9 @@ def run(line):
                 return 'ok'
             if time.monotonic() > end:
                 return 'no timeout'
-            time.sleep(0.1)
+            pause(0.1)
     if cmd == 'sleep':
-        time.sleep(float(rest))
+        pause(float(rest))
         return 'ok'
     if cmd == 'find':
         return 'ok' if find(rest) is not None else 'no missing'
@@ -259,6 +341,8 @@ def run(line):
 
 
 def main():
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register('object:state-changed:focused')
     for line in sys.stdin:
         line = line.rstrip('\n')
         if not line:
