@@ -86,8 +86,9 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // another ID than the element's (the ID names another stored episode whose
 // titles and cast did not decide, or is taken) keeps the element's ID in
 // MetaInfo ("SourceEpisodeID"), as does one whose episode gives a
-// "SourceEpisodeID": so the next revision updates that row and the episode
-// is set apart once, whatever revisions follow. The kept ID goes with the
+// "SourceEpisodeID": a later revision finds that row where the row its ID
+// names is not the episode by titles and cast, so the episode is set apart
+// once, whatever revisions follow. The kept ID goes with the
 // row (removal, "Delete all TV data"), through the database dump and the
 // collection's own file.
 // One transaction: a missing required element or a failing statement leaves
