@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "core/Globals.h"
 #include "core/XMLBasic.h"
@@ -76,7 +77,8 @@ BENCHMARK(BM_ParseTVPoolList)->Unit(benchmark::kMillisecond);
 // new title (each is then known by its cast alone), 2 gives every episode a
 // new title (an ID a collection writes then names its row by the cast), 3
 // moves every episode one number up under the ID its first number built and
-// gives it a new title; oneCast gives every episode the same cast member.
+// gives it a new title, 4 the same with another new title; oneCast gives
+// every episode the same cast member.
 XmlDocument seriesOf(int episodes, int numbering, int ids, int retitled = 0, bool oneCast = false) {
   QString xml = QStringLiteral("<Series><SeriesID>B</SeriesID><OriginalTitle>Bench</OriginalTitle><Seasons><Season>"
                                "<SeasonName>1</SeasonName><Episodes>");
@@ -84,7 +86,8 @@ XmlDocument seriesOf(int episodes, int numbering, int ids, int retitled = 0, boo
   for (int i = 1; i <= episodes; ++i) {
     if (retitled == 1 && i % 2 == 0) continue;
     const QString first = numbering == 2 ? QString() : QString::number(sameNumber ? 1 : i);
-    const QString number = numbering == 2 ? QString() : QString::number(sameNumber ? 1 : retitled == 3 ? i + 1 : i);
+    const QString number =
+        numbering == 2 ? QString() : QString::number(sameNumber ? 1 : retitled >= 3 ? i + 1 : i);
     const QString suffix = sameNumber && i > 1 ? QStringLiteral("_%1").arg(i) : QString();
     const QString id = ids == 1   ? QStringLiteral("<EpisodeID>Key_B1") + first + suffix + QStringLiteral("</EpisodeID>")
                        : ids == 2 ? QStringLiteral("<EpisodeID>Other-%1</EpisodeID>").arg(i)
@@ -93,7 +96,9 @@ XmlDocument seriesOf(int episodes, int numbering, int ids, int retitled = 0, boo
                           "<Cast><CastMember><Name>Actor %5</Name><Role>Role</Role></CastMember></Cast></Episode>")
                .arg(id, number)
                .arg(i)
-               .arg(retitled ? QStringLiteral(" retitled") : QString(),
+               .arg(retitled == 4 ? QStringLiteral(" retitled again")
+                    : retitled   ? QStringLiteral(" retitled")
+                                 : QString(),
                     oneCast ? QStringLiteral("Regular") : QString::number(i));
   }
   xml += QStringLiteral("</Episodes></Season></Seasons></Series>");
@@ -104,24 +109,28 @@ XmlDocument seriesOf(int episodes, int numbering, int ids, int retitled = 0, boo
 // 2 gives them to the second file only, over rows stored without), and how
 // the second file retitles them (as seriesOf's retitled; 3 gives both files
 // one cast for all: each episode's ID then names another row than the one
-// under its number, the cast tells none apart, and each arrives anew). Each
-// round imports the series into a new database and then the second file (the
-// same one, unless told) over it.
+// under its number, the cast tells none apart, and each arrives anew; 4 is 3
+// and then a third file that retitles them again, each found on the row the
+// second file made for its ID). Each round imports the series into a new
+// database and then the second file (the same one, unless told) over it.
 void BM_ImportTVSeries(benchmark::State& state) {
   const int episodes = static_cast<int>(state.range(0));
   const int numbering = static_cast<int>(state.range(1)), ids = static_cast<int>(state.range(2));
   const int retitled = static_cast<int>(state.range(3));
-  const bool oneCast = retitled == 3;
+  const bool oneCast = retitled >= 3;
   const XmlDocument doc = seriesOf(episodes, numbering, ids == 1 ? 1 : 0, 0, oneCast);
   const bool second = retitled != 0 || ids == 2;
-  const XmlDocument again = second ? seriesOf(episodes, numbering, ids, retitled, oneCast) : XmlDocument();
+  const XmlDocument again =
+      second ? seriesOf(episodes, numbering, ids, std::min(retitled, 3), oneCast) : XmlDocument();
+  const XmlDocument third = retitled == 4 ? seriesOf(episodes, numbering, ids, 4, oneCast) : XmlDocument();
   qlonglong stored = 0;
   for (auto _ : state) {
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);
     QString reason;
     if (!ImportTVSeries(*doc.root, false, &reason) ||
-        !ImportTVSeries(*(second ? again : doc).root, false, &reason)) {
+        !ImportTVSeries(*(second ? again : doc).root, false, &reason) ||
+        (retitled == 4 && !ImportTVSeries(*third.root, false, &reason))) {
       state.SkipWithError(reason.toStdString().c_str());
       break;
     }
@@ -155,6 +164,8 @@ BENCHMARK(BM_ImportTVSeries)
     ->Args({100000, 1, 1, 2})
     ->Args({10000, 0, 1, 3})
     ->Args({100000, 0, 1, 3})
+    ->Args({10000, 0, 1, 4})
+    ->Args({100000, 0, 1, 4})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 }  // namespace

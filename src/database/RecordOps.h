@@ -41,6 +41,11 @@ bool HasLock(const QString& id, const QString& lockName);
 void SetAdditionalInfo(const QString& profileId, const QString& infoName, const QString& infoValue,
                        const QString& infoType = QString());
 void SetMetaInfo(const QString& profileId, const QString& infoName, const QString& infoValue);
+// The name under which an episode keeps in MetaInfo the EpisodeID that a TV
+// series file gave it where the collection stores it under another ID (the
+// file's ID stood for another stored episode, or was taken): later files
+// find the episode by that ID. It goes with the episode.
+inline const QString kSourceEpisodeIdInfo = QStringLiteral("SourceEpisodeID");
 // The value, or def when the row is missing or its value empty.
 QString GetAdditionalInfo(const QString& profileId, const QString& infoName, const QString& def = QString());
 QString GetMetaInfo(const QString& profileId, const QString& infoName, const QString& def = QString());

@@ -9,6 +9,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "database/DbInfo.h"
+#include "database/RecordOps.h"
 #include "database/TitleRules.h"
 #include "exchange/ExchangeSupport.h"
 #include "platform/Collation.h"
@@ -138,6 +139,10 @@ void ClearAllTVData() {
   TraceLog(QStringLiteral("ClearAllTVData()"), TraceLevel::Enter);
   Database& db = CurrentDb();
   Transaction t(db);
+  // The IDs files gave the episodes go with them; their locks stay.
+  db.executeChecked(QStringLiteral("DELETE FROM MetaInfo WHERE InfoName = ? AND ProfileID IN (SELECT EpisodeID FROM "
+                                   "Episodes)"),
+                    {kSourceEpisodeIdInfo});
   for (const char* table : {"TVCastCrew", "Episodes", "TVSeries"})
     db.executeChecked(QStringLiteral("DELETE FROM ") + QLatin1String(table));
   WriteDbInfo(QStringLiteral("LastTVUpdate"), QStringLiteral("0"),

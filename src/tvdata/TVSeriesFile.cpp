@@ -105,6 +105,14 @@ class SeriesBuilder {
     XmlNode* e = XMLAddNode(eps, QStringLiteral("Episode"), 5);
     const QString id = ep.text(QStringLiteral("EpisodeID"));
     text(e, "EpisodeID", ep, "EpisodeID", 6, false);
+    // The ID a file gave the episode where this collection keeps it under
+    // another, so that the collection a file of it goes to finds it by that
+    // ID too.
+    const QVariant source = db_.scalar(QStringLiteral("SELECT InfoValue FROM MetaInfo WHERE ProfileID = ? AND "
+                                                      "InfoName = ?"),
+                                       {id, kSourceEpisodeIdInfo});
+    if (!source.toString().isEmpty())
+      XMLAddValueNode(e, QStringLiteral("SourceEpisodeID"), source.toString(), 6, DaoType::dbText, false);
     text(e, "EpisodeNumber", ep, "EpisodeNo", 6, false);
     text(e, "Title", ep, "EpisodeTitle", 6, true);
     text(e, "OriginalTitle", ep, "EpisodeOriginalTitle", 6, true);
@@ -354,11 +362,18 @@ class SeriesImport {
     // when another episode of the file carries it too.
     QString carried;
     const XmlNode* node;
+    // The ID another file gave the episode where the file's collection keeps
+    // it under another ("SourceEpisodeID"); empty when another episode of
+    // the file gives it too.
+    QString source;
   };
-  // A stored episode of the series; order: its place in the order stored.
+  // A stored episode of the series; order: its place in the order stored;
+  // source: the ID a file gave it where the collection keeps it under
+  // another (the row was made for the file's episode of that ID).
   struct StoredRow {
     QString id, season, number;
     qsizetype order = 0;
+    QString source;
   };
 
   // The title the episode element gives in the user's language; nullopt
@@ -456,6 +471,7 @@ class SeriesImport {
                              QStringLiteral(") VALUES (") + QStringLiteral("?, ").repeated(names.size() - 1) +
                              QStringLiteral("?)"),
                          params);
+      keepSource(file, id);
       if (entire) return;
     }
 
@@ -490,33 +506,44 @@ class SeriesImport {
   // carry tells none of them apart: each is taken as an episode without an
   // ID, for the matching and for the ID of a new row.
   void scanEpisodes(const XmlNode& seasons) {
-    QHash<QString, int> carriers;
+    QHash<QString, int> carriers, sources;
     for (const XmlNode* season : seasons.childElements(QStringLiteral("Season"))) {
       const QString seasonName = childValue(season, QStringLiteral("SeasonName")).value_or(QString());
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
       for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) {
         files_.push_back({childValue(ep, QStringLiteral("Season")).value_or(seasonName),
                           required(ep, QStringLiteral("EpisodeNumber")).textContent(),
-                          childValue(ep, QStringLiteral("EpisodeID")).value_or(QString()), ep});
+                          childValue(ep, QStringLiteral("EpisodeID")).value_or(QString()), ep,
+                          childValue(ep, QStringLiteral("SourceEpisodeID")).value_or(QString())});
         if (!files_.back().carried.isEmpty()) ++carriers[storedIdKey(files_.back().carried)];
+        if (!files_.back().source.isEmpty()) ++sources[storedIdKey(files_.back().source)];
       }
     }
     for (FileEpisode& f : files_) {
+      if (!f.source.isEmpty() && sources.value(storedIdKey(f.source)) > 1) f.source.clear();
       if (f.carried.isEmpty()) continue;
       const QString key = storedIdKey(f.carried);
       if (carriers.value(key) > 1) f.carried.clear();
       else carried_.insert(key);
     }
     qsizetype order = 0;
-    for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT EpisodeID, Season, EpisodeNo FROM Episodes WHERE "
-                                                         "SeriesID = ? ORDER BY rowid"),
-                                          {key_});
+    for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT e.EpisodeID, e.Season, e.EpisodeNo, m.InfoValue FROM "
+                                                         "Episodes e LEFT JOIN MetaInfo m ON m.ProfileID = e.EpisodeID "
+                                                         "AND m.InfoName = ? WHERE e.SeriesID = ? ORDER BY e.rowid"),
+                                          {kSourceEpisodeIdInfo, key_});
          !rs.eof(); rs.moveNext()) {
       StoredRow row{rs.text(QStringLiteral("EpisodeID")), rs.text(QStringLiteral("Season")),
-                    rs.text(QStringLiteral("EpisodeNo")), order++};
+                    rs.text(QStringLiteral("EpisodeNo")), order++, rs.text(QStringLiteral("InfoValue"))};
       numbered_[numberKey(row.season, row.number)] << row.id;
       const QString key = storedIdKey(row.id);
       stored_.insert(key, std::move(row));
+    }
+    // Of rows made for one ID (a file of another collection that had made
+    // one too), the first stored is its episode.
+    for (auto row = stored_.cbegin(); row != stored_.cend(); ++row) {
+      if (row->source.isEmpty()) continue;
+      const StoredRow*& first = bySource_[storedIdKey(row->source)];
+      if (!first || row->order < first->order) first = &*row;
     }
     reserveNamedEpisodes();
     matchByNumber();
@@ -615,6 +642,17 @@ class SeriesImport {
   // be the file's episode, so it never names one by itself.
   void reserveNamedEpisodes() {
     named_.assign(files_.size(), QString());
+    auto claim = [this](const QString& row, size_t i) {
+      const auto at = claims_.find(row);
+      if (at == claims_.end()) claims_.insert(row, i);
+      else if (*at != i) *at = kSeveral;
+    };
+    for (size_t i = 0; i < files_.size(); ++i)
+      for (const QString& id : {files_[i].carried, files_[i].source}) {
+        if (id.isEmpty()) continue;
+        if (const auto row = stored_.constFind(storedIdKey(id)); row != stored_.cend()) claim(row.key(), i);
+        if (const StoredRow* made = bySource_.value(storedIdKey(id))) claim(storedIdKey(made->id), i);
+      }
     auto reserve = [this](size_t i, const QString& id, auto&& accept) -> const StoredRow* {
       const auto row = stored_.constFind(storedIdKey(id));
       if (row == stored_.cend() || reserved_.contains(row.key()) || !nameable(*row, files_[i]) || !accept(*row))
@@ -629,6 +667,21 @@ class SeriesImport {
       if (const StoredRow* row = reserve(i, f.carried, named)) {
         named_[i] = row->id;
         namedRows_.insert(storedIdKey(row->id));
+      }
+    }
+    // A row the collection made for an ID a file gave (the ID then named
+    // another stored episode, or was taken) is that ID's episode: the file's
+    // episode that gives it as its source or carries it finds the row, unless
+    // another episode of the file named the row by the row's own ID.
+    for (size_t i = 0; i < files_.size(); ++i) {
+      if (!named_[i].isEmpty()) continue;
+      for (const QString& id : {files_[i].source, files_[i].carried}) {
+        const StoredRow* row = id.isEmpty() ? nullptr : bySource_.value(storedIdKey(id));
+        if (!row || reserved_.contains(storedIdKey(row->id))) continue;
+        reserved_.insert(storedIdKey(row->id));
+        named_[i] = row->id;
+        namedRows_.insert(storedIdKey(row->id));
+        break;
       }
     }
     QSet<NumberKey> sharedTried;
@@ -795,7 +848,7 @@ class SeriesImport {
         } else if (underJoined && ids.isEmpty()) {
           row = shared_.value(key);
         }
-        if (!row || isTaken(*row)) continue;
+        if (!row || isTaken(*row) || claimedByAnother(group.front(), *row)) continue;
         matched_[group.front()] = row->id;
         matchedRows_.insert(storedIdKey(row->id));
       }
@@ -811,6 +864,15 @@ class SeriesImport {
     if (f.carried.isEmpty() || !builtForm(f.carried)) return false;
     const auto named = stored_.constFind(storedIdKey(f.carried));
     return named != stored_.cend() && &*named != &row && nameable(*named, f);
+  }
+
+  // Whether another episode of the file than the one at index gives the
+  // row's own ID or one the row was made for: that one may not have named
+  // it (its titles and cast did not decide), but the row is not this one's
+  // by its number alone.
+  bool claimedByAnother(size_t index, const StoredRow& row) const {
+    const auto claim = claims_.constFind(storedIdKey(row.id));
+    return claim != claims_.cend() && *claim != index;
   }
 
   // Whether a stored row is no longer free for matchByNumber: an episode of
@@ -896,8 +958,11 @@ class SeriesImport {
           continue;
         const size_t r = size_t(h->row);
         // A text only the number's rows tell apart does not outweigh an ID
-        // that names another row of the series.
-        if (namesAnother(group[g], *rows[r]) && !pickedOut(*rows[r], group[g])) continue;
+        // that names another row of the series, nor another episode's ID
+        // that names this one.
+        if ((namesAnother(group[g], *rows[r]) || claimedByAnother(group[g], *rows[r])) &&
+            !pickedOut(*rows[r], group[g]))
+          continue;
         const auto same =
             std::find_if(pairs.begin() + std::ptrdiff_t(first), pairs.end(), [&](const Pair& p) { return p.r == r; });
         if (same == pairs.end()) {
@@ -945,6 +1010,21 @@ class SeriesImport {
     if (!named_[index].isEmpty()) return named_[index];
     if (!matched_[index].isEmpty()) return matched_[index];
     return std::nullopt;
+  }
+
+  // A new row keeps the ID another file gave the episode where the file
+  // gives one, else the file's own ID where the row is not stored under it:
+  // by that ID the next file finds the row. Any kept by an episode of the ID
+  // that is gone goes.
+  void keepSource(const FileEpisode& file, const QString& id) {
+    db_.executeChecked(QStringLiteral("DELETE FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
+                       {id, kSourceEpisodeIdInfo});
+    QString source = file.source;
+    if (source.isEmpty() && !file.carried.isEmpty() && storedIdKey(file.carried) != storedIdKey(id))
+      source = file.carried;
+    if (!source.isEmpty())
+      db_.executeChecked(QStringLiteral("INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES (?, ?, ?)"),
+                         {id, kSourceEpisodeIdInfo, source});
   }
 
   // Whether a profile has the ID (any letter case): an episode under a
@@ -1083,6 +1163,12 @@ class SeriesImport {
   std::vector<QString> named_;
   std::vector<QString> matched_;
   QHash<NumberKey, const StoredRow*> shared_;
+  // The stored row made for each ID a file gave, by storedIdKey of that ID.
+  QHash<QString, const StoredRow*> bySource_;
+  // Per storedIdKey of a stored row, the episode of the file that gives the
+  // row's ID or one it was made for; kSeveral where several do.
+  static constexpr size_t kSeveral = size_t(-1);
+  QHash<QString, size_t> claims_;
   // The storedIdKey of each stored row an episode of the file names, and of
   // each matchByNumber gave one.
   QSet<QString> namedRows_, matchedRows_;

@@ -9,7 +9,9 @@
 class XmlNode;
 
 // Writes the series, in the order given, into file (a ".7z" name in any case
-// packs "<base name>.xml" into it). Each series is written to the file as soon
+// packs "<base name>.xml" into it). An episode the collection keeps under
+// another ID than a file gave it carries that ID as "SourceEpisodeID" after
+// its "EpisodeID", with all info or without. Each series is written to the file as soon
 // as it is built; the target is replaced only once the whole file is written.
 // Editing menus are locked and the progress window is shown while it runs;
 // closing the progress window stops after the current series and keeps a file
@@ -48,11 +50,16 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // one under the joined ID of series, season and number whatever the user
 // made of its season and number, none twice; a stored episode under one
 // number and under another number's joined ID goes to the one whose titles
-// and cast pick it out. An episode takes a row the titles and cast pick out:
-// the one whose titles and cast are its own, else the one that alone shares
-// its title, original title or cast with it and with no other episode of
-// the element (a text several stored episodes or several episodes of the
-// element share tells none apart, also when all but one of them are found).
+// and cast pick it out. A row the import made for an episode of a file
+// (below) is that episode's: the episode of a later file that carries the
+// ID it was made for, or gives it as its "SourceEpisodeID", finds the row,
+// whatever its titles, cast, season and number, unless another episode of
+// the file names the row by the row's own ID. An episode takes a row the
+// titles and cast pick out: the one whose titles and cast are its own, else
+// the one that alone shares its title, original title or cast with it and
+// with no other episode of the element (a text several stored episodes or
+// several episodes of the element share tells none apart, also when all but
+// one of them are found).
 // Else the lone episode of a real number and the lone stored episode of that
 // number are the same episode, whatever their titles and whatever the joined
 // ID of that number names; where no episode is stored under the number, the
@@ -63,15 +70,27 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // back under their old numbers with their old titles, one cast for all),
 // and it arrives as an episode of its own. Nothing is handed on by
 // elimination: a stored episode not found stays as it is, and finds its
-// episode again when a later file brings it back. A stored episode found so
-// keeps its ID, and is found the same way by the next import. So importing a
+// episode again when a later file brings it back. A stored episode whose own
+// ID, or the ID it was made for, another episode of the element carries is
+// not taken by its number alone, nor by a text only its number's stored
+// episodes tell apart: that episode's titles and cast did not decide, but
+// the ID tells of it. A stored episode found so keeps its ID, and is found
+// the same way by the next import. So importing a
 // file again updates the same rows and never moves one episode's data onto
 // another's row, and a file imported after another (with IDs or without)
 // puts each episode back on its own row. What is not found arrives as an
 // episode of its own: under the "EpisodeID" the element gives it when no
 // episode or profile has that ID and no other episode of the element carries
 // it, else under the joined ID, or with "_2", "_3" ... when another episode
-// has it or another episode of the element carries it.
+// has it or another episode of the element carries it. A new row under
+// another ID than the element's (the ID names another stored episode whose
+// titles and cast did not decide, or is taken) keeps the element's ID in
+// MetaInfo ("SourceEpisodeID"), as does one whose episode gives a
+// "SourceEpisodeID": a later revision finds that row where the row its ID
+// names is not the episode by titles and cast, so the episode is set apart
+// once, whatever revisions follow. The kept ID goes with the
+// row (removal, "Delete all TV data"), through the database dump and the
+// collection's own file.
 // One transaction: a missing required element or a failing statement leaves
 // the series as it was, false with the reason in *reason (shown when reason is
 // nullptr). The caller shows the progress window; this adds one line per

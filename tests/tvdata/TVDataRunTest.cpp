@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 
+#include "RevisionChains.h"
 #include "TVDataFixture.h"
 #include "database/DbInfo.h"
 #include "database/RecordOps.h"
@@ -575,6 +576,35 @@ TEST_F(TVDataRunTest, APoolRevisionAfterARenumberingUpdatesEveryRowInPlace) {
             "Key_Ser12=1/3 [Two] Note of Two | Disc Two | Two Cast,Guest Star\n"
             "Key_Ser13=1/4 [Three] Note of Three | Disc Three | Three Cast,Guest Star\n"
             "Key_Ser14=1/5 [Four] Note of Four | Disc Four | Four Cast,Guest Star");
+}
+
+// The chains of revisions seen to multiply rows (RevisionChains.h, (a) to
+// (c)), each revision published to the pool and fetched twice through the
+// TV data window: after an import could not decide, the row it made is the
+// one later revisions update, and every note and disc stays with its episode.
+TEST_F(TVDataRunTest, PoolRevisionsAfterAnUndecidedMatchUpdateTheRowItMade) {
+  LocalLanguage = "en-US";
+  aimPool("URLTVUpdate", "/tv");
+  int revision = 0;
+  auto fetch = [&](const QString& text, bool again) -> QString {
+    if (!again) {
+      const QByteArray number = QByteArray::number(++revision);
+      server.set("/tv/_List.txt", "Revision: " + number + "\r\nser|Ser|" + number + "\r\n");
+      server.set("/tv/ser.xml", text.toUtf8());
+    }
+    frmUpdateTVData* w = openByMenu("mUpdateTVInternet");
+    if (!w) return "the TV data window did not open";
+    if (again) QTest::mouseClick(w->cbCheckAll(), Qt::LeftButton);
+    if (!run(w)) return "the TV data window stayed open";
+    if (ReadDbInfo("LastTVUpdate") != QString::number(revision)) return "the revision was not stored";
+    return QString();
+  };
+  for (size_t c = 0; c < 3; ++c) {  // (a) to (c)
+    const NamedChain& chain = NamedChains()[c];
+    RemoveSeriesRows(db());
+    const QString fault = RevisionChain(true, true, fetch, user.path()).run(chain.steps);
+    EXPECT_TRUE(fault.isEmpty()) << chain.name << "\n" << fault.toStdString();
+  }
 }
 
 TEST_F(TVDataRunTest, SeriesFileImportStoresItsTimeStamp) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "RevisionChains.h"
 #include "TVDataFixture.h"
 #include "core/NullMainWindow.h"
 #include "core/Progress.h"
@@ -1680,6 +1681,47 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
         ASSERT_TRUE(importAll(doc, pool)) << name << ", revision " << step;
         EXPECT_EQ(allRows(), rows) << name << ", revision " << step << " again";
       }
+    }
+  }
+}
+
+// Chains of revisions of series Ser (RevisionChains.h): the named ones and a
+// few hundred drawn from a fixed seed, each with one cast for all or one per
+// episode, by collection file and by pool revision, every revision imported
+// twice, with what the user does to the collection between them. After
+// each revision the second import changed nothing, no episode has more rows
+// than its own and one set apart, every row holds one episode's data under a
+// title of that episode with that episode's note and disc only, and every
+// episode of the revision reached a row.
+TEST_F(TVSeriesFileTest, EveryChainOfRevisionsKeepsOneRowPerEpisodeWithItsNoteAndDisc) {
+  auto runChain = [&](const std::vector<ChainStep>& steps, bool oneCast, bool pool) {
+    RemoveSeriesRows(db());
+    // Each revision is read once and imported twice.
+    auto importOnce = [pool, doc = std::make_shared<XmlDocument>(XmlDocument::withRoot("none"))](const QString& text,
+                                                                                               bool again) {
+      if (!again) *doc = parse(text);
+      QString reason;
+      return importAll(*doc, pool, &reason) ? QString() : reason;
+    };
+    return RevisionChain(oneCast, pool, importOnce, user.path()).run(steps);
+  };
+  for (const NamedChain& chain : NamedChains())
+    for (const bool pool : {false, true}) {
+      const QString fault = runChain(chain.steps, true, pool);
+      EXPECT_TRUE(fault.isEmpty()) << chain.name << "\n" << fault.toStdString();
+    }
+  constexpr unsigned kSeed = 156013;
+  std::mt19937 rng(kSeed);
+  int failures = 0;
+  for (int chain = 1; chain <= 300 && failures < 3; ++chain) {
+    const std::vector<ChainStep> steps = DrawChainSteps(rng);
+    const bool oneCast = rng() % 2;
+    for (const bool pool : {false, true}) {
+      const QString fault = runChain(steps, oneCast, pool);
+      if (fault.isEmpty()) continue;
+      ++failures;
+      ADD_FAILURE() << "seed " << kSeed << ", chain " << chain << ": " << fault.toStdString();
+      break;
     }
   }
 }
