@@ -108,11 +108,8 @@ class SeriesBuilder {
     // The ID a file gave the episode where this collection keeps it under
     // another, so that the collection a file of it goes to finds it by that
     // ID too.
-    const QVariant source = db_.scalar(QStringLiteral("SELECT InfoValue FROM MetaInfo WHERE ProfileID = ? AND "
-                                                      "InfoName = ?"),
-                                       {id, kSourceEpisodeIdInfo});
-    if (!source.toString().isEmpty())
-      XMLAddValueNode(e, QStringLiteral("SourceEpisodeID"), source.toString(), 6, DaoType::dbText, false);
+    const QString source = GetMetaInfo(id, kSourceEpisodeIdInfo);
+    if (!source.isEmpty()) XMLAddValueNode(e, QStringLiteral("SourceEpisodeID"), source, 6, DaoType::dbText, false);
     text(e, "EpisodeNumber", ep, "EpisodeNo", 6, false);
     text(e, "Title", ep, "EpisodeTitle", 6, true);
     text(e, "OriginalTitle", ep, "EpisodeOriginalTitle", 6, true);
@@ -1017,14 +1014,10 @@ class SeriesImport {
   // by that ID the next file finds the row. Any kept by an episode of the ID
   // that is gone goes.
   void keepSource(const FileEpisode& file, const QString& id) {
-    db_.executeChecked(QStringLiteral("DELETE FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
-                       {id, kSourceEpisodeIdInfo});
     QString source = file.source;
     if (source.isEmpty() && !file.carried.isEmpty() && storedIdKey(file.carried) != storedIdKey(id))
       source = file.carried;
-    if (!source.isEmpty())
-      db_.executeChecked(QStringLiteral("INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES (?, ?, ?)"),
-                         {id, kSourceEpisodeIdInfo, source});
+    SetMetaInfo(id, kSourceEpisodeIdInfo, source);
   }
 
   // Whether a profile has the ID (any letter case): an episode under a
