@@ -261,6 +261,9 @@ void frmSQLQuery::SendQuery() {
     }
     QueryResultModel* model = result_->result();
     model->ShowQuery(statement.sql, statement.params, StopCaption());
+    // A new result starts at its first rows, the ones read with it (not
+    // where the list was scrolled to in the one before).
+    result_->scrollToTop();
     SizeColumns();
     setWindowTitle(baseCaption_ + QStringLiteral(" (") + QString::number(model->recordCount()) + QLatin1Char(' ') +
                    Translate(QStringLiteral("records")) + QLatin1Char(')'));

@@ -1,6 +1,7 @@
 #include "core/StoppableStatements.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QWidget>
 
 #include "core/Globals.h"
@@ -9,6 +10,31 @@
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "platform/Db.h"
+
+namespace {
+
+// The window the last statement gave the keyboard back to, until the system
+// has made it active. A statement that shows its progress window meanwhile
+// (the page read that follows a slow count, say) finds no active window yet:
+// the keyboard goes back there at its end too.
+QPointer<QWidget>& keyboardOnItsWay() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+void giveKeyboardBack(QWidget* window) {
+  keyboardOnItsWay() = window;
+  static bool watching = false;
+  if (!watching) {
+    watching = true;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* now) {
+      if (now) keyboardOnItsWay() = nullptr;
+    });
+  }
+  window->activateWindow();
+}
+
+}  // namespace
 
 StoppableStatements::StoppableStatements(Database& db, const QString& caption, int showAfterMs)
     : job_(caption), db_(db), caption_(caption), showAfterMs_(showAfterMs) {
@@ -29,7 +55,7 @@ StoppableStatements::~StoppableStatements() {
     }
     // The keyboard goes back to the window the user was in: the progress
     // window took it, and on its close the system may give it to none.
-    if (keyboardStayed_ && active_ && active_->isVisible() && active_->isEnabled()) active_->activateWindow();
+    if (keyboardStayed_ && active_ && active_->isVisible() && active_->isEnabled()) giveKeyboardBack(active_);
   }
   if (stopped_) TraceLog(QStringLiteral("%1: stopped by the user").arg(caption_), TraceLevel::Error);
   // Closing the window (by the user or above) must not stop what runs next.
@@ -46,6 +72,7 @@ bool StoppableStatements::check() {
     // every window but the progress window waits.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
       active_ = QApplication::activeWindow();
+      if (!active_ && keyboardOnItsWay() && keyboardOnItsWay()->isVisible()) active_ = keyboardOnItsWay();
       // (Disabling a window may disable the windows it owns.)
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && w->focusWidget()) focused_.push_back(w->focusWidget());

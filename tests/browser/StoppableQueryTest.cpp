@@ -242,6 +242,35 @@ TEST_F(ShownBrowser, ClosingTheQueryWindowDuringItsJobsStopsThemAndClosesAfterTh
   }
 }
 
+// A long statement that starts as soon as another has ended, before the
+// system has made active again the window the first gives the keyboard back
+// to: at its end, the keyboard is back there too.
+TEST_F(ShownBrowser, TheKeyboardComesBackAfterLongStatementsOneAfterAnother) {
+  addCredits(c.db(), 1000);
+  addSlowFunction(c.db().handle());
+  frmProgress* progressWindow = w.progressWindow();
+  ASSERT_TRUE(progressWindow);
+  frmSQLQuery* q = SQLQueryWindow();
+  q->show();
+  q->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(q));
+  q->textQuery()->setFocus();
+  ASSERT_TRUE(q->textQuery()->hasFocus());
+  RowQuery count;
+  count.statement = "SELECT count(slow(a.Name)) FROM CastCrew a, CastCrew b";
+  QueryWatchdog watchdog(c.db().handle(), std::chrono::seconds(60));
+  for (int k = 0; k < 2; ++k) {
+    slowRows = true;
+    WhenProgressShows shown(progressWindow, [&] { slowRows = false; });
+    ReadRowQuery(count, 0, [](const QStringList&) { return false; }, false, "Counting");
+    ASSERT_TRUE(shown.fired);
+  }
+  slowRows = false;
+  EXPECT_TRUE(QTest::qWaitForWindowActive(q));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return q->textQuery()->hasFocus(); }, 5000));
+  q->close();
+}
+
 // Ctrl+End on a result read in pages: the page read shows the progress
 // window, which takes the keyboard. When it goes, whether the read ended or
 // its Stop stopped it, the keyboard is on the cell the user moved to. A
@@ -265,6 +294,11 @@ TEST_F(ShownBrowser, AfterAPageReadTheKeyboardIsOnTheCellTheUserMovedTo) {
     SCOPED_TRACE(stop ? "stopped" : "ended");
     SendTyped(q, "SELECT slow(a.Name), b.Name FROM CastCrew a, CastCrew b");
     ASSERT_EQ(q->windowTitle(), caption);
+    // (Where the statement itself showed the progress window, the keyboard
+    // comes back once the system has made the window active again.)
+    ASSERT_TRUE(QTest::qWaitForWindowActive(q));
+    // A new result shows from its first row, wherever the one before was.
+    EXPECT_EQ(list->rowAt(0), 0);
     ASSERT_FALSE(m->rowCells(last));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(m->index(0, 0)).center());
     ASSERT_TRUE(list->hasFocus());
@@ -296,7 +330,7 @@ TEST_F(ShownBrowser, AfterAPageReadTheKeyboardIsOnTheCellTheUserMovedTo) {
     QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(list->currentIndex(), m->index(last - 1, 0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return m->rowCells(last - 1).has_value(); }, 10000));
-    EXPECT_TRUE(list->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }, 5000));
     ProgressAborted = false;
   }
   q->close();
