@@ -1,4 +1,5 @@
 #include "tvdata/TVSeriesFile.h"
+#include "tvdata/EpisodeMatching.h"
 #include "database/EpisodeOrder.h"
 #include "platform/Collation.h"
 
@@ -352,27 +353,6 @@ class SeriesImport {
     std::optional<QVariant> value;
   };
 
-  // An episode of the element as the matching sees it.
-  struct FileEpisode {
-    QString season, number;
-    // The file's own ID of the episode, as the writer puts it there; empty
-    // when another episode of the file carries it too.
-    QString carried;
-    const XmlNode* node;
-    // The ID another file gave the episode where the file's collection keeps
-    // it under another ("SourceEpisodeID"); empty when another episode of
-    // the file gives it too.
-    QString source;
-  };
-  // A stored episode of the series; order: its place in the order stored;
-  // source: the ID a file gave it where the collection keeps it under
-  // another (the row was made for the file's episode of that ID).
-  struct StoredRow {
-    QString id, season, number;
-    qsizetype order = 0;
-    QString source;
-  };
-
   // The title the episode element gives in the user's language; nullopt
   // when it gives none (the stored one stays).
   std::optional<QString> episodeTitleOf(const XmlNode& ep) const {
@@ -391,7 +371,7 @@ class SeriesImport {
     const QString& number = file.number;
     const QString& season = file.season;
     const std::optional<QString> stored = storedEpisode(index);
-    const QString id = stored ? *stored : newEpisodeID(file.carried, season, number);
+    const QString id = stored ? *stored : newEpisodeID(index);
     const std::optional<QString> original = childValue(&ep, QStringLiteral("OriginalTitle"));
     const std::optional<QString> title = episodeTitleOf(ep);
     const XmlNode* details = localised_ ? &required(&ep, QStringLiteral("ActorInformation")) : &ep;
@@ -468,7 +448,7 @@ class SeriesImport {
                              QStringLiteral(") VALUES (") + QStringLiteral("?, ").repeated(names.size() - 1) +
                              QStringLiteral("?)"),
                          params);
-      keepSource(file, id);
+      keepSource(index, id);
       if (entire) return;
     }
 
@@ -496,209 +476,101 @@ class SeriesImport {
   }
 
   // Reads what the matching needs before any episode is written: every
-  // episode of the element with its season, number and ID, and the series'
-  // stored episodes in the order they were stored, once, so that a long
-  // series is not searched for each of them. Throws MissingElement as the
-  // import would at that episode. An ID that several episodes of the element
-  // carry tells none of them apart: each is taken as an episode without an
-  // ID, for the matching and for the ID of a new row.
+  // episode of the element with its season, number, IDs, titles and cast,
+  // and the series' stored episodes in the order they were stored, with
+  // their titles, cast and locks, each read once for the whole series.
+  // Throws MissingElement as the import would at that episode. Then decides
+  // which stored episode each episode of the element is (EpisodeMatching.h).
   void scanEpisodes(const XmlNode& seasons) {
-    QHash<QString, int> carriers, sources;
     for (const XmlNode* season : seasons.childElements(QStringLiteral("Season"))) {
       const QString seasonName = childValue(season, QStringLiteral("SeasonName")).value_or(QString());
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
       for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) {
-        files_.push_back({childValue(ep, QStringLiteral("Season")).value_or(seasonName),
-                          required(ep, QStringLiteral("EpisodeNumber")).textContent(),
-                          childValue(ep, QStringLiteral("EpisodeID")).value_or(QString()), ep,
-                          childValue(ep, QStringLiteral("SourceEpisodeID")).value_or(QString())});
-        if (!files_.back().carried.isEmpty()) ++carriers[storedIdKey(files_.back().carried)];
-        if (!files_.back().source.isEmpty()) ++sources[storedIdKey(files_.back().source)];
+        FileEpisode f;
+        f.id = childValue(ep, QStringLiteral("EpisodeID")).value_or(QString());
+        f.sourceId = childValue(ep, QStringLiteral("SourceEpisodeID")).value_or(QString());
+        f.season = childValue(ep, QStringLiteral("Season")).value_or(seasonName);
+        f.number = required(ep, QStringLiteral("EpisodeNumber")).textContent();
+        f.parts = fileParts(*ep);
+        files_.push_back(std::move(f));
+        nodes_.push_back(ep);
       }
     }
-    for (FileEpisode& f : files_) {
-      if (!f.source.isEmpty() && sources.value(storedIdKey(f.source)) > 1) f.source.clear();
-      if (f.carried.isEmpty()) continue;
-      const QString key = storedIdKey(f.carried);
-      if (carriers.value(key) > 1) f.carried.clear();
-      else carried_.insert(key);
-    }
-    qsizetype order = 0;
-    for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT e.EpisodeID, e.Season, e.EpisodeNo, m.InfoValue FROM "
-                                                         "Episodes e LEFT JOIN MetaInfo m ON m.ProfileID = e.EpisodeID "
-                                                         "AND m.InfoName = ? WHERE e.SeriesID = ? ORDER BY e.rowid"),
+    ClearSharedEpisodeIds(files_);
+    for (const FileEpisode& f : files_)
+      for (const QString* id : {&f.id, &f.sourceId})
+        if (!id->isEmpty()) givenIds_.insert(storedIdKey(*id));
+
+    QHash<QString, size_t>& index = storedIndex_;
+    for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT e.EpisodeID, e.Season, e.EpisodeNo, e.EpisodeTitle, "
+                                                         "e.EpisodeOriginalTitle, m.InfoValue FROM Episodes e LEFT JOIN "
+                                                         "MetaInfo m ON m.ProfileID = e.EpisodeID AND m.InfoName = ? "
+                                                         "WHERE e.SeriesID = ? ORDER BY e.rowid"),
                                           {kSourceEpisodeIdInfo, key_});
          !rs.eof(); rs.moveNext()) {
-      StoredRow row{rs.text(QStringLiteral("EpisodeID")), rs.text(QStringLiteral("Season")),
-                    rs.text(QStringLiteral("EpisodeNo")), order++, rs.text(QStringLiteral("InfoValue"))};
-      numbered_[numberKey(row.season, row.number)] << row.id;
-      const QString key = storedIdKey(row.id);
-      stored_.insert(key, std::move(row));
+      StoredEpisode row;
+      row.id = rs.text(QStringLiteral("EpisodeID"));
+      row.keptId = rs.text(QStringLiteral("InfoValue"));
+      row.season = rs.text(QStringLiteral("Season"));
+      row.number = rs.text(QStringLiteral("EpisodeNo"));
+      row.parts.title = rs.text(QStringLiteral("EpisodeTitle")).toCaseFolded();
+      row.parts.original = rs.text(QStringLiteral("EpisodeOriginalTitle")).toCaseFolded();
+      row.parts.cast = QStringList();
+      index.insert(storedIdKey(row.id), stored_.size());
+      if (!row.keptId.isEmpty()) keptIds_.insert(storedIdKey(row.keptId));
+      stored_.push_back(std::move(row));
     }
-    // Of rows made for one ID (a file of another collection that had made
-    // one too), the first stored is its episode.
-    for (auto row = stored_.cbegin(); row != stored_.cend(); ++row) {
-      if (row->source.isEmpty()) continue;
-      const StoredRow*& first = bySource_[storedIdKey(row->source)];
-      if (!first || row->order < first->order) first = &*row;
+    if (!stored_.empty()) {
+      // The cast of every stored episode of the series, each in its stored order.
+      for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT EpisodeID, Name FROM TVCastCrew WHERE IsCast = 1 AND "
+                                                           "EpisodeID IN (SELECT EpisodeID FROM Episodes WHERE "
+                                                           "SeriesID = ?) ORDER BY EpisodeID, ") +
+                                                ChildRowsOrder(QStringLiteral("TVCastCrew")),
+                                            {key_});
+           !rs.eof(); rs.moveNext()) {
+        const QString name = rs.text(QStringLiteral("Name")).trimmed().toCaseFolded();
+        const auto at = index.constFind(storedIdKey(rs.text(QStringLiteral("EpisodeID"))));
+        if (!name.isEmpty() && at != index.cend()) stored_[*at].parts.cast->push_back(name);
+      }
+      for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT ProfileID, LockName FROM Locks WHERE ProfileID IN "
+                                                           "(SELECT EpisodeID FROM Episodes WHERE SeriesID = ?)"),
+                                            {key_});
+           !rs.eof(); rs.moveNext()) {
+        const auto at = index.constFind(storedIdKey(rs.text(QStringLiteral("ProfileID"))));
+        if (at == index.cend()) continue;
+        StoredEpisode& row = stored_[*at];
+        const QString lock = LockList::canonical(rs.text(QStringLiteral("LockName")));
+        // "Entire" keeps every value the user's.
+        const bool entire = lock == LockList::canonical(QStringLiteral("Entire"));
+        auto is = [&](const char* name) { return entire || lock == LockList::canonical(QLatin1String(name)); };
+        row.titleLocked = row.titleLocked || is("Title");
+        row.originalLocked = row.originalLocked || is("OriginalTitle");
+        row.castLocked = row.castLocked || is("Cast");
+        row.seasonLocked = row.seasonLocked || is("SeasonName");
+        row.numberLocked = row.numberLocked || is("EpisodeNumber");
+      }
     }
-    reserveNamedEpisodes();
-    matchByNumber();
+    matched_ = MatchEpisodes(key_, stored_, files_);
   }
-
-  // Season and number as the matching compares them.
-  using NumberKey = std::pair<QString, QString>;
-  static NumberKey numberKey(const QString& season, const QString& number) {
-    return {season.toCaseFolded(), number.toCaseFolded()};
-  }
-  QString joinedID(const FileEpisode& file) const { return key_ + file.season + file.number; }
 
   // The key under which the database tells episode IDs apart: every letter
   // folded as its collation folds it ("É" = "é").
   static QString storedIdKey(const QString& id) { return NoCaseKey(id); }
 
-  // Whether a stored episode can be the file's episode that names it by ID:
-  // it is when its season and number are the file's, or when the user (or the
-  // file) renumbered it; a stored episode whose own season and number join to
-  // the same text as the file's (season 11 episode 1 beside season 1
-  // episode 11) is another episode that met the same ID.
-  static bool nameable(const StoredRow& row, const FileEpisode& file) {
-    if (row.season.toCaseFolded() == file.season.toCaseFolded() &&
-        row.number.toCaseFolded() == file.number.toCaseFolded())
-      return true;
-    return (row.season + row.number).toCaseFolded() != (file.season + file.number).toCaseFolded();
+  // The titles and cast names an episode element gives, as the matching
+  // compares them; a part it does not give stays unknown.
+  EpisodeParts fileParts(const XmlNode& ep) const {
+    EpisodeParts p;
+    if (const std::optional<QString> t = episodeTitleOf(ep)) p.title = t->toCaseFolded();
+    if (const std::optional<QString> t = childValue(&ep, QStringLiteral("OriginalTitle")))
+      p.original = t->toCaseFolded();
+    const XmlNode* cast =
+        localised_ ? ChildElement(ChildElement(&ep, QStringLiteral("ActorInformation")), QStringLiteral("Actors"))
+                   : ChildElement(&ep, QStringLiteral("Cast"));
+    if (cast) p.cast = castNamesOf(cast);
+    return p;
   }
-
-  // Whether id has the form of an ID a collection builds for an episode of
-  // this series: the series key followed by a season and a number, whatever
-  // they are, and by "_2", "_3" ... where that was taken. Each collection
-  // builds it for the episodes in the order they arrived there, and the
-  // season and number it was built from need not be the episode's any more
-  // (the user renumbers), so such an ID may stand for another episode here.
-  bool builtForm(const QString& id) const { return storedIdKey(id).startsWith(storedIdKey(key_)); }
-
-  // Whether the stored row's titles and cast, as stored, are the file
-  // episode's, as far as the file gives them; a file episode that gives
-  // none of them agrees with no row. A lock keeps the file from writing a
-  // part; it never makes a stored part that differs agree.
-  bool alike(const StoredRow& row, const FileEpisode& file) {
-    const Likeness mine = fileLikeness(*file.node);
-    const int compared = shapeOf(mine);
-    return compared && likenessText(storedLikeness(row.id), compared) == likenessText(mine, compared);
-  }
-
-  // Whether a part of the file episode's titles or cast picks out the stored
-  // row among all of the series: the row has that text, as stored, and no
-  // other stored row of the series has it, nor does another episode of the
-  // file. A text several share tells none apart, however many of them are
-  // found otherwise.
-  bool pickedOut(const StoredRow& row, size_t index) {
-    if (!partsCounted_) countParts();
-    const Likeness& stored = storedLikenesses_[storedIdKey(row.id)];
-    const Likeness& mine = fileLikenesses_[index];
-    for (int k = 0; k < 3; ++k) {
-      const std::optional<QString>& t = partOf(mine, k);
-      if (t && !t->isEmpty() && partOf(stored, k) == t && storedParts_[k].value(*t) == 1 &&
-          fileParts_[k].value(*t) == 1)
-        return true;
-    }
-    return false;
-  }
-  // How many stored rows of the series and how many episodes of the file
-  // hold each text of each part: read once, when an ID first needs it.
-  void countParts() {
-    partsCounted_ = true;
-    for (auto row = stored_.cbegin(); row != stored_.cend(); ++row) {
-      const Likeness& l = storedLikenesses_[row.key()] = storedLikeness(row->id);
-      for (int k = 0; k < 3; ++k)
-        if (const std::optional<QString>& t = partOf(l, k); t && !t->isEmpty()) ++storedParts_[k][*t];
-    }
-    fileLikenesses_.reserve(files_.size());
-    for (const FileEpisode& f : files_) {
-      fileLikenesses_.push_back(fileLikeness(*f.node));
-      for (int k = 0; k < 3; ++k)
-        if (const std::optional<QString>& t = partOf(fileLikenesses_.back(), k); t && !t->isEmpty())
-          ++fileParts_[k][*t];
-    }
-  }
-
-  // The stored episode each episode of the file names by the ID it carries;
-  // each stored episode is named by one episode of the file, the first in
-  // file order. An ID of the built form (as another collection built it,
-  // from whatever season and number) names the stored one only when the
-  // stored one's titles and cast, as stored, are the file's, or when its
-  // titles or cast pick that one out among all of the series (the file
-  // renumbered the episode, then retitled it or changed its cast); only an
-  // ID that no collection builds (one of the online data or of a file's own
-  // source) names its episode by itself. The other episodes (without an ID,
-  // or with one that names none) of one season and number share their
-  // joined ID, also when the file holds one of them only (the stored one
-  // under it may be its twin): the one stored under it is kept for them,
-  // and matchByNumber tells which of them it is, if any. A joined ID names
-  // the first of a number or the first special of a season, which need not
-  // be the file's episode, so it never names one by itself.
-  void reserveNamedEpisodes() {
-    named_.assign(files_.size(), QString());
-    auto claim = [this](const QString& row, size_t i) {
-      const auto at = claims_.find(row);
-      if (at == claims_.end()) claims_.insert(row, i);
-      else if (*at != i) *at = kSeveral;
-    };
-    for (size_t i = 0; i < files_.size(); ++i)
-      for (const QString& id : {files_[i].carried, files_[i].source}) {
-        if (id.isEmpty()) continue;
-        if (const auto row = stored_.constFind(storedIdKey(id)); row != stored_.cend()) claim(row.key(), i);
-        if (const StoredRow* made = bySource_.value(storedIdKey(id))) claim(storedIdKey(made->id), i);
-      }
-    auto reserve = [this](size_t i, const QString& id, auto&& accept) -> const StoredRow* {
-      const auto row = stored_.constFind(storedIdKey(id));
-      if (row == stored_.cend() || reserved_.contains(row.key()) || !nameable(*row, files_[i]) || !accept(*row))
-        return nullptr;
-      reserved_.insert(row.key());
-      return &*row;
-    };
-    for (size_t i = 0; i < files_.size(); ++i) {
-      const FileEpisode& f = files_[i];
-      if (f.carried.isEmpty()) continue;
-      auto named = [&](const StoredRow& row) { return !builtForm(f.carried) || alike(row, f) || pickedOut(row, i); };
-      if (const StoredRow* row = reserve(i, f.carried, named)) {
-        named_[i] = row->id;
-        namedRows_.insert(storedIdKey(row->id));
-      }
-    }
-    // A row the collection made for an ID a file gave (the ID then named
-    // another stored episode, or was taken) is that ID's episode: the file's
-    // episode that gives it as its source or carries it finds the row, unless
-    // another episode of the file named the row by the row's own ID.
-    for (size_t i = 0; i < files_.size(); ++i) {
-      if (!named_[i].isEmpty()) continue;
-      for (const QString& id : {files_[i].source, files_[i].carried}) {
-        const StoredRow* row = id.isEmpty() ? nullptr : bySource_.value(storedIdKey(id));
-        if (!row || reserved_.contains(storedIdKey(row->id))) continue;
-        reserved_.insert(storedIdKey(row->id));
-        named_[i] = row->id;
-        namedRows_.insert(storedIdKey(row->id));
-        break;
-      }
-    }
-    QSet<NumberKey> sharedTried;
-    for (size_t i = 0; i < files_.size(); ++i) {
-      const FileEpisode& f = files_[i];
-      if (!named_[i].isEmpty()) continue;
-      const NumberKey key = numberKey(f.season, f.number);
-      if (sharedTried.contains(key)) continue;
-      sharedTried.insert(key);
-      if (const StoredRow* row = reserve(i, joinedID(f), [](const StoredRow&) { return true; }))
-        shared_.insert(key, row);
-    }
-  }
-
-  // What tells episodes of one season and number apart: the titles and the
-  // cast names, each only when the file gives it.
-  struct Likeness {
-    std::optional<QString> title, original, cast;
-  };
-  static QString castNamesOf(const XmlNode* list) {
+  static QStringList castNamesOf(const XmlNode* list) {
     QStringList names;
     for (const XmlNode* m : list->childElements()) {
       QString name;
@@ -713,311 +585,47 @@ class SeriesImport {
         }
         name = parts.isEmpty() ? m->attribute(QStringLiteral("Caption")) : parts.join(u' ');
       }
-      names << name.trimmed();
+      name = name.trimmed().toCaseFolded();
+      if (!name.isEmpty()) names << name;
     }
-    return names.join(u'\n').toCaseFolded();
-  }
-  Likeness fileLikeness(const XmlNode& ep) const {
-    Likeness l;
-    if (const std::optional<QString> t = episodeTitleOf(ep)) l.title = t->toCaseFolded();
-    if (const std::optional<QString> t = childValue(&ep, QStringLiteral("OriginalTitle")))
-      l.original = t->toCaseFolded();
-    const XmlNode* cast =
-        localised_ ? ChildElement(ChildElement(&ep, QStringLiteral("ActorInformation")), QStringLiteral("Actors"))
-                   : ChildElement(&ep, QStringLiteral("Cast"));
-    if (cast) l.cast = castNamesOf(cast);
-    return l;
-  }
-  Likeness storedLikeness(const QString& id) {
-    Likeness l;
-    const Recordset rs = db_.openRecordset(
-        QStringLiteral("SELECT EpisodeTitle, EpisodeOriginalTitle FROM Episodes WHERE EpisodeID = ?"), {id});
-    if (!rs.eof()) {
-      l.title = rs.text(QStringLiteral("EpisodeTitle")).toCaseFolded();
-      l.original = rs.text(QStringLiteral("EpisodeOriginalTitle")).toCaseFolded();
-    }
-    QStringList names = ChildValues(db_, ChildList::EpisodeCast, id, QStringLiteral("Name"));
-    for (QString& name : names) name = name.trimmed();
-    l.cast = names.join(u'\n').toCaseFolded();
-    return l;
-  }
-  // Part k of a likeness: 0 the title, 1 the original title, 2 the cast.
-  static const std::optional<QString>& partOf(const Likeness& l, int k) {
-    return k == 0 ? l.title : k == 1 ? l.original : l.cast;
-  }
-  // The parts of a stored episode's likeness that a file episode of that
-  // shape (which parts it gives) is compared on, as one text.
-  static int shapeOf(const Likeness& l) { return (l.title ? 1 : 0) | (l.original ? 2 : 0) | (l.cast ? 4 : 0); }
-  static QString likenessText(const Likeness& l, int shape) {
-    QString text;
-    if (shape & 1) text += *l.title;
-    text += u'\x1f';
-    if (shape & 2) text += *l.original;
-    text += u'\x1f';
-    if (shape & 4) text += *l.cast;
-    return text;
+    return names;
   }
 
-  // Every episode of the file that names no stored episode (it carries no
-  // ID, or one the collection does not know, or one that several of its
-  // episodes carry, or one of the built form that names a row its titles
-  // and cast do not pick out) is matched by season and number among the
-  // stored ones that no episode of the file names: the rows stored under the
-  // number and the one under its joined ID, wherever that one stands now (no
-  // row is taken twice). Where a row stands under one number and under
-  // another's joined ID, neither takes it from the other unless it is
-  // matched there: an ID that names a row the titles and cast do not pick
-  // out takes nothing from a match. In this order, over all numbers:
-  // 1. a row whose titles and cast, as stored, are the episode's, as far as
-  //    the file gives them; among rows alike, the first stored;
-  // 2. for those left, a row that shares its title, original title or cast
-  //    with the episode where no other row of the number and no other
-  //    episode of the file's number has that text, whether or not that one
-  //    found its own (a text several share tells none apart, also once all
-  //    but one of them are taken); of those, the one that shares the most
-  //    parts with the episode, when no other row shares as many with the
-  //    episode and no other episode as many with the row; an episode whose
-  //    own ID of the built form names another stored row takes a row so only
-  //    where the text picks it out among all of the series;
-  // 3. the lone episode of a real number and the lone row stored under that
-  //    number are the same episode, whatever their titles (the pool retitles
-  //    "Episode 5") and whatever row the joined ID of the number names,
-  //    unless the episode's own ID of the built form names another stored
-  //    row (two renumbered episodes back under their old numbers, or
-  //    swapped and retitled at once, with one cast for all): the ID and the
-  //    number tell of two episodes and neither is guessed;
-  // 4. the lone episode of a real number under which no row is stored and
-  //    the row under its joined ID, where the user moved that one.
-  // A lock keeps the file from writing a part; it never makes a stored part
-  // that differs agree. Nothing else is guessed, not the one row left to
-  // the one episode left: an episode still left arrives as a new one and a
-  // row still left stays as it is, so no note, disc, lock or credit goes to
-  // another episode, and an episode the file leaves out and brings back
-  // later finds its own row again.
-  void matchByNumber() {
-    matched_.assign(files_.size(), QString());
-    // Every episode of the file per season and number, in file order.
-    QHash<NumberKey, std::vector<size_t>> groups;
-    std::vector<NumberKey> order;
-    for (size_t i = 0; i < files_.size(); ++i) {
-      const NumberKey key = numberKey(files_[i].season, files_[i].number);
-      std::vector<size_t>& group = groups[key];
-      if (group.empty()) order.push_back(key);
-      group.push_back(i);
-    }
-    for (const NumberKey& key : order) {
-      const std::vector<size_t>& group = groups[key];
-      if (std::none_of(group.begin(), group.end(), [this](size_t i) { return unmatched(i); })) continue;
-      // Every stored row of the number and the one under the joined ID, in
-      // stored order; one that an episode of the file names, or that is
-      // matched already, is taken but still has its texts.
-      const StoredRow* joined = shared_.value(key);
-      std::vector<const StoredRow*> rows;
-      if (joined) rows.push_back(joined);
-      for (const QString& id : numbered_.value(key)) {
-        const auto row = stored_.constFind(storedIdKey(id));
-        if (row != stored_.cend() && &*row != joined) rows.push_back(&*row);
-      }
-      if (rows.empty()) continue;
-      std::sort(rows.begin(), rows.end(), [](const StoredRow* a, const StoredRow* b) { return a->order < b->order; });
-      std::vector<bool> taken(rows.size());
-      for (size_t r = 0; r < rows.size(); ++r) taken[r] = isTaken(*rows[r]);
-      std::vector<Likeness> stored, mine;
-      stored.reserve(rows.size());
-      for (const StoredRow* row : rows) stored.push_back(storedLikeness(row->id));
-      mine.reserve(group.size());
-      for (size_t i : group) mine.push_back(fileLikeness(*files_[i].node));
-      matchAlike(group, rows, stored, mine, taken);
-      matchByParts(group, rows, stored, mine, taken);
-      for (size_t i : group)
-        if (!matched_[i].isEmpty()) matchedRows_.insert(storedIdKey(matched_[i]));
-    }
-    // Steps 3 and 4: the lone episode of a number and the lone row.
-    for (const bool underJoined : {false, true}) {
-      for (const NumberKey& key : order) {
-        const std::vector<size_t>& group = groups[key];
-        if (key.second.trimmed().isEmpty() || group.size() != 1 || !unmatched(group.front())) continue;
-        const QStringList ids = numbered_.value(key);
-        const StoredRow* row = nullptr;
-        if (!underJoined && ids.size() == 1) {
-          const auto found = stored_.constFind(storedIdKey(ids.front()));
-          if (found != stored_.cend() && !namesAnother(group.front(), *found)) row = &*found;
-        } else if (underJoined && ids.isEmpty()) {
-          row = shared_.value(key);
-        }
-        if (!row || isTaken(*row) || claimedByAnother(group.front(), *row)) continue;
-        matched_[group.front()] = row->id;
-        matchedRows_.insert(storedIdKey(row->id));
-      }
-    }
-  }
-
-  // Whether the file episode's ID, of the built form, names a stored row of
-  // the series other than row: the ID and the number then tell of two
-  // episodes, and where neither the titles nor the cast decide, taking the
-  // number's row would hand one episode's notes and discs to the other.
-  bool namesAnother(size_t index, const StoredRow& row) const {
-    const FileEpisode& f = files_[index];
-    if (f.carried.isEmpty() || !builtForm(f.carried)) return false;
-    const auto named = stored_.constFind(storedIdKey(f.carried));
-    return named != stored_.cend() && &*named != &row && nameable(*named, f);
-  }
-
-  // Whether another episode of the file than the one at index gives the
-  // row's own ID or one the row was made for: that one may not have named
-  // it (its titles and cast did not decide), but the row is not this one's
-  // by its number alone.
-  bool claimedByAnother(size_t index, const StoredRow& row) const {
-    const auto claim = claims_.constFind(storedIdKey(row.id));
-    return claim != claims_.cend() && *claim != index;
-  }
-
-  // Whether a stored row is no longer free for matchByNumber: an episode of
-  // the file names it, or it was matched to one.
-  bool isTaken(const StoredRow& row) const {
-    const QString key = storedIdKey(row.id);
-    return namedRows_.contains(key) || matchedRows_.contains(key);
-  }
-
-  // Whether the file's episode is still to be matched: it names no stored
-  // episode and matchByNumber has given it none.
-  bool unmatched(size_t index) const { return named_[index].isEmpty() && matched_[index].isEmpty(); }
-
-  // Step 1 of matchByNumber: rows and episodes of one season and number.
-  // Each way of comparing (the parts an episode gives) keeps its own table
-  // of the rows by their text, so that a long season of unnumbered episodes
-  // is not compared pair by pair.
-  void matchAlike(const std::vector<size_t>& group, const std::vector<const StoredRow*>& rows,
-                  const std::vector<Likeness>& stored, const std::vector<Likeness>& mine, std::vector<bool>& taken) {
-    // Per shape: the rows by their text, each list in stored order with the
-    // first that may still be free.
-    QHash<int, QHash<QString, std::pair<std::vector<size_t>, size_t>>> tables;
-    for (size_t g = 0; g < group.size(); ++g) {
-      if (!unmatched(group[g])) continue;
-      const int shape = shapeOf(mine[g]);
-      if (!shape) continue;
-      if (!tables.contains(shape)) {
-        auto& table = tables[shape];
-        for (size_t r = 0; r < rows.size(); ++r) table[likenessText(stored[r], shape)].first.push_back(r);
-      }
-      auto found = tables[shape].find(likenessText(mine[g], shape));
-      if (found == tables[shape].end()) continue;
-      auto& [list, next] = found.value();
-      while (next < list.size() && taken[list[next]]) ++next;
-      if (next == list.size()) continue;
-      taken[list[next]] = true;
-      matched_[group[g]] = rows[list[next]]->id;
-    }
-  }
-
-  // Step 2 of matchByNumber. A text that several rows of the number, or
-  // several episodes of the file's number, share tells none of them apart
-  // and counts for none, whether or not the others are taken; each episode
-  // and each row then has at most one other to compare with per part.
-  void matchByParts(const std::vector<size_t>& group, const std::vector<const StoredRow*>& rows,
-                    const std::vector<Likeness>& stored, const std::vector<Likeness>& mine, std::vector<bool>& taken) {
-    std::vector<size_t> left;
-    for (size_t g = 0; g < group.size(); ++g)
-      if (unmatched(group[g])) left.push_back(g);
-    if (left.empty()) return;
-    // Per part and text: the one row and the one episode with it; kNone
-    // when there is none, kSeveral when there are more.
-    constexpr std::ptrdiff_t kNone = -1, kSeveral = -2;
-    struct Holders {
-      std::ptrdiff_t row = kNone, episode = kNone;
-    };
-    auto hold = [](std::ptrdiff_t& holder, size_t index) {
-      holder = holder == kNone ? std::ptrdiff_t(index) : kSeveral;
-    };
-    QHash<QString, Holders> holders[3];
-    for (size_t r = 0; r < rows.size(); ++r)
-      for (int k = 0; k < 3; ++k)
-        if (const std::optional<QString>& t = partOf(stored[r], k); t && !t->isEmpty()) hold(holders[k][*t].row, r);
-    for (size_t g = 0; g < group.size(); ++g)
-      for (int k = 0; k < 3; ++k)
-        if (const std::optional<QString>& t = partOf(mine[g], k); t && !t->isEmpty())
-          if (const auto h = holders[k].find(*t); h != holders[k].end()) hold(h->episode, g);
-    // The pairs of an episode left and a row left that share a text no other
-    // has, with the number of parts they share so.
-    struct Pair {
-      size_t g, r;
-      int alike;
-    };
-    std::vector<Pair> pairs;
-    std::vector<int> rowBest(rows.size(), 0), rowBestCount(rows.size(), 0);
-    for (size_t g : left) {
-      const size_t first = pairs.size();
-      for (int k = 0; k < 3; ++k) {
-        const std::optional<QString>& t = partOf(mine[g], k);
-        if (!t || t->isEmpty()) continue;
-        const auto h = holders[k].constFind(*t);
-        if (h == holders[k].cend() || h->row < 0 || h->episode != std::ptrdiff_t(g) || taken[size_t(h->row)])
-          continue;
-        const size_t r = size_t(h->row);
-        // A text only the number's rows tell apart does not outweigh an ID
-        // that names another row of the series, nor another episode's ID
-        // that names this one.
-        if ((namesAnother(group[g], *rows[r]) || claimedByAnother(group[g], *rows[r])) &&
-            !pickedOut(*rows[r], group[g]))
-          continue;
-        const auto same =
-            std::find_if(pairs.begin() + std::ptrdiff_t(first), pairs.end(), [&](const Pair& p) { return p.r == r; });
-        if (same == pairs.end()) {
-          pairs.push_back({g, r, 1});
-        } else {
-          ++same->alike;
-        }
-      }
-      for (size_t p = first; p < pairs.size(); ++p) {
-        int& best = rowBest[pairs[p].r];
-        if (pairs[p].alike > best) {
-          best = pairs[p].alike;
-          rowBestCount[pairs[p].r] = 1;
-        } else if (pairs[p].alike == best) {
-          ++rowBestCount[pairs[p].r];
-        }
-      }
-    }
-    // Each episode takes the row it shares the most with, when that is no
-    // tie on either side. Two such pairs never meet in a row or an episode.
-    for (size_t p = 0; p < pairs.size();) {
-      size_t end = p;
-      const Pair* best = nullptr;
-      bool tie = false;
-      for (; end < pairs.size() && pairs[end].g == pairs[p].g; ++end) {
-        if (!best || pairs[end].alike > best->alike) {
-          best = &pairs[end];
-          tie = false;
-        } else if (pairs[end].alike == best->alike) {
-          tie = true;
-        }
-      }
-      p = end;
-      if (tie || rowBest[best->r] != best->alike || rowBestCount[best->r] != 1) continue;
-      taken[best->r] = true;
-      matched_[group[best->g]] = rows[best->r]->id;
-    }
-  }
-
-  // The stored episode that the file's episode stands for: the one it names
-  // by its ID, whatever the stored season and number (their locks keep them,
-  // else the file's come back to it); failing that, the one matchByNumber
-  // gave it. nullopt: a new episode.
+  // The stored episode that the file's episode is; nullopt: a new episode.
   std::optional<QString> storedEpisode(size_t index) const {
-    if (!named_[index].isEmpty()) return named_[index];
-    if (!matched_[index].isEmpty()) return matched_[index];
-    return std::nullopt;
+    if (matched_[index] < 0) return std::nullopt;
+    return stored_[size_t(matched_[index])].id;
   }
 
-  // A new row keeps the ID another file gave the episode where the file
-  // gives one, else the file's own ID where the row is not stored under it:
-  // by that ID the next file finds the row. Any kept by an episode of the ID
-  // that is gone goes.
-  void keepSource(const FileEpisode& file, const QString& id) {
-    QString source = file.source;
-    if (source.isEmpty() && !file.carried.isEmpty() && storedIdKey(file.carried) != storedIdKey(id))
-      source = file.carried;
+  // A new row keeps the ID the file's collection keeps for the episode
+  // ("SourceEpisodeID"), unless a stored row has that ID and is not the
+  // file's episode of that ID (the two collections built it for two
+  // episodes); else the file's own ID where the row is not stored under it.
+  // By that ID the next file finds the row, after the row that has it as
+  // its own ID, should that one be the episode. Any kept by an episode of
+  // the ID that is gone goes.
+  void keepSource(size_t index, const QString& id) {
+    const FileEpisode& file = files_[index];
+    QString source = file.sourceId;
+    if (!source.isEmpty()) {
+      const auto owner = storedIndex_.constFind(storedIdKey(source));
+      if (owner != storedIndex_.cend() && !sameEpisodeInFile(*owner, source)) source.clear();
+    }
+    if (source.isEmpty() && !file.id.isEmpty() && storedIdKey(file.id) != storedIdKey(id)) source = file.id;
     SetMetaInfo(id, kSourceEpisodeIdInfo, source);
+    if (!source.isEmpty()) keptIds_.insert(storedIdKey(source));
+  }
+
+  // Whether the episode of the file that gives id as its ID is the stored
+  // row at index row.
+  bool sameEpisodeInFile(size_t row, const QString& id) const {
+    for (size_t i = 0; i < files_.size(); ++i)
+      if (!files_[i].id.isEmpty() && storedIdKey(files_[i].id) == storedIdKey(id)) return matched_[i] == qsizetype(row);
+    return false;
+  }
+
+  bool episodeHas(const QString& id) {
+    return db_.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid();
   }
 
   // Whether a profile has the ID (any letter case): an episode under a
@@ -1026,19 +634,45 @@ class SeriesImport {
     return db_.scalar(QStringLiteral("SELECT 1 FROM Profiles WHERE ProfileID = ?"), {id}).isValid();
   }
 
-  // The ID of a new episode: the one the file carries when no episode or
-  // profile has it; else the joined ID, or it with "_2", "_3" ..., the first
-  // that is free and that no other episode of the file carries.
-  QString newEpisodeID(const QString& carried, const QString& season, const QString& number) {
-    static const int idLength = ColumnType(QStringLiteral("Episodes"), QStringLiteral("EpisodeID"))->size;
-    if (!carried.trimmed().isEmpty() && carried.size() <= idLength &&
-        !db_.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {carried}).isValid() &&
-        !profileHas(carried))
-      return carried;
-    return FreeEpisodeID(db_, key_, season, number, &suffixes_[storedIdKey(key_ + season + number)],
-                         [this](const QString& id) { return carried_.contains(storedIdKey(id)) || profileHas(id); });
+  // Whether a row of the user's still names the ID: a disc, a lock, a kept
+  // ID, a tag, an event ... that "Delete all TV data" left, or another
+  // record's. An episode under that ID would take them.
+  bool userRowsName(const QString& id) {
+    static const char* const tables[] = {"Locks",         "MetaInfo", "Tags",         "Events",   "AdditionalInfo",
+                                         "Reviews",       "Genres",   "Studios",      "Subtitles", "AudioFormats",
+                                         "Features",      "VideoFormat"};
+    if (db_.scalar(QStringLiteral("SELECT 1 FROM Profile2Episodes WHERE EpisodeID = ?"), {id}).isValid()) return true;
+    for (const char* table : tables)
+      if (db_.scalar(QStringLiteral("SELECT 1 FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ProfileID = ?"),
+                     {id})
+              .isValid())
+        return true;
+    return false;
   }
 
+  // The ID of a new episode: the one the file gives it when no episode or
+  // profile has it; else the ID built from its season
+  // and number, or that with "_2", "_3" ..., the first that is free, that
+  // no episode of the file gives, no row keeps and no row of the user's
+  // names. Only an episode the file gives no ID takes the ID of its season
+  // and number whatever the user's rows name (after "Delete all TV data"
+  // its discs and locks come back to it).
+  QString newEpisodeID(size_t index) {
+    static const int idLength = ColumnType(QStringLiteral("Episodes"), QStringLiteral("EpisodeID"))->size;
+    const FileEpisode& file = files_[index];
+    const QString& carried = file.id;
+    if (!carried.trimmed().isEmpty() && carried.size() <= idLength && !episodeHas(carried) && !profileHas(carried))
+      return carried;
+    const QString base = key_ + file.season + file.number;
+    const bool withoutId = file.id.isEmpty() && file.sourceId.isEmpty();
+    return FreeEpisodeID(db_, key_, file.season, file.number, &suffixes_[storedIdKey(base)],
+                         [&](const QString& id) {
+                           const QString key = storedIdKey(id);
+                           if (givenIds_.contains(key) || keptIds_.contains(key) || profileHas(id)) return true;
+                           if (withoutId && key == storedIdKey(base)) return false;
+                           return userRowsName(id);
+                         });
+  }
   // The writer leaves out a member's role that repeats the caption of its
   // group; the cast reader keeps a missing role empty, so it is given back here.
   void restoreGroupRoles(const XmlNode* cast, const QString& id) {
@@ -1143,36 +777,17 @@ class SeriesImport {
   QString key_;
   bool languageMatches_ = false;
   QStringList changed_;
-  // Stored episodes of one season and number, by ID.
-  QHash<NumberKey, QStringList> numbered_;
-  // The element's episodes in file order; the stored episodes of the series
-  // by storedIdKey; the keys of those an episode of the file names by its ID,
-  // and per episode of the file the ID of the one it names (empty: none) or
-  // else the one it was matched to by season and number. The one under the
-  // joined ID that the episodes naming none share, per season and number.
+  // The element's episodes in file order, with their elements; the stored
+  // episodes of the series in stored order; per episode of the element the
+  // index of the stored one it is (-1: a new one).
   std::vector<FileEpisode> files_;
-  QHash<QString, StoredRow> stored_;
-  QSet<QString> reserved_;
-  std::vector<QString> named_;
-  std::vector<QString> matched_;
-  QHash<NumberKey, const StoredRow*> shared_;
-  // The stored row made for each ID a file gave, by storedIdKey of that ID.
-  QHash<QString, const StoredRow*> bySource_;
-  // Per storedIdKey of a stored row, the episode of the file that gives the
-  // row's ID or one it was made for; kSeveral where several do.
-  static constexpr size_t kSeveral = size_t(-1);
-  QHash<QString, size_t> claims_;
-  // The storedIdKey of each stored row an episode of the file names, and of
-  // each matchByNumber gave one.
-  QSet<QString> namedRows_, matchedRows_;
-  // For pickedOut: the likeness of every stored row by storedIdKey and of
-  // every episode of the file, and per part how many of each hold a text.
-  bool partsCounted_ = false;
-  QHash<QString, Likeness> storedLikenesses_;
-  std::vector<Likeness> fileLikenesses_;
-  QHash<QString, int> storedParts_[3], fileParts_[3];
-  // The storedIdKey of every ID the element's episodes carry.
-  QSet<QString> carried_;
+  std::vector<const XmlNode*> nodes_;
+  std::vector<StoredEpisode> stored_;
+  QHash<QString, size_t> storedIndex_;  // by storedIdKey of the row's ID
+  std::vector<qsizetype> matched_;
+  // The storedIdKey of every ID the element's episodes give, and of every ID
+  // a row of the series keeps (also those kept by rows this import made).
+  QSet<QString> givenIds_, keptIds_;
   // Per joined ID, the first "_<n>" not yet known to be taken.
   QHash<QString, int> suffixes_;
 };

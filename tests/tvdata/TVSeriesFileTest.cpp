@@ -449,8 +449,8 @@ TEST_F(TVSeriesFileTest, EveryLockKeepsItsColumnOrSection) {
     <Overview>NewOv</Overview><Notes>NewN</Notes><Rating>R</Rating><RatingSystem>RS</RatingSystem>
     <RatingDetails>RD</RatingDetails><Season>1</Season>
     <Review><Film>9</Film></Review><Features><Feature>F2</Feature></Features><Genres><Genre>G2</Genre></Genres>
-    <Cast><CastMember><Name>New Cast</Name><Role>R</Role></CastMember></Cast>
-    <Crew><CrewMember><Name>New Crew</Name><Role>Director</Role></CrewMember></Crew></Episode>)";
+    <Cast><CastMember><Name>Old Cast</Name><Role>R</Role></CastMember><CastMember><Name>New Cast</Name><Role>R</Role>
+    </CastMember></Cast><Crew><CrewMember><Name>New Crew</Name><Role>Director</Role></CrewMember></Crew></Episode>)";
   struct Case {
     const char* lock;
     const char* sql;  // a value that must stay as stored
@@ -804,7 +804,7 @@ TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamesTheStoredEpisod
     const char* carried;
     const char* stored;
     int episodes;
-    const char* titleOf999 = "Mine";  // the stored title of season 9 episode 99
+    const char* titleOf999 = "Nine";  // the stored title of season 9 episode 99
   } cases[] = {
       {"Key_X111_2", "Key_X111_2", 4}, {"Key_X111_12", "Key_X111_12", 4}, {"key_x111_3", "key_x111_3", 4},
       {"Key_X111", "Key_X111", 4},     {"Key_X111_", "Key_X111_", 4},     {"Key_X111_x", "Key_X111_x", 4},
@@ -814,7 +814,7 @@ TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamesTheStoredEpisod
       {"Film.1", "Key_X111", 4},       {"FILM.1", "Key_X111", 4},
       // Stored episodes of the series (season 9 episode 99, season 2 episode
       // 2, season 3 episode 3) the file renumbered.
-      {"Key_X999", "Key_X999", 3},     {"Key_Taken", "Key_Taken", 3},     {"KEY_TAKEN", "Key_Taken", 3},
+      {"Key_X999", "Key_X999", 3, "Mine"}, {"Key_Taken", "Key_Taken", 3}, {"KEY_TAKEN", "Key_Taken", 3},
       {"Key_\u00C9T\u00C9", "Key_\u00E9t\u00E9", 3},
       // Another episode under the ID another collection built for season 9
       // episode 99: the file's episode arrives as one of its own.
@@ -822,6 +822,7 @@ TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamesTheStoredEpisod
   };
   for (const Case& c : cases) {
     sql("DELETE FROM Episodes");
+    sql("DELETE FROM MetaInfo");
     sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES ('Key_Taken', 'Key_X', "
         "'2', '2', NULL), ('Key_X999', 'Key_X', '9', '99', ?), (?, 'Key_X', '3', '3', NULL)",
         {QString(c.titleOf999), QString::fromUtf8("Key_\u00E9t\u00E9")});
@@ -839,6 +840,7 @@ TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamesTheStoredEpisod
   }
   // An ID of another series is not this series' episode.
   sql("DELETE FROM Episodes");
+  sql("DELETE FROM MetaInfo");
   sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES "
       "('Key_Y111', 'Key_Y', '1', '11', 'Other')");
   ASSERT_TRUE(importText(oneSeries("X", "<Episode><EpisodeID>Key_Y111</EpisodeID><EpisodeNumber>11</EpisodeNumber>"
@@ -849,6 +851,7 @@ TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamesTheStoredEpisod
   // Taken by another episode whose own season and number join alike (season
   // 11 episode 1 under "_2"): that one is not the file's; the joined ID.
   sql("DELETE FROM Episodes");
+  sql("DELETE FROM MetaInfo");
   sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES "
       "('Key_X111_2', 'Key_X', '11', '1', 'Other')");
   ASSERT_TRUE(importText(oneSeries("X", "<Episode><EpisodeID>Key_X111_2</EpisodeID><EpisodeNumber>11</EpisodeNumber>"
@@ -1192,20 +1195,17 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        nullptr,
        "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks (ProfileID, "
        "LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'"},
-      // The same with one cast for all: nothing stored agrees with "Five A"
-      // (the lock keeps the user's title, it does not make it the file's),
-      // and the cast all share tells none apart. A doubtful match: "Five A"
-      // arrives as a row of its own, A's row stays as it is. Matched by the
-      // cast the lock leaves, a new "Five C" would take that row just as well
-      // (below).
+      // The same with one cast for all: the locked title is the user's, no
+      // evidence either way, and B's title differs from "Five A": A's row is
+      // the only one of the number whose parts are the episode's. When a new
+      // "Five C" could be it just as well, neither takes it (below).
       {"A's title locked, one cast for all",
        {"Five A"},
        nullptr,
        "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks (ProfileID, "
        "LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'",
        {},
-       true,
-       {"Key_Twin15_3=1/5 [Five A]  | - | Cast Twin,Crew Five A"}},
+       true},
       // One episode of a number replaced by another: the one row left is not
       // the one episode left; the new one arrives as a row of its own, and A
       // finds its row again when the whole file brings it back.
@@ -1386,21 +1386,17 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
       // Another collection took the twins in the other order (Five B under
       // "Key_Twin15", which is Five A here) and renumbered Five A to 4
       // there, under "Key_Twin15_2" (Five B here): neither ID names a row
-      // whose titles and cast are not its own. Five B finds its row by
-      // number, titles and cast; Five A, at a number no row has here,
-      // arrives as a row of its own, and Five A's row here stays as it is.
+      // whose titles and cast are not its own. The titles and cast tell each
+      // its row; Five A's row takes number 4.
       {.name = "another collection's IDs, Five A renumbered there",
        .carried = {"Five B", "Five A", "Six", "Sp A", "Sp B"},
-       .added = {"Key_Twin14=1/4 [Five A]  | - | Cast Five A,Crew Five A"},
        .otherCollection = true,
        .numbers = {{"Five A", "4"}}},
       // The same with the specials, numbered there in the order they arrived
       // there (Sp B 1 under "Key_Twin0", Sp A 2 under "Key_Twin0_2"): they
-      // swap no rows, each arrives under its new number.
+      // swap no rows, each takes its new number.
       {.name = "another collection's IDs, specials numbered there",
        .carried = {"Five A", "Five B", "Six", "Sp B", "Sp A"},
-       .added = {"Key_Twin01=0/1 [Sp B]  | - | Cast Sp B,Crew Sp B",
-                 "Key_Twin02=0/2 [Sp A]  | - | Cast Sp A,Crew Sp A"},
        .otherCollection = true,
        .numbers = {{"Sp B", "1"}, {"Sp A", "2"}}},
   };
@@ -1489,6 +1485,8 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     const QString own = exportText(true, {"Key_Twin"});
     QString expected = first;
     for (const auto& [from, to] : c.changedRows) expected.replace(QString("[") + from + "]", QString("[") + to + "]");
+    for (const auto& [title, number] : c.numbers)
+      expected.replace(QRegularExpression(QString("/[^ ]* \\[%1\\]").arg(title)), QString("/%1 [%2]").arg(number, title));
     auto withAdded = [&](const QString& rows) {
       if (c.added.empty()) return rows;
       QStringList lines = rows.split('\n');
@@ -1505,7 +1503,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     const XmlDocument later = parse(c.pool ? laterText : "<TRVTVCollection>" + laterText + "</TRVTVCollection>");
     ASSERT_TRUE(importAll(later, c.pool)) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", first of the file";
-    if (c.changedRows.empty() && c.added.empty()) {
+    if (c.changedRows.empty() && c.added.empty() && c.numbers.empty()) {
       EXPECT_EQ(allRows(), firstRows) << c.name;
     }
     const QStringList second = allRows();

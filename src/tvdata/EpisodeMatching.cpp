@@ -1,0 +1,378 @@
+#include "tvdata/EpisodeMatching.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "platform/Collation.h"
+
+void ClearSharedEpisodeIds(std::vector<FileEpisode>& file) {
+  // An episode's ID may well be what another keeps as its source (a row set
+  // apart beside the one that has the ID); only two of one kind clash.
+  QHash<QString, int> ids, sources;
+  for (const FileEpisode& f : file) {
+    if (!f.id.isEmpty()) ++ids[NoCaseKey(f.id)];
+    if (!f.sourceId.isEmpty()) ++sources[NoCaseKey(f.sourceId)];
+  }
+  for (FileEpisode& f : file) {
+    if (!f.id.isEmpty() && ids.value(NoCaseKey(f.id)) > 1) f.id.clear();
+    if (!f.sourceId.isEmpty() && sources.value(NoCaseKey(f.sourceId)) > 1) f.sourceId.clear();
+  }
+}
+
+namespace {
+
+// What the parts of an episode and a row say of each other.
+struct Evidence {
+  int agree = 0, differ = 0;
+  bool titleAgrees = false;  // the title or the original title
+  bool castDiffers = false;
+  // No part differs (also where none is compared).
+  bool forIt() const { return differ == 0; }
+  // The casts differ and no title agrees: two episodes.
+  bool against() const { return castDiffers && !titleAgrees; }
+};
+
+class EpisodeMatcher {
+ public:
+  EpisodeMatcher(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
+                 const std::vector<FileEpisode>& file)
+      : seriesKey_(seriesKey), builtPrefix_(NoCaseKey(seriesKey)), rows_(stored), eps_(file),
+        rowOf_(file.size(), -1), episodeOf_(stored.size(), -1) {
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      byId_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
+      // Of rows that keep one ID, the first stored is its episode's.
+      if (!rows_[r].keptId.isEmpty() && !byKept_.contains(NoCaseKey(rows_[r].keptId)))
+        byKept_.insert(NoCaseKey(rows_[r].keptId), qsizetype(r));
+    }
+    for (size_t e = 0; e < eps_.size(); ++e)
+      for (const QString* id : {&eps_[e].id, &eps_[e].sourceId}) {
+        if (id->isEmpty()) continue;
+        const auto at = givers_.find(NoCaseKey(*id));
+        if (at == givers_.end()) givers_.insert(NoCaseKey(*id), qsizetype(e));
+        else if (*at != qsizetype(e)) *at = kSeveral;
+      }
+  }
+
+  std::vector<qsizetype> run() {
+    byOwnId();
+    byWhatTells();
+    byBuiltId();
+    byPosition();
+    return rowOf_;
+  }
+
+ private:
+  static constexpr qsizetype kSeveral = -2;
+
+  bool own(const QString& id) const { return !id.isEmpty() && !NoCaseKey(id).startsWith(builtPrefix_); }
+  bool built(const QString& id) const { return !id.isEmpty() && !own(id); }
+  bool free(qsizetype r) const { return episodeOf_[size_t(r)] < 0; }
+  bool open(size_t e) const { return rowOf_[e] < 0; }
+  void pair(size_t e, qsizetype r) {
+    rowOf_[e] = r;
+    episodeOf_[size_t(r)] = qsizetype(e);
+  }
+
+  // A row known by an own ID (its ID or the one it keeps) is never the
+  // episode of another own ID.
+  bool ownIdsDiffer(const FileEpisode& f, const StoredEpisode& row) const {
+    QSet<QString> mine;
+    for (const QString* id : {&f.id, &f.sourceId})
+      if (own(*id)) mine.insert(NoCaseKey(*id));
+    if (mine.isEmpty()) return false;
+    bool rowHasOwn = false;
+    for (const QString* id : {&row.id, &row.keptId}) {
+      if (!own(*id)) continue;
+      if (mine.contains(NoCaseKey(*id))) return false;
+      rowHasOwn = true;
+    }
+    return rowHasOwn;
+  }
+
+  static bool castsAgree(const QStringList& a, const QStringList& b) {
+    const QSet<QString> sa(a.begin(), a.end()), sb(b.begin(), b.end());
+    return sa.contains(sb) || sb.contains(sa);
+  }
+
+  static Evidence evidence(const FileEpisode& f, const StoredEpisode& row) {
+    Evidence ev;
+    auto title = [&ev](const std::optional<QString>& mine, const std::optional<QString>& stored, bool locked) {
+      if (!mine || locked || !stored) return;
+      if (*mine == *stored) {
+        ++ev.agree;
+        ev.titleAgrees = true;
+      } else {
+        ++ev.differ;
+      }
+    };
+    title(f.parts.title, row.parts.title, row.titleLocked);
+    title(f.parts.original, row.parts.original, row.originalLocked);
+    if (f.parts.cast && row.parts.cast && !row.castLocked && !f.parts.cast->isEmpty() && !row.parts.cast->isEmpty()) {
+      if (castsAgree(*f.parts.cast, *row.parts.cast)) {
+        ++ev.agree;
+      } else {
+        ++ev.differ;
+        ev.castDiffers = true;
+      }
+    }
+    return ev;
+  }
+
+  // A season or number the user locked agrees with any.
+  static bool positionAgrees(const FileEpisode& f, const StoredEpisode& row) {
+    return (row.seasonLocked || row.season.toCaseFolded() == f.season.toCaseFolded()) &&
+           (row.numberLocked || row.number.toCaseFolded() == f.number.toCaseFolded());
+  }
+
+  // Whether an episode of the file other than e gives the row's ID or the ID it keeps.
+  bool givenByAnother(size_t e, const StoredEpisode& row) const {
+    for (const QString* id : {&row.id, &row.keptId}) {
+      if (id->isEmpty()) continue;
+      const auto at = givers_.constFind(NoCaseKey(*id));
+      if (at != givers_.cend() && *at != qsizetype(e)) return true;
+    }
+    return false;
+  }
+
+  // The row an ID names: the one that has it as its own, else the first
+  // that keeps it; -1 for none.
+  qsizetype rowWithId(const QString& id) const { return byId_.value(NoCaseKey(id), -1); }
+  qsizetype rowKeeping(const QString& id) const { return byKept_.value(NoCaseKey(id), -1); }
+
+  // Rule 1: an own ID names its row by itself. The IDs episodes carry first,
+  // then the IDs they keep from another file.
+  void byOwnId() {
+    for (const bool source : {false, true})
+      for (size_t e = 0; e < eps_.size(); ++e) {
+        const QString& id = source ? eps_[e].sourceId : eps_[e].id;
+        if (!open(e) || !own(id)) continue;
+        qsizetype r = rowWithId(id);
+        if (r < 0) r = rowKeeping(id);
+        if (r >= 0 && free(r)) pair(e, r);
+      }
+  }
+
+  // Rule 2: an episode and a row that a title, an original title or a cast
+  // name tells: a text that agrees and that no other row of the series and
+  // no other episode of the file holds. Each must tell only the other.
+  void byWhatTells() {
+    // Per part (0 title, 1 original, 2 cast name) and text, the row holding
+    // it, or kSeveral; and how many episodes hold it.
+    QHash<QString, qsizetype> rowsWith[3];
+    QHash<QString, int> episodesWith[3];
+    auto texts = [](const EpisodeParts& p, int k) {
+      QStringList list;
+      if (k < 2) {
+        const std::optional<QString>& t = k == 0 ? p.title : p.original;
+        if (t && !t->isEmpty()) list << *t;
+      } else if (p.cast) {
+        const QSet<QString> names(p.cast->begin(), p.cast->end());
+        list = QStringList(names.begin(), names.end());
+      }
+      return list;
+    };
+    for (size_t r = 0; r < rows_.size(); ++r)
+      for (int k = 0; k < 3; ++k)
+        for (const QString& t : texts(rows_[r].parts, k)) {
+          const auto at = rowsWith[k].find(t);
+          if (at == rowsWith[k].end()) rowsWith[k].insert(t, qsizetype(r));
+          else *at = kSeveral;
+        }
+    for (const FileEpisode& f : eps_)
+      for (int k = 0; k < 3; ++k)
+        for (const QString& t : texts(f.parts, k)) ++episodesWith[k][t];
+    // The row each open episode's texts tell (kSeveral where they tell more
+    // than one), and how many episodes tell each row.
+    std::vector<qsizetype> told(eps_.size(), -1);
+    QHash<qsizetype, int> tellers;
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      if (!open(e)) continue;
+      const FileEpisode& f = eps_[e];
+      for (int k = 0; k < 3; ++k)
+        for (const QString& t : texts(f.parts, k)) {
+          const qsizetype r = rowsWith[k].value(t, -1);
+          if (r < 0 || episodesWith[k].value(t) != 1) continue;
+          const StoredEpisode& row = rows_[size_t(r)];
+          const bool locked = k == 0 ? row.titleLocked : k == 1 ? row.originalLocked : row.castLocked;
+          if (locked || (k == 2 && !castsAgree(*f.parts.cast, *row.parts.cast))) continue;
+          if (told[e] == -1) told[e] = r;
+          else if (told[e] != r) told[e] = kSeveral;
+        }
+      if (told[e] >= 0) ++tellers[told[e]];
+    }
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      const qsizetype r = told[e];
+      if (r < 0 || tellers.value(r) != 1 || !free(r) || ownIdsDiffer(eps_[e], rows_[size_t(r)])) continue;
+      pair(e, r);
+    }
+  }
+
+  // Rule 3: a built ID names the row that has it where the parts do not
+  // speak against it and the position agrees or no part differs (another
+  // collection may have built the same ID for another episode); else the
+  // first row that keeps it, made for that ID when the row that has it was
+  // not the episode, where the parts do not speak against it. A row that
+  // keeps an ID is known by that one: its own was built here, where the
+  // file's source may have built it for another episode.
+  void byBuiltId() {
+    for (const bool source : {false, true})
+      for (size_t e = 0; e < eps_.size(); ++e) {
+        const QString& id = source ? eps_[e].sourceId : eps_[e].id;
+        if (!open(e) || !built(id)) continue;
+        for (const bool kept : {false, true}) {
+          const qsizetype r = kept ? rowKeeping(id) : rowWithId(id);
+          if (r < 0 || !free(r)) continue;
+          const StoredEpisode& row = rows_[size_t(r)];
+          if (!kept && !row.keptId.isEmpty()) continue;
+          const Evidence ev = evidence(eps_[e], row);
+          if (ownIdsDiffer(eps_[e], row) || ev.against()) continue;
+          if (!kept && !positionAgrees(eps_[e], row) && !ev.forIt()) continue;
+          pair(e, r);
+          break;
+        }
+      }
+  }
+
+  // Season and number as rule 4 groups them.
+  using Position = std::pair<QString, QString>;
+  static Position positionOf(const QString& season, const QString& number) {
+    return {season.toCaseFolded(), number.toCaseFolded()};
+  }
+
+  // Whether rule 4 may pair them at all: the row is free, no other episode
+  // of the file gives its IDs, the episode gives no built ID (that ID says
+  // it is not the episode its collection stores at that position) and no
+  // own IDs keep them apart.
+  bool positionMayPair(size_t e, qsizetype r) const {
+    const FileEpisode& f = eps_[e];
+    const StoredEpisode& row = rows_[size_t(r)];
+    return free(r) && !built(f.id) && !built(f.sourceId) && !givenByAnother(e, row) && !ownIdsDiffer(f, row);
+  }
+
+  // The parts an episode gives, as bits: 1 title, 2 original, 4 cast.
+  static int shapeOf(const EpisodeParts& p) { return (p.title ? 1 : 0) | (p.original ? 2 : 0) | (p.cast ? 4 : 0); }
+  static int lockMaskOf(const StoredEpisode& row) {
+    return (row.titleLocked ? 1 : 0) | (row.originalLocked ? 2 : 0) | (row.castLocked ? 4 : 0);
+  }
+  static QString partsText(const EpisodeParts& p, int shape) {
+    QString text;
+    if (shape & 1) text += p.title.value_or(QString());
+    text += u'\x1f';
+    if (shape & 2) text += p.original.value_or(QString());
+    text += u'\x1f';
+    if (shape & 4) text += p.cast ? p.cast->join(u'\n') : QString();
+    return text;
+  }
+
+  // Rule 4, among the episodes and rows of one season and number.
+  void byPosition() {
+    QHash<Position, std::vector<size_t>> episodesAt;
+    std::vector<Position> order;
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      const Position p = positionOf(eps_[e].season, eps_[e].number);
+      std::vector<size_t>& list = episodesAt[p];
+      if (list.empty()) order.push_back(p);
+      list.push_back(e);
+    }
+    QHash<Position, std::vector<qsizetype>> rowsAt;
+    for (size_t r = 0; r < rows_.size(); ++r)
+      rowsAt[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
+    for (const Position& p : order) {
+      const std::vector<qsizetype> rows = rowsAt.value(p);
+      if (!rows.empty()) sameParts(episodesAt[p], rows);
+    }
+    // 4c: the lone episode of a number and the lone row of it.
+    for (const Position& p : order) {
+      const std::vector<size_t>& list = episodesAt[p];
+      const std::vector<qsizetype> rows = rowsAt.value(p);
+      if (list.size() != 1 || rows.size() != 1 || p.second.trimmed().isEmpty()) continue;
+      const size_t e = list.front();
+      if (open(e) && positionMayPair(e, rows.front()) && !evidence(eps_[e], rows_[size_t(rows.front())]).against())
+        pair(e, rows.front());
+    }
+    // 4d: an episode without an ID, alone at a number where no row stands,
+    // and the row under the ID built from that season and number, which the
+    // user moved; not one whose own season and number join to that text.
+    for (const Position& p : order) {
+      const std::vector<size_t>& list = episodesAt[p];
+      if (list.size() != 1 || rowsAt.contains(p) || p.second.trimmed().isEmpty()) continue;
+      const size_t e = list.front();
+      const FileEpisode& f = eps_[e];
+      if (!open(e) || !f.id.isEmpty() || !f.sourceId.isEmpty()) continue;
+      const qsizetype r = rowWithId(seriesKey_ + f.season + f.number);
+      if (r < 0 || !positionMayPair(e, r)) continue;
+      const StoredEpisode& row = rows_[size_t(r)];
+      if ((row.season + row.number).toCaseFolded() == (f.season + f.number).toCaseFolded()) continue;
+      if (!evidence(f, row).against()) pair(e, r);
+    }
+  }
+
+  // 4a and 4b at one position. 4a: the rows whose titles and cast are the
+  // episode's, all it gives, none of them locked; alike ones pair in stored
+  // and file order (nothing else tells twins apart). 4b: a row with a
+  // locked part and an episode whose other parts agree with it, each the
+  // other's only one.
+  void sameParts(const std::vector<size_t>& episodes, const std::vector<qsizetype>& rows) {
+    // Per shape, the unlocked rows by their text, each list in stored order
+    // with the first that may still be free.
+    QHash<int, QHash<QString, std::pair<std::vector<qsizetype>, size_t>>> tables;
+    std::vector<qsizetype> locked;
+    for (const qsizetype r : rows)
+      if (lockMaskOf(rows_[size_t(r)])) locked.push_back(r);
+    for (const size_t e : episodes) {
+      if (!open(e)) continue;
+      const int shape = shapeOf(eps_[e].parts);
+      if (!shape) continue;
+      if (!tables.contains(shape)) {
+        auto& table = tables[shape];
+        for (const qsizetype r : rows)
+          if (!(lockMaskOf(rows_[size_t(r)]) & shape)) table[partsText(rows_[size_t(r)].parts, shape)].first.push_back(r);
+      }
+      const auto found = tables[shape].find(partsText(eps_[e].parts, shape));
+      if (found == tables[shape].end()) continue;
+      auto& [list, next] = found.value();
+      while (next < list.size() && !free(list[next])) ++next;
+      for (size_t i = next; i < list.size(); ++i)
+        if (free(list[i]) && positionMayPair(e, list[i])) {
+          pair(e, list[i]);
+          break;
+        }
+    }
+    if (locked.empty()) return;
+    std::vector<qsizetype> candidate(eps_.size(), -1);
+    QHash<qsizetype, int> candidates;
+    for (const size_t e : episodes) {
+      if (!open(e)) continue;
+      const int shape = shapeOf(eps_[e].parts);
+      for (const qsizetype r : locked) {
+        const StoredEpisode& row = rows_[size_t(r)];
+        if (!(shape & ~lockMaskOf(row)) || !positionMayPair(e, r)) continue;
+        const Evidence ev = evidence(eps_[e], row);
+        if (!ev.forIt() || ev.agree == 0) continue;
+        ++candidates[r];
+        candidate[e] = candidate[e] == -1 ? r : kSeveral;
+      }
+    }
+    for (const size_t e : episodes) {
+      const qsizetype r = candidate[e];
+      if (r >= 0 && candidates.value(r) == 1 && free(r)) pair(e, r);
+    }
+  }
+
+  const QString seriesKey_, builtPrefix_;
+  const std::vector<StoredEpisode>& rows_;
+  const std::vector<FileEpisode>& eps_;
+  std::vector<qsizetype> rowOf_, episodeOf_;
+  QHash<QString, qsizetype> byId_, byKept_;
+  // Per ID the file gives (NoCaseKey), the episode giving it; kSeveral never
+  // stays here as ClearSharedEpisodeIds clears such IDs, but an ID given as
+  // one episode's ID and another's source is tolerated the same way.
+  QHash<QString, qsizetype> givers_;
+};
+
+}  // namespace
+
+std::vector<qsizetype> MatchEpisodes(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
+                                     const std::vector<FileEpisode>& file) {
+  return EpisodeMatcher(seriesKey, stored, file).run();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Which stored episode of a series each episode of a TV series file is, by
+// the rules written in docs/tv-episode-matching.md: an own ID names its row;
+// titles or a cast that tell one row; a built ID where the parts do not speak
+// against it; then, for an episode that no ID sets apart, its season and
+// number. Nothing is handed on by elimination: a row no rule pairs stays as
+// it is, an episode no rule pairs is a new one. No database work here; the
+// import reads the rows and the file and writes what this decides.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// What tells episodes apart, each part only where it is known: the titles
+// and the cast names, as the import compares them (case folded, the names
+// trimmed, empty names left out, in their stored or file order).
+struct EpisodeParts {
+  std::optional<QString> title, original;
+  std::optional<QStringList> cast;
+};
+
+// A stored episode (row) of the series, in the order the rows were stored.
+struct StoredEpisode {
+  QString id;
+  QString keptId;  // the ID a file gave it where it is stored under another ("SourceEpisodeID")
+  QString season, number;
+  EpisodeParts parts;  // a row always has its titles and its cast (maybe none)
+  // The user's locks: a locked part or position is no evidence either way.
+  bool titleLocked = false, originalLocked = false, castLocked = false;
+  bool seasonLocked = false, numberLocked = false;
+};
+
+// An episode of the file, in file order.
+struct FileEpisode {
+  QString id;        // its "EpisodeID"
+  QString sourceId;  // its "SourceEpisodeID"
+  QString season, number;
+  EpisodeParts parts;
+};
+
+// Clears every ID that more than one episode of the file gives as its ID,
+// and every source ID that more than one gives as its source: such an ID
+// names none of them, for the matching and for the ID of a new row.
+void ClearSharedEpisodeIds(std::vector<FileEpisode>& file);
+
+// Per episode of the file, the index in stored of the row it is, or -1 where
+// it is a new episode. seriesKey is the series' key ("Key_Ser"): an ID that
+// begins with it is one a collection builds. IDs compare as the database's
+// keys do (without case, every letter folded).
+std::vector<qsizetype> MatchEpisodes(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
+                                     const std::vector<FileEpisode>& file);
