@@ -1,0 +1,132 @@
+// The rules by which an import finds its episodes among the stored ones, each
+// with what keeps a pair apart, on small series written as text.
+#include <gtest/gtest.h>
+
+#include "tvdata/EpisodeMatching.h"
+
+namespace {
+
+// "id|kept|season/number|title|cast names, comma-separated|locks" for a row,
+// "id|source|season/number|title|cast" for an episode of the file; a title
+// or cast of "-" is one the file does not give. Locks: t title, c cast, n number.
+EpisodeParts partsFrom(const QString& title, const QString& cast) {
+  EpisodeParts p;
+  if (title != "-") p.title = title.toCaseFolded();
+  if (cast != "-") p.cast = cast.isEmpty() ? QStringList() : cast.toCaseFolded().split(',');
+  return p;
+}
+
+std::vector<StoredEpisode> rowsFrom(const std::vector<const char*>& lines) {
+  std::vector<StoredEpisode> rows;
+  for (const char* line : lines) {
+    const QStringList f = QString(line).split('|');
+    StoredEpisode r;
+    r.id = f[0];
+    r.keptId = f[1];
+    r.season = f[2].section('/', 0, 0);
+    r.number = f[2].section('/', 1);
+    r.parts = partsFrom(f[3], f[4]);
+    r.parts.original = QString();
+    r.titleLocked = f.value(5).contains('t');
+    r.castLocked = f.value(5).contains('c');
+    r.numberLocked = f.value(5).contains('n');
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+std::vector<FileEpisode> episodesFrom(const std::vector<const char*>& lines) {
+  std::vector<FileEpisode> episodes;
+  for (const char* line : lines) {
+    const QStringList f = QString(line).split('|');
+    FileEpisode e;
+    e.id = f[0];
+    e.sourceId = f[1];
+    e.season = f[2].section('/', 0, 0);
+    e.number = f[2].section('/', 1);
+    e.parts = partsFrom(f[3], f[4]);
+    episodes.push_back(e);
+  }
+  return episodes;
+}
+
+// The row each episode found, by the row's ID ("new" for none), joined by ";".
+QString matchText(const std::vector<const char*>& rows, const std::vector<const char*>& file) {
+  const std::vector<StoredEpisode> stored = rowsFrom(rows);
+  std::vector<FileEpisode> episodes = episodesFrom(file);
+  ClearSharedEpisodeIds(episodes);
+  QStringList found;
+  for (const qsizetype r : MatchEpisodes("Key_S", stored, episodes))
+    found << (r < 0 ? QString("new") : stored[size_t(r)].id);
+  return found.join(';');
+}
+
+}  // namespace
+
+TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
+  const std::vector<const char*> four = {"Key_S11||1/1|One|Ann", "Key_S12||1/2|Two|Bob", "Key_S13||1/3|Three|Cy",
+                                         "Key_S14||1/4|Four|Dee"};
+  const std::vector<const char*> ownFour = {"tt1||1/1|One|Reg", "tt2||1/2|Two|Reg", "tt3||1/3|Three|Reg",
+                                            "tt4||1/4|Four|Reg"};
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    std::vector<const char*> file;
+    const char* found;
+  } cases[] = {
+      // 1: an own ID names its row whatever its parts and position, or the row that keeps it.
+      {"own ID, moved and retitled", ownFour, {"tt2||1/9|Else|Other"}, "tt2"},
+      {"own ID kept by a row", {"Key_S12_2|tt2|1/2|Two|Reg"}, {"tt2||1/5|Two b|Reg"}, "Key_S12_2"},
+      // An episode under a new own ID takes no row of another own ID, at
+      // its number or anywhere, also where nothing else tells them apart.
+      {"new own ID at a dropped one's number", {"tt1||1/1|One|Reg", "tt4||1/4|Four|Reg"},
+       {"tt1||1/1|One|Reg", "tt5||1/4|New|Reg"}, "tt1;new"},
+      {"new own ID, untitled, one cast", {"tt4||1/4||Reg"}, {"tt5||1/4||Reg"}, "new"},
+      // 2: titles or cast that tell one row, anywhere in the series, also
+      // beside an ID of another collection; a text two hold tells nothing.
+      {"a pilot inserted, no IDs", four,
+       {"||1/1|Pilot|Pia", "||1/2|One|Ann", "||1/3|Two|Bob", "||1/4|Three|Cy", "||1/5|Four|Dee"},
+       "new;Key_S11;Key_S12;Key_S13;Key_S14"},
+      {"told by the cast, a guest added, retitled", four, {"||1/7|Renamed|Bob,Guest"}, "Key_S12"},
+      {"a title two episodes give", four, {"||1/7|One|-", "||1/8|One|-"}, "new;new"},
+      {"a cast that differs tells nothing", four, {"||1/7|Renamed|Bob2"}, "new"},
+      // 3: a built ID where its position agrees or no part differs, never
+      // against the parts; else the row made for it.
+      {"built ID in place, retitled, one cast", {"Key_S12||1/2|Two|Reg"}, {"Key_S12||1/2|Two b|Reg"}, "Key_S12"},
+      {"built ID moved and retitled, one cast", {"Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12||1/3|Two b|Reg"}, "new"},
+      {"built ID moved, untitled, one cast", {"Key_S12||1/2||Reg", "Key_S13||1/3||Reg"}, {"Key_S12||1/3||Reg"},
+       "Key_S12"},
+      {"built ID against the cast", {"Key_S12||1/2|Two|Bob"}, {"Key_S12||1/2|Other|Eve"}, "new"},
+      {"built ID, the row made for it", {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
+       {"Key_S12||1/4|Two c|Reg"}, "Key_S13_2"},
+      // A row set apart is known by the ID it keeps, not by the one built here.
+      {"built here, another's ID there", {"Key_S11_2|Key_S14|1/1|Four b|Reg", "Key_S19||1/9|Nine|Reg"},
+       {"Key_S11_2||1/1|Pilot|Reg", "Key_S19||1/9|Nine|Reg"}, "new;Key_S19"},
+      // A locked title is no evidence: a renumbering with a guest finds the row.
+      {"locked title, renumbered, a guest", {"Key_S12||1/2|Mine|Reg|t", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12||1/3|Two|Reg,Guest", "Key_S13||1/4|Three|Reg,Guest"}, "Key_S12;Key_S13"},
+      // 4: by position, for an episode no ID sets apart.
+      {"twins alike pair in order", {"Key_S15||1/5||Reg", "Key_S15_2||1/5||Reg"}, {"||1/5||Reg", "||1/5||Reg"},
+       "Key_S15;Key_S15_2"},
+      {"a locked row fits one episode only", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
+       {"||1/5|Five A|Reg"}, "Key_S15"},
+      {"a locked row fits two", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
+       {"||1/5|Five C|Reg", "||1/5|Five B|Reg", "||1/5|Five A|Reg"}, "new;Key_S15_2;new"},
+      {"lone, retitled, one cast", {"Key_S15||1/5|Episode 5|Reg"}, {"||1/5|The Fifth|Reg"}, "Key_S15"},
+      {"lone, titles and casts differ", {"Key_S15||1/5|Episode 5|Ann"}, {"||1/5|The Fifth|Bob"}, "new"},
+      {"lone, a new own ID over a built row", {"Key_S15||1/5|Episode 5|Reg"}, {"tt9||1/5|The Fifth|Reg"}, "Key_S15"},
+      {"lone, a new built ID at a dropped one's number", {"Key_S14||1/4|Four|Reg", "Key_S19||1/9|Nine|Reg"},
+       {"Key_S14_2||1/4|New|Reg", "Key_S19||1/9|Nine|Reg"}, "new;Key_S19"},
+      {"lone, the row another episode's ID names", {"Key_S14||1/4|Four|Reg"},
+       {"||1/4|New|Reg", "Key_S14||1/9|Renamed|Reg"}, "new;new"},
+      {"specials are not lone by number", {"Key_S0||0/|Xmas|Reg", "Key_S19||1/9|Nine|Reg"},
+       {"||0/|Easter|Reg", "||1/9|Nine|Reg"}, "new;Key_S19"},
+      {"the row under the joined ID, moved by the user", {"Key_S11||Specials/1|Old|-"}, {"||1/1|New|-"}, "Key_S11"},
+      {"a joined ID that joins alike", {"Key_S111||11/1|Other|-"}, {"||1/11|Mine|-"}, "new"},
+      // An ID two episodes give names neither.
+      {"one ID for two", {"Key_S15||1/5|Five A|Ann", "Key_S15_2||1/5|Five B|Bob"},
+       {"tw||1/5|Five B|Bob", "tw||1/5|Five A|Ann"}, "Key_S15_2;Key_S15"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(matchText(c.rows, c.file).toStdString(), c.found) << c.name;
+}
