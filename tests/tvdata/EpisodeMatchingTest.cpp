@@ -2,6 +2,8 @@
 // with what keeps a pair apart, on small series written as text.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "tvdata/EpisodeMatching.h"
 
 namespace {
@@ -16,44 +18,34 @@ EpisodeParts partsFrom(const QString& title, const QString& cast) {
   return p;
 }
 
-std::vector<StoredEpisode> rowsFrom(const std::vector<const char*>& lines) {
-  std::vector<StoredEpisode> rows;
+// A row or an episode from its line; other is the row's kept ID or the
+// episode's source ID.
+template <class Episode>
+std::vector<Episode> parsedLines(const std::vector<const char*>& lines, QString Episode::*other) {
+  std::vector<Episode> list;
   for (const char* line : lines) {
     const QStringList f = QString(line).split('|');
-    StoredEpisode r;
-    r.id = f[0];
-    r.keptId = f[1];
-    r.season = f[2].section('/', 0, 0);
-    r.number = f[2].section('/', 1);
-    r.parts = partsFrom(f[3], f[4]);
-    r.parts.original = QString();
-    r.titleLocked = f.value(5).contains('t');
-    r.castLocked = f.value(5).contains('c');
-    r.numberLocked = f.value(5).contains('n');
-    rows.push_back(r);
-  }
-  return rows;
-}
-
-std::vector<FileEpisode> episodesFrom(const std::vector<const char*>& lines) {
-  std::vector<FileEpisode> episodes;
-  for (const char* line : lines) {
-    const QStringList f = QString(line).split('|');
-    FileEpisode e;
+    Episode e;
     e.id = f[0];
-    e.sourceId = f[1];
+    e.*other = f[1];
     e.season = f[2].section('/', 0, 0);
     e.number = f[2].section('/', 1);
     e.parts = partsFrom(f[3], f[4]);
-    episodes.push_back(e);
+    if constexpr (std::is_same_v<Episode, StoredEpisode>) {
+      e.parts.original = QString();
+      e.titleLocked = f.value(5).contains('t');
+      e.castLocked = f.value(5).contains('c');
+      e.numberLocked = f.value(5).contains('n');
+    }
+    list.push_back(e);
   }
-  return episodes;
+  return list;
 }
 
 // The row each episode found, by the row's ID ("new" for none), joined by ";".
 QString matchText(const std::vector<const char*>& rows, const std::vector<const char*>& file) {
-  const std::vector<StoredEpisode> stored = rowsFrom(rows);
-  std::vector<FileEpisode> episodes = episodesFrom(file);
+  const std::vector<StoredEpisode> stored = parsedLines(rows, &StoredEpisode::keptId);
+  std::vector<FileEpisode> episodes = parsedLines(file, &FileEpisode::sourceId);
   ClearSharedEpisodeIds(episodes);
   QStringList found;
   for (const qsizetype r : MatchEpisodes("Key_S", stored, episodes))
