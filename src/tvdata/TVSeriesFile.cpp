@@ -651,17 +651,21 @@ class SeriesImport {
   }
 
   // The ID of a new episode: the one the file gives it when no episode or
-  // profile has it; else the ID built from its season
-  // and number, or that with "_2", "_3" ..., the first that is free, that
-  // no episode of the file gives, no row keeps and no row of the user's
-  // names. Only an episode the file gives no ID takes the ID of its season
-  // and number whatever the user's rows name (after "Delete all TV data"
-  // its discs and locks come back to it).
+  // profile has it and, for an ID of the form a collection builds, no row
+  // of the user's names it (it may have been built here for another
+  // episode); else the ID built from its season and number, or that with
+  // "_2", "_3" ..., the first that is free, that no episode of the file
+  // gives, no row keeps and no row of the user's names. So after "Delete
+  // all TV data" the discs and locks left under an ID come back to the
+  // episode of the online data's own ID, and to the episode the file gives
+  // no ID at their season and number.
   QString newEpisodeID(size_t index) {
     static const int idLength = ColumnType(QStringLiteral("Episodes"), QStringLiteral("EpisodeID"))->size;
     const FileEpisode& file = files_[index];
     const QString& carried = file.id;
-    if (!carried.trimmed().isEmpty() && carried.size() <= idLength && !episodeHas(carried) && !profileHas(carried))
+    const bool builtForm = storedIdKey(carried).startsWith(storedIdKey(key_));
+    if (!carried.trimmed().isEmpty() && carried.size() <= idLength && !episodeHas(carried) && !profileHas(carried) &&
+        !(builtForm && userRowsName(carried)))
       return carried;
     const QString base = key_ + file.season + file.number;
     const bool withoutId = file.id.isEmpty() && file.sourceId.isEmpty();
