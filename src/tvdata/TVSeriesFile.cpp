@@ -658,7 +658,7 @@ class SeriesImport {
   // gives, no row keeps and no row of the user's names. So after "Delete
   // all TV data" the discs and locks left under an ID come back to the
   // episode of the online data's own ID, and to the episode the file gives
-  // no ID at their season and number.
+  // no ID at their season and number (a numbered one: specials share theirs).
   QString newEpisodeID(size_t index) {
     static const int idLength = ColumnType(QStringLiteral("Episodes"), QStringLiteral("EpisodeID"))->size;
     const FileEpisode& file = files_[index];
@@ -668,12 +668,13 @@ class SeriesImport {
         !(builtForm && userRowsName(carried)))
       return carried;
     const QString base = key_ + file.season + file.number;
-    const bool withoutId = file.id.isEmpty() && file.sourceId.isEmpty();
+    // A special's joined ID names the first special, not the episode.
+    const bool byPosition = file.id.isEmpty() && file.sourceId.isEmpty() && !file.number.trimmed().isEmpty();
     return FreeEpisodeID(db_, key_, file.season, file.number, &suffixes_[storedIdKey(base)],
                          [&](const QString& id) {
                            const QString key = storedIdKey(id);
                            if (givenIds_.contains(key) || keptIds_.contains(key) || profileHas(id)) return true;
-                           if (withoutId && key == storedIdKey(base)) return false;
+                           if (byPosition && key == storedIdKey(base)) return false;
                            return userRowsName(id);
                          });
   }
