@@ -44,6 +44,7 @@ class EpisodeMatcher {
       if (!rows_[r].keptId.isEmpty() && !byKept_.contains(NoCaseKey(rows_[r].keptId)))
         byKept_.insert(NoCaseKey(rows_[r].keptId), qsizetype(r));
     }
+    for (const StoredEpisode& row : rows_) ++rowsAtPosition_[positionOf(row.season, row.number)];
     for (size_t e = 0; e < eps_.size(); ++e)
       for (const QString* id : {&eps_[e].id, &eps_[e].sourceId}) {
         if (id->isEmpty()) continue;
@@ -55,8 +56,11 @@ class EpisodeMatcher {
 
   std::vector<qsizetype> run() {
     byOwnId();
+    findWhatTells();
+    byBuiltId(AtItsPosition);
     byWhatTells();
-    byBuiltId();
+    byBuiltId(ByParts);
+    byBuiltId(Kept);
     byPosition();
     return rowOf_;
   }
@@ -152,14 +156,27 @@ class EpisodeMatcher {
       }
   }
 
-  // Rule 2: an episode and a row that a title, an original title or a cast
+  // Rule 3: an episode and a row that a title, an original title or a cast
   // name tells: a text that agrees and that no other row of the series and
-  // no other episode of the file holds. Each must tell only the other.
-  void byWhatTells() {
+  // no other episode of the file holds. Each must tell only the other. A
+  // row at the episode's own season and number whose part is locked hides
+  // its text, and may be the one: a text of a row elsewhere tells nothing
+  // then.
+  void findWhatTells() {
     // Per part (0 title, 1 original, 2 cast name) and text, the row holding
     // it, or kSeveral; and how many episodes hold it.
     QHash<QString, qsizetype> rowsWith[3];
     QHash<QString, int> episodesWith[3];
+    // Per part, the positions where a free row has it locked.
+    QSet<Position> lockedAt[3];
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      const StoredEpisode& row = rows_[r];
+      if (!free(qsizetype(r))) continue;
+      const Position p = positionOf(row.season, row.number);
+      if (row.titleLocked) lockedAt[0].insert(p);
+      if (row.originalLocked) lockedAt[1].insert(p);
+      if (row.castLocked) lockedAt[2].insert(p);
+    }
     auto texts = [](const EpisodeParts& p, int k) {
       QStringList list;
       if (k < 2) {
@@ -181,13 +198,12 @@ class EpisodeMatcher {
     for (const FileEpisode& f : eps_)
       for (int k = 0; k < 3; ++k)
         for (const QString& t : texts(f.parts, k)) ++episodesWith[k][t];
-    // The row each open episode's texts tell (kSeveral where they tell more
-    // than one), and how many episodes tell each row.
-    std::vector<qsizetype> told(eps_.size(), -1);
-    QHash<qsizetype, int> tellers;
+    told_.assign(eps_.size(), -1);
+    tellers_.clear();
     for (size_t e = 0; e < eps_.size(); ++e) {
       if (!open(e)) continue;
       const FileEpisode& f = eps_[e];
+      const Position here = positionOf(f.season, f.number);
       for (int k = 0; k < 3; ++k)
         for (const QString& t : texts(f.parts, k)) {
           const qsizetype r = rowsWith[k].value(t, -1);
@@ -195,51 +211,61 @@ class EpisodeMatcher {
           const StoredEpisode& row = rows_[size_t(r)];
           const bool locked = k == 0 ? row.titleLocked : k == 1 ? row.originalLocked : row.castLocked;
           if (locked || (k == 2 && !castsAgree(*f.parts.cast, *row.parts.cast))) continue;
-          if (told[e] == -1) told[e] = r;
-          else if (told[e] != r) told[e] = kSeveral;
+          if (lockedAt[k].contains(here) && positionOf(row.season, row.number) != here) continue;
+          if (told_[e] == -1) told_[e] = r;
+          else if (told_[e] != r) told_[e] = kSeveral;
         }
-      if (told[e] >= 0) ++tellers[told[e]];
+      if (told_[e] >= 0) ++tellers_[told_[e]];
     }
+  }
+  void byWhatTells() {
     for (size_t e = 0; e < eps_.size(); ++e) {
-      const qsizetype r = told[e];
-      if (r < 0 || tellers.value(r) != 1 || !free(r) || ownIdsDiffer(eps_[e], rows_[size_t(r)])) continue;
+      const qsizetype r = told_[e];
+      if (!open(e) || r < 0 || tellers_.value(r) != 1 || !free(r) || ownIdsDiffer(eps_[e], rows_[size_t(r)]))
+        continue;
       pair(e, r);
     }
   }
 
-  // Rule 3: a built ID names the row that has it where the parts do not
-  // speak against it and the position agrees or no part differs (another
-  // collection may have built the same ID for another episode); else the
-  // first row that keeps it, made for that ID when the row that has it was
-  // not the episode, where the parts do not speak against it. A row that
-  // keeps an ID is known by that one: its own was built here, where the
-  // file's source may have built it for another episode.
-  void byBuiltId() {
+  // Rules 2 and 4: a built ID names the row that has it where the parts do
+  // not speak against it: first where the row stands at the episode's
+  // season and number, unless the episode's titles or cast tell another row
+  // or, where other rows stand there too, a part differs (another
+  // collection may have built the ID for another episode of that number,
+  // twins in another order); then, after what titles and cast tell, where no part differs;
+  // last the first row that keeps the ID, made for it when the row that has
+  // it was not the episode. A row that keeps an ID is known by that one: its
+  // own was built here, where the file's source may have built it for
+  // another episode. Where two episodes of the file name one row (its
+  // collection set one apart), the one at the row's position takes it.
+  enum Pass { AtItsPosition, ByParts, Kept };
+  void byBuiltId(Pass pass) {
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !built(id)) continue;
-        for (const bool kept : {false, true}) {
-          const qsizetype r = kept ? rowKeeping(id) : rowWithId(id);
-          if (r < 0 || !free(r)) continue;
-          const StoredEpisode& row = rows_[size_t(r)];
-          if (!kept && !row.keptId.isEmpty()) continue;
-          const Evidence ev = evidence(eps_[e], row);
-          if (ownIdsDiffer(eps_[e], row) || ev.against()) continue;
-          if (!kept && !positionAgrees(eps_[e], row) && !ev.forIt()) continue;
-          pair(e, r);
-          break;
-        }
+        const qsizetype r = pass == Kept ? rowKeeping(id) : rowWithId(id);
+        if (r < 0 || !free(r)) continue;
+        const StoredEpisode& row = rows_[size_t(r)];
+        if (pass != Kept && !row.keptId.isEmpty()) continue;
+        const Evidence ev = evidence(eps_[e], row);
+        if (ownIdsDiffer(eps_[e], row) || ev.against()) continue;
+        if (pass == AtItsPosition &&
+            (!positionAgrees(eps_[e], row) || (told_[e] >= 0 && told_[e] != r) ||
+             (!ev.forIt() && rowsAtPosition_.value(positionOf(row.season, row.number)) > 1)))
+          continue;
+        if (pass == ByParts && !ev.forIt()) continue;
+        pair(e, r);
       }
   }
 
-  // Season and number as rule 4 groups them.
+  // Season and number as rule 5 groups them.
   using Position = std::pair<QString, QString>;
   static Position positionOf(const QString& season, const QString& number) {
     return {season.toCaseFolded(), number.toCaseFolded()};
   }
 
-  // Whether rule 4 may pair them at all: the row is free, no other episode
+  // Whether rule 5 may pair them at all: the row is free, no other episode
   // of the file gives its IDs, the episode gives no built ID (that ID says
   // it is not the episode its collection stores at that position) and no
   // own IDs keep them apart.
@@ -264,7 +290,7 @@ class EpisodeMatcher {
     return text;
   }
 
-  // Rule 4, among the episodes and rows of one season and number.
+  // Rule 5, among the episodes and rows of one season and number.
   void byPosition() {
     QHash<Position, std::vector<size_t>> episodesAt;
     std::vector<Position> order;
@@ -281,7 +307,7 @@ class EpisodeMatcher {
       const std::vector<qsizetype> rows = rowsAt.value(p);
       if (!rows.empty()) sameParts(episodesAt[p], rows);
     }
-    // 4c: the lone episode of a number and the lone row of it.
+    // 5c: the lone episode of a number and the lone row of it.
     for (const Position& p : order) {
       const std::vector<size_t>& list = episodesAt[p];
       const std::vector<qsizetype> rows = rowsAt.value(p);
@@ -290,7 +316,7 @@ class EpisodeMatcher {
       if (open(e) && positionMayPair(e, rows.front()) && !evidence(eps_[e], rows_[size_t(rows.front())]).against())
         pair(e, rows.front());
     }
-    // 4d: an episode without an ID, alone at a number where no row stands,
+    // 5d: an episode without an ID, alone at a number where no row stands,
     // and the row under the ID built from that season and number, which the
     // user moved; not one whose own season and number join to that text.
     for (const Position& p : order) {
@@ -307,9 +333,9 @@ class EpisodeMatcher {
     }
   }
 
-  // 4a and 4b at one position. 4a: the rows whose titles and cast are the
+  // 5a and 5b at one position. 5a: the rows whose titles and cast are the
   // episode's, all it gives, none of them locked; alike ones pair in stored
-  // and file order (nothing else tells twins apart). 4b: a row with a
+  // and file order (nothing else tells twins apart). 5b: a row with a
   // locked part and an episode whose other parts agree with it, each the
   // other's only one.
   void sameParts(const std::vector<size_t>& episodes, const std::vector<qsizetype>& rows) {
@@ -368,6 +394,12 @@ class EpisodeMatcher {
   // stays here as ClearSharedEpisodeIds clears such IDs, but an ID given as
   // one episode's ID and another's source is tolerated the same way.
   QHash<QString, qsizetype> givers_;
+  // Per episode, the row its titles or cast tell (-1 none, kSeveral more
+  // than one), and per row how many episodes tell it.
+  std::vector<qsizetype> told_;
+  QHash<qsizetype, int> tellers_;
+  // How many rows stand at each season and number.
+  QHash<std::pair<QString, QString>, int> rowsAtPosition_;
 };
 
 }  // namespace
