@@ -44,7 +44,8 @@ class EpisodeMatcher {
       if (!rows_[r].keptId.isEmpty() && !byKept_.contains(NoCaseKey(rows_[r].keptId)))
         byKept_.insert(NoCaseKey(rows_[r].keptId), qsizetype(r));
     }
-    for (const StoredEpisode& row : rows_) ++rowsAtPosition_[positionOf(row.season, row.number)];
+    for (size_t r = 0; r < rows_.size(); ++r)
+      rowsAtPositionList_[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
     for (size_t e = 0; e < eps_.size(); ++e)
       for (const QString* id : {&eps_[e].id, &eps_[e].sourceId}) {
         if (id->isEmpty()) continue;
@@ -158,25 +159,12 @@ class EpisodeMatcher {
 
   // Rule 3: an episode and a row that a title, an original title or a cast
   // name tells: a text that agrees and that no other row of the series and
-  // no other episode of the file holds. Each must tell only the other. A
-  // row at the episode's own season and number whose part is locked hides
-  // its text, and may be the one: a text of a row elsewhere tells nothing
-  // then.
+  // no other episode of the file holds. Each must tell only the other.
   void findWhatTells() {
     // Per part (0 title, 1 original, 2 cast name) and text, the row holding
     // it, or kSeveral; and how many episodes hold it.
     QHash<QString, qsizetype> rowsWith[3];
     QHash<QString, int> episodesWith[3];
-    // Per part, the positions where a free row has it locked.
-    QSet<Position> lockedAt[3];
-    for (size_t r = 0; r < rows_.size(); ++r) {
-      const StoredEpisode& row = rows_[r];
-      if (!free(qsizetype(r))) continue;
-      const Position p = positionOf(row.season, row.number);
-      if (row.titleLocked) lockedAt[0].insert(p);
-      if (row.originalLocked) lockedAt[1].insert(p);
-      if (row.castLocked) lockedAt[2].insert(p);
-    }
     auto texts = [](const EpisodeParts& p, int k) {
       QStringList list;
       if (k < 2) {
@@ -203,7 +191,6 @@ class EpisodeMatcher {
     for (size_t e = 0; e < eps_.size(); ++e) {
       if (!open(e)) continue;
       const FileEpisode& f = eps_[e];
-      const Position here = positionOf(f.season, f.number);
       for (int k = 0; k < 3; ++k)
         for (const QString& t : texts(f.parts, k)) {
           const qsizetype r = rowsWith[k].value(t, -1);
@@ -211,7 +198,6 @@ class EpisodeMatcher {
           const StoredEpisode& row = rows_[size_t(r)];
           const bool locked = k == 0 ? row.titleLocked : k == 1 ? row.originalLocked : row.castLocked;
           if (locked || (k == 2 && !castsAgree(*f.parts.cast, *row.parts.cast))) continue;
-          if (lockedAt[k].contains(here) && positionOf(row.season, row.number) != here) continue;
           if (told_[e] == -1) told_[e] = r;
           else if (told_[e] != r) told_[e] = kSeveral;
         }
@@ -229,10 +215,11 @@ class EpisodeMatcher {
 
   // Rules 2 and 4: a built ID names the row that has it where the parts do
   // not speak against it: first where the row stands at the episode's
-  // season and number, unless the episode's titles or cast tell another row
-  // or, where other rows stand there too, a part differs (another
-  // collection may have built the ID for another episode of that number,
-  // twins in another order); then, after what titles and cast tell, where no part differs;
+  // season and number, unless titles or cast tell the episode another row
+  // or the row another episode, or a part differs and another row at the
+  // episode's season and number could be it (another collection may have
+  // built the ID for another episode of that number, twins in another
+  // order); then, after what titles and cast tell, where no part differs;
   // last the first row that keeps the ID, made for it when the row that has
   // it was not the episode. A row that keeps an ID is known by that one: its
   // own was built here, where the file's source may have built it for
@@ -251,12 +238,48 @@ class EpisodeMatcher {
         const Evidence ev = evidence(eps_[e], row);
         if (ownIdsDiffer(eps_[e], row) || ev.against()) continue;
         if (pass == AtItsPosition &&
-            (!positionAgrees(eps_[e], row) || (told_[e] >= 0 && told_[e] != r) ||
-             (!ev.forIt() && rowsAtPosition_.value(positionOf(row.season, row.number)) > 1)))
+            (!positionAgrees(eps_[e], row) || (told_[e] >= 0 && told_[e] != r) || toldByAnother(e, r) ||
+             (!ev.forIt() && twinAt(e, r))))
           continue;
         if (pass == ByParts && !ev.forIt()) continue;
         pair(e, r);
       }
+  }
+
+  // Whether an episode other than e has titles or cast that tell row r.
+  bool toldByAnother(size_t e, qsizetype r) const {
+    const int tellers = tellers_.value(r);
+    return tellers > 1 || (tellers == 1 && told_[e] != r);
+  }
+
+  // Whether another row than r at the episode's season and number could be
+  // it: no part differs (its titles and cast are the episode's, or a part is
+  // locked and the rest agree). Each season and number is read once per
+  // shape of the parts an episode gives.
+  bool twinAt(size_t e, qsizetype r) {
+    const FileEpisode& f = eps_[e];
+    const Position here = positionOf(f.season, f.number);
+    const int shape = shapeOf(f.parts);
+    const auto list = rowsAtPositionList_.constFind(here);
+    if (list == rowsAtPositionList_.cend() || !shape) return false;
+    auto& counts = twinTexts_[{here, shape}];
+    if (counts.isEmpty()) {
+      counts.insert(QString(), 0);  // read
+      for (const qsizetype other : *list)
+        if (!(lockMaskOf(rows_[size_t(other)]) & shape)) ++counts[partsText(rows_[size_t(other)].parts, shape)];
+    }
+    const QString mine = partsText(f.parts, shape);
+    const StoredEpisode& own = rows_[size_t(r)];
+    const bool ownAlike = !(lockMaskOf(own) & shape) && partsText(own.parts, shape) == mine &&
+                          positionOf(own.season, own.number) == here;
+    if (counts.value(mine) - (ownAlike ? 1 : 0) > 0) return true;
+    for (const qsizetype other : *list) {
+      const StoredEpisode& row = rows_[size_t(other)];
+      if (other == r || !(lockMaskOf(row) & shape)) continue;
+      const Evidence ev = evidence(f, row);
+      if (ev.forIt() && ev.agree > 0) return true;
+    }
+    return false;
   }
 
   // Season and number as rule 5 groups them.
@@ -300,9 +323,7 @@ class EpisodeMatcher {
       if (list.empty()) order.push_back(p);
       list.push_back(e);
     }
-    QHash<Position, std::vector<qsizetype>> rowsAt;
-    for (size_t r = 0; r < rows_.size(); ++r)
-      rowsAt[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
+    const QHash<Position, std::vector<qsizetype>>& rowsAt = rowsAtPositionList_;
     for (const Position& p : order) {
       const std::vector<qsizetype> rows = rowsAt.value(p);
       if (!rows.empty()) sameParts(episodesAt[p], rows);
@@ -351,8 +372,10 @@ class EpisodeMatcher {
       if (!shape) continue;
       if (!tables.contains(shape)) {
         auto& table = tables[shape];
-        for (const qsizetype r : rows)
-          if (!(lockMaskOf(rows_[size_t(r)]) & shape)) table[partsText(rows_[size_t(r)].parts, shape)].first.push_back(r);
+        for (const qsizetype r : rows) {
+          const StoredEpisode& row = rows_[size_t(r)];
+          if (!(lockMaskOf(row) & shape)) table[partsText(row.parts, shape)].first.push_back(r);
+        }
       }
       const auto found = tables[shape].find(partsText(eps_[e].parts, shape));
       if (found == tables[shape].end()) continue;
@@ -398,8 +421,11 @@ class EpisodeMatcher {
   // than one), and per row how many episodes tell it.
   std::vector<qsizetype> told_;
   QHash<qsizetype, int> tellers_;
-  // How many rows stand at each season and number.
-  QHash<std::pair<QString, QString>, int> rowsAtPosition_;
+  // The rows at each season and number, in stored order; per season and
+  // number and shape, how many rows without a lock on those parts hold each
+  // text (for twinAt).
+  QHash<std::pair<QString, QString>, std::vector<qsizetype>> rowsAtPositionList_;
+  QHash<std::pair<std::pair<QString, QString>, int>, QHash<QString, int>> twinTexts_;
 };
 
 }  // namespace

@@ -502,12 +502,10 @@ class SeriesImport {
         if (!id->isEmpty()) givenIds_.insert(storedIdKey(*id));
 
     QHash<QString, size_t>& index = storedIndex_;
-    for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT e.EpisodeID, e.Season, e.EpisodeNo, e.EpisodeTitle, "
-                                                         "e.EpisodeOriginalTitle, m.InfoValue FROM Episodes e LEFT JOIN "
-                                                         "MetaInfo m ON m.ProfileID = e.EpisodeID AND m.InfoName = ? "
-                                                         "WHERE e.SeriesID = ? ORDER BY e.rowid"),
-                                          {kSourceEpisodeIdInfo, key_});
-         !rs.eof(); rs.moveNext()) {
+    const QString rowsSql = QStringLiteral(
+        "SELECT e.EpisodeID, e.Season, e.EpisodeNo, e.EpisodeTitle, e.EpisodeOriginalTitle, m.InfoValue FROM Episodes "
+        "e LEFT JOIN MetaInfo m ON m.ProfileID = e.EpisodeID AND m.InfoName = ? WHERE e.SeriesID = ? ORDER BY e.rowid");
+    for (Recordset rs = db_.openRecordset(rowsSql, {kSourceEpisodeIdInfo, key_}); !rs.eof(); rs.moveNext()) {
       StoredEpisode row;
       row.id = rs.text(QStringLiteral("EpisodeID"));
       row.keptId = rs.text(QStringLiteral("InfoValue"));
@@ -522,12 +520,11 @@ class SeriesImport {
     }
     if (!stored_.empty()) {
       // The cast of every stored episode of the series, each in its stored order.
-      for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT EpisodeID, Name FROM TVCastCrew WHERE IsCast = 1 AND "
-                                                           "EpisodeID IN (SELECT EpisodeID FROM Episodes WHERE "
-                                                           "SeriesID = ?) ORDER BY EpisodeID, ") +
-                                                ChildRowsOrder(QStringLiteral("TVCastCrew")),
-                                            {key_});
-           !rs.eof(); rs.moveNext()) {
+      const QString castSql =
+          QStringLiteral("SELECT EpisodeID, Name FROM TVCastCrew WHERE IsCast = 1 AND EpisodeID IN (SELECT EpisodeID "
+                         "FROM Episodes WHERE SeriesID = ?) ORDER BY EpisodeID, ") +
+          ChildRowsOrder(QStringLiteral("TVCastCrew"));
+      for (Recordset rs = db_.openRecordset(castSql, {key_}); !rs.eof(); rs.moveNext()) {
         const QString name = rs.text(QStringLiteral("Name")).trimmed().toCaseFolded();
         const auto at = index.constFind(storedIdKey(rs.text(QStringLiteral("EpisodeID"))));
         if (!name.isEmpty() && at != index.cend()) stored_[*at].parts.cast->push_back(name);
