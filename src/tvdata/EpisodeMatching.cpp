@@ -24,12 +24,12 @@ namespace {
 // What the parts of an episode and a row say of each other.
 struct Evidence {
   int agree = 0, differ = 0;
-  bool titleAgrees = false;  // the title or the original title
-  bool castDiffers = false;
+  bool castsApart = false;  // the casts share no name
   // No part differs (also where none is compared).
   bool forIt() const { return differ == 0; }
-  // The casts differ and no title agrees: two episodes.
-  bool against() const { return castDiffers && !titleAgrees; }
+  // The casts share no name: two episodes, whatever their titles say (a
+  // placeholder title such as "TBA" is often shared).
+  bool against() const { return castsApart; }
 };
 
 class EpisodeMatcher {
@@ -58,9 +58,9 @@ class EpisodeMatcher {
   std::vector<qsizetype> run() {
     byOwnId();
     findWhatTells();
-    byBuiltId(AtItsPosition);
+    byBuiltIdAtItsPosition();
     byWhatTells();
-    byBuiltId(ByParts);
+    byBuiltId(Locked);
     byBuiltId(Kept);
     byPosition();
     return rowOf_;
@@ -94,30 +94,33 @@ class EpisodeMatcher {
     return rowHasOwn;
   }
 
-  static bool castsAgree(const QStringList& a, const QStringList& b) {
+  // Two casts agree when the names of one hold all of the other's (a guest
+  // added), differ when they share no name, and say nothing else (a name
+  // corrected, guests that come and go).
+  enum class Casts { Agree, Neither, Apart };
+  static Casts castsCompared(const QStringList& a, const QStringList& b) {
     const QSet<QString> sa(a.begin(), a.end()), sb(b.begin(), b.end());
-    return sa.contains(sb) || sb.contains(sa);
+    if (sa.contains(sb) || sb.contains(sa)) return Casts::Agree;
+    return sa.intersects(sb) ? Casts::Neither : Casts::Apart;
   }
+  static bool castsAgree(const QStringList& a, const QStringList& b) { return castsCompared(a, b) == Casts::Agree; }
 
   static Evidence evidence(const FileEpisode& f, const StoredEpisode& row) {
     Evidence ev;
     auto title = [&ev](const std::optional<QString>& mine, const std::optional<QString>& stored, bool locked) {
       if (!mine || locked || !stored) return;
-      if (*mine == *stored) {
-        ++ev.agree;
-        ev.titleAgrees = true;
-      } else {
-        ++ev.differ;
-      }
+      ++(*mine == *stored ? ev.agree : ev.differ);
     };
     title(f.parts.title, row.parts.title, row.titleLocked);
     title(f.parts.original, row.parts.original, row.originalLocked);
     if (f.parts.cast && row.parts.cast && !row.castLocked && !f.parts.cast->isEmpty() && !row.parts.cast->isEmpty()) {
-      if (castsAgree(*f.parts.cast, *row.parts.cast)) {
-        ++ev.agree;
-      } else {
-        ++ev.differ;
-        ev.castDiffers = true;
+      switch (castsCompared(*f.parts.cast, *row.parts.cast)) {
+        case Casts::Agree: ++ev.agree; break;
+        case Casts::Neither: break;
+        case Casts::Apart:
+          ++ev.differ;
+          ev.castsApart = true;
+          break;
       }
     }
     return ev;
@@ -198,6 +201,8 @@ class EpisodeMatcher {
           const StoredEpisode& row = rows_[size_t(r)];
           const bool locked = k == 0 ? row.titleLocked : k == 1 ? row.originalLocked : row.castLocked;
           if (locked || (k == 2 && !castsAgree(*f.parts.cast, *row.parts.cast))) continue;
+          // A title shared with a row whose cast shares no name tells nothing.
+          if (k < 2 && evidence(f, row).against()) continue;
           if (told_[e] == -1) told_[e] = r;
           else if (told_[e] != r) told_[e] = kSeveral;
         }
@@ -213,19 +218,52 @@ class EpisodeMatcher {
     }
   }
 
-  // Rules 2 and 4: a built ID names the row that has it where the parts do
-  // not speak against it: first where the row stands at the episode's
-  // season and number, unless titles or cast tell the episode another row
-  // or the row another episode, or a part differs and another row at the
-  // episode's season and number could be it (another collection may have
-  // built the ID for another episode of that number, twins in another
-  // order); then, after what titles and cast tell, where no part differs;
-  // last the first row that keeps the ID, made for it when the row that has
-  // it was not the episode. A row that keeps an ID is known by that one: its
-  // own was built here, where the file's source may have built it for
-  // another episode. Where two episodes of the file name one row (its
-  // collection set one apart), the one at the row's position takes it.
-  enum Pass { AtItsPosition, ByParts, Kept };
+  // Rule 2: a built ID names the row that has it where that row stands at
+  // the episode's season and number and the parts do not speak against it,
+  // unless a part differs or is locked and another row there could be the
+  // episode
+  // (another collection may have built the ID for another episode of that
+  // number, twins in another order), or titles or cast tell the row another
+  // episode that no ID of its own places (a title is more than an ID that a
+  // collection built for an episode its source gave none). A row that keeps
+  // an ID is known by that one: its own was built here, where the file's
+  // source may have built it for another episode.
+  void byBuiltIdAtItsPosition() {
+    std::vector<qsizetype> candidate(eps_.size(), -1);
+    std::vector<bool> bySource(eps_.size(), false);
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      if (!open(e)) continue;
+      for (const bool source : {false, true}) {
+        const QString& id = source ? eps_[e].sourceId : eps_[e].id;
+        const qsizetype r = built(id) ? rowWithId(id) : -1;
+        if (r < 0 || !free(r)) continue;
+        const StoredEpisode& row = rows_[size_t(r)];
+        const Evidence ev = evidence(eps_[e], row);
+        const bool weak = !ev.forIt() || (lockMaskOf(row) & shapeOf(eps_[e].parts));
+        if (!row.keptId.isEmpty() || ownIdsDiffer(eps_[e], row) || ev.against() || !positionAgrees(eps_[e], row) ||
+            (weak && twinAt(e, r)))
+          continue;
+        candidate[e] = r;
+        bySource[e] = source;
+        break;
+      }
+    }
+    QSet<qsizetype> toldLoose;
+    for (size_t e = 0; e < eps_.size(); ++e)
+      if (open(e) && told_[e] >= 0 && candidate[e] < 0) toldLoose.insert(told_[e]);
+    for (const bool source : {false, true})
+      for (size_t e = 0; e < eps_.size(); ++e) {
+        const qsizetype r = candidate[e];
+        if (r >= 0 && bySource[e] == source && open(e) && free(r) && !toldLoose.contains(r)) pair(e, r);
+      }
+  }
+
+  // Rule 4: a built ID names the row that has it, at another season and
+  // number, where the row's part that the user locked hides what could tell
+  // it and no other part differs; else the first row that keeps the ID, made
+  // for it when the row that has it was not the episode, where the parts do
+  // not speak against it.
+  enum Pass { Locked, Kept };
   void byBuiltId(Pass pass) {
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
@@ -234,22 +272,12 @@ class EpisodeMatcher {
         const qsizetype r = pass == Kept ? rowKeeping(id) : rowWithId(id);
         if (r < 0 || !free(r)) continue;
         const StoredEpisode& row = rows_[size_t(r)];
-        if (pass != Kept && !row.keptId.isEmpty()) continue;
         const Evidence ev = evidence(eps_[e], row);
         if (ownIdsDiffer(eps_[e], row) || ev.against()) continue;
-        if (pass == AtItsPosition &&
-            (!positionAgrees(eps_[e], row) || (told_[e] >= 0 && told_[e] != r) || toldByAnother(e, r) ||
-             (!ev.forIt() && twinAt(e, r))))
+        if (pass == Locked && (!row.keptId.isEmpty() || !ev.forIt() || !(lockMaskOf(row) & shapeOf(eps_[e].parts))))
           continue;
-        if (pass == ByParts && !ev.forIt()) continue;
         pair(e, r);
       }
-  }
-
-  // Whether an episode other than e has titles or cast that tell row r.
-  bool toldByAnother(size_t e, qsizetype r) const {
-    const int tellers = tellers_.value(r);
-    return tellers > 1 || (tellers == 1 && told_[e] != r);
   }
 
   // Whether another row than r at the episode's season and number could be

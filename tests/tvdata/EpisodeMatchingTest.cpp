@@ -88,7 +88,7 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"built ID moved and retitled, one cast", {"Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
        {"Key_S12||1/3|Two b|Reg"}, "new"},
       {"built ID moved, untitled, one cast", {"Key_S12||1/2||Reg", "Key_S13||1/3||Reg"}, {"Key_S12||1/3||Reg"},
-       "Key_S12"},
+       "new"},
       {"built ID against the cast", {"Key_S12||1/2|Two|Bob"}, {"Key_S12||1/2|Other|Eve"}, "new"},
       {"built ID, the row made for it", {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
        {"Key_S12||1/4|Two c|Reg"}, "Key_S13_2"},
