@@ -60,8 +60,8 @@ class EpisodeMatcher {
     findWhatTells();
     byBuiltIdAtItsPosition();
     byWhatTells();
-    byBuiltId(Locked);
-    byBuiltId(Kept);
+    byBuiltIdElsewhere();
+    byKeptId();
     byPosition();
     return rowOf_;
   }
@@ -258,26 +258,93 @@ class EpisodeMatcher {
       }
   }
 
-  // Rule 4: a built ID names the row that has it, at another season and
-  // number, where the row's part that the user locked hides what could tell
-  // it and no other part differs; else the first row that keeps the ID, made
-  // for it when the row that has it was not the episode, where the parts do
-  // not speak against it.
-  enum Pass { Locked, Kept };
-  void byBuiltId(Pass pass) {
+  // Rule 4: a built ID names the row that has it at another season and
+  // number where no part differs, unless another row at the episode's season
+  // and number could be the episode and is not itself named so by another
+  // episode's ID (a swap or a renumbering under IDs is followed; IDs that
+  // two collections built in another order are not).
+  void byBuiltIdElsewhere() {
+    struct Candidate {
+      size_t e;
+      qsizetype r;
+      std::vector<qsizetype> twins;  // rows at the episode's place that could be it
+      bool crowded = false;          // too many rows there to tell; any twin refuses
+      bool accepted = true;
+    };
+    constexpr size_t kCrowded = 64;
+    std::vector<Candidate> candidates;
+    QHash<qsizetype, size_t> byTarget;
+    std::vector<bool> tried(eps_.size(), false);
+    for (const bool source : {false, true})
+      for (size_t e = 0; e < eps_.size(); ++e) {
+        const QString& id = source ? eps_[e].sourceId : eps_[e].id;
+        if (tried[e] || !open(e) || !built(id)) continue;
+        const qsizetype r = rowWithId(id);
+        if (r < 0 || !free(r) || byTarget.contains(r)) continue;
+        tried[e] = true;
+        const StoredEpisode& row = rows_[size_t(r)];
+        const Evidence ev = evidence(eps_[e], row);
+        if (!row.keptId.isEmpty() || ownIdsDiffer(eps_[e], row) || ev.against() || !ev.forIt() ||
+            positionAgrees(eps_[e], row))
+          continue;
+        Candidate c{e, r, {}};
+        const std::vector<qsizetype> there =
+            rowsAtPositionList_.value(positionOf(eps_[e].season, eps_[e].number));
+        if (there.size() > kCrowded) {
+          c.crowded = twinAt(e, r);
+        } else {
+          for (const qsizetype t : there)
+            if (t != r && free(t) && couldBe(e, t)) c.twins.push_back(t);
+        }
+        byTarget.insert(r, candidates.size());
+        candidates.push_back(std::move(c));
+      }
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (Candidate& c : candidates) {
+        if (!c.accepted) continue;
+        bool covered = !c.crowded;
+        for (const qsizetype t : c.twins) {
+          const auto other = byTarget.constFind(t);
+          covered = covered && other != byTarget.cend() && candidates[*other].accepted;
+        }
+        if (!covered) {
+          c.accepted = false;
+          changed = true;
+        }
+      }
+    }
+    for (const Candidate& c : candidates)
+      if (c.accepted && open(c.e) && free(c.r)) pair(c.e, c.r);
+  }
+
+  // Rule 4 too: the first row that keeps the episode's built ID, made for it
+  // when the row that has it was not the episode, where the parts do not
+  // speak against it.
+  void byKeptId() {
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !built(id)) continue;
-        const qsizetype r = pass == Kept ? rowKeeping(id) : rowWithId(id);
+        const qsizetype r = rowKeeping(id);
         if (r < 0 || !free(r)) continue;
         const StoredEpisode& row = rows_[size_t(r)];
-        const Evidence ev = evidence(eps_[e], row);
-        if (ownIdsDiffer(eps_[e], row) || ev.against()) continue;
-        if (pass == Locked && (!row.keptId.isEmpty() || !ev.forIt() || !(lockMaskOf(row) & shapeOf(eps_[e].parts))))
-          continue;
-        pair(e, r);
+        if (!ownIdsDiffer(eps_[e], row) && !evidence(eps_[e], row).against()) pair(e, r);
       }
+  }
+
+  // Whether the row could be the episode: no part differs and something
+  // agrees, or its unlocked parts are the episode's.
+  bool couldBe(size_t e, qsizetype t) const {
+    const FileEpisode& f = eps_[e];
+    const StoredEpisode& row = rows_[size_t(t)];
+    const int shape = shapeOf(f.parts);
+    if (!shape) return false;
+    if (lockMaskOf(row) & shape) {
+      const Evidence ev = evidence(f, row);
+      return ev.forIt() && ev.agree > 0;
+    }
+    return partsText(row.parts, shape) == partsText(f.parts, shape);
   }
 
   // Whether another row than r at the episode's season and number could be

@@ -87,8 +87,14 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"built ID in place, retitled, one cast", {"Key_S12||1/2|Two|Reg"}, {"Key_S12||1/2|Two b|Reg"}, "Key_S12"},
       {"built ID moved and retitled, one cast", {"Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
        {"Key_S12||1/3|Two b|Reg"}, "new"},
-      {"built ID moved, untitled, one cast", {"Key_S12||1/2||Reg", "Key_S13||1/3||Reg"}, {"Key_S12||1/3||Reg"},
+      // Moved where another row could be it: followed where that row's
+      // own ID moves too (a swap), not where nothing names it.
+      {"built IDs swapped, untitled, one cast", {"Key_S12||1/2||Reg", "Key_S13||1/3||Reg"},
+       {"Key_S12||1/3||Reg", "Key_S13||1/2||Reg"}, "Key_S12;Key_S13"},
+      {"built ID moved onto a row nothing names", {"Key_S12||1/2||Reg", "Key_S13||1/3||Reg"}, {"Key_S12||1/3||Reg"},
        "new"},
+      {"built ID moved to a free number", {"Key_S12||1/2||Reg", "Key_S13||1/3||Reg"}, {"Key_S12||1/7||Reg"},
+       "Key_S12"},
       {"built ID against the cast", {"Key_S12||1/2|Two|Bob"}, {"Key_S12||1/2|Other|Eve"}, "new"},
       {"built ID, the row made for it", {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
        {"Key_S12||1/4|Two c|Reg"}, "Key_S13_2"},
