@@ -60,8 +60,8 @@ class EpisodeMatcher {
     findWhatTells();
     byBuiltIdAtItsPosition();
     byWhatTells();
-    byBuiltIdElsewhere();
     byKeptId();
+    byBuiltIdElsewhere();
     byPosition();
     return rowOf_;
   }
@@ -258,11 +258,12 @@ class EpisodeMatcher {
       }
   }
 
-  // Rule 4: a built ID names the row that has it at another season and
+  // Rule 5: a built ID names the row that has it at another season and
   // number where no part differs, unless another row at the episode's season
-  // and number could be the episode and is not itself named so by another
-  // episode's ID (a swap or a renumbering under IDs is followed; IDs that
-  // two collections built in another order are not).
+  // and number could be the episode and is neither named so by another
+  // episode's ID nor left behind by an episode found elsewhere (a swap or a
+  // renumbering under IDs is followed; IDs that two collections built in
+  // another order are not).
   void byBuiltIdElsewhere() {
     struct Candidate {
       size_t e;
@@ -294,7 +295,7 @@ class EpisodeMatcher {
           c.crowded = twinAt(e, r);
         } else {
           for (const qsizetype t : there)
-            if (t != r && free(t) && couldBe(e, t)) c.twins.push_back(t);
+            if (t != r && free(t) && !accountedFor(t) && couldBe(e, t)) c.twins.push_back(t);
         }
         byTarget.insert(r, candidates.size());
         candidates.push_back(std::move(c));
@@ -318,7 +319,7 @@ class EpisodeMatcher {
       if (c.accepted && open(c.e) && free(c.r)) pair(c.e, c.r);
   }
 
-  // Rule 4 too: the first row that keeps the episode's built ID, made for it
+  // Rule 4: the first row that keeps the episode's built ID, made for it
   // when the row that has it was not the episode, where the parts do not
   // speak against it.
   void byKeptId() {
@@ -331,6 +332,19 @@ class EpisodeMatcher {
         const StoredEpisode& row = rows_[size_t(r)];
         if (!ownIdsDiffer(eps_[e], row) && !evidence(eps_[e], row).against()) pair(e, r);
       }
+  }
+
+  // Whether an episode of the file that gives the row's ID, or the ID it
+  // keeps, has found another row (the one its collection set apart): this row
+  // is that episode's, left behind, not another's.
+  bool accountedFor(qsizetype t) const {
+    const StoredEpisode& row = rows_[size_t(t)];
+    for (const QString* id : {&row.id, &row.keptId}) {
+      if (id->isEmpty()) continue;
+      const qsizetype giver = givers_.value(NoCaseKey(*id), -1);
+      if (giver >= 0 && !open(size_t(giver)) && rowOf_[size_t(giver)] != t) return true;
+    }
+    return false;
   }
 
   // Whether the row could be the episode: no part differs and something
@@ -377,13 +391,13 @@ class EpisodeMatcher {
     return false;
   }
 
-  // Season and number as rule 5 groups them.
+  // Season and number as rule 6 groups them.
   using Position = std::pair<QString, QString>;
   static Position positionOf(const QString& season, const QString& number) {
     return {season.toCaseFolded(), number.toCaseFolded()};
   }
 
-  // Whether rule 5 may pair them at all: the row is free, no other episode
+  // Whether rule 6 may pair them at all: the row is free, no other episode
   // of the file gives its IDs, the episode gives no built ID (that ID says
   // it is not the episode its collection stores at that position) and no
   // own IDs keep them apart.
@@ -408,7 +422,7 @@ class EpisodeMatcher {
     return text;
   }
 
-  // Rule 5, among the episodes and rows of one season and number.
+  // Rule 6, among the episodes and rows of one season and number.
   void byPosition() {
     QHash<Position, std::vector<size_t>> episodesAt;
     std::vector<Position> order;
@@ -423,7 +437,7 @@ class EpisodeMatcher {
       const std::vector<qsizetype> rows = rowsAt.value(p);
       if (!rows.empty()) sameParts(episodesAt[p], rows);
     }
-    // 5c: the lone episode of a number and the lone row of it.
+    // 6c: the lone episode of a number and the lone row of it.
     for (const Position& p : order) {
       const std::vector<size_t>& list = episodesAt[p];
       const std::vector<qsizetype> rows = rowsAt.value(p);
@@ -432,7 +446,7 @@ class EpisodeMatcher {
       if (open(e) && positionMayPair(e, rows.front()) && !evidence(eps_[e], rows_[size_t(rows.front())]).against())
         pair(e, rows.front());
     }
-    // 5d: an episode without an ID, alone at a number where no row stands,
+    // 6d: an episode without an ID, alone at a number where no row stands,
     // and the row under the ID built from that season and number, which the
     // user moved; not one whose own season and number join to that text.
     for (const Position& p : order) {
@@ -449,9 +463,9 @@ class EpisodeMatcher {
     }
   }
 
-  // 5a and 5b at one position. 5a: the rows whose titles and cast are the
+  // 6a and 6b at one position. 6a: the rows whose titles and cast are the
   // episode's, all it gives, none of them locked; alike ones pair in stored
-  // and file order (nothing else tells twins apart). 5b: a row with a
+  // and file order (nothing else tells twins apart). 6b: a row with a
   // locked part and an episode whose other parts agree with it, each the
   // other's only one.
   void sameParts(const std::vector<size_t>& episodes, const std::vector<qsizetype>& rows) {
