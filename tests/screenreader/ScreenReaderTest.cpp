@@ -341,7 +341,8 @@ bool fileWithin(const QString& path, int ms) {
 
 // Once the collection list shows, opens Tools > "SQL Queries..." (File >
 // Import and Export have items of that name before it) and sends the
-// statement as typed; "" when it was sent, else the step that failed.
+// statement as typed; "" when it was sent, else the step that failed (with
+// whether the program still runs and what it wrote).
 // sent, when given, is started as "Send Query" is pressed.
 QString sendQueryAsTyped(ReaderSession& s, const QString& statement, QElapsedTimer* sent = nullptr) {
   const QString send = "press SQL Queries>push button:Send Query";
@@ -355,7 +356,9 @@ QString sendQueryAsTyped(ReaderSession& s, const QString& statement, QElapsedTim
   for (const auto& [command, answer] : steps) {
     if (sent && command == send) sent->start();
     const QString got = s.ask(command);
-    if (got != answer) return command + ": " + got;
+    if (got != answer)
+      return command + ": " + got + (s.running() ? "\nThe program runs; its output:\n" : "\nThe program has ended; its output:\n") +
+             s.output();
   }
   return QString();
 }
