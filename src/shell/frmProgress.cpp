@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +23,24 @@
 namespace {
 constexpr int KeyRole = Qt::UserRole;
 constexpr int PumpIntervalMs = 50;
+
+// A test of the built program (tests/screenreader) acts on a job while it
+// runs, at a step it chooses: TRV_TEST_HOLD_STEP names a file, and while that
+// file holds the caption of the step the window shows, the job waits at its
+// pump, answering the user and the screen reader as a pump does, until the
+// file goes or the job is stopped. So a job whose length nothing else the
+// test controls can set (a dump reads plain tables as fast as the machine
+// goes) lasts as long as the test needs. Without the variable nothing is read
+// and nothing waits.
+const QString& testHoldFile() {
+  static const QString file = qEnvironmentVariable("TRV_TEST_HOLD_STEP");
+  return file;
+}
+
+QString heldStep() {
+  QFile f(testHoldFile());
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
 }  // namespace
 
 frmProgress::frmProgress(QWidget* owner) : QDialog(owner) {
@@ -77,6 +96,7 @@ void frmProgress::Show(const QString& caption, bool details) {
   treeDetails_->clear();
   usedKeys_.clear();
   setWindowTitle(caption.isEmpty() ? QStringLiteral("Progress") : caption);
+  holdAsked_ = false;
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     const QRect a = s->availableGeometry();
     move(a.center() - QPoint(width() / 2, height() / 2));
@@ -165,7 +185,21 @@ void frmProgress::SetValue(int value) {
 int frmProgress::Value() const { return progress_->value(); }
 void frmProgress::SetLabel(const QString& text) { labelProgress_->setText(text); }
 
+void frmProgress::SetCaption(const QString& caption) {
+  setWindowTitle(caption);
+  holdAsked_ = false;
+}
+
+void frmProgress::holdWhileATestAsks() {
+  if (holdAsked_) return;
+  holdAsked_ = true;
+  if (testHoldFile().isEmpty()) return;
+  const QString step = windowTitle();
+  while (!ProgressAborted && isVisible() && heldStep() == step) WaitForEventsUpTo(20);
+}
+
 void frmProgress::Pump() {
+  holdWhileATestAsks();
   // Repainting for every item would slow a long loop down many times over.
   if (sincePump_.isValid() && sincePump_.elapsed() < PumpIntervalMs) return;
   sincePump_.restart();

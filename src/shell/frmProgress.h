@@ -25,7 +25,7 @@ class frmProgress : public QDialog, public ProgressReporter {
   // Loads the window (bar only, ProgressAborted False), titles it, shows it
   // modeless and installs it as the program's progress reporter.
   void Show(const QString& caption, bool details) override;
-  void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+  void SetCaption(const QString& caption) override;
   void ShowDetails(bool show);
   void AddInfo(const QString& text, const QString& key = QString()) override;
   void AddSubInfo(const QString& text) override;
@@ -58,6 +58,7 @@ class frmProgress : public QDialog, public ProgressReporter {
   QString NewNodeKey();
   bool keyInUse(const QString& key) const;
   void finishClose();
+  void holdWhileATestAsks();
 
   QLabel* labelProgress_;
   QProgressBar* progress_;
@@ -69,5 +70,6 @@ class frmProgress : public QDialog, public ProgressReporter {
   QTreeWidgetItem* currentStep_ = nullptr;
   QTreeWidgetItem* currentSubStep_ = nullptr;
   QElapsedTimer sincePump_;
+  bool holdAsked_ = false;  // whether the step the window shows was looked up for a test's hold
   QSet<QString> usedKeys_;
 };

@@ -25,6 +25,7 @@
 
 #include "BrowserFixture.h"
 #include "ResultListCells.h"
+#include "SlowRows.h"
 #include "browser/QueryResultList.h"
 #include "browser/SQLQueryWork.h"
 #include "browser/frmSQLQuery.h"
@@ -229,6 +230,7 @@ TEST_F(ShownBrowser, AResultOfMillionsOfRowsIsShownWithABoundedPartHeld) {
   const QString path = s.dir.path() + "/films.mdb";
   std::unique_ptr<Database> fixture = std::move(CurrentDatabase);
   CurrentDatabase = Database::create(path);
+  addSlowFunction(CurrentDatabase->handle());
   CreateSchema(*CurrentDatabase);
   CurrentDatabase->executeChecked("INSERT INTO Profiles (ProfileID, Title, SortTitle) VALUES ('Key_1', 'Heat', 'Heat')");
   CurrentDatabase->executeChecked(
@@ -241,7 +243,8 @@ TEST_F(ShownBrowser, AResultOfMillionsOfRowsIsShownWithABoundedPartHeld) {
     q.show();
     QueryResultView* list = q.listQueryResult();
     QueryResultModel* m = list->result();
-    const QString statement = "SELECT a.Name, b.Name FROM CastCrew a, CastCrew b";
+    // (Its rows cost time to make only while the test says so.)
+    const QString statement = "SELECT slow(a.Name), b.Name FROM CastCrew a, CastCrew b";
     SendTyped(&q, statement);
     EXPECT_EQ(q.windowTitle(), "SQL Queries (4000000 records)");
     EXPECT_EQ(ResultRows(list), m->limits().listedStep);
@@ -286,7 +289,7 @@ TEST_F(ShownBrowser, AResultOfMillionsOfRowsIsShownWithABoundedPartHeld) {
 
     // Saved, the result is read again straight into the file; stopped there
     // (the progress window's Stop), the file the user chose keeps its bytes
-    // and nothing is left beside it.
+    // and nothing is left beside it. The rows cost time to read until then.
     const QString saved = s.dir.path() + "/saved/Result.txt";
     ASSERT_TRUE(QDir().mkpath(s.dir.path() + "/saved"));
     ASSERT_TRUE(writeBytes(saved, "an earlier result\r\n"));
@@ -302,7 +305,9 @@ TEST_F(ShownBrowser, AResultOfMillionsOfRowsIsShownWithABoundedPartHeld) {
     stopper.start(20);
     p.asked.clear();
     p.answer(saved).answer("|");
+    slowRows = true;
     q.findChild<QPushButton*>("cbSaveResult")->click();
+    slowRows = false;
     stopper.stop();
     EXPECT_TRUE(stopped);
     EXPECT_EQ(p.asked.size(), 2u);  // the file and the divider, no message

@@ -1,11 +1,13 @@
 // A saved query used as a filter that does not end (here: a cross join of the
-// collection with itself, six times over, that matches nothing) can be
-// stopped from the progress window; the list stays as it was.
+// collection with itself, six times over, that matches nothing, its rows
+// slow to make: hours on any machine) can be stopped from the progress
+// window; the list stays as it was.
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "BrowserFixture.h"
+#include "SlowRows.h"
 #include "browser/SQLQueryWork.h"
 #include "shell/frmProgress.h"
 
@@ -15,7 +17,8 @@ TEST_F(ShownBrowser, ClosingTheProgressWindowStopsAFilterThatDoesNotEnd) {
   ASSERT_FALSE(before.isEmpty());
   StoreQuery("Endless", "SELECT p.ProfileID, p.Title, p.ColNo, p.SortTitle, p.OriginalTitle, p.OriginalSortTitle, "
                         "p.Description FROM Profiles p, Profiles a, Profiles b, Profiles c, Profiles d, Profiles e, "
-                        "Profiles f WHERE a.Title || b.Title || c.Title || d.Title || e.Title || f.Title = 'never'");
+                        "Profiles f WHERE slow(a.Title) || b.Title || c.Title || d.Title || e.Title || f.Title = 'never'");
+  addSlowFunction(c.db().handle());
   w.b->UpdateFilters();
 
   // The user closes the program's own progress window once it shows.
@@ -38,7 +41,9 @@ TEST_F(ShownBrowser, ClosingTheProgressWindowStopsAFilterThatDoesNotEnd) {
   w.ui().comboFilter->setCurrentText("Endless");
   QElapsedTimer timer;
   timer.start();
+  slowRows = true;
   w.b->FilterChosen("Endless");
+  slowRows = false;
   EXPECT_LT(timer.elapsed(), 30'000);
   EXPECT_TRUE(sawWindow);
   EXPECT_TRUE(mainWasDisabled);

@@ -16,14 +16,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
-#include <atomic>
 #include <chrono>
 #include <functional>
 
 #include "BrowserFixture.h"
 #include "ResultListCells.h"
+#include "SlowRows.h"
 #include "browser/QueryResultList.h"
 #include "browser/SQLQueryWork.h"
 #include "browser/frmSQLQuery.h"
@@ -33,24 +31,6 @@
 #include "support/QueryWatchdog.h"
 
 namespace {
-// slow(x) is x, a little late while slowRows is set: a statement whose rows
-// cost time to make, from the moment the test says so.
-std::atomic<bool> slowRows{false};
-void addSlowFunction(sqlite3* db) {
-  sqlite3_create_function_v2(
-      db, "slow", 1, SQLITE_UTF8, nullptr,
-      [](sqlite3_context* ctx, int, sqlite3_value** v) {
-        if (slowRows) {
-          QElapsedTimer t;
-          t.start();
-          while (t.nsecsElapsed() < 50'000) {
-          }
-        }
-        sqlite3_result_value(ctx, v[0]);
-      },
-      nullptr, nullptr, nullptr);
-}
-
 // n credits of one profile ("Name 10001" ...): a thousand joined with
 // themselves are a result of a million rows, read in pages.
 void addCredits(Database& db, int n) {
@@ -201,8 +181,9 @@ TEST_F(ShownBrowser, ClosingTheQueryWindowDuringItsJobsStopsThemAndClosesAfterTh
       });
       switch (job.job) {
         case Job::Query:
+          // A million slow rows: 50 seconds at least.
           q->textQuery()->setPlainText(
-              "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 300000000) SELECT count(*) FROM c");
+              "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 1000000) SELECT count(slow(x)) FROM c");
           q->findChild<QPushButton*>("cbSendQuery")->click();
           break;
         case Job::Count:

@@ -63,6 +63,11 @@ class ReaderSession {
   QString folder() const { return home_ + "/Documents/Trovalan/"; }
   QString path(const QString& name) const { return dir_.path() + "/" + name; }
 
+  // Holds a job of the program at the step its progress window shows as
+  // caption, from when it gets there until the job is stopped: the program
+  // waits at its pump there (TRV_TEST_HOLD_STEP), answering as a pump does.
+  void holdJobAt(const QString& caption) { writeBytes(holdFile(), caption.toUtf8()); }
+
   // Why the session cannot run here ("" when it can): the display and the
   // system's tools (scripts/setup.sh installs them).
   static QString missing() {
@@ -122,6 +127,7 @@ class ReaderSession {
     programEnv.insert("QT_QPA_PLATFORM", "xcb");
     programEnv.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     programEnv.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    programEnv.insert("TRV_TEST_HOLD_STEP", holdFile());
     program_.setProcessEnvironment(programEnv);
     program_.setWorkingDirectory(dir_.path());
     program_.setProcessChannelMode(QProcess::MergedChannels);
@@ -181,6 +187,7 @@ class ReaderSession {
   QString output() { return QString::fromUtf8(program_.readAll()); }
 
  private:
+  QString holdFile() const { return dir_.path() + "/hold-step"; }
   // The address of the accessibility bus once its launcher answers on the
   // session bus at address ("" when it does not within a minute).
   static QString accessibilityBus(const QString& address) {
@@ -283,6 +290,35 @@ void makeCreditedCollection(const QString& path, int count, int credits) {
   CloseCurrentDatabase();
 }
 
+// Runs sql on the collection at path through a connection of the test's own,
+// beside the program's (which holds no statement open between its reads).
+void executeIn(const QString& path, const QString& sql, const DbParams& params = {}) {
+  std::unique_ptr<Database> db = Database::open(path);
+  db->executeChecked(sql, params);
+}
+
+// A count that goes on until the program's clock (Jet's Now, in whole
+// seconds) has passed the given number of seconds after it began: a wait of
+// the length the test sets, on a fast machine and a slow one alike.
+QString clockWait(const QString& seconds) {
+  return "(WITH RECURSIVE tick(t) AS (SELECT DATEADD('s', " + seconds +
+         ", NOW()) UNION ALL SELECT t FROM tick WHERE NOW() < t) SELECT count(*) FROM tick)";
+}
+
+// A statement's condition that holds once each run of it has waited the
+// seconds that the collection's table ReadWait says (none at first): the
+// test sets how long each read of a result takes, between the reads.
+const QString readWaits = clockWait("(SELECT Seconds FROM ReadWait)") + " > 0";
+void addReadWait(const QString& path) {
+  executeIn(path, "CREATE TABLE ReadWait (Seconds INTEGER)");
+  executeIn(path, "INSERT INTO ReadWait (Seconds) VALUES (0)");
+}
+void setReadWait(const QString& path, int seconds) {
+  executeIn(path, "UPDATE ReadWait SET Seconds = ?", {seconds});
+}
+// A read that waits this long ends only when the test stops it.
+constexpr int kUntilStopped = 3600;
+
 // Reads one value of the collection at path (opened and closed again).
 QString valueIn(const QString& path, const QString& sql) {
   TempUserData user(0);
@@ -305,7 +341,8 @@ bool fileWithin(const QString& path, int ms) {
 
 // Once the collection list shows, opens Tools > "SQL Queries..." (File >
 // Import and Export have items of that name before it) and sends the
-// statement as typed; "" when it was sent, else the step that failed.
+// statement as typed; "" when it was sent, else the step that failed (with
+// whether the program still runs and what it wrote).
 // sent, when given, is started as "Send Query" is pressed.
 QString sendQueryAsTyped(ReaderSession& s, const QString& statement, QElapsedTimer* sent = nullptr) {
   const QString send = "press SQL Queries>push button:Send Query";
@@ -319,7 +356,9 @@ QString sendQueryAsTyped(ReaderSession& s, const QString& statement, QElapsedTim
   for (const auto& [command, answer] : steps) {
     if (sent && command == send) sent->start();
     const QString got = s.ask(command);
-    if (got != answer) return command + ": " + got;
+    if (got != answer)
+      return command + ": " + got + (s.running() ? "\nThe program runs; its output:\n" : "\nThe program has ended; its output:\n") +
+             s.output();
   }
   return QString();
 }
@@ -498,12 +537,11 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringAJobStopIt) {
       {"dump export, Exit", Job::DumpExport, true},
       {"dump export, Switch Database", Job::DumpExport, false},
   };
-  const int total = 4000;
+  const int total = 1000;
   QTemporaryDir shared;
   const QString collection = collectionFile(shared.path() + "/collection.xml", total);
-  // The dump export writes every credit row: this many keep it busy for
-  // several seconds (the collection is made once and copied for each case).
-  const int creditedProfiles = 2000, creditsEach = 400;
+  // The collection the dump export writes, made once and copied for each case.
+  const int creditedProfiles = 20, creditsEach = 100;
   const QString credited = shared.path() + "/credited.mdb";
   makeCreditedCollection(credited, creditedProfiles, creditsEach);
   for (const JobCase& c : cases) {
@@ -513,8 +551,11 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringAJobStopIt) {
     if (c.job == Job::DumpExport) {
       ASSERT_TRUE(QFile::copy(credited, films));
     } else if (c.job == Job::Import) {
-      // Three profiles listed before the import adds the others.
+      // Three profiles listed before the import adds the others, each of
+      // which takes a second on the program's clock to store: the import runs
+      // until the test stops it, however fast the machine.
       makeCollection(films, collectionFile(s.path("three.xml"), 3));
+      executeIn(films, "CREATE TRIGGER TakesASecond AFTER INSERT ON Profiles BEGIN SELECT " + clockWait("1") + "; END");
     } else {
       makeCollection(films, QString());
     }
@@ -548,8 +589,10 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringAJobStopIt) {
         item = "Database Tables as XML...";
         file = dump;
         button = "Save";
-        // The press comes while it writes the credits.
+        // The press comes as it writes the credits: the export waits there
+        // until the press stops it.
         progressWindow = "Exporting Table CastCrew...";
+        s.holdJobAt(progressWindow);
         break;
     }
     START_SESSION(s);
@@ -623,12 +666,13 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringALongQueryStopIt) {
     const char* sql;
     bool exit;  // File > Exit, else File > Switch Database...
   };
-  // A cross join of the credits with themselves three times over, a
+  // A cross join of the credits with themselves four times over, a
   // recursive query that never ends, and a statement that writes every
-  // title as it goes through such a join.
-  const char* const crossJoin = "SELECT count(*) FROM CastCrew a, CastCrew b, CastCrew c";
+  // title as it goes through such a join: none ends while the test runs, on
+  // any machine (the joins go through 1.6 * 10^13 rows).
+  const char* const crossJoin = "SELECT count(*) FROM CastCrew a, CastCrew b, CastCrew c, CastCrew d";
   const char* const recursive = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n";
-  const char* const writing = "UPDATE Profiles SET Title = 'changed' FROM CastCrew a, CastCrew b, CastCrew c";
+  const char* const writing = "UPDATE Profiles SET Title = 'changed' FROM CastCrew a, CastCrew b, CastCrew c, CastCrew d";
   const QueryCase cases[] = {
       {"cross join, Exit", crossJoin, true},         {"cross join, Switch Database", crossJoin, false},
       {"recursive query, Exit", recursive, true},    {"recursive query, Switch Database", recursive, false},
@@ -709,7 +753,8 @@ TEST(ScreenReader, ExitAndSwitchPressedWhileAResultOfMillionsOfRowsShows) {
 }
 
 // Nine million rows in an order of their own: each page of them read sorts
-// them all again. The user scrolls the list to its far end by keys, and
+// them all again, and the page read at the far end waits on the clock until
+// it is stopped. The user scrolls the list to its far end by keys, and
 // while that page is read, Esc on the keyboard stops the read, as it stops
 // the query: the progress window takes the keyboard when it shows, wherever
 // the user (and the mouse) was. The list stays, and says the read stopped.
@@ -720,12 +765,16 @@ TEST(ScreenReader, EscStopsAPageReadOfALargeResult) {
   ReaderSession s;
   const QString films = s.folder() + "films.mdb";
   ASSERT_TRUE(QFile::copy(credited, films));
+  addReadWait(films);
   writeSettings(s, films);
   START_SESSION(s);
-  ASSERT_EQ(sendQueryAsTyped(s, "SELECT a.Name, b.Name FROM CastCrew a, CastCrew b ORDER BY b.Name || a.Name"), "");
+  ASSERT_EQ(sendQueryAsTyped(s, "SELECT a.Name, b.Name FROM CastCrew a, CastCrew b WHERE " + readWaits +
+                                    " ORDER BY b.Name || a.Name"),
+            "");
   const QString window = "SQL Queries (9000000 records)";
   ASSERT_EQ(s.ask("wait 180 frame:" + window), "ok") << s.output().toStdString();
   ASSERT_EQ(s.ask("click " + window + ">table:Result"), "ok done");
+  setReadWait(films, kUntilStopped);
   ASSERT_EQ(s.ask("key ctrl+End"), "ok done");
   ASSERT_EQ(s.ask("wait 60 dialog:Running the SQL query..."), "ok") << "no page read";
   QElapsedTimer stopped;
@@ -739,8 +788,8 @@ TEST(ScreenReader, EscStopsAPageReadOfALargeResult) {
   s.stopProgram();
 }
 
-// 200,000 rows of a statement that counts to four million before its first
-// row: each page read runs it anew and takes seconds, so it shows the
+// 200,000 rows of a statement that waits on the clock before its first row
+// as long as the test says: each page read runs it anew and shows the
 // progress window, which takes the keyboard. When that goes, whether the
 // read ended or Esc stopped it, the keyboard is on the cell the user moved
 // to and the reader is told of it; each key then moves and is told.
@@ -748,11 +797,11 @@ TEST(ScreenReader, KeysMoveAndAreAnnouncedAfterAPageReadShowsItsProgressWindow) 
   ReaderSession s;
   const QString films = s.folder() + "films.mdb";
   makeCollection(films, collectionFile(s.path("three.xml"), 3));
+  addReadWait(films);
   writeSettings(s, films);
   START_SESSION(s);
   ASSERT_EQ(sendQueryAsTyped(s, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
-                                "SELECT i AS Row, 'Name ' || i AS Name FROM n WHERE (WITH RECURSIVE w(j) AS "
-                                "(SELECT 1 UNION ALL SELECT j + 1 FROM w WHERE j < 4000000) SELECT count(*) FROM w) > 0"),
+                                "SELECT i AS Row, 'Name ' || i AS Name FROM n WHERE " + readWaits),
             "");
   const QString window = "SQL Queries (200000 records)";
   const QString table = window + ">table:Result";
@@ -760,13 +809,17 @@ TEST(ScreenReader, KeysMoveAndAreAnnouncedAfterAPageReadShowsItsProgressWindow) 
   ASSERT_EQ(s.ask("wait 180 frame:" + window), "ok") << s.output().toStdString();
   ASSERT_EQ(s.ask("click " + table), "ok done");
   // Stopped: the user stays on the last row's cell, which shows nothing read.
+  setReadWait(films, kUntilStopped);
   ASSERT_EQ(s.ask("key ctrl+End"), "ok done");
   ASSERT_EQ(s.ask("wait 60 dialog:Running the SQL query..."), "ok") << "no page read";
   ASSERT_EQ(s.ask("key Escape"), "ok done");
   EXPECT_EQ(s.ask("gone 60 dialog:Running the SQL query..."), "ok");
   EXPECT_EQ(s.ask("focus 30 " + cell), "ok");
   EXPECT_TRUE(s.has(table, "focused"));
-  // Moves by keys; Ctrl+End reads the last rows again, to their end.
+  // Moves by keys; Ctrl+End reads the last rows again, to their end, in
+  // seconds enough for the reader to see its progress window on a loaded
+  // machine.
+  setReadWait(films, 10);
   struct Move {
     const char* keys;
     const char* cell;  // the cell then told of
