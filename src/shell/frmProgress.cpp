@@ -7,13 +7,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
-#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "database/DbInfo.h"
 #include "shell/ScreenReaderBus.h"
@@ -38,8 +38,10 @@ const QString& testHoldFile() {
 }
 
 QString heldStep() {
-  QFile f(testHoldFile());
-  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  // Read as any file a path names: a regular file only, so that nothing
+  // else there can keep the job waiting.
+  const std::optional<QByteArray> bytes = ReadRegularFile(testHoldFile());
+  return bytes ? QString::fromUtf8(*bytes) : QString();
 }
 }  // namespace
 
