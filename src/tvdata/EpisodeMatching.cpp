@@ -1,6 +1,7 @@
 #include "tvdata/EpisodeMatching.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 
 #include "platform/Collation.h"
@@ -95,13 +96,15 @@ class EpisodeMatcher {
   }
 
   // Two casts agree when the names of one hold all of the other's (a guest
-  // added), differ when they share no name, and say nothing else (a name
-  // corrected, guests that come and go).
+  // added), are apart when they share at most half the names of the smaller
+  // (not more than the guests of the week), and say nothing else (a name
+  // corrected).
   enum class Casts { Agree, Neither, Apart };
   static Casts castsCompared(const QStringList& a, const QStringList& b) {
     const QSet<QString> sa(a.begin(), a.end()), sb(b.begin(), b.end());
     if (sa.contains(sb) || sb.contains(sa)) return Casts::Agree;
-    return sa.intersects(sb) ? Casts::Neither : Casts::Apart;
+    const qsizetype shared = QSet<QString>(sa).intersect(sb).size();
+    return shared * 2 > std::min(sa.size(), sb.size()) ? Casts::Neither : Casts::Apart;
   }
   static bool castsAgree(const QStringList& a, const QStringList& b) { return castsCompared(a, b) == Casts::Agree; }
 
@@ -294,8 +297,11 @@ class EpisodeMatcher {
         if (there.size() > kCrowded) {
           c.crowded = twinAt(e, r);
         } else {
+          // A row whose lock hides a part is no twin here: the ID is more.
           for (const qsizetype t : there)
-            if (t != r && free(t) && !accountedFor(t) && couldBe(e, t)) c.twins.push_back(t);
+            if (t != r && free(t) && !(lockMaskOf(rows_[size_t(t)]) & shapeOf(eps_[e].parts)) && !accountedFor(t) &&
+                couldBe(e, t))
+              c.twins.push_back(t);
         }
         byTarget.insert(r, candidates.size());
         candidates.push_back(std::move(c));
