@@ -238,7 +238,16 @@ class EpisodeMatcher {
       if (!open(e)) continue;
       for (const bool source : {false, true}) {
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
-        const qsizetype r = built(id) ? rowWithId(id) : -1;
+        if (!built(id)) continue;
+        // The row made for the ID, where it stands at the episode's place
+        // with the episode's parts, is the one the last import left for it.
+        const qsizetype made = rowKeeping(id);
+        if (made >= 0 && free(made) && sameAsLastTime(e, made)) {
+          candidate[e] = made;
+          bySource[e] = source;
+          break;
+        }
+        const qsizetype r = rowWithId(id);
         if (r < 0 || !free(r)) continue;
         const StoredEpisode& row = rows_[size_t(r)];
         const Evidence ev = evidence(eps_[e], row);
@@ -351,6 +360,17 @@ class EpisodeMatcher {
       if (giver >= 0 && !open(size_t(giver)) && rowOf_[size_t(giver)] != t) return true;
     }
     return false;
+  }
+
+  // Whether the row stands at the episode's season and number with all the
+  // parts the episode gives, none of them locked.
+  bool sameAsLastTime(size_t e, qsizetype r) const {
+    const FileEpisode& f = eps_[e];
+    const StoredEpisode& row = rows_[size_t(r)];
+    const int shape = shapeOf(f.parts);
+    return shape && !(lockMaskOf(row) & shape) &&
+           positionOf(row.season, row.number) == positionOf(f.season, f.number) &&
+           partsText(row.parts, shape) == partsText(f.parts, shape);
   }
 
   // Whether the row could be the episode: no part differs and something
