@@ -41,9 +41,7 @@ class EpisodeMatcher {
         rowOf_(file.size(), -1), episodeOf_(stored.size(), -1) {
     for (size_t r = 0; r < rows_.size(); ++r) {
       byId_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
-      // Of rows that keep one ID, the first stored is its episode's.
-      if (!rows_[r].keptId.isEmpty() && !byKept_.contains(NoCaseKey(rows_[r].keptId)))
-        byKept_.insert(NoCaseKey(rows_[r].keptId), qsizetype(r));
+      if (!rows_[r].keptId.isEmpty()) byKept_[NoCaseKey(rows_[r].keptId)].push_back(qsizetype(r));
     }
     for (size_t r = 0; r < rows_.size(); ++r)
       rowsAtPositionList_[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
@@ -145,10 +143,18 @@ class EpisodeMatcher {
     return false;
   }
 
-  // The row an ID names: the one that has it as its own, else the first
-  // that keeps it; -1 for none.
+  // The row that has the ID as its own (-1: none), and the rows that keep
+  // it, in stored order (a file that gives one episode twice, as its ID and
+  // as another's source, leaves two).
   qsizetype rowWithId(const QString& id) const { return byId_.value(NoCaseKey(id), -1); }
-  qsizetype rowKeeping(const QString& id) const { return byKept_.value(NoCaseKey(id), -1); }
+  std::vector<qsizetype> rowsKeeping(const QString& id) const { return byKept_.value(NoCaseKey(id)); }
+  // The first free row that keeps the ID and that accept takes; -1: none.
+  template <class Accept>
+  qsizetype freeRowKeeping(const QString& id, Accept&& accept) const {
+    for (const qsizetype r : rowsKeeping(id))
+      if (free(r) && accept(r)) return r;
+    return -1;
+  }
 
   // Rule 1: an own ID names its row by itself. The IDs episodes carry first,
   // then the IDs they keep from another file.
@@ -158,7 +164,7 @@ class EpisodeMatcher {
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !own(id)) continue;
         qsizetype r = rowWithId(id);
-        if (r < 0) r = rowKeeping(id);
+        if (r < 0) r = freeRowKeeping(id, [](qsizetype) { return true; });
         if (r >= 0 && free(r)) pair(e, r);
       }
   }
@@ -241,8 +247,8 @@ class EpisodeMatcher {
         if (!built(id)) continue;
         // The row made for the ID, where it stands at the episode's place
         // with the episode's parts, is the one the last import left for it.
-        const qsizetype made = rowKeeping(id);
-        if (made >= 0 && free(made) && sameAsLastTime(e, made)) {
+        const qsizetype made = freeRowKeeping(id, [&](qsizetype r) { return sameAsLastTime(e, r); });
+        if (made >= 0) {
           candidate[e] = made;
           bySource[e] = source;
           break;
@@ -342,10 +348,10 @@ class EpisodeMatcher {
       for (size_t e = 0; e < eps_.size(); ++e) {
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !built(id)) continue;
-        const qsizetype r = rowKeeping(id);
-        if (r < 0 || !free(r)) continue;
-        const StoredEpisode& row = rows_[size_t(r)];
-        if (!ownIdsDiffer(eps_[e], row) && !evidence(eps_[e], row).against()) pair(e, r);
+        const qsizetype r = freeRowKeeping(id, [&](qsizetype k) {
+          return !ownIdsDiffer(eps_[e], rows_[size_t(k)]) && !evidence(eps_[e], rows_[size_t(k)]).against();
+        });
+        if (r >= 0) pair(e, r);
       }
   }
 
@@ -547,7 +553,8 @@ class EpisodeMatcher {
   const std::vector<StoredEpisode>& rows_;
   const std::vector<FileEpisode>& eps_;
   std::vector<qsizetype> rowOf_, episodeOf_;
-  QHash<QString, qsizetype> byId_, byKept_;
+  QHash<QString, qsizetype> byId_;
+  QHash<QString, std::vector<qsizetype>> byKept_;
   // Per ID the file gives (NoCaseKey), the episode giving it; kSeveral never
   // stays here as ClearSharedEpisodeIds clears such IDs, but an ID given as
   // one episode's ID and another's source is tolerated the same way.
