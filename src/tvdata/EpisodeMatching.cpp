@@ -342,17 +342,29 @@ class EpisodeMatcher {
 
   // Rule 4: the first row that keeps the episode's built ID, made for it
   // when the row that has it was not the episode, where the parts do not
-  // speak against it.
+  // speak against it. And an episode that the file's collection left behind
+  // when it set its ID apart (another episode of the file keeps that ID) is
+  // the row left behind here under that ID, where a row here keeps it too.
   void byKeptId() {
+    auto fits = [this](size_t e, qsizetype r) {
+      return !ownIdsDiffer(eps_[e], rows_[size_t(r)]) && !evidence(eps_[e], rows_[size_t(r)]).against();
+    };
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !built(id)) continue;
-        const qsizetype r = freeRowKeeping(id, [&](qsizetype k) {
-          return !ownIdsDiffer(eps_[e], rows_[size_t(k)]) && !evidence(eps_[e], rows_[size_t(k)]).against();
-        });
+        const qsizetype r = freeRowKeeping(id, [&](qsizetype k) { return fits(e, k); });
         if (r >= 0) pair(e, r);
       }
+    QSet<QString> keptInFile;
+    for (const FileEpisode& f : eps_)
+      if (!f.sourceId.isEmpty()) keptInFile.insert(NoCaseKey(f.sourceId));
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      const QString& id = eps_[e].id;
+      if (!open(e) || !built(id) || !keptInFile.contains(NoCaseKey(id)) || !byKept_.contains(NoCaseKey(id))) continue;
+      const qsizetype r = rowWithId(id);
+      if (r >= 0 && free(r) && rows_[size_t(r)].keptId.isEmpty() && fits(e, r)) pair(e, r);
+    }
   }
 
   // Whether an episode of the file that gives the row's ID, or the ID it
@@ -464,7 +476,13 @@ class EpisodeMatcher {
       if (list.empty()) order.push_back(p);
       list.push_back(e);
     }
-    const QHash<Position, std::vector<qsizetype>>& rowsAt = rowsAtPositionList_;
+    // A season or number the user locked is the user's, no evidence of the
+    // file's: such a row is found by its IDs, its texts or the ID built
+    // from the place the file gave it (6d), not where it stands.
+    QHash<Position, std::vector<qsizetype>> rowsAt;
+    for (size_t r = 0; r < rows_.size(); ++r)
+      if (!rows_[r].seasonLocked && !rows_[r].numberLocked)
+        rowsAt[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
     for (const Position& p : order) {
       const std::vector<qsizetype> rows = rowsAt.value(p);
       if (!rows.empty()) sameParts(episodesAt[p], rows);
