@@ -508,7 +508,9 @@ class EpisodeMatcher {
       const qsizetype r = rowWithId(seriesKey_ + f.season + f.number);
       if (r < 0 || !positionMayPair(e, r)) continue;
       const StoredEpisode& row = rows_[size_t(r)];
-      if ((row.season + row.number).toCaseFolded() == (f.season + f.number).toCaseFolded()) continue;
+      if (positionOf(row.season, row.number) != p &&
+          (row.season + row.number).toCaseFolded() == (f.season + f.number).toCaseFolded())
+        continue;
       if (!evidence(f, row).against()) pair(e, r);
     }
   }
