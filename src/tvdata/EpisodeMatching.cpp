@@ -43,8 +43,12 @@ class EpisodeMatcher {
       byId_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
       if (!rows_[r].keptId.isEmpty()) byKept_[NoCaseKey(rows_[r].keptId)].push_back(qsizetype(r));
     }
-    for (size_t r = 0; r < rows_.size(); ++r)
+    for (size_t r = 0; r < rows_.size(); ++r) {
       rowsAtPositionList_[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
+      if (rows_[r].parts.cast)
+        for (const QString& name : QSet<QString>(rows_[r].parts.cast->begin(), rows_[r].parts.cast->end()))
+          ++rowsWithName_[name];
+    }
     for (size_t e = 0; e < eps_.size(); ++e)
       for (const QString* id : {&eps_[e].id, &eps_[e].sourceId}) {
         if (id->isEmpty()) continue;
@@ -94,19 +98,30 @@ class EpisodeMatcher {
   }
 
   // Two casts agree when the names of one hold all of the other's (a guest
-  // added), are apart when they share at most half the names of the smaller
-  // (not more than the guests of the week), and say nothing else (a name
-  // corrected).
+  // added). They are apart when, leaving out the names that most rows of
+  // the series share (the regulars), each has names and they share none;
+  // else they say nothing (a name corrected, one cast for all).
   enum class Casts { Agree, Neither, Apart };
-  static Casts castsCompared(const QStringList& a, const QStringList& b) {
+  Casts castsCompared(const QStringList& a, const QStringList& b) const {
     const QSet<QString> sa(a.begin(), a.end()), sb(b.begin(), b.end());
     if (sa.contains(sb) || sb.contains(sa)) return Casts::Agree;
-    const qsizetype shared = QSet<QString>(sa).intersect(sb).size();
-    return shared * 2 > std::min(sa.size(), sb.size()) ? Casts::Neither : Casts::Apart;
+    auto specific = [this](const QSet<QString>& names) {
+      QSet<QString> left;
+      for (const QString& n : names)
+        if (!regular(n)) left.insert(n);
+      return left;
+    };
+    const QSet<QString> ofA = specific(sa), ofB = specific(sb);
+    return !ofA.isEmpty() && !ofB.isEmpty() && !ofA.intersects(ofB) ? Casts::Apart : Casts::Neither;
   }
-  static bool castsAgree(const QStringList& a, const QStringList& b) { return castsCompared(a, b) == Casts::Agree; }
+  bool castsAgree(const QStringList& a, const QStringList& b) const { return castsCompared(a, b) == Casts::Agree; }
+  // Whether more than half the rows of the series (two at least) have the name.
+  bool regular(const QString& name) const {
+    const int rows = rowsWithName_.value(name);
+    return rows >= 2 && rows * 2 > int(rows_.size());
+  }
 
-  static Evidence evidence(const FileEpisode& f, const StoredEpisode& row) {
+  Evidence evidence(const FileEpisode& f, const StoredEpisode& row) const {
     Evidence ev;
     auto title = [&ev](const std::optional<QString>& mine, const std::optional<QString>& stored, bool locked) {
       if (!mine || locked || !stored) return;
@@ -587,6 +602,8 @@ class EpisodeMatcher {
   // number and shape, how many rows without a lock on those parts hold each
   // text (for twinAt).
   QHash<std::pair<QString, QString>, std::vector<qsizetype>> rowsAtPositionList_;
+  // Per cast name, how many rows of the series have it.
+  QHash<QString, int> rowsWithName_;
   QHash<std::pair<std::pair<QString, QString>, int>, QHash<QString, int>> twinTexts_;
 };
 
