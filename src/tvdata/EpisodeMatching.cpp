@@ -281,78 +281,36 @@ class EpisodeMatcher {
         break;
       }
     }
-    QSet<qsizetype> toldLoose;
+    // Titles or cast that tell the row another episode outweigh the ID where
+    // that episode has no ID of its own placing it, or where the titles or
+    // cast tell this episode another row too (a swap the IDs do not show).
+    QHash<qsizetype, bool> toldLoose;
     for (size_t e = 0; e < eps_.size(); ++e)
-      if (open(e) && told_[e] >= 0 && candidate[e] < 0) toldLoose.insert(told_[e]);
+      if (open(e) && told_[e] >= 0) toldLoose[told_[e]] = toldLoose.value(told_[e]) || candidate[e] < 0;
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         const qsizetype r = candidate[e];
-        if (r >= 0 && bySource[e] == source && open(e) && free(r) && !toldLoose.contains(r)) pair(e, r);
+        if (r < 0 || bySource[e] != source || !open(e) || !free(r)) continue;
+        const auto teller = toldLoose.constFind(r);
+        const bool toldToAnother = teller != toldLoose.cend() && told_[e] != r;
+        if (toldToAnother && (*teller || told_[e] >= 0)) continue;
+        pair(e, r);
       }
   }
 
   // Rule 5: a built ID names the row that has it at another season and
-  // number where no part differs, unless another row at the episode's season
-  // and number could be the episode and is neither named so by another
-  // episode's ID nor left behind by an episode found elsewhere (a swap or a
-  // renumbering under IDs is followed; IDs that two collections built in
-  // another order are not).
+  // number where no part differs (a swap or a renumbering under IDs).
   void byBuiltIdElsewhere() {
-    struct Candidate {
-      size_t e;
-      qsizetype r;
-      std::vector<qsizetype> twins;  // rows at the episode's place that could be it
-      bool crowded = false;          // too many rows there to tell; any twin refuses
-      bool accepted = true;
-    };
-    constexpr size_t kCrowded = 64;
-    std::vector<Candidate> candidates;
-    QHash<qsizetype, size_t> byTarget;
-    std::vector<bool> tried(eps_.size(), false);
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
-        if (tried[e] || !open(e) || !built(id)) continue;
+        if (!open(e) || !built(id)) continue;
         const qsizetype r = rowWithId(id);
-        if (r < 0 || !free(r) || byTarget.contains(r)) continue;
-        tried[e] = true;
+        if (r < 0 || !free(r)) continue;
         const StoredEpisode& row = rows_[size_t(r)];
         const Evidence ev = evidence(eps_[e], row);
-        if (!row.keptId.isEmpty() || ownIdsDiffer(eps_[e], row) || ev.against() || !ev.forIt() ||
-            positionAgrees(eps_[e], row))
-          continue;
-        Candidate c{e, r, {}};
-        const std::vector<qsizetype> there =
-            rowsAtPositionList_.value(positionOf(eps_[e].season, eps_[e].number));
-        if (there.size() > kCrowded) {
-          c.crowded = twinAt(e, r);
-        } else {
-          // A row whose lock hides a part is no twin here: the ID is more.
-          for (const qsizetype t : there)
-            if (t != r && free(t) && !(lockMaskOf(rows_[size_t(t)]) & shapeOf(eps_[e].parts)) && !accountedFor(t) &&
-                couldBe(e, t))
-              c.twins.push_back(t);
-        }
-        byTarget.insert(r, candidates.size());
-        candidates.push_back(std::move(c));
+        if (row.keptId.isEmpty() && !ownIdsDiffer(eps_[e], row) && ev.forIt() && !ev.against()) pair(e, r);
       }
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (Candidate& c : candidates) {
-        if (!c.accepted) continue;
-        bool covered = !c.crowded;
-        for (const qsizetype t : c.twins) {
-          const auto other = byTarget.constFind(t);
-          covered = covered && other != byTarget.cend() && candidates[*other].accepted;
-        }
-        if (!covered) {
-          c.accepted = false;
-          changed = true;
-        }
-      }
-    }
-    for (const Candidate& c : candidates)
-      if (c.accepted && open(c.e) && free(c.r)) pair(c.e, c.r);
   }
 
   // Rule 4: the first row that keeps the episode's built ID, made for it
@@ -382,19 +340,6 @@ class EpisodeMatcher {
     }
   }
 
-  // Whether an episode of the file that gives the row's ID, or the ID it
-  // keeps, has found another row (the one its collection set apart): this row
-  // is that episode's, left behind, not another's.
-  bool accountedFor(qsizetype t) const {
-    const StoredEpisode& row = rows_[size_t(t)];
-    for (const QString* id : {&row.id, &row.keptId}) {
-      if (id->isEmpty()) continue;
-      const qsizetype giver = givers_.value(NoCaseKey(*id), -1);
-      if (giver >= 0 && !open(size_t(giver)) && rowOf_[size_t(giver)] != t) return true;
-    }
-    return false;
-  }
-
   // Whether the row stands at the episode's season and number with all the
   // parts the episode gives, none of them locked.
   bool sameAsLastTime(size_t e, qsizetype r) const {
@@ -406,24 +351,9 @@ class EpisodeMatcher {
            partsText(row.parts, shape) == partsText(f.parts, shape);
   }
 
-  // Whether the row could be the episode: no part differs and something
-  // agrees, or its unlocked parts are the episode's.
-  bool couldBe(size_t e, qsizetype t) const {
-    const FileEpisode& f = eps_[e];
-    const StoredEpisode& row = rows_[size_t(t)];
-    const int shape = shapeOf(f.parts);
-    if (!shape) return false;
-    if (lockMaskOf(row) & shape) {
-      const Evidence ev = evidence(f, row);
-      return ev.forIt() && ev.agree > 0;
-    }
-    return partsText(row.parts, shape) == partsText(f.parts, shape);
-  }
-
   // Whether another row than r at the episode's season and number could be
-  // it: no part differs (its titles and cast are the episode's, or a part is
-  // locked and the rest agree). Each season and number is read once per
-  // shape of the parts an episode gives.
+  // it: its titles and cast are the episode's, none of them locked. Each
+  // season and number is read once per shape of the parts an episode gives.
   bool twinAt(size_t e, qsizetype r) {
     const FileEpisode& f = eps_[e];
     const Position here = positionOf(f.season, f.number);
@@ -440,14 +370,7 @@ class EpisodeMatcher {
     const StoredEpisode& own = rows_[size_t(r)];
     const bool ownAlike = !(lockMaskOf(own) & shape) && partsText(own.parts, shape) == mine &&
                           positionOf(own.season, own.number) == here;
-    if (counts.value(mine) - (ownAlike ? 1 : 0) > 0) return true;
-    for (const qsizetype other : *list) {
-      const StoredEpisode& row = rows_[size_t(other)];
-      if (other == r || !(lockMaskOf(row) & shape)) continue;
-      const Evidence ev = evidence(f, row);
-      if (ev.forIt() && ev.agree > 0) return true;
-    }
-    return false;
+    return counts.value(mine) - (ownAlike ? 1 : 0) > 0;
   }
 
   // Season and number as rule 6 groups them.

@@ -87,14 +87,17 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"built ID in place, retitled, one cast", {"Key_S12||1/2|Two|Reg"}, {"Key_S12||1/2|Two b|Reg"}, "Key_S12"},
       {"built ID moved and retitled, one cast", {"Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
        {"Key_S12||1/3|Two b|Reg"}, "new"},
-      // Moved where another row could be it: followed where that row's
-      // own ID moves too (a swap), not where nothing names it.
       {"built IDs swapped, untitled, one cast", {"Key_S12||1/2||Reg", "Key_S13||1/3||Reg"},
        {"Key_S12||1/3||Reg", "Key_S13||1/2||Reg"}, "Key_S12;Key_S13"},
-      {"built ID moved onto a row nothing names", {"Key_S12||1/2||Reg", "Key_S13||1/3||Reg"}, {"Key_S12||1/3||Reg"},
-       "new"},
-      {"built ID moved to a free number", {"Key_S12||1/2||Reg", "Key_S13||1/3||Reg"}, {"Key_S12||1/7||Reg"},
-       "Key_S12"},
+      // Titles that tell a swap outweigh IDs that do not show it.
+      {"titles swapped under IDs in place", {"Key_S11||1/1|One|Reg", "Key_S12||1/2|Two|Reg"},
+       {"Key_S11||1/1|Two|Reg", "Key_S12||1/2|One|Reg"}, "Key_S12;Key_S11"},
+      // A title that tells a row the ID of another episode places there
+      // outweighs nothing where the teller's own ID places it.
+      {"a title another episode had", {"Key_S12||1/2|Two|Reg", "Key_S14||1/4|TBA|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12||1/2|TBA|Reg", "Key_S14||1/4|Four|Reg", "Key_S13||1/3|Three|Reg"}, "Key_S12;Key_S14;Key_S13"},
+      {"a title, and an ID another collection built", {"Key_S11||1/1|One r3|Reg", "Key_S19||1/9|Nine|Reg"},
+       {"Key_S11||1/1|Pilot|Reg", "||1/2|One r3|Reg", "Key_S19||1/9|Nine|Reg"}, "new;Key_S11;Key_S19"},
       {"built ID against the cast", {"Key_S12||1/2|Two|Bob"}, {"Key_S12||1/2|Other|Eve"}, "new"},
       {"built ID, the row made for it", {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
        {"Key_S12||1/4|Two c|Reg"}, "Key_S13_2"},
