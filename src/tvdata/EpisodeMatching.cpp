@@ -254,7 +254,7 @@ class EpisodeMatcher {
   // source may have built it for another episode.
   void byBuiltIdAtItsPosition() {
     std::vector<qsizetype> candidate(eps_.size(), -1);
-    std::vector<bool> bySource(eps_.size(), false);
+    std::vector<bool> bySource(eps_.size(), false), weakly(eps_.size(), false);
     for (size_t e = 0; e < eps_.size(); ++e) {
       if (!open(e)) continue;
       for (const bool source : {false, true}) {
@@ -278,6 +278,7 @@ class EpisodeMatcher {
           continue;
         candidate[e] = r;
         bySource[e] = source;
+        weakly[e] = weak;
         break;
       }
     }
@@ -287,15 +288,19 @@ class EpisodeMatcher {
     QHash<qsizetype, bool> toldLoose;
     for (size_t e = 0; e < eps_.size(); ++e)
       if (open(e) && told_[e] >= 0) toldLoose[told_[e]] = toldLoose.value(told_[e]) || candidate[e] < 0;
-    for (const bool source : {false, true})
-      for (size_t e = 0; e < eps_.size(); ++e) {
-        const qsizetype r = candidate[e];
-        if (r < 0 || bySource[e] != source || !open(e) || !free(r)) continue;
-        const auto teller = toldLoose.constFind(r);
-        const bool toldToAnother = teller != toldLoose.cend() && told_[e] != r;
-        if (toldToAnother && (*teller || told_[e] >= 0)) continue;
-        pair(e, r);
-      }
+    // Where two episodes name one row (a file that gives an episode twice),
+    // the one whose parts are the row's goes first, then the one whose ID is
+    // its own before the one that keeps it.
+    for (const bool weak : {false, true})
+      for (const bool source : {false, true})
+        for (size_t e = 0; e < eps_.size(); ++e) {
+          const qsizetype r = candidate[e];
+          if (r < 0 || weakly[e] != weak || bySource[e] != source || !open(e) || !free(r)) continue;
+          const auto teller = toldLoose.constFind(r);
+          const bool toldToAnother = teller != toldLoose.cend() && told_[e] != r;
+          if (toldToAnother && (*teller || told_[e] >= 0)) continue;
+          pair(e, r);
+        }
   }
 
   // Rule 5: a built ID names the row that has it at another season and
@@ -453,11 +458,11 @@ class EpisodeMatcher {
     }
   }
 
-  // 6a and 6b at one position. 6a: the rows whose titles and cast are the
-  // episode's, all it gives, none of them locked; alike ones pair in stored
-  // and file order (nothing else tells twins apart). 6b: a row with a
-  // locked part and an episode whose other parts agree with it, each the
-  // other's only one.
+  // 6a and 6b at one position. 6a: the rows whose titles are the episode's
+  // and whose cast agrees with its own, as far as it gives them, none of
+  // them locked; alike ones pair in stored and file order (nothing else
+  // tells twins apart). 6b: a row with a locked part and an episode whose
+  // other parts agree with it, each the other's only one.
   void sameParts(const std::vector<size_t>& episodes, const std::vector<qsizetype>& rows) {
     // Per shape, the unlocked rows by their text, each list in stored order
     // with the first that may still be free.
@@ -469,22 +474,27 @@ class EpisodeMatcher {
       if (!open(e)) continue;
       const int shape = shapeOf(eps_[e].parts);
       if (!shape) continue;
+      // The titles must be the same; the casts agree (a guest added).
       if (!tables.contains(shape)) {
         auto& table = tables[shape];
         for (const qsizetype r : rows) {
           const StoredEpisode& row = rows_[size_t(r)];
-          if (!(lockMaskOf(row) & shape)) table[partsText(row.parts, shape)].first.push_back(r);
+          if (!(lockMaskOf(row) & shape)) table[partsText(row.parts, shape & 3)].first.push_back(r);
         }
       }
-      const auto found = tables[shape].find(partsText(eps_[e].parts, shape));
+      const auto found = tables[shape].find(partsText(eps_[e].parts, shape & 3));
       if (found == tables[shape].end()) continue;
       auto& [list, next] = found.value();
       while (next < list.size() && !free(list[next])) ++next;
-      for (size_t i = next; i < list.size(); ++i)
-        if (free(list[i]) && positionMayPair(e, list[i])) {
-          pair(e, list[i]);
-          break;
-        }
+      const EpisodeParts& mine = eps_[e].parts;
+      for (size_t i = next; i < list.size(); ++i) {
+        const EpisodeParts& theirs = rows_[size_t(list[i])].parts;
+        if (!free(list[i]) || !positionMayPair(e, list[i])) continue;
+        if ((shape & 4) && !(mine.cast->isEmpty() && theirs.cast->isEmpty()) && !castsAgree(*mine.cast, *theirs.cast))
+          continue;
+        pair(e, list[i]);
+        break;
+      }
     }
     if (locked.empty()) return;
     std::vector<qsizetype> candidate(eps_.size(), -1);
