@@ -177,22 +177,28 @@ bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::ve
 // titles and its cast. So:
 // 1. An episode X may take over a row that held episode Y (Y's note and
 //    discs then on X's row), or an ID that Y's discs and locks still name
-//    after "Delete all TV data", when
+//    after "Delete all TV data", when the row has or keeps the ID the source
+//    gave X and the text gives X that ID (Y took X's row before, as below), or
+//    when
 //    - the text gives X no ID of its own, or the row carries no ID the source
 //      gave Y while X's ID is none, one that is not of the built form, or the
 //      row's own;
 //    - and X's title or cast tells the row, or before the import the row
 //      stood at X's season and number (a number the user locked stands at
 //      any), or the row's ID is the one a collection builds from X's season
-//      and number and no row stood at that number; an unnumbered episode (a
-//      special) takes no row by its place;
+//      and number and no row stood at that number (or no row had the ID, only
+//      discs and locks that "Delete all TV data" left); an unnumbered episode (a
+//      special) takes no row by its place, only a special of its season
+//      whose title, not locked, is X's and whose cast and X's do not differ;
 //    - and, taken by its place, the row's cast and X's did not differ (the
 //      names of one hold the other's, or one has none) or the row's title,
 //      not locked, was X's; no other episode of the text tells the row, and X
 //      tells no other row.
 // 2. An episode X that the text gives no ID of its own may gain a row beyond
-//    two when no row of X stood at its season and number (it was renumbered,
-//    or it is a special) and X tells no row.
+//    two when X tells no row, and no row of X stood at its season and number
+//    (it was renumbered, or it is a special), or several rows stood there and
+//    not one alone has X's title (or a locked one) and a cast that does not
+//    differ from X's.
 // Everything else gets the full checks.
 bool ChainOracle::takenOver(const QString& key, const QString& who, const QString& holder,
                             const std::vector<TextEpisode>& text, const ChainRows& before) const {
@@ -203,14 +209,30 @@ bool ChainOracle::takenOver(const QString& key, const QString& who, const QStrin
              : facts_.whoOfId.value(key) != holder;
   for (const TextEpisode& e : text) {
     if (e.who != who) continue;
+    // X comes back to the row of its own ID, which another took over before.
+    for (const QString& id : {e.id, e.source})
+      if (!id.isEmpty() && facts_.whoOfId.value(foldedId(id)) == who &&
+          (foldedId(id) == key || (stored && foldedId(id) == foldedId(old->kept))))
+        return true;
     const bool ownOrNone = e.id.isEmpty() || !foldedId(e.id).startsWith(foldedId("Key_Ser")) || foldedId(e.id) == key;
     if (idNames(e) && !(holderWithout && ownOrNone)) continue;
     if (stored && tells(e, *old, text, before)) return true;
-    if (e.number.isEmpty()) continue;
+    if (e.number.isEmpty()) {
+      // A special is its titles and cast: a row of them alike is it as much
+      // as another.
+      if (stored && old->number.isEmpty() && old->season.toCaseFolded() == e.season.toCaseFolded() &&
+          !old->titleLocked && old->title.toCaseFolded() == e.title.toCaseFolded() &&
+          (old->cast.isEmpty() || e.cast.isEmpty() || castHolds(old->cast, e.cast) || castHolds(e.cast, old->cast)))
+        return true;
+      continue;
+    }
     bool at = stored && old->season.toCaseFolded() == e.season.toCaseFolded() &&
               (old->number == e.number || old->numberLocked);
+    // The ID a collection builds from X's season and number: a row under it
+    // while no row stands at X's number, or discs and locks under it that
+    // "Delete all TV data" left.
     if (!at && key == foldedId("Key_Ser" + e.season + e.number))
-      at = std::none_of(before.begin(), before.end(), [&](const ChainRow& r) {
+      at = !stored || std::none_of(before.begin(), before.end(), [&](const ChainRow& r) {
         return r.season.toCaseFolded() == e.season.toCaseFolded() && r.number == e.number;
       });
     if (!at) continue;
@@ -230,18 +252,37 @@ bool ChainOracle::takenOver(const QString& key, const QString& who, const QStrin
 
 // The rows of the episode that the import must find for it and update (its
 // title and number, where the user did not lock them), one of them at least:
-// a row the episode's title or cast tells; the row that has the ID the text
+// the one row the episode's title or cast tells, unless another episode of
+// the text tells it or names it by an own ID; the row that has the ID the text
 // gives it as its ID or keeps it, when the source gave the episode that ID and
 // it is an own ID (one that does not begin with the series key); when it is a
 // built ID, such a row where the row's cast and the episode's do not differ
-// or the row's title is the episode's, and the row stands at the episode's
-// season and number (a special has none) or neither its title nor its cast
-// differs; each unless another episode of the text tells the row.
+// or the row's title is the episode's, and the row keeps the ID, or stands at
+// the episode's season and number (a special has none), or neither its title
+// nor its cast differs, unless another episode of the text tells the row or
+// names it by an ID too (a collection's own file may give one episode twice:
+// its row and the row set apart for it).
 QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextEpisode>& text,
                                    const ChainRows& before) const {
+  // Whether another episode of the text tells the row or names it by an ID
+  // (an own ID only, or any).
+  auto claimedByAnother = [&](const ChainRow& r, bool anyId) {
+    return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
+      if (&o == &e) return false;
+      if (tells(o, r, text, before)) return true;
+      for (const QString& id : {o.id, o.source})
+        if (!id.isEmpty() && (anyId || !foldedId(id).startsWith(foldedId("Key_Ser"))) &&
+            (foldedId(id) == foldedId(r.id) || foldedId(id) == foldedId(r.kept)))
+          return true;
+      return false;
+    });
+  };
   QStringList rows;
+  std::vector<const ChainRow*> told;
   for (const ChainRow& r : before)
-    if (r.who == e.who && tells(e, r, text, before)) rows << r.id;
+    if (tells(e, r, text, before)) told.push_back(&r);
+  if (told.size() == 1 && told.front()->who == e.who && !claimedByAnother(*told.front(), false))
+    rows << told.front()->id;
   for (const QString& id : {e.id, e.source}) {
     if (id.isEmpty() || facts_.whoOfId.value(foldedId(id)) != e.who) continue;
     const bool built = foldedId(id).startsWith(foldedId("Key_Ser"));
@@ -252,25 +293,34 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
       const bool titleAgrees = !r.titleLocked && r.title.toCaseFolded() == e.title.toCaseFolded();
       const bool at = !e.number.isEmpty() && r.season.toCaseFolded() == e.season.toCaseFolded() &&
                       (r.number == e.number || r.numberLocked);
-      if (built && !((castsAgree || titleAgrees) && (at || (castsAgree && (titleAgrees || r.titleLocked))))) continue;
-      rows << r.id;
+      // A row that keeps the ID was made for the episode of that ID: nothing
+      // but the casts and titles against it keeps it from the episode.
+      const bool kept = foldedId(r.id) != foldedId(id);
+      if (built && !kept && !r.kept.isEmpty()) continue;  // a row that keeps another ID is known by that one
+      if (built && !((castsAgree || titleAgrees) && (kept || at || (castsAgree && (titleAgrees || r.titleLocked)))))
+        continue;
+      if (!claimedByAnother(r, true)) rows << r.id;
     }
   }
-  rows.removeIf([&](const QString& id) {
-    const ChainRow& r = *std::find_if(before.begin(), before.end(), [&](const ChainRow& b) { return b.id == id; });
-    return std::any_of(text.begin(), text.end(),
-                       [&](const TextEpisode& o) { return &o != &e && tells(o, r, text, before); });
-  });
   return rows;
 }
 
 bool ChainOracle::mayGainRow(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
   for (const TextEpisode& e : text) {
     if (e.who != who || idNames(e)) continue;
-    const bool stood = !e.number.isEmpty() && std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
-      return r.who == who && r.season.toCaseFolded() == e.season.toCaseFolded() && r.number == e.number;
+    std::vector<const ChainRow*> at;
+    for (const ChainRow& r : before)
+      if (!e.number.isEmpty() && r.season.toCaseFolded() == e.season.toCaseFolded() && r.number == e.number)
+        at.push_back(&r);
+    // Where more than one row stands at X's place, the one whose parts are
+    // X's (a locked title agrees with any) is X's; where none or several are,
+    // nothing tells which.
+    const auto alike = std::count_if(at.begin(), at.end(), [&](const ChainRow* r) {
+      return (r->titleLocked || r->title.toCaseFolded() == e.title.toCaseFolded()) &&
+             (r->cast.isEmpty() || e.cast.isEmpty() || castHolds(r->cast, e.cast) || castHolds(e.cast, r->cast));
     });
-    if (!stood &&
+    const bool stood = std::any_of(at.begin(), at.end(), [&](const ChainRow* r) { return r->who == who; });
+    if ((!stood || (at.size() > 1 && alike != 1)) &&
         std::none_of(before.begin(), before.end(), [&](const ChainRow& r) { return tells(e, r, text, before); }))
       return true;
   }
@@ -282,6 +332,7 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& t
   QStringList faults;
   QHash<QString, const ChainRow*> was;
   QHash<QString, int> rowsBefore, rowsAfter;
+  QSet<QString> tookOver;
   for (const ChainRow& r : before) {
     was.insert(foldedId(r.id), &r);
     ++rowsBefore[r.who];
@@ -298,10 +349,12 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& t
     const QString key = foldedId(r.id);
     QString& holder = c.holder[key];
     if (!holder.isEmpty() && holder != r.who) {
-      if (takenOver(key, r.who, holder, text, before))
+      if (takenOver(key, r.who, holder, text, before)) {
         c.shared[key].insert(holder);
-      else
+        tookOver.insert(r.who);
+      } else {
         faults << "row " + r.id + " of " + holder + " now holds the data of " + r.who;
+      }
     }
     holder = r.who;
     QSet<QString> whose = c.shared.value(key);
@@ -329,7 +382,8 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& t
       faults << it.key() + " has " + QString::number(it.value()) + " rows";
   }
   for (const TextEpisode& e : text) {
-    const QStringList rows = namedRows(e, text, before);
+    // An episode that took over another's row within the rule found its row.
+    const QStringList rows = tookOver.contains(e.who) ? QStringList() : namedRows(e, text, before);
     if (!rows.isEmpty() && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
           return rows.contains(r.id) && r.who == e.who && (r.number == e.number || r.numberLocked) &&
                  (r.title == e.title || r.titleLocked);

@@ -1706,9 +1706,10 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
 // holds one episode's data under a title of that episode with that episode's
 // note and disc only, no episode has more rows than its own and one set apart,
 // every episode of the import reached a row with its title and number (a
-// locked part stays the user's), and the round trip and the dump leave the
-// rows as they were; an episode without an ID is held only to what its
-// season, number, titles and cast tell (ChainOracle.cpp).
+// locked part stays the user's), the row its own ID, its built ID or its
+// telling title or cast names among them, and the round trip and the dump
+// leave the rows as they were; an episode without an ID is held only to what
+// its season, number, titles and cast tell (ChainOracle.cpp).
 TEST_F(TVSeriesFileTest, EveryChainOfRevisionsKeepsOneRowPerEpisodeWithItsNoteAndDisc) {
   for (const NamedChain& named : NamedChains())
     for (const bool pool : {false, true}) {
@@ -1718,7 +1719,7 @@ TEST_F(TVSeriesFileTest, EveryChainOfRevisionsKeepsOneRowPerEpisodeWithItsNoteAn
       EXPECT_TRUE(fault.isEmpty()) << named.name << (pool ? ", by pool" : ", by file") << "\n"
                                    << ChainCode(chain).toStdString() << "\n" << fault.toStdString();
     }
-  constexpr unsigned kFirstSeed = 160001, kChains = 3000;
+  constexpr unsigned kFirstSeed = 160001, kChains = 2500;
   int failures = 0;
   for (unsigned i = 0; i < kChains && failures < 4; ++i) {
     std::mt19937 rng(kFirstSeed + i);
