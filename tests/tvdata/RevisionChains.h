@@ -97,8 +97,9 @@ Chain DrawChain(std::mt19937& rng);
 // a user does between the retitles, and the smallest chain of each family
 // of faults the drawn chains found: a new episode at a dropped one's number
 // ("a dropped number"), a locked or agreeing part through a renumbering ("an
-// agreeing part"), an ID built again after "Delete all TV data", files traded
-// among collections, and episodes without IDs ("no IDs").
+// agreeing part"), a title or cast that alone tells a row ("a telling title",
+// "a telling cast"), an ID built again after "Delete all TV data", files
+// traded among collections, and episodes without IDs ("no IDs").
 struct NamedChain {
   std::string name;
   Chain chain;
