@@ -1,7 +1,9 @@
 #include "RevisionChains.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
+#include "ChainOracle.h"
 #include "commands/AddRemoveCommands.h"
 #include "core/Globals.h"
 #include "core/XMLBasic.h"
@@ -10,46 +12,148 @@
 #include "database/Schema.h"
 #include "exchange/DatabaseDump.h"
 #include "platform/Db.h"
-#include "support/SchemaFixture.h"
 #include "support/TestSupport.h"
 #include "tvdata/TVDataLists.h"
 #include "tvdata/TVSeriesFile.h"
 
-std::vector<ChainStep> DrawChainSteps(std::mt19937& rng) {
-  std::vector<ChainStep> steps(4 + rng() % 3);
-  for (ChainStep& s : steps) {
-    // One step in eight is one of the rarer things a user does.
-    constexpr unsigned kCommon = ChainStep::UserRetitle + 1, kRare = ChainStep::DeleteAllTV - kCommon + 1;
-    s.kind = ChainStep::Kind(rng() % 8 ? rng() % kCommon : kCommon + rng() % kRare);
-    s.a = int(rng() % 16);
-    s.b = int(rng() % 16);
-    s.mask = unsigned(rng() % 32);
-    s.locked = rng() % 2;
-    s.retitle = rng() % 2;
+namespace {
+
+const char* const kStepNames[] = {
+    "Again",     "Swap",         "Renumber",    "Retitle",   "Pilot",       "Remove",       "Add",
+    "Merge",     "Split",        "ToSpecials",  "Guest",     "UserSwap",    "UserRenumber", "UserRetitle",
+    "DeleteRow", "RemoveSeries", "DeleteAllTV", "RoundTrip", "DumpRestore", "Trade",        "Save"};
+const char* const kIdNames[] = {"Own", "Built", "None", "MixedOwn", "MixedBuilt"};
+const char* const kTitleNames[] = {"Named", "Untitled", "Placeholder"};
+const char* const kCollectionNames[] = {"A", "B", "C"};
+
+bool isRevision(ChainStep::Kind kind) { return kind <= ChainStep::Guest; }
+
+// How often each kind of step is drawn, in a chain of one collection and in
+// one of three.
+struct StepWeight {
+  ChainStep::Kind kind;
+  int one, three;
+};
+const StepWeight kStepWeights[] = {
+    {ChainStep::Again, 1, 3},        {ChainStep::Swap, 8, 6},        {ChainStep::Renumber, 6, 5},
+    {ChainStep::Retitle, 8, 6},      {ChainStep::Pilot, 5, 4},       {ChainStep::Remove, 5, 4},
+    {ChainStep::Add, 6, 4},          {ChainStep::Merge, 3, 2},       {ChainStep::Split, 3, 2},
+    {ChainStep::ToSpecials, 2, 1},   {ChainStep::Guest, 3, 2},       {ChainStep::UserSwap, 5, 3},
+    {ChainStep::UserRenumber, 4, 3}, {ChainStep::UserRetitle, 6, 4}, {ChainStep::DeleteRow, 2, 1},
+    {ChainStep::RemoveSeries, 1, 1}, {ChainStep::DeleteAllTV, 2, 1}, {ChainStep::RoundTrip, 2, 1},
+    {ChainStep::DumpRestore, 1, 1},  {ChainStep::Trade, 0, 12},      {ChainStep::Save, 0, 3},
+};
+
+QString setupWords(const ChainSetup& s) {
+  const char* ids[] = {"own IDs", "IDs built from the first number", "no IDs", "own IDs for some",
+                       "built IDs for some"};
+  QString words = QString::number(s.size) + " episodes";
+  if (s.specials) words += " and " + QString::number(s.specials) + (s.specials == 1 ? " special" : " specials");
+  words += QString(", ") + ids[s.ids] + (s.oneCast ? ", one cast for all" : ", a cast each") +
+           (s.pool ? ", by pool" : ", by file");
+  if (s.collections > 1) words += ", in collections A, B and C";
+  return words;
+}
+
+// The step with every field its kind does not read set to its default, so
+// that the chain does the same and reads as what it does.
+ChainStep plainStep(const ChainStep& s, int collections) {
+  using S = ChainStep;
+  const S::Kind k = s.kind;
+  const bool revision = isRevision(k), user = k >= S::UserSwap && k <= S::DumpRestore;
+  const bool moves = k == S::Swap || k == S::Renumber || k == S::ToSpecials;
+  ChainStep p;
+  p.kind = k;
+  if (k == S::Swap || k == S::Renumber || k == S::Retitle || k == S::Remove || k == S::Merge || k == S::Split ||
+      k == S::ToSpecials || k == S::UserSwap || k == S::UserRenumber || k == S::UserRetitle || k == S::DeleteRow)
+    p.a = s.a;
+  if (k == S::Swap || k == S::Renumber || k == S::Add || k == S::UserSwap || k == S::UserRenumber) p.b = s.b;
+  if (k == S::Retitle) p.mask = s.mask;
+  if (k == S::UserSwap || k == S::UserRenumber || k == S::UserRetitle) p.locked = s.locked;
+  if (moves) p.retitle = s.retitle;
+  if (revision) p.guest = s.guest;
+  if (k == S::Retitle || k == S::Add || k == S::Split || (moves && s.retitle)) p.title = s.title;
+  if (revision) p.to = collections > 1 ? s.to & 7u : s.to & 1u;
+  if (collections > 1 && (user || k == S::Trade)) p.in = s.in % collections;
+  if (collections > 1 && (k == S::Trade || k == S::Save)) p.from = s.from % collections;
+  if (k == S::Trade || k == S::Save) p.allInfo = s.allInfo;
+  if (k == S::Trade) p.saved = s.saved;
+  return p;
+}
+
+Chain plainChain(const Chain& chain) {
+  Chain p = chain;
+  if (p.setup.ids != ChainSetup::MixedOwn && p.setup.ids != ChainSetup::MixedBuilt)
+    p.setup.withId = ChainSetup().withId;
+  if (p.setup.collections == 1) p.setup.first = 1;
+  for (ChainStep& s : p.steps) s = plainStep(s, p.setup.collections);
+  return p;
+}
+
+}  // namespace
+
+Chain DrawChain(std::mt19937& rng) {
+  Chain chain;
+  ChainSetup& s = chain.setup;
+  s.size = 4 + int(rng() % 9);
+  s.specials = rng() % 4 ? 0 : 1 + int(rng() % 2);
+  s.ids = ChainSetup::Ids(rng() % 5);
+  s.withId = unsigned(rng());
+  s.oneCast = rng() % 2;
+  s.pool = rng() % 2;
+  s.collections = rng() % 4 ? 1 : 3;
+  s.first = s.collections == 1 || rng() % 2 ? 1 : 1 + unsigned(rng() % 7);
+  const bool three = s.collections == 3;
+  int total = 0;
+  for (const StepWeight& w : kStepWeights) total += three ? w.three : w.one;
+  chain.steps.resize(size_t(three ? 6 + rng() % 5 : 4 + rng() % 5));
+  for (ChainStep& step : chain.steps) {
+    int at = int(rng() % unsigned(total));
+    for (const StepWeight& w : kStepWeights) {
+      at -= three ? w.three : w.one;
+      if (at < 0) {
+        step.kind = w.kind;
+        break;
+      }
+    }
+    step.a = int(rng() % 16);
+    step.b = int(rng() % 16);
+    step.mask = rng() % 4 ? (1u << rng() % 12) | (rng() % 2 ? 1u << rng() % 12 : 0u) : 0u;
+    step.locked = rng() % 2;
+    step.retitle = rng() % 2;
+    step.guest = rng() % 6 == 0;
+    step.title = ChainStep::Title(rng() % 6 < 4 ? 0 : 1 + rng() % 2);
+    step.to = three ? (rng() % 3 ? 7u : 1u + unsigned(rng() % 7)) : (rng() % 8 ? 1u : 0u);
+    step.in = int(rng() % 3);
+    step.from = int(rng() % 3);
+    step.allInfo = rng() % 2;
+    step.saved = rng() % 3 == 0;
   }
-  return steps;
+  return chain;
 }
 
 const std::vector<NamedChain>& NamedChains() {
   using S = ChainStep;
   static const std::vector<NamedChain> chains = [] {
+    const ChainSetup four;  // One to Four, IDs built by the pool, one cast for all
     std::vector<NamedChain> list = {
         {"(a) the user swaps two numbers, then every revision retitles all",
-         {{S::UserRenumber, 1, 2}, {S::Retitle}, {S::Retitle}, {S::Retitle}}},
+         {four, {{S::UserSwap, 1, 2}, {S::Retitle}, {S::Retitle}, {S::Retitle}}}},
         {"(b) two numbers swapped and retitled at once, then retitled twice",
-         {{.kind = S::Swap, .a = 1, .b = 2, .retitle = true}, {S::Retitle, 0, 0, 6}, {S::Retitle, 0, 0, 6}}},
+         {four, {{.kind = S::Swap, .a = 1, .b = 2, .retitle = true}, {S::Retitle, 0, 0, 6}, {S::Retitle, 0, 0, 6}}}},
         {"(c) a pilot, retitles, a guest, a swap with retitles, the own file, a retitle",
-         {{S::Pilot},
-          {S::Retitle},
-          {S::Guest},
-          {.kind = S::Swap, .a = 2, .b = 3, .retitle = true},
-          {S::RoundTrip},
-          {S::Retitle}}},
+         {four,
+          {{S::Pilot},
+           {S::Retitle},
+           {S::Guest},
+           {.kind = S::Swap, .a = 2, .b = 3, .retitle = true},
+           {S::RoundTrip},
+           {S::Retitle}}}},
     };
     // After (b) the rows are Key_Ser11 to Key_Ser14 and the two set apart,
     // Key_Ser12_2 and Key_Ser13_2 (rows 2 and 4 in ID order).
     const std::pair<const char*, S> between[] = {
-        {"the user renumbers two rows, locked", {S::UserRenumber, 2, 4, 0, true}},
+        {"the user swaps two rows, locked", {S::UserSwap, 2, 4, 0, true}},
         {"the user retitles a row set apart, locked", {S::UserRetitle, 2, 0, 0, true}},
         {"the own file", {S::RoundTrip}},
         {"the dump", {S::DumpRestore}},
@@ -59,178 +163,259 @@ const std::vector<NamedChain>& NamedChains() {
         {"the user deletes all TV data", {S::DeleteAllTV}},
     };
     for (const auto& [what, step] : between)
-      list.push_back({std::string("(b), then ") + what + ", then retitles",
-                      {{.kind = S::Swap, .a = 1, .b = 2, .retitle = true}, step, {S::Retitle, 0, 0, 6}, {S::Retitle}}});
+      list.push_back(
+          {std::string("(b), then ") + what + ", then retitles",
+           {four, {{.kind = S::Swap, .a = 1, .b = 2, .retitle = true}, step, {S::Retitle, 0, 0, 6}, {S::Retitle}}}});
+    // A note goes with a new episode that takes the row of one dropped
+    // before, under IDs of their own (the pool's own, or built with "_2").
+    const ChainSetup own{.ids = ChainSetup::Own, .oneCast = false};
+    const ChainSetup builtEach{.oneCast = false};
+    const std::vector<NamedChain> more = {
+        {"a dropped number: the pool drops Four, then adds New5 at 4 under an own ID; a cast each",
+         {own, {{.kind = S::Remove, .a = 3}, {.kind = S::Add}}}},
+        {"a dropped number: the pool drops Four, then adds New5 at 4 as Key_Ser14_2; a cast each",
+         {builtEach, {{.kind = S::Remove, .a = 3}, {.kind = S::Add}}}},
+        {"a dropped number: the pool drops One, then inserts a pilot at 1; own IDs, a cast each",
+         {{.size = 3, .ids = ChainSetup::Own, .oneCast = false}, {{.kind = S::Remove}, {.kind = S::Pilot}}}},
+        {"a dropped number: the user removes One's row, then the pool drops the pilot it had inserted; a cast each",
+         {builtEach, {{.kind = S::Pilot}, {.kind = S::DeleteRow}, {.kind = S::Pilot}}}},
+        {"a dropped number: the pool merges Five into Four, then adds New6 at 5; own IDs, a cast each",
+         {{.size = 5, .ids = ChainSetup::Own, .oneCast = false}, {{.kind = S::Merge, .a = 3}, {.kind = S::Add}}}},
+        {"a dropped number: the user removes Three's row, then meets the pool's merge of Two into One; own IDs",
+         {{.size = 5, .ids = ChainSetup::Own}, {{.kind = S::Merge, .to = 0}, {.kind = S::DeleteRow, .a = 2}}}},
+        // A part the user locked, or one that agrees, is no evidence against
+        // the episode its ID names.
+        {"an agreeing part: the user locks Two's title, then the pool inserts a pilot and adds a guest; one cast",
+         {four, {{.kind = S::UserRetitle, .a = 1, .locked = true}, {.kind = S::Pilot, .guest = true}}}},
+        {"an agreeing part: the user locks Two's title, then the pool inserts a pilot and adds a guest; a cast each",
+         {builtEach, {{.kind = S::UserRetitle, .a = 1, .locked = true}, {.kind = S::Pilot, .guest = true}}}},
+        {"an agreeing part: the user swaps two rows, locked, then the pool splits Two",
+         {{.size = 2}, {{.kind = S::UserSwap, .a = 1, .b = 0, .locked = true}, {.kind = S::Split, .a = 1}}}},
+        {"an agreeing part: the pool swaps One and Two and titles both TBA, then renumbers One with a guest; a cast "
+         "each",
+         {{.size = 2, .oneCast = false},
+          {{.kind = S::Swap, .a = 1, .b = 0, .retitle = true, .title = S::Placeholder},
+           {.kind = S::Renumber, .a = 1, .b = 5, .guest = true}}}},
+        {"a telling cast: the pool retitles the specials and adds a guest; a cast each",
+         {{.size = 2, .specials = 2, .oneCast = false}, {{.kind = S::Retitle, .guest = true}}}},
+        {"a telling cast: the pool moves One to the specials and retitles it, then adds a guest; a cast each",
+         {{.size = 3, .oneCast = false},
+          {{.kind = S::ToSpecials, .retitle = true, .to = 0}, {.kind = S::Add, .guest = true}}}},
+        // An ID the import builds is never one the user's rows still name.
+        {"Delete all TV data: a pilot comes and goes, all TV data deleted, then One is set apart under the pilot's old "
+         "ID",
+         {four,
+          {{.kind = S::Pilot},
+           {.kind = S::Pilot},
+           {.kind = S::DeleteAllTV},
+           {.kind = S::Again},
+           {.kind = S::UserSwap, .a = 0, .b = 1},
+           {.kind = S::Retitle}}}},
+        // Collections that trade their own files.
+        {"files traded: B imports A's file twice after A set One and Two apart",
+         {{.size = 2, .collections = 3},
+          {{.kind = S::Swap, .a = 1, .b = 0, .retitle = true, .to = 7}, {.kind = S::Trade, .in = 1}}}},
+        {"files traded: C imports A's file, then A imports C's: a third row of One",
+         {{.size = 2, .collections = 3},
+          {{.kind = S::Renumber, .retitle = true, .to = 7},
+           {.kind = S::Trade, .in = 2},
+           {.kind = S::Trade, .in = 0, .from = 2}}}},
+        {"files traded: A imports C's file, where C's ID of a row set apart for Four is A's ID of the one set apart "
+         "for One",
+         {{.size = 7, .collections = 3, .first = 3},
+          {{.kind = S::Trade, .in = 2},
+           {.kind = S::Renumber, .a = 10, .b = 4, .retitle = true, .to = 4},
+           {.kind = S::Swap, .a = 6, .retitle = true, .title = S::Placeholder, .to = 4},
+           {.kind = S::Renumber, .a = 7, .b = 1, .to = 7},
+           {.kind = S::Trade, .in = 0, .from = 2}}}},
+        {"files traded: A imports C's file twice, and the second import adds a row",
+         {{.size = 2, .collections = 3},
+          {{.kind = S::Swap, .a = 1, .b = 0, .retitle = true, .title = S::Placeholder, .to = 2},
+           {.kind = S::Pilot, .to = 7},
+           {.kind = S::Pilot, .to = 3},
+           {.kind = S::Retitle, .to = 7},
+           {.kind = S::Trade, .from = 2}}}},
+        {"files traded: A's file gives Five twice (its row and the one set apart), C gains a third row",
+         {{.size = 6, .pool = true, .collections = 3, .first = 4},
+          {{.kind = S::Swap, .a = 8, .b = 4, .retitle = true, .to = 3},
+           {.kind = S::Renumber, .a = 2, .b = 11, .retitle = true},
+           {.kind = S::Trade, .in = 2}}}},
+        {"files traded: B imports C's file, whose own ID of the pilot is B's ID of One; no IDs, all titled TBA",
+         {{.size = 2, .ids = ChainSetup::None, .collections = 3, .first = 2},
+          {{.kind = S::Pilot, .to = 7},
+           {.kind = S::Retitle, .title = S::Placeholder, .to = 7},
+           {.kind = S::Trade, .in = 1, .from = 2}}}},
+        {"files traded: A's own ID of One is the pool's ID of the pilot, which B keeps for its special",
+         {{.size = 9, .ids = ChainSetup::MixedBuilt, .withId = 0x78b7af2au, .pool = true, .collections = 3},
+          {{.kind = S::Pilot, .to = 7},
+           {.kind = S::Swap, .a = 1, .b = 15, .retitle = true, .to = 4},
+           {.kind = S::ToSpecials, .a = 10, .retitle = true, .title = S::Untitled, .to = 7},
+           {.kind = S::Trade}}}},
+        // A title that tells, against an ID that names another row.
+        {"a telling title: New4 added as TBA takes the row of Two, merged away as TBA; a cast each",
+         {{.size = 3, .oneCast = false},
+          {{.kind = S::Swap, .a = 1, .b = 2, .retitle = true, .title = S::Placeholder},
+           {.kind = S::Merge, .a = 1},
+           {.kind = S::Add, .title = S::Placeholder}}}},
+        {"a telling title: Two retitled TBA takes the row of New4, retitled from TBA",
+         {{.size = 3},
+          {{.kind = S::Add, .title = S::Placeholder},
+           {.kind = S::Retitle, .a = 7, .mask = 2, .title = S::Placeholder, .to = 0},
+           {.kind = S::Retitle, .a = 7, .mask = 16}}}},
+        // Without IDs, what the titles and casts tell.
+        {"no IDs: the pool inserts a pilot; the titles tell",
+         {{.size = 2, .ids = ChainSetup::None}, {{.kind = S::Pilot}}}},
+        {"no IDs: the pool swaps One and Two; the casts tell",
+         {{.size = 2, .ids = ChainSetup::None, .oneCast = false}, {{.kind = S::Swap}}}},
+        {"no IDs: the pool renumbers One; its title tells",
+         {{.size = 2, .ids = ChainSetup::None}, {{.kind = S::Renumber, .b = 1}}}},
+        {"no IDs: the pool moves One to the specials; its title tells",
+         {{.size = 3, .ids = ChainSetup::None}, {{.kind = S::ToSpecials}}}},
+        {"no IDs: the user removes One's row, then meets the pool's swap of One and Two",
+         {{.size = 2, .ids = ChainSetup::None}, {{.kind = S::Swap, .to = 0}, {.kind = S::DeleteRow}}}},
+        {"no IDs: the user locks a row's number, then the pool splits and titles all TBA; the second import moves rows",
+         {{.size = 7, .ids = ChainSetup::None, .pool = true},
+          {{.kind = S::Add},
+           {.kind = S::UserRenumber, .a = 10, .b = 15, .locked = true},
+           {.kind = S::Split, .a = 14},
+           {.kind = S::Retitle, .title = S::Placeholder}}}},
+        {"files traded: B deletes all TV data, then imports A's file twice, and the second import adds a row",
+         {{.size = 2, .collections = 3},
+          {{.kind = S::Swap, .a = 0, .b = 1, .retitle = true, .title = S::Untitled, .to = 7},
+           {.kind = S::DeleteAllTV, .in = 1},
+           {.kind = S::Trade, .in = 1}}}},
+        {"no IDs: the user swaps two rows, then the pool titles both TBA",
+         {{.size = 2, .ids = ChainSetup::None},
+          {{.kind = S::UserSwap, .a = 1, .b = 1}, {.kind = S::Retitle, .title = S::Placeholder}}}},
+    };
+    list.insert(list.end(), more.begin(), more.end());
     return list;
   }();
   return chains;
 }
 
-RevisionChain::RevisionChain(bool oneCast, bool pool, Import importOnce, QString folder)
-    : oneCast_(oneCast), pool_(pool), importOnce_(std::move(importOnce)), folder_(std::move(folder)) {
-  int number = 0;
-  for (const char* who : {"One", "Two", "Three", "Four"}) {
-    ++number;
-    episodes_.push_back({who, "Key_Ser1" + QString::number(number), who, number});
+QString ChainCode(const Chain& whole) {
+  const Chain chain = plainChain(whole);
+  const ChainSetup& s = chain.setup;
+  const ChainSetup d;
+  QStringList setup;
+  if (s.size != d.size) setup << ".size = " + QString::number(s.size);
+  if (s.specials != d.specials) setup << ".specials = " + QString::number(s.specials);
+  if (s.ids != d.ids) setup << QString(".ids = ChainSetup::") + kIdNames[s.ids];
+  if (s.ids == ChainSetup::MixedOwn || s.ids == ChainSetup::MixedBuilt)
+    setup << ".withId = 0x" + QString::number(s.withId, 16) + "u";
+  if (s.oneCast != d.oneCast) setup << ".oneCast = false";
+  if (s.pool != d.pool) setup << ".pool = true";
+  if (s.collections != d.collections) setup << ".collections = " + QString::number(s.collections);
+  if (s.first != d.first) setup << ".first = " + QString::number(s.first);
+  QStringList steps;
+  for (const ChainStep& step : chain.steps) {
+    const ChainStep x;
+    QStringList f{QString(".kind = S::") + kStepNames[step.kind]};
+    auto add = [&](bool differs, const QString& text) {
+      if (differs) f << text;
+    };
+    add(step.a != x.a, ".a = " + QString::number(step.a));
+    add(step.b != x.b, ".b = " + QString::number(step.b));
+    add(step.mask != x.mask, ".mask = " + QString::number(step.mask));
+    add(step.locked, ".locked = true");
+    add(step.retitle, ".retitle = true");
+    add(step.guest, ".guest = true");
+    add(step.title != x.title, QString(".title = S::") + kTitleNames[step.title]);
+    add(step.to != x.to, ".to = " + QString::number(step.to));
+    add(step.in != x.in, ".in = " + QString::number(step.in));
+    add(step.from != x.from, ".from = " + QString::number(step.from));
+    add(step.allInfo, ".allInfo = true");
+    add(step.saved, ".saved = true");
+    steps << "{" + f.join(", ") + "}";
   }
-  // The pilot under the ID a collection builds for a second episode of number 1.
-  episodes_.push_back({"Pilot", "Key_Ser11_2", "Pilot", 0, false});
-  for (const Episode& e : episodes_) titles_[e.who].insert(e.title);
+  return "{{" + setup.join(", ") + "},\n {" + steps.join(",\n  ") + "}}";
 }
 
-std::vector<size_t> RevisionChain::presentByNumber() const {
-  std::vector<size_t> list;
-  for (size_t i = 0; i < episodes_.size(); ++i)
-    if (episodes_[i].present) list.push_back(i);
-  std::sort(list.begin(), list.end(), [this](size_t x, size_t y) { return episodes_[x].number < episodes_[y].number; });
-  return list;
+QString FaultKind(const QString& fault) {
+  QString k = fault.section('\n', 0, 0).section("; ", 0, 0);
+  k.remove(QRegularExpression("^in [ABC], "));
+  k.replace(QRegularExpression("\\b(Key_Ser\\w*|tt\\d+u\\d+)"), "<id>");
+  k.replace(QRegularExpression("\"[^\"]*\""), "<title>");
+  k.replace(QRegularExpression("\\b(One|Two|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Eleven|Twelve|Pilot|New\\d+|"
+                               "Half\\d+|Extra\\d+)\\b"),
+            "<episode>");
+  k.replace(QRegularExpression("\\d+"), "<n>");
+  return k;
 }
 
-QString RevisionChain::revisionText() const {
-  QString episodes;
-  for (size_t i : presentByNumber()) {
-    const Episode* e = &episodes_[i];
-    QStringList cast{"Cast " + (oneCast_ ? QString("Regular") : e->who)};
-    for (int g = 1; g <= guests_; ++g) cast << "Guest" + QString::number(g) + " Star";
-    QString members;
-    for (const QString& name : cast)
-      members += pool_ ? QString("<Actor FirstName=\"%1\" LastName=\"%2\" Role=\"R\"/>")
-                             .arg(name.section(' ', 0, 0), name.section(' ', 1))
-                       : QString("<CastMember><Name>%1</Name><Role>R</Role></CastMember>").arg(name);
-    const QString head =
-        QString("<EpisodeID>%1</EpisodeID><EpisodeNumber>%2</EpisodeNumber>").arg(e->id).arg(e->number);
-    if (pool_)
-      episodes += QString("<Episode>%1<LocalTitle><en-US>%2</en-US></LocalTitle><ActorInformation><Actors>%3</Actors>"
-                          "</ActorInformation><CreditInformation><Credits><Credit FirstName=\"Crew\" LastName=\"%4\" "
-                          "CreditType=\"Direction\" CreditSubtype=\"Director\"/></Credits></CreditInformation>"
-                          "</Episode>")
-                      .arg(head, e->title, members, e->who);
-    else
-      episodes += QString("<Episode>%1<Title>%2</Title><Cast>%3</Cast><Crew><CrewMember><Name>Crew %4</Name><Role>"
-                          "Director</Role></CrewMember></Crew></Episode>")
-                      .arg(head, e->title, members, e->who);
-  }
-  const QString seasons =
-      "<Seasons><Season><SeasonName>1</SeasonName><Episodes>" + episodes + "</Episodes></Season></Seasons>";
-  if (pool_) return "<Series><SeriesID>Ser</SeriesID><OriginalTitle>Ser</OriginalTitle>" + seasons + "</Series>";
-  return "<TRVTVCollection><Series><LanguageID>en-US</LanguageID><SeriesID>Key_Ser</SeriesID><OriginalTitle>Ser"
-         "</OriginalTitle>" +
-         seasons + "</Series></TRVTVCollection>";
+QString ChainFamily(const Chain& chain, const QString& fault) {
+  const char* ids[] = {"own IDs", "built IDs", "no IDs", "own IDs for some", "built IDs for some"};
+  QStringList steps;
+  for (const ChainStep& step : chain.steps)
+    if (!steps.contains(kStepNames[step.kind])) steps << kStepNames[step.kind];
+  return FaultKind(fault) + " (" + ids[chain.setup.ids] + (chain.setup.oneCast ? ", one cast" : ", a cast each") +
+         (chain.setup.collections > 1 ? ", three collections" : "") +
+         (steps.isEmpty() ? QString() : "; " + steps.join(", ")) + ")";
 }
 
-QString RevisionChain::retitle(Episode* e, int stepNo) {
-  e->title = e->who + " r" + QString::number(stepNo);
-  titles_[e->who].insert(e->title);
-  return e->who;
-}
-
-QString RevisionChain::apply(const ChainStep& step, int stepNo) {
-  std::vector<Episode*> list;
-  for (size_t i : presentByNumber()) list.push_back(&episodes_[i]);
-  const size_t n = list.size();
-  Episode* a = list[size_t(step.a) % n];
-  Episode* b = list[size_t(step.b) % n];
-  if (b == a) b = list[(size_t(step.a) + 1) % n];
-  switch (step.kind) {
-    case ChainStep::Swap:
-      std::swap(a->number, b->number);
-      if (step.retitle) retitle(a, stepNo), retitle(b, stepNo);
-      return "the revision swaps the numbers of " + a->who + " and " + b->who +
-             (step.retitle ? " and retitles both" : "");
-    case ChainStep::Renumber: {
-      QList<int> free;
-      for (int number = 1; number <= 9; ++number)
-        if (std::none_of(list.begin(), list.end(), [&](const Episode* e) { return e->number == number; }))
-          free << number;
-      a->number = free[step.b % free.size()];
-      if (step.retitle) retitle(a, stepNo);
-      return "the revision gives " + a->who + " number " + QString::number(a->number) +
-             (step.retitle ? " and retitles it" : "");
+Chain ShrinkChain(const Chain& chain, const std::function<bool(const Chain&)>& fails) {
+  Chain best = plainChain(chain);
+  if (!fails(best)) best = chain;
+  int tries = 0;
+  auto accept = [&](const Chain& candidate) {
+    if (++tries > 600 || !fails(candidate)) return false;
+    best = candidate;
+    return true;
+  };
+  for (bool shrunk = true; shrunk;) {
+    shrunk = false;
+    for (size_t i = best.steps.size(); i-- > 0;) {
+      Chain c = best;
+      c.steps.erase(c.steps.begin() + std::ptrdiff_t(i));
+      shrunk = accept(c) || shrunk;
     }
-    case ChainStep::Retitle: {
-      QStringList names;
-      for (size_t i = 0; i < n; ++i)
-        if (!step.mask || (step.mask & (1u << i))) names << retitle(list[i], stepNo);
-      if (names.isEmpty()) names << retitle(a, stepNo);
-      return "the revision retitles " + names.join(", ");
+    if (best.setup.collections > 1) {
+      Chain c = best;
+      c.setup.collections = 1;
+      c.setup.first = 1;
+      for (ChainStep& s : c.steps) s.to = s.to ? 1 : 0;
+      shrunk = accept(c) || shrunk;
     }
-    case ChainStep::Pilot: {
-      Episode& pilot = episodes_.back();
-      if (pilot.present) {
-        for (Episode* e : list)
-          if (e->number > pilot.number) --e->number;
-        pilot.present = false;
-        return "the revision removes the pilot";
+    while (best.setup.size > 2) {
+      Chain c = best;
+      --c.setup.size;
+      if (!accept(c)) break;
+      shrunk = true;
+    }
+    if (best.setup.ids == ChainSetup::MixedOwn || best.setup.ids == ChainSetup::MixedBuilt) {
+      for (const ChainSetup::Ids ids :
+           {best.setup.ids == ChainSetup::MixedOwn ? ChainSetup::Own : ChainSetup::Built, ChainSetup::None}) {
+        Chain c = best;
+        c.setup.ids = ids;
+        if (accept(c)) {
+          shrunk = true;
+          break;
+        }
       }
-      for (Episode* e : list) ++e->number;
-      pilot.number = 1;
-      pilot.present = true;
-      return "the revision inserts the pilot before all";
     }
-    case ChainStep::Guest:
-      ++guests_;
-      return "the revision adds a guest to every cast";
-    case ChainStep::UserRenumber:
-    case ChainStep::UserRetitle:
-      return userStep(step, stepNo);
-    case ChainStep::RoundTrip:
-      return "the collection's own file goes into a new collection";
-    case ChainStep::DumpRestore:
-      return "the collection goes through its dump";
-    case ChainStep::DeleteRow:
-    case ChainStep::RemoveSeries:
-    case ChainStep::DeleteAllTV:
-      return collectionStep(step);
+    if (best.setup.specials) {
+      Chain c = best;
+      c.setup.specials = 0;
+      shrunk = accept(c) || shrunk;
+    }
+    // Each flag of a step cleared, and its new titles named.
+    for (size_t i = 0; i < best.steps.size(); ++i) {
+      for (bool ChainStep::*flag :
+           {&ChainStep::guest, &ChainStep::retitle, &ChainStep::locked, &ChainStep::saved, &ChainStep::allInfo}) {
+        if (!(best.steps[i].*flag)) continue;
+        Chain c = best;
+        c.steps[i].*flag = false;
+        shrunk = accept(c) || shrunk;
+      }
+      if (best.steps[i].title != ChainStep::Named) {
+        Chain c = best;
+        c.steps[i].title = ChainStep::Named;
+        shrunk = accept(c) || shrunk;
+      }
+    }
   }
-  return QString();
-}
-
-QString RevisionChain::collectionStep(const ChainStep& step) {
-  Database& db = *CurrentDatabase;
-  if (step.kind == ChainStep::RemoveSeries) {
-    RemoveWholeSeries("Key_Ser");
-    return "the user removes the series";
-  }
-  if (step.kind == ChainStep::DeleteAllTV) {
-    ClearAllTVData();
-    return "the user deletes all TV data";
-  }
-  QStringList ids;
-  for (Recordset rs = db.openRecordset("SELECT EpisodeID FROM Episodes ORDER BY EpisodeID"); !rs.eof(); rs.moveNext())
-    ids << rs.text("EpisodeID");
-  if (ids.isEmpty()) return "the user finds no row to remove";
-  const QString id = ids[step.a % ids.size()];
-  DeleteEpisode(id);
-  return "the user removes row " + id;
-}
-
-QString RevisionChain::userStep(const ChainStep& step, int stepNo) {
-  Database& db = *CurrentDatabase;
-  QStringList ids;
-  for (Recordset rs = db.openRecordset("SELECT EpisodeID FROM Episodes ORDER BY EpisodeID"); !rs.eof(); rs.moveNext())
-    ids << rs.text("EpisodeID");
-  if (ids.isEmpty()) return "the user finds no row";
-  const QString a = ids[step.a % ids.size()];
-  QString b = ids[step.b % ids.size()];
-  if (b == a) b = ids[(step.a + 1) % ids.size()];
-  const QString lock = step.locked ? QString(", locked") : QString();
-  if (step.kind == ChainStep::UserRetitle) {
-    const QStringList crew = ChildValues(db, ChildList::EpisodeCrew, a, "Name");
-    const QString who = crew.value(0).mid(5);
-    const QString title = who + " u" + QString::number(stepNo);
-    titles_[who].insert(title);
-    db.executeChecked("UPDATE Episodes SET EpisodeTitle = ? WHERE EpisodeID = ?", {title, a});
-    if (step.locked) db.executeChecked("INSERT OR IGNORE INTO Locks (ProfileID, LockName) VALUES (?, 'Title')", {a});
-    return "the user retitles row " + a + lock;
-  }
-  const QVariant numberA = db.scalar("SELECT EpisodeNo FROM Episodes WHERE EpisodeID = ?", {a});
-  const QVariant numberB = db.scalar("SELECT EpisodeNo FROM Episodes WHERE EpisodeID = ?", {b});
-  db.executeChecked("UPDATE Episodes SET EpisodeNo = ? WHERE EpisodeID = ?", {numberB, a});
-  db.executeChecked("UPDATE Episodes SET EpisodeNo = ? WHERE EpisodeID = ?", {numberA, b});
-  if (step.locked)
-    for (const QString& id : {a, b})
-      db.executeChecked("INSERT OR IGNORE INTO Locks (ProfileID, LockName) VALUES (?, 'EpisodeNumber')", {id});
-  return "the user swaps the numbers of rows " + a + " and " + b + lock;
+  return best;
 }
 
 namespace {
@@ -257,19 +442,234 @@ void RemoveSeriesRows(Database& db) {
   for (const char* table : kSeriesTables) db.executeChecked(QString("DELETE FROM ") + table);
 }
 
-QString RevisionChain::importTwice() {
-  const QString text = revisionText();
-  if (QString why = importOnce_(text, false); !why.isEmpty()) return "nothing, as it failed: " + why;
-  const QStringList first = SeriesRows(*CurrentDatabase);
-  if (QString why = importOnce_(text, true); !why.isEmpty()) return "nothing, as it failed: " + why;
-  const QStringList second = SeriesRows(*CurrentDatabase);
-  if (first == second) return QString();
-  QStringList changed;
-  for (const QString& row : first)
-    if (!second.contains(row)) changed << "- " + row;
-  for (const QString& row : second)
-    if (!first.contains(row)) changed << "+ " + row;
-  return changed.join("\n  ");
+RevisionChain::RevisionChain(const ChainSetup& setup, Import importOnce, QString folder)
+    : setup_(setup), importOnce_(std::move(importOnce)), folder_(std::move(folder)) {
+  facts_ = std::make_unique<ChainFacts>();
+  source_ = std::make_unique<ChainSource>(setup_, *facts_);
+  oracle_ = std::make_unique<ChainOracle>(*facts_);
+  for (int i = 0; i < std::clamp(setup_.collections, 1, 3); ++i) {
+    auto c = std::make_unique<ChainCollection>();
+    c->name = kCollectionNames[i];
+    if (i) {
+      c->db = Database::openMemory();
+      CreateSchema(*c->db);
+    }
+    collections_.push_back(std::move(c));
+  }
+  open_ = collections_.front().get();
+}
+
+RevisionChain::~RevisionChain() { use(*collections_.front()); }
+
+void RevisionChain::use(ChainCollection& c) {
+  if (open_ == &c) return;
+  open_->db = std::move(CurrentDatabase);
+  CurrentDatabase = std::move(c.db);
+  open_ = &c;
+}
+
+QString RevisionChain::run(const std::vector<ChainStep>& steps) {
+  trail_ = {setupWords(setup_)};
+  auto failed = [this](const QString& what) { return what + "\n  chain: " + trail_.join("\n         "); };
+  const bool several = collections_.size() > 1;
+  auto into = [&](unsigned mask) {
+    QStringList names;
+    for (size_t i = 0; i < collections_.size(); ++i)
+      if (mask >> i & 1u) names << collections_[i]->name;
+    return several ? " (into " + (names.isEmpty() ? QString("none") : names.join(", ")) + ")" : QString();
+  };
+  trail_ << "1: the first revision" + into(setup_.first);
+  for (size_t i = 0; i < collections_.size(); ++i)
+    if (setup_.first >> i & 1u)
+      if (QString fault = importRevision(*collections_[i]); !fault.isEmpty()) return failed(fault);
+  int stepNo = 1;
+  for (const ChainStep& s : steps)
+    if (QString fault = step(s, ++stepNo); !fault.isEmpty()) return failed(fault);
+  // Every collection meets the last revision.
+  QStringList late;
+  for (const auto& c : collections_)
+    if (!c->current) late << c->name;
+  if (!late.isEmpty())
+    trail_ << "at the end the last revision" + (several ? " (into " + late.join(", ") + ")" : QString());
+  for (const auto& c : collections_)
+    if (!c->current)
+      if (QString fault = importRevision(*c); !fault.isEmpty()) return failed(fault);
+  use(*collections_.front());
+  return QString();
+}
+
+QString RevisionChain::step(const ChainStep& s, int stepNo) {
+  const size_t n = collections_.size();
+  const bool several = n > 1;
+  auto collection = [&](int i) -> ChainCollection& { return *collections_[size_t(i) % n]; };
+  const QString at = QString::number(stepNo) + ": ";
+  if (isRevision(s.kind)) {
+    QString what = source_->apply(s, stepNo);
+    QStringList names;
+    for (size_t i = 0; i < n; ++i)
+      if (s.to >> i & 1u) names << collections_[i]->name;
+    if (several)
+      what += " (into " + (names.isEmpty() ? QString("none") : names.join(", ")) + ")";
+    else if (names.isEmpty())
+      what += " (not imported)";
+    trail_ << at + what;
+    for (size_t i = 0; i < n; ++i)
+      if (s.to >> i & 1u)
+        if (QString fault = importRevision(*collections_[i]); !fault.isEmpty()) return fault;
+    return QString();
+  }
+  if (s.kind == ChainStep::Save || s.kind == ChainStep::Trade) {
+    // Another collection than `from` imports: the next one where both are the same.
+    const size_t fromAt = size_t(s.from) % n, inAt = size_t(s.in) % n;
+    ChainCollection& from = *collections_[fromAt];
+    ChainCollection& in = *collections_[inAt == fromAt ? (inAt + 1) % n : inAt];
+    const QString form = s.allInfo ? " with all info" : "";
+    if (s.kind == ChainStep::Save || &from == &in) {
+      from.saved = ownFile(from, s.allInfo);
+      trail_ << at + from.name + " writes its own file" + form + " and keeps it";
+      return QString();
+    }
+    const bool old = s.saved && !from.saved.isEmpty();
+    const QString text = old ? from.saved : ownFile(from, s.allInfo);
+    trail_ << at + in.name + " imports " +
+                  (old ? "the copy " + from.name + " kept of its own file" : from.name + "'s own file" + form);
+    in.current = false;
+    if (QString fault = importText(in, text, false); !fault.isEmpty()) return fault;
+    return QString();
+  }
+  ChainCollection& c = collection(s.in);
+  use(c);
+  c.current = false;
+  QString what = userStep(c, s, stepNo);
+  trail_ << at + (several ? "in " + c.name + ", " : QString()) + what;
+  if (s.kind == ChainStep::RoundTrip) return roundTrip();
+  if (s.kind == ChainStep::DumpRestore) return dumpRestore();
+  return QString();
+}
+
+QString RevisionChain::userStep(ChainCollection& c, const ChainStep& s, int stepNo) {
+  Database& db = *CurrentDatabase;
+  switch (s.kind) {
+    case ChainStep::RemoveSeries:
+      RemoveWholeSeries("Key_Ser");
+      oracle_->forget(c);
+      c.marked.clear();
+      return "the user removes the series";
+    case ChainStep::DeleteAllTV:
+      ClearAllTVData();
+      oracle_->forget(c);
+      return "the user deletes all TV data";
+    case ChainStep::RoundTrip:
+      return "the collection's own file goes into a collection without the series";
+    case ChainStep::DumpRestore:
+      return "the collection goes through its dump";
+    default:
+      break;
+  }
+  QStringList ids, numbered;
+  for (Recordset rs = db.openRecordset("SELECT EpisodeID, EpisodeNo FROM Episodes ORDER BY EpisodeID"); !rs.eof();
+       rs.moveNext()) {
+    ids << rs.text("EpisodeID");
+    if (!rs.text("EpisodeNo").isEmpty()) numbered << rs.text("EpisodeID");
+  }
+  const QString lock = s.locked ? QString(", locked") : QString();
+  if (s.kind == ChainStep::DeleteRow) {
+    if (ids.isEmpty()) return "the user finds no row to remove";
+    const QString id = ids[s.a % ids.size()];
+    DeleteEpisode(id);
+    oracle_->forget(c);
+    return "the user removes row " + id;
+  }
+  if (s.kind == ChainStep::UserRetitle) {
+    if (ids.isEmpty()) return "the user finds no row to retitle";
+    const QString id = ids[s.a % ids.size()];
+    const QStringList crew = ChildValues(db, ChildList::EpisodeCrew, id, "Name");
+    const QString who = crew.value(0).mid(5);
+    const QString title = who + " u" + QString::number(stepNo);
+    facts_->titles[who].insert(title);
+    db.executeChecked("UPDATE Episodes SET EpisodeTitle = ? WHERE EpisodeID = ?", {title, id});
+    if (s.locked) db.executeChecked("INSERT OR IGNORE INTO Locks (ProfileID, LockName) VALUES (?, 'Title')", {id});
+    return "the user retitles row " + id + lock;
+  }
+  auto lockNumber = [&](const QString& id) {
+    if (s.locked)
+      db.executeChecked("INSERT OR IGNORE INTO Locks (ProfileID, LockName) VALUES (?, 'EpisodeNumber')", {id});
+  };
+  if (s.kind == ChainStep::UserRenumber) {
+    if (numbered.isEmpty()) return "the user finds no numbered row";
+    const QString id = numbered[s.a % numbered.size()];
+    QList<int> used, free;
+    for (Recordset rs = db.openRecordset("SELECT EpisodeNo FROM Episodes"); !rs.eof(); rs.moveNext())
+      used << rs.text(0).toInt();
+    const int top = used.isEmpty() ? 0 : *std::max_element(used.begin(), used.end());
+    for (int number = 1; number <= top + 3; ++number)
+      if (!used.contains(number)) free << number;
+    const QString number = QString::number(free[s.b % free.size()]);
+    db.executeChecked("UPDATE Episodes SET EpisodeNo = ? WHERE EpisodeID = ?", {number, id});
+    lockNumber(id);
+    return "the user gives row " + id + " number " + number + lock;
+  }
+  if (numbered.size() < 2) return "the user finds no two numbered rows";
+  const QString a = numbered[s.a % numbered.size()];
+  QString b = numbered[s.b % numbered.size()];
+  if (b == a) b = numbered[(s.a + 1) % numbered.size()];
+  const QVariant numberA = db.scalar("SELECT EpisodeNo FROM Episodes WHERE EpisodeID = ?", {a});
+  const QVariant numberB = db.scalar("SELECT EpisodeNo FROM Episodes WHERE EpisodeID = ?", {b});
+  db.executeChecked("UPDATE Episodes SET EpisodeNo = ? WHERE EpisodeID = ?", {numberB, a});
+  db.executeChecked("UPDATE Episodes SET EpisodeNo = ? WHERE EpisodeID = ?", {numberA, b});
+  lockNumber(a);
+  lockNumber(b);
+  return "the user swaps the numbers of rows " + a + " and " + b + lock;
+}
+
+QString RevisionChain::importRevision(ChainCollection& c) {
+  c.current = true;
+  return importText(c, source_->text(), true);
+}
+
+QString RevisionChain::importText(ChainCollection& c, const QString& text, bool revision) {
+  use(c);
+  Database& db = *CurrentDatabase;
+  const QString where = collections_.size() > 1 ? "in " + c.name + ", " : QString();
+  const ChainRows before = ReadChainRows(db);
+  std::optional<XmlDocument> doc;
+  auto once = [&](bool again) -> QString {
+    if (revision) return importOnce_(text, again);
+    QString reason;
+    if (!doc) doc = XMLParse(text, &reason);
+    if (!doc) return "the file cannot be read: " + reason;
+    for (const XmlNode* s : doc->root->childElements("Series"))
+      if (!ImportTVSeries(*s, false, &reason)) return reason;
+    return QString();
+  };
+  if (QString why = once(false); !why.isEmpty()) return where + "the import failed: " + why;
+  const QStringList first = SeriesRows(db);
+  if (QString why = once(true); !why.isEmpty()) return where + "the second import failed: " + why;
+  const QStringList second = SeriesRows(db);
+  if (first != second) {
+    QStringList changed;
+    for (const QString& row : first)
+      if (!second.contains(row)) changed << "- " + row;
+    for (const QString& row : second)
+      if (!first.contains(row)) changed << "+ " + row;
+    return where + "the same text imported again changed\n  " + changed.join("\n  ");
+  }
+  markNewRows(c);
+  const std::vector<TextEpisode> episodes = TextEpisodes(text);
+  // A collection's own file gives an episode the title its row has there,
+  // which may be the title of the row's episode before (ChainOracle.cpp).
+  for (const TextEpisode& e : episodes)
+    if (facts_->titles.contains(e.who)) facts_->titles[e.who].insert(e.title);
+  const QString fault = oracle_->check(c, episodes, before);
+  return fault.isEmpty() ? fault : where + fault;
+}
+
+QString RevisionChain::ownFile(ChainCollection& c, bool allInfo) {
+  use(c);
+  QString reason;
+  const QString file = folder_ + "own" + c.name + ".xml";
+  if (!ExportTVSeries(file, allInfo, {"Key_Ser"}, &reason)) return QString();
+  return QString::fromUtf8(readBytes(file));
 }
 
 // The collection's own file with all info goes into a collection without
@@ -292,9 +692,9 @@ QString RevisionChain::roundTrip() {
   if (!doc) return "the own file cannot be read: " + error;
   for (const XmlNode* s : doc->root->childElements("Series"))
     if (!ImportTVSeries(*s, false, &reason)) return "the own file cannot be imported: " + reason;
-  for (const DbParams& row : discs) db.executeChecked("INSERT INTO Profile2Episodes VALUES (?, ?)", row);
-  for (const DbParams& row : locks) db.executeChecked("INSERT INTO Locks VALUES (?, ?)", row);
-  QStringList after = SeriesRows(db);
+  for (const DbParams& row : discs) db.executeChecked("INSERT OR IGNORE INTO Profile2Episodes VALUES (?, ?)", row);
+  for (const DbParams& row : locks) db.executeChecked("INSERT OR IGNORE INTO Locks VALUES (?, ?)", row);
+  const QStringList after = SeriesRows(db);
   if (before != after)
     return "the new collection differs:\n  " + before.join("\n  ") + "\nafter:\n  " + after.join("\n  ");
   return QString();
@@ -313,92 +713,14 @@ QString RevisionChain::dumpRestore() {
   return QString();
 }
 
-void RevisionChain::markNewRows() {
+void RevisionChain::markNewRows(ChainCollection& c) {
   Database& db = *CurrentDatabase;
-  for (Recordset rs = db.openRecordset("SELECT EpisodeID FROM Episodes WHERE COALESCE(Notes, '') = '' ORDER BY "
-                                       "EpisodeID");
-       !rs.eof(); rs.moveNext()) {
-    const QString id = rs.text("EpisodeID");
-    const QString who = ChildValues(db, ChildList::EpisodeCrew, id, "Name").value(0).mid(5);
-    if (who.isEmpty() || marked_.contains(who)) continue;
-    marked_.insert(who);
-    db.executeChecked("UPDATE Episodes SET Notes = ? WHERE EpisodeID = ?", {"Note of " + who, id});
-    db.executeChecked("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES (?, ?)", {"Disc " + who, id});
+  for (const ChainRow& r : ReadChainRows(db)) {
+    if (!r.note.isEmpty() || c.marked.contains(r.who) || !facts_->titles.contains(r.who)) continue;
+    c.marked.insert(r.who);
+    db.executeChecked("UPDATE Episodes SET Notes = ? WHERE EpisodeID = ?",
+                      {"Note of " + r.who + " in " + c.name, r.id});
+    db.executeChecked("INSERT OR IGNORE INTO Profile2Episodes (ProfileID, EpisodeID) VALUES (?, ?)",
+                      {"Disc " + r.who + " in " + c.name, r.id});
   }
-}
-
-QString RevisionChain::check() {
-  Database& db = *CurrentDatabase;
-  struct Row {
-    QString id, who, title, number;
-    bool titleLocked, numberLocked;
-  };
-  std::vector<Row> rows;
-  QStringList faults;
-  QHash<QString, int> rowsOf;
-  for (Recordset rs = db.openRecordset("SELECT EpisodeID, EpisodeNo, EpisodeTitle, Notes FROM Episodes ORDER BY "
-                                       "EpisodeID");
-       !rs.eof(); rs.moveNext()) {
-    const QString id = rs.text("EpisodeID");
-    const QStringList crew = ChildValues(db, ChildList::EpisodeCrew, id, "Name");
-    const QString who = crew.size() == 1 ? crew.front().mid(5) : QString();
-    const QString title = rs.text("EpisodeTitle"), note = rs.text("Notes");
-    QStringList locks;
-    for (Recordset l = db.openRecordset("SELECT LockName FROM Locks WHERE ProfileID = ?", {id}); !l.eof(); l.moveNext())
-      locks << l.text("LockName");
-    rows.push_back({id, who, title, rs.text("EpisodeNo"), locks.contains("Title"), locks.contains("EpisodeNumber")});
-    if (!titles_.contains(who)) {
-      faults << "row " + id + " holds the crew " + crew.join(",");
-      continue;
-    }
-    ++rowsOf[who];
-    if (!titles_[who].contains(title))
-      faults << "row " + id + " holds the data of " + who + " under the title " + title;
-    if (!note.isEmpty() && note != "Note of " + who) faults << "row " + id + " of " + who + " holds the " + note;
-    for (Recordset d = db.openRecordset("SELECT ProfileID FROM Profile2Episodes WHERE EpisodeID = ?", {id}); !d.eof();
-         d.moveNext())
-      if (d.text("ProfileID") != "Disc " + who) faults << "row " + id + " of " + who + " is on " + d.text("ProfileID");
-  }
-  for (auto it = rowsOf.cbegin(); it != rowsOf.cend(); ++it)
-    if (it.value() > 2) faults << it.key() + " has " + QString::number(it.value()) + " rows";
-  for (const Episode& e : episodes_) {
-    if (!e.present) continue;
-    const bool reached = std::any_of(rows.begin(), rows.end(), [&](const Row& r) {
-      return r.who == e.who && (r.title == e.title || r.titleLocked) &&
-             (r.number == QString::number(e.number) || r.numberLocked);
-    });
-    if (!reached) faults << e.who + " (" + e.title + ", number " + QString::number(e.number) + ") is on no row";
-  }
-  if (faults.isEmpty()) return QString();
-  QStringList listing;
-  for (const Row& r : rows)
-    listing << r.id + "=" + r.number + " [" + r.title + "] of " + r.who + (r.titleLocked ? " (title locked)" : "") +
-                   (r.numberLocked ? " (number locked)" : "");
-  return faults.join("; ") + "\n  rows: " + listing.join("\n        ");
-}
-
-QString RevisionChain::run(const std::vector<ChainStep>& steps) {
-  trail_ = {QString("one cast ") + (oneCast_ ? "for all" : "per episode") + (pool_ ? ", by pool" : ", by file")};
-  auto failed = [this](const QString& what) { return what + "\n  chain: " + trail_.join("\n         "); };
-  QString fault = importTwice();
-  if (!fault.isEmpty()) return failed("the first revision imported again changed " + fault);
-  markNewRows();
-  if (fault = check(); !fault.isEmpty()) return failed(fault);
-  int stepNo = 1;
-  for (size_t i = 0; i < steps.size(); ++i) {
-    const ChainStep& step = steps[i];
-    ++stepNo;
-    trail_ << QString::number(stepNo) + ": " + apply(step, stepNo);
-    if (step.kind == ChainStep::RoundTrip)
-      if (fault = roundTrip(); !fault.isEmpty()) return failed(fault);
-    if (step.kind == ChainStep::DumpRestore)
-      if (fault = dumpRestore(); !fault.isEmpty()) return failed(fault);
-    // What the user does meets the next revision; after the last step the
-    // revision comes again.
-    if (step.kind >= ChainStep::UserRenumber && i + 1 < steps.size()) continue;
-    if (fault = importTwice(); !fault.isEmpty()) return failed("the revision imported again changed " + fault);
-    markNewRows();
-    if (fault = check(); !fault.isEmpty()) return failed(fault);
-  }
-  return QString();
 }

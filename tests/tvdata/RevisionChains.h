@@ -1,104 +1,172 @@
 #pragma once
-// Chains of revisions of a small series ("One" to "Four", and a "Pilot" that
-// comes and goes), each revision as the pool or a collection file gives it,
-// with what a user does to the collection between revisions, and the check
-// that every episode keeps its row (set apart at most once) with its own note,
-// disc and credits. Each episode carries its own ID through every revision and
-// a crew of its own ("Crew Two"), which tells whose data a row holds.
+// Chains of revisions of a series ("Ser", key "Key_Ser") as a source (the TV
+// pool, or the collection its files come from) gives them, with what users do
+// to their collections between revisions and the files collections trade, and
+// the check that every episode keeps its row with its own note and disc.
+//
+// The source knows each episode's identity ("who": "One" to "Twelve", "Pilot",
+// "New<k>" for an episode added later, "Half<k>" for the second half of one
+// split in two, "Extra<k>" for a special). Every revision gives each episode a
+// crew of its own ("Crew Two"), which the import writes whatever it matches
+// and does not match on, so it tells whose data a row holds.
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 class Database;
 
+// What a chain starts from.
+struct ChainSetup {
+  int size = 4;      // numbered episodes of season 1 in the first revision, 4 to 12
+  int specials = 0;  // unnumbered episodes of season "0" in it
+  // The IDs the source gives: its own ("tt0160u<k>"), built from the first
+  // season and number as a collection builds them ("Key_Ser14", then
+  // "Key_Ser14_2" for a later episode whose built ID is taken), none, or
+  // some of either (withId).
+  enum Ids { Own, Built, None, MixedOwn, MixedBuilt } ids = Built;
+  unsigned withId = ~0u;  // the mixed kinds: bit k gives the k-th episode made (from 0) an ID
+  bool oneCast = true;    // one cast for all ("Cast Regular"), else one each ("Cast <who>")
+  bool pool = false;      // revisions in the pool's single-series form, else as a collection file
+  int collections = 1;    // 1, or 3 (A, B, C) that trade their own files
+  unsigned first = 1;     // bit i: collection i imports the first revision
+};
+
 struct ChainStep {
   enum Kind {
-    // What the pool or the file does, each a revision of its own.
-    Swap,          // the revision swaps the numbers of two episodes (IDs kept)
-    Renumber,      // the revision gives one episode a number none has
-    Retitle,       // the revision retitles some episodes
-    Pilot,         // the revision inserts the pilot before all, or removes it
-    Guest,         // the revision adds a guest to every cast
-    // What the user does, which meets the next revision.
-    UserRenumber,  // the user swaps the numbers of two rows
-    UserRetitle,   // the user retitles a row
-    RoundTrip,     // the collection's own file (all info) goes into a collection without the series
-    DumpRestore,   // the collection goes through its database dump and back
-    DeleteRow,     // the user removes a row
-    RemoveSeries,  // the user removes the series
-    DeleteAllTV,   // the user deletes all TV data
-  } kind;
-  int a = 0, b = 0;      // which episodes or rows, taken modulo how many there are
+    // What the source does, each a revision of its own, which the
+    // collections named in `to` import.
+    Again,       // nothing changes (a collection that lags catches up)
+    Swap,        // two episodes swap their numbers (IDs kept)
+    Renumber,    // one episode gets a number none has
+    Retitle,     // some episodes get new titles
+    Pilot,       // a pilot inserted at number 1 (all others move up), or removed (they move down)
+    Remove,      // an episode goes; its number stays free
+    Add,         // a new episode, at the number of one removed before where there is one, else after all
+    Merge,       // two episodes become one (the first stays, the second goes, those after move down)
+    Split,       // an episode becomes two (the second half is new, those after move up)
+    ToSpecials,  // an episode moves to the specials (season "0", no number)
+    Guest,       // a guest joins every cast
+    // What the user of collection `in` does; it meets that collection's next import.
+    UserSwap,      // swaps the numbers of two rows
+    UserRenumber,  // gives a row a number none has
+    UserRetitle,   // retitles a row
+    DeleteRow,     // removes a row
+    RemoveSeries,  // removes the series
+    DeleteAllTV,   // "Delete all TV data"
+    RoundTrip,     // the collection's own file (all info) into a collection without the series
+    DumpRestore,   // the database dump and its restore
+    // Exchange among collections.
+    Trade,  // collection `in` imports collection `from`'s own file (or the copy `from` saved)
+    Save,   // collection `from` writes its own file and keeps it for later
+  } kind = Again;
+  int a = 0, b = 0;      // which episodes or rows (in ID order), taken modulo how many there are
   unsigned mask = 0;     // Retitle: bit i for the i-th episode in number order (0: all)
   bool locked = false;   // user steps: the changed part is locked too
-  bool retitle = false;  // Swap, Renumber: the same revision retitles the episodes it moves
+  bool retitle = false;  // Swap, Renumber, ToSpecials: the revision retitles the episodes it moves
+  bool guest = false;    // a revision: a guest joins every cast too
+  enum Title { Named, Untitled, Placeholder } title = Named;  // Retitle, Add, Split: the new titles
+  unsigned to = 1;                                            // a revision: bit i, collection i imports it
+  int in = 0, from = 0;                                       // user steps and exchange
+  bool allInfo = false;                                       // Trade, Save: the file with all info
+  bool saved = false;  // Trade: the copy `from` saved before (its current file when it saved none)
 };
 
-// 4 to 6 steps drawn from rng: mostly revisions and the user's renumbering
-// and retitling, now and then one of the other things a user does.
-std::vector<ChainStep> DrawChainSteps(std::mt19937& rng);
-
-// The chains seen to multiply rows, each with one cast for all: (a) the user
-// swaps the numbers of Two and Three, then every revision retitles all; (b)
-// the revision swaps Two and Three and retitles both, then retitles them
-// again; (c) a pilot, retitles, a guest, a swap with retitles, the
-// collection's own file into a new collection, and a retitle. Then (b) with
-// each other thing a user does between the retitles.
-struct NamedChain {
-  std::string name;
+struct Chain {
+  ChainSetup setup;
   std::vector<ChainStep> steps;
 };
+
+// A chain drawn from rng: a series of 4 to 12 episodes, sometimes with
+// specials, under one of the ID schemes, with one cast or one each, by pool or
+// by file, in one collection or three; 4 to 10 steps, mostly revisions and the
+// user's renumbering and retitling, now and then one of the other things.
+Chain DrawChain(std::mt19937& rng);
+
+// The chains seen to go wrong, each named after what it does. The first
+// three, with one cast for all and IDs built by the pool: (a) the user swaps
+// the numbers of Two and Three, then every revision retitles all; (b) the
+// revision swaps Two and Three and retitles both, then retitles them again;
+// (c) a pilot, retitles, a guest, a swap with retitles, the collection's own
+// file into a new collection, and a retitle. Then (b) with each other thing
+// a user does between the retitles, and the smallest chain of each family
+// of faults the drawn chains found: a new episode at a dropped one's number
+// ("a dropped number"), a locked or agreeing part through a renumbering ("an
+// agreeing part"), a title or cast that alone tells a row ("a telling title",
+// "a telling cast"), an ID built again after "Delete all TV data", files
+// traded among collections, and episodes without IDs ("no IDs").
+struct NamedChain {
+  std::string name;
+  Chain chain;
+};
 const std::vector<NamedChain>& NamedChains();
+
+// The chain as C++ that NamedChains() takes, and in words.
+QString ChainCode(const Chain& chain);
+
+// The kind of a chain's fault: its first clause without names, IDs and
+// numbers ("row <id> of <episode> now holds the data of <episode>"); and the
+// family of a chain with that fault: the kind, the IDs and casts of its
+// setup and the kinds of its steps.
+QString FaultKind(const QString& fault);
+QString ChainFamily(const Chain& chain, const QString& fault);
+
+// The smallest chain found that still fails: steps left out one at a time,
+// the series made smaller, the specials, the other collections and the
+// guests left out, while fails says it fails.
+Chain ShrinkChain(const Chain& chain, const std::function<bool(const Chain&)>& fails);
+
+// Every row of the tables a series lives in, sorted, for comparing a
+// collection before and after; and their removal.
+QStringList SeriesRows(Database& db);
+void RemoveSeriesRows(Database& db);
+
+struct ChainFacts;
+class ChainSource;
+class ChainOracle;
+struct ChainCollection;
 
 class RevisionChain {
  public:
   // importOnce brings the revision text to the open collection (again: the
-  // second time) and says why it could not ("" when it did). Round trips
-  // and dumps write their files into folder.
+  // second time) and says why it could not ("" when it did). Round trips,
+  // dumps and traded files are written into folder.
   using Import = std::function<QString(const QString& text, bool again)>;
-  RevisionChain(bool oneCast, bool pool, Import importOnce, QString folder);
+  RevisionChain(const ChainSetup& setup, Import importOnce, QString folder);
+  ~RevisionChain();
 
-  // Imports the first revision into the open collection, which holds no
-  // series, puts a note and a disc on every row, then takes the steps; after
-  // each revision (what the user does meets the next one), checks the
-  // collection. "" when every check holds, else what failed with the chain
-  // so far.
+  // Imports the first revision into the collections it names (the open
+  // collection is A; B and C are in-memory collections of their own, opened
+  // in turn), puts a note and a disc on the first row of every episode,
+  // then takes the steps; after every import, checks that collection; at the
+  // end every collection imports the last revision. "" when every check
+  // holds, else what failed with the chain so far.
   QString run(const std::vector<ChainStep>& steps);
 
-  // The revision as it stands: a "Series" element (pool) or a collection file.
-  QString revisionText() const;
-
  private:
-  struct Episode {
-    QString who, id, title;
-    int number = 0;
-    bool present = true;
-  };
-  // The indexes of the episodes the revision holds, in number order.
-  std::vector<size_t> presentByNumber() const;
-  QString apply(const ChainStep& step, int stepNo);
-  QString retitle(Episode* e, int stepNo);
-  QString userStep(const ChainStep& step, int stepNo);
-  QString collectionStep(const ChainStep& step);
-  QString importTwice();
+  QString step(const ChainStep& s, int stepNo);
+  QString userStep(ChainCollection& c, const ChainStep& s, int stepNo);
+  QString importRevision(ChainCollection& c);
+  QString importText(ChainCollection& c, const QString& text, bool revision);
+  QString ownFile(ChainCollection& c, bool allInfo);
   QString roundTrip();
   QString dumpRestore();
-  void markNewRows();
-  QString check();
+  void markNewRows(ChainCollection& c);
+  void use(ChainCollection& c);
 
-  bool oneCast_, pool_;
+  ChainSetup setup_;
   Import importOnce_;
   QString folder_;
-  std::vector<Episode> episodes_;
-  int guests_ = 0;
-  // Every title an episode had, in a revision or from the user.
-  QHash<QString, QSet<QString>> titles_;
-  // The episodes whose first row has its note and disc.
-  QSet<QString> marked_;
+  std::unique_ptr<ChainFacts> facts_;
+  std::unique_ptr<ChainSource> source_;
+  std::unique_ptr<ChainOracle> oracle_;
+  std::vector<std::unique_ptr<ChainCollection>> collections_;
+  ChainCollection* open_ = nullptr;  // the collection that is CurrentDatabase
+  int revision_ = 0;
   QStringList trail_;
 };

@@ -600,10 +600,12 @@ TEST_F(TVDataRunTest, PoolRevisionsAfterAnUndecidedMatchUpdateTheRowItMade) {
     return QString();
   };
   for (size_t c = 0; c < 3; ++c) {  // (a) to (c)
-    const NamedChain& chain = NamedChains()[c];
+    const NamedChain& named = NamedChains()[c];
+    ChainSetup setup = named.chain.setup;
+    setup.pool = true;
     RemoveSeriesRows(db());
-    const QString fault = RevisionChain(true, true, fetch, user.path()).run(chain.steps);
-    EXPECT_TRUE(fault.isEmpty()) << chain.name << "\n" << fault.toStdString();
+    const QString fault = RevisionChain(setup, fetch, user.path()).run(named.chain.steps);
+    EXPECT_TRUE(fault.isEmpty()) << named.name << "\n" << fault.toStdString();
   }
 }
 

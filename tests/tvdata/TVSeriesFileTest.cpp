@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <iostream>
 
 #include "RevisionChains.h"
 #include "TVDataFixture.h"
@@ -135,6 +136,19 @@ struct TVSeriesFileTest : TVDataTest {
     return importAll(parse("<TRVTVCollection>" + seriesXml + "</TRVTVCollection>"), false, reason);
   }
   QString value(const QString& sqlText, const DbParams& p = {}) { return db().scalar(sqlText, p).toString(); }
+  // Runs a chain of revisions (RevisionChains.h) from a collection without the
+  // series; each revision is read once and imported twice.
+  QString runChain(const Chain& chain) {
+    RemoveSeriesRows(db());
+    const bool pool = chain.setup.pool;
+    auto importOnce = [pool, doc = std::make_shared<XmlDocument>(XmlDocument::withRoot("none"))](const QString& text,
+                                                                                               bool again) {
+      if (!again) *doc = parse(text);
+      QString reason;
+      return importAll(*doc, pool, &reason) ? QString() : reason;
+    };
+    return RevisionChain(chain.setup, importOnce, user.path()).run(chain.steps);
+  }
 };
 
 // The file of the fixture with all info, CR LF line ends but inside the overview.
@@ -1683,45 +1697,107 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
   }
 }
 
-// Chains of revisions of series Ser (RevisionChains.h): the named ones and a
-// few hundred drawn from a fixed seed, each with one cast for all or one per
-// episode, by collection file and by pool revision, every revision imported
-// twice, with what the user does to the collection between them. After
-// each revision the second import changed nothing, no episode has more rows
-// than its own and one set apart, every row holds one episode's data under a
-// title of that episode with that episode's note and disc only, and every
-// episode of the revision reached a row.
+// Chains of revisions of series Ser (RevisionChains.h), each revision imported
+// twice: the named chains by file and by pool, and one chain drawn from each
+// of a fixed list of seeds (setup and steps as the seed draws them). After
+// each import into a collection the second import changed nothing, every row
+// holds one episode's data under a title of that episode with that episode's
+// note and disc only, no episode has more rows than its own and one set apart,
+// every episode of the import reached a row with its title and number (a
+// locked part stays the user's), the row its own ID, its built ID or its
+// telling title or cast names among them, and the round trip and the dump
+// leave the rows as they were; an episode without an ID is held only to what
+// its season, number, titles and cast tell (ChainOracle.cpp).
 TEST_F(TVSeriesFileTest, EveryChainOfRevisionsKeepsOneRowPerEpisodeWithItsNoteAndDisc) {
-  auto runChain = [&](const std::vector<ChainStep>& steps, bool oneCast, bool pool) {
-    RemoveSeriesRows(db());
-    // Each revision is read once and imported twice.
-    auto importOnce = [pool, doc = std::make_shared<XmlDocument>(XmlDocument::withRoot("none"))](const QString& text,
-                                                                                               bool again) {
-      if (!again) *doc = parse(text);
-      QString reason;
-      return importAll(*doc, pool, &reason) ? QString() : reason;
-    };
-    return RevisionChain(oneCast, pool, importOnce, user.path()).run(steps);
-  };
-  for (const NamedChain& chain : NamedChains())
+  for (const NamedChain& named : NamedChains())
     for (const bool pool : {false, true}) {
-      const QString fault = runChain(chain.steps, true, pool);
-      EXPECT_TRUE(fault.isEmpty()) << chain.name << "\n" << fault.toStdString();
+      Chain chain = named.chain;
+      chain.setup.pool = pool;
+      const QString fault = runChain(chain);
+      EXPECT_TRUE(fault.isEmpty()) << named.name << (pool ? ", by pool" : ", by file") << "\n"
+                                   << ChainCode(chain).toStdString() << "\n" << fault.toStdString();
     }
-  constexpr unsigned kSeed = 156013;
-  std::mt19937 rng(kSeed);
+  constexpr unsigned kFirstSeed = 160001, kChains = 2500;
   int failures = 0;
-  for (int chain = 1; chain <= 300 && failures < 3; ++chain) {
-    const std::vector<ChainStep> steps = DrawChainSteps(rng);
-    const bool oneCast = rng() % 2;
-    for (const bool pool : {false, true}) {
-      const QString fault = runChain(steps, oneCast, pool);
-      if (fault.isEmpty()) continue;
-      ++failures;
-      ADD_FAILURE() << "seed " << kSeed << ", chain " << chain << ": " << fault.toStdString();
-      break;
-    }
+  for (unsigned i = 0; i < kChains && failures < 4; ++i) {
+    std::mt19937 rng(kFirstSeed + i);
+    const Chain chain = DrawChain(rng);
+    const QString fault = runChain(chain);
+    if (fault.isEmpty()) continue;
+    ++failures;
+    ADD_FAILURE() << "chain " << i << " (seed " << kFirstSeed + i << "):\n"
+                  << ChainCode(chain).toStdString() << "\n" << fault.toStdString();
   }
+}
+
+// Chains from fresh seeds, for scripts/tv-chains.sh: TRV_CHAIN_COUNT chains
+// from random seeds, or the chains of the seeds TRV_CHAIN_SEEDS lists
+// (separated by commas). Prints every failing seed and, shrunk as far as it
+// still fails, the smallest failing chain of each family of faults. Without
+// either variable there is nothing to run.
+TEST_F(TVSeriesFileTest, ChainsFromFreshSeeds) {
+  const QByteArray count = qgetenv("TRV_CHAIN_COUNT"), listed = qgetenv("TRV_CHAIN_SEEDS");
+  if (count.isEmpty() && listed.isEmpty()) GTEST_SKIP() << "TRV_CHAIN_COUNT or TRV_CHAIN_SEEDS runs these chains";
+  std::vector<unsigned> seeds;
+  for (const QByteArray& seed : listed.split(','))
+    if (!seed.trimmed().isEmpty()) seeds.push_back(seed.trimmed().toUInt());
+  if (seeds.empty()) {
+    const unsigned first = std::random_device()();
+    for (int i = 0; i < count.toInt(); ++i) seeds.push_back(first + unsigned(i));
+  }
+  struct Failure {
+    unsigned seed;
+    Chain chain;
+    QString fault;
+  };
+  std::vector<Failure> failures;
+  for (const unsigned seed : seeds) {
+    std::mt19937 rng(seed);
+    const Chain chain = DrawChain(rng);
+    if (QString fault = runChain(chain); !fault.isEmpty()) failures.push_back({seed, chain, fault});
+  }
+  std::cout << seeds.size() << " chains, " << failures.size() << " failed";
+  for (size_t i = 0; i < failures.size() && i < 40; ++i) std::cout << (i ? ", " : ": seeds ") << failures[i].seed;
+  if (failures.size() > 40) std::cout << " ...";
+  std::cout << std::endl;
+  if (failures.empty()) return;
+  // The failures by the kind of their fault and their IDs, each kind's
+  // lightest first; up to two of each kind and 60 in all are shrunk (each to
+  // a chain with a fault of its kind), and the smallest of each family
+  // (fault, IDs, casts and the kinds of steps left) is printed.
+  auto weight = [](const Chain& c) {
+    return c.steps.size() * 4 + size_t(c.setup.size + c.setup.specials + c.setup.collections);
+  };
+  std::stable_sort(failures.begin(), failures.end(),
+                   [&](const Failure& x, const Failure& y) { return weight(x.chain) < weight(y.chain); });
+  QHash<QString, int> taken;
+  QHash<QString, Failure> smallest;
+  QStringList families;
+  int shrunkCount = 0;
+  for (const Failure& failure : failures) {
+    const QString kind = FaultKind(failure.fault) + QString::number(failure.chain.setup.ids);
+    if (taken[kind]++ >= 2 || ++shrunkCount > 60) continue;
+    const Chain shrunk = ShrinkChain(failure.chain, [&](const Chain& c) {
+      const QString fault = runChain(c);
+      return !fault.isEmpty() && FaultKind(fault) == FaultKind(failure.fault);
+    });
+    Failure f{failure.seed, shrunk, runChain(shrunk)};
+    const QString family = ChainFamily(shrunk, f.fault);
+    if (!smallest.contains(family)) families << family;
+    if (!smallest.contains(family) || weight(shrunk) < weight(smallest[family].chain)) smallest.insert(family, f);
+  }
+  std::sort(families.begin(), families.end(), [&](const QString& x, const QString& y) {
+    return weight(smallest[x].chain) < weight(smallest[y].chain);
+  });
+  for (const QString& family : families) {
+    const Failure& f = smallest[family];
+    std::cout << "\n"
+              << (family == families.front() ? "The smallest failing chain" : "The smallest failing chain of its family")
+              << " (from seed " << f.seed << "): " << family.toStdString() << "\n"
+              << ChainCode(f.chain).toStdString() << "\n"
+              << f.fault.toStdString() << std::endl;
+  }
+  ADD_FAILURE() << failures.size() << " of " << seeds.size() << " chains failed";
 }
 
 // A series past ten seasons, with episodes past 100 and IDs that carry "_2"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs chains of TV series revisions (tests/tvdata/RevisionChains.h) from
+# fresh random seeds, before a change to the TV series import is called done:
+# builds test_tvdata in build-test, runs N chains (1000 unless given), lists
+# the seeds that failed and prints, for each family of failures, the smallest
+# chain that still fails (as C++ for NamedChains() and in words). A seed's
+# chain runs again with TRV_CHAIN_SEEDS=<seed>[,<seed>...] in place of N.
+# Usage:
+#   scripts/tv-chains.sh [N]
+#   TRV_CHAIN_SEEDS=4066002539 scripts/tv-chains.sh
+set -eu
+cd "$(dirname "$0")/.."
+count=${1:-1000}
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ ! -f build-test/build.ninja ]; then
+  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+fi
+cmake --build build-test -j "$jobs" --target test_tvdata
+if [ -z "${TRV_CHAIN_SEEDS:-}" ]; then
+  export TRV_CHAIN_COUNT=$count
+fi
+QT_QPA_PLATFORM=offscreen build-test/tests/test_tvdata --gtest_filter='TVSeriesFileTest.ChainsFromFreshSeeds' \
+  --gtest_brief=1

@@ -1,0 +1,45 @@
+#pragma once
+// The source of a chain's revisions: the series as its latest revision gives
+// it, each episode with its identity, and every title and ID the source ever
+// gave an episode, which the check of the collections reads.
+#include "RevisionChains.h"
+
+// What the chain knows of every episode, whichever collection's file or
+// revision brought it: the titles it had (from the source or a user) and the
+// IDs the source gave it (case folded).
+struct ChainFacts {
+  QHash<QString, QSet<QString>> titles;
+  QHash<QString, QString> whoOfId;
+};
+
+struct SourceEpisode {
+  QString who, id, title, season = QStringLiteral("1");
+  int number = 0;  // 0: a special, which has no number
+  bool present = true;
+};
+
+class ChainSource {
+ public:
+  ChainSource(const ChainSetup& setup, ChainFacts& facts);
+  // Takes a revision step; what the revision did, in words.
+  QString apply(const ChainStep& step, int stepNo);
+  // The revision as it stands: a "Series" element (pool) or a collection file.
+  QString text() const;
+
+ private:
+  // The present numbered episodes of season 1 in number order, and those
+  // with the specials after them.
+  std::vector<SourceEpisode*> numbered();
+  std::vector<SourceEpisode*> present();
+  SourceEpisode& make(const QString& who, const QString& title, const QString& season, int number);
+  QString retitle(SourceEpisode* e, ChainStep::Title how, int stepNo);
+  QString pilot();
+  void shift(int from, int by);
+
+  ChainSetup setup_;
+  ChainFacts& facts_;
+  std::vector<SourceEpisode> episodes_;  // in the order they were made
+  QSet<QString> usedIds_;                // every ID the source gave, case folded
+  std::vector<int> freed_;               // numbers episodes left (removed, moved to the specials)
+  int guests_ = 0;
+};
