@@ -194,11 +194,17 @@ bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::ve
 //      names of one hold the other's, or one has none) or the row's title,
 //      not locked, was X's; no other episode of the text tells the row, and X
 //      tells no other row.
+//    Also an ID that the text's collection built for X, its source giving
+//    none, is what that collection says of X, as a place is: X may take
+//    over the row that has or keeps that ID here when their casts do not
+//    differ.
 // 2. An episode X that the text gives no ID of its own may gain a row beyond
 //    two when X tells no row, and no row of X stood at its season and number
 //    (it was renumbered, or it is a special), or several rows stood there and
 //    not one alone has X's title (or a locked one) and a cast that does not
-//    differ from X's.
+//    differ from X's. And any episode that a collection's own file gives
+//    twice (the row it kept and the one it set apart) may gain a row for
+//    each.
 // Everything else gets the full checks.
 bool ChainOracle::takenOver(const QString& key, const QString& who, const QString& holder,
                             const std::vector<TextEpisode>& text, const ChainRows& before) const {
@@ -216,6 +222,14 @@ bool ChainOracle::takenOver(const QString& key, const QString& who, const QStrin
         return true;
     const bool ownOrNone = e.id.isEmpty() || !foldedId(e.id).startsWith(foldedId("Key_Ser")) || foldedId(e.id) == key;
     if (idNames(e) && !(holderWithout && ownOrNone)) continue;
+    // An ID that the text's collection built for an episode its source gave
+    // none is what that collection says of X, as a place is: X may take the
+    // row that has or keeps it here, when their casts are not apart.
+    if (!idNames(e) && !e.id.isEmpty() && stored &&
+        (foldedId(e.id) == key || foldedId(e.id) == foldedId(old->kept)) &&
+        (old->cast.isEmpty() || e.cast.isEmpty() || old->cast == e.cast || castHolds(old->cast, e.cast) ||
+         castHolds(e.cast, old->cast)))
+      return true;
     if (stored && tells(e, *old, text, before)) return true;
     if (e.number.isEmpty()) {
       // A special is its titles and cast: a row of them alike is it as much
@@ -306,6 +320,9 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
 }
 
 bool ChainOracle::mayGainRow(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
+  // A collection's file that gives X twice (the row it kept and the one it
+  // set apart) may add a row for each where neither is sure here.
+  if (std::count_if(text.begin(), text.end(), [&](const TextEpisode& e) { return e.who == who; }) > 1) return true;
   for (const TextEpisode& e : text) {
     if (e.who != who || idNames(e)) continue;
     std::vector<const ChainRow*> at;
