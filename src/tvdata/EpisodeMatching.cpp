@@ -1,8 +1,8 @@
 #include "tvdata/EpisodeMatching.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
 
 #include "platform/Collation.h"
 
@@ -25,11 +25,11 @@ namespace {
 // What the parts of an episode and a row say of each other.
 struct Evidence {
   int agree = 0, differ = 0;
-  bool castsApart = false;  // the casts share no name
+  bool castsApart = false;  // the casts are apart (castsCompared)
   // No part differs (also where none is compared).
   bool forIt() const { return differ == 0; }
-  // The casts share no name: two episodes, whatever their titles say (a
-  // placeholder title such as "TBA" is often shared).
+  // Casts apart tell two episodes, whatever their titles say (a placeholder
+  // title such as "TBA" is often shared).
   bool against() const { return castsApart; }
 };
 
@@ -523,9 +523,9 @@ class EpisodeMatcher {
   std::vector<qsizetype> rowOf_, episodeOf_;
   QHash<QString, qsizetype> byId_;
   QHash<QString, std::vector<qsizetype>> byKept_;
-  // Per ID the file gives (NoCaseKey), the episode giving it; kSeveral never
-  // stays here as ClearSharedEpisodeIds clears such IDs, but an ID given as
-  // one episode's ID and another's source is tolerated the same way.
+  // Per ID the file gives (NoCaseKey), as an episode's ID or its source ID,
+  // the episode giving it; kSeveral where one episode gives it as its ID and
+  // another as its source.
   QHash<QString, qsizetype> givers_;
   // Per episode, the row its titles or cast tell (-1 none, kSeveral more
   // than one), and per row how many episodes tell it.
