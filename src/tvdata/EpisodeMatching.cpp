@@ -145,7 +145,7 @@ class EpisodeMatcher {
   // A season or number the user locked agrees with any.
   static bool positionAgrees(const FileEpisode& f, const StoredEpisode& row) {
     return (row.seasonLocked || row.season.toCaseFolded() == f.season.toCaseFolded()) &&
-           (row.numberLocked || row.number.toCaseFolded() == f.number.toCaseFolded());
+           (row.numberLocked || numberKey(row.number) == numberKey(f.number));
   }
 
   // Whether an episode of the file other than e gives the row's ID or the ID it keeps.
@@ -237,6 +237,12 @@ class EpisodeMatcher {
     for (size_t e = 0; e < eps_.size(); ++e) {
       const qsizetype r = told_[e];
       if (!open(e) || r < 0 || tellers_.value(r) != 1 || !free(r) || ownIdsDiffer(eps_[e], rows_[size_t(r)]))
+        continue;
+      // A row made for an ID that another episode of the file gives is that
+      // one's (rule 4), whatever a text tells, unless their casts are apart.
+      const QString& kept = rows_[size_t(r)].keptId;
+      const qsizetype keeper = kept.isEmpty() ? -1 : givers_.value(NoCaseKey(kept), -1);
+      if (keeper >= 0 && keeper != qsizetype(e) && !evidence(eps_[size_t(keeper)], rows_[size_t(r)]).against())
         continue;
       pair(e, r);
     }
@@ -381,7 +387,17 @@ class EpisodeMatcher {
   // Season and number as rule 6 groups them.
   using Position = std::pair<QString, QString>;
   static Position positionOf(const QString& season, const QString& number) {
-    return {season.toCaseFolded(), number.toCaseFolded()};
+    return {season.toCaseFolded(), numberKey(number)};
+  }
+  // A number as places compare it: digits as the number they write ("01" is
+  // "1", the form the program gives an episode it makes), else the text.
+  static QString numberKey(const QString& number) {
+    const QString t = number.trimmed();
+    if (t.isEmpty() || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+      return number.toCaseFolded();
+    qsizetype first = 0;
+    while (first < t.size() - 1 && t[first] == u'0') ++first;
+    return t.mid(first);
   }
 
   // Whether rule 6 may pair them at all: the row is free, no other episode
@@ -440,8 +456,11 @@ class EpisodeMatcher {
         pair(e, rows.front());
     }
     // 6d: an episode without an ID, alone at a number where no row stands,
-    // and the row under the ID built from that season and number, which the
-    // user moved; not one whose own season and number join to that text.
+    // and the row under the ID built from that season and number where the
+    // user locked its season or number (so its place tells nothing of the
+    // file's); not one whose own season and number join to that text. A row
+    // whose place is not locked stands where the last file put it, which
+    // says more than the place it was first built for.
     for (const Position& p : order) {
       const std::vector<size_t>& list = episodesAt[p];
       if (list.size() != 1 || rowsAt.contains(p) || p.second.trimmed().isEmpty()) continue;
@@ -451,6 +470,7 @@ class EpisodeMatcher {
       const qsizetype r = rowWithId(seriesKey_ + f.season + f.number);
       if (r < 0 || !positionMayPair(e, r)) continue;
       const StoredEpisode& row = rows_[size_t(r)];
+      if (!row.seasonLocked && !row.numberLocked) continue;
       if (positionOf(row.season, row.number) != p &&
           (row.season + row.number).toCaseFolded() == (f.season + f.number).toCaseFolded())
         continue;

@@ -284,9 +284,10 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
     return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
       if (&o == &e) return false;
       if (tells(o, r, text, before)) return true;
+      // A row that keeps an ID is known by that one: its own was built here.
       for (const QString& id : {o.id, o.source})
         if (!id.isEmpty() && (anyId || !foldedId(id).startsWith(foldedId("Key_Ser"))) &&
-            (foldedId(id) == foldedId(r.id) || foldedId(id) == foldedId(r.kept)))
+            ((r.kept.isEmpty() && foldedId(id) == foldedId(r.id)) || foldedId(id) == foldedId(r.kept)))
           return true;
       return false;
     });

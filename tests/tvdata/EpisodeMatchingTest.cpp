@@ -10,7 +10,7 @@ namespace {
 
 // "id|kept|season/number|title|cast names, comma-separated|locks" for a row,
 // "id|source|season/number|title|cast" for an episode of the file; a title
-// or cast of "-" is one the file does not give. Locks: t title, c cast, n number.
+// or cast of "-" is one the file does not give. Locks: t title, c cast, n number, s season.
 EpisodeParts partsFrom(const QString& title, const QString& cast) {
   EpisodeParts p;
   if (title != "-") p.title = title.toCaseFolded();
@@ -36,6 +36,7 @@ std::vector<Episode> parsedLines(const std::vector<const char*>& lines, QString 
       e.titleLocked = f.value(5).contains('t');
       e.castLocked = f.value(5).contains('c');
       e.numberLocked = f.value(5).contains('n');
+      e.seasonLocked = f.value(5).contains('s');
     }
     list.push_back(e);
   }
@@ -123,7 +124,10 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"||1/4|New|Reg", "Key_S14||1/9|Renamed|Reg"}, "new;new"},
       {"specials are not lone by number", {"Key_S0||0/|Xmas|Reg", "Key_S19||1/9|Nine|Reg"},
        {"||0/|Easter|Reg", "||1/9|Nine|Reg"}, "new;Key_S19"},
-      {"the row under the joined ID, moved by the user", {"Key_S11||Specials/1|Old|-"}, {"||1/1|New|-"}, "Key_S11"},
+      {"the row under the joined ID, moved by the user, locked", {"Key_S11||Specials/1|Old|-|s"}, {"||1/1|New|-"},
+       "Key_S11"},
+      {"the row under the joined ID, moved", {"Key_S11||Specials/1|Old|-"}, {"||1/1|New|-"}, "new"},
+      {"a number written with a zero", {"Key_S11||1/01|Old|-"}, {"||1/1|New|-"}, "Key_S11"},
       {"a joined ID that joins alike", {"Key_S111||11/1|Other|-"}, {"||1/11|Mine|-"}, "new"},
       // An ID two episodes give names neither.
       {"one ID for two", {"Key_S15||1/5|Five A|Ann", "Key_S15_2||1/5|Five B|Bob"},

@@ -875,10 +875,11 @@ TEST_F(TVSeriesFileTest, AnIdTheFileCarriesIsKeptWhenFreeAndNamesTheStoredEpisod
             "Key_X111 Mine;Key_X111_2 Other");
 }
 
-// A file episode without an ID of its own names the stored episode under its
-// joined ID: whatever the user made of that episode's season and number, it
-// is the file's episode; its locks keep what the user set, without a lock
-// the file's season and number come back. Never a second copy.
+// A file episode without an ID of its own finds the stored episode that
+// stands at its season and number ("01" is "1"), or, where the user moved that
+// one and locked its season or number, the one under its joined ID: its
+// locks keep what the user set, without a lock the file's season and number
+// come back. Never a second copy of it.
 TEST_F(TVSeriesFileTest, ALockedSeasonOrNumberStillFindsTheStoredEpisode) {
   struct Case {
     const char* season;
@@ -890,7 +891,9 @@ TEST_F(TVSeriesFileTest, ALockedSeasonOrNumberStillFindsTheStoredEpisode) {
       {"Specials", "1", "SeasonName", "Key_111=Specials/1 New"},
       {"1", "01", "", "Key_111=1/1 New"},
       {"Specials", "01", "SeasonName,EpisodeNumber", "Key_111=Specials/01 New"},
-      {"Specials", "01", "", "Key_111=1/1 New"},
+      // Moved without a lock, it stands where it was put: the file's 1/1
+      // is another episode (a pool renumbers as the user does).
+      {"Specials", "01", "", "Key_111=Specials/01 Old;Key_111_2=1/1 New"},
   };
   for (const Case& c : cases) {
     for (const char* t : {"Episodes", "Locks"}) sql(QString("DELETE FROM ") + t);
