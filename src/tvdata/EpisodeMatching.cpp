@@ -374,13 +374,16 @@ class EpisodeMatcher {
     auto& counts = twinTexts_[{here, shape}];
     if (counts.isEmpty()) {
       counts.insert(QString(), 0);  // read
-      for (const qsizetype other : *list)
-        if (!(lockMaskOf(rows_[size_t(other)]) & shape)) ++counts[partsText(rows_[size_t(other)].parts, shape)];
+      for (const qsizetype other : *list) {
+        const StoredEpisode& row = rows_[size_t(other)];
+        // A place the user locked is no evidence of the file's.
+        if (!(lockMaskOf(row) & shape) && !row.seasonLocked && !row.numberLocked) ++counts[partsText(row.parts, shape)];
+      }
     }
     const QString mine = partsText(f.parts, shape);
     const StoredEpisode& own = rows_[size_t(r)];
-    const bool ownAlike = !(lockMaskOf(own) & shape) && partsText(own.parts, shape) == mine &&
-                          positionOf(own.season, own.number) == here;
+    const bool ownAlike = !(lockMaskOf(own) & shape) && !own.seasonLocked && !own.numberLocked &&
+                          partsText(own.parts, shape) == mine && positionOf(own.season, own.number) == here;
     return counts.value(mine) - (ownAlike ? 1 : 0) > 0;
   }
 
