@@ -58,6 +58,7 @@ class EpisodeMatcher {
       }
   }
 
+  // The rules in their order (docs/tv-episode-matching.md).
   std::vector<qsizetype> run() {
     byOwnId();
     findWhatTells();
@@ -248,16 +249,16 @@ class EpisodeMatcher {
     }
   }
 
-  // Rule 2: a built ID names the row that has it where that row stands at
-  // the episode's season and number and the parts do not speak against it,
-  // unless a part differs or is locked and another row there could be the
-  // episode
-  // (another collection may have built the ID for another episode of that
-  // number, twins in another order), or titles or cast tell the row another
-  // episode that no ID of its own places (a title is more than an ID that a
-  // collection built for an episode its source gave none). A row that keeps
-  // an ID is known by that one: its own was built here, where the file's
-  // source may have built it for another episode.
+  // Rule 2: a built ID names the row made for it that stands where the
+  // episode stands with its parts, else the row that has it where that row
+  // stands at the episode's season and number and the parts do not speak
+  // against it, unless a part differs or is locked and another row there
+  // could be the episode (another collection may have built the ID for
+  // another episode of that number, twins in another order), or titles or
+  // cast tell the row another episode that no ID of its own places (a title
+  // is more than an ID a collection built for an episode its source gave
+  // none). A row that keeps an ID is known by that one: its own was built
+  // here, where the file's source may have built it for another episode.
   void byBuiltIdAtItsPosition() {
     std::vector<qsizetype> candidate(eps_.size(), -1);
     std::vector<bool> bySource(eps_.size(), false), weakly(eps_.size(), false);
