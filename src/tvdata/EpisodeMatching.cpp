@@ -22,6 +22,13 @@ void ClearSharedEpisodeIds(std::vector<FileEpisode>& file) {
 
 namespace {
 
+// A title that stands for one not known yet ("TBA"): many episodes carry it
+// in turn.
+bool PlaceholderTitle(const QString& title) {
+  static const QSet<QString> words = {"tba", "tbd", "tbc", "to be announced", "to be determined"};
+  return words.contains(title.simplified().toCaseFolded());
+}
+
 // What the parts of an episode and a row say of each other.
 struct Evidence {
   int agree = 0, differ = 0;
@@ -226,8 +233,10 @@ class EpisodeMatcher {
           const StoredEpisode& row = rows_[size_t(r)];
           const bool locked = k == 0 ? row.titleLocked : k == 1 ? row.originalLocked : row.castLocked;
           if (locked || (k == 2 && !castsAgree(*f.parts.cast, *row.parts.cast))) continue;
-          // A title shared with a row whose cast shares no name tells nothing.
-          if (k < 2 && evidence(f, row).against()) continue;
+          // A title shared with a row whose cast shares no name tells nothing;
+          // a placeholder tells nothing of an episode under a built ID.
+          if (k < 2 && (evidence(f, row).against() || (PlaceholderTitle(t) && (built(f.id) || built(f.sourceId)))))
+            continue;
           if (told_[e] == -1) told_[e] = r;
           else if (told_[e] != r) told_[e] = kSeveral;
         }
@@ -352,40 +361,53 @@ class EpisodeMatcher {
     }
   }
 
-  // Whether the row stands at the episode's season and number with all the
-  // parts the episode gives, none of them locked.
+  // Whether the row stands at the episode's season and number (or the user
+  // locked it where it stands) with all the parts the episode gives, none of
+  // them locked.
   bool sameAsLastTime(size_t e, qsizetype r) const {
     const FileEpisode& f = eps_[e];
     const StoredEpisode& row = rows_[size_t(r)];
     const int shape = shapeOf(f.parts);
-    return shape && !(lockMaskOf(row) & shape) &&
-           positionOf(row.season, row.number) == positionOf(f.season, f.number) &&
+    return shape && !(lockMaskOf(row) & shape) && positionAgrees(f, row) &&
            partsText(row.parts, shape) == partsText(f.parts, shape);
   }
 
   // Whether another row than r at the episode's season and number could be
-  // it: its titles and cast are the episode's, none of them locked. Each
-  // season and number is read once per shape of the parts an episode gives.
+  // it: its titles and cast are the episode's, none of them locked, and it
+  // was not made for an ID that another episode of the file gives (that
+  // episode's, rule 4). Each season and number is read once per shape of the
+  // parts an episode gives.
   bool twinAt(size_t e, qsizetype r) {
     const FileEpisode& f = eps_[e];
     const Position here = positionOf(f.season, f.number);
     const int shape = shapeOf(f.parts);
     const auto list = rowsAtPositionList_.constFind(here);
     if (list == rowsAtPositionList_.cend() || !shape) return false;
+    // A place the user locked is no evidence of the file's.
+    auto looksAlike = [&](const StoredEpisode& row) {
+      return !(lockMaskOf(row) & shape) && !row.seasonLocked && !row.numberLocked;
+    };
     auto& counts = twinTexts_[{here, shape}];
     if (counts.isEmpty()) {
       counts.insert(QString(), 0);  // read
       for (const qsizetype other : *list) {
         const StoredEpisode& row = rows_[size_t(other)];
-        // A place the user locked is no evidence of the file's.
-        if (!(lockMaskOf(row) & shape) && !row.seasonLocked && !row.numberLocked) ++counts[partsText(row.parts, shape)];
+        if (looksAlike(row) && (row.keptId.isEmpty() || !givers_.contains(NoCaseKey(row.keptId))))
+          ++counts[partsText(row.parts, shape)];
       }
     }
     const QString mine = partsText(f.parts, shape);
-    const StoredEpisode& own = rows_[size_t(r)];
-    const bool ownAlike = !(lockMaskOf(own) & shape) && !own.seasonLocked && !own.numberLocked &&
-                          partsText(own.parts, shape) == mine && positionOf(own.season, own.number) == here;
-    return counts.value(mine) - (ownAlike ? 1 : 0) > 0;
+    auto alikeHere = [&](const StoredEpisode& row) {
+      return looksAlike(row) && positionOf(row.season, row.number) == here && partsText(row.parts, shape) == mine;
+    };
+    // r itself was counted where it has no kept ID (else it is no candidate).
+    if (counts.value(mine) - (alikeHere(rows_[size_t(r)]) ? 1 : 0) > 0) return true;
+    // The rows made for this episode's own IDs were left out above.
+    for (const QString* id : {&f.id, &f.sourceId})
+      if (!id->isEmpty())
+        for (const qsizetype k : rowsKeeping(*id))
+          if (k != r && alikeHere(rows_[size_t(k)])) return true;
+    return false;
   }
 
   // Season and number as rule 6 groups them.

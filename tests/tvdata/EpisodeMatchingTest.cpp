@@ -105,6 +105,18 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // A row set apart is known by the ID it keeps, not by the one built here.
       {"built here, another's ID there", {"Key_S11_2|Key_S14|1/1|Four b|Reg", "Key_S19||1/9|Nine|Reg"},
        {"Key_S11_2||1/1|Pilot|Reg", "Key_S19||1/9|Nine|Reg"}, "new;Key_S19"},
+      // A placeholder title tells nothing of an episode under a built ID; of
+      // one without an ID it tells the row made for it last time.
+      {"a placeholder and a dropped episode's row", {"Key_S11||1/1|TBA|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12_2||1/2|TBA|Reg", "Key_S13||1/3|Three|Reg"}, "new;Key_S13"},
+      {"a placeholder, no IDs", {"Key_S112||1/12|TBA|Reg", "Key_S111||1/11|Eleven|Reg"}, {"||1/11|TBA|Reg"},
+       "Key_S112"},
+      // A row made for an ID another episode gives is that one's, no look-alike.
+      {"a row made for another's ID at the place", {"Key_S14||1/4|Four|Reg", "Key_S14_2|Key_S16|1/4|TBA|Reg"},
+       {"Key_S14||1/4|TBA|Reg", "Key_S16||1/5|TBA|Reg"}, "Key_S14;Key_S14_2"},
+      // A row made for the ID, its number locked elsewhere, is the one made.
+      {"the row made for it, its number locked", {"Key_S13_2|Key_S14|1/1|TBA|Reg|n", "Key_S14||1/4|Four|Reg"},
+       {"Key_S14||1/4|TBA|Reg"}, "Key_S13_2"},
       // A locked title is no evidence: a renumbering with a guest finds the row.
       {"locked title, renumbered, a guest", {"Key_S12||1/2|Mine|Reg|t", "Key_S13||1/3|Three|Reg"},
        {"Key_S12||1/3|Two|Reg,Guest", "Key_S13||1/4|Three|Reg,Guest"}, "Key_S12;Key_S13"},
