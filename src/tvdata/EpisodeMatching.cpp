@@ -132,7 +132,7 @@ class EpisodeMatcher {
   Evidence evidence(const FileEpisode& f, const StoredEpisode& row) const {
     Evidence ev;
     auto title = [&ev](const std::optional<QString>& mine, const std::optional<QString>& stored, bool locked) {
-      if (!mine || locked || !stored) return;
+      if (!mine || locked || !stored || mine->isEmpty() || stored->isEmpty()) return;
       ++(*mine == *stored ? ev.agree : ev.differ);
     };
     title(f.parts.title, row.parts.title, row.titleLocked);

@@ -114,6 +114,10 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // A row made for an ID another episode gives is that one's, no look-alike.
       {"a row made for another's ID at the place", {"Key_S14||1/4|Four|Reg", "Key_S14_2|Key_S16|1/4|TBA|Reg"},
        {"Key_S14||1/4|TBA|Reg", "Key_S16||1/5|TBA|Reg"}, "Key_S14;Key_S14_2"},
+      // An empty title says nothing, so a built ID names its row at its place
+      // beside an untitled look-alike.
+      {"untitled under its built ID beside a look-alike", {"Key_S12||1/2|Two|Reg", "Key_S11||1/2||Reg"},
+       {"Key_S12||1/2||Reg"}, "Key_S12"},
       // A row made for the ID, its number locked elsewhere, is the one made.
       {"the row made for it, its number locked", {"Key_S13_2|Key_S14|1/1|TBA|Reg|n", "Key_S14||1/4|Four|Reg"},
        {"Key_S14||1/4|TBA|Reg"}, "Key_S13_2"},
