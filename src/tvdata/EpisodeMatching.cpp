@@ -277,8 +277,10 @@ class EpisodeMatcher {
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!built(id)) continue;
         // The row made for the ID, where it stands at the episode's place
-        // with the episode's parts, is the one the last import left for it.
-        const qsizetype made = freeRowKeeping(id, [&](qsizetype r) { return sameAsLastTime(e, r); });
+        // with the episode's parts or the episode's titles or cast tell it,
+        // is the one the last import left for it.
+        const qsizetype made =
+            freeRowKeeping(id, [&](qsizetype r) { return told_[e] == r || sameAsLastTime(e, r); });
         if (made >= 0) {
           candidate[e] = made;
           bySource[e] = source;

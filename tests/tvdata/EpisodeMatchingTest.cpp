@@ -118,6 +118,9 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // beside an untitled look-alike.
       {"untitled under its built ID beside a look-alike", {"Key_S12||1/2|Two|Reg", "Key_S11||1/2||Reg"},
        {"Key_S12||1/2||Reg"}, "Key_S12"},
+      // The row made for the ID that the title tells, before the one that has it.
+      {"the row made for it, told by its title", {"Key_S12||1/4|TBA|Reg", "Key_S13_2|Key_S12|1/3|Two and Three|Reg"},
+       {"Key_S12||1/4|Two and Three|Reg"}, "Key_S13_2"},
       // A row made for the ID, its number locked elsewhere, is the one made.
       {"the row made for it, its number locked", {"Key_S13_2|Key_S14|1/1|TBA|Reg|n", "Key_S14||1/4|Four|Reg"},
        {"Key_S14||1/4|TBA|Reg"}, "Key_S13_2"},
