@@ -170,7 +170,11 @@ class EpisodeMatcher {
   // it, in stored order (a file that gives one episode twice, as its ID and
   // as another's source, leaves two).
   qsizetype rowWithId(const QString& id) const { return byId_.value(NoCaseKey(id), -1); }
-  std::vector<qsizetype> rowsKeeping(const QString& id) const { return byKept_.value(NoCaseKey(id)); }
+  const std::vector<qsizetype>& rowsKeeping(const QString& id) const {
+    static const std::vector<qsizetype> none;
+    const auto at = byKept_.constFind(NoCaseKey(id));
+    return at == byKept_.cend() ? none : *at;
+  }
   // The first free row that keeps the ID and that accept takes; -1: none.
   template <class Accept>
   qsizetype freeRowKeeping(const QString& id, Accept&& accept) const {
@@ -580,12 +584,12 @@ class EpisodeMatcher {
   std::vector<qsizetype> told_;
   QHash<qsizetype, int> tellers_;
   // The rows at each season and number, in stored order; per season and
-  // number and shape, how many rows without a lock on those parts hold each
-  // text (for twinAt).
-  QHash<std::pair<QString, QString>, std::vector<qsizetype>> rowsAtPositionList_;
+  // number and shape, how many rows that may be look-alikes hold each text
+  // (for twinAt).
+  QHash<Position, std::vector<qsizetype>> rowsAtPositionList_;
+  QHash<std::pair<Position, int>, QHash<QString, int>> twinTexts_;
   // Per cast name, how many rows of the series have it.
   QHash<QString, int> rowsWithName_;
-  QHash<std::pair<std::pair<QString, QString>, int>, QHash<QString, int>> twinTexts_;
 };
 
 }  // namespace
