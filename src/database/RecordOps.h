@@ -46,6 +46,9 @@ void SetMetaInfo(const QString& profileId, const QString& infoName, const QStrin
 // file's ID stood for another stored episode, or was taken): later files
 // find the episode by that ID. It goes with the episode.
 inline const QString kSourceEpisodeIdInfo = QStringLiteral("SourceEpisodeID");
+// The name under which an episode keeps in MetaInfo what the file or pool said
+// of it (tvdata/SourceRecord.h).
+inline const QString kSourceRecordInfo = QStringLiteral("SourceRecord");
 // The value, or def when the row is missing or its value empty.
 QString GetAdditionalInfo(const QString& profileId, const QString& infoName, const QString& def = QString());
 QString GetMetaInfo(const QString& profileId, const QString& infoName, const QString& def = QString());

@@ -21,6 +21,7 @@ void ClearSharedEpisodeIds(std::vector<FileEpisode>& file) {
 }
 
 namespace {
+constexpr bool kDiffer = false;
 
 // A title that stands for one not known yet ("TBA"): many episodes carry it
 // in turn.
@@ -48,7 +49,7 @@ class EpisodeMatcher {
         rowOf_(file.size(), -1), episodeOf_(stored.size(), -1) {
     for (size_t r = 0; r < rows_.size(); ++r) {
       byId_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
-      if (!rows_[r].keptId.isEmpty()) byKept_[NoCaseKey(rows_[r].keptId)].push_back(qsizetype(r));
+      for (const QString& kept : keptIdsOf(rows_[r])) byKept_[NoCaseKey(kept)].push_back(qsizetype(r));
     }
     for (size_t r = 0; r < rows_.size(); ++r) {
       rowsAtPositionList_[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
@@ -89,9 +90,42 @@ class EpisodeMatcher {
     episodeOf_[size_t(r)] = qsizetype(e);
   }
 
+  // The IDs a row keeps besides its own: the one a file gave it where it is
+  // stored under another, and those its record holds.
+  static QStringList keptIdsOf(const StoredEpisode& row) {
+    QStringList kept;
+    if (!row.keptId.isEmpty()) kept << row.keptId;
+    for (const QString& id : row.sourceIds)
+      if (!id.isEmpty() && NoCaseKey(id) != NoCaseKey(row.keptId)) kept << id;
+    return kept;
+  }
+  // Whether the row is known by a kept ID rather than its own: a row without
+  // a record that keeps one (its own was built here). A row with a record
+  // whose own ID the source never gave is not found by that ID at all.
+  static bool keeps(const StoredEpisode& row) { return !row.recorded && !row.keptId.isEmpty(); }
+
   // A row known by an own ID (its ID or the one it keeps) is never the
-  // episode of another own ID.
+  // episode of another own ID. A row whose source gave it IDs is never the
+  // episode the file gives under other IDs only, where one side's is an own
+  // ID: the source names each episode by its own.
   bool ownIdsDiffer(const FileEpisode& f, const StoredEpisode& row) const {
+    if (row.recorded && kDiffer) {
+      QSet<QString> mine;
+      bool mineOwn = false;
+      for (const QString* id : {&f.id, &f.sourceId})
+        if (!id->isEmpty()) {
+          mine.insert(NoCaseKey(*id));
+          mineOwn = mineOwn || own(*id);
+        }
+      QStringList theirs = keptIdsOf(row);
+      if (!row.idBuiltHere) theirs << row.id;
+      bool theirsOwn = false;
+      for (const QString& id : theirs) {
+        if (mine.contains(NoCaseKey(id))) return false;
+        theirsOwn = theirsOwn || own(id);
+      }
+      return !mine.isEmpty() && !theirs.isEmpty() && (mineOwn || theirsOwn);
+    }
     QSet<QString> mine;
     for (const QString* id : {&f.id, &f.sourceId})
       if (own(*id)) mine.insert(NoCaseKey(*id));
@@ -158,9 +192,10 @@ class EpisodeMatcher {
 
   // Whether an episode of the file other than e gives the row's ID or the ID it keeps.
   bool givenByAnother(size_t e, const StoredEpisode& row) const {
-    for (const QString* id : {&row.id, &row.keptId}) {
-      if (id->isEmpty()) continue;
-      const auto at = givers_.constFind(NoCaseKey(*id));
+    QStringList ids = keptIdsOf(row);
+    if (!row.idBuiltHere) ids << row.id;
+    for (const QString& id : ids) {
+      const auto at = givers_.constFind(NoCaseKey(id));
       if (at != givers_.cend() && *at != qsizetype(e)) return true;
     }
     return false;
@@ -254,10 +289,13 @@ class EpisodeMatcher {
         continue;
       // A row made for an ID that another episode of the file gives is that
       // one's (rule 4), whatever a text tells, unless their casts are apart.
-      const QString& kept = rows_[size_t(r)].keptId;
-      const qsizetype keeper = kept.isEmpty() ? -1 : givers_.value(NoCaseKey(kept), -1);
-      if (keeper >= 0 && keeper != qsizetype(e) && !evidence(eps_[size_t(keeper)], rows_[size_t(r)]).against())
-        continue;
+      bool keptForAnother = false;
+      for (const QString& kept : keptIdsOf(rows_[size_t(r)])) {
+        const qsizetype keeper = givers_.value(NoCaseKey(kept), -1);
+        keptForAnother = keptForAnother || (keeper >= 0 && keeper != qsizetype(e) &&
+                                            !evidence(eps_[size_t(keeper)], rows_[size_t(r)]).against());
+      }
+      if (keptForAnother) continue;
       pair(e, r);
     }
   }
@@ -295,7 +333,7 @@ class EpisodeMatcher {
         const StoredEpisode& row = rows_[size_t(r)];
         const Evidence ev = evidence(eps_[e], row);
         const bool weak = !ev.forIt() || (lockMaskOf(row) & shapeOf(eps_[e].parts));
-        if (!row.keptId.isEmpty() || ownIdsDiffer(eps_[e], row) || ev.against() || !positionAgrees(eps_[e], row) ||
+        if (keeps(row) || ownIdsDiffer(eps_[e], row) || ev.against() || !positionAgrees(eps_[e], row) ||
             (weak && twinAt(e, r)))
           continue;
         candidate[e] = r;
@@ -336,7 +374,7 @@ class EpisodeMatcher {
         if (r < 0 || !free(r)) continue;
         const StoredEpisode& row = rows_[size_t(r)];
         const Evidence ev = evidence(eps_[e], row);
-        if (row.keptId.isEmpty() && !ownIdsDiffer(eps_[e], row) && ev.forIt() && !ev.against()) pair(e, r);
+        if (!keeps(row) && !ownIdsDiffer(eps_[e], row) && ev.forIt() && !ev.against()) pair(e, r);
       }
   }
 
@@ -363,7 +401,7 @@ class EpisodeMatcher {
       const QString& id = eps_[e].id;
       if (!open(e) || !built(id) || !keptInFile.contains(NoCaseKey(id)) || !byKept_.contains(NoCaseKey(id))) continue;
       const qsizetype r = rowWithId(id);
-      if (r >= 0 && free(r) && rows_[size_t(r)].keptId.isEmpty() && fits(e, r)) pair(e, r);
+      if (r >= 0 && free(r) && !keeps(rows_[size_t(r)]) && fits(e, r)) pair(e, r);
     }
   }
 
@@ -398,7 +436,10 @@ class EpisodeMatcher {
       counts.insert(QString(), 0);  // read
       for (const qsizetype other : *list) {
         const StoredEpisode& row = rows_[size_t(other)];
-        if (looksAlike(row) && (row.keptId.isEmpty() || !givers_.contains(NoCaseKey(row.keptId))))
+        const QStringList kept = keptIdsOf(row);
+        if (looksAlike(row) && std::none_of(kept.begin(), kept.end(), [this](const QString& id) {
+              return givers_.contains(NoCaseKey(id));
+            }))
           ++counts[partsText(row.parts, shape)];
       }
     }

@@ -23,6 +23,14 @@ struct EpisodeParts {
 struct StoredEpisode {
   QString id;
   QString keptId;  // the ID a file gave it where it is stored under another ("SourceEpisodeID")
+  // Where the row has a record of what its source said (SourceRecord.h): the
+  // IDs the source gave it besides its own ID and keptId; its season, number
+  // and parts are the record's, and no lock is set (the user's values never
+  // enter the comparison). idBuiltHere: the source never gave the row's own
+  // ID (this collection built it), so no ID finds the row by it.
+  QStringList sourceIds;
+  bool recorded = false, idBuiltHere = false;
+  bool left = false;  // no row: a record that "Delete all TV data" left beside the user's rows under its ID
   QString season, number;
   EpisodeParts parts;  // a row always has its titles and its cast (maybe none)
   // The user's locks: a locked part or position is no evidence either way.

@@ -1,4 +1,5 @@
 #include "tvdata/TVDataLists.h"
+#include "tvdata/SourceRecord.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -139,7 +140,10 @@ void ClearAllTVData() {
   TraceLog(QStringLiteral("ClearAllTVData()"), TraceLevel::Enter);
   Database& db = CurrentDb();
   Transaction t(db);
-  // The IDs files gave the episodes go with them; their locks stay.
+  // What the sources said of the episodes stays beside the discs and locks
+  // the delete leaves, so that they come back to their own episodes only.
+  KeepRecordsOfRemovedEpisodes(db);
+  // The IDs files gave the episodes go with them (the records hold them); their locks stay.
   db.executeChecked(QStringLiteral("DELETE FROM MetaInfo WHERE InfoName = ? AND ProfileID IN (SELECT EpisodeID FROM "
                                    "Episodes)"),
                     {kSourceEpisodeIdInfo});

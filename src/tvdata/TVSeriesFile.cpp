@@ -1,5 +1,6 @@
 #include "tvdata/TVSeriesFile.h"
 #include "tvdata/EpisodeMatching.h"
+#include "tvdata/SourceRecord.h"
 #include "database/EpisodeOrder.h"
 #include "platform/Collation.h"
 
@@ -111,6 +112,9 @@ class SeriesBuilder {
     // ID too.
     const QString source = GetMetaInfo(id, kSourceEpisodeIdInfo);
     if (!source.isEmpty()) XMLAddValueNode(e, QStringLiteral("SourceEpisodeID"), source, 6, DaoType::dbText, false);
+    // What the file or pool said of the episode, so that a round trip or a
+    // collection the file goes to compares what the source said.
+    if (const std::optional<SourceRecord> record = ReadSourceRecord(db_, id)) AddSourceRecordNode(e, *record, 6);
     text(e, "EpisodeNumber", ep, "EpisodeNo", 6, false);
     text(e, "Title", ep, "EpisodeTitle", 6, true);
     text(e, "OriginalTitle", ep, "EpisodeOriginalTitle", 6, true);
@@ -290,6 +294,8 @@ QString crLf(const QString& memo) {
   return t;
 }
 
+constexpr bool kLockedFromRecord = false;
+
 class SeriesImport {
  public:
   SeriesImport(Database& db, const XmlNode& series, bool localised)
@@ -342,6 +348,14 @@ class SeriesImport {
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
       for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) episode(*ep, index++);
     }
+    // The records left by "Delete all TV data" that an episode took back are
+    // its own again.
+    if (!leftIds_.isEmpty()) {
+      QStringList still;
+      for (const QString& id : leftIds_)
+        if (!episodeHas(id)) still << id;
+      if (still != leftIds_) SetLeftEpisodeIds(db_, key_, still);
+    }
   }
 
   const QStringList& changed() const { return changed_; }
@@ -367,11 +381,13 @@ class SeriesImport {
   }
 
   void episode(const XmlNode& ep, size_t index) {
-    const FileEpisode& file = files_[index];
+    // The file's own values are written (what it carries of its source is compared).
+    const FileEpisode& file = given_[index];
     const QString& number = file.number;
     const QString& season = file.season;
     const std::optional<QString> stored = storedEpisode(index);
     const QString id = stored ? *stored : newEpisodeID(index);
+    keepRecord(index, id);
     const std::optional<QString> original = childValue(&ep, QStringLiteral("OriginalTitle"));
     const std::optional<QString> title = episodeTitleOf(ep);
     const XmlNode* details = localised_ ? &required(&ep, QStringLiteral("ActorInformation")) : &ep;
@@ -414,7 +430,8 @@ class SeriesImport {
     // TV data" the locks stay, and the episode must come back).
     const bool entire = locks.isLocked(QStringLiteral("Entire"));
     bool changed = false;
-    const bool exists = stored.has_value();
+    // A record left by "Delete all TV data" brings its episode back under its ID.
+    const bool exists = stored.has_value() && !stored_[size_t(matched_[index])].left;
     if (exists && entire) return;
     if (exists) {
       QStringList sets;
@@ -492,23 +509,35 @@ class SeriesImport {
         f.season = childValue(ep, QStringLiteral("Season")).value_or(seasonName);
         f.number = required(ep, QStringLiteral("EpisodeNumber")).textContent();
         f.parts = fileParts(*ep);
+        // The collection's own file says what its source said of the
+        // episode: the record of its row keeps that.
+        std::optional<SourceRecord> carried;
+        if (!localised_) carried = SourceRecordOfNode(ep, key_);
+        given_.push_back(f);
+
         files_.push_back(std::move(f));
+        carried_.push_back(std::move(carried));
         nodes_.push_back(ep);
       }
     }
     ClearSharedEpisodeIds(files_);
-    for (const FileEpisode& f : files_)
+    ClearSharedEpisodeIds(given_);
+    for (const std::vector<FileEpisode>* list : {&files_, &given_})
+      for (const FileEpisode& f : *list)
       for (const QString* id : {&f.id, &f.sourceId})
         if (!id->isEmpty()) givenIds_.insert(storedIdKey(*id));
 
     QHash<QString, size_t>& index = storedIndex_;
     const QString rowsSql = QStringLiteral(
-        "SELECT e.EpisodeID, e.Season, e.EpisodeNo, e.EpisodeTitle, e.EpisodeOriginalTitle, m.InfoValue FROM Episodes "
-        "e LEFT JOIN MetaInfo m ON m.ProfileID = e.EpisodeID AND m.InfoName = ? WHERE e.SeriesID = ? ORDER BY e.rowid");
-    for (Recordset rs = db_.openRecordset(rowsSql, {kSourceEpisodeIdInfo, key_}); !rs.eof(); rs.moveNext()) {
+        "SELECT e.EpisodeID, e.Season, e.EpisodeNo, e.EpisodeTitle, e.EpisodeOriginalTitle, m.InfoValue, "
+        "r.InfoValue AS Record FROM Episodes e LEFT JOIN MetaInfo m ON m.ProfileID = e.EpisodeID AND m.InfoName = ? "
+        "LEFT JOIN MetaInfo r ON r.ProfileID = e.EpisodeID AND r.InfoName = ? WHERE e.SeriesID = ? ORDER BY e.rowid");
+    for (Recordset rs = db_.openRecordset(rowsSql, {kSourceEpisodeIdInfo, kSourceRecordInfo, key_}); !rs.eof();
+         rs.moveNext()) {
       StoredEpisode row;
       row.id = rs.text(QStringLiteral("EpisodeID"));
       row.keptId = rs.text(QStringLiteral("InfoValue"));
+      records_.push_back(SourceRecord::fromText(rs.text(QStringLiteral("Record"))));
       row.season = rs.text(QStringLiteral("Season"));
       row.number = rs.text(QStringLiteral("EpisodeNo"));
       row.parts.title = rs.text(QStringLiteral("EpisodeTitle")).toCaseFolded();
@@ -547,7 +576,114 @@ class SeriesImport {
         row.numberLocked = row.numberLocked || is("EpisodeNumber");
       }
     }
+    // The records "Delete all TV data" left for this series, where no
+    // episode has the ID again: rows to find by what their source said.
+    leftIds_ = LeftEpisodeIds(db_, key_);
+    for (const QString& id : leftIds_) {
+      if (index.contains(storedIdKey(id)) || episodeHas(id)) continue;
+      std::optional<SourceRecord> record = ReadSourceRecord(db_, id);
+      if (!record || storedIdKey(record->series) != storedIdKey(key_)) continue;
+      StoredEpisode row;
+      row.id = id;
+      row.left = true;
+      index.insert(storedIdKey(id), stored_.size());
+      stored_.push_back(std::move(row));
+      records_.push_back(std::move(record));
+    }
+    // A row with a record is what its source said of it: the user's values
+    // and locks never enter the comparison.
+    for (size_t r = 0; r < stored_.size(); ++r)
+      if (records_[r] && storedIdKey(records_[r]->series) == storedIdKey(key_)) compareAsRecorded(stored_[r], *records_[r]);
+      else records_[r].reset();
+    for (const StoredEpisode& row : stored_)
+      for (const QString& id : row.sourceIds) keptIds_.insert(storedIdKey(id));
     matched_ = MatchEpisodes(key_, stored_, files_);
+  }
+
+  // Parts as the matching compares them: titles case folded, cast names
+  // trimmed and case folded, empty names left out.
+  static std::optional<QString> foldedText(const std::optional<QString>& t) {
+    if (!t) return std::nullopt;
+    return t->toCaseFolded();
+  }
+  static QStringList foldedNames(const QStringList& names) {
+    QStringList list;
+    for (const QString& n : names)
+      if (const QString f = n.trimmed().toCaseFolded(); !f.isEmpty()) list << f;
+    return list;
+  }
+
+  // A stored row compared as its record says: the source's IDs, season,
+  // number and the parts it gave (the row's own where it gave none), no lock.
+  void compareAsRecorded(StoredEpisode& row, const SourceRecord& record) const {
+    row.recorded = true;
+    row.idBuiltHere = !record.holdsId(row.id);
+    for (const QString& id : record.ids)
+      if (storedIdKey(id) != storedIdKey(row.id)) row.sourceIds << id;
+    if (kLockedFromRecord && row.titleLocked && record.title) {
+      row.parts.title = record.title->toCaseFolded();
+      row.titleLocked = false;
+    }
+    if (kLockedFromRecord && row.originalLocked && record.original) {
+      row.parts.original = record.original->toCaseFolded();
+      row.originalLocked = false;
+    }
+    if (kLockedFromRecord && row.castLocked && record.cast) {
+      row.parts.cast = foldedNames(*record.cast);
+      row.castLocked = false;
+    }
+    if (!row.parts.title) row.parts.title = QString();
+    if (!row.parts.original) row.parts.original = QString();
+    if (!row.parts.cast) row.parts.cast = QStringList();
+  }
+
+  // What the episode's file says of it, as its record keeps it: the carried
+  // record, else the IDs, place and parts the file gives.
+  SourceRecord statementOf(size_t index) const {
+    const FileEpisode& f = files_[index];
+    if (carried_[index]) {
+      SourceRecord r = *carried_[index];
+      r.series = key_;
+      return r;
+    }
+    const XmlNode& ep = *nodes_[index];
+    SourceRecord r;
+    r.series = key_;
+    r.addId(f.id);
+    r.addId(f.sourceId);
+    r.season = f.season;
+    r.number = f.number;
+    r.title = episodeTitleOf(ep);
+    r.original = childValue(&ep, QStringLiteral("OriginalTitle"));
+    if (f.parts.cast) {
+      const XmlNode* cast = localised_ ? ChildElement(ChildElement(&ep, QStringLiteral("ActorInformation")),
+                                                      QStringLiteral("Actors"))
+                                       : ChildElement(&ep, QStringLiteral("Cast"));
+      r.cast = castNamesOf(cast, false);
+    }
+    return r;
+  }
+
+  // The row's record after this import: every ID its source ever gave it
+  // (also a legacy kept one), and the place and parts this file gives, each
+  // part it does not give as the record had it.
+  void keepRecord(size_t index, const QString& id) {
+    const SourceRecord said = statementOf(index);
+    SourceRecord record;
+    if (matched_[index] >= 0) {
+      const size_t r = size_t(matched_[index]);
+      // A row from before records were kept: the ID a file gave it is one its source gave.
+      if (records_[r]) record = *records_[r];
+      else record.addId(stored_[r].keptId);
+    }
+    record.series = key_;
+    for (const QString& given : said.ids) record.addId(given);
+    record.season = said.season;
+    record.number = said.number;
+    if (said.title) record.title = said.title;
+    if (said.original) record.original = said.original;
+    if (said.cast) record.cast = said.cast;
+    WriteSourceRecord(db_, id, record);
   }
 
   // The key under which the database tells episode IDs apart: every letter
@@ -564,10 +700,12 @@ class SeriesImport {
     const XmlNode* cast =
         localised_ ? ChildElement(ChildElement(&ep, QStringLiteral("ActorInformation")), QStringLiteral("Actors"))
                    : ChildElement(&ep, QStringLiteral("Cast"));
-    if (cast) p.cast = castNamesOf(cast);
+    if (cast) p.cast = castNamesOf(cast, true);
     return p;
   }
-  static QStringList castNamesOf(const XmlNode* list) {
+  // The names of a cast element, trimmed, empty ones left out; folded as the
+  // matching compares them, or as given.
+  static QStringList castNamesOf(const XmlNode* list, bool folded) {
     QStringList names;
     for (const XmlNode* m : list->childElements()) {
       QString name;
@@ -582,7 +720,8 @@ class SeriesImport {
         }
         name = parts.isEmpty() ? m->attribute(QStringLiteral("Caption")) : parts.join(u' ');
       }
-      name = name.trimmed().toCaseFolded();
+      name = name.trimmed();
+      if (folded) name = name.toCaseFolded();
       if (!name.isEmpty()) names << name;
     }
     return names;
@@ -602,7 +741,7 @@ class SeriesImport {
   // its own ID, should that one be the episode. Any kept by an episode of
   // the ID that is gone goes.
   void keepSource(size_t index, const QString& id) {
-    const FileEpisode& file = files_[index];
+    const FileEpisode& file = given_[index];
     QString source = file.sourceId;
     if (!source.isEmpty()) {
       const auto owner = storedIndex_.constFind(storedIdKey(source));
@@ -616,8 +755,8 @@ class SeriesImport {
   // Whether the episode of the file that gives id as its ID is the stored
   // row at index row.
   bool sameEpisodeInFile(size_t row, const QString& id) const {
-    for (size_t i = 0; i < files_.size(); ++i)
-      if (!files_[i].id.isEmpty() && storedIdKey(files_[i].id) == storedIdKey(id)) return matched_[i] == qsizetype(row);
+    for (size_t i = 0; i < given_.size(); ++i)
+      if (!given_[i].id.isEmpty() && storedIdKey(given_[i].id) == storedIdKey(id)) return matched_[i] == qsizetype(row);
     return false;
   }
 
@@ -634,17 +773,12 @@ class SeriesImport {
   // Whether a row of the user's still names the ID: a disc, a lock, a kept
   // ID, a tag, an event ... that "Delete all TV data" left, or another
   // record's. An episode under that ID would take them.
-  bool userRowsName(const QString& id) {
-    static const char* const tables[] = {"Locks",         "MetaInfo", "Tags",         "Events",   "AdditionalInfo",
-                                         "Reviews",       "Genres",   "Studios",      "Subtitles", "AudioFormats",
-                                         "Features",      "VideoFormat"};
-    if (db_.scalar(QStringLiteral("SELECT 1 FROM Profile2Episodes WHERE EpisodeID = ?"), {id}).isValid()) return true;
-    for (const char* table : tables)
-      if (db_.scalar(QStringLiteral("SELECT 1 FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ProfileID = ?"),
-                     {id})
-              .isValid())
-        return true;
-    return false;
+  bool userRowsName(const QString& id) { return UserRowsNameId(db_, id); }
+  // Whether a record of what a source said is kept under the ID.
+  bool hasRecord(const QString& id) {
+    return db_.scalar(QStringLiteral("SELECT 1 FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
+                      {id, kSourceRecordInfo})
+        .isValid();
   }
 
   // The ID of a new episode: the one the file gives it when no episode or
@@ -658,11 +792,14 @@ class SeriesImport {
   // no ID at their season and number (a numbered one: specials share theirs).
   QString newEpisodeID(size_t index) {
     static const int idLength = ColumnType(QStringLiteral("Episodes"), QStringLiteral("EpisodeID"))->size;
-    const FileEpisode& file = files_[index];
+    const FileEpisode& file = given_[index];
     const QString& carried = file.id;
     const bool builtForm = storedIdKey(carried).startsWith(storedIdKey(key_));
-    if (!carried.trimmed().isEmpty() && carried.size() <= idLength && !episodeHas(carried) && !profileHas(carried) &&
-        !(builtForm && userRowsName(carried)))
+    // A record that "Delete all TV data" left under the ID is another
+    // episode's (this one did not find it), of this series or another.
+    if (!carried.trimmed().isEmpty() && carried.size() <= idLength && !storedIndex_.contains(storedIdKey(carried)) &&
+        !episodeHas(carried) && !profileHas(carried) &&
+        !((builtForm || hasRecord(carried)) && userRowsName(carried)))
       return carried;
     const QString base = key_ + file.season + file.number;
     // A special's joined ID names the first special, not the episode.
@@ -670,8 +807,10 @@ class SeriesImport {
     return FreeEpisodeID(db_, key_, file.season, file.number, &suffixes_[storedIdKey(base)],
                          [&](const QString& id) {
                            const QString key = storedIdKey(id);
-                           if (givenIds_.contains(key) || keptIds_.contains(key) || profileHas(id)) return true;
-                           if (byPosition && key == storedIdKey(base)) return false;
+                           if (givenIds_.contains(key) || keptIds_.contains(key) || storedIndex_.contains(key) ||
+                               profileHas(id))
+                             return true;
+                           if (byPosition && key == storedIdKey(base) && !hasRecord(id)) return false;
                            return userRowsName(id);
                          });
   }
@@ -784,7 +923,15 @@ class SeriesImport {
   // index of the stored one it is (-1: a new one).
   std::vector<FileEpisode> files_;
   std::vector<const XmlNode*> nodes_;
+  // Per episode of the element, the record its file carries, and the IDs it
+  // gives as the file gives them (for a new row's ID and the ID it keeps).
+  std::vector<std::optional<SourceRecord>> carried_;
+  std::vector<FileEpisode> given_;
   std::vector<StoredEpisode> stored_;
+  // Per stored row (also those left by "Delete all TV data"), its record;
+  // the IDs of the series' left records.
+  std::vector<std::optional<SourceRecord>> records_;
+  QStringList leftIds_;
   QHash<QString, size_t> storedIndex_;  // by storedIdKey of the row's ID
   std::vector<qsizetype> matched_;
   // The storedIdKey of every ID the element's episodes give, and of every ID

@@ -786,9 +786,14 @@ QString RevisionChain::roundTrip() {
   const QString ownFile = folder_ + "own.xml";
   if (!ExportTVSeries(ownFile, true, {"Key_Ser"}, &reason)) return "the export failed: " + reason;
   const QStringList before = SeriesRows(db);
-  QList<DbParams> discs, locks;
+  QList<DbParams> discs, locks, left;
   for (Recordset rs = db.openRecordset("SELECT * FROM Profile2Episodes"); !rs.eof(); rs.moveNext())
     discs << DbParams{rs.value(0), rs.value(1)};
+  // What "Delete all TV data" left beside the discs and locks stays with them.
+  for (Recordset rs = db.openRecordset("SELECT ProfileID, InfoName, InfoValue FROM MetaInfo WHERE ProfileID NOT IN "
+                                       "(SELECT EpisodeID FROM Episodes)");
+       !rs.eof(); rs.moveNext())
+    left << DbParams{rs.value(0), rs.value(1), rs.value(2)};
   for (Recordset rs = db.openRecordset("SELECT * FROM Locks"); !rs.eof(); rs.moveNext())
     locks << DbParams{rs.value(0), rs.value(1)};
   RemoveSeriesRows(db);
@@ -799,6 +804,8 @@ QString RevisionChain::roundTrip() {
     if (!ImportTVSeries(*s, false, &reason)) return "the own file cannot be imported: " + reason;
   for (const DbParams& row : discs) db.executeChecked("INSERT OR IGNORE INTO Profile2Episodes VALUES (?, ?)", row);
   for (const DbParams& row : locks) db.executeChecked("INSERT OR IGNORE INTO Locks VALUES (?, ?)", row);
+  for (const DbParams& row : left)
+    db.executeChecked("INSERT OR IGNORE INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES (?, ?, ?)", row);
   const QStringList after = SeriesRows(db);
   if (before != after)
     return "the new collection differs:\n  " + before.join("\n  ") + "\nafter:\n  " + after.join("\n  ");
