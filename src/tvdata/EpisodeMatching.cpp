@@ -21,7 +21,6 @@ void ClearSharedEpisodeIds(std::vector<FileEpisode>& file) {
 }
 
 namespace {
-constexpr bool kDiffer = false;
 
 // A title that stands for one not known yet ("TBA"): many episodes carry it
 // in turn.
@@ -48,7 +47,7 @@ class EpisodeMatcher {
       : seriesKey_(seriesKey), builtPrefix_(NoCaseKey(seriesKey)), rows_(stored), eps_(file),
         rowOf_(file.size(), -1), episodeOf_(stored.size(), -1) {
     for (size_t r = 0; r < rows_.size(); ++r) {
-      byId_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
+      if (!rows_[r].idBuiltHere) byId_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
       for (const QString& kept : keptIdsOf(rows_[r])) byKept_[NoCaseKey(kept)].push_back(qsizetype(r));
     }
     for (size_t r = 0; r < rows_.size(); ++r) {
@@ -109,7 +108,7 @@ class EpisodeMatcher {
   // episode the file gives under other IDs only, where one side's is an own
   // ID: the source names each episode by its own.
   bool ownIdsDiffer(const FileEpisode& f, const StoredEpisode& row) const {
-    if (row.recorded && kDiffer) {
+    if (row.recorded) {
       QSet<QString> mine;
       bool mineOwn = false;
       for (const QString* id : {&f.id, &f.sourceId})

@@ -106,7 +106,9 @@ bool UserRowsNameId(Database& db, const QString& id) {
                                        "Genres",  "Studios",   "Subtitles",    "AudioFormats",   "Features",
                                        "VideoFormat"};
   if (db.scalar(QStringLiteral("SELECT 1 FROM Profile2Episodes WHERE EpisodeID = ?"), {id}).isValid()) return true;
-  if (db.scalar(QStringLiteral("SELECT 1 FROM MetaInfo WHERE ProfileID = ? AND InfoName <> ?"), {id, kSourceRecordInfo})
+  // What the import keeps of a file (the record, the ID a file gave) is not the user's.
+  if (db.scalar(QStringLiteral("SELECT 1 FROM MetaInfo WHERE ProfileID = ? AND InfoName NOT IN (?, ?)"),
+                {id, kSourceRecordInfo, kSourceEpisodeIdInfo})
           .isValid())
     return true;
   for (const char* table : tables)
@@ -125,11 +127,7 @@ void KeepRecordsOfRemovedEpisodes(Database& db) {
                                        {kSourceRecordInfo});
        !rs.eof(); rs.moveNext()) {
     const QString id = rs.text(0), series = rs.text(1);
-    // The kept IDs go with the episodes; the record holds them.
-    if (!UserRowsNameId(db, id) &&
-        !db.scalar(QStringLiteral("SELECT 1 FROM MetaInfo WHERE ProfileID = ? AND InfoName NOT IN (?, ?)"),
-                   {id, kSourceRecordInfo, kSourceEpisodeIdInfo})
-             .isValid()) {
+    if (!UserRowsNameId(db, id)) {
       gone << id;
       continue;
     }

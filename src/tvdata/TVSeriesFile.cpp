@@ -294,8 +294,6 @@ QString crLf(const QString& memo) {
   return t;
 }
 
-constexpr bool kLockedFromRecord = false;
-
 class SeriesImport {
  public:
   SeriesImport(Database& db, const XmlNode& series, bool localised)
@@ -510,10 +508,12 @@ class SeriesImport {
         f.number = required(ep, QStringLiteral("EpisodeNumber")).textContent();
         f.parts = fileParts(*ep);
         // The collection's own file says what its source said of the
-        // episode: the record of its row keeps that.
+        // episode: that is compared, and the IDs its source gave are the
+        // episode's (an ID that collection built names nothing here).
         std::optional<SourceRecord> carried;
         if (!localised_) carried = SourceRecordOfNode(ep, key_);
         given_.push_back(f);
+        if (carried) compareAsCarried(f, *carried);
 
         files_.push_back(std::move(f));
         carried_.push_back(std::move(carried));
@@ -620,21 +620,37 @@ class SeriesImport {
     row.idBuiltHere = !record.holdsId(row.id);
     for (const QString& id : record.ids)
       if (storedIdKey(id) != storedIdKey(row.id)) row.sourceIds << id;
-    if (kLockedFromRecord && row.titleLocked && record.title) {
-      row.parts.title = record.title->toCaseFolded();
-      row.titleLocked = false;
-    }
-    if (kLockedFromRecord && row.originalLocked && record.original) {
-      row.parts.original = record.original->toCaseFolded();
-      row.originalLocked = false;
-    }
-    if (kLockedFromRecord && row.castLocked && record.cast) {
-      row.parts.cast = foldedNames(*record.cast);
-      row.castLocked = false;
-    }
+    row.season = record.season;
+    row.number = record.number;
+    row.seasonLocked = row.numberLocked = false;
+    if (record.title) row.parts.title = record.title->toCaseFolded();
+    if (record.original) row.parts.original = record.original->toCaseFolded();
+    if (record.cast) row.parts.cast = foldedNames(*record.cast);
+    row.titleLocked = row.titleLocked && !record.title;
+    row.originalLocked = row.originalLocked && !record.original;
+    row.castLocked = row.castLocked && !record.cast;
     if (!row.parts.title) row.parts.title = QString();
     if (!row.parts.original) row.parts.original = QString();
     if (!row.parts.cast) row.parts.cast = QStringList();
+  }
+
+  // An episode of the collection's own file compared as the record it
+  // carries: the IDs that collection's source gave it (its own ID where that
+  // collection built it is none), and the season, number and parts its
+  // source gave.
+  static void compareAsCarried(FileEpisode& f, const SourceRecord& carried) {
+    QStringList ids;
+    for (const QString* id : {&f.id, &f.sourceId})
+      if (carried.holdsId(*id)) ids << *id;
+    for (const QString& id : carried.ids)
+      if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
+    f.id = ids.value(0);
+    f.sourceId = ids.value(1);
+    f.season = carried.season;
+    f.number = carried.number;
+    if (carried.title) f.parts.title = carried.title->toCaseFolded();
+    if (carried.original) f.parts.original = carried.original->toCaseFolded();
+    if (carried.cast) f.parts.cast = foldedNames(*carried.cast);
   }
 
   // What the episode's file says of it, as its record keeps it: the carried

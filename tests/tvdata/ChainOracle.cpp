@@ -1,5 +1,8 @@
 #include "ChainOracle.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 
 #include "core/Globals.h"
@@ -34,11 +37,31 @@ QString rowListing(const ChainRows& rows) {
                  (r.kept.isEmpty() ? QString() : " keeping " + r.kept) +
                  (r.note.isEmpty() ? QString() : ", " + r.note) +
                  (r.discs.isEmpty() ? QString() : ", " + r.discs.join(", ")) +
-                 (r.titleLocked ? " (title locked)" : "") + (r.numberLocked ? " (number locked)" : "");
+                 (r.titleLocked ? " (title locked)" : "") + (r.numberLocked ? " (number locked)" : "") +
+                 (r.said ? " {said " + r.said->ids.join(",") + " " + r.said->season + "/" + r.said->number + " [" +
+                               r.said->title + "]}"
+                         : QString());
   return lines.join("\n        ");
 }
 
+QStringList stringsOf(const QJsonValue& v) {
+  QStringList list;
+  for (const QJsonValue& e : v.toArray()) list << e.toString();
+  return list;
+}
+
 }  // namespace
+
+ChainRow::Said SaidOfRecord(const QString& json) {
+  const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+  ChainRow::Said said;
+  said.ids = stringsOf(o.value("ids"));
+  said.season = o.value("season").toString();
+  said.number = o.value("number").toString();
+  said.title = o.value("title").toString();
+  for (const QString& name : stringsOf(o.value("cast"))) said.cast << name.trimmed();
+  return said;
+}
 
 ChainRows ReadChainRows(Database& db) {
   ChainRows rows;
@@ -79,6 +102,18 @@ ChainRows ReadChainRows(Database& db) {
            db.openRecordset("SELECT ProfileID, InfoValue FROM MetaInfo WHERE InfoName = ?", {kSourceEpisodeIdInfo});
        !rs.eof(); rs.moveNext())
     if (ChainRow* r = row(rs.text("ProfileID"))) r->kept = rs.text("InfoValue");
+  for (Recordset rs = db.openRecordset("SELECT ProfileID, InfoValue FROM MetaInfo WHERE InfoName = 'SourceRecord'");
+       !rs.eof(); rs.moveNext()) {
+    if (ChainRow* r = row(rs.text("ProfileID"))) {
+      r->said = SaidOfRecord(rs.text("InfoValue"));
+      continue;
+    }
+    ChainRow left;
+    left.id = rs.text("ProfileID");
+    left.left = true;
+    left.said = SaidOfRecord(rs.text("InfoValue"));
+    rows.push_back(std::move(left));
+  }
   for (Recordset rs = db.openRecordset("SELECT ProfileID, EpisodeID FROM Profile2Episodes ORDER BY ProfileID");
        !rs.eof(); rs.moveNext())
     if (ChainRow* r = row(rs.text("EpisodeID"))) r->discs << rs.text("ProfileID");
@@ -128,6 +163,17 @@ std::vector<TextEpisode> TextEpisodes(const QString& text) {
           if (const XmlNode* m = crewList ? crewList->firstChild("CrewMember") : nullptr) crew = childText(m, "Name");
         }
         e.who = crew.mid(5);
+        if (const XmlNode* r = ep->firstChild("SourceRecord")) {
+          ChainRow::Said said;
+          for (const XmlNode* id : r->childElements("SourceID")) said.ids << id->textContent();
+          said.season = childText(r, "SourceSeason");
+          said.number = childText(r, "SourceNumber");
+          said.title = childText(r, "SourceTitle");
+          const XmlNode* cast = r->firstChild("SourceCast");
+          for (const XmlNode* n : cast ? cast->childElements("SourceName") : std::vector<XmlNode*>())
+            said.cast << n->textContent().trimmed();
+          e.said = said;
+        }
         list.push_back(std::move(e));
       }
     }
@@ -345,13 +391,59 @@ bool ChainOracle::mayGainRow(const QString& who, const std::vector<TextEpisode>&
   return false;
 }
 
+// The rows as the import compares them: what the last file or revision said
+// of each (never the user's values: a lock is no part of it), and the records
+// that "Delete all TV data" left beside the user's discs and locks, each as a
+// row of the episode whose data the ID held.
+static ChainRows ComparedRows(const ChainRows& before, const ChainCollection& c) {
+  ChainRows rows;
+  auto apply = [](ChainRow& r, const ChainRow::Said& said) {
+    r.season = said.season;
+    r.number = said.number;
+    r.title = said.title;
+    r.cast = said.cast;
+    r.titleLocked = r.numberLocked = false;
+  };
+  for (ChainRow r : before) {
+    if (r.left) r.who = c.holder.value(foldedId(r.id));
+    if (r.said) apply(r, *r.said);
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+// The episodes of a text as the import compares them: a collection's own
+// file carries what its source said of each, with the IDs that source gave.
+static std::vector<TextEpisode> ComparedText(const std::vector<TextEpisode>& text) {
+  std::vector<TextEpisode> seen = text;
+  for (TextEpisode& e : seen) {
+    if (!e.said) continue;
+    QStringList ids;
+    for (const QString& id : {e.id, e.source})
+      if (!id.isEmpty() && e.said->ids.contains(id, Qt::CaseInsensitive)) ids << id;
+    for (const QString& id : e.said->ids)
+      if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
+    e.id = ids.value(0);
+    e.source = ids.value(1);
+    e.season = e.said->season;
+    e.number = e.said->number;
+    e.title = e.said->title;
+    e.cast = e.said->cast;
+  }
+  return seen;
+}
+
 QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& before) const {
-  const ChainRows after = ReadChainRows(*CurrentDatabase);
+  ChainRows after = ReadChainRows(*CurrentDatabase);
+  after.erase(std::remove_if(after.begin(), after.end(), [](const ChainRow& r) { return r.left; }), after.end());
+  const ChainRows compared = ComparedRows(before, c);
+  const std::vector<TextEpisode> seen = ComparedText(text);
   QStringList faults;
   QHash<QString, const ChainRow*> was;
   QHash<QString, int> rowsBefore, rowsAfter;
   QSet<QString> tookOver;
   for (const ChainRow& r : before) {
+    if (r.left) continue;
     was.insert(foldedId(r.id), &r);
     ++rowsBefore[r.who];
   }
@@ -367,7 +459,7 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& t
     const QString key = foldedId(r.id);
     QString& holder = c.holder[key];
     if (!holder.isEmpty() && holder != r.who) {
-      if (takenOver(key, r.who, holder, text, before)) {
+      if (takenOver(key, r.who, holder, seen, compared)) {
         c.shared[key].insert(holder);
         tookOver.insert(r.who);
       } else {
@@ -395,13 +487,14 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& t
   }
   for (auto it = rowsAfter.cbegin(); it != rowsAfter.cend(); ++it) {
     const int gained = it.value() - rowsBefore.value(it.key());
-    if (gained > 0 && mayGainRow(it.key(), text, before)) c.extraRows[it.key()] += gained;
+    if (gained > 0 && mayGainRow(it.key(), seen, compared)) c.extraRows[it.key()] += gained;
     if (it.value() > 2 + c.extraRows.value(it.key()))
       faults << it.key() + " has " + QString::number(it.value()) + " rows";
   }
-  for (const TextEpisode& e : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const TextEpisode& e = text[i];
     // An episode that took over another's row within the rule found its row.
-    const QStringList rows = tookOver.contains(e.who) ? QStringList() : namedRows(e, text, before);
+    const QStringList rows = tookOver.contains(e.who) ? QStringList() : namedRows(seen[i], seen, compared);
     if (!rows.isEmpty() && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
           return rows.contains(r.id) && r.who == e.who && (r.number == e.number || r.numberLocked) &&
                  (r.title == e.title || r.titleLocked);
@@ -417,7 +510,7 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& t
   if (faults.isEmpty()) return QString();
   faults.removeDuplicates();
   if (faults.size() > 4) faults = faults.mid(0, 4) << "and " + QString::number(faults.size() - 4) + " more";
-  return faults.join("; ") + "\n  rows before: " + rowListing(before) + "\n  rows after:  " + rowListing(after);
+  return faults.join("; ") + "\n  rows before: " + rowListing(compared) + "\n  rows after:  " + rowListing(after);
 }
 
 void ChainOracle::forget(ChainCollection& c) const {

@@ -4,6 +4,7 @@
 // rows each episode has and whether every episode of the import reached a
 // row with its title and number.
 #include <memory>
+#include <optional>
 
 #include "ChainSource.h"
 
@@ -12,14 +13,26 @@ struct ChainRow {
   QString id, who, season, number, title, note, kept;
   QStringList cast, discs;
   bool titleLocked = false, numberLocked = false;
+  // What the last file or revision the row was matched with said of it (the
+  // import compares that, never the user's values): its IDs, place, title
+  // and cast; none for a row the import never matched.
+  struct Said {
+    QStringList ids;
+    QString season, number, title;
+    QStringList cast;
+  };
+  std::optional<Said> said;
+  bool left = false;  // no row: a record "Delete all TV data" left beside the user's discs and locks
 };
 using ChainRows = std::vector<ChainRow>;
 ChainRows ReadChainRows(Database& db);
+ChainRow::Said SaidOfRecord(const QString& json);  // from the JSON the import keeps
 
 // An episode of an imported text (a revision, or a collection's own file).
 struct TextEpisode {
   QString who, id, source, title, season, number, note;
   QStringList cast;
+  std::optional<ChainRow::Said> said;  // what a collection's own file carries of the episode's source
 };
 std::vector<TextEpisode> TextEpisodes(const QString& text);
 

@@ -828,7 +828,7 @@ QString RevisionChain::dumpRestore() {
 void RevisionChain::markNewRows(ChainCollection& c) {
   Database& db = *CurrentDatabase;
   for (const ChainRow& r : ReadChainRows(db)) {
-    if (!r.note.isEmpty() || c.marked.contains(r.who) || !facts_->titles.contains(r.who)) continue;
+    if (r.left || !r.note.isEmpty() || c.marked.contains(r.who) || !facts_->titles.contains(r.who)) continue;
     c.marked.insert(r.who);
     db.executeChecked("UPDATE Episodes SET Notes = ? WHERE EpisodeID = ?",
                       {"Note of " + r.who + " in " + c.name, r.id});
