@@ -19,6 +19,13 @@
 
 namespace {
 
+// A TV series file without the records of what the files a collection
+// imported said of each episode.
+QString withoutSourceRecords(QString text) {
+  return text.remove(
+      QRegularExpression("\\s*<SourceRecord>.*?</SourceRecord>", QRegularExpression::DotMatchesEverythingOption));
+}
+
 // Counts the menu locks and stops the run once n series are done.
 struct StoppingProgress : ProgressReporter {
   int stopAfter = -1;
@@ -682,7 +689,10 @@ TEST_F(TVSeriesFileTest, RoundTripAndOneAuditPerChangedEpisode) {
   EXPECT_EQ(audits, (QStringList{"AuditEpisodeProfiles Key_A101 Update Episode",
                                  "AuditEpisodeProfiles Key_A102 Update Episode",
                                  "AuditEpisodeProfiles Key_A201 Update Episode"}));
+  // The fixture's rows were never imported: what the import keeps of what
+  // the file said of each episode is new, and stays as the second import found it.
   auto withoutEventIds = [](QStringList r) {
+    r.removeIf([](const QString& row) { return row.contains("]|[SourceRecord]|["); });
     for (QString& row : r) {
       if (row.startsWith("Events:")) row = row.section('|', 1);
       row.replace("<null>", "[]");
@@ -720,16 +730,22 @@ TEST_F(TVSeriesFileTest, RenumberedLockedAndDuplicatedEpisodesComeBackAsTheyAre)
         "'Ten Cast', 'R', 0), ('Key_A101_3', 1, 1, 'Twin Cast', 'R', 0), ('Key_A101_3', 1, 0, 'Twin Crew', "
         "'Director', 0)"}},
   };
-  // Rows as a file carries them: events get new IDs, Null comes back empty.
+  // Rows as a file carries them: events get new IDs, Null comes back empty;
+  // the fixture's rows were never imported, so what the import keeps of what
+  // a file said of each episode is new (a collection's own file carries it).
   auto withoutEventIds = [](QStringList r) {
+    r.removeIf([](const QString& row) { return row.contains("]|[SourceRecord]|["); });
     for (QString& row : r) {
       if (row.startsWith("Events:")) row = row.section('|', 1);
       row.replace("<null>", "[]");
     }
     return r;
   };
-  // The episodes of a file by what they are, not by the IDs a collection gave them.
-  auto withoutIds = [](QString text) { return text.remove(QRegularExpression("\\s*<EpisodeID>[^<]*</EpisodeID>")); };
+  // The episodes of a file by what they are, not by the IDs a collection gave
+  // them nor by what the files it imported said of them.
+  auto withoutIds = [](const QString& text) {
+    return withoutSourceRecords(text).remove(QRegularExpression("\\s*<EpisodeID>[^<]*</EpisodeID>"));
+  };
   for (const Case& c : cases) {
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);
@@ -896,7 +912,7 @@ TEST_F(TVSeriesFileTest, ALockedSeasonOrNumberStillFindsTheStoredEpisode) {
       {"Specials", "01", "", "Key_111=Specials/01 Old;Key_111_2=1/1 New"},
   };
   for (const Case& c : cases) {
-    for (const char* t : {"Episodes", "Locks"}) sql(QString("DELETE FROM ") + t);
+    for (const char* t : {"Episodes", "Locks", "MetaInfo"}) sql(QString("DELETE FROM ") + t);
     sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES ('Key_111', 'Key_1', ?, "
         "?, 'Old')",
         {QString(c.season), QString(c.number)});
@@ -1212,10 +1228,10 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        nullptr,
        "UPDATE Episodes SET EpisodeTitle = 'My A' WHERE EpisodeTitle = 'Five A'; INSERT INTO Locks (ProfileID, "
        "LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'"},
-      // The same with one cast for all: the locked title is the user's, no
-      // evidence either way, and B's title differs from "Five A": A's row is
-      // the only one of the number whose parts are the episode's. When a new
-      // "Five C" could be it just as well, neither takes it (below).
+      // The same with one cast for all: the locked title is the user's, and
+      // what the file said of A's row is "Five A" (B's differs): A's row is
+      // the only one of the number whose parts are the episode's, also when
+      // a new "Five C" comes (below).
       {"A's title locked, one cast for all",
        {"Five A"},
        nullptr,
@@ -1241,6 +1257,8 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        {},
        true,
        {"Key_Twin0_3=0/ [Sp C]  | - | Cast Twin,Crew Sp C"}},
+      // What the file said of A is "Five A", whatever the user's title: A
+      // finds its row, and C, which nothing tells, arrives as a row of its own.
       {"C added before A, A's title locked, one cast for all",
        {"Five C", "Five B", "Five A"},
        nullptr,
@@ -1248,8 +1266,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
        "LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My A'",
        {},
        true,
-       {"Key_Twin15_3=1/5 [Five C]  | - | Cast Twin,Crew Five C",
-        "Key_Twin15_4=1/5 [Five A]  | - | Cast Twin,Crew Five A"}},
+       {"Key_Twin15_3=1/5 [Five C]  | - | Cast Twin,Crew Five C"}},
       // Renamed, and nothing else tells which of the twins it is: it arrives
       // as an episode of its own and both twins stay as they are.
       {"only A renamed, one cast for all",
@@ -1386,14 +1403,12 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
       // Another collection's IDs where Sp A's title is the user's own, under
       // its lock: its "Key_Twin0" (Sp B there) does not agree with what is
       // stored under it here, nor does "Key_Twin0_2" (Sp A there). Sp B finds
-      // its own row; Sp A agrees with no row but by the cast all share, and
-      // arrives as a row of its own.
+      // its own row; Sp A finds its own too, by the title the file said of it.
       {.name = "another collection's IDs, A's title locked, one cast for all",
        .carried = {"Sp B", "Five B", "Six", "Sp A", "Five A"},
        .userSql = "UPDATE Episodes SET EpisodeTitle = 'My Sp A' WHERE EpisodeTitle = 'Sp A'; INSERT INTO Locks "
                   "(ProfileID, LockName) SELECT EpisodeID, 'Title' FROM Episodes WHERE EpisodeTitle = 'My Sp A'",
        .oneCast = true,
-       .added = {"Key_Twin0_3=0/ [Sp A]  | - | Cast Twin,Crew Sp A"},
        .otherCollection = true},
       {.name = "IDs, Five A renamed beside B",
        .carried = {"Five B", "Five A", "Sp A"},
@@ -1485,6 +1500,13 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     rows.removeIf([](const QString& row) { return row.startsWith("DbInfo:"); });
     return rows;
   };
+  // What the user sees and keeps: every row but what the import keeps of
+  // what each file said (a later file adds the IDs it gives an episode).
+  auto userRows = [&] {
+    QStringList rows = allRows();
+    rows.removeIf([](const QString& row) { return row.contains("]|[SourceRecord]|["); });
+    return rows;
+  };
   const std::vector<const char*> everything = {"Five A", "Five B", "Six", "Sp A", "Sp B"};
   for (const Case& c : cases) {
     CurrentDatabase = Database::openMemory();
@@ -1497,7 +1519,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
       for (const QString& s : QString(c.userSql).split("; ")) sql(s);
     const QString first = episodes();
     ASSERT_EQ(first.count('\n'), 4) << c.name << "\n" << first.toStdString();
-    const QStringList firstRows = allRows();
+    const QStringList firstRows = userRows();
     // The file this collection writes of itself now, with all info.
     const QString own = exportText(true, {"Key_Twin"});
     QString expected = first;
@@ -1521,7 +1543,7 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     ASSERT_TRUE(importAll(later, c.pool)) << c.name;
     EXPECT_EQ(episodes().toStdString(), expected.toStdString()) << c.name << ", first of the file";
     if (c.changedRows.empty() && c.added.empty() && c.numbers.empty()) {
-      EXPECT_EQ(allRows(), firstRows) << c.name;
+      EXPECT_EQ(userRows(), firstRows) << c.name;
     }
     const QStringList second = allRows();
     ASSERT_TRUE(importAll(later, c.pool)) << c.name;
@@ -1531,13 +1553,13 @@ TEST_F(TVSeriesFileTest, AFileWithoutIdsThatLeavesOutAnEpisodeKeepsEveryRow) {
     ASSERT_TRUE(importAll(parse(own))) << c.name;
     EXPECT_EQ(episodes().toStdString(), withAdded(first).toStdString()) << c.name << ", its own file after it";
     if (c.added.empty()) {
-      EXPECT_EQ(allRows(), firstRows) << c.name << ", its own file after it";
+      EXPECT_EQ(userRows(), firstRows) << c.name << ", its own file after it";
     }
 
     ASSERT_TRUE(importText(file(everything, nullptr, c.oneCast, c.firstIds, false, false, c.twinIds))) << c.name;
     EXPECT_EQ(episodes().toStdString(), withAdded(first).toStdString()) << c.name << ", the whole file after it";
     if (c.added.empty()) {
-      EXPECT_EQ(allRows(), firstRows) << c.name << ", the whole file after it";
+      EXPECT_EQ(userRows(), firstRows) << c.name << ", the whole file after it";
     }
     // And the later file once more is found as it left the rows.
     ASSERT_TRUE(importAll(later, c.pool)) << c.name;
@@ -1833,5 +1855,6 @@ TEST_F(TVSeriesFileTest, ALongSeriesWrittenAndReadBackIsWrittenAlike) {
   ASSERT_TRUE(importAll(parse(text)));
   EXPECT_EQ(count("Episodes"), episodes);
   EXPECT_EQ(count("TVCastCrew"), credits);
-  EXPECT_EQ(exportText(false, {"Key_R"}).toStdString(), text.toStdString());
+  // Written again, it adds only what the import kept of what the file said.
+  EXPECT_EQ(withoutSourceRecords(exportText(false, {"Key_R"})).toStdString(), text.toStdString());
 }
