@@ -15,6 +15,7 @@
 #include "database/RecordOps.h"
 #include "exchange/ExchangeSupport.h"
 #include "support/SchemaFixture.h"
+#include "tvdata/TVDataLists.h"
 #include "tvdata/TVSeriesFile.h"
 
 namespace {
@@ -821,6 +822,90 @@ TEST_F(TVSeriesFileTest, EpisodesWhoseJoinedIdsCollideEachArriveOnceAndStay) {
     const QStringList first = DumpAllRows(db());
     ASSERT_TRUE(importText(xml)) << name;
     EXPECT_EQ(DumpAllRows(db()), first) << name;
+  }
+}
+
+// "Delete all TV data" leaves the user's discs and locks under the episodes'
+// IDs, and beside them what the files said of each episode. They come back to
+// that episode only, found by its series, season and number kept apart and
+// by its source's IDs, never by a joined ID that two places or two series
+// share, and never to an episode of another series that gives the ID.
+TEST_F(TVSeriesFileTest, WhatDeleteAllTVDataLeavesComesBackToItsOwnEpisodeOnly) {
+  auto ep = [](const QString& season, const QString& number, const QString& title, const QString& id = QString()) {
+    return QString("<Season><SeasonName>%1</SeasonName><Episodes><Episode>%4<EpisodeNumber>%2</EpisodeNumber>"
+                   "<Title>%3</Title><Cast><CastMember><Name>Cast %3</Name><Role>R</Role></CastMember></Cast>"
+                   "</Episode></Episodes></Season>")
+        .arg(season, number, title, id.isEmpty() ? QString() : "<EpisodeID>" + id + "</EpisodeID>");
+  };
+  auto series = [](const QString& key, const QString& seasons) {
+    return "<Series><LanguageID>en-US</LanguageID><SeriesID>" + key + "</SeriesID><OriginalTitle>" + key +
+           "</OriginalTitle><Seasons>" + seasons + "</Seasons></Series>";
+  };
+  // Each episode with its discs, by title.
+  auto discs = [&] {
+    return value("SELECT group_concat(row, ';') FROM (SELECT e.EpisodeTitle || ' ' || e.Season || '/' || e.EpisodeNo || "
+                 "' ' || COALESCE((SELECT group_concat(ProfileID) FROM Profile2Episodes d WHERE d.EpisodeID = "
+                 "e.EpisodeID), '-') AS row FROM Episodes e ORDER BY e.EpisodeTitle)");
+  };
+  auto discOnEach = [&] {
+    sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT 'Disc ' || EpisodeTitle, EpisodeID FROM Episodes");
+  };
+  struct Case {
+    const char* name;
+    std::vector<QString> first;  // series imported before the delete
+    std::vector<QString> later;  // series imported after it
+    const char* rows;
+  } cases[] = {
+      // 1/12 and 11/2 both join to "Key_S112".
+      {"a revision renumbers Twelve",
+       {series("Key_S", ep("1", "12", "Twelve") + ep("11", "2", "ElevenTwo"))},
+       {series("Key_S", ep("1", "13", "Twelve") + ep("11", "2", "ElevenTwo"))},
+       "ElevenTwo 11/2 Disc ElevenTwo;Twelve 1/13 Disc Twelve"},
+      {"the very same file",
+       {series("Key_S", ep("1", "12", "Twelve") + ep("11", "2", "ElevenTwo"))},
+       {series("Key_S", ep("1", "12", "Twelve") + ep("11", "2", "ElevenTwo"))},
+       "ElevenTwo 11/2 Disc ElevenTwo;Twelve 1/12 Disc Twelve"},
+      {"the later place first",
+       {series("Key_S", ep("11", "2", "ElevenTwo") + ep("1", "12", "Twelve"))},
+       {series("Key_S", ep("1", "12", "Twelve") + ep("11", "2", "ElevenTwo"))},
+       "ElevenTwo 11/2 Disc ElevenTwo;Twelve 1/12 Disc Twelve"},
+      // "Key_A" + 1/11 and "Key_A1" + 1/1 both join to "Key_A111".
+      {"two series whose joined IDs meet, the second alone",
+       {series("Key_A", ep("1", "11", "AEleven")), series("Key_A1", ep("1", "1", "AOne"))},
+       {series("Key_A1", ep("1", "1", "AOne"))},
+       "AOne 1/1 Disc AOne"},
+      {"two series whose joined IDs meet, both",
+       {series("Key_A", ep("1", "11", "AEleven")), series("Key_A1", ep("1", "1", "AOne"))},
+       {series("Key_A1", ep("1", "1", "AOne")), series("Key_A", ep("1", "11", "AEleven"))},
+       "AEleven 1/11 Disc AEleven;AOne 1/1 Disc AOne"},
+      // Another series' file gives the ID of an episode of "Key_SERC".
+      {"another series gives its ID",
+       {series("Key_SERC", ep("1", "1", "CeeOne") + ep("1", "2", "CeeTwo"))},
+       {series("Key_HY", ep("1", "1", "Hy", "Key_SERC12")),
+        series("Key_SERC", ep("1", "1", "CeeOne") + ep("1", "2", "CeeTwo"))},
+       "CeeOne 1/1 Disc CeeOne;CeeTwo 1/2 Disc CeeTwo;Hy 1/1 -"},
+      // The pool's own IDs bring them back wherever the episodes now stand.
+      {"own IDs, renumbered",
+       {series("Key_O", ep("1", "1", "OOne", "tt71") + ep("1", "2", "OTwo", "tt72"))},
+       {series("Key_O", ep("1", "2", "OOne", "tt71") + ep("1", "1", "OTwo", "tt72"))},
+       "OOne 1/2 Disc OOne;OTwo 1/1 Disc OTwo"},
+  };
+  for (const Case& c : cases) {
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    for (const QString& xml : c.first) ASSERT_TRUE(importText(xml)) << c.name;
+    discOnEach();
+    sql("INSERT INTO Locks (ProfileID, LockName) SELECT EpisodeID, 'Entire' FROM Episodes");
+    const qlonglong discCount = count("Profile2Episodes");
+    ClearAllTVData();
+    ASSERT_EQ(count("Episodes"), 0) << c.name;
+    for (const QString& xml : c.later) ASSERT_TRUE(importText(xml)) << c.name;
+    EXPECT_EQ(discs(), c.rows) << c.name;
+    // Nothing is lost: a disc whose episode did not come back waits under its ID.
+    EXPECT_EQ(count("Profile2Episodes"), discCount) << c.name;
+    const QStringList once = DumpAllRows(db());
+    for (const QString& xml : c.later) ASSERT_TRUE(importText(xml)) << c.name;
+    EXPECT_EQ(DumpAllRows(db()), once) << c.name << ", the files again";
   }
 }
 
