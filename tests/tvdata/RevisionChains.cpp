@@ -400,6 +400,35 @@ const std::vector<NamedChain>& NamedChains() {
           {{.kind = S::Retitle, .a = 2, .mask = 1024, .title = S::Placeholder},
            {.kind = S::Swap, .a = 5, .b = 10, .retitle = true},
            {.kind = S::Add, .b = 11, .title = S::Placeholder}}}},
+        // What the files said of a row, not what the user changed or locked,
+        // is what an episode is found by: the IDs a source gives later, a
+        // title under a lock, the season and number "Delete all TV data"
+        // leaves with the discs (never the ID joined of them), and the titles
+        // in a file of another collection.
+        {"IDs given later: four untitled without IDs, then the pool gives own IDs, then a pilot under its own ID",
+         {{.ids = ChainSetup::None},
+          {{.kind = S::Retitle, .title = S::Untitled}, {.kind = S::GiveIds}, {.kind = S::Pilot}}}},
+        {"IDs given later: Three's title locked, then the pool gives own IDs, then a pilot; Three keeps its row",
+         {{.ids = ChainSetup::None},
+          {{.kind = S::UserRetitle, .a = 2, .locked = true}, {.kind = S::GiveIds}, {.kind = S::Pilot}}}},
+        {"an own ID after built ones: the pool drops Four and gives New5 its number under an own ID; one cast",
+         {four, {{.kind = S::GiveIds, .to = 0}, {.kind = S::Remove, .a = 3, .to = 0}, {.kind = S::Add}}}},
+        {"a lock and the same file: three specials and One, no IDs, no cast; a special's title locked, the file again",
+         {{.size = 1, .specials = 3, .ids = ChainSetup::None, .noCast = true},
+          {{.kind = S::UserRetitle, .locked = true}, {.kind = S::Again}}}},
+        {"a lock and the same file: three specials and One, no IDs, one cast; two titles locked, the file again",
+         {{.size = 1, .specials = 3, .ids = ChainSetup::None},
+          {{.kind = S::UserRetitle, .locked = true},
+           {.kind = S::UserRetitle, .a = 1, .locked = true},
+           {.kind = S::Again}}}},
+        {"Delete all TV data: 1/12 and 11/2 join to one ID, all TV data deleted, then Twelve renumbered",
+         {{.size = 12, .ids = ChainSetup::None, .late = true},
+          {{.kind = S::DeleteAllTV}, {.kind = S::Renumber, .a = 11}}}},
+        {"Delete all TV data: 1/12 and 11/2 join to one ID, all TV data deleted, then the same file",
+         {{.size = 12, .ids = ChainSetup::None, .late = true}, {{.kind = S::DeleteAllTV}, {.kind = S::Again}}}},
+        {"files traded: A has One and Two, B's file the pilot, One and Two under B's IDs; no IDs, the titles tell",
+         {{.size = 2, .ids = ChainSetup::None, .collections = 3},
+          {{.kind = S::Pilot, .to = 2}, {.kind = S::Trade, .from = 1}, {.kind = S::Trade, .from = 1}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;

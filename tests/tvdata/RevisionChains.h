@@ -107,7 +107,12 @@ Chain DrawChain(std::mt19937& rng);
 // ("a dropped number"), a locked or agreeing part through a renumbering ("an
 // agreeing part"), a title or cast that alone tells a row ("a telling title",
 // "a telling cast"), an ID built again after "Delete all TV data", files
-// traded among collections, and episodes without IDs ("no IDs").
+// traded among collections, and episodes without IDs ("no IDs"). Last, what
+// the files said of a row finds it: own IDs a source gives episodes it gave
+// none ("IDs given later", "an own ID after built ones"), the same file after
+// a lock ("a lock and the same file"), the season and number "Delete all TV
+// data" leaves with the discs where joined IDs collide, and the titles of a
+// file of another collection.
 struct NamedChain {
   std::string name;
   Chain chain;
