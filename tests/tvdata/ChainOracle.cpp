@@ -211,35 +211,34 @@ bool ChainOracle::toldOtherwise(const TextEpisode& e, const ChainRow& row, const
                      [&](const ChainRow& r) { return r.id != row.id && tells(e, r, text, before); });
 }
 
-// What a text lets anyone know of an episode it gives no ID of its own
-// (idNames), or of an episode whose row the source gave no ID: its season and
-// number, its titles and its cast, each compared with what the texts said of
-// the row (ChainRecord), never with what the user changed or locked. So an
-// episode X may take over a row that held episode Y (Y's note and discs then
-// on X's row), or an ID that Y's discs and locks still name after "Delete all
-// TV data" (with what the texts said of it), only where
-// 1. the row carries the ID the source gave X (as its ID, the one it keeps or
-//    one a text gave its episode) and the text gives X that ID: Y took X's row
-//    before, as below; or
-// 2. the text gives X no ID of its own, or the row carries no ID the source
-//    gave Y nor any the source gave another episode than X while X's ID is
-//    none, one that is not of the built form, or the row's own (an ID of the
-//    source tells its episode from every episode the source gave another);
-//    and then one of:
-//    - the ID the text gives X is one the text's collection built for X, its
-//      source giving none, and the row has or keeps it here: that collection
-//      says of X what a place says, no more; so only where their casts do not
-//      differ and no title or cast tells otherwise (no other episode of the
-//      text tells the row, X tells no other row);
-//    - X's title or cast tells the row;
-//    - X is a special (no number: its place tells nothing) and the row a
-//      special of its season whose title is X's and whose cast does not
-//      differ from X's;
+// Whether episode X may have taken over a row that held episode Y (Y's note
+// and discs now on X's row), or an ID that Y's discs and locks still name
+// after "Delete all TV data" (judged by what the texts said of it): only
+// where the text gives nothing that tells X from Y. Every part is compared
+// with what the texts said of the row (ChainRecord), never with what the
+// user changed or locked. X may take it
+// 1. where the row carries an ID the source gave X (its ID, the one it keeps,
+//    or one a text gave its episode) and the text gives X that ID: the row
+//    is X's, Y took it before within what follows;
+// 2. else only where the text gives X no ID of the source, or gives one but
+//    the row carries no ID the source gave another episode (such an ID tells
+//    the row's episode from every other) and the text's own ID of X is no
+//    built ID but the row's (a built ID names the row its collection built
+//    it for); and then only where one of these leaves the text unable to
+//    tell X from Y:
+//    - the text's ID of X is one its collection built, the source giving X
+//      none, and the row has or keeps it here: a collection builds its IDs
+//      in the order episodes reached it, so the ID says of X what a place
+//      says, no more; as for a place, their casts do not differ and no title
+//      or cast tells otherwise (no other episode of the text tells the row,
+//      X tells no other row);
+//    - X's title or cast tells the row (the text itself says it is X's);
+//    - X is a special and the row a special of its season with X's title and
+//      a cast that does not differ: a special has no number, and one of
+//      them alike is X as much as another;
 //    - the row stood at X's season and number, its cast and X's did not
-//      differ or its title was X's, and no title or cast tells otherwise.
-// Nothing else is left to doubt: a title or cast that tells, an ID the
-// source gave, and the season and number the files gave a row (not where the
-// user moved it) all tell.
+//      differ or its title was X's, and no title or cast tells otherwise:
+//      without an ID a place is all a text says of an episode.
 bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,
                             const std::vector<TextEpisode>& text, const ChainRows& before) const {
   const auto found =
