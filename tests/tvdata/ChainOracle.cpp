@@ -362,9 +362,10 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
 // one: the text gives X no ID of its own, X tells no row, and no row of X
 // stood at X's season and number as the texts said it (X was renumbered, or
 // is a special), or several rows stood there and not one alone has X's title
-// and a cast that does not differ from X's. And a collection's own file that
-// gives X twice (the row it kept and the one it set apart) may add a row for
-// each where neither is sure here.
+// and a cast that does not differ from X's, or the text gives X another
+// collection's built ID that no row of X has or keeps here. And a collection's
+// own file that gives X twice (the row it kept and the one it set apart) may
+// add a row for each where neither is sure here.
 int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
   const auto given = std::count_if(text.begin(), text.end(), [&](const TextEpisode& e) { return e.who == who; });
   if (given > 1) return int(given);
@@ -379,7 +380,15 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
       return (r->titleLocked || r->title.toCaseFolded() == e.title.toCaseFolded()) && castsAlike(r->cast, e.cast);
     });
     const bool stood = std::any_of(at.begin(), at.end(), [&](const ChainRow* r) { return r->who == who; });
-    if ((!stood || (at.size() > 1 && alike != 1)) &&
+    // A built ID that is not the source's (another collection's) and that no
+    // row of X has or keeps here: that collection stores X where it first
+    // reached it, which says X is not what stands at its place here as much
+    // as the place says it is.
+    const bool elsewhere = builtId(e.id) && std::none_of(before.begin(), before.end(), [&](const ChainRow& r) {
+                             return r.who == who &&
+                                    (foldedId(r.id) == foldedId(e.id) || foldedId(r.kept) == foldedId(e.id));
+                           });
+    if ((!stood || elsewhere || (at.size() > 1 && alike != 1)) &&
         std::none_of(before.begin(), before.end(), [&](const ChainRow& r) { return tells(e, r, text, before); }))
       ++n;
   }
