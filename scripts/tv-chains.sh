@@ -4,10 +4,12 @@
 # builds test_tvdata in build-test, runs N chains (1000 unless given), lists
 # the seeds that failed and prints, for each family of failures, the smallest
 # chain that still fails (as C++ for NamedChains() and in words). A seed's
-# chain runs again with TRV_CHAIN_SEEDS=<seed>[,<seed>...] in place of N.
+# chain runs again with TRV_CHAIN_SEEDS=<seed>[,<seed>...] in place of N; the
+# named chains whose names hold a text with TRV_CHAIN_NAMED=<text>.
 # Usage:
 #   scripts/tv-chains.sh [N]
 #   TRV_CHAIN_SEEDS=4066002539 scripts/tv-chains.sh
+#   TRV_CHAIN_NAMED="Delete all TV data" scripts/tv-chains.sh
 set -eu
 cd "$(dirname "$0")/.."
 count=${1:-1000}

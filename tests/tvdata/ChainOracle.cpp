@@ -1,8 +1,5 @@
 #include "ChainOracle.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 
 #include "core/Globals.h"
@@ -14,6 +11,8 @@ namespace {
 
 QString foldedId(const QString& id) { return id.toCaseFolded(); }
 
+bool builtId(const QString& id) { return foldedId(id).startsWith(foldedId("Key_Ser")); }
+
 // The episode a note or a disc of the chain names ("Note of Two in A", "Disc Two in A").
 QString whoNamed(const QString& text, const QString& prefix) {
   return text.startsWith(prefix) ? text.mid(prefix.size()).section(' ', 0, 0) : text;
@@ -23,6 +22,30 @@ QString whoNamed(const QString& text, const QString& prefix) {
 bool castHolds(const QStringList& whole, const QStringList& part) {
   return std::all_of(part.begin(), part.end(),
                      [&](const QString& name) { return whole.contains(name, Qt::CaseInsensitive); });
+}
+
+// Whether two casts do not differ: one has none, or the names of one hold the other's.
+bool castsAlike(const QStringList& a, const QStringList& b) {
+  return a.isEmpty() || b.isEmpty() || castHolds(a, b) || castHolds(b, a);
+}
+
+// The rows as the texts said them (ChainRecord): the season, number, title
+// and cast of the last text that found each, no lock (a lock is no evidence
+// either way, and what the user changed is not the file's), and the IDs of
+// the source the texts gave it.
+ChainRows asSaid(const ChainCollection& c, const ChainRows& rows) {
+  ChainRows view = rows;
+  for (ChainRow& r : view) {
+    const auto rec = c.said.constFind(foldedId(r.id));
+    if (rec == c.said.cend()) continue;
+    r.season = rec->season;
+    r.number = rec->number;
+    r.title = rec->title;
+    r.cast = rec->cast;
+    r.said = rec->ids;
+    r.titleLocked = r.numberLocked = false;
+  }
+  return view;
 }
 
 QString childText(const XmlNode* e, const char* name) {
@@ -37,37 +60,17 @@ QString rowListing(const ChainRows& rows) {
                  (r.kept.isEmpty() ? QString() : " keeping " + r.kept) +
                  (r.note.isEmpty() ? QString() : ", " + r.note) +
                  (r.discs.isEmpty() ? QString() : ", " + r.discs.join(", ")) +
-                 (r.titleLocked ? " (title locked)" : "") + (r.numberLocked ? " (number locked)" : "") +
-                 (r.said ? " {said " + r.said->ids.join(",") + " " + r.said->season + "/" + r.said->number + " [" +
-                               r.said->title + "]}"
-                         : QString());
+                 (r.titleLocked ? " (title locked)" : "") + (r.numberLocked ? " (number locked)" : "");
   return lines.join("\n        ");
-}
-
-QStringList stringsOf(const QJsonValue& v) {
-  QStringList list;
-  for (const QJsonValue& e : v.toArray()) list << e.toString();
-  return list;
 }
 
 }  // namespace
 
-ChainRow::Said SaidOfRecord(const QString& json) {
-  const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
-  ChainRow::Said said;
-  said.ids = stringsOf(o.value("ids"));
-  said.season = o.value("season").toString();
-  said.number = o.value("number").toString();
-  said.title = o.value("title").toString();
-  for (const QString& name : stringsOf(o.value("cast"))) said.cast << name.trimmed();
-  return said;
-}
-
 ChainRows ReadChainRows(Database& db) {
   ChainRows rows;
   QHash<QString, size_t> at;
-  for (Recordset rs = db.openRecordset("SELECT EpisodeID, Season, EpisodeNo, EpisodeTitle, Notes FROM Episodes ORDER "
-                                       "BY EpisodeID");
+  for (Recordset rs = db.openRecordset("SELECT EpisodeID, Season, EpisodeNo, EpisodeTitle, Notes, Runtime FROM "
+                                       "Episodes ORDER BY EpisodeID");
        !rs.eof(); rs.moveNext()) {
     ChainRow r;
     r.id = rs.text("EpisodeID");
@@ -75,6 +78,7 @@ ChainRows ReadChainRows(Database& db) {
     r.number = rs.text("EpisodeNo");
     r.title = rs.text("EpisodeTitle");
     r.note = rs.text("Notes");
+    r.stamp = rs.value("Runtime").toInt();
     at.insert(foldedId(r.id), rows.size());
     rows.push_back(std::move(r));
   }
@@ -102,18 +106,6 @@ ChainRows ReadChainRows(Database& db) {
            db.openRecordset("SELECT ProfileID, InfoValue FROM MetaInfo WHERE InfoName = ?", {kSourceEpisodeIdInfo});
        !rs.eof(); rs.moveNext())
     if (ChainRow* r = row(rs.text("ProfileID"))) r->kept = rs.text("InfoValue");
-  for (Recordset rs = db.openRecordset("SELECT ProfileID, InfoValue FROM MetaInfo WHERE InfoName = 'SourceRecord'");
-       !rs.eof(); rs.moveNext()) {
-    if (ChainRow* r = row(rs.text("ProfileID"))) {
-      r->said = SaidOfRecord(rs.text("InfoValue"));
-      continue;
-    }
-    ChainRow left;
-    left.id = rs.text("ProfileID");
-    left.left = true;
-    left.said = SaidOfRecord(rs.text("InfoValue"));
-    rows.push_back(std::move(left));
-  }
   for (Recordset rs = db.openRecordset("SELECT ProfileID, EpisodeID FROM Profile2Episodes ORDER BY ProfileID");
        !rs.eof(); rs.moveNext())
     if (ChainRow* r = row(rs.text("EpisodeID"))) r->discs << rs.text("ProfileID");
@@ -145,8 +137,9 @@ std::vector<TextEpisode> TextEpisodes(const QString& text) {
         QString crew;
         if (const XmlNode* local = ep->firstChild("LocalTitle")) {
           e.title = childText(local, "en-US");
-          const XmlNode* actors = ep->firstChild("ActorInformation");
-          actors = actors ? actors->firstChild("Actors") : nullptr;
+          const XmlNode* information = ep->firstChild("ActorInformation");
+          e.stamp = childText(information, "RunningTime").toInt();
+          const XmlNode* actors = information ? information->firstChild("Actors") : nullptr;
           for (const XmlNode* a : actors ? actors->childElements("Actor") : std::vector<XmlNode*>())
             e.cast << a->attribute("FirstName") + " " + a->attribute("LastName");
           const XmlNode* credits = ep->firstChild("CreditInformation");
@@ -156,6 +149,7 @@ std::vector<TextEpisode> TextEpisodes(const QString& text) {
         } else {
           // An untitled episode of a collection's own file has no "Title".
           e.title = ep->firstChild("Title") ? childText(ep, "Title") : childText(ep, "OriginalTitle");
+          e.stamp = childText(ep, "RunningTime").toInt();
           const XmlNode* cast = ep->firstChild("Cast");
           for (const XmlNode* m : cast ? cast->childElements("CastMember") : std::vector<XmlNode*>())
             e.cast << childText(m, "Name").trimmed();
@@ -163,17 +157,6 @@ std::vector<TextEpisode> TextEpisodes(const QString& text) {
           if (const XmlNode* m = crewList ? crewList->firstChild("CrewMember") : nullptr) crew = childText(m, "Name");
         }
         e.who = crew.mid(5);
-        if (const XmlNode* r = ep->firstChild("SourceRecord")) {
-          ChainRow::Said said;
-          for (const XmlNode* id : r->childElements("SourceID")) said.ids << id->textContent();
-          said.season = childText(r, "SourceSeason");
-          said.number = childText(r, "SourceNumber");
-          said.title = childText(r, "SourceTitle");
-          const XmlNode* cast = r->firstChild("SourceCast");
-          for (const XmlNode* n : cast ? cast->childElements("SourceName") : std::vector<XmlNode*>())
-            said.cast << n->textContent().trimmed();
-          e.said = said;
-        }
         list.push_back(std::move(e));
       }
     }
@@ -218,94 +201,97 @@ bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::ve
   });
 }
 
-// What a text lets anyone know of an episode it gives no ID of its own
-// (idNames), or of an episode stored without one: its season and number, its
-// titles and its cast. So:
-// 1. An episode X may take over a row that held episode Y (Y's note and
-//    discs then on X's row), or an ID that Y's discs and locks still name
-//    after "Delete all TV data", when the row has or keeps the ID the source
-//    gave X and the text gives X that ID (Y took X's row before, as below), or
-//    when
-//    - the text gives X no ID of its own, or the row carries no ID the source
-//      gave Y while X's ID is none, one that is not of the built form, or the
-//      row's own;
-//    - and X's title or cast tells the row, or before the import the row
-//      stood at X's season and number (a number the user locked stands at
-//      any), or the row's ID is the one a collection builds from X's season
-//      and number and no row stood at that number (or no row had the ID, only
-//      discs and locks that "Delete all TV data" left); an unnumbered episode (a
-//      special) takes no row by its place, only a special of its season
-//      whose title, not locked, is X's and whose cast and X's do not differ;
-//    - and, taken by its place, the row's cast and X's did not differ (the
-//      names of one hold the other's, or one has none) or the row's title,
-//      not locked, was X's; no other episode of the text tells the row, and X
-//      tells no other row.
-//    Also an ID that the text's collection built for X, its source giving
-//    none, is what that collection says of X, as a place is: X may take
-//    over the row that has or keeps that ID here when their casts do not
-//    differ.
-// 2. An episode X that the text gives no ID of its own may gain a row beyond
-//    two when X tells no row, and no row of X stood at its season and number
-//    (it was renumbered, or it is a special), or several rows stood there and
-//    not one alone has X's title (or a locked one) and a cast that does not
-//    differ from X's. And any episode that a collection's own file gives
-//    twice (the row it kept and the one it set apart) may gain a row for
-//    each.
-// Everything else gets the full checks.
-bool ChainOracle::takenOver(const QString& key, const QString& who, const QString& holder,
+// Whether a title or a cast tells otherwise: another episode of the text
+// tells the row, or the episode tells another row.
+bool ChainOracle::toldOtherwise(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                                const ChainRows& before) {
+  return std::any_of(text.begin(), text.end(),
+                     [&](const TextEpisode& o) { return &o != &e && tells(o, row, text, before); }) ||
+         std::any_of(before.begin(), before.end(),
+                     [&](const ChainRow& r) { return r.id != row.id && tells(e, r, text, before); });
+}
+
+// Whether episode X may have taken over a row that held episode Y (Y's note
+// and discs now on X's row), or an ID that Y's discs and locks still name
+// after "Delete all TV data" (judged by what the texts said of it): only
+// where the text gives nothing that tells X from Y. Every part is compared
+// with what the texts said of the row (ChainRecord), never with what the
+// user changed or locked. X may take it
+// 1. where the row carries an ID the source gave X (its ID, the one it keeps,
+//    or one a text gave its episode) and the text gives X that ID: the row
+//    is X's, Y took it before within what follows;
+// 2. else only where the text gives X no ID of the source, or gives one but
+//    the row carries no ID the source gave another episode (such an ID tells
+//    the row's episode from every other) and the text's own ID of X is no
+//    built ID but the row's (a built ID names the row its collection built
+//    it for); and then only where one of these leaves the text unable to
+//    tell X from Y:
+//    - the text's ID of X is one its collection built, the source giving X
+//      none, and the row has or keeps it here: a collection builds its IDs
+//      in the order episodes reached it, so the ID says of X what a place
+//      says, no more; as for a place, their casts do not differ and no title
+//      or cast tells otherwise (no other episode of the text tells the row,
+//      X tells no other row);
+//    - X's title or cast tells the row (the text itself says it is X's);
+//    - X is a special and the row a special of its season with X's title and
+//      a cast that does not differ: a special has no number, and one of
+//      them alike is X as much as another;
+//    - the row stood at X's season and number, its cast and X's did not
+//      differ or its title was X's, and no title or cast tells otherwise:
+//      without an ID a place is all a text says of an episode.
+bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,
                             const std::vector<TextEpisode>& text, const ChainRows& before) const {
-  const auto old = std::find_if(before.begin(), before.end(), [&](const ChainRow& r) { return foldedId(r.id) == key; });
-  const bool stored = old != before.end();
+  const auto found =
+      std::find_if(before.begin(), before.end(), [&](const ChainRow& r) { return foldedId(r.id) == key; });
+  const bool stored = found != before.end();
+  // The row, else what the texts said of the ID whose discs and locks
+  // "Delete all TV data" left.
+  ChainRow left;
+  const ChainRow* old = stored ? &*found : nullptr;
+  if (const auto rec = c.said.constFind(key); !stored && rec != c.said.cend()) {
+    left.id = rec->id;
+    left.season = rec->season;
+    left.number = rec->number;
+    left.title = rec->title;
+    left.cast = rec->cast;
+    left.said = rec->ids;
+    old = &left;
+  }
+  QSet<QString> ids{key};
+  if (old) {
+    if (!old->kept.isEmpty()) ids.insert(foldedId(old->kept));
+    ids.unite(old->said);
+  }
   const bool holderWithout =
-      stored ? facts_.whoOfId.value(foldedId(old->id)) != holder && facts_.whoOfId.value(foldedId(old->kept)) != holder
-             : facts_.whoOfId.value(key) != holder;
+      std::none_of(ids.begin(), ids.end(), [&](const QString& id) { return facts_.whoOfId.value(id) == holder; });
+  const bool givenAnother = old && std::any_of(old->said.begin(), old->said.end(), [&](const QString& id) {
+                              return facts_.whoOfId.value(id) != who;
+                            });
   for (const TextEpisode& e : text) {
     if (e.who != who) continue;
-    // X comes back to the row of its own ID, which another took over before.
     for (const QString& id : {e.id, e.source})
-      if (!id.isEmpty() && facts_.whoOfId.value(foldedId(id)) == who &&
-          (foldedId(id) == key || (stored && foldedId(id) == foldedId(old->kept))))
-        return true;
-    const bool ownOrNone = e.id.isEmpty() || !foldedId(e.id).startsWith(foldedId("Key_Ser")) || foldedId(e.id) == key;
-    if (idNames(e) && !(holderWithout && ownOrNone)) continue;
-    // An ID that the text's collection built for an episode its source gave
-    // none is what that collection says of X, as a place is: X may take the
-    // row that has or keeps it here, when their casts are not apart.
+      if (!id.isEmpty() && facts_.whoOfId.value(foldedId(id)) == who && ids.contains(foldedId(id))) return true;
+    const bool ownOrNone = e.id.isEmpty() || !builtId(e.id) || foldedId(e.id) == key;
+    if (idNames(e) && (!(holderWithout && ownOrNone) || givenAnother)) continue;
     if (!idNames(e) && !e.id.isEmpty() && stored &&
-        (foldedId(e.id) == key || foldedId(e.id) == foldedId(old->kept)) &&
-        (old->cast.isEmpty() || e.cast.isEmpty() || old->cast == e.cast || castHolds(old->cast, e.cast) ||
-         castHolds(e.cast, old->cast)))
+        (foldedId(e.id) == key || foldedId(e.id) == foldedId(old->kept)) && castsAlike(old->cast, e.cast) &&
+        !toldOtherwise(e, *old, text, before))
       return true;
-    if (stored && tells(e, *old, text, before)) return true;
+    if (old && tells(e, *old, text, before)) return true;
+    if (!old) continue;
     if (e.number.isEmpty()) {
       // A special is its titles and cast: a row of them alike is it as much
       // as another.
-      if (stored && old->number.isEmpty() && old->season.toCaseFolded() == e.season.toCaseFolded() &&
-          !old->titleLocked && old->title.toCaseFolded() == e.title.toCaseFolded() &&
-          (old->cast.isEmpty() || e.cast.isEmpty() || castHolds(old->cast, e.cast) || castHolds(e.cast, old->cast)))
+      if (old->number.isEmpty() && old->season.toCaseFolded() == e.season.toCaseFolded() && !old->titleLocked &&
+          old->title.toCaseFolded() == e.title.toCaseFolded() && castsAlike(old->cast, e.cast))
         return true;
       continue;
     }
-    bool at = stored && old->season.toCaseFolded() == e.season.toCaseFolded() &&
-              (old->number == e.number || old->numberLocked);
-    // The ID a collection builds from X's season and number: a row under it
-    // while no row stands at X's number, or discs and locks under it that
-    // "Delete all TV data" left.
-    if (!at && key == foldedId("Key_Ser" + e.season + e.number))
-      at = !stored || std::none_of(before.begin(), before.end(), [&](const ChainRow& r) {
-        return r.season.toCaseFolded() == e.season.toCaseFolded() && r.number == e.number;
-      });
-    if (!at) continue;
-    if (!stored) return true;
-    const bool alike = old->cast.isEmpty() || e.cast.isEmpty() || castHolds(old->cast, e.cast) ||
-                       castHolds(e.cast, old->cast) ||
-                       (!old->titleLocked && old->title.toCaseFolded() == e.title.toCaseFolded());
-    const bool toldElsewhere =
-        std::any_of(text.begin(), text.end(),
-                    [&](const TextEpisode& o) { return &o != &e && tells(o, *old, text, before); }) ||
-        std::any_of(before.begin(), before.end(),
-                    [&](const ChainRow& r) { return r.id != old->id && tells(e, r, text, before); });
-    if (alike && !toldElsewhere) return true;
+    const bool at = old->season.toCaseFolded() == e.season.toCaseFolded() &&
+                    (old->number == e.number || old->numberLocked);
+    const bool alike =
+        castsAlike(old->cast, e.cast) || (!old->titleLocked && old->title.toCaseFolded() == e.title.toCaseFolded());
+    if (at && alike && !toldOtherwise(e, *old, text, before)) return true;
   }
   return false;
 }
@@ -314,14 +300,15 @@ bool ChainOracle::takenOver(const QString& key, const QString& who, const QStrin
 // title and number, where the user did not lock them), one of them at least:
 // the one row the episode's title or cast tells, unless another episode of
 // the text tells it or names it by an own ID; the row that has the ID the text
-// gives it as its ID or keeps it, when the source gave the episode that ID and
-// it is an own ID (one that does not begin with the series key); when it is a
-// built ID, such a row where the row's cast and the episode's do not differ
-// or the row's title is the episode's, and the row keeps the ID, or stands at
-// the episode's season and number (a special has none), or neither its title
-// nor its cast differs, unless another episode of the text tells the row or
-// names it by an ID too (a collection's own file may give one episode twice:
-// its row and the row set apart for it).
+// gives it as its ID, keeps it or was given it by a text before, when the
+// source gave the episode that ID and it is an own ID (one that does not begin
+// with the series key); when it is a built ID, the row that has or keeps it
+// where the row's cast and the episode's do not differ or the row's title is
+// the episode's, and the row keeps the ID, or stands at the episode's season
+// and number (a special has none), or neither its title nor its cast differs,
+// unless another episode of the text tells the row or names it by an ID too (a
+// collection's own file may give one episode twice: its row and the row set
+// apart for it).
 QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextEpisode>& text,
                                    const ChainRows& before) const {
   // Whether another episode of the text tells the row or names it by an ID
@@ -332,8 +319,9 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
       if (tells(o, r, text, before)) return true;
       // A row that keeps an ID is known by that one: its own was built here.
       for (const QString& id : {o.id, o.source})
-        if (!id.isEmpty() && (anyId || !foldedId(id).startsWith(foldedId("Key_Ser"))) &&
-            ((r.kept.isEmpty() && foldedId(id) == foldedId(r.id)) || foldedId(id) == foldedId(r.kept)))
+        if (!id.isEmpty() && (anyId || !builtId(id)) &&
+            ((r.kept.isEmpty() && foldedId(id) == foldedId(r.id)) || foldedId(id) == foldedId(r.kept) ||
+             (!builtId(id) && r.said.contains(foldedId(id)))))
           return true;
       return false;
     });
@@ -346,11 +334,12 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
     rows << told.front()->id;
   for (const QString& id : {e.id, e.source}) {
     if (id.isEmpty() || facts_.whoOfId.value(foldedId(id)) != e.who) continue;
-    const bool built = foldedId(id).startsWith(foldedId("Key_Ser"));
+    const bool built = builtId(id);
     for (const ChainRow& r : before) {
-      if (r.who != e.who || (foldedId(r.id) != foldedId(id) && foldedId(r.kept) != foldedId(id))) continue;
-      const bool castsAgree =
-          r.cast.isEmpty() || e.cast.isEmpty() || castHolds(r.cast, e.cast) || castHolds(e.cast, r.cast);
+      if (r.who != e.who || (foldedId(r.id) != foldedId(id) && foldedId(r.kept) != foldedId(id) &&
+                             (built || !r.said.contains(foldedId(id)))))
+        continue;
+      const bool castsAgree = castsAlike(r.cast, e.cast);
       const bool titleAgrees = !r.titleLocked && r.title.toCaseFolded() == e.title.toCaseFolded();
       const bool at = !e.number.isEmpty() && r.season.toCaseFolded() == e.season.toCaseFolded() &&
                       (r.number == e.number || r.numberLocked);
@@ -363,87 +352,124 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
       if (!claimedByAnother(r, true)) rows << r.id;
     }
   }
+  rows.removeDuplicates();
   return rows;
 }
 
-bool ChainOracle::mayGainRow(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
-  // A collection's file that gives X twice (the row it kept and the one it
-  // set apart) may add a row for each where neither is sure here.
-  if (std::count_if(text.begin(), text.end(), [&](const TextEpisode& e) { return e.who == who; }) > 1) return true;
+// How many rows episode X may gain in this import beyond the one it has:
+// one for each episode of the text that is X and where the text gives
+// nothing that tells which row is X's, so that the import cannot know X had
+// one: the text gives X no ID of its own, X tells no row, and no row of X
+// stood at X's season and number as the texts said it (X was renumbered, or
+// is a special), or several rows stood there and not one alone has X's title
+// and a cast that does not differ from X's, or the text gives X another
+// collection's built ID that no row of X has or keeps here. And a collection's
+// own file that gives X twice (the row it kept and the one it set apart) may
+// add a row for each where neither is sure here.
+int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
+  const auto given = std::count_if(text.begin(), text.end(), [&](const TextEpisode& e) { return e.who == who; });
+  if (given > 1) return int(given);
+  int n = 0;
   for (const TextEpisode& e : text) {
     if (e.who != who || idNames(e)) continue;
     std::vector<const ChainRow*> at;
     for (const ChainRow& r : before)
       if (!e.number.isEmpty() && r.season.toCaseFolded() == e.season.toCaseFolded() && r.number == e.number)
         at.push_back(&r);
-    // Where more than one row stands at X's place, the one whose parts are
-    // X's (a locked title agrees with any) is X's; where none or several are,
-    // nothing tells which.
     const auto alike = std::count_if(at.begin(), at.end(), [&](const ChainRow* r) {
-      return (r->titleLocked || r->title.toCaseFolded() == e.title.toCaseFolded()) &&
-             (r->cast.isEmpty() || e.cast.isEmpty() || castHolds(r->cast, e.cast) || castHolds(e.cast, r->cast));
+      return (r->titleLocked || r->title.toCaseFolded() == e.title.toCaseFolded()) && castsAlike(r->cast, e.cast);
     });
     const bool stood = std::any_of(at.begin(), at.end(), [&](const ChainRow* r) { return r->who == who; });
-    if ((!stood || (at.size() > 1 && alike != 1)) &&
+    // A built ID that is not the source's (another collection's) and that no
+    // row of X has or keeps here: that collection stores X where it first
+    // reached it, which says X is not what stands at its place here as much
+    // as the place says it is.
+    const bool elsewhere = builtId(e.id) && std::none_of(before.begin(), before.end(), [&](const ChainRow& r) {
+                             return r.who == who &&
+                                    (foldedId(r.id) == foldedId(e.id) || foldedId(r.kept) == foldedId(e.id));
+                           });
+    if ((!stood || elsewhere || (at.size() > 1 && alike != 1)) &&
         std::none_of(before.begin(), before.end(), [&](const ChainRow& r) { return tells(e, r, text, before); }))
-      return true;
+      ++n;
   }
-  return false;
+  return n;
 }
 
-// The rows as the import compares them: what the last file or revision said
-// of each (never the user's values: a lock is no part of it), and the records
-// that "Delete all TV data" left beside the user's discs and locks, each as a
-// row of the episode whose data the ID held.
-static ChainRows ComparedRows(const ChainRows& before, const ChainCollection& c) {
-  ChainRows rows;
-  auto apply = [](ChainRow& r, const ChainRow::Said& said) {
-    r.season = said.season;
-    r.number = said.number;
-    r.title = said.title;
-    r.cast = said.cast;
-    r.titleLocked = r.numberLocked = false;
+// The discs and locks "Delete all TV data" left under an ID come back to
+// their episode where the text gives it (once), it has no row, and nothing
+// else could be it: the text gives it an ID of the source that the texts gave
+// it before; or it gives it no ID at all and it stands at the season and
+// number the texts gave it before (a special has no number), where no other
+// episode of the text stands and no other ID left by the delete was said to
+// stand. Season and number are read apart, never from the ID joined of them
+// (episode 12 of season 1 and episode 2 of season 11 both join to "112").
+QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<TextEpisode>& text,
+                                    const ChainRows& before, const ChainRows& after) const {
+  QSet<QString> stored;
+  for (const ChainRow& r : before) stored.insert(foldedId(r.id));
+  auto samePlace = [](const QString& season, const QString& number, const TextEpisode& e) {
+    return !number.isEmpty() && season.toCaseFolded() == e.season.toCaseFolded() && number == e.number;
   };
-  for (ChainRow r : before) {
-    if (r.left) r.who = c.holder.value(foldedId(r.id));
-    if (r.said) apply(r, *r.said);
-    rows.push_back(std::move(r));
-  }
-  return rows;
-}
-
-// The episodes of a text as the import compares them: a collection's own
-// file carries what its source said of each, with the IDs that source gave.
-static std::vector<TextEpisode> ComparedText(const std::vector<TextEpisode>& text) {
-  std::vector<TextEpisode> seen = text;
-  for (TextEpisode& e : seen) {
-    if (!e.said) continue;
-    QStringList ids;
-    for (const QString& id : {e.id, e.source})
-      if (!id.isEmpty() && e.said->ids.contains(id, Qt::CaseInsensitive)) ids << id;
-    for (const QString& id : e.said->ids)
-      if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
-    e.id = ids.value(0);
-    e.source = ids.value(1);
-    e.season = e.said->season;
-    e.number = e.said->number;
-    e.title = e.said->title;
-    e.cast = e.said->cast;
-  }
-  return seen;
-}
-
-QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& before) const {
-  ChainRows after = ReadChainRows(*CurrentDatabase);
-  after.erase(std::remove_if(after.begin(), after.end(), [](const ChainRow& r) { return r.left; }), after.end());
-  const ChainRows compared = ComparedRows(before, c);
-  const std::vector<TextEpisode> seen = ComparedText(text);
   QStringList faults;
+  for (auto it = c.said.cbegin(); it != c.said.cend(); ++it) {
+    const QString holder = c.holder.value(it.key());
+    if (stored.contains(it.key()) || holder.isEmpty() ||
+        std::any_of(before.begin(), before.end(), [&](const ChainRow& r) { return r.who == holder; }))
+      continue;
+    const TextEpisode* mine = nullptr;
+    int given = 0;
+    for (const TextEpisode& e : text)
+      if (e.who == holder) ++given, mine = &e;
+    if (given != 1) continue;
+    const ChainRecord& rec = it.value();
+    bool byId = false;
+    for (const QString& id : {mine->id, mine->source})
+      byId = byId ||
+             (!id.isEmpty() && facts_.whoOfId.value(foldedId(id)) == holder && rec.ids.contains(foldedId(id)));
+    const bool byPlace =
+        mine->id.isEmpty() && mine->source.isEmpty() && samePlace(rec.season, rec.number, *mine) &&
+        std::count_if(text.begin(), text.end(),
+                      [&](const TextEpisode& e) { return samePlace(e.season, e.number, *mine); }) == 1 &&
+        std::none_of(c.said.cbegin(), c.said.cend(), [&](const ChainRecord& other) {
+          return &other != &rec && !stored.contains(foldedId(other.id)) && samePlace(other.season, other.number, *mine);
+        });
+    if ((byId || byPlace) && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
+          return foldedId(r.id) == it.key() && r.who == holder;
+        }))
+      faults << holder + " (\"" + mine->title + "\", " + mine->season + "/" + mine->number +
+                    ") did not come back to the discs and locks left under " + rec.id;
+  }
+  return faults;
+}
+
+// Keeps what the text said of each row an episode of it found or made: the
+// row runs that episode's time.
+void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& after) const {
+  QHash<int, const TextEpisode*> byStamp;
+  for (const TextEpisode& e : text)
+    if (e.stamp) byStamp.insert(e.stamp, &e);
+  for (const ChainRow& r : after) {
+    const TextEpisode* e = r.stamp ? byStamp.value(r.stamp) : nullptr;
+    if (!e) continue;
+    ChainRecord& rec = c.said[foldedId(r.id)];
+    rec.id = r.id;
+    rec.season = e->season;
+    rec.number = e->number;
+    rec.title = e->title;
+    rec.cast = e->cast;
+    for (const QString& id : {e->id, e->source})
+      if (!id.isEmpty() && facts_.whoOfId.value(foldedId(id)) == e->who) rec.ids.insert(foldedId(id));
+  }
+}
+
+QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& stored) const {
+  const ChainRows before = asSaid(c, stored);
+  const ChainRows after = ReadChainRows(*CurrentDatabase);
+  QStringList faults = leftBehind(c, text, before, after);
   QHash<QString, const ChainRow*> was;
   QHash<QString, int> rowsBefore, rowsAfter;
   QSet<QString> tookOver;
-  for (const ChainRow& r : before) {
-    if (r.left) continue;
+  for (const ChainRow& r : stored) {
     was.insert(foldedId(r.id), &r);
     ++rowsBefore[r.who];
   }
@@ -459,7 +485,7 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& t
     const QString key = foldedId(r.id);
     QString& holder = c.holder[key];
     if (!holder.isEmpty() && holder != r.who) {
-      if (takenOver(key, r.who, holder, seen, compared)) {
+      if (takenOver(c, key, r.who, holder, text, before)) {
         c.shared[key].insert(holder);
         tookOver.insert(r.who);
       } else {
@@ -485,16 +511,20 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& t
         faults << "row " + r.id + " changed its locked number " + old->number + " to " + r.number;
     }
   }
+  // An episode has one row, and one more for each doubt of an import that
+  // gave it one beyond its first (doubts); an episode that took over another's
+  // row where nothing told them apart leaves its own row as it was, one more.
   for (auto it = rowsAfter.cbegin(); it != rowsAfter.cend(); ++it) {
-    const int gained = it.value() - rowsBefore.value(it.key());
-    if (gained > 0 && mayGainRow(it.key(), seen, compared)) c.extraRows[it.key()] += gained;
-    if (it.value() > 2 + c.extraRows.value(it.key()))
+    const int gained = it.value() - std::max(rowsBefore.value(it.key()), 1);
+    if (gained > 0)
+      c.extraRows[it.key()] +=
+          std::min(gained, doubts(it.key(), text, before) + (tookOver.contains(it.key()) ? 1 : 0));
+    if (it.value() > 1 + c.extraRows.value(it.key()))
       faults << it.key() + " has " + QString::number(it.value()) + " rows";
   }
-  for (size_t i = 0; i < text.size(); ++i) {
-    const TextEpisode& e = text[i];
+  for (const TextEpisode& e : text) {
     // An episode that took over another's row within the rule found its row.
-    const QStringList rows = tookOver.contains(e.who) ? QStringList() : namedRows(seen[i], seen, compared);
+    const QStringList rows = tookOver.contains(e.who) ? QStringList() : namedRows(e, text, before);
     if (!rows.isEmpty() && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
           return rows.contains(r.id) && r.who == e.who && (r.number == e.number || r.numberLocked) &&
                  (r.title == e.title || r.titleLocked);
@@ -507,10 +537,11 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& t
     });
     if (!reached) faults << e.who + " (\"" + e.title + "\", " + e.season + "/" + e.number + ") is on no row";
   }
+  record(c, text, after);
   if (faults.isEmpty()) return QString();
   faults.removeDuplicates();
   if (faults.size() > 4) faults = faults.mid(0, 4) << "and " + QString::number(faults.size() - 4) + " more";
-  return faults.join("; ") + "\n  rows before: " + rowListing(compared) + "\n  rows after:  " + rowListing(after);
+  return faults.join("; ") + "\n  rows before: " + rowListing(stored) + "\n  rows after:  " + rowListing(after);
 }
 
 void ChainOracle::forget(ChainCollection& c) const {
@@ -523,4 +554,6 @@ void ChainOracle::forget(ChainCollection& c) const {
     it = named.contains(it.key()) ? std::next(it) : c.holder.erase(it);
   for (auto it = c.shared.begin(); it != c.shared.end();)
     it = named.contains(it.key()) ? std::next(it) : c.shared.erase(it);
+  for (auto it = c.said.begin(); it != c.said.end();)
+    it = named.contains(it.key()) ? std::next(it) : c.said.erase(it);
 }

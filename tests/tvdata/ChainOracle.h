@@ -1,10 +1,11 @@
 #pragma once
 // The check of a collection after each import of a chain (RevisionChains.h):
 // whose data each row holds (its crew), whose note and discs it has, how many
-// rows each episode has and whether every episode of the import reached a
-// row with its title and number.
+// rows each episode has, whether every episode of the import reached a row
+// with its title and number, and whether the discs and locks "Delete all TV
+// data" left came back to their episode. Each row is judged by what the files
+// said of it (ChainRecord), never by what the user changed or locked.
 #include <memory>
-#include <optional>
 
 #include "ChainSource.h"
 
@@ -13,26 +14,30 @@ struct ChainRow {
   QString id, who, season, number, title, note, kept;
   QStringList cast, discs;
   bool titleLocked = false, numberLocked = false;
-  // What the last file or revision the row was matched with said of it (the
-  // import compares that, never the user's values): its IDs, place, title
-  // and cast; none for a row the import never matched.
-  struct Said {
-    QStringList ids;
-    QString season, number, title;
-    QStringList cast;
-  };
-  std::optional<Said> said;
-  bool left = false;  // no row: a record "Delete all TV data" left beside the user's discs and locks
+  int stamp = 0;       // its running time: the import and the episode of its text that last found it
+  QSet<QString> said;  // as the check reads it: the IDs of the source the texts gave it (ChainRecord)
 };
 using ChainRows = std::vector<ChainRow>;
 ChainRows ReadChainRows(Database& db);
-ChainRow::Said SaidOfRecord(const QString& json);  // from the JSON the import keeps
 
 // An episode of an imported text (a revision, or a collection's own file).
 struct TextEpisode {
   QString who, id, source, title, season, number, note;
   QStringList cast;
-  std::optional<ChainRow::Said> said;  // what a collection's own file carries of the episode's source
+  int stamp = 0;  // its running time, which the import writes on the row it finds or makes for it
+};
+
+// What the texts said of a row: the season, number, title and cast of the
+// last episode of a text that found the row (or made it), and every ID of the
+// source a text gave an episode that found it (case folded). The import
+// matches an episode against this, never against what the user changed or
+// locked; after "Delete all TV data" it stays with the discs and locks left
+// under the row's ID.
+struct ChainRecord {
+  QString id;  // the row's ID as it is written
+  QString season, number, title;
+  QStringList cast;
+  QSet<QString> ids;
 };
 std::vector<TextEpisode> TextEpisodes(const QString& text);
 
@@ -49,7 +54,10 @@ struct ChainCollection {
   // By row ID: the episodes that held the row before one without an ID took
   // it over, as far as the file lets anyone know (ChainOracle::check).
   QHash<QString, QSet<QString>> shared;
-  // By episode: the rows it may have beyond two (ChainOracle::check).
+  // By row ID: what the texts said of it (also of an ID whose row "Delete all
+  // TV data" removed, while a disc or a lock names it).
+  QHash<QString, ChainRecord> said;
+  // By episode: the rows it may have beyond one (ChainOracle::check).
   QHash<QString, int> extraRows;
   // By episode: whose notes a file brought onto it (a collection's own file
   // with all info carries the notes of that collection's rows).
@@ -70,10 +78,15 @@ class ChainOracle {
   bool idNames(const TextEpisode& e) const;
   static bool tells(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                     const ChainRows& before);
-  bool takenOver(const QString& key, const QString& who, const QString& holder, const std::vector<TextEpisode>& text,
-                 const ChainRows& before) const;
+  static bool toldOtherwise(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                            const ChainRows& before);
+  bool takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,
+                 const std::vector<TextEpisode>& text, const ChainRows& before) const;
   QStringList namedRows(const TextEpisode& e, const std::vector<TextEpisode>& text, const ChainRows& before) const;
-  bool mayGainRow(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const;
+  int doubts(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const;
+  QStringList leftBehind(const ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& before,
+                         const ChainRows& after) const;
+  void record(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& after) const;
 
   const ChainFacts& facts_;
 };

@@ -1,5 +1,6 @@
 #include "ChainSource.h"
 
+#include <QMap>
 #include <algorithm>
 
 namespace {
@@ -9,6 +10,8 @@ const char* const kEpisodeNames[] = {"One",   "Two",   "Three", "Four", "Five", 
 
 QString sourceNumberText(const SourceEpisode& e) { return e.number ? QString::number(e.number) : QString(); }
 
+QString ownId(size_t k) { return "tt0160u" + QString::number(k + 1); }
+
 }  // namespace
 
 ChainSource::ChainSource(const ChainSetup& setup, ChainFacts& facts) : setup_(setup), facts_(facts) {
@@ -17,15 +20,17 @@ ChainSource::ChainSource(const ChainSetup& setup, ChainFacts& facts) : setup_(se
     const QString who = "Extra" + QString::number(k);
     make(who, who, "0", 0);
   }
+  if (setup_.late) make("Late", "Late", "11", 2);
 }
 
 SourceEpisode& ChainSource::make(const QString& who, const QString& title, const QString& season, int number) {
   const unsigned k = unsigned(episodes_.size());
   const bool mixed = setup_.ids == ChainSetup::MixedOwn || setup_.ids == ChainSetup::MixedBuilt;
-  const bool withId = setup_.ids != ChainSetup::None && (!mixed || k >= 32 || (setup_.withId >> k) & 1u);
+  const bool withId =
+      ownIds_ || (setup_.ids != ChainSetup::None && (!mixed || k >= 32 || (setup_.withId >> k) & 1u));
   QString id;
-  if (withId && (setup_.ids == ChainSetup::Own || setup_.ids == ChainSetup::MixedOwn)) {
-    id = "tt0160u" + QString::number(k + 1);
+  if (withId && (ownIds_ || setup_.ids == ChainSetup::Own || setup_.ids == ChainSetup::MixedOwn)) {
+    id = ownId(k);
   } else if (withId) {
     // As a collection builds it: from the season and number the episode
     // first had, with "_2", "_3" ... where an episode had it before.
@@ -45,7 +50,7 @@ SourceEpisode& ChainSource::make(const QString& who, const QString& title, const
 std::vector<SourceEpisode*> ChainSource::numbered() {
   std::vector<SourceEpisode*> list;
   for (SourceEpisode& e : episodes_)
-    if (e.present && e.number) list.push_back(&e);
+    if (e.present && e.number && e.season == "1") list.push_back(&e);
   std::sort(list.begin(), list.end(),
             [](const SourceEpisode* x, const SourceEpisode* y) { return x->number < y->number; });
   return list;
@@ -54,13 +59,13 @@ std::vector<SourceEpisode*> ChainSource::numbered() {
 std::vector<SourceEpisode*> ChainSource::present() {
   std::vector<SourceEpisode*> list = numbered();
   for (SourceEpisode& e : episodes_)
-    if (e.present && !e.number) list.push_back(&e);
+    if (e.present && !(e.number && e.season == "1")) list.push_back(&e);
   return list;
 }
 
 void ChainSource::shift(int from, int by) {
   for (SourceEpisode& e : episodes_)
-    if (e.present && e.number >= from) e.number += by;
+    if (e.present && e.season == "1" && e.number >= from) e.number += by;
 }
 
 QString ChainSource::retitle(SourceEpisode* e, ChainStep::Title how, int stepNo) {
@@ -142,6 +147,21 @@ QString ChainSource::apply(const ChainStep& step, int stepNo) {
     case ChainStep::Pilot:
       what = pilot();
       break;
+    case ChainStep::GiveIds: {
+      QStringList names;
+      for (size_t k = 0; k < episodes_.size(); ++k) {
+        SourceEpisode& e = episodes_[k];
+        if (!e.id.isEmpty()) continue;
+        e.id = ownId(k);
+        usedIds_.insert(e.id.toCaseFolded());
+        facts_.whoOfId.insert(e.id.toCaseFolded(), e.who);
+        if (e.present) names << e.who;
+      }
+      ownIds_ = true;
+      what = names.isEmpty() ? QString("the source gives own IDs from now on")
+                             : "the source gives own IDs to " + names.join(", ") + " and from now on";
+      break;
+    }
     case ChainStep::Remove: {
       SourceEpisode* a = pick(all, step.a);
       a->present = false;
@@ -207,11 +227,15 @@ QString ChainSource::apply(const ChainStep& step, int stepNo) {
   return what;
 }
 
-QString ChainSource::text() const {
+QString ChainSource::text(int stamp) const {
   const bool pool = setup_.pool;
+  int k = 0;
   auto episodeText = [&](const SourceEpisode& e) {
-    QStringList cast{"Cast " + (setup_.oneCast ? QString("Regular") : e.who)};
-    for (int g = 1; g <= guests_; ++g) cast << "Guest" + QString::number(g) + " Star";
+    QStringList cast;
+    if (!setup_.noCast) {
+      cast << "Cast " + (setup_.oneCast ? QString("Regular") : e.who);
+      for (int g = 1; g <= guests_; ++g) cast << "Guest" + QString::number(g) + " Star";
+    }
     QString members;
     for (const QString& name : cast)
       members += pool ? QString("<Actor FirstName=\"%1\" LastName=\"%2\" Role=\"R\"/>")
@@ -219,30 +243,31 @@ QString ChainSource::text() const {
                       : QString("<CastMember><Name>%1</Name><Role>R</Role></CastMember>").arg(name);
     const QString head = (e.id.isEmpty() ? QString() : "<EpisodeID>" + e.id + "</EpisodeID>") + "<EpisodeNumber>" +
                          sourceNumberText(e) + "</EpisodeNumber>";
+    const QString runs = "<RunningTime>" + QString::number(stamp + k++) + "</RunningTime>";
     if (pool)
       return QString(
-                 "<Episode>%1<LocalTitle><en-US>%2</en-US></LocalTitle><ActorInformation><Actors>%3</Actors>"
+                 "<Episode>%1<LocalTitle><en-US>%2</en-US></LocalTitle><ActorInformation>%5<Actors>%3</Actors>"
                  "</ActorInformation><CreditInformation><Credits><Credit FirstName=\"Crew\" LastName=\"%4\" "
                  "CreditType=\"Direction\" CreditSubtype=\"Director\"/></Credits></CreditInformation>"
                  "</Episode>")
-          .arg(head, e.title, members, e.who);
+          .arg(head, e.title, members, e.who, runs);
     return QString(
-               "<Episode>%1<Title>%2</Title><Cast>%3</Cast><Crew><CrewMember><Name>Crew %4</Name><Role>"
+               "<Episode>%1<Title>%2</Title>%5<Cast>%3</Cast><Crew><CrewMember><Name>Crew %4</Name><Role>"
                "Director</Role></CrewMember></Crew></Episode>")
-        .arg(head, e.title, members, e.who);
+        .arg(head, e.title, members, e.who, runs);
   };
-  // The specials first, as seasons are listed by their numbers.
-  QString specials, season1;
+  // The seasons by their numbers, the specials ("0") first; season 1 always.
+  QMap<int, QString> bySeason{{1, QString()}};
   std::vector<const SourceEpisode*> list;
   for (const SourceEpisode& e : episodes_)
     if (e.present) list.push_back(&e);
   std::stable_sort(list.begin(), list.end(),
                    [](const SourceEpisode* x, const SourceEpisode* y) { return x->number < y->number; });
-  for (const SourceEpisode* e : list) (e->number ? season1 : specials) += episodeText(*e);
+  for (const SourceEpisode* e : list) bySeason[e->season.toInt()] += episodeText(*e);
   QString seasons;
-  if (!specials.isEmpty())
-    seasons += "<Season><SeasonName>0</SeasonName><Episodes>" + specials + "</Episodes></Season>";
-  seasons += "<Season><SeasonName>1</SeasonName><Episodes>" + season1 + "</Episodes></Season>";
+  for (auto it = bySeason.cbegin(); it != bySeason.cend(); ++it)
+    seasons += "<Season><SeasonName>" + QString::number(it.key()) + "</SeasonName><Episodes>" + it.value() +
+               "</Episodes></Season>";
   seasons = "<Seasons>" + seasons + "</Seasons>";
   if (pool) return "<Series><SeriesID>Ser</SeriesID><OriginalTitle>Ser</OriginalTitle>" + seasons + "</Series>";
   return "<TRVTVCollection><Series><LanguageID>en-US</LanguageID><SeriesID>Key_Ser</SeriesID><OriginalTitle>Ser"

@@ -24,11 +24,13 @@ class ChainSource {
   // Takes a revision step; what the revision did, in words.
   QString apply(const ChainStep& step, int stepNo);
   // The revision as it stands: a "Series" element (pool) or a collection file.
-  QString text() const;
+  // Its k-th episode (from 0) runs stamp + k minutes: the import writes it on
+  // the row it finds or makes for that episode.
+  QString text(int stamp) const;
 
  private:
   // The present numbered episodes of season 1 in number order, and those
-  // with the specials after them.
+  // with the specials (and "Late") after them.
   std::vector<SourceEpisode*> numbered();
   std::vector<SourceEpisode*> present();
   SourceEpisode& make(const QString& who, const QString& title, const QString& season, int number);
@@ -42,4 +44,5 @@ class ChainSource {
   QSet<QString> usedIds_;                // every ID the source gave, case folded
   std::vector<int> freed_;               // numbers episodes left (removed, moved to the specials)
   int guests_ = 0;
+  bool ownIds_ = false;  // GiveIds: every episode made from now on gets an own ID
 };

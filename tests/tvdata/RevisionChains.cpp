@@ -19,14 +19,15 @@
 namespace {
 
 const char* const kStepNames[] = {
-    "Again",     "Swap",         "Renumber",    "Retitle",   "Pilot",       "Remove",       "Add",
-    "Merge",     "Split",        "ToSpecials",  "Guest",     "UserSwap",    "UserRenumber", "UserRetitle",
-    "DeleteRow", "RemoveSeries", "DeleteAllTV", "RoundTrip", "DumpRestore", "Trade",        "Save"};
+    "Again",       "Swap",      "Renumber",     "Retitle",     "Pilot",     "Remove",      "Add",
+    "Merge",       "Split",     "ToSpecials",   "Guest",       "GiveIds",   "UserSwap",    "UserRenumber",
+    "UserRetitle", "DeleteRow", "RemoveSeries", "DeleteAllTV", "RoundTrip", "DumpRestore", "Trade",
+    "Save"};
 const char* const kIdNames[] = {"Own", "Built", "None", "MixedOwn", "MixedBuilt"};
 const char* const kTitleNames[] = {"Named", "Untitled", "Placeholder"};
 const char* const kCollectionNames[] = {"A", "B", "C"};
 
-bool isRevision(ChainStep::Kind kind) { return kind <= ChainStep::Guest; }
+bool isRevision(ChainStep::Kind kind) { return kind <= ChainStep::GiveIds; }
 
 // How often each kind of step is drawn, in a chain of one collection and in
 // one of three.
@@ -49,7 +50,8 @@ QString setupWords(const ChainSetup& s) {
                        "built IDs for some"};
   QString words = QString::number(s.size) + " episodes";
   if (s.specials) words += " and " + QString::number(s.specials) + (s.specials == 1 ? " special" : " specials");
-  words += QString(", ") + ids[s.ids] + (s.oneCast ? ", one cast for all" : ", a cast each") +
+  if (s.late) words += " and Late, episode 2 of season 11";
+  words += QString(", ") + ids[s.ids] + (s.noCast ? ", no cast" : s.oneCast ? ", one cast for all" : ", a cast each") +
            (s.pool ? ", by pool" : ", by file");
   if (s.collections > 1) words += ", in collections A, B and C";
   return words;
@@ -129,6 +131,12 @@ Chain DrawChain(std::mt19937& rng) {
     step.allInfo = rng() % 2;
     step.saved = rng() % 3 == 0;
   }
+  // Drawn after all the above, so that a seed draws the chain it drew before
+  // these came, but where one of them comes in: no cast at all; Late, whose
+  // joined ID is that of Twelve; the source giving its own IDs from a step on.
+  s.noCast = rng() % 12 == 0;
+  s.late = s.size == 12 && rng() % 3 == 0;
+  if (s.ids != ChainSetup::Own && rng() % 6 == 0) chain.steps[rng() % chain.steps.size()].kind = ChainStep::GiveIds;
   return chain;
 }
 
@@ -392,6 +400,35 @@ const std::vector<NamedChain>& NamedChains() {
           {{.kind = S::Retitle, .a = 2, .mask = 1024, .title = S::Placeholder},
            {.kind = S::Swap, .a = 5, .b = 10, .retitle = true},
            {.kind = S::Add, .b = 11, .title = S::Placeholder}}}},
+        // What the files said of a row, not what the user changed or locked,
+        // is what an episode is found by: the IDs a source gives later, a
+        // title under a lock, the season and number "Delete all TV data"
+        // leaves with the discs (never the ID joined of them), and the titles
+        // in a file of another collection.
+        {"IDs given later: four untitled without IDs, then the pool gives own IDs, then a pilot under its own ID",
+         {{.ids = ChainSetup::None},
+          {{.kind = S::Retitle, .title = S::Untitled}, {.kind = S::GiveIds}, {.kind = S::Pilot}}}},
+        {"IDs given later: Three's title locked, then the pool gives own IDs, then a pilot; Three keeps its row",
+         {{.ids = ChainSetup::None},
+          {{.kind = S::UserRetitle, .a = 2, .locked = true}, {.kind = S::GiveIds}, {.kind = S::Pilot}}}},
+        {"an own ID after built ones: the pool drops Four and gives New5 its number under an own ID; one cast",
+         {four, {{.kind = S::GiveIds, .to = 0}, {.kind = S::Remove, .a = 3, .to = 0}, {.kind = S::Add}}}},
+        {"a lock and the same file: three specials and One, no IDs, no cast; a special's title locked, the file again",
+         {{.size = 1, .specials = 3, .ids = ChainSetup::None, .noCast = true},
+          {{.kind = S::UserRetitle, .locked = true}, {.kind = S::Again}}}},
+        {"a lock and the same file: three specials and One, no IDs, one cast; two titles locked, the file again",
+         {{.size = 1, .specials = 3, .ids = ChainSetup::None},
+          {{.kind = S::UserRetitle, .locked = true},
+           {.kind = S::UserRetitle, .a = 1, .locked = true},
+           {.kind = S::Again}}}},
+        {"Delete all TV data: 1/12 and 11/2 join to one ID, all TV data deleted, then Twelve renumbered",
+         {{.size = 12, .ids = ChainSetup::None, .late = true},
+          {{.kind = S::DeleteAllTV}, {.kind = S::Renumber, .a = 11}}}},
+        {"Delete all TV data: 1/12 and 11/2 join to one ID, all TV data deleted, then the same file",
+         {{.size = 12, .ids = ChainSetup::None, .late = true}, {{.kind = S::DeleteAllTV}, {.kind = S::Again}}}},
+        {"files traded: A has One and Two, B's file the pilot, One and Two under B's IDs; no IDs, the titles tell",
+         {{.size = 2, .ids = ChainSetup::None, .collections = 3},
+          {{.kind = S::Pilot, .to = 2}, {.kind = S::Trade, .from = 1}, {.kind = S::Trade, .from = 1}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;
@@ -413,6 +450,8 @@ QString ChainCode(const Chain& whole) {
   if (s.pool != d.pool) setup << ".pool = true";
   if (s.collections != d.collections) setup << ".collections = " + QString::number(s.collections);
   if (s.first != d.first) setup << ".first = " + QString::number(s.first);
+  if (s.noCast) setup << ".noCast = true";
+  if (s.late) setup << ".late = true";
   QStringList steps;
   for (const ChainStep& step : chain.steps) {
     const ChainStep x;
@@ -443,7 +482,7 @@ QString FaultKind(const QString& fault) {
   k.replace(QRegularExpression("\\b(Key_Ser\\w*|tt\\d+u\\d+)"), "<id>");
   k.replace(QRegularExpression("\"[^\"]*\""), "<title>");
   k.replace(QRegularExpression("\\b(One|Two|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Eleven|Twelve|Pilot|New\\d+|"
-                               "Half\\d+|Extra\\d+)\\b"),
+                               "Half\\d+|Extra\\d+|Late)\\b"),
             "<episode>");
   k.replace(QRegularExpression("\\d+"), "<n>");
   return k;
@@ -454,7 +493,8 @@ QString ChainFamily(const Chain& chain, const QString& fault) {
   QStringList steps;
   for (const ChainStep& step : chain.steps)
     if (!steps.contains(kStepNames[step.kind])) steps << kStepNames[step.kind];
-  return FaultKind(fault) + " (" + ids[chain.setup.ids] + (chain.setup.oneCast ? ", one cast" : ", a cast each") +
+  return FaultKind(fault) + " (" + ids[chain.setup.ids] +
+         (chain.setup.noCast ? ", no cast" : chain.setup.oneCast ? ", one cast" : ", a cast each") +
          (chain.setup.collections > 1 ? ", three collections" : "") +
          (steps.isEmpty() ? QString() : "; " + steps.join(", ")) + ")";
 }
@@ -482,7 +522,7 @@ Chain ShrinkChain(const Chain& chain, const std::function<bool(const Chain&)>& f
       for (ChainStep& s : c.steps) s.to = s.to ? 1 : 0;
       shrunk = accept(c) || shrunk;
     }
-    while (best.setup.size > 2) {
+    while (best.setup.size > 2 && !best.setup.late) {
       Chain c = best;
       --c.setup.size;
       if (!accept(c)) break;
@@ -502,6 +542,11 @@ Chain ShrinkChain(const Chain& chain, const std::function<bool(const Chain&)>& f
     if (best.setup.specials) {
       Chain c = best;
       c.setup.specials = 0;
+      shrunk = accept(c) || shrunk;
+    }
+    if (best.setup.late) {
+      Chain c = best;
+      c.setup.late = false;
       shrunk = accept(c) || shrunk;
     }
     // Each flag of a step cleared, and its new titles named.
@@ -635,7 +680,7 @@ QString RevisionChain::step(const ChainStep& s, int stepNo) {
       return QString();
     }
     const bool old = s.saved && !from.saved.isEmpty();
-    const QString text = old ? from.saved : ownFile(from, s.allInfo);
+    const QString text = restamp(old ? from.saved : ownFile(from, s.allInfo));
     trail_ << at + in.name + " imports " +
                   (old ? "the copy " + from.name + " kept of its own file" : from.name + "'s own file" + form);
     in.current = false;
@@ -729,7 +774,23 @@ QString RevisionChain::userStep(ChainCollection& c, const ChainStep& s, int step
 
 QString RevisionChain::importRevision(ChainCollection& c) {
   c.current = true;
-  return importText(c, source_->text(), true);
+  return importText(c, source_->text(++imports_ * kStampStep), true);
+}
+
+// A file of a collection carries the running times of that collection's
+// rows: each episode gets one of this import instead.
+QString RevisionChain::restamp(const QString& text) {
+  static const QRegularExpression runs("<RunningTime>[^<]*</RunningTime>");
+  const int stamp = ++imports_ * kStampStep;
+  QString out;
+  qsizetype from = 0;
+  int k = 0;
+  for (auto it = runs.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += text.mid(from, m.capturedStart() - from) + "<RunningTime>" + QString::number(stamp + k++) + "</RunningTime>";
+    from = m.capturedEnd();
+  }
+  return out + text.mid(from);
 }
 
 QString RevisionChain::importText(ChainCollection& c, const QString& text, bool revision) {
@@ -828,7 +889,7 @@ QString RevisionChain::dumpRestore() {
 void RevisionChain::markNewRows(ChainCollection& c) {
   Database& db = *CurrentDatabase;
   for (const ChainRow& r : ReadChainRows(db)) {
-    if (r.left || !r.note.isEmpty() || c.marked.contains(r.who) || !facts_->titles.contains(r.who)) continue;
+    if (!r.note.isEmpty() || c.marked.contains(r.who) || !facts_->titles.contains(r.who)) continue;
     c.marked.insert(r.who);
     db.executeChecked("UPDATE Episodes SET Notes = ? WHERE EpisodeID = ?",
                       {"Note of " + r.who + " in " + c.name, r.id});

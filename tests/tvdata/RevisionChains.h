@@ -6,9 +6,11 @@
 //
 // The source knows each episode's identity ("who": "One" to "Twelve", "Pilot",
 // "New<k>" for an episode added later, "Half<k>" for the second half of one
-// split in two, "Extra<k>" for a special). Every revision gives each episode a
-// crew of its own ("Crew Two"), which the import writes whatever it matches
-// and does not match on, so it tells whose data a row holds.
+// split in two, "Extra<k>" for a special, "Late" for episode 2 of season 11).
+// Every revision gives each episode a crew of its own ("Crew Two"), which the
+// import writes whatever it matches and does not match on, so it tells whose
+// data a row holds; and a running time of its own for each import, which tells
+// which episode of the text each row was found for (ChainOracle.h).
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -35,6 +37,11 @@ struct ChainSetup {
   bool pool = false;      // revisions in the pool's single-series form, else as a collection file
   int collections = 1;    // 1, or 3 (A, B, C) that trade their own files
   unsigned first = 1;     // bit i: collection i imports the first revision
+  bool noCast = false;    // the source gives no cast at all
+  // The first revision also gives "Late", episode 2 of season 11, whose ID
+  // joined from season and number ("Key_Ser112") is that of episode 12 of
+  // season 1; with 12 episodes.
+  bool late = false;
 };
 
 struct ChainStep {
@@ -52,6 +59,7 @@ struct ChainStep {
     Split,       // an episode becomes two (the second half is new, those after move up)
     ToSpecials,  // an episode moves to the specials (season "0", no number)
     Guest,       // a guest joins every cast
+    GiveIds,     // the source gives its own ID to every episode that has none, and to each it makes from now on
     // What the user of collection `in` does; it meets that collection's next import.
     UserSwap,      // swaps the numbers of two rows
     UserRenumber,  // gives a row a number none has
@@ -99,7 +107,12 @@ Chain DrawChain(std::mt19937& rng);
 // ("a dropped number"), a locked or agreeing part through a renumbering ("an
 // agreeing part"), a title or cast that alone tells a row ("a telling title",
 // "a telling cast"), an ID built again after "Delete all TV data", files
-// traded among collections, and episodes without IDs ("no IDs").
+// traded among collections, and episodes without IDs ("no IDs"). Last, what
+// the files said of a row finds it: own IDs a source gives episodes it gave
+// none ("IDs given later", "an own ID after built ones"), the same file after
+// a lock ("a lock and the same file"), the season and number "Delete all TV
+// data" leaves with the discs where joined IDs collide, and the titles of a
+// file of another collection.
 struct NamedChain {
   std::string name;
   Chain chain;
@@ -154,6 +167,7 @@ class RevisionChain {
   QString importRevision(ChainCollection& c);
   QString importText(ChainCollection& c, const QString& text, bool revision);
   QString ownFile(ChainCollection& c, bool allInfo);
+  QString restamp(const QString& text);
   QString roundTrip();
   QString dumpRestore();
   void markNewRows(ChainCollection& c);
@@ -168,5 +182,9 @@ class RevisionChain {
   std::vector<std::unique_ptr<ChainCollection>> collections_;
   ChainCollection* open_ = nullptr;  // the collection that is CurrentDatabase
   int revision_ = 0;
+  // Imports so far: the running times of the k-th import's episodes begin at
+  // k * kStampStep (ChainOracle.h).
+  int imports_ = 0;
+  static constexpr int kStampStep = 1000;
   QStringList trail_;
 };

@@ -144,6 +144,14 @@ struct TVSeriesFileTest : TVDataTest {
     return importAll(parse("<TRVTVCollection>" + seriesXml + "</TRVTVCollection>"), false, reason);
   }
   QString value(const QString& sqlText, const DbParams& p = {}) { return db().scalar(sqlText, p).toString(); }
+  // Every episode as "title|note|crew", in title order: whose note each row
+  // holds beside whose data (its crew).
+  QString rowsWithCrews() {
+    return value(
+        "SELECT group_concat(row, ';') FROM (SELECT e.EpisodeTitle || '|' || COALESCE(e.Notes, '') || '|' || "
+        "COALESCE((SELECT group_concat(c.Name) FROM TVCastCrew c WHERE c.EpisodeID = e.EpisodeID AND c.IsCast = 0), "
+        "'') AS row FROM Episodes e ORDER BY e.EpisodeTitle, e.EpisodeID)");
+  }
   // Runs a chain of revisions (RevisionChains.h) from a collection without the
   // series; each revision is read once and imported twice.
   QString runChain(const Chain& chain) {
@@ -1807,17 +1815,95 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
   }
 }
 
+// Two episodes of a file without IDs at season 1, number 1, with one cast for
+// both or none; after the first import the user retitles both, locks both
+// titles and gives each a note. The same file, imported twice more, finds
+// each episode its row (the file says of it what it said before), adds no
+// row and moves no note: a locked title is the user's, not what tells the
+// file's episodes apart.
+TEST_F(TVSeriesFileTest, TwinsWhoseTitlesTheUserLockedKeepTheirRowsThroughTheSameFile) {
+  for (const bool cast : {true, false}) {
+    RemoveSeriesRows(db());
+    auto ep = [&](const char* who) {
+      return QString("<Episode><EpisodeNumber>1</EpisodeNumber><Title>One %1</Title><Cast>%2</Cast><Crew>"
+                     "<CrewMember><Name>Crew %1</Name><Role>Director</Role></CrewMember></Crew></Episode>")
+          .arg(who, cast ? "<CastMember><Name>Cast Regular</Name><Role>R</Role></CastMember>" : "");
+    };
+    const QString file = "<Series><LanguageID>en-US</LanguageID><SeriesID>Key_Ser</SeriesID><OriginalTitle>Ser"
+                         "</OriginalTitle><Seasons><Season><SeasonName>1</SeasonName><Episodes>" +
+                         ep("A") + ep("B") + "</Episodes></Season></Seasons></Series>";
+    ASSERT_TRUE(importText(file));
+    for (const QString who : {"A", "B"}) {
+      const QString id = value("SELECT EpisodeID FROM Episodes WHERE EpisodeTitle = ?", {"One " + who});
+      sql("UPDATE Episodes SET EpisodeTitle = ?, Notes = ? WHERE EpisodeID = ?", {"Mine " + who, "Note " + who, id});
+      sql("INSERT INTO Locks (ProfileID, LockName) VALUES (?, 'Title')", {id});
+    }
+    for (int again = 0; again < 2; ++again) {
+      ASSERT_TRUE(importText(file));
+      EXPECT_EQ(rowsWithCrews(), QString("Mine A|Note A|Crew A;Mine B|Note B|Crew B"))
+          << (cast ? "one cast" : "no cast") << ", import " << again + 2;
+    }
+  }
+}
+
+// Collection A stored One to Four under the IDs a pool built for them; its
+// user swapped the numbers of Two and Three, and the pool's revision that
+// titled all four "… A" made A set both apart: A's own file gives Three at 2
+// under "Key_Ser13" and "Three A" at 3 under "Key_Ser13_2", keeping
+// "Key_Ser13" for it. Collection B stored One, Three and Four at 1 to 3 from a
+// file without IDs, so its own "Key_Ser13" is Four's row. B imports A's file
+// twice: the ID A keeps for "Three A" is A's, not B's row that has it; B's
+// Four row keeps its note and is not "Three A".
+TEST_F(TVSeriesFileTest, AnotherCollectionsKeptIdTakesNoRowThatHasItHere) {
+  auto ep = [](const QString& head, const char* number, const char* title, const char* who) {
+    return QString("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><Title>%3</Title><Cast><CastMember><Name>Cast "
+                   "Regular</Name><Role>R</Role></CastMember></Cast><Crew><CrewMember><Name>Crew %4</Name><Role>"
+                   "Director</Role></CrewMember></Crew></Episode>")
+        .arg(head, number, title, who);
+  };
+  auto id = [](const char* id, const char* kept = nullptr) {
+    return QString("<EpisodeID>%1</EpisodeID>").arg(id) +
+           (kept ? QString("<SourceEpisodeID>%1</SourceEpisodeID>").arg(kept) : QString());
+  };
+  auto series = [](const QString& episodes) {
+    return "<Series><LanguageID>en-US</LanguageID><SeriesID>Key_Ser</SeriesID><OriginalTitle>Ser</OriginalTitle>"
+           "<Seasons><Season><SeasonName>1</SeasonName><Episodes>" +
+           episodes + "</Episodes></Season></Seasons></Series>";
+  };
+  ASSERT_TRUE(
+      importText(series(ep("", "1", "One", "One") + ep("", "2", "Three", "Three") + ep("", "3", "Four", "Four"))));
+  sql("UPDATE Episodes SET Notes = 'Note ' || EpisodeTitle");
+  const QString fourRow = value("SELECT EpisodeID FROM Episodes WHERE EpisodeTitle = 'Four'");
+  ASSERT_EQ(fourRow, "Key_Ser13");
+  const QString fileOfA =
+      series(ep(id("Key_Ser11"), "1", "One A", "One") + ep(id("Key_Ser13"), "2", "Three", "Three") +
+             ep(id("Key_Ser12_2", "Key_Ser12"), "2", "Two A", "Two") + ep(id("Key_Ser12"), "3", "Two", "Two") +
+             ep(id("Key_Ser13_2", "Key_Ser13"), "3", "Three A", "Three") + ep(id("Key_Ser14"), "4", "Four A", "Four"));
+  for (int again = 0; again < 2; ++again) {
+    ASSERT_TRUE(importText(fileOfA));
+    // Each note ("Note Four") stays with its episode's data ("Crew Four").
+    EXPECT_EQ(value("SELECT group_concat(EpisodeID) FROM Episodes e WHERE Notes <> '' AND Notes <> 'Note ' || "
+                    "substr((SELECT Name FROM TVCastCrew c WHERE c.EpisodeID = e.EpisodeID AND c.IsCast = 0), 6)"),
+              QString())
+        << "import " << again + 1 << ": " << rowsWithCrews().toStdString();
+    EXPECT_EQ(value("SELECT Notes FROM Episodes WHERE EpisodeID = ?", {fourRow}), QString("Note Four"));
+  }
+}
+
 // Chains of revisions of series Ser (RevisionChains.h), each revision imported
 // twice: the named chains by file and by pool, and one chain drawn from each
 // of a fixed list of seeds (setup and steps as the seed draws them). After
 // each import into a collection the second import changed nothing, every row
 // holds one episode's data under a title of that episode with that episode's
-// note and disc only, no episode has more rows than its own and one set apart,
-// every episode of the import reached a row with its title and number (a
-// locked part stays the user's), the row its own ID, its built ID or its
-// telling title or cast names among them, and the round trip and the dump
-// leave the rows as they were; an episode without an ID is held only to what
-// its season, number, titles and cast tell (ChainOracle.cpp).
+// note and disc only, no episode has more than one row but where a file could
+// not tell which was its own, every episode of the import reached a row with
+// its title and number (a locked part stays the user's), the row its own ID,
+// its built ID or its telling title or cast names among them, the discs and
+// locks "Delete all TV data" left came back to their episode where the file
+// tells it, and the round trip and the dump leave the rows as they were; an
+// episode without an ID is held only to what its season, number, titles and
+// cast tell, compared with what the files said of each row, not with what the
+// user changed or locked (ChainOracle.cpp).
 TEST_F(TVSeriesFileTest, EveryChainOfRevisionsKeepsOneRowPerEpisodeWithItsNoteAndDisc) {
   for (const NamedChain& named : NamedChains())
     for (const bool pool : {false, true}) {
@@ -1843,11 +1929,26 @@ TEST_F(TVSeriesFileTest, EveryChainOfRevisionsKeepsOneRowPerEpisodeWithItsNoteAn
 // Chains from fresh seeds, for scripts/tv-chains.sh: TRV_CHAIN_COUNT chains
 // from random seeds, or the chains of the seeds TRV_CHAIN_SEEDS lists
 // (separated by commas). Prints every failing seed and, shrunk as far as it
-// still fails, the smallest failing chain of each family of faults. Without
-// either variable there is nothing to run.
+// still fails, the smallest failing chain of each family of faults. With
+// TRV_CHAIN_NAMED, the named chains whose names hold that text instead, each
+// with what it finds. Without any of them there is nothing to run.
 TEST_F(TVSeriesFileTest, ChainsFromFreshSeeds) {
   const QByteArray count = qgetenv("TRV_CHAIN_COUNT"), listed = qgetenv("TRV_CHAIN_SEEDS");
-  if (count.isEmpty() && listed.isEmpty()) GTEST_SKIP() << "TRV_CHAIN_COUNT or TRV_CHAIN_SEEDS runs these chains";
+  if (const QString named = QString::fromUtf8(qgetenv("TRV_CHAIN_NAMED")); !named.isEmpty()) {
+    for (const NamedChain& chain : NamedChains())
+      if (QString::fromStdString(chain.name).contains(named, Qt::CaseInsensitive))
+        for (const bool pool : {false, true}) {
+          Chain c = chain.chain;
+          c.setup.pool = pool;
+          const QString fault = runChain(c);
+          std::cout << chain.name << (pool ? ", by pool: " : ", by file: ")
+                    << (fault.isEmpty() ? QString("holds") : fault).toStdString() << std::endl;
+          if (!fault.isEmpty()) ADD_FAILURE() << chain.name;
+        }
+    return;
+  }
+  if (count.isEmpty() && listed.isEmpty())
+    GTEST_SKIP() << "TRV_CHAIN_COUNT, TRV_CHAIN_SEEDS or TRV_CHAIN_NAMED runs these chains";
   std::vector<unsigned> seeds;
   for (const QByteArray& seed : listed.split(','))
     if (!seed.trimmed().isEmpty()) seeds.push_back(seed.trimmed().toUInt());
