@@ -68,6 +68,7 @@ class EpisodeMatcher {
   // The rules in their order (docs/tv-episode-matching.md).
   std::vector<qsizetype> run() {
     byOwnId();
+    bySourceId();
     findWhatTells();
     byBuiltIdAtItsPosition();
     byWhatTells();
@@ -227,6 +228,35 @@ class EpisodeMatcher {
         qsizetype r = rowWithId(id);
         if (r < 0) r = freeRowKeeping(id, [](qsizetype) { return true; });
         if (r >= 0 && free(r)) pair(e, r);
+      }
+  }
+
+  // Rule 1, for an ID of the built form: an ID the row's source gave it (its
+  // record holds it) names that row where no other row's record holds it
+  // too and the casts are not apart (another collection's file may give an
+  // ID it built for another episode).
+  void bySourceId() {
+    QHash<QString, qsizetype> holder;
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      const StoredEpisode& row = rows_[r];
+      if (!row.recorded) continue;
+      QStringList ids = row.sourceIds;
+      if (!row.idBuiltHere) ids << row.id;
+      for (const QString& id : ids) {
+        const auto at = holder.find(NoCaseKey(id));
+        if (at == holder.end()) holder.insert(NoCaseKey(id), qsizetype(r));
+        else if (*at != qsizetype(r)) *at = kSeveral;
+      }
+    }
+    if (holder.isEmpty()) return;
+    for (const bool source : {false, true})
+      for (size_t e = 0; e < eps_.size(); ++e) {
+        const QString& id = source ? eps_[e].sourceId : eps_[e].id;
+        if (!open(e) || !built(id)) continue;
+        const qsizetype r = holder.value(NoCaseKey(id), -1);
+        if (r >= 0 && free(r) && !ownIdsDiffer(eps_[e], rows_[size_t(r)]) &&
+            !evidence(eps_[e], rows_[size_t(r)]).against())
+          pair(e, r);
       }
   }
 
@@ -514,6 +544,14 @@ class EpisodeMatcher {
     for (size_t r = 0; r < rows_.size(); ++r)
       if (!rows_[r].seasonLocked && !rows_[r].numberLocked)
         rowsAt[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
+    // A record "Delete all TV data" left stands at its place only where no
+    // row does: a row stands where a later revision put it.
+    for (auto it = rowsAt.begin(); it != rowsAt.end(); ++it) {
+      std::vector<qsizetype>& list = it.value();
+      if (std::any_of(list.begin(), list.end(), [this](qsizetype r) { return !rows_[size_t(r)].left; }))
+        list.erase(std::remove_if(list.begin(), list.end(), [this](qsizetype r) { return rows_[size_t(r)].left; }),
+                   list.end());
+    }
     for (const Position& p : order) {
       const std::vector<qsizetype> rows = rowsAt.value(p);
       if (!rows.empty()) sameParts(episodesAt[p], rows);

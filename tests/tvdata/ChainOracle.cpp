@@ -359,7 +359,8 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
 // How many rows episode X may gain in this import beyond the one it has:
 // one for each episode of the text that is X and where the text gives
 // nothing that tells which row is X's, so that the import cannot know X had
-// one: the text gives X no ID of its own, X tells no row, and no row of X
+// one: the text gives X no ID of its own that a row here was given before,
+// X tells no row, and no row of X
 // stood at X's season and number as the texts said it (X was renumbered, or
 // is a special), or several rows stood there and not one alone has X's title
 // and a cast that does not differ from X's, or the text gives X another
@@ -371,7 +372,13 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
   if (given > 1) return int(given);
   int n = 0;
   for (const TextEpisode& e : text) {
-    if (e.who != who || idNames(e)) continue;
+    // An ID of the source's that no row here was given before (the source
+    // gives its IDs late) ties the episode to no row, as no ID does.
+    const bool idKnownHere = idNames(e) && std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
+                               return (!e.id.isEmpty() && r.said.contains(foldedId(e.id))) ||
+                                      (!e.source.isEmpty() && r.said.contains(foldedId(e.source)));
+                             });
+    if (e.who != who || idKnownHere) continue;
     std::vector<const ChainRow*> at;
     for (const ChainRow& r : before)
       if (!e.number.isEmpty() && r.season.toCaseFolded() == e.season.toCaseFolded() && r.number == e.number)
@@ -379,7 +386,16 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
     const auto alike = std::count_if(at.begin(), at.end(), [&](const ChainRow* r) {
       return (r->titleLocked || r->title.toCaseFolded() == e.title.toCaseFolded()) && castsAlike(r->cast, e.cast);
     });
-    const bool stood = std::any_of(at.begin(), at.end(), [&](const ChainRow* r) { return r->who == who; });
+    // A row that the source's IDs name another episode is that one's as far
+    // as an ID the source gives X can say (X may have taken it over where a
+    // text could not tell): X neither stood there nor is told it.
+    auto anothersById = [&](const ChainRow& r) {
+      return idNames(e) && std::any_of(r.said.begin(), r.said.end(), [&](const QString& id) {
+               return facts_.whoOfId.contains(id) && facts_.whoOfId.value(id) != who;
+             });
+    };
+    const bool stood =
+        std::any_of(at.begin(), at.end(), [&](const ChainRow* r) { return r->who == who && !anothersById(*r); });
     // A built ID that is not the source's (another collection's) and that no
     // row of X has or keeps here: that collection stores X where it first
     // reached it, which says X is not what stands at its place here as much
@@ -389,7 +405,8 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
                                     (foldedId(r.id) == foldedId(e.id) || foldedId(r.kept) == foldedId(e.id));
                            });
     if ((!stood || elsewhere || (at.size() > 1 && alike != 1)) &&
-        std::none_of(before.begin(), before.end(), [&](const ChainRow& r) { return tells(e, r, text, before); }))
+        std::none_of(before.begin(), before.end(),
+                     [&](const ChainRow& r) { return !anothersById(r) && tells(e, r, text, before); }))
       ++n;
   }
   return n;
