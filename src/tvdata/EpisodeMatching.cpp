@@ -90,9 +90,12 @@ class EpisodeMatcher {
     episodeOf_[size_t(r)] = qsizetype(e);
   }
 
-  // The IDs a row keeps besides its own: the one a file gave it where it is
-  // stored under another, and those its record holds.
+  // The IDs a row keeps besides its own: those its record holds, or, for a
+  // row without one, the one a file gave it where it is stored under another.
   static QStringList keptIdsOf(const StoredEpisode& row) {
+    // A row with a record is known by the IDs its source gave it; the one a
+    // file gave it may be an ID another collection built.
+    if (row.recorded) return row.sourceIds;
     QStringList kept;
     if (!row.keptId.isEmpty()) kept << row.keptId;
     for (const QString& id : row.sourceIds)
@@ -504,12 +507,22 @@ class EpisodeMatcher {
 
   // Whether rule 6 may pair them at all: the row is free, no other episode
   // of the file gives its IDs, the episode gives no built ID (that ID says
-  // it is not the episode its collection stores at that position) and no
-  // own IDs keep them apart.
+  // it is not the episode its collection stores at that position), no own
+  // IDs keep them apart, and an episode without an ID is not taken for a row
+  // whose source gave it an own ID.
   bool positionMayPair(size_t e, qsizetype r) const {
     const FileEpisode& f = eps_[e];
     const StoredEpisode& row = rows_[size_t(r)];
-    return free(r) && !built(f.id) && !built(f.sourceId) && !givenByAnother(e, row) && !ownIdsDiffer(f, row);
+    return free(r) && !built(f.id) && !built(f.sourceId) && !givenByAnother(e, row) && !ownIdsDiffer(f, row) &&
+           !(f.id.isEmpty() && f.sourceId.isEmpty() && hasOwnSourceId(row));
+  }
+  // Whether the row's source gave it an ID of its own: that source names the
+  // episode by it, so an episode it gives no ID is another.
+  bool hasOwnSourceId(const StoredEpisode& row) const {
+    if (!row.recorded) return false;
+    const QStringList kept = keptIdsOf(row);
+    return (!row.idBuiltHere && own(row.id)) ||
+           std::any_of(kept.begin(), kept.end(), [this](const QString& id) { return own(id); });
   }
 
   // The parts an episode gives, as bits: 1 title, 2 original, 4 cast.

@@ -1679,9 +1679,6 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
   struct Revision {
     std::vector<Episode> episodes;
     bool guest = false;  // every cast gains "Guest Star"
-    // The rows after it, in the order of the IDs, where they are not each
-    // episode on the row it first arrived on.
-    std::vector<const char*> rows = {};
   };
   const std::vector<Episode> swapped = {{"One", "1", "One"}, {"Three", "2", "Three"}, {"Two", "3", "Two"},
                                         {"Four", "4", "Four"}};
@@ -1693,23 +1690,6 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
                                           {"Three", "4", "Three"}, {"Four", "5", "Four"}};
   const std::vector<Episode> first = {{"One", "1", "One"}, {"Two", "2", "Two"}, {"Three", "3", "Three"},
                                       {"Four", "4", "Four"}};
-  // With one cast for all, an episode whose ID names one row and whose
-  // number another, the titles picking out neither, is no episode stored:
-  // it arrives as a new one and both rows stay as they were.
-  const std::vector<const char*> firstOverSwappedB = {
-      "Key_Ser11=1/1 [One] Note of One | Disc One | Cast Regular,Crew One",
-      "Key_Ser12=1/3 [Two b] Note of Two | Disc Two | Cast Regular,Crew Two",
-      "Key_Ser12_2=1/2 [Two]  | - | Cast Regular,Crew Two",
-      "Key_Ser13=1/2 [Three b] Note of Three | Disc Three | Cast Regular,Crew Three",
-      "Key_Ser13_2=1/3 [Three]  | - | Cast Regular,Crew Three",
-      "Key_Ser14=1/4 [Four] Note of Four | Disc Four | Cast Regular,Crew Four"};
-  const std::vector<const char*> swappedBOverFirst = {
-      "Key_Ser11=1/1 [One] Note of One | Disc One | Cast Regular,Crew One",
-      "Key_Ser12=1/2 [Two] Note of Two | Disc Two | Cast Regular,Crew Two",
-      "Key_Ser12_2=1/2 [Three b]  | - | Cast Regular,Crew Three",
-      "Key_Ser13=1/3 [Three] Note of Three | Disc Three | Cast Regular,Crew Three",
-      "Key_Ser13_2=1/3 [Two b]  | - | Cast Regular,Crew Two",
-      "Key_Ser14=1/4 [Four] Note of Four | Disc Four | Cast Regular,Crew Four"};
   struct Case {
     const char* name;
     std::vector<Revision> revisions;  // after the first: "One" to "Four", numbers 1 to 4
@@ -1726,12 +1706,12 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
       {"a pilot inserted, then a guest in every cast", {{withPilot}, {withPilot, true}}},
       // The first file again: the casts pick out the rows the IDs name.
       {"two swapped, then retitled, then the first file again", {{swapped}, {swappedB}, {first}}},
-      // The first file again, with one cast for all: each episode's ID names
-      // the row the other one's number holds.
+      // The first file again, with one cast for all: each episode's ID, which
+      // the source gave it, names its row, whatever number the other holds.
       {"two swapped, then retitled, then the first file again, one cast for all",
-       {{swapped}, {swappedB}, {first, false, firstOverSwappedB}},
+       {{swapped}, {swappedB}, {first}},
        true},
-      {"two swapped and retitled at once, one cast for all", {{swappedB, false, swappedBOverFirst}}, true},
+      {"two swapped and retitled at once, one cast for all", {{swappedB}}, true},
   };
   auto idOf = [](const QString& who) {
     if (who == "Pilot") return QString("Key_Ser11_2");
@@ -1778,11 +1758,6 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
     rows.sort();
     return rows.join('\n').toStdString();
   };
-  auto joined = [](const std::vector<const char*>& rows) {
-    QStringList lines;
-    for (const char* row : rows) lines << row;
-    return lines.join('\n').toStdString();
-  };
   // Every row but the settings (a pool's crew credits teach the collection
   // its crew mapping once).
   auto allRows = [&] {
@@ -1805,8 +1780,7 @@ TEST_F(TVSeriesFileTest, AnEpisodeRenumberedThenChangedKeepsItsRowThroughEveryRe
         ++step;
         const XmlDocument doc = file(r, c.oneCast, pool);
         ASSERT_TRUE(importAll(doc, pool)) << name << ", revision " << step;
-        const std::string rowsAfter = r.rows.empty() ? expected(r, c.oneCast) : joined(r.rows);
-        EXPECT_EQ(value(kEpisodeRowsSql).toStdString(), rowsAfter) << name << ", revision " << step;
+        EXPECT_EQ(value(kEpisodeRowsSql).toStdString(), expected(r, c.oneCast)) << name << ", revision " << step;
         const QStringList rows = allRows();
         ASSERT_TRUE(importAll(doc, pool)) << name << ", revision " << step;
         EXPECT_EQ(allRows(), rows) << name << ", revision " << step << " again";
