@@ -509,20 +509,17 @@ class EpisodeMatcher {
   // of the file gives its IDs, the episode gives no built ID (that ID says
   // it is not the episode its collection stores at that position), no own
   // IDs keep them apart, and an episode without an ID is not taken for a row
-  // whose source gave it an own ID.
+  // whose source gave it an ID.
   bool positionMayPair(size_t e, qsizetype r) const {
     const FileEpisode& f = eps_[e];
     const StoredEpisode& row = rows_[size_t(r)];
     return free(r) && !built(f.id) && !built(f.sourceId) && !givenByAnother(e, row) && !ownIdsDiffer(f, row) &&
-           !(f.id.isEmpty() && f.sourceId.isEmpty() && hasOwnSourceId(row));
+           !(f.id.isEmpty() && f.sourceId.isEmpty() && hasSourceId(row));
   }
-  // Whether the row's source gave it an ID of its own: that source names the
-  // episode by it, so an episode it gives no ID is another.
-  bool hasOwnSourceId(const StoredEpisode& row) const {
-    if (!row.recorded) return false;
-    const QStringList kept = keptIdsOf(row);
-    return (!row.idBuiltHere && own(row.id)) ||
-           std::any_of(kept.begin(), kept.end(), [this](const QString& id) { return own(id); });
+  // Whether the row's source gave it an ID: that source names the episode
+  // by it, so an episode it gives no ID is another.
+  static bool hasSourceId(const StoredEpisode& row) {
+    return row.recorded && (!row.idBuiltHere || !row.sourceIds.isEmpty());
   }
 
   // The parts an episode gives, as bits: 1 title, 2 original, 4 cast.
@@ -569,10 +566,12 @@ class EpisodeMatcher {
       const std::vector<qsizetype> rows = rowsAt.value(p);
       if (!rows.empty()) sameParts(episodesAt[p], rows);
     }
-    // 6c: the lone episode of a number and the lone row of it.
+    // 6c: the lone episode of a number and the lone row of it that no
+    // other episode's ID or text has taken.
     for (const Position& p : order) {
       const std::vector<size_t>& list = episodesAt[p];
-      const std::vector<qsizetype> rows = rowsAt.value(p);
+      std::vector<qsizetype> rows = rowsAt.value(p);
+      rows.erase(std::remove_if(rows.begin(), rows.end(), [this](qsizetype r) { return !free(r); }), rows.end());
       if (list.size() != 1 || rows.size() != 1 || p.second.trimmed().isEmpty()) continue;
       const size_t e = list.front();
       if (open(e) && positionMayPair(e, rows.front()) && !evidence(eps_[e], rows_[size_t(rows.front())]).against())

@@ -379,9 +379,18 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
                                       (!e.source.isEmpty() && r.said.contains(foldedId(e.source)));
                              });
     if (e.who != who || idKnownHere) continue;
+    // The rows that stood at X's place, but those another episode of the
+    // text names by an ID their source gave them (they are that one's).
+    auto namedByAnother = [&](const ChainRow& r) {
+      return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
+        return o.who != who && ((!o.id.isEmpty() && r.said.contains(foldedId(o.id))) ||
+                                (!o.source.isEmpty() && r.said.contains(foldedId(o.source))));
+      });
+    };
     std::vector<const ChainRow*> at;
     for (const ChainRow& r : before)
-      if (!e.number.isEmpty() && r.season.toCaseFolded() == e.season.toCaseFolded() && r.number == e.number)
+      if (!e.number.isEmpty() && r.season.toCaseFolded() == e.season.toCaseFolded() && r.number == e.number &&
+          !namedByAnother(r))
         at.push_back(&r);
     const auto alike = std::count_if(at.begin(), at.end(), [&](const ChainRow* r) {
       return (r->titleLocked || r->title.toCaseFolded() == e.title.toCaseFolded()) && castsAlike(r->cast, e.cast);
