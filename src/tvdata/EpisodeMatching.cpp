@@ -45,7 +45,8 @@ class EpisodeMatcher {
   EpisodeMatcher(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
                  const std::vector<FileEpisode>& file)
       : seriesKey_(seriesKey), builtPrefix_(NoCaseKey(seriesKey)), rows_(stored), eps_(file),
-        rowOf_(file.size(), -1), episodeOf_(stored.size(), -1) {
+        rowOf_(file.size(), -1), episodeOf_(stored.size(), -1), rowCasts_(stored.size()),
+        episodeCasts_(file.size()) {
     for (size_t r = 0; r < rows_.size(); ++r) {
       byId_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
       if (!rows_[r].keptId.isEmpty()) byKept_[NoCaseKey(rows_[r].keptId)].push_back(qsizetype(r));
@@ -109,20 +110,41 @@ class EpisodeMatcher {
   // added). They are apart when, leaving out the names that most rows of
   // the series share (the regulars), each has names and they share none;
   // else they say nothing (a name corrected, one cast for all).
+  // Each costs the smaller cast's size: the sets are made once per row and
+  // episode (castNamesOf).
   enum class Casts { Agree, Neither, Apart };
-  Casts castsCompared(const QStringList& a, const QStringList& b) const {
-    const QSet<QString> sa(a.begin(), a.end()), sb(b.begin(), b.end());
-    if (sa.contains(sb) || sb.contains(sa)) return Casts::Agree;
-    auto specific = [this](const QSet<QString>& names) {
-      QSet<QString> left;
-      for (const QString& n : names)
-        if (!regular(n)) left.insert(n);
-      return left;
+  Casts castsCompared(const FileEpisode& f, const StoredEpisode& row) const {
+    const CastNames &a = castNamesOf(f), &b = castNamesOf(row);
+    auto within = [](const QSet<QString>& few, const QSet<QString>& many) {
+      return few.size() <= many.size() && many.contains(few);
     };
-    const QSet<QString> ofA = specific(sa), ofB = specific(sb);
-    return !ofA.isEmpty() && !ofB.isEmpty() && !ofA.intersects(ofB) ? Casts::Apart : Casts::Neither;
+    if (within(a.all, b.all) || within(b.all, a.all)) return Casts::Agree;
+    return !a.specific.isEmpty() && !b.specific.isEmpty() && !a.specific.intersects(b.specific) ? Casts::Apart
+                                                                                               : Casts::Neither;
   }
-  bool castsAgree(const QStringList& a, const QStringList& b) const { return castsCompared(a, b) == Casts::Agree; }
+  bool castsAgree(const FileEpisode& f, const StoredEpisode& row) const {
+    return castsCompared(f, row) == Casts::Agree;
+  }
+  // A cast's names, and those of them that are no regular's; made when the
+  // row or episode (an element of rows_ or eps_) is first compared.
+  struct CastNames {
+    QSet<QString> all, specific;
+  };
+  const CastNames& castNamesOf(std::optional<CastNames>& made, const QStringList& cast) const {
+    if (!made) {
+      made.emplace();
+      made->all = QSet<QString>(cast.begin(), cast.end());
+      for (const QString& n : made->all)
+        if (!regular(n)) made->specific.insert(n);
+    }
+    return *made;
+  }
+  const CastNames& castNamesOf(const FileEpisode& f) const {
+    return castNamesOf(episodeCasts_[size_t(&f - eps_.data())], *f.parts.cast);
+  }
+  const CastNames& castNamesOf(const StoredEpisode& row) const {
+    return castNamesOf(rowCasts_[size_t(&row - rows_.data())], *row.parts.cast);
+  }
   // Whether more than half the rows of the series (two at least) have the name.
   bool regular(const QString& name) const {
     const int rows = rowsWithName_.value(name);
@@ -138,7 +160,7 @@ class EpisodeMatcher {
     title(f.parts.title, row.parts.title, row.titleLocked);
     title(f.parts.original, row.parts.original, row.originalLocked);
     if (f.parts.cast && row.parts.cast && !row.castLocked && !f.parts.cast->isEmpty() && !row.parts.cast->isEmpty()) {
-      switch (castsCompared(*f.parts.cast, *row.parts.cast)) {
+      switch (castsCompared(f, row)) {
         case Casts::Agree: ++ev.agree; break;
         case Casts::Neither: break;
         case Casts::Apart:
@@ -230,13 +252,15 @@ class EpisodeMatcher {
     for (size_t e = 0; e < eps_.size(); ++e) {
       if (!open(e)) continue;
       const FileEpisode& f = eps_[e];
+      // Whether the casts agree, per row a name tells (compared once a row).
+      QHash<qsizetype, bool> castAgrees;
       for (int k = 0; k < 3; ++k)
         for (const QString& t : texts(f.parts, k)) {
           const qsizetype r = rowsWith[k].value(t, -1);
           if (r < 0 || episodesWith[k].value(t) != 1) continue;
           const StoredEpisode& row = rows_[size_t(r)];
           const bool locked = k == 0 ? row.titleLocked : k == 1 ? row.originalLocked : row.castLocked;
-          if (locked || (k == 2 && !castsAgree(*f.parts.cast, *row.parts.cast))) continue;
+          if (locked || (k == 2 && !castAgreesWith(castAgrees, f, r))) continue;
           // A title shared with a row whose cast shares no name tells nothing;
           // a placeholder tells nothing of an episode under a built ID.
           if (k < 2 && (evidence(f, row).against() || (PlaceholderTitle(t) && (built(f.id) || built(f.sourceId)))))
@@ -246,6 +270,11 @@ class EpisodeMatcher {
         }
       if (told_[e] >= 0) ++tellers_[told_[e]];
     }
+  }
+  bool castAgreesWith(QHash<qsizetype, bool>& known, const FileEpisode& f, qsizetype r) const {
+    auto at = known.find(r);
+    if (at == known.end()) at = known.insert(r, castsAgree(f, rows_[size_t(r)]));
+    return *at;
   }
   void byWhatTells() {
     for (size_t e = 0; e < eps_.size(); ++e) {
@@ -542,7 +571,8 @@ class EpisodeMatcher {
       for (size_t i = next; i < list.size(); ++i) {
         const EpisodeParts& theirs = rows_[size_t(list[i])].parts;
         if (!free(list[i]) || !positionMayPair(e, list[i])) continue;
-        if ((shape & 4) && !(mine.cast->isEmpty() && theirs.cast->isEmpty()) && !castsAgree(*mine.cast, *theirs.cast))
+        if ((shape & 4) && !(mine.cast->isEmpty() && theirs.cast->isEmpty()) &&
+            !castsAgree(eps_[e], rows_[size_t(list[i])]))
           continue;
         pair(e, list[i]);
         break;
@@ -590,6 +620,8 @@ class EpisodeMatcher {
   QHash<std::pair<Position, int>, QHash<QString, int>> twinTexts_;
   // Per cast name, how many rows of the series have it.
   QHash<QString, int> rowsWithName_;
+  // Per row and per episode its cast's names (castNamesOf), once compared.
+  mutable std::vector<std::optional<CastNames>> rowCasts_, episodeCasts_;
 };
 
 }  // namespace
