@@ -189,8 +189,8 @@ XmlDocument seriesWithCast(int castSize, bool grouped) {
       xml += member(QLatin1String(regular), QStringLiteral("Lead"));
     if (i == 1 && grouped) xml += member(QStringLiteral("Guests"), QStringLiteral("[DivGroup]"));
     const int guests = i == 1 ? castSize - 3 : 1;
-    for (int g = 0; g < guests; ++g)
-      xml += member(QStringLiteral("Guest %1-%2").arg(i).arg(g), grouped && i == 1 ? QString() : QStringLiteral("Guest"));
+    const QString role = grouped && i == 1 ? QString() : QStringLiteral("Guest");
+    for (int g = 0; g < guests; ++g) xml += member(QStringLiteral("Guest %1-%2").arg(i).arg(g), role);
     xml += QStringLiteral("</Cast></Episode>");
   }
   xml += QStringLiteral("</Episodes></Season></Seasons></Series>");

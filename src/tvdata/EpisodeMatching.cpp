@@ -578,25 +578,128 @@ class EpisodeMatcher {
         break;
       }
     }
-    if (locked.empty()) return;
-    std::vector<qsizetype> candidate(eps_.size(), -1);
+    if (!locked.empty()) sameLockedParts(episodes, locked);
+  }
+
+  // 6b, found by texts rather than row by row (a number may hold thousands
+  // of rows). The locked rows of one lock mask whose parts an episode
+  // compares alike are one group, weighed once by one row's evidence; an
+  // episode finds the groups it may agree with by the titles it compares
+  // (each of the row's must be the episode's or empty, else it differs).
+  // An episode without IDs takes a group as a whole: positionMayPair weighs
+  // an episode by its IDs, so what it says for the first one without IDs at
+  // this position it says for each; an episode with IDs is asked row by row.
+  // Each table (a mask, the titles compared and whether the casts are) is
+  // made when first asked, from the rows of its mask.
+  void sameLockedParts(const std::vector<size_t>& episodes, const std::vector<qsizetype>& locked) {
+    const auto firstIdless = std::find_if(episodes.begin(), episodes.end(), [this](size_t e) {
+      return eps_[e].id.isEmpty() && eps_[e].sourceId.isEmpty();
+    });
+    // Per lock mask its rows, each with whether an episode without IDs may take it.
+    QHash<int, std::vector<std::pair<qsizetype, bool>>> byMask;
+    for (const qsizetype r : locked)
+      byMask[lockMaskOf(rows_[size_t(r)])].emplace_back(
+          r, firstIdless != episodes.end() && positionMayPair(*firstIdless, r));
+    struct Group {
+      std::vector<qsizetype> rows;
+      bool idlessMay = false;
+      int hits = 0;  // the episodes without IDs that each of its rows may be
+    };
+    struct Table {
+      QHash<QString, std::vector<size_t>> byTitles;
+      std::vector<Group> groups;
+    };
+    QHash<int, Table> tables;
+    auto tableFor = [&](int mask, int compared, bool casts) -> Table& {
+      const int key = mask | compared << 3 | (casts ? 32 : 0);
+      if (const auto at = tables.find(key); at != tables.end()) return *at;
+      Table& table = tables[key];
+      QHash<QString, size_t> groupOf;
+      for (const auto& [r, idlessMay] : *byMask.constFind(mask)) {
+        const EpisodeParts& parts = rows_[size_t(r)].parts;
+        const QString titles = titlesKey(parts, compared, 0);
+        const QString key = titles + (casts ? castKey(parts) : QString()) + (idlessMay ? u'1' : u'0');
+        auto group = groupOf.find(key);
+        if (group == groupOf.end()) {
+          group = groupOf.insert(key, table.groups.size());
+          table.groups.push_back({{}, idlessMay, 0});
+          table.byTitles[titles].push_back(*group);
+        }
+        table.groups[*group].rows.push_back(r);
+      }
+      return table;
+    };
+    std::vector<qsizetype> candidate(episodes.size(), -1);
     QHash<qsizetype, int> candidates;
-    for (const size_t e : episodes) {
+    for (size_t i = 0; i < episodes.size(); ++i) {
+      const size_t e = episodes[i];
       if (!open(e)) continue;
-      const int shape = shapeOf(eps_[e].parts);
-      for (const qsizetype r : locked) {
-        const StoredEpisode& row = rows_[size_t(r)];
-        if (!(shape & ~lockMaskOf(row)) || !positionMayPair(e, r)) continue;
-        const Evidence ev = evidence(eps_[e], row);
-        if (!ev.forIt() || ev.agree == 0) continue;
-        ++candidates[r];
-        candidate[e] = candidate[e] == -1 ? r : kSeveral;
+      const FileEpisode& f = eps_[e];
+      const int shape = shapeOf(f.parts);
+      const bool idless = f.id.isEmpty() && f.sourceId.isEmpty();
+      auto take = [&](qsizetype r) { candidate[i] = candidate[i] == -1 ? r : kSeveral; };
+      for (auto m = byMask.cbegin(); m != byMask.cend(); ++m) {
+        const int mask = m.key();
+        if (!(shape & ~mask)) continue;
+        const auto given = [&](const std::optional<QString>& part, int bit) {
+          return part && !part->isEmpty() && !(mask & bit) ? bit : 0;
+        };
+        const int compared = given(f.parts.title, 1) | given(f.parts.original, 2);
+        const bool casts = f.parts.cast && !f.parts.cast->isEmpty() && !(mask & 4);
+        Table& table = tableFor(mask, compared, casts);
+        // Each title the row leaves empty (a subset of those compared).
+        for (int empty = compared;; empty = (empty - 1) & compared) {
+          // Where no title agrees only the cast can.
+          const auto found = empty == compared && !casts
+                                 ? table.byTitles.cend()
+                                 : table.byTitles.constFind(titlesKey(f.parts, compared, empty));
+          if (found != table.byTitles.cend())
+            for (const size_t g : *found) {
+              Group& group = table.groups[g];
+              const Evidence ev = evidence(f, rows_[size_t(group.rows.front())]);
+              if (!ev.forIt() || ev.agree == 0) continue;
+              if (idless) {
+                if (!group.idlessMay) continue;
+                ++group.hits;
+                for (size_t k = 0; k < group.rows.size() && k < 2; ++k) take(group.rows[k]);
+              } else {
+                for (const qsizetype r : group.rows)
+                  if (positionMayPair(e, r)) {
+                    ++candidates[r];
+                    take(r);
+                  }
+              }
+            }
+          if (empty == 0) break;
+        }
       }
     }
-    for (const size_t e : episodes) {
-      const qsizetype r = candidate[e];
-      if (r >= 0 && candidates.value(r) == 1 && free(r)) pair(e, r);
+    for (const Table& table : std::as_const(tables))
+      for (const Group& group : table.groups)
+        if (group.hits)
+          for (const qsizetype r : group.rows) candidates[r] += group.hits;
+    for (size_t i = 0; i < episodes.size(); ++i) {
+      const qsizetype r = candidate[i];
+      if (r >= 0 && candidates.value(r) == 1 && free(r)) pair(episodes[i], r);
     }
+  }
+  // The titles that compared names (1 the title, 2 the original), each as
+  // its length and text (no two texts share a key), those in empty as empty.
+  static QString titlesKey(const EpisodeParts& p, int compared, int empty) {
+    QString key;
+    for (const auto& [bit, part] : {std::pair(1, &p.title), std::pair(2, &p.original)}) {
+      if (!(compared & bit)) continue;
+      const QString text = empty & bit ? QString() : part->value_or(QString());
+      key += QString::number(text.size()) + u':' + text;
+    }
+    return key;
+  }
+  // The cast's names in their order, each as its length and text; "-" for none.
+  static QString castKey(const EpisodeParts& p) {
+    if (!p.cast || p.cast->isEmpty()) return QStringLiteral("-");
+    QString key = QStringLiteral("c");
+    for (const QString& name : *p.cast) key += QString::number(name.size()) + u':' + name;
+    return key;
   }
 
   const QString seriesKey_, builtPrefix_;
