@@ -115,27 +115,46 @@ class EpisodeMatcher {
   enum class Casts { Agree, Neither, Apart };
   Casts castsCompared(const FileEpisode& f, const StoredEpisode& row) const {
     const CastNames &a = castNamesOf(f), &b = castNamesOf(row);
-    auto within = [](const QSet<QString>& few, const QSet<QString>& many) {
-      return few.size() <= many.size() && many.contains(few);
-    };
     if (within(a.all, b.all) || within(b.all, a.all)) return Casts::Agree;
-    return !a.specific.isEmpty() && !b.specific.isEmpty() && !a.specific.intersects(b.specific) ? Casts::Apart
-                                                                                               : Casts::Neither;
+    return !a.specific.list.isEmpty() && !b.specific.list.isEmpty() && !meet(a.specific, b.specific)
+               ? Casts::Apart
+               : Casts::Neither;
   }
   bool castsAgree(const FileEpisode& f, const StoredEpisode& row) const {
     return castsCompared(f, row) == Casts::Agree;
   }
+  // Names once each, as a list to go through (a set's own walk visits its
+  // empty slots too) and a set to look up.
+  struct Names {
+    QStringList list;
+    QSet<QString> set;
+    void add(const QString& name) {
+      if (!set.contains(name)) {
+        set.insert(name);
+        list << name;
+      }
+    }
+  };
+  static bool within(const Names& few, const Names& many) {
+    return few.list.size() <= many.list.size() &&
+           std::all_of(few.list.begin(), few.list.end(), [&](const QString& n) { return many.set.contains(n); });
+  }
+  static bool meet(const Names& a, const Names& b) {
+    const Names &few = a.list.size() <= b.list.size() ? a : b, &many = &few == &a ? b : a;
+    return std::any_of(few.list.begin(), few.list.end(), [&](const QString& n) { return many.set.contains(n); });
+  }
   // A cast's names, and those of them that are no regular's; made when the
   // row or episode (an element of rows_ or eps_) is first compared.
   struct CastNames {
-    QSet<QString> all, specific;
+    Names all, specific;
   };
   const CastNames& castNamesOf(std::optional<CastNames>& made, const QStringList& cast) const {
     if (!made) {
       made.emplace();
-      made->all = QSet<QString>(cast.begin(), cast.end());
-      for (const QString& n : made->all)
-        if (!regular(n)) made->specific.insert(n);
+      for (const QString& n : cast) {
+        made->all.add(n);
+        if (!regular(n)) made->specific.add(n);
+      }
     }
     return *made;
   }
