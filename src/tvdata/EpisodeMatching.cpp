@@ -487,8 +487,10 @@ class EpisodeMatcher {
   bool positionMayPair(size_t e, qsizetype r) const {
     const FileEpisode& f = eps_[e];
     const StoredEpisode& row = rows_[size_t(r)];
-    return free(r) && !built(f.id) && !built(f.sourceId) && !givenByAnother(e, row) && !ownIdsDiffer(f, row);
+    return free(r) && episodeMayPairByPosition(e) && !givenByAnother(e, row) && !ownIdsDiffer(f, row);
   }
+  // What of that weighs the episode alone.
+  bool episodeMayPairByPosition(size_t e) const { return !built(eps_[e].id) && !built(eps_[e].sourceId); }
 
   // The parts an episode gives, as bits: 1 title, 2 original, 4 cast.
   static int shapeOf(const EpisodeParts& p) { return (p.title ? 1 : 0) | (p.original ? 2 : 0) | (p.cast ? 4 : 0); }
@@ -570,8 +572,21 @@ class EpisodeMatcher {
     std::vector<qsizetype> locked;
     for (const qsizetype r : rows)
       if (lockMaskOf(rows_[size_t(r)])) locked.push_back(r);
+    // positionMayPair weighs an episode by its IDs: what it says of a row for
+    // the first episode here without IDs it says for each (asked once a row;
+    // a row it names stays taken).
+    const auto firstIdless = std::find_if(episodes.begin(), episodes.end(), [this](size_t e) {
+      return eps_[e].id.isEmpty() && eps_[e].sourceId.isEmpty();
+    });
+    QHash<qsizetype, bool> idlessMay;
+    auto mayPair = [&](size_t e, qsizetype r) {
+      if (!eps_[e].id.isEmpty() || !eps_[e].sourceId.isEmpty()) return positionMayPair(e, r);
+      auto at = idlessMay.find(r);
+      if (at == idlessMay.end()) at = idlessMay.insert(r, positionMayPair(*firstIdless, r));
+      return *at;
+    };
     for (const size_t e : episodes) {
-      if (!open(e)) continue;
+      if (!open(e) || !episodeMayPairByPosition(e)) continue;
       const int shape = shapeOf(eps_[e].parts);
       if (!shape) continue;
       // The titles must be the same; the casts agree (a guest added).
@@ -589,7 +604,7 @@ class EpisodeMatcher {
       const EpisodeParts& mine = eps_[e].parts;
       for (size_t i = next; i < list.size(); ++i) {
         const EpisodeParts& theirs = rows_[size_t(list[i])].parts;
-        if (!free(list[i]) || !positionMayPair(e, list[i])) continue;
+        if (!free(list[i]) || !mayPair(e, list[i])) continue;
         if ((shape & 4) && !(mine.cast->isEmpty() && theirs.cast->isEmpty()) &&
             !castsAgree(eps_[e], rows_[size_t(list[i])]))
           continue;
@@ -597,7 +612,7 @@ class EpisodeMatcher {
         break;
       }
     }
-    if (!locked.empty()) sameLockedParts(episodes, locked);
+    if (!locked.empty()) sameLockedParts(episodes, locked, firstIdless);
   }
 
   // 6b, found by texts rather than row by row (a number may hold thousands
@@ -605,15 +620,13 @@ class EpisodeMatcher {
   // compares alike are one group, weighed once by one row's evidence; an
   // episode finds the groups it may agree with by the titles it compares
   // (each of the row's must be the episode's or empty, else it differs).
-  // An episode without IDs takes a group as a whole: positionMayPair weighs
-  // an episode by its IDs, so what it says for the first one without IDs at
-  // this position it says for each; an episode with IDs is asked row by row.
-  // Each table (a mask, the titles compared and whether the casts are) is
-  // made when first asked, from the rows of its mask.
-  void sameLockedParts(const std::vector<size_t>& episodes, const std::vector<qsizetype>& locked) {
-    const auto firstIdless = std::find_if(episodes.begin(), episodes.end(), [this](size_t e) {
-      return eps_[e].id.isEmpty() && eps_[e].sourceId.isEmpty();
-    });
+  // An episode without IDs takes a group as a whole, as positionMayPair
+  // says for the first episode here without IDs (firstIdless); an episode
+  // with IDs is asked row by row. Each table (a mask, the titles compared
+  // and whether the casts are) is made when first asked, from the rows of
+  // its mask.
+  void sameLockedParts(const std::vector<size_t>& episodes, const std::vector<qsizetype>& locked,
+                       std::vector<size_t>::const_iterator firstIdless) {
     // Per lock mask its rows, each with whether an episode without IDs may take it.
     QHash<int, std::vector<std::pair<qsizetype, bool>>> byMask;
     for (const qsizetype r : locked)
@@ -652,7 +665,7 @@ class EpisodeMatcher {
     QHash<qsizetype, int> candidates;
     for (size_t i = 0; i < episodes.size(); ++i) {
       const size_t e = episodes[i];
-      if (!open(e)) continue;
+      if (!open(e) || !episodeMayPairByPosition(e)) continue;
       const FileEpisode& f = eps_[e];
       const int shape = shapeOf(f.parts);
       const bool idless = f.id.isEmpty() && f.sourceId.isEmpty();
