@@ -123,25 +123,39 @@ class EpisodeMatcher {
   bool castsAgree(const FileEpisode& f, const StoredEpisode& row) const {
     return castsCompared(f, row) == Casts::Agree;
   }
-  // Names once each, as a list to go through (a set's own walk visits its
-  // empty slots too) and a set to look up.
+  // Names once each: a list to go through (a set's walk visits its empty
+  // slots too) and, for a long one, a set to look up (a set takes about a
+  // kilobyte even for one name). A cast that names each once is shared.
   struct Names {
+    static constexpr qsizetype kShort = 16;
     QStringList list;
     QSet<QString> set;
+    bool contains(const QString& name) const {
+      return list.size() > kShort ? set.contains(name) : list.contains(name);
+    }
     void add(const QString& name) {
-      if (!set.contains(name)) {
-        set.insert(name);
-        list << name;
-      }
+      if (contains(name)) return;
+      list << name;
+      if (list.size() == kShort + 1) set = QSet<QString>(list.begin(), list.end());
+      else if (list.size() > kShort) set.insert(name);
+    }
+    // The names that keep takes, once each.
+    template <class Keep>
+    static Names of(const QStringList& names, Keep keep) {
+      Names once;
+      for (const QString& n : names)
+        if (keep(n)) once.add(n);
+      if (once.list.size() == names.size()) once.list = names;
+      return once;
     }
   };
   static bool within(const Names& few, const Names& many) {
     return few.list.size() <= many.list.size() &&
-           std::all_of(few.list.begin(), few.list.end(), [&](const QString& n) { return many.set.contains(n); });
+           std::all_of(few.list.begin(), few.list.end(), [&](const QString& n) { return many.contains(n); });
   }
   static bool meet(const Names& a, const Names& b) {
     const Names &few = a.list.size() <= b.list.size() ? a : b, &many = &few == &a ? b : a;
-    return std::any_of(few.list.begin(), few.list.end(), [&](const QString& n) { return many.set.contains(n); });
+    return std::any_of(few.list.begin(), few.list.end(), [&](const QString& n) { return many.contains(n); });
   }
   // A cast's names, and those of them that are no regular's; made when the
   // row or episode (an element of rows_ or eps_) is first compared.
@@ -151,10 +165,10 @@ class EpisodeMatcher {
   const CastNames& castNamesOf(std::optional<CastNames>& made, const QStringList& cast) const {
     if (!made) {
       made.emplace();
-      for (const QString& n : cast) {
-        made->all.add(n);
-        if (!regular(n)) made->specific.add(n);
-      }
+      made->all = Names::of(cast, [](const QString&) { return true; });
+      const QStringList& all = made->all.list;
+      const auto specific = [this](const QString& n) { return !regular(n); };
+      made->specific = std::all_of(all.begin(), all.end(), specific) ? made->all : Names::of(all, specific);
     }
     return *made;
   }
