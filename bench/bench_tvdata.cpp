@@ -3,7 +3,9 @@
 // series parsed against a stored revision, and the import of one series of
 // many episodes (each episode finds its stored row by season and number, also
 // when the file leaves out half of them and retitles the rest, or gives them
-// IDs the collection does not know).
+// IDs the collection does not know), of an episode with a cast of thousands,
+// and of thousands of episodes with locked titles at one number, each
+// imported once more.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
