@@ -110,8 +110,8 @@ class EpisodeMatcher {
   // added). They are apart when, leaving out the names that most rows of
   // the series share (the regulars), each has names and they share none;
   // else they say nothing (a name corrected, one cast for all).
-  // Each costs the smaller cast's size: the sets are made once per row and
-  // episode (castNamesOf).
+  // A comparison costs about the smaller cast's size: each row's and
+  // episode's names are gathered once (castNamesOf).
   enum class Casts { Agree, Neither, Apart };
   Casts castsCompared(const FileEpisode& f, const StoredEpisode& row) const {
     const CastNames &a = castNamesOf(f), &b = castNamesOf(row);
