@@ -3,7 +3,9 @@
 // series parsed against a stored revision, and the import of one series of
 // many episodes (each episode finds its stored row by season and number, also
 // when the file leaves out half of them and retitles the rest, or gives them
-// IDs the collection does not know).
+// IDs the collection does not know), of an episode with a cast of thousands,
+// and of thousands of episodes with locked titles at one number, each
+// imported once more.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -166,6 +168,114 @@ BENCHMARK(BM_ImportTVSeries)
     ->Args({100000, 0, 1, 3})
     ->Args({10000, 0, 1, 4})
     ->Args({100000, 0, 1, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Ten episodes numbered 1 to 10 without IDs, each with three regulars and a
+// guest of its own; the first with castSize names in all (the rest guests of
+// its own). grouped puts the first episode's guests in a cast group whose
+// caption is their role, written as the program writes them (no role of
+// their own).
+XmlDocument seriesWithCast(int castSize, bool grouped) {
+  QString xml = QStringLiteral("<Series><SeriesID>C</SeriesID><OriginalTitle>Cast</OriginalTitle><Seasons><Season>"
+                               "<SeasonName>1</SeasonName><Episodes>");
+  auto member = [](const QString& name, const QString& role) {
+    return QStringLiteral("<CastMember><Name>") + name + QStringLiteral("</Name>") +
+           (role.isNull() ? QString() : QStringLiteral("<Role>") + role + QStringLiteral("</Role>")) +
+           QStringLiteral("</CastMember>");
+  };
+  for (int i = 1; i <= 10; ++i) {
+    xml += QStringLiteral("<Episode><EpisodeNumber>%1</EpisodeNumber><OriginalTitle>Episode %1</OriginalTitle><Cast>")
+               .arg(i);
+    for (const char* regular : {"Regular A", "Regular B", "Regular C"})
+      xml += member(QLatin1String(regular), QStringLiteral("Lead"));
+    if (i == 1 && grouped) xml += member(QStringLiteral("Guests"), QStringLiteral("[DivGroup]"));
+    const int guests = i == 1 ? castSize - 3 : 1;
+    const QString role = grouped && i == 1 ? QString() : QStringLiteral("Guest");
+    for (int g = 0; g < guests; ++g) xml += member(QStringLiteral("Guest %1-%2").arg(i).arg(g), role);
+    xml += QStringLiteral("</Cast></Episode>");
+  }
+  xml += QStringLiteral("</Episodes></Season></Seasons></Series>");
+  return std::move(*XMLParse(xml));
+}
+
+// Arguments: the first episode's cast size, and whether its guests stand in
+// a group without roles of their own (seriesWithCast). The series is
+// imported into a new database, and the time is that of importing it once
+// more over it (each episode found by its cast and titles).
+void BM_ImportTVSeriesLargeCast(benchmark::State& state) {
+  const XmlDocument doc = seriesWithCast(static_cast<int>(state.range(0)), state.range(1) != 0);
+  qlonglong credits = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    QString reason;
+    const bool first = ImportTVSeries(*doc.root, false, &reason);
+    state.ResumeTiming();
+    if (!first || !ImportTVSeries(*doc.root, false, &reason)) {
+      state.SkipWithError(reason.toStdString().c_str());
+      break;
+    }
+    credits = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM TVCastCrew"), {}, 0).toLongLong();
+  }
+  CurrentDatabase.reset();
+  state.counters["credits"] = static_cast<double>(credits);
+}
+BENCHMARK(BM_ImportTVSeriesLargeCast)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Two seasons of perEpisodes episodes each, every one numbered "1", without
+// IDs or cast; episode i of each season titled "Chapter i" (in the file's
+// language, the collection's), original title as well, so no title is the
+// series' only one. The series is imported into a new database, the user
+// locks every episode's title, and the time is that of importing it once
+// more over it (each found at its season and number by its original title,
+// rule 6b).
+void BM_ImportTVSeriesLockedAtOneNumber(benchmark::State& state) {
+  const int perSeason = static_cast<int>(state.range(0));
+  const QString language = LocalLanguage;
+  LocalLanguage = QStringLiteral("en-US");
+  QString xml = QStringLiteral("<Series><SeriesID>L</SeriesID><LanguageID>en-US</LanguageID><OriginalTitle>Locked"
+                               "</OriginalTitle><Seasons>");
+  for (int season = 1; season <= 2; ++season) {
+    xml += QStringLiteral("<Season><SeasonName>%1</SeasonName><Episodes>").arg(season);
+    for (int i = 1; i <= perSeason; ++i)
+      xml += QStringLiteral("<Episode><EpisodeNumber>1</EpisodeNumber><Title>Chapter %1</Title>"
+                            "<OriginalTitle>Chapter %1</OriginalTitle></Episode>")
+                 .arg(i);
+    xml += QStringLiteral("</Episodes></Season>");
+  }
+  xml += QStringLiteral("</Seasons></Series>");
+  const XmlDocument doc = std::move(*XMLParse(xml));
+  qlonglong stored = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    QString reason;
+    const bool first = ImportTVSeries(*doc.root, false, &reason);
+    CurrentDatabase->execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) SELECT EpisodeID, 'Title' FROM "
+                                            "Episodes"));
+    state.ResumeTiming();
+    if (!first || !ImportTVSeries(*doc.root, false, &reason)) {
+      state.SkipWithError(reason.toStdString().c_str());
+      break;
+    }
+    stored = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Episodes"), {}, 0).toLongLong();
+  }
+  CurrentDatabase.reset();
+  LocalLanguage = language;
+  state.counters["episodes"] = static_cast<double>(stored);
+}
+BENCHMARK(BM_ImportTVSeriesLockedAtOneNumber)
+    ->Arg(4000)
+    ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 }  // namespace

@@ -45,7 +45,8 @@ class EpisodeMatcher {
   EpisodeMatcher(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
                  const std::vector<FileEpisode>& file)
       : seriesKey_(seriesKey), builtPrefix_(NoCaseKey(seriesKey)), rows_(stored), eps_(file),
-        rowOf_(file.size(), -1), episodeOf_(stored.size(), -1) {
+        rowOf_(file.size(), -1), episodeOf_(stored.size(), -1), rowCasts_(stored.size()),
+        episodeCasts_(file.size()) {
     for (size_t r = 0; r < rows_.size(); ++r) {
       if (!rows_[r].idBuiltHere) byId_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
       for (const QString& kept : keptIdsOf(rows_[r])) byKept_[NoCaseKey(kept)].push_back(qsizetype(r));
@@ -146,20 +147,74 @@ class EpisodeMatcher {
   // added). They are apart when, leaving out the names that most rows of
   // the series share (the regulars), each has names and they share none;
   // else they say nothing (a name corrected, one cast for all).
+  // A comparison costs about the smaller cast's size: each row's and
+  // episode's names are gathered once (castNamesOf).
   enum class Casts { Agree, Neither, Apart };
-  Casts castsCompared(const QStringList& a, const QStringList& b) const {
-    const QSet<QString> sa(a.begin(), a.end()), sb(b.begin(), b.end());
-    if (sa.contains(sb) || sb.contains(sa)) return Casts::Agree;
-    auto specific = [this](const QSet<QString>& names) {
-      QSet<QString> left;
-      for (const QString& n : names)
-        if (!regular(n)) left.insert(n);
-      return left;
-    };
-    const QSet<QString> ofA = specific(sa), ofB = specific(sb);
-    return !ofA.isEmpty() && !ofB.isEmpty() && !ofA.intersects(ofB) ? Casts::Apart : Casts::Neither;
+  Casts castsCompared(const FileEpisode& f, const StoredEpisode& row) const {
+    const CastNames &a = castNamesOf(f), &b = castNamesOf(row);
+    if (within(a.all, b.all) || within(b.all, a.all)) return Casts::Agree;
+    return !a.specific.list.isEmpty() && !b.specific.list.isEmpty() && !meet(a.specific, b.specific)
+               ? Casts::Apart
+               : Casts::Neither;
   }
-  bool castsAgree(const QStringList& a, const QStringList& b) const { return castsCompared(a, b) == Casts::Agree; }
+  bool castsAgree(const FileEpisode& f, const StoredEpisode& row) const {
+    return castsCompared(f, row) == Casts::Agree;
+  }
+  // Names once each: a list to go through (a set's walk visits its empty
+  // slots too) and, for a long one, a set to look up (a set takes about a
+  // kilobyte even for one name). A cast that names each once is shared.
+  struct Names {
+    static constexpr qsizetype kShort = 16;
+    QStringList list;
+    QSet<QString> set;
+    bool contains(const QString& name) const {
+      return list.size() > kShort ? set.contains(name) : list.contains(name);
+    }
+    void add(const QString& name) {
+      if (contains(name)) return;
+      list << name;
+      if (list.size() == kShort + 1) set = QSet<QString>(list.begin(), list.end());
+      else if (list.size() > kShort) set.insert(name);
+    }
+    // The names that keep takes, once each.
+    template <class Keep>
+    static Names of(const QStringList& names, Keep keep) {
+      Names once;
+      for (const QString& n : names)
+        if (keep(n)) once.add(n);
+      if (once.list.size() == names.size()) once.list = names;
+      return once;
+    }
+  };
+  static bool within(const Names& few, const Names& many) {
+    return few.list.size() <= many.list.size() &&
+           std::all_of(few.list.begin(), few.list.end(), [&](const QString& n) { return many.contains(n); });
+  }
+  static bool meet(const Names& a, const Names& b) {
+    const Names &few = a.list.size() <= b.list.size() ? a : b, &many = &few == &a ? b : a;
+    return std::any_of(few.list.begin(), few.list.end(), [&](const QString& n) { return many.contains(n); });
+  }
+  // A cast's names, and those of them that are no regular's; made when the
+  // row or episode (an element of rows_ or eps_) is first compared.
+  struct CastNames {
+    Names all, specific;
+  };
+  const CastNames& castNamesOf(std::optional<CastNames>& made, const QStringList& cast) const {
+    if (!made) {
+      made.emplace();
+      made->all = Names::of(cast, [](const QString&) { return true; });
+      const QStringList& all = made->all.list;
+      const auto specific = [this](const QString& n) { return !regular(n); };
+      made->specific = std::all_of(all.begin(), all.end(), specific) ? made->all : Names::of(all, specific);
+    }
+    return *made;
+  }
+  const CastNames& castNamesOf(const FileEpisode& f) const {
+    return castNamesOf(episodeCasts_[size_t(&f - eps_.data())], *f.parts.cast);
+  }
+  const CastNames& castNamesOf(const StoredEpisode& row) const {
+    return castNamesOf(rowCasts_[size_t(&row - rows_.data())], *row.parts.cast);
+  }
   // Whether more than half the rows of the series (two at least) have the name.
   bool regular(const QString& name) const {
     const int rows = rowsWithName_.value(name);
@@ -175,7 +230,7 @@ class EpisodeMatcher {
     title(f.parts.title, row.parts.title, row.titleLocked);
     title(f.parts.original, row.parts.original, row.originalLocked);
     if (f.parts.cast && row.parts.cast && !row.castLocked && !f.parts.cast->isEmpty() && !row.parts.cast->isEmpty()) {
-      switch (castsCompared(*f.parts.cast, *row.parts.cast)) {
+      switch (castsCompared(f, row)) {
         case Casts::Agree: ++ev.agree; break;
         case Casts::Neither: break;
         case Casts::Apart:
@@ -297,13 +352,15 @@ class EpisodeMatcher {
     for (size_t e = 0; e < eps_.size(); ++e) {
       if (!open(e)) continue;
       const FileEpisode& f = eps_[e];
+      // Whether the casts agree, per row a name tells (compared once a row).
+      QHash<qsizetype, bool> castAgrees;
       for (int k = 0; k < 3; ++k)
         for (const QString& t : texts(f.parts, k)) {
           const qsizetype r = rowsWith[k].value(t, -1);
           if (r < 0 || episodesWith[k].value(t) != 1) continue;
           const StoredEpisode& row = rows_[size_t(r)];
           const bool locked = k == 0 ? row.titleLocked : k == 1 ? row.originalLocked : row.castLocked;
-          if (locked || (k == 2 && !castsAgree(*f.parts.cast, *row.parts.cast))) continue;
+          if (locked || (k == 2 && !castAgreesWith(castAgrees, f, r))) continue;
           // A title shared with a row whose cast shares no name tells nothing;
           // a placeholder tells nothing of an episode under a built ID.
           if (k < 2 && (evidence(f, row).against() || (PlaceholderTitle(t) && (built(f.id) || built(f.sourceId)))))
@@ -313,6 +370,11 @@ class EpisodeMatcher {
         }
       if (told_[e] >= 0) ++tellers_[told_[e]];
     }
+  }
+  bool castAgreesWith(QHash<qsizetype, bool>& known, const FileEpisode& f, qsizetype r) const {
+    auto at = known.find(r);
+    if (at == known.end()) at = known.insert(r, castsAgree(f, rows_[size_t(r)]));
+    return *at;
   }
   void byWhatTells() {
     for (size_t e = 0; e < eps_.size(); ++e) {
@@ -513,7 +575,7 @@ class EpisodeMatcher {
   bool positionMayPair(size_t e, qsizetype r) const {
     const FileEpisode& f = eps_[e];
     const StoredEpisode& row = rows_[size_t(r)];
-    return free(r) && !built(f.id) && !built(f.sourceId) && !givenByAnother(e, row) && !ownIdsDiffer(f, row) &&
+    return free(r) && episodeMayPairByPosition(e) && !givenByAnother(e, row) && !ownIdsDiffer(f, row) &&
            !(f.id.isEmpty() && f.sourceId.isEmpty() && hasSourceId(row));
   }
   // Whether the row's source gave it an ID: that source names the episode
@@ -521,6 +583,8 @@ class EpisodeMatcher {
   static bool hasSourceId(const StoredEpisode& row) {
     return row.recorded && (!row.idBuiltHere || !row.sourceIds.isEmpty());
   }
+  // What of that weighs the episode alone.
+  bool episodeMayPairByPosition(size_t e) const { return !built(eps_[e].id) && !built(eps_[e].sourceId); }
 
   // The parts an episode gives, as bits: 1 title, 2 original, 4 cast.
   static int shapeOf(const EpisodeParts& p) { return (p.title ? 1 : 0) | (p.original ? 2 : 0) | (p.cast ? 4 : 0); }
@@ -612,8 +676,21 @@ class EpisodeMatcher {
     std::vector<qsizetype> locked;
     for (const qsizetype r : rows)
       if (lockMaskOf(rows_[size_t(r)])) locked.push_back(r);
+    // positionMayPair weighs an episode by its IDs: what it says of a row for
+    // the first episode here without IDs it says for each (asked once a row;
+    // a row it names stays taken).
+    const auto firstIdless = std::find_if(episodes.begin(), episodes.end(), [this](size_t e) {
+      return eps_[e].id.isEmpty() && eps_[e].sourceId.isEmpty();
+    });
+    QHash<qsizetype, bool> idlessMay;
+    auto mayPair = [&](size_t e, qsizetype r) {
+      if (!eps_[e].id.isEmpty() || !eps_[e].sourceId.isEmpty()) return positionMayPair(e, r);
+      auto at = idlessMay.find(r);
+      if (at == idlessMay.end()) at = idlessMay.insert(r, positionMayPair(*firstIdless, r));
+      return *at;
+    };
     for (const size_t e : episodes) {
-      if (!open(e)) continue;
+      if (!open(e) || !episodeMayPairByPosition(e)) continue;
       const int shape = shapeOf(eps_[e].parts);
       if (!shape) continue;
       // The titles must be the same; the casts agree (a guest added).
@@ -631,32 +708,134 @@ class EpisodeMatcher {
       const EpisodeParts& mine = eps_[e].parts;
       for (size_t i = next; i < list.size(); ++i) {
         const EpisodeParts& theirs = rows_[size_t(list[i])].parts;
-        if (!free(list[i]) || !positionMayPair(e, list[i])) continue;
-        if ((shape & 4) && !(mine.cast->isEmpty() && theirs.cast->isEmpty()) && !castsAgree(*mine.cast, *theirs.cast))
+        if (!free(list[i]) || !mayPair(e, list[i])) continue;
+        if ((shape & 4) && !(mine.cast->isEmpty() && theirs.cast->isEmpty()) &&
+            !castsAgree(eps_[e], rows_[size_t(list[i])]))
           continue;
         pair(e, list[i]);
         break;
       }
     }
-    if (locked.empty()) return;
-    std::vector<qsizetype> candidate(eps_.size(), -1);
+    if (!locked.empty()) sameLockedParts(episodes, locked, firstIdless);
+  }
+
+  // 6b, found by texts rather than row by row (a number may hold thousands
+  // of rows). The locked rows of one lock mask whose parts an episode
+  // compares alike are one group, weighed once by one row's evidence; an
+  // episode finds the groups it may agree with by the titles it compares
+  // (each of the row's must be the episode's or empty, else it differs).
+  // An episode without IDs takes a group as a whole, as positionMayPair
+  // says for the first episode here without IDs (firstIdless); an episode
+  // with IDs is asked row by row. Each table (a mask, the titles compared
+  // and whether the casts are) is made when first asked, from the rows of
+  // its mask.
+  void sameLockedParts(const std::vector<size_t>& episodes, const std::vector<qsizetype>& locked,
+                       std::vector<size_t>::const_iterator firstIdless) {
+    // Per lock mask its rows, each with whether an episode without IDs may take it.
+    QHash<int, std::vector<std::pair<qsizetype, bool>>> byMask;
+    for (const qsizetype r : locked)
+      byMask[lockMaskOf(rows_[size_t(r)])].emplace_back(
+          r, firstIdless != episodes.end() && positionMayPair(*firstIdless, r));
+    struct Group {
+      std::vector<qsizetype> rows;
+      bool idlessMay = false;
+      int hits = 0;  // the episodes without IDs that each of its rows may be
+    };
+    struct Table {
+      QHash<QString, std::vector<size_t>> byTitles;
+      std::vector<Group> groups;
+    };
+    QHash<int, Table> tables;
+    auto tableFor = [&](int mask, int compared, bool casts) -> Table& {
+      const int key = mask | compared << 3 | (casts ? 32 : 0);
+      if (const auto at = tables.find(key); at != tables.end()) return *at;
+      Table& table = tables[key];
+      QHash<QString, size_t> groupOf;
+      for (const auto& [r, idlessMay] : *byMask.constFind(mask)) {
+        const EpisodeParts& parts = rows_[size_t(r)].parts;
+        const QString titles = titlesKey(parts, compared, 0);
+        const QString key = titles + (casts ? castKey(parts) : QString()) + (idlessMay ? u'1' : u'0');
+        auto group = groupOf.find(key);
+        if (group == groupOf.end()) {
+          group = groupOf.insert(key, table.groups.size());
+          table.groups.push_back({{}, idlessMay, 0});
+          table.byTitles[titles].push_back(*group);
+        }
+        table.groups[*group].rows.push_back(r);
+      }
+      return table;
+    };
+    std::vector<qsizetype> candidate(episodes.size(), -1);
     QHash<qsizetype, int> candidates;
-    for (const size_t e : episodes) {
-      if (!open(e)) continue;
-      const int shape = shapeOf(eps_[e].parts);
-      for (const qsizetype r : locked) {
-        const StoredEpisode& row = rows_[size_t(r)];
-        if (!(shape & ~lockMaskOf(row)) || !positionMayPair(e, r)) continue;
-        const Evidence ev = evidence(eps_[e], row);
-        if (!ev.forIt() || ev.agree == 0) continue;
-        ++candidates[r];
-        candidate[e] = candidate[e] == -1 ? r : kSeveral;
+    for (size_t i = 0; i < episodes.size(); ++i) {
+      const size_t e = episodes[i];
+      if (!open(e) || !episodeMayPairByPosition(e)) continue;
+      const FileEpisode& f = eps_[e];
+      const int shape = shapeOf(f.parts);
+      const bool idless = f.id.isEmpty() && f.sourceId.isEmpty();
+      auto take = [&](qsizetype r) { candidate[i] = candidate[i] == -1 ? r : kSeveral; };
+      for (auto m = byMask.cbegin(); m != byMask.cend(); ++m) {
+        const int mask = m.key();
+        if (!(shape & ~mask)) continue;
+        const auto given = [&](const std::optional<QString>& part, int bit) {
+          return part && !part->isEmpty() && !(mask & bit) ? bit : 0;
+        };
+        const int compared = given(f.parts.title, 1) | given(f.parts.original, 2);
+        const bool casts = f.parts.cast && !f.parts.cast->isEmpty() && !(mask & 4);
+        Table& table = tableFor(mask, compared, casts);
+        // Each title the row leaves empty (a subset of those compared).
+        for (int empty = compared;; empty = (empty - 1) & compared) {
+          // Where no title agrees only the cast can.
+          const auto found = empty == compared && !casts
+                                 ? table.byTitles.cend()
+                                 : table.byTitles.constFind(titlesKey(f.parts, compared, empty));
+          if (found != table.byTitles.cend())
+            for (const size_t g : *found) {
+              Group& group = table.groups[g];
+              const Evidence ev = evidence(f, rows_[size_t(group.rows.front())]);
+              if (!ev.forIt() || ev.agree == 0) continue;
+              if (idless) {
+                if (!group.idlessMay) continue;
+                ++group.hits;
+                for (size_t k = 0; k < group.rows.size() && k < 2; ++k) take(group.rows[k]);
+              } else {
+                for (const qsizetype r : group.rows)
+                  if (positionMayPair(e, r)) {
+                    ++candidates[r];
+                    take(r);
+                  }
+              }
+            }
+          if (empty == 0) break;
+        }
       }
     }
-    for (const size_t e : episodes) {
-      const qsizetype r = candidate[e];
-      if (r >= 0 && candidates.value(r) == 1 && free(r)) pair(e, r);
+    for (const Table& table : std::as_const(tables))
+      for (const Group& group : table.groups)
+        if (group.hits)
+          for (const qsizetype r : group.rows) candidates[r] += group.hits;
+    for (size_t i = 0; i < episodes.size(); ++i) {
+      const qsizetype r = candidate[i];
+      if (r >= 0 && candidates.value(r) == 1 && free(r)) pair(episodes[i], r);
     }
+  }
+  // The titles that compared names (1 the title, 2 the original), each as
+  // its length and text (no two texts share a key), those in empty as empty.
+  static QString titlesKey(const EpisodeParts& p, int compared, int empty) {
+    QString key;
+    for (const auto& [bit, part] : {std::pair(1, &p.title), std::pair(2, &p.original)}) {
+      if (!(compared & bit)) continue;
+      const QString text = empty & bit ? QString() : part->value_or(QString());
+      key += QString::number(text.size()) + u':' + text;
+    }
+    return key;
+  }
+  // The cast's names in their order, each as its length and text; "-" for none.
+  static QString castKey(const EpisodeParts& p) {
+    if (!p.cast || p.cast->isEmpty()) return QStringLiteral("-");
+    QString key = QStringLiteral("c");
+    for (const QString& name : *p.cast) key += QString::number(name.size()) + u':' + name;
+    return key;
   }
 
   const QString seriesKey_, builtPrefix_;
@@ -680,6 +859,8 @@ class EpisodeMatcher {
   QHash<std::pair<Position, int>, QHash<QString, int>> twinTexts_;
   // Per cast name, how many rows of the series have it.
   QHash<QString, int> rowsWithName_;
+  // Per row and per episode its cast's names (castNamesOf), once compared.
+  mutable std::vector<std::optional<CastNames>> rowCasts_, episodeCasts_;
 };
 
 }  // namespace

@@ -832,10 +832,13 @@ class SeriesImport {
   }
   // The writer leaves out a member's role that repeats the caption of its
   // group; the cast reader keeps a missing role empty, so it is given back here.
+  // The episode's cast rows without a role are read once, and each written by
+  // its row number (by position each would read the episode's whole cast).
   void restoreGroupRoles(const XmlNode* cast, const QString& id) {
     if (!cast) return;
     QString group;
     int position = 0;
+    std::optional<QMultiHash<int, qint64>> unroled;  // rows by position
     for (const XmlNode* m : cast->childElements()) {
       const XmlNode* role = ChildElement(m, QStringLiteral("Role"));
       bool named = false;
@@ -846,10 +849,18 @@ class SeriesImport {
       const QString r = role ? role->textContent() : QString();
       if (r == QLatin1String("[DivGroup]")) group = ChildText(m, QStringLiteral("Name"));
       else if (r.startsWith(QLatin1String("[Div"))) group.clear();
-      else if (!role && !group.isEmpty())
-        db_.execute(QStringLiteral("UPDATE TVCastCrew SET Role = ? WHERE EpisodeID = ? AND IsCast = 1 AND "
-                                   "Position = ? AND Role = ''"),
-                    {group, id, position});
+      else if (!role && !group.isEmpty()) {
+        if (!unroled) {
+          unroled.emplace();
+          for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT rowid, Position FROM TVCastCrew WHERE "
+                                                               "EpisodeID = ? AND IsCast = 1 AND Role = ''"),
+                                                {id});
+               !rs.eof(); rs.moveNext())
+            unroled->insert(rs.value(1).toInt(), rs.value(0).toLongLong());
+        }
+        for (const qint64 row : unroled->values(position))
+          db_.execute(QStringLiteral("UPDATE TVCastCrew SET Role = ? WHERE rowid = ?"), {group, row});
+      }
     }
   }
 

@@ -134,6 +134,10 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"||1/5|Five A|Reg"}, "Key_S15"},
       {"a locked row fits two", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
        {"||1/5|Five C|Reg", "||1/5|Five B|Reg", "||1/5|Five A|Reg"}, "new;Key_S15_2;new"},
+      {"a locked row fits an episode with an ID and one without", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|B|Bob"},
+       {"tt9||1/5|Five A|Reg", "||1/5|Five C|Reg"}, "new;new"},
+      {"two alike locked rows fit one episode", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|My B|Reg|t"},
+       {"||1/5|Five|Reg"}, "new"},
       {"lone, retitled, one cast", {"Key_S15||1/5|Episode 5|Reg"}, {"||1/5|The Fifth|Reg"}, "Key_S15"},
       {"lone, titles and casts differ", {"Key_S15||1/5|Episode 5|Ann"}, {"||1/5|The Fifth|Bob"}, "new"},
       {"lone, a new own ID over a built row", {"Key_S15||1/5|Episode 5|Reg"}, {"tt9||1/5|The Fifth|Reg"}, "Key_S15"},
@@ -153,4 +157,46 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"tw||1/5|Five B|Bob", "tw||1/5|Five A|Ann"}, "Key_S15_2;Key_S15"},
   };
   for (const Case& c : cases) EXPECT_EQ(matchText(c.rows, c.file).toStdString(), c.found) << c.name;
+}
+
+// A cast of thousands, and hundreds of rows with locked titles at one number
+// whose guests appear in two seasons (so no name tells a row by itself).
+TEST(EpisodeMatching, LargeCastsAndManyLockedRowsAtOneNumberFindTheirRows) {
+  StoredEpisode big;
+  big.id = "Key_S11";
+  big.season = "1";
+  big.number = "1";
+  big.parts = {QString("one"), QString(), QStringList()};
+  for (int i = 0; i < 20000; ++i) big.parts.cast->push_back(QString("name %1").arg(i));
+  StoredEpisode other = big;
+  other.id = "Key_S12";
+  other.number = "2";
+  other.parts = {QString("two"), QString(), QStringList{"another"}};
+  FileEpisode renamed;
+  renamed.season = "1";
+  renamed.number = "7";
+  renamed.parts = {QString("renamed"), std::nullopt, *big.parts.cast};
+  renamed.parts.cast->push_back("a guest");
+  EXPECT_EQ(MatchEpisodes("Key_S", {big, other}, {renamed}), std::vector<qsizetype>{0});
+
+  std::vector<StoredEpisode> rows;
+  std::vector<FileEpisode> file;
+  for (const QString season : {"1", "2"})
+    for (int i = 0; i < 300; ++i) {
+      StoredEpisode row;
+      row.id = QString("Key_S%1%2").arg(season).arg(i);
+      row.season = season;
+      row.number = "1";
+      row.parts = {QString("mine %1").arg(i), QString(), QStringList{"reg", QString("guest %1").arg(i)}};
+      row.titleLocked = true;
+      rows.push_back(row);
+      FileEpisode f;
+      f.season = season;
+      f.number = "1";
+      f.parts = {QString("chapter %1").arg(i), std::nullopt, row.parts.cast};
+      file.push_back(f);
+    }
+  std::vector<qsizetype> each(file.size());
+  for (size_t i = 0; i < each.size(); ++i) each[i] = qsizetype(i);
+  EXPECT_EQ(MatchEpisodes("Key_S", rows, file), each);
 }
