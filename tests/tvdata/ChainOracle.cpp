@@ -157,6 +157,17 @@ std::vector<TextEpisode> TextEpisodes(const QString& text) {
           if (const XmlNode* m = crewList ? crewList->firstChild("CrewMember") : nullptr) crew = childText(m, "Name");
         }
         e.who = crew.mid(5);
+        if (const XmlNode* r = ep->firstChild("SourceRecord")) {
+          TextEpisode::Carried carried;
+          for (const XmlNode* id : r->childElements("SourceID")) carried.ids << id->textContent();
+          carried.season = childText(r, "SourceSeason");
+          carried.number = childText(r, "SourceNumber");
+          carried.title = childText(r, "SourceTitle");
+          const XmlNode* names = r->firstChild("SourceCast");
+          for (const XmlNode* n : names ? names->childElements("SourceName") : std::vector<XmlNode*>())
+            carried.cast << n->textContent().trimmed();
+          e.carried = carried;
+        }
         list.push_back(std::move(e));
       }
     }
@@ -240,23 +251,28 @@ bool ChainOracle::toldOtherwise(const TextEpisode& e, const ChainRow& row, const
 //      differ or its title was X's, and no title or cast tells otherwise:
 //      without an ID a place is all a text says of an episode.
 bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,
-                            const std::vector<TextEpisode>& text, const ChainRows& before) const {
-  const auto found =
-      std::find_if(before.begin(), before.end(), [&](const ChainRow& r) { return foldedId(r.id) == key; });
-  const bool stored = found != before.end();
-  // The row, else what the texts said of the ID whose discs and locks
-  // "Delete all TV data" left.
-  ChainRow left;
-  const ChainRow* old = stored ? &*found : nullptr;
-  if (const auto rec = c.said.constFind(key); !stored && rec != c.said.cend()) {
+                            const std::vector<TextEpisode>& text, const ChainRows& stored_) const {
+  // The rows, and what the texts said of each ID whose discs and locks
+  // "Delete all TV data" left (a title or cast they hold tells no other row).
+  ChainRows before = stored_;
+  QSet<QString> ids_;
+  for (const ChainRow& r : stored_) ids_.insert(foldedId(r.id));
+  for (auto rec = c.said.cbegin(); rec != c.said.cend(); ++rec) {
+    if (ids_.contains(rec.key())) continue;
+    ChainRow left;
     left.id = rec->id;
     left.season = rec->season;
     left.number = rec->number;
     left.title = rec->title;
     left.cast = rec->cast;
     left.said = rec->ids;
-    old = &left;
+    left.who = c.holder.value(rec.key());
+    before.push_back(std::move(left));
   }
+  const auto found =
+      std::find_if(before.begin(), before.end(), [&](const ChainRow& r) { return foldedId(r.id) == key; });
+  const bool stored = found != before.end() && ids_.contains(key);
+  const ChainRow* old = found != before.end() ? &*found : nullptr;
   QSet<QString> ids{key};
   if (old) {
     if (!old->kept.isEmpty()) ids.insert(foldedId(old->kept));
@@ -488,7 +504,31 @@ void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& tex
   }
 }
 
-QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& stored) const {
+std::vector<TextEpisode> AsCarried(const std::vector<TextEpisode>& text) {
+  std::vector<TextEpisode> seen = text;
+  for (TextEpisode& e : seen) {
+    if (!e.carried) continue;
+    // The IDs its source gave it: an ID the file's collection built is none.
+    QStringList ids;
+    for (const QString& id : {e.id, e.source})
+      if (!id.isEmpty() && e.carried->ids.contains(id, Qt::CaseInsensitive)) ids << id;
+    for (const QString& id : e.carried->ids)
+      if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
+    e.id = ids.value(0);
+    e.source = ids.value(1);
+    e.season = e.carried->season;
+    e.number = e.carried->number;
+    e.title = e.carried->title;
+    e.cast = e.carried->cast;
+  }
+  return seen;
+}
+
+QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& written,
+                           const ChainRows& stored) const {
+  // What the text says of each episode as the import compares it; where a
+  // collection's own file carries what its source said, that.
+  const std::vector<TextEpisode> text = AsCarried(written);
   const ChainRows before = asSaid(c, stored);
   const ChainRows after = ReadChainRows(*CurrentDatabase);
   QStringList faults = leftBehind(c, text, before, after);
@@ -548,9 +588,10 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& t
     if (it.value() > 1 + c.extraRows.value(it.key()))
       faults << it.key() + " has " + QString::number(it.value()) + " rows";
   }
-  for (const TextEpisode& e : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const TextEpisode& e = written[i];
     // An episode that took over another's row within the rule found its row.
-    const QStringList rows = tookOver.contains(e.who) ? QStringList() : namedRows(e, text, before);
+    const QStringList rows = tookOver.contains(e.who) ? QStringList() : namedRows(text[i], text, before);
     if (!rows.isEmpty() && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
           return rows.contains(r.id) && r.who == e.who && (r.number == e.number || r.numberLocked) &&
                  (r.title == e.title || r.titleLocked);

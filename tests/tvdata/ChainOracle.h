@@ -6,6 +6,7 @@
 // data" left came back to their episode. Each row is judged by what the files
 // said of it (ChainRecord), never by what the user changed or locked.
 #include <memory>
+#include <optional>
 
 #include "ChainSource.h"
 
@@ -25,7 +26,20 @@ struct TextEpisode {
   QString who, id, source, title, season, number, note;
   QStringList cast;
   int stamp = 0;  // its running time, which the import writes on the row it finds or makes for it
+  // What a collection's own file carries of what its source said of the
+  // episode ("SourceRecord"): the IDs the source gave it, its place, title
+  // and cast. The import compares that, not what the file's collection made
+  // of it.
+  struct Carried {
+    QStringList ids;
+    QString season, number, title;
+    QStringList cast;
+  };
+  std::optional<Carried> carried;
 };
+// The episodes as the import compares them: each with what its file carries
+// of its source, where it carries it.
+std::vector<TextEpisode> AsCarried(const std::vector<TextEpisode>& text);
 
 // What the texts said of a row: the season, number, title and cast of the
 // last episode of a text that found the row (or made it), and every ID of the
