@@ -200,3 +200,77 @@ TEST(EpisodeMatching, LargeCastsAndManyLockedRowsAtOneNumberFindTheirRows) {
   for (size_t i = 0; i < each.size(); ++i) each[i] = qsizetype(i);
   EXPECT_EQ(MatchEpisodes("Key_S", rows, file), each);
 }
+
+// Rows that keep a record of what their source said of them, as
+// "id|the source's IDs, comma-separated|season/number|title|cast|flags|kept":
+// flags b (the source never gave the row's own ID: this collection built it)
+// and l (a record "Delete all TV data" left, no row); kept is the ID an
+// earlier build kept for a file ("SourceEpisodeID"). Each case shows one
+// condition of the rules for such rows.
+TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
+  auto recorded = [](const std::vector<const char*>& lines) {
+    std::vector<StoredEpisode> rows;
+    for (const char* line : lines) {
+      const QStringList f = QString(line).split('|');
+      StoredEpisode row;
+      row.id = f[0];
+      row.recorded = true;
+      for (const QString& id : f[1].split(',', Qt::SkipEmptyParts))
+        if (id.compare(row.id, Qt::CaseInsensitive) != 0) row.sourceIds << id;
+      row.season = f[2].section('/', 0, 0);
+      row.number = f[2].section('/', 1);
+      row.parts = partsFrom(f[3], f[4]);
+      row.parts.original = QString();
+      row.idBuiltHere = f.value(5).contains('b');
+      row.left = f.value(5).contains('l');
+      row.keptId = f.value(6);
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    std::vector<const char*> file;
+    const char* found;
+  } cases[] = {
+      // An ID of the built form that the source gave a row names it,
+      // renumbered and retitled with one cast for all; not where the casts
+      // are apart (another collection may have built it for another episode).
+      {"the source's built IDs, swapped and retitled",
+       {"Key_S12|Key_S12|1/2|Two|Reg", "Key_S13|Key_S13|1/3|Three|Reg"},
+       {"Key_S12||1/3|Two b|Reg", "Key_S13||1/2|Three b|Reg"},
+       "Key_S12;Key_S13"},
+      {"the source's built ID, casts apart", {"Key_S12|Key_S12|1/2|Two|Ann"}, {"Key_S12||1/5|Other|Zed"}, "new"},
+      // An ID this collection built (the source gave the row none) names
+      // nothing: another collection's file may give it to another episode.
+      {"an ID built here", {"Key_S12||1/3|Three|Reg|b", "Key_S13||1/4|Four|Reg|b"}, {"Key_S13||1/4|Three A|Reg"},
+       "new"},
+      // A row is known by the IDs its source gave it, not by the one an
+      // earlier build kept for a file of another collection.
+      {"an ID an earlier build kept", {"Key_S11_2||1/1|Pilot|Reg|b|Key_S11"}, {"tt9||1/1|Pilot|Reg"}, "Key_S11_2"},
+      // An episode under an own ID is not a row the source gave another ID,
+      // whatever its number; one the source gives no ID is not, by its number
+      // alone, a row the source gave an ID.
+      {"an own ID at a built ID's number", {"Key_S14|Key_S14|1/4|Four|Reg"}, {"tt5||1/4|New|Reg"}, "new"},
+      {"no ID at a number the source gave an ID", {"Key_S12|Key_S12|1/2|Two|Reg", "Key_S13|Key_S13|1/3|Three|Reg"},
+       {"||1/3|New|Reg"}, "new"},
+      // A record "Delete all TV data" left stands at its place only where no
+      // row does, and the lone row of a number is the lone one no other
+      // episode took.
+      {"a left record beside a row", {"Key_S12||1/2|Two|Reg|b", "Key_S19||1/2|Nine|Reg|bl"}, {"||1/2|Two b|Reg"},
+       "Key_S12"},
+      {"a left record alone", {"Key_S19||1/2|Nine|Reg|bl"}, {"||1/2|Two b|Reg"}, "Key_S19"},
+      {"the lone row no other took", {"Key_S11|Key_S11|1/4|TBA|Reg", "Key_S14||1/4|Four|Reg|b"},
+       {"Key_S11||1/1|TBA|Reg", "||1/4|Four b|Reg"}, "Key_S11;Key_S14"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<StoredEpisode> rows = recorded(c.rows);
+    std::vector<FileEpisode> episodes = parsedLines(c.file, &FileEpisode::sourceId);
+    ClearSharedEpisodeIds(episodes);
+    QStringList found;
+    for (const qsizetype r : MatchEpisodes("Key_S", rows, episodes))
+      found << (r < 0 ? QString("new") : rows[size_t(r)].id);
+    EXPECT_EQ(found.join(';').toStdString(), c.found) << c.name;
+  }
+}
