@@ -10,10 +10,14 @@ namespace {
 
 // "id|kept|season/number|title|cast names, comma-separated|locks" for a row,
 // "id|source|season/number|title|cast" for an episode of the file; a title
-// or cast of "-" is one the file does not give. Locks: t title, c cast, n number, s season.
-EpisodeParts partsFrom(const QString& title, const QString& cast) {
+// or cast of "-" is one the file does not give; "title~original" gives the
+// original title too (a row's is empty unless given). Locks: t title, o
+// original title, c cast, n number, s season.
+EpisodeParts partsFrom(const QString& titles, const QString& cast) {
   EpisodeParts p;
+  const QString title = titles.section('~', 0, 0);
   if (title != "-") p.title = title.toCaseFolded();
+  if (titles.contains('~')) p.original = titles.section('~', 1).toCaseFolded();
   if (cast != "-") p.cast = cast.isEmpty() ? QStringList() : cast.toCaseFolded().split(',');
   return p;
 }
@@ -32,8 +36,9 @@ std::vector<Episode> parsedLines(const std::vector<const char*>& lines, QString 
     e.number = f[2].section('/', 1);
     e.parts = partsFrom(f[3], f[4]);
     if constexpr (std::is_same_v<Episode, StoredEpisode>) {
-      e.parts.original = QString();
+      if (!e.parts.original) e.parts.original = QString();
       e.titleLocked = f.value(5).contains('t');
+      e.originalLocked = f.value(5).contains('o');
       e.castLocked = f.value(5).contains('c');
       e.numberLocked = f.value(5).contains('n');
       e.seasonLocked = f.value(5).contains('s');
