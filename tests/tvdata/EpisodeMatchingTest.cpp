@@ -88,6 +88,10 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"told by the cast, a guest added, retitled", four, {"||1/7|Renamed|Bob,Guest"}, "Key_S12"},
       {"a title two episodes give", four, {"||1/7|One|-", "||1/8|One|-"}, "new;new"},
       {"a cast that differs tells nothing", four, {"||1/7|Renamed|Bob2"}, "new"},
+      {"a title shared with a row whose cast is apart tells nothing", four, {"||1/7|One|Eve"}, "new"},
+      {"a title telling the row made for another episode's ID",
+       {"Key_S11||1/1|One|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"}, {"Key_S12||1/4|Renamed|Reg", "||1/5|Two b|Reg"},
+       "Key_S13_2;new"},
       // 3: a built ID where its position agrees or no part differs, never
       // against the parts; else the row made for it.
       {"built ID in place, retitled, one cast", {"Key_S12||1/2|Two|Reg"}, {"Key_S12||1/2|Two b|Reg"}, "Key_S12"},
@@ -132,6 +136,12 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // A locked title is no evidence: a renumbering with a guest finds the row.
       {"locked title, renumbered, a guest", {"Key_S12||1/2|Mine|Reg|t", "Key_S13||1/3|Three|Reg"},
        {"Key_S12||1/3|Two|Reg,Guest", "Key_S13||1/4|Three|Reg,Guest"}, "Key_S12;Key_S13"},
+      {"built ID retitled as the look-alike at its place",
+       {"Key_S15||1/5|Reunion|Reg", "Key_S15_2||1/5|Homecoming|Reg", "Key_S25||2/5|Homecoming|Reg"},
+       {"Key_S15||1/5|Homecoming|Reg"}, "new"},
+      {"the row left behind under an ID the file set apart",
+       {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
+       {"Key_S12||1/4|Two c|Reg", "Key_S12_2|Key_S12|1/3|Two b|Reg"}, "Key_S12;Key_S13_2"},
       // 4: by position, for an episode no ID sets apart.
       {"twins alike pair in order", {"Key_S15||1/5||Reg", "Key_S15_2||1/5||Reg"}, {"||1/5||Reg", "||1/5||Reg"},
        "Key_S15;Key_S15_2"},
@@ -156,6 +166,8 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // An ID two episodes give names neither.
       {"one ID for two", {"Key_S15||1/5|Five A|Ann", "Key_S15_2||1/5|Five B|Bob"},
        {"tw||1/5|Five B|Bob", "tw||1/5|Five A|Ann"}, "Key_S15_2;Key_S15"},
+      {"its title at its place, the casts apart", {"Key_S15||1/5|Five|Ann", "Key_S16||1/6|Six|Reg"}, {"||1/5|Five|Bob"},
+       "new"},
   };
   for (const Case& c : cases) EXPECT_EQ(matchText(c.rows, c.file).toStdString(), c.found) << c.name;
 }
