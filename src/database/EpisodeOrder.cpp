@@ -127,3 +127,16 @@ QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& seas
     }
   }
 }
+
+bool UserRowsNameEpisodeID(Database& db, const QString& id) {
+  static const char* const tables[] = {"Locks",          "MetaInfo",     "Tags",     "Events",
+                                       "AdditionalInfo", "Reviews",      "Genres",   "Studios",
+                                       "Subtitles",      "AudioFormats", "Features", "VideoFormat"};
+  if (db.scalar(QStringLiteral("SELECT 1 FROM Profile2Episodes WHERE EpisodeID = ?"), {id}).isValid()) return true;
+  for (const char* table : tables)
+    if (db.scalar(QStringLiteral("SELECT 1 FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ProfileID = ?"),
+                  {id})
+            .isValid())
+      return true;
+  return false;
+}

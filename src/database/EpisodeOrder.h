@@ -52,3 +52,9 @@ bool EpisodeNumberTaken(Database& db, const QString& seriesId, const QString& se
 // alsoTaken, when given, names further IDs that are not free.
 QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number,
                       int* nextSuffix = nullptr, const std::function<bool(const QString&)>& alsoTaken = {});
+
+// Whether a row of the user's still names the ID as an episode's: a disc, a
+// lock, a tag, an event, a kept ID ... that "Delete all TV data" left for the
+// episode the import brings back, or another record's. An episode stored
+// under that ID would take them.
+bool UserRowsNameEpisodeID(Database& db, const QString& id);

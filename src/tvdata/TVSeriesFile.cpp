@@ -634,18 +634,7 @@ class SeriesImport {
   // Whether a row of the user's still names the ID: a disc, a lock, a kept
   // ID, a tag, an event ... that "Delete all TV data" left, or another
   // record's. An episode under that ID would take them.
-  bool userRowsName(const QString& id) {
-    static const char* const tables[] = {"Locks",         "MetaInfo", "Tags",         "Events",   "AdditionalInfo",
-                                         "Reviews",       "Genres",   "Studios",      "Subtitles", "AudioFormats",
-                                         "Features",      "VideoFormat"};
-    if (db_.scalar(QStringLiteral("SELECT 1 FROM Profile2Episodes WHERE EpisodeID = ?"), {id}).isValid()) return true;
-    for (const char* table : tables)
-      if (db_.scalar(QStringLiteral("SELECT 1 FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ProfileID = ?"),
-                     {id})
-              .isValid())
-        return true;
-    return false;
-  }
+  bool userRowsName(const QString& id) { return UserRowsNameEpisodeID(db_, id); }
 
   // The ID of a new episode: the one the file gives it when no episode or
   // profile has it and, for an ID of the form a collection builds, no row
