@@ -140,3 +140,8 @@ bool UserRowsNameEpisodeID(Database& db, const QString& id) {
       return true;
   return false;
 }
+
+QString FreeHandMadeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number) {
+  return FreeEpisodeID(db, seriesId, season, number, nullptr,
+                       [&db](const QString& id) { return UserRowsNameEpisodeID(db, id); });
+}
