@@ -86,7 +86,7 @@ std::optional<QString> AddBlankEpisodeRow(Database& db, const QString& seriesId,
                         tr_("Invalid Episode Number"));
       return std::nullopt;
     }
-    const QString id = FreeEpisodeID(db, seriesId, season, episodeNo);
+    const QString id = FreeHandMadeEpisodeID(db, seriesId, season, episodeNo);
     Recordset rs = db.openTable(QStringLiteral("Episodes"));
     rs.addNew();
     rs.setValue(QStringLiteral("Airdate"), QStringLiteral("1899-12-30 00:00:00"));

@@ -27,7 +27,7 @@ QStringList SeasonEpisodeNumbers(const QString& seriesId, const QString& season)
 QString DrawProfileId(Database& db, QRandomGenerator& random);
 
 // Writes the blank episode row (no-date air date, every other column empty)
-// under a free EpisodeID (FreeEpisodeID) and returns it. A number the season
+// under a free EpisodeID (FreeHandMadeEpisodeID) and returns it. A number the season
 // has already is refused ("Episode number already exists!"); a failure is
 // traced, told as "Error updating" without the database's own words; both
 // answer nullopt.

@@ -148,7 +148,7 @@ std::optional<QString> DuplicateEpisodeRows(Database& db, const QString& oldId, 
     const QString season = source.text(QStringLiteral("Season"));
     if (EpisodeNumberTaken(db, seriesId, season, episodeNo))
       throw DbError(tr_("Episode number already exists!"));
-    const QString id = FreeEpisodeID(db, seriesId, season, episodeNo);
+    const QString id = FreeHandMadeEpisodeID(db, seriesId, season, episodeNo);
     Recordset rs = db.openTable(QStringLiteral("Episodes"));
     rs.addNew();
     rs.setValue(QStringLiteral("EpisodeID"), id);

@@ -50,7 +50,7 @@ void DuplicateData(Database& db, const QString& table, const QString& oldId, con
 // Writes the copy of episode oldId numbered episodeNo (same series, season,
 // runtime and rating; no title, texts or air date) with its rows of
 // DuplicatedTables, in one transaction, under a free EpisodeID
-// (FreeEpisodeID), and returns that ID. A failure rolls everything back, is
+// (FreeHandMadeEpisodeID), and returns that ID. A failure rolls everything back, is
 // shown ("Error updating") and traced, and gives nullopt; so do a source
 // episode that is gone and a number the season has already.
 std::optional<QString> DuplicateEpisodeRows(Database& db, const QString& oldId, const QString& episodeNo);

@@ -1,4 +1,5 @@
 #include "database/EpisodeOrder.h"
+#include "database/RecordOps.h"
 
 #include <algorithm>
 
@@ -126,4 +127,26 @@ QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& seas
       return id;
     }
   }
+}
+
+bool UserRowsNameEpisodeID(Database& db, const QString& id) {
+  static const char* const tables[] = {"Locks",        "Tags",     "Events",     "AdditionalInfo", "Reviews", "Genres",
+                                       "Studios",      "Subtitles", "AudioFormats", "Features",    "VideoFormat"};
+  if (db.scalar(QStringLiteral("SELECT 1 FROM Profile2Episodes WHERE EpisodeID = ?"), {id}).isValid()) return true;
+  // What the TV import keeps of what a file said of an episode is not the user's.
+  if (db.scalar(QStringLiteral("SELECT 1 FROM MetaInfo WHERE ProfileID = ? AND InfoName NOT IN (?, ?)"),
+                {id, kSourceRecordInfo, kSourceEpisodeIdInfo})
+          .isValid())
+    return true;
+  for (const char* table : tables)
+    if (db.scalar(QStringLiteral("SELECT 1 FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ProfileID = ?"),
+                  {id})
+            .isValid())
+      return true;
+  return false;
+}
+
+QString FreeHandMadeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number) {
+  return FreeEpisodeID(db, seriesId, season, number, nullptr,
+                       [&db](const QString& id) { return UserRowsNameEpisodeID(db, id); });
 }

@@ -52,3 +52,16 @@ bool EpisodeNumberTaken(Database& db, const QString& seriesId, const QString& se
 // alsoTaken, when given, names further IDs that are not free.
 QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number,
                       int* nextSuffix = nullptr, const std::function<bool(const QString&)>& alsoTaken = {});
+
+// Whether a row of the user's still names the ID as an episode's: a disc, a
+// lock, a tag, an event ... that "Delete all TV data" left for the episode the
+// import brings back, or another record's (what the TV import keeps of what a
+// file said of an episode is not the user's). An episode stored under that ID
+// would take them.
+bool UserRowsNameEpisodeID(Database& db, const QString& id);
+// A free EpisodeID for an episode made by hand (added blank, copied, or new in
+// the editor): as FreeEpisodeID, and none that a row of the user's still
+// names. After "Delete all TV data" such an episode takes no disc or lock of
+// a deleted one whose ID it would have had (season "1" episode "12" and
+// season "11" episode "2" spell the same).
+QString FreeHandMadeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number);

@@ -139,10 +139,11 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
       const QString seriesId = editedRow.value(QStringLiteral("SeriesID")).toString();
       const QString season = editedRow.value(QStringLiteral("Season")).toString();
       // The number is the season's own; the ID only has to be free (another
-      // season's number can spell the same series + season + number).
+      // season's number can spell the same series + season + number), also
+      // of the rows a deleted episode left under it.
       if (EpisodeNumberTaken(db, seriesId, season, number))
         return refuse(tr_("Episode number already exists!") + u' ' + number);
-      editedRow.setValue(QStringLiteral("EpisodeID"), FreeEpisodeID(db, seriesId, season, number));
+      editedRow.setValue(QStringLiteral("EpisodeID"), FreeHandMadeEpisodeID(db, seriesId, season, number));
     }
     id = editedRow.value(QStringLiteral("EpisodeID")).toString();
     result.seriesId = editedRow.value(QStringLiteral("SeriesID")).toString();

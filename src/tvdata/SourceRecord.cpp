@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "core/XMLBasic.h"
+#include "database/EpisodeOrder.h"
 #include "database/RecordOps.h"
 #include "import/ProfileImport.h"
 #include "platform/Collation.h"
@@ -101,23 +102,6 @@ void SetLeftEpisodeIds(Database& db, const QString& seriesKey, const QStringList
                        QString::fromUtf8(QJsonDocument(toArray(ids)).toJson(QJsonDocument::Compact))});
 }
 
-bool UserRowsNameId(Database& db, const QString& id) {
-  static const char* const tables[] = {"Locks",   "Tags",      "Events",       "AdditionalInfo", "Reviews",
-                                       "Genres",  "Studios",   "Subtitles",    "AudioFormats",   "Features",
-                                       "VideoFormat"};
-  if (db.scalar(QStringLiteral("SELECT 1 FROM Profile2Episodes WHERE EpisodeID = ?"), {id}).isValid()) return true;
-  // What the import keeps of a file (the record, the ID a file gave) is not the user's.
-  if (db.scalar(QStringLiteral("SELECT 1 FROM MetaInfo WHERE ProfileID = ? AND InfoName NOT IN (?, ?)"),
-                {id, kSourceRecordInfo, kSourceEpisodeIdInfo})
-          .isValid())
-    return true;
-  for (const char* table : tables)
-    if (db.scalar(QStringLiteral("SELECT 1 FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ProfileID = ?"), {id})
-            .isValid())
-      return true;
-  return false;
-}
-
 void KeepRecordsOfRemovedEpisodes(Database& db) {
   // Per series, in stored order, the episodes whose records stay.
   QHash<QString, QStringList> left;
@@ -127,7 +111,7 @@ void KeepRecordsOfRemovedEpisodes(Database& db) {
                                        {kSourceRecordInfo});
        !rs.eof(); rs.moveNext()) {
     const QString id = rs.text(0), series = rs.text(1);
-    if (!UserRowsNameId(db, id)) {
+    if (!UserRowsNameEpisodeID(db, id)) {
       gone << id;
       continue;
     }

@@ -38,11 +38,6 @@ void WriteSourceRecord(Database& db, const QString& episodeId, const SourceRecor
 QStringList LeftEpisodeIds(Database& db, const QString& seriesKey);
 void SetLeftEpisodeIds(Database& db, const QString& seriesKey, const QStringList& ids);
 
-// Whether a row of the user's names the ID: a disc, a lock, a tag, an event,
-// a per-record row of any kind (also a MetaInfo row, but the record and the
-// "SourceEpisodeID" the import keeps).
-bool UserRowsNameId(Database& db, const QString& id);
-
 // "Delete all TV data" for the records: the records of episodes that no row
 // of the user's names go; the others stay and are listed per series. Runs in
 // the caller's transaction, before the episodes are removed.

@@ -789,7 +789,7 @@ class SeriesImport {
   // Whether a row of the user's still names the ID: a disc, a lock, a kept
   // ID, a tag, an event ... that "Delete all TV data" left, or another
   // record's. An episode under that ID would take them.
-  bool userRowsName(const QString& id) { return UserRowsNameId(db_, id); }
+  bool userRowsName(const QString& id) { return UserRowsNameEpisodeID(db_, id); }
   // Whether a record of what a source said is kept under the ID.
   bool hasRecord(const QString& id) {
     return db_.scalar(QStringLiteral("SELECT 1 FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),

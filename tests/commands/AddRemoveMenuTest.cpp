@@ -19,6 +19,7 @@
 #include "platform/Prompts.h"
 #include "shell/ListUtilities.h"
 #include "shell/ShellWidgets.h"
+#include "tvdata/TVDataLists.h"
 #include "MenuFixture.h"
 #include "support/TestSupport.h"
 
@@ -108,6 +109,37 @@ TEST_F(AddRemoveMenuTest, ABlankEpisodeWhoseUsualIDIsTakenGetsAFreeOne) {
   QTreeWidgetItem* added = window->ui().listEpisodes->currentItem();
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->data(0, NodeKeyRole).toString(), "Key_71101_2");
+}
+
+// "Delete all TV data" leaves the user's discs and locks under the episodes'
+// IDs, for the import to give back to the episodes it brings again. An
+// episode added by hand whose usual ID a deleted one had (season "1" episode
+// "101", season "11" episode "01") gets another ID and none of them.
+TEST_F(AddRemoveMenuTest, ABlankEpisodeTakesNoDiscOrLockThatDeletingTheTVDataLeft) {
+  CurrentDatabase->executeChecked(
+      "INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_7', 'Show', 'Show')");
+  CurrentDatabase->executeChecked(
+      "INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES ('Key_71101', '101', '1', 'Key_7')");
+  CurrentDatabase->executeChecked("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('P1', 'Key_71101')");
+  CurrentDatabase->executeChecked("INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_71101', 'Entire')");
+  ClearAllTVData();
+  ASSERT_EQ(count("SELECT COUNT(*) FROM Episodes"), 0);
+  row(window->ui().listSeries, "Key_7", {"Show"}, true);
+  CurrentSeriesID = "Key_7";
+  window->UpdateSeasons("Key_7");
+  answers.answer("11");
+  trigger("mAddSeason");
+  trigger("mAddBlankEpisode");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Episodes WHERE EpisodeID = 'Key_71101_2' AND Season = '11' AND "
+                  "EpisodeNo = '01'"),
+            1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Episodes"), 1);
+  // The disc and the lock stay where the delete left them.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profile2Episodes WHERE ProfileID = 'P1' AND EpisodeID = 'Key_71101'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Profile2Episodes"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Locks WHERE ProfileID = 'Key_71101' AND LockName = 'Entire'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Locks"), 1);
 }
 
 TEST_F(AddRemoveMenuTest, EpisodeNumbersPastNinetyNineCountOnAsNumbersAndShowInOrder) {

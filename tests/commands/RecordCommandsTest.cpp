@@ -103,6 +103,27 @@ TEST_F(RecordCommands, ADuplicateKeepsTheStoredOrderOfItsLists) {
   }
 }
 
+// A row of the user's that "Delete all TV data" left under a deleted
+// episode's ID (season "1" episode "12") keeps the ID from a copy made by hand
+// whose usual ID it is (season "11" episode "2"): the copy gets another and
+// the row stays the deleted episode's.
+TEST_F(RecordCommands, ACopyTakesNoRowThatDeletingTheTVDataLeft) {
+  db().executeChecked("INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES ('S111', '1', '11', 'S')");
+  db().executeChecked("INSERT INTO Users (UserID) VALUES ('v1')");  // the event's user
+  for (const QString table : {"Profile2Episodes", "Locks", "Tags", "Events", "AdditionalInfo", "Reviews", "Genres",
+                              "Studios", "Subtitles", "AudioFormats", "Features", "VideoFormat", "MetaInfo"}) {
+    const bool disc = table == "Profile2Episodes";
+    if (disc) db().executeChecked("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('P1', 'S112')");
+    else fill(table, "S112", 1);
+    const QString named = QString("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, disc ? "EpisodeID" : "ProfileID");
+    EXPECT_EQ(DuplicateEpisodeRows(db(), "S111", "2"), QString("S112_2")) << table.toStdString();
+    EXPECT_EQ(count(named, {"S112"}), 1) << table.toStdString();
+    EXPECT_EQ(count(named, {"S112_2"}), 0) << table.toStdString();
+    db().executeChecked("DELETE FROM " + table);
+    db().executeChecked("DELETE FROM Episodes WHERE EpisodeID <> 'S111'");
+  }
+}
+
 TEST_F(RecordCommands, AFailedCopyLeavesNoEpisodeAndNoRows) {
   db().executeChecked("INSERT INTO Episodes (EpisodeID, EpisodeNo, Season, SeriesID) VALUES ('S101', '01', '1', 'S')");
   fill("TVCastCrew", "S101", 1);

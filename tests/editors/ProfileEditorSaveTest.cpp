@@ -4,6 +4,7 @@
 
 #include "core/NullMainWindow.h"
 #include "editors/ProfileEditorSave.h"
+#include "tvdata/TVDataLists.h"
 
 namespace {
 struct RecordingMain : NullMainWindow {
@@ -96,6 +97,27 @@ TEST_F(ProfileSaveTest, ANewEpisodeWhoseUsualIDIsTakenGetsAFreeOne) {
   EXPECT_EQ(r.id, "Key_X1101_2");
   EXPECT_EQ(rows("SELECT Season || '/' || EpisodeNo || '=' || EpisodeID FROM Episodes ORDER BY 1"),
             QStringList({"1/101=Key_X1101", "11/01=Key_X1101_2"}));
+}
+
+// "Delete all TV data" leaves the user's discs and locks under the episodes'
+// IDs. Season "1" episode "12" and season "11" episode "2" spell the same ID:
+// the second, saved new after the first was deleted, gets another ID and
+// none of the first's disc and lock.
+TEST_F(ProfileSaveTest, ANewEpisodeTakesNoDiscOrLockThatDeletingTheTVDataLeft) {
+  EditedRow first = newEpisode("12");
+  ASSERT_TRUE(SaveProfileEditor(first, true, "", none()).ok);
+  sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('P1', 'Key_X112')");
+  sql("INSERT INTO Locks (ProfileID, LockName) VALUES ('Key_X112', 'Entire')");
+  ClearAllTVData();
+  EditedRow second = newEpisode("2");
+  second.setValue("Season", "11");
+  const ProfileSaveResult r = SaveProfileEditor(second, true, "", none());
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(r.id, "Key_X112_2");
+  EXPECT_EQ(rows("SELECT Season || '/' || EpisodeNo || '=' || EpisodeID FROM Episodes"),
+            QStringList({"11/2=Key_X112_2"}));
+  EXPECT_EQ(rows("SELECT ProfileID || ' ' || EpisodeID FROM Profile2Episodes"), QStringList({"P1 Key_X112"}));
+  EXPECT_EQ(rows("SELECT ProfileID || ' ' || LockName FROM Locks"), QStringList({"Key_X112 Entire"}));
 }
 
 TEST_F(ProfileSaveTest, ChildRowsAreStoredAsTheirTablesHoldThem) {

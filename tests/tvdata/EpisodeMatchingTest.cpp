@@ -10,10 +10,14 @@ namespace {
 
 // "id|kept|season/number|title|cast names, comma-separated|locks" for a row,
 // "id|source|season/number|title|cast" for an episode of the file; a title
-// or cast of "-" is one the file does not give. Locks: t title, c cast, n number, s season.
-EpisodeParts partsFrom(const QString& title, const QString& cast) {
+// or cast of "-" is one the file does not give; "title~original" gives the
+// original title too (a row's is empty unless given). Locks: t title, o
+// original title, c cast, n number, s season.
+EpisodeParts partsFrom(const QString& titles, const QString& cast) {
   EpisodeParts p;
+  const QString title = titles.section('~', 0, 0);
   if (title != "-") p.title = title.toCaseFolded();
+  if (titles.contains('~')) p.original = titles.section('~', 1).toCaseFolded();
   if (cast != "-") p.cast = cast.isEmpty() ? QStringList() : cast.toCaseFolded().split(',');
   return p;
 }
@@ -32,8 +36,9 @@ std::vector<Episode> parsedLines(const std::vector<const char*>& lines, QString 
     e.number = f[2].section('/', 1);
     e.parts = partsFrom(f[3], f[4]);
     if constexpr (std::is_same_v<Episode, StoredEpisode>) {
-      e.parts.original = QString();
+      if (!e.parts.original) e.parts.original = QString();
       e.titleLocked = f.value(5).contains('t');
+      e.originalLocked = f.value(5).contains('o');
       e.castLocked = f.value(5).contains('c');
       e.numberLocked = f.value(5).contains('n');
       e.seasonLocked = f.value(5).contains('s');
@@ -75,6 +80,29 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"new own ID at a dropped one's number", {"tt1||1/1|One|Reg", "tt4||1/4|Four|Reg"},
        {"tt1||1/1|One|Reg", "tt5||1/4|New|Reg"}, "tt1;new"},
       {"new own ID, untitled, one cast", {"tt4||1/4||Reg"}, {"tt5||1/4||Reg"}, "new"},
+      // The source ID names a row as the ID does, the ID first; an own ID that
+      // two episodes give names none; a row known by an own ID, its own or the
+      // one it keeps, is no other own ID's episode.
+      {"own ID given as the source", {"tt1||1/1|One|Reg", "tt2||1/2|Two|Reg", "tt3||1/3|Three|Reg"},
+       {"Key_S19|tt2|1/9|Else|Other"}, "tt2"},
+      {"own ID and own source ID naming two rows", {"tt1||1/1|One|Reg", "tt2||1/2|Two|Reg"}, {"tt1|tt2|1/1|One|Reg"},
+       "tt1"},
+      {"own ID as one episode's ID and another's source", {"tt1||1/1|One|Reg", "tt2||1/2|Two|Reg"},
+       {"tt1||1/1|One|Reg", "Key_S15|tt1|1/5|Five|Reg"}, "tt1;new"},
+      {"own ID two episodes give, one told by its title", {"tt1||1/1|One|Reg", "tt2||1/2|Two|Reg"},
+       {"tt1||1/5|Five|Reg", "tt1||1/1|One|Reg"}, "new;tt1"},
+      {"own source ID two episodes give, one told by its title", {"tt1||1/1|One|Reg", "tt2||1/2|Two|Reg"},
+       {"|tt1|1/5|Five|Reg", "|tt1|1/1|One|Reg"}, "new;tt1"},
+      {"own ID kept by a row, one cast for all", {"Key_S12_2|tt2|1/2|Two|Reg", "tt3||1/3|Three|Reg"},
+       {"tt2||1/5|Two b|Reg"}, "Key_S12_2"},
+      {"one episode given twice, the row set apart for it", {"tt1||1/1|One|Reg", "Key_S13_2|tt1|1/3|One b|Reg"},
+       {"tt1||1/1|One|Reg", "Key_S13_2|tt1|1/3|One b|Reg"}, "tt1;Key_S13_2"},
+      {"new own ID at a row kept for another own ID", {"Key_S14_2|tt4|1/4|Four|Reg"}, {"tt5||1/4|New|Reg"}, "new"},
+      {"new own source ID at a dropped one's number", {"tt4||1/4|Four|Reg"}, {"|tt5|1/4|New|Reg"}, "new"},
+      {"own ID with a built source, the row made for that by another own ID",
+       {"tt5|Key_S12|1/2|Two|Reg", "tt3||1/3|Three|Reg"}, {"tt6|Key_S12|1/4|Renamed|Reg"}, "new"},
+      {"own ID at another row's place with its parts",
+       {"tt1||1/1|One|Reg", "Key_S15||1/5|Five|Reg", "Key_S15_2||1/5|Mine|Reg|t"}, {"tt1||1/5|Five|Reg"}, "tt1"},
       // 2: titles or cast that tell one row, anywhere in the series, also
       // beside an ID of another collection; a text two hold tells nothing.
       {"a pilot inserted, no IDs", four,
@@ -83,6 +111,41 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"told by the cast, a guest added, retitled", four, {"||1/7|Renamed|Bob,Guest"}, "Key_S12"},
       {"a title two episodes give", four, {"||1/7|One|-", "||1/8|One|-"}, "new;new"},
       {"a cast that differs tells nothing", four, {"||1/7|Renamed|Bob2"}, "new"},
+      // A text tells only where the parts agree, no locked part and no other
+      // text tells another row, one episode tells the row, and no other episode
+      // gives the ID the row was made for (unless their casts are apart).
+      {"a title shared with a row whose cast is apart tells nothing", four, {"||1/7|One|Eve"}, "new"},
+      {"told by the cast, a guest dropped, retitled", {"Key_S11||1/1|One|Ann", "Key_S12||1/2|Two|Bob,Gus"},
+       {"||1/7|Renamed|Bob"}, "Key_S12"},
+      {"a cast name shared, the casts not agreeing, tells nothing",
+       {"Key_S11||1/1|One|Ann,Al", "Key_S12||1/2|Two|Bob,Bo"}, {"||1/7|Renamed|Bob,Eve"}, "new"},
+      {"a locked title tells nothing", {"Key_S12||1/2|Mine|Reg|t", "Key_S13||1/3|Three|Reg"}, {"||1/7|Mine|Reg"},
+       "new"},
+      {"a title two episodes give, one told by its cast", four, {"||1/7|One|-", "||1/8|One|Bob"}, "new;Key_S12"},
+      {"a title and a cast that tell two rows tell nothing", four, {"||1/7|One|Bob,Ann"}, "new"},
+      {"two episodes that tell one row take it neither", four, {"||1/7|One|-", "||1/8|-|Ann"}, "new;new"},
+      {"a title telling the row an own ID took", {"tt1||1/1|One|Reg", "tt2||1/2|Two|Reg"},
+       {"tt1||1/1|Pilot|Reg", "||1/5|One|Reg"}, "tt1;new"},
+      {"an episode found by its own ID tells nothing",
+       {"tt1||1/1|One|Reg", "Key_S12||1/2|Two|Reg,Bob", "Key_S13||1/3|Three|Reg"},
+       {"tt1||1/1|Two|Reg", "||1/7|Renamed|Reg,Bob"}, "tt1;Key_S12"},
+      {"a title telling the row made for another episode's ID",
+       {"Key_S11||1/1|One|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"}, {"Key_S12||1/4|Renamed|Reg", "||1/5|Two b|Reg"},
+       "Key_S13_2;new"},
+      {"a title telling the row made for another episode's ID, their casts apart",
+       {"Key_S11||1/1|One|Reg", "Key_S13_2|Key_S12|1/3|Two b|Ann"}, {"Key_S12||1/4|Renamed|Eve", "||1/5|Two b|Ann"},
+       "new;Key_S13_2"},
+      {"a placeholder under a built source ID", {"Key_S11||1/1|TBA|Reg", "Key_S13||1/3|Three|Reg"},
+       {"|Key_S12_2|1/2|TBA|Reg", "Key_S13||1/3|Three|Reg"}, "new;Key_S13"},
+      {"every placeholder tells nothing under a built ID",
+       {"Key_S11||1/1|TBD|Reg", "Key_S12||1/2|TBC|Reg", "Key_S13||1/3|To be announced|Reg",
+        "Key_S14||1/4|To be determined|Reg", "Key_S15||1/5|Five|Reg"},
+       {"Key_S21_2||2/1|TBD|Reg", "Key_S22_2||2/2|tbc|Reg", "Key_S23_2||2/3|To be announced|Reg",
+        "Key_S24_2||2/4|To Be Determined|Reg"}, "new;new;new;new"},
+      {"told by the original title, retitled", {"Key_S11||1/1|One~Un|Reg", "Key_S12||1/2|Two~Deux|Reg"},
+       {"||1/7|Renamed~Deux|Reg"}, "Key_S12"},
+      {"a placeholder with a space in front", {"Key_S11||1/1| TBA|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12_2||1/2| TBA|Reg", "Key_S13||1/3|Three|Reg"}, "new;Key_S13"},
       // 3: a built ID where its position agrees or no part differs, never
       // against the parts; else the row made for it.
       {"built ID in place, retitled, one cast", {"Key_S12||1/2|Two|Reg"}, {"Key_S12||1/2|Two b|Reg"}, "Key_S12"},
@@ -127,6 +190,77 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // A locked title is no evidence: a renumbering with a guest finds the row.
       {"locked title, renumbered, a guest", {"Key_S12||1/2|Mine|Reg|t", "Key_S13||1/3|Three|Reg"},
        {"Key_S12||1/3|Two|Reg,Guest", "Key_S13||1/4|Three|Reg,Guest"}, "Key_S12;Key_S13"},
+      // A look-alike (another row at the place with the episode's parts, none of
+      // them locked, its place not locked) keeps a built ID from a row whose parts
+      // differ or are locked. The row made for an ID is found by its place and
+      // parts or its texts; the row that has the ID at the place, else one made
+      // for it anywhere, else the one that has it anywhere with no part
+      // differing. Where a file gives an episode twice, the one with the row's
+      // parts goes first, then the one whose ID it is.
+      {"built ID retitled as the look-alike at its place",
+       {"Key_S15||1/5|Reunion|Reg", "Key_S15_2||1/5|Homecoming|Reg", "Key_S25||2/5|Homecoming|Reg"},
+       {"Key_S15||1/5|Homecoming|Reg"}, "new"},
+      {"built ID, its row's title locked, an untitled look-alike",
+       {"Key_S15||1/5|Mine|Reg|t", "Key_S15_2||1/5||Reg", "Key_S16_2|Key_S15|1/6|Six b|Reg"}, {"Key_S15||1/5||Reg"},
+       "Key_S16_2"},
+      {"built ID with its row's parts beside a twin",
+       {"Key_S15||1/5||Reg", "Key_S15_2||1/5||Reg", "Key_S16_2|Key_S15|1/6|Six b|Reg"}, {"Key_S15||1/5||Reg"},
+       "Key_S15"},
+      {"a look-alike whose title is locked is none", {"Key_S15||1/5|Reunion|Reg", "Key_S15_2||1/5|Homecoming|Reg|t"},
+       {"Key_S15||1/5|Homecoming|Reg"}, "Key_S15"},
+      {"a look-alike whose number is locked is none",
+       {"Key_S15||1/5|Reunion|Reg", "Key_S15_2||1/5|Homecoming|Reg|n", "Key_S25||2/5|Homecoming|Reg"},
+       {"Key_S15||1/5|Homecoming|Reg"}, "Key_S15"},
+      {"ID and source built, the row made for the source beside the ID's retitled",
+       {"Key_S15||1/5|Five|Reg", "Key_S15_2|Key_S16|1/5|Six b|Reg"}, {"Key_S15|Key_S16|1/5|Six b|Reg"}, "Key_S15_2"},
+      {"built ID in place, the row made for it elsewhere alike",
+       {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two|Reg"}, {"Key_S12||1/2|Two|Reg"}, "Key_S12"},
+      {"built ID in place, the row made for it there retitled",
+       {"Key_S12||1/2|Two|Reg", "Key_S12_2|Key_S12|1/2|Two b|Reg"}, {"Key_S12||1/2|Two|Reg"}, "Key_S12"},
+      {"built ID in place, the row made for it there with its title locked",
+       {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/2|Two|Reg|t"}, {"Key_S12||1/2|Two|Reg"}, "Key_S12"},
+      {"built source ID in place, retitled", {"Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12_2|Key_S12|1/2|Two b|Reg"}, "Key_S12"},
+      {"built source ID moved, untitled", {"Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12_2|Key_S12|1/5||Reg"}, "Key_S12"},
+      {"built ID moved, its row untitled till now", {"Key_S12||1/2||Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12||1/5|Two|Reg"}, "Key_S12"},
+      {"built ID moved, the original title differs", {"Key_S12||1/2|~Deux|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12||1/5|~Zwei|Reg"}, "new"},
+      {"built ID retitled, its row's season locked elsewhere",
+       {"Key_S12||Specials/2|Two|Reg|s", "Key_S13||1/3|Three|Reg"}, {"Key_S12||1/2|Two b|Reg"}, "Key_S12"},
+      {"given twice, the one with the row's parts first", {"Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12||1/2|Two b|Reg", "Key_S12_2|Key_S12|1/2|Two|Reg"}, "new;Key_S12"},
+      {"given twice, the ID before the source", {"Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12_2|Key_S12|1/2|Two|Reg", "Key_S12||1/2|Two|Reg"}, "new;Key_S12"},
+      {"built ID, the row made for it with a cast apart", {"Key_S12||1/2|Two|Ann", "Key_S13_2|Key_S12|1/3|Two b|Bob"},
+       {"Key_S12||1/4|Renamed|Eve"}, "new"},
+      {"built source ID, the row made for it", {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
+       {"Key_S14_3|Key_S12|1/4|Two c|Reg"}, "Key_S13_2"},
+      {"the row left behind under an ID the file set apart",
+       {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
+       {"Key_S12||1/4|Two c|Reg", "Key_S12_2|Key_S12|1/3|Two b|Reg"}, "Key_S12;Key_S13_2"},
+      {"built ID moved and retitled, the row made for it with a cast apart",
+       {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg,Bob"}, {"Key_S12||1/4|Two c|Reg,Eve"}, "new"},
+      {"the file set an ID apart, this collection did not", {"Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12||1/4|Two c|Reg", "Key_S12_2|Key_S12|1/5|Five|Reg"}, "new;new"},
+      {"the row under an ID the file set apart keeps another",
+       {"Key_S12|Key_S19|1/2|Nine b|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
+       {"Key_S12||1/4|Two c|Reg", "Key_S12_2|Key_S12|1/3|Two b|Reg"}, "new;Key_S13_2"},
+      {"the row left behind under an ID the file set apart, its cast apart",
+       {"Key_S12||1/2|Two|Reg,Ann", "Key_S13_2|Key_S12|1/3|Two b|Reg,Bob"},
+       {"Key_S12||1/4|Two c|Reg,Eve", "Key_S12_2|Key_S12|1/3|Two b|Reg,Bob"}, "new;Key_S13_2"},
+      {"built here, another's ID there, moved and untitled",
+       {"Key_S11_2|Key_S14|1/1|Four b|Reg", "Key_S19||1/9|Nine|Reg"}, {"Key_S11_2||1/2||Reg", "Key_S19||1/9|Nine|Reg"},
+       "new;Key_S19"},
+      {"built ID moved, its row's original title locked", {"Key_S12||1/2|~Deux|Reg|o", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12||1/5|~Zwei|Reg"}, "Key_S12"},
+      {"the row under an ID the file set apart, taken by the one with its parts",
+       {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg,Bob"},
+       {"Key_S12||1/4|Two c|Reg,Eve", "Key_S12_2|Key_S12|1/2|Two|Reg"}, "new;Key_S12"},
+      {"an ID the file set apart, its episode on the row made for it",
+       {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
+       {"Key_S12||1/4|Two c|Reg", "Key_S15_2|Key_S12|1/5|Five|Reg"}, "Key_S13_2;new"},
       // 4: by position, for an episode no ID sets apart.
       {"twins alike pair in order", {"Key_S15||1/5||Reg", "Key_S15_2||1/5||Reg"}, {"||1/5||Reg", "||1/5||Reg"},
        "Key_S15;Key_S15_2"},
@@ -155,6 +289,66 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // An ID two episodes give names neither.
       {"one ID for two", {"Key_S15||1/5|Five A|Ann", "Key_S15_2||1/5|Five B|Bob"},
        {"tw||1/5|Five B|Bob", "tw||1/5|Five A|Ann"}, "Key_S15_2;Key_S15"},
+      // By place: casts are apart where, the regulars (names more than half the
+      // rows have) left out, each has names and they share none; a locked part
+      // says nothing; a row with a locked part is an episode's where each is the
+      // other's only one; the lone row and the lone episode of a number pair;
+      // the row under the ID built from a season and number where the user locked
+      // its place is an episode's without IDs, alone at that number where no row
+      // stands.
+      {"its title at its place, the casts apart", {"Key_S15||1/5|Five|Ann", "Key_S16||1/6|Six|Reg"}, {"||1/5|Five|Bob"},
+       "new"},
+      {"casts that share only the regulars are apart", {"Key_S14||1/4|Four|Reg", "Key_S15||1/5|Five|Reg,Ann"},
+       {"||1/5|Other|Reg,Bob"}, "new"},
+      {"a cast of regulars only says nothing",
+       {"Key_S13||1/3|Three|Reg,Joe", "Key_S14||1/4|Four|Reg,Joe", "Key_S15||1/5|Five|Reg,Ann"}, {"||1/5|Other|Joe"},
+       "Key_S15"},
+      {"a row's cast of regulars only says nothing",
+       {"Key_S13||1/3|Three|Reg,Joe", "Key_S14||1/4|Four|Reg,Joe", "Key_S15||1/5|Five|Joe"}, {"||1/5|Other|Reg,Ann"},
+       "Key_S15"},
+      {"a name corrected in the cast", {"Key_S15||1/5|Five|Ann,Bob"}, {"||1/5|The Fifth|Ann,Bobby"}, "Key_S15"},
+      {"a name two rows of five have is no regular",
+       {"Key_S11||1/1|One|Ann,Bob", "Key_S12||1/2|Two|Ann,Cy", "Key_S13||1/3|Three|Dee", "Key_S14||1/4|Four|Eve",
+        "Key_S15||1/5|Five|Fay"}, {"||1/1|Other|Ann,Gus"}, "Key_S11"},
+      {"a locked cast says nothing against", {"Key_S15||1/5|Five|Ann|c"}, {"||1/5|The Fifth|Bob"}, "Key_S15"},
+      {"nothing given, two rows at the number", {"Key_S15||1/5|Five A|Reg", "Key_S15_2||1/5|Five B|Reg"}, {"||1/5|-|-"},
+       "new"},
+      {"a locked title equal to the file's says nothing", {"Key_S15||1/5|Five|Reg|t"},
+       {"||1/5|Five|Reg", "||1/5|Six|Reg"}, "new;new"},
+      {"a locked row, an episode under a new built ID", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
+       {"Key_S15_9||1/5|Five A|Reg"}, "new"},
+      {"a locked row whose original title differs", {"Key_S15||1/5|Mine~Cinq|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
+       {"||1/5|Five A~Funf|Reg"}, "new"},
+      {"an empty cast does not agree with a locked row", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
+       {"||1/5|Five A|"}, "new"},
+      {"two locked rows fit one episode", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|My B|Reg|t"},
+       {"||1/5|Five A|Reg"}, "new"},
+      {"lone row, two episodes at its number", {"Key_S15||1/5|Five|Reg"}, {"||1/5|Five A|Reg", "||1/5|Five B|Reg"},
+       "new;new"},
+      {"lone episode, two rows at its number", {"Key_S15||1/5|Five A|Reg", "Key_S15_2||1/5|Five B|Reg"},
+       {"||1/5|Other|Reg"}, "new"},
+      {"lone, a new built source ID at a dropped one's number", {"Key_S14||1/4|Four|Reg", "Key_S19||1/9|Nine|Reg"},
+       {"|Key_S14_2|1/4|New|Reg", "Key_S19||1/9|Nine|Reg"}, "new;Key_S19"},
+      {"lone, the row made for another episode's ID", {"Key_S16||1/6|Six|Reg", "Key_S14_2|Key_S16|1/4|Four b|Reg"},
+       {"||1/4|Other|Reg", "Key_S16||1/6|Six|Reg"}, "new;Key_S16"},
+      {"a row whose number is locked is not found where it stands",
+       {"Key_S13||1/5|Three|Reg|n", "Key_S14||1/4|Four|Reg"}, {"||1/5|Five|Reg"}, "new"},
+      {"the row under the joined ID, two episodes at that number", {"Key_S11||Specials/1|Old|-|s"},
+       {"||1/1|New|-", "||1/1|New 2|-"}, "new;new"},
+      {"the row under the joined ID, rows at that number",
+       {"Key_S11||Specials/1|Old|-|s", "Key_S19||1/1|Nine|-", "Key_S18||1/1|Eight|-"}, {"||1/1|New|-"}, "new"},
+      {"a special is not the row under its season's ID", {"Key_S0||Specials/|Xmas|-|s"}, {"||0/|Easter|-"}, "new"},
+      {"the row under the joined ID, episodes with IDs",
+       {"Key_S11||Specials/1|Old|-|s", "Key_S12||Specials/2|Old 2|-|s"}, {"tt9||1/1|New|-", "|tt8|1/2|New 2|-"},
+       "new;new"},
+      {"the row under the joined ID that another episode gives", {"Key_S11||Specials/1|Old|-|s"},
+       {"||1/1|New|-", "Key_S11||Specials/5|Else|-"}, "new;new"},
+      {"a locked row whose own place joins alike", {"Key_S111||11/1|Other|-|n"}, {"||1/11|Mine|-"}, "new"},
+      {"the row under the joined ID, the casts apart", {"Key_S11||Specials/1|Old|Ann|s"}, {"||1/1|New|Bob"}, "new"},
+      {"the lone row at a number, taken by the episode its cast tells", {"Key_S15||1/5|Five|Ann"},
+       {"||1/7|Renamed|Ann", "||1/5|Other|-"}, "Key_S15;new"},
+      {"found by its title, not by the row under the joined ID", {"Key_S11||Specials/1|Old|-|s", "Key_S12||1/2|Two|-"},
+       {"||1/1|Two|-"}, "Key_S12"},
   };
   for (const Case& c : cases) EXPECT_EQ(matchText(c.rows, c.file).toStdString(), c.found) << c.name;
 }
