@@ -80,7 +80,8 @@ DownloadEnd fetch(const QString& url, const QString& file, qint64 limit) {
 // The URL path's last segment, decoded.
 QString urlFileName(const QString& url) { return QUrl(url).fileName(); }
 
-// False when the series was not imported (named in the progress window as failed).
+// False when the series was not imported (named in the progress window as
+// failed, unless the progress window's Stop ended it: it stays as it was).
 bool importSeries(const XmlNode& series, bool localised) {
   QString reason;
   bool ok = false;
@@ -93,6 +94,7 @@ bool importSeries(const XmlNode& series, bool localised) {
     TraceLog(QStringLiteral("ImportTVSeries: ") + reason, TraceLevel::Error);
   }
   if (ok) return true;
+  if (ProgressAborted) return false;
   const QString title = XMLGetChildText(&series, QStringLiteral("OriginalTitle"));
   progress().AddInfo(tr_("Series not imported:") + u' ' + (title.isEmpty() ? QString() : title + QStringLiteral(" - ")) +
                          reason,
@@ -225,8 +227,10 @@ TVItemEnd GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateU
   const QString root = loaded.doc ? loaded.doc->root->name() : QString();
   bool imported = true;
   if (root == QLatin1String("TRVTVCollection")) {
-    for (const XmlNode* series : loaded.doc->root->childElements(QStringLiteral("Series")))
+    for (const XmlNode* series : loaded.doc->root->childElements(QStringLiteral("Series"))) {
+      if (ProgressAborted) return TVItemEnd::Stopped;
       imported = importSeries(*series, false) && imported;
+    }
   } else if (root == QLatin1String("Series")) {
     imported = importSeries(*loaded.doc->root, true);
   } else {
@@ -245,6 +249,7 @@ TVItemEnd GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateU
     if (!ignoreEpisodeError()) tellDataFile(text, MsgIcon::Exclamation, tr_("Invalid Cast/Crew File"));
   }
   progress().Pump();
+  if (ProgressAborted) return TVItemEnd::Stopped;
   return imported ? TVItemEnd::Done : TVItemEnd::Failed;
 }
 
@@ -265,7 +270,7 @@ TVRunEnd RunSeriesFileImport(const std::vector<TVRunItem>& items, const XmlNode&
     bool ok = false;
     const int position = item.tag.toInt(&ok);
     if (ok && position >= 0 && position < int(series.size()) && !importSeries(*series[size_t(position)], false))
-      return TVItemEnd::Failed;
+      return ProgressAborted ? TVItemEnd::Stopped : TVItemEnd::Failed;
     return TVItemEnd::Done;
   });
   if (end == TVRunEnd::Completed) {

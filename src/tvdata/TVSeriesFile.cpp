@@ -263,6 +263,9 @@ struct MissingElement {
   QString name;
 };
 
+// The progress window's Stop, seen during a series: the series stays as it was.
+struct ImportStopped {};
+
 const XmlNode& required(const XmlNode* e, const QString& name) {
   const XmlNode* c = ChildElement(e, name);
   if (!c) throw MissingElement{name};
@@ -293,6 +296,8 @@ QString crLf(const QString& memo) {
   t.replace(QLatin1Char('\n'), kCrLf);
   return t;
 }
+
+constexpr size_t kEpisodesBetweenPumps = 200;
 
 class SeriesImport {
  public:
@@ -344,7 +349,14 @@ class SeriesImport {
     for (const XmlNode* season : seasons.childElements(QStringLiteral("Season"))) {
       progress().AddSubInfo(childValue(season, QStringLiteral("SeasonName")).value_or(QString()));
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
-      for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) episode(*ep, index++);
+      for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) {
+        // A long series answers Stop now and then.
+        if (index % kEpisodesBetweenPumps == kEpisodesBetweenPumps - 1) {
+          progress().Pump();
+          if (ProgressAborted) throw ImportStopped{};
+        }
+        episode(*ep, index++);
+      }
     }
     // The records left by "Delete all TV data" that an episode took back are
     // its own again.
@@ -1087,6 +1099,10 @@ bool ImportTVSeries(const XmlNode& series, bool localised, QString* reason) {
     Transaction t(db);
     import.run();
     t.commit();
+  } catch (const ImportStopped&) {
+    TraceLog(op + QStringLiteral(": stopped; the series stays as it was"), TraceLevel::Info);
+    if (reason) *reason = Translate(QStringLiteral("Stopped"));
+    return false;
   } catch (const MissingElement& m) {
     return ExchangeFail(op, Translate(QStringLiteral("Missing element:")) + QLatin1Char(' ') + m.name, reason);
   } catch (const DbError& e) {

@@ -26,26 +26,20 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // personal data, each under the record's locks. localised selects the
 // single-series form. Values the element does not carry keep what is stored.
 // Which stored episode each episode of the element is decides MatchEpisodes
-// (EpisodeMatching.h; the rules are written in docs/tv-episode-matching.md):
-// by its own ID, what its titles and cast tell, the ID a collection built for
-// it, and its season and number; a stored episode no episode finds stays as
-// it is, so no note, disc or lock goes from one episode to another. A found
-// episode without a lock takes the element's season and number; with one the
-// stored ones stay. What is not found arrives as an episode of its own: under
-// the "EpisodeID" the element gives it when no episode or profile has that ID
-// (and, for an ID of the built form, no row of the user's names it), else
-// under the joined ID of series, season and number, or that with "_2", "_3"
-// ..., never one that another episode of the element gives, a row keeps or a
-// row of the user's names (but the joined ID of a numbered episode without an
-// ID, whose discs and locks come back to it after "Delete all TV data"). A new
-// row under another ID than the element's keeps the element's ID in MetaInfo
-// ("SourceEpisodeID"), as does one whose episode gives a "SourceEpisodeID"
-// (unless a stored row has that ID and is not the element's episode of it):
-// a later revision finds that row by it, so an episode is set apart once,
-// whatever revisions follow. The kept ID goes with the row (removal, "Delete
-// all TV data"), through the database dump and the collection's own file.
-// One transaction: a missing required element or a failing statement leaves
-// the series as it was, false with the reason in *reason (shown when reason is
-// nullptr). The caller shows the progress window; this adds one line per
-// series and one sub line per season.
+// (EpisodeMatching.h; the rules are written in docs/tv-episode-matching.md),
+// comparing each with what its source last said of the stored ones (their
+// records, SourceRecord.h), never with the user's values: a stored episode no
+// episode finds stays as it is, so no note, disc or lock goes from one
+// episode to another. Every episode's record then holds what this element
+// said of it. A found episode without a lock takes the element's season and
+// number; with one the stored ones stay. What is not found arrives as an
+// episode of its own, under the "EpisodeID" the element gives it when no
+// episode or profile has that ID and no data of the user's names it (an ID
+// a record "Delete all TV data" left names only the episode that finds that
+// record), else under the joined ID of series, season and number, or that
+// with "_2", "_3" .... One transaction: a missing required element, a failing
+// statement or the progress window's Stop (looked at every 200 episodes)
+// leaves the series as it was, false with the reason in *reason (shown when
+// reason is nullptr; a stop is not shown). The caller shows the progress
+// window; this adds one line per series and one sub line per season.
 bool ImportTVSeries(const XmlNode& series, bool localised, QString* reason = nullptr);

@@ -9,6 +9,7 @@
 #include "RevisionChains.h"
 #include "TVDataFixture.h"
 #include "core/NullMainWindow.h"
+#include "core/LongJob.h"
 #include "core/Progress.h"
 #include "database/AuditHooks.h"
 #include "database/EpisodeOrder.h"
@@ -404,6 +405,29 @@ TEST_F(TVSeriesFileTest, StopDuringTheSecondOfThreeKeepsTheEarlierFile) {
   EXPECT_EQ(reason, "The export was stopped; no file was written.\r\nThe file keeps what it held before: " + path);
   EXPECT_EQ(readBytes(path), "old");
   EXPECT_EQ(menus.depth, 0);
+}
+
+// The progress window's Stop during a long series ends its import: nothing of
+// it is stored, and the stop is no failure to report. A short series is
+// whole before the import looks at Stop.
+TEST_F(TVSeriesFileTest, StopDuringALongSeriesLeavesItAsItWas) {
+  auto series = [](int episodes) {
+    QString list;
+    for (int i = 1; i <= episodes; ++i)
+      list += QString("<Episode><EpisodeNumber>%1</EpisodeNumber><Title>Part %1</Title></Episode>").arg(i);
+    return oneSeries("Key_Long", list);
+  };
+  rec.stopAfter = 0;  // Stop is pressed before the import looks
+  QString reason;
+  EXPECT_TRUE(importText(series(150), &reason)) << reason.toStdString();
+  EXPECT_EQ(count("Episodes"), 150);
+  EXPECT_FALSE(importText(series(1000), &reason));
+  EXPECT_EQ(reason, "Stopped");
+  EXPECT_TRUE(ProgressAborted);
+  // The series is as the first import left it: no episode, record or credit more.
+  EXPECT_EQ(count("Episodes"), 150);
+  EXPECT_EQ(count("MetaInfo"), 150);
+  ResetProgressAborted();
 }
 
 TEST_F(TVSeriesFileTest, FailedBuildKeepsTheOldFileAndUnlocks) {
