@@ -1,11 +1,14 @@
 #pragma once
 // Which stored episode of a series each episode of a TV series file is, by
-// the rules written in docs/tv-episode-matching.md: an own ID names its row;
-// titles or a cast that tell one row; a built ID where the parts do not speak
-// against it; then, for an episode that no ID sets apart, its season and
-// number. Nothing is handed on by elimination: a row no rule pairs stays as
-// it is, an episode no rule pairs is a new one. No database work here; the
-// import reads the rows and the file and writes what this decides.
+// the rules written in docs/tv-episode-matching.md: an ID the source gave a
+// row (an own ID, or one its record holds) names it; titles or a cast that
+// tell one row; a built ID where the parts do not speak against it; then,
+// for an episode that no ID sets apart, its season and number. A row with a
+// record is compared as its source last said it (the import fills the row
+// so), never as the user changed it. Nothing is handed on by elimination: a
+// row no rule pairs stays as it is, an episode no rule pairs is a new one. No
+// database work here; the import reads the rows and the file and writes what
+// this decides.
 #include <QString>
 #include <QStringList>
 #include <optional>

@@ -612,12 +612,8 @@ class SeriesImport {
     matched_ = MatchEpisodes(key_, stored_, files_);
   }
 
-  // Parts as the matching compares them: titles case folded, cast names
-  // trimmed and case folded, empty names left out.
-  static std::optional<QString> foldedText(const std::optional<QString>& t) {
-    if (!t) return std::nullopt;
-    return t->toCaseFolded();
-  }
+  // Cast names as the matching compares them: trimmed and case folded,
+  // empty names left out.
   static QStringList foldedNames(const QStringList& names) {
     QStringList list;
     for (const QString& n : names)
