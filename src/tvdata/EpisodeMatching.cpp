@@ -630,10 +630,12 @@ class EpisodeMatcher {
       const std::vector<qsizetype> rows = rowsAt.value(p);
       if (!rows.empty()) sameParts(episodesAt[p], rows);
     }
-    // 6c: the lone episode of a number and the lone row of it that no
-    // other episode's ID or text has taken.
+    // 6c: the lone episode of a number (one under a built ID is none that a
+    // place finds) and the lone row of it that no earlier rule paired.
     for (const Position& p : order) {
-      const std::vector<size_t>& list = episodesAt[p];
+      std::vector<size_t> list = episodesAt[p];
+      list.erase(std::remove_if(list.begin(), list.end(), [this](size_t e) { return !episodeMayPairByPosition(e); }),
+                 list.end());
       std::vector<qsizetype> rows = rowsAt.value(p);
       rows.erase(std::remove_if(rows.begin(), rows.end(), [this](qsizetype r) { return !free(r); }), rows.end());
       if (list.size() != 1 || rows.size() != 1 || p.second.trimmed().isEmpty()) continue;

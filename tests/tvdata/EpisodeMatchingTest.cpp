@@ -457,6 +457,9 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       {"a left record alone", {"Key_S19||1/2|Nine|Reg|bl"}, {"||1/2|Two b|Reg"}, "Key_S19"},
       {"the lone row no other took", {"Key_S11|Key_S11|1/4|TBA|Reg", "Key_S14||1/4|Four|Reg|b"},
        {"Key_S11||1/1|TBA|Reg", "||1/4|Four b|Reg"}, "Key_S11;Key_S14"},
+      // An episode under a built ID beside it at the number is none a place finds.
+      {"the lone episode beside one under a built ID", {"Key_S11||1/1|One|Reg|b", "Key_S14||1/4|Five one|Reg|b"},
+       {"Key_S19||1/4|Four|Reg", "||1/4|Five|Reg"}, "new;Key_S14"},
   };
   for (const Case& c : cases) {
     const std::vector<StoredEpisode> rows = recorded(c.rows);
