@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 
 #include "core/Globals.h"
 #include "core/XMLBasic.h"
@@ -199,27 +200,37 @@ XmlDocument seriesWithCast(int castSize, bool grouped) {
   return std::move(*XMLParse(xml));
 }
 
-// Arguments: the first episode's cast size, and whether its guests stand in
-// a group without roles of their own (seriesWithCast). The series is
-// imported into a new database, and the time is that of importing it once
-// more over it (each episode found by its cast and titles).
-void BM_ImportTVSeriesLargeCast(benchmark::State& state) {
-  const XmlDocument doc = seriesWithCast(static_cast<int>(state.range(0)), state.range(1) != 0);
-  qlonglong credits = 0;
+// Imports the series into a new database each iteration and, after what the
+// user does between (untimed), times its import once more over it. The value
+// countSql gives after the last iteration.
+qlonglong timeImportAgain(benchmark::State& state, const XmlDocument& doc, const QString& countSql,
+                          const std::function<void()>& between = {}) {
+  qlonglong count = 0;
   for (auto _ : state) {
     state.PauseTiming();
     CurrentDatabase = Database::openMemory();
     CreateSchema(*CurrentDatabase);
     QString reason;
     const bool first = ImportTVSeries(*doc.root, false, &reason);
+    if (first && between) between();
     state.ResumeTiming();
     if (!first || !ImportTVSeries(*doc.root, false, &reason)) {
       state.SkipWithError(reason.toStdString().c_str());
       break;
     }
-    credits = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM TVCastCrew"), {}, 0).toLongLong();
+    count = CurrentDatabase->scalar(countSql, {}, 0).toLongLong();
   }
   CurrentDatabase.reset();
+  return count;
+}
+
+// Arguments: the first episode's cast size, and whether its guests stand in
+// a group without roles of their own (seriesWithCast). The series is
+// imported into a new database, and the time is that of importing it once
+// more over it (each episode found by its cast and titles).
+void BM_ImportTVSeriesLargeCast(benchmark::State& state) {
+  const XmlDocument doc = seriesWithCast(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const qlonglong credits = timeImportAgain(state, doc, QStringLiteral("SELECT COUNT(*) FROM TVCastCrew"));
   state.counters["credits"] = static_cast<double>(credits);
 }
 BENCHMARK(BM_ImportTVSeriesLargeCast)
@@ -253,23 +264,10 @@ void BM_ImportTVSeriesLockedAtOneNumber(benchmark::State& state) {
   }
   xml += QStringLiteral("</Seasons></Series>");
   const XmlDocument doc = std::move(*XMLParse(xml));
-  qlonglong stored = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    CurrentDatabase = Database::openMemory();
-    CreateSchema(*CurrentDatabase);
-    QString reason;
-    const bool first = ImportTVSeries(*doc.root, false, &reason);
+  const qlonglong stored = timeImportAgain(state, doc, QStringLiteral("SELECT COUNT(*) FROM Episodes"), [] {
     CurrentDatabase->execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) SELECT EpisodeID, 'Title' FROM "
                                             "Episodes"));
-    state.ResumeTiming();
-    if (!first || !ImportTVSeries(*doc.root, false, &reason)) {
-      state.SkipWithError(reason.toStdString().c_str());
-      break;
-    }
-    stored = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Episodes"), {}, 0).toLongLong();
-  }
-  CurrentDatabase.reset();
+  });
   LocalLanguage = language;
   state.counters["episodes"] = static_cast<double>(stored);
 }

@@ -97,11 +97,13 @@ class EpisodeMatcher {
     // A row with a record is known by the IDs its source gave it; the one a
     // file gave it may be an ID another collection built.
     if (row.recorded) return row.sourceIds;
-    QStringList kept;
-    if (!row.keptId.isEmpty()) kept << row.keptId;
-    for (const QString& id : row.sourceIds)
-      if (!id.isEmpty() && NoCaseKey(id) != NoCaseKey(row.keptId)) kept << id;
-    return kept;
+    return row.keptId.isEmpty() ? QStringList() : QStringList{row.keptId};
+  }
+  // Every ID the row is known by: its own (but one built here) and those it keeps.
+  static QStringList idsOf(const StoredEpisode& row) {
+    QStringList ids = keptIdsOf(row);
+    if (!row.idBuiltHere) ids << row.id;
+    return ids;
   }
   // Whether the row is known by a kept ID rather than its own: a row without
   // a record that keeps one (its own was built here). A row with a record
@@ -121,8 +123,7 @@ class EpisodeMatcher {
           mine.insert(NoCaseKey(*id));
           mineOwn = mineOwn || own(*id);
         }
-      QStringList theirs = keptIdsOf(row);
-      if (!row.idBuiltHere) theirs << row.id;
+      const QStringList theirs = idsOf(row);
       bool theirsOwn = false;
       for (const QString& id : theirs) {
         if (mine.contains(NoCaseKey(id))) return false;
@@ -250,9 +251,7 @@ class EpisodeMatcher {
 
   // Whether an episode of the file other than e gives the row's ID or the ID it keeps.
   bool givenByAnother(size_t e, const StoredEpisode& row) const {
-    QStringList ids = keptIdsOf(row);
-    if (!row.idBuiltHere) ids << row.id;
-    for (const QString& id : ids) {
+    for (const QString& id : idsOf(row)) {
       const auto at = givers_.constFind(NoCaseKey(id));
       if (at != givers_.cend() && *at != qsizetype(e)) return true;
     }
@@ -296,11 +295,8 @@ class EpisodeMatcher {
   void bySourceId() {
     QHash<QString, qsizetype> holder;
     for (size_t r = 0; r < rows_.size(); ++r) {
-      const StoredEpisode& row = rows_[r];
-      if (!row.recorded) continue;
-      QStringList ids = row.sourceIds;
-      if (!row.idBuiltHere) ids << row.id;
-      for (const QString& id : ids) {
+      if (!rows_[r].recorded) continue;
+      for (const QString& id : idsOf(rows_[r])) {
         const auto at = holder.find(NoCaseKey(id));
         if (at == holder.end()) holder.insert(NoCaseKey(id), qsizetype(r));
         else if (*at != qsizetype(r)) *at = kSeveral;
@@ -580,9 +576,7 @@ class EpisodeMatcher {
   }
   // Whether the row's source gave it an ID: that source names the episode
   // by it, so an episode it gives no ID is another.
-  static bool hasSourceId(const StoredEpisode& row) {
-    return row.recorded && (!row.idBuiltHere || !row.sourceIds.isEmpty());
-  }
+  static bool hasSourceId(const StoredEpisode& row) { return row.recorded && !idsOf(row).isEmpty(); }
   // What of that weighs the episode alone.
   bool episodeMayPairByPosition(size_t e) const { return !built(eps_[e].id) && !built(eps_[e].sourceId); }
 

@@ -27,6 +27,18 @@ QStringList fromArray(const QJsonValue& v) {
   return list;
 }
 
+// The MetaInfo value of the ID under name (invalid where there is none), and
+// its writing in the caller's transaction (an empty value: none).
+QVariant metaValue(Database& db, const QString& id, const QString& name) {
+  return db.scalar(QStringLiteral("SELECT InfoValue FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"), {id, name});
+}
+void setMetaValue(Database& db, const QString& id, const QString& name, const QString& value) {
+  db.executeChecked(QStringLiteral("DELETE FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"), {id, name});
+  if (!value.isEmpty())
+    db.executeChecked(QStringLiteral("INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES (?, ?, ?)"),
+                      {id, name, value});
+}
+
 QString childText(const XmlNode* e, const char* name) {
   const XmlNode* c = ChildElement(e, QLatin1String(name));
   return c ? c->textContent() : QString();
@@ -74,32 +86,27 @@ std::optional<SourceRecord> SourceRecord::fromText(const QString& text) {
 }
 
 std::optional<SourceRecord> ReadSourceRecord(Database& db, const QString& episodeId) {
-  const QVariant v = db.scalar(QStringLiteral("SELECT InfoValue FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
-                               {episodeId, kSourceRecordInfo});
+  const QVariant v = metaValue(db, episodeId, kSourceRecordInfo);
   if (!v.isValid()) return std::nullopt;
   return SourceRecord::fromText(v.toString());
 }
 
+bool HasSourceRecord(Database& db, const QString& episodeId) {
+  return metaValue(db, episodeId, kSourceRecordInfo).isValid();
+}
+
 void WriteSourceRecord(Database& db, const QString& episodeId, const SourceRecord& record) {
-  db.executeChecked(QStringLiteral("DELETE FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
-                    {episodeId, kSourceRecordInfo});
-  db.executeChecked(QStringLiteral("INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES (?, ?, ?)"),
-                    {episodeId, kSourceRecordInfo, record.toText()});
+  setMetaValue(db, episodeId, kSourceRecordInfo, record.toText());
 }
 
 QStringList LeftEpisodeIds(Database& db, const QString& seriesKey) {
-  const QVariant v = db.scalar(QStringLiteral("SELECT InfoValue FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
-                               {seriesKey, kLeftEpisodesInfo});
+  const QVariant v = metaValue(db, seriesKey, kLeftEpisodesInfo);
   return v.isValid() ? fromArray(QJsonDocument::fromJson(v.toString().toUtf8()).array()) : QStringList();
 }
 
 void SetLeftEpisodeIds(Database& db, const QString& seriesKey, const QStringList& ids) {
-  db.executeChecked(QStringLiteral("DELETE FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
-                    {seriesKey, kLeftEpisodesInfo});
-  if (!ids.isEmpty())
-    db.executeChecked(QStringLiteral("INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES (?, ?, ?)"),
-                      {seriesKey, kLeftEpisodesInfo,
-                       QString::fromUtf8(QJsonDocument(toArray(ids)).toJson(QJsonDocument::Compact))});
+  setMetaValue(db, seriesKey, kLeftEpisodesInfo,
+               ids.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(toArray(ids)).toJson(QJsonDocument::Compact)));
 }
 
 void KeepRecordsOfRemovedEpisodes(Database& db) {
@@ -118,9 +125,7 @@ void KeepRecordsOfRemovedEpisodes(Database& db) {
     if (!left.contains(series)) order << series;
     left[series] << id;
   }
-  for (const QString& id : gone)
-    db.executeChecked(QStringLiteral("DELETE FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
-                      {id, kSourceRecordInfo});
+  for (const QString& id : gone) setMetaValue(db, id, kSourceRecordInfo, QString());
   for (const QString& series : order) {
     QStringList ids = LeftEpisodeIds(db, series);
     for (const QString& id : left.value(series))

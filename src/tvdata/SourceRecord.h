@@ -30,6 +30,7 @@ struct SourceRecord {
 
 // The record kept for an episode ID, where there is one.
 std::optional<SourceRecord> ReadSourceRecord(Database& db, const QString& episodeId);
+bool HasSourceRecord(Database& db, const QString& episodeId);
 void WriteSourceRecord(Database& db, const QString& episodeId, const SourceRecord& record);
 
 // The IDs of removed episodes whose records stay beside what the user keeps

@@ -694,11 +694,16 @@ class SeriesImport {
   void keepRecord(size_t index, const QString& id) {
     const SourceRecord said = statementOf(index);
     SourceRecord record;
+    QString before;
     if (matched_[index] >= 0) {
       const size_t r = size_t(matched_[index]);
       // A row from before records were kept: the ID a file gave it is one its source gave.
-      if (records_[r]) record = *records_[r];
-      else record.addId(stored_[r].keptId);
+      if (records_[r]) {
+        record = *records_[r];
+        before = record.toText();
+      } else {
+        record.addId(stored_[r].keptId);
+      }
     }
     record.series = key_;
     for (const QString& given : said.ids) record.addId(given);
@@ -707,7 +712,8 @@ class SeriesImport {
     if (said.title) record.title = said.title;
     if (said.original) record.original = said.original;
     if (said.cast) record.cast = said.cast;
-    WriteSourceRecord(db_, id, record);
+    // The same file again writes nothing.
+    if (record.toText() != before) WriteSourceRecord(db_, id, record);
   }
 
   // The key under which the database tells episode IDs apart: every letter
@@ -798,12 +804,7 @@ class SeriesImport {
   // ID, a tag, an event ... that "Delete all TV data" left, or another
   // record's. An episode under that ID would take them.
   bool userRowsName(const QString& id) { return UserRowsNameEpisodeID(db_, id); }
-  // Whether a record of what a source said is kept under the ID.
-  bool hasRecord(const QString& id) {
-    return db_.scalar(QStringLiteral("SELECT 1 FROM MetaInfo WHERE ProfileID = ? AND InfoName = ?"),
-                      {id, kSourceRecordInfo})
-        .isValid();
-  }
+  bool hasRecord(const QString& id) { return HasSourceRecord(db_, id); }
 
   // The ID of a new episode: the one the file gives it when no episode or
   // profile has it and, for an ID of the form a collection builds, no row
