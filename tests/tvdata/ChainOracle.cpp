@@ -251,14 +251,14 @@ bool ChainOracle::toldOtherwise(const TextEpisode& e, const ChainRow& row, const
 //      differ or its title was X's, and no title or cast tells otherwise:
 //      without an ID a place is all a text says of an episode.
 bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,
-                            const std::vector<TextEpisode>& text, const ChainRows& stored_) const {
+                            const std::vector<TextEpisode>& text, const ChainRows& rows) const {
   // The rows, and what the texts said of each ID whose discs and locks
   // "Delete all TV data" left (a title or cast they hold tells no other row).
-  ChainRows before = stored_;
-  QSet<QString> ids_;
-  for (const ChainRow& r : stored_) ids_.insert(foldedId(r.id));
+  ChainRows before = rows;
+  QSet<QString> storedIds;
+  for (const ChainRow& r : rows) storedIds.insert(foldedId(r.id));
   for (auto rec = c.said.cbegin(); rec != c.said.cend(); ++rec) {
-    if (ids_.contains(rec.key())) continue;
+    if (storedIds.contains(rec.key())) continue;
     ChainRow left;
     left.id = rec->id;
     left.season = rec->season;
@@ -271,7 +271,7 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
   }
   const auto found =
       std::find_if(before.begin(), before.end(), [&](const ChainRow& r) { return foldedId(r.id) == key; });
-  const bool stored = found != before.end() && ids_.contains(key);
+  const bool stored = found != before.end() && storedIds.contains(key);
   const ChainRow* old = found != before.end() ? &*found : nullptr;
   QSet<QString> ids{key};
   if (old) {
