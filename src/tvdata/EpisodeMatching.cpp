@@ -43,15 +43,17 @@ struct Evidence {
 class EpisodeMatcher {
  public:
   EpisodeMatcher(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
-                 const std::vector<FileEpisode>& file)
-      : seriesKey_(seriesKey), builtPrefix_(NoCaseKey(seriesKey)), rows_(stored), eps_(file),
+                 const std::vector<FileEpisode>& file, const std::function<void()>& pump)
+      : pump_(pump), seriesKey_(seriesKey), builtPrefix_(NoCaseKey(seriesKey)), rows_(stored), eps_(file),
         rowOf_(file.size(), -1), episodeOf_(stored.size(), -1), rowCasts_(stored.size()),
         episodeCasts_(file.size()) {
     for (size_t r = 0; r < rows_.size(); ++r) {
+      tick();
       if (!rows_[r].idBuiltHere) byId_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
       for (const QString& kept : keptIdsOf(rows_[r])) byKept_[NoCaseKey(kept)].push_back(qsizetype(r));
     }
     for (size_t r = 0; r < rows_.size(); ++r) {
+      tick();
       rowsAtPositionList_[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
       if (rows_[r].parts.cast)
         for (const QString& name : QSet<QString>(rows_[r].parts.cast->begin(), rows_[r].parts.cast->end()))
@@ -280,6 +282,7 @@ class EpisodeMatcher {
   void byOwnId() {
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
+        tick();
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !own(id)) continue;
         qsizetype r = rowWithId(id);
@@ -295,6 +298,7 @@ class EpisodeMatcher {
   void bySourceId() {
     QHash<QString, qsizetype> holder;
     for (size_t r = 0; r < rows_.size(); ++r) {
+      tick();
       if (!rows_[r].recorded) continue;
       for (const QString& id : idsOf(rows_[r])) {
         const auto at = holder.find(NoCaseKey(id));
@@ -305,6 +309,7 @@ class EpisodeMatcher {
     if (holder.isEmpty()) return;
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
+        tick();
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !built(id)) continue;
         const qsizetype r = holder.value(NoCaseKey(id), -1);
@@ -346,6 +351,7 @@ class EpisodeMatcher {
     told_.assign(eps_.size(), -1);
     tellers_.clear();
     for (size_t e = 0; e < eps_.size(); ++e) {
+      tick();
       if (!open(e)) continue;
       const FileEpisode& f = eps_[e];
       // Whether the casts agree, per row a name tells (compared once a row).
@@ -374,6 +380,7 @@ class EpisodeMatcher {
   }
   void byWhatTells() {
     for (size_t e = 0; e < eps_.size(); ++e) {
+      tick();
       const qsizetype r = told_[e];
       if (!open(e) || r < 0 || tellers_.value(r) != 1 || !free(r) || ownIdsDiffer(eps_[e], rows_[size_t(r)]))
         continue;
@@ -404,6 +411,7 @@ class EpisodeMatcher {
     std::vector<qsizetype> candidate(eps_.size(), -1);
     std::vector<bool> bySource(eps_.size(), false), weakly(eps_.size(), false);
     for (size_t e = 0; e < eps_.size(); ++e) {
+      tick();
       if (!open(e)) continue;
       for (const bool source : {false, true}) {
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
@@ -444,6 +452,7 @@ class EpisodeMatcher {
     for (const bool weak : {false, true})
       for (const bool source : {false, true})
         for (size_t e = 0; e < eps_.size(); ++e) {
+          tick();
           const qsizetype r = candidate[e];
           if (r < 0 || weakly[e] != weak || bySource[e] != source || !open(e) || !free(r)) continue;
           const auto teller = toldLoose.constFind(r);
@@ -458,6 +467,7 @@ class EpisodeMatcher {
   void byBuiltIdElsewhere() {
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
+        tick();
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !built(id)) continue;
         const qsizetype r = rowWithId(id);
@@ -479,6 +489,7 @@ class EpisodeMatcher {
     };
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
+        tick();
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !built(id)) continue;
         const qsizetype r = freeRowKeeping(id, [&](qsizetype k) { return fits(e, k); });
@@ -488,6 +499,7 @@ class EpisodeMatcher {
     for (const FileEpisode& f : eps_)
       if (!f.sourceId.isEmpty()) keptInFile.insert(NoCaseKey(f.sourceId));
     for (size_t e = 0; e < eps_.size(); ++e) {
+      tick();
       const QString& id = eps_[e].id;
       if (!open(e) || !built(id) || !keptInFile.contains(NoCaseKey(id)) || !byKept_.contains(NoCaseKey(id))) continue;
       const qsizetype r = rowWithId(id);
@@ -600,6 +612,7 @@ class EpisodeMatcher {
     QHash<Position, std::vector<size_t>> episodesAt;
     std::vector<Position> order;
     for (size_t e = 0; e < eps_.size(); ++e) {
+      tick();
       const Position p = positionOf(eps_[e].season, eps_[e].number);
       std::vector<size_t>& list = episodesAt[p];
       if (list.empty()) order.push_back(p);
@@ -621,12 +634,14 @@ class EpisodeMatcher {
                    list.end());
     }
     for (const Position& p : order) {
+      tick();
       const std::vector<qsizetype> rows = rowsAt.value(p);
       if (!rows.empty()) sameParts(episodesAt[p], rows);
     }
     // 6c: the lone episode of a number (one under a built ID is none that a
     // place finds) and the lone row of it that no earlier rule paired.
     for (const Position& p : order) {
+      tick();
       std::vector<size_t> list = episodesAt[p];
       list.erase(std::remove_if(list.begin(), list.end(), [this](size_t e) { return !episodeMayPairByPosition(e); }),
                  list.end());
@@ -644,6 +659,7 @@ class EpisodeMatcher {
     // whose place is not locked stands where the last file put it, which
     // says more than the place it was first built for.
     for (const Position& p : order) {
+      tick();
       const std::vector<size_t>& list = episodesAt[p];
       if (list.size() != 1 || rowsAt.contains(p) || p.second.trimmed().isEmpty()) continue;
       const size_t e = list.front();
@@ -686,6 +702,7 @@ class EpisodeMatcher {
       return *at;
     };
     for (const size_t e : episodes) {
+      tick();
       if (!open(e) || !episodeMayPairByPosition(e)) continue;
       const int shape = shapeOf(eps_[e].parts);
       if (!shape) continue;
@@ -764,6 +781,7 @@ class EpisodeMatcher {
     std::vector<qsizetype> candidate(episodes.size(), -1);
     QHash<qsizetype, int> candidates;
     for (size_t i = 0; i < episodes.size(); ++i) {
+      tick();
       const size_t e = episodes[i];
       if (!open(e) || !episodeMayPairByPosition(e)) continue;
       const FileEpisode& f = eps_[e];
@@ -811,6 +829,7 @@ class EpisodeMatcher {
         if (group.hits)
           for (const qsizetype r : group.rows) candidates[r] += group.hits;
     for (size_t i = 0; i < episodes.size(); ++i) {
+      tick();
       const qsizetype r = candidate[i];
       if (r >= 0 && candidates.value(r) == 1 && free(r)) pair(episodes[i], r);
     }
@@ -834,6 +853,13 @@ class EpisodeMatcher {
     return key;
   }
 
+  // Called every kTicksBetweenPumps steps of any rule.
+  void tick() {
+    if (pump_ && ++ticks_ % kTicksBetweenPumps == 0) pump_();
+  }
+  static constexpr size_t kTicksBetweenPumps = 4096;
+  const std::function<void()>& pump_;
+  size_t ticks_ = 0;
   const QString seriesKey_, builtPrefix_;
   const std::vector<StoredEpisode>& rows_;
   const std::vector<FileEpisode>& eps_;
@@ -862,6 +888,6 @@ class EpisodeMatcher {
 }  // namespace
 
 std::vector<qsizetype> MatchEpisodes(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
-                                     const std::vector<FileEpisode>& file) {
-  return EpisodeMatcher(seriesKey, stored, file).run();
+                                     const std::vector<FileEpisode>& file, const std::function<void()>& pump) {
+  return EpisodeMatcher(seriesKey, stored, file, pump).run();
 }

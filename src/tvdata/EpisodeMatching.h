@@ -11,6 +11,7 @@
 // this decides.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,8 @@ void ClearSharedEpisodeIds(std::vector<FileEpisode>& file);
 // Per episode of the file, the index in stored of the row it is, or -1 where
 // it is a new episode. seriesKey is the series' key ("Key_Ser"): an ID that
 // begins with it is one a collection builds. IDs compare as the database's
-// keys do (without case, every letter folded).
+// keys do (without case, every letter folded). pump, where given, is called
+// now and then during the work (a long series answers Stop through it: it
+// may throw, and the matching ends there).
 std::vector<qsizetype> MatchEpisodes(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
-                                     const std::vector<FileEpisode>& file);
+                                     const std::vector<FileEpisode>& file, const std::function<void()>& pump = {});

@@ -609,7 +609,10 @@ class SeriesImport {
       else records_[r].reset();
     for (const StoredEpisode& row : stored_)
       for (const QString& id : row.sourceIds) keptIds_.insert(storedIdKey(id));
-    matched_ = MatchEpisodes(key_, stored_, files_);
+    matched_ = MatchEpisodes(key_, stored_, files_, [] {
+      progress().Pump();
+      if (ProgressAborted) throw ImportStopped{};
+    });
   }
 
   // Cast names as the matching compares them: trimmed and case folded,
