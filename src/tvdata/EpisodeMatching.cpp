@@ -20,6 +20,70 @@ void ClearSharedEpisodeIds(std::vector<FileEpisode>& file) {
   }
 }
 
+void CastReading::count(const QStringList& cast) {
+  ++casts_;
+  QSet<QString> once;
+  for (const QString& name : cast)
+    if (!once.contains(name)) {
+      once.insert(name);
+      ++castsWithName_[name];
+    }
+}
+
+bool CastReading::regular(const QString& name, int in) const {
+  const int others = castsWithName_.value(name) - in;
+  return others >= 1 && others * 2 > casts_ - 2;
+}
+
+bool CastReading::Names::contains(const QString& name) const {
+  return list.size() > kShort ? set.contains(name) : list.contains(name);
+}
+
+void CastReading::Names::add(const QString& name) {
+  if (contains(name)) return;
+  list << name;
+  if (list.size() == kShort + 1) set = QSet<QString>(list.begin(), list.end());
+  else if (list.size() > kShort) set.insert(name);
+}
+
+namespace {
+
+// The names that keep takes, once each.
+template <class Keep>
+CastReading::Names namesOf(const QStringList& names, Keep keep) {
+  CastReading::Names once;
+  for (const QString& n : names)
+    if (keep(n)) once.add(n);
+  if (once.list.size() == names.size()) once.list = names;
+  return once;
+}
+
+bool within(const CastReading::Names& few, const CastReading::Names& many) {
+  return few.list.size() <= many.list.size() &&
+         std::all_of(few.list.begin(), few.list.end(), [&](const QString& n) { return many.contains(n); });
+}
+
+}  // namespace
+
+CastReading::Gathered CastReading::gather(const QStringList& cast) const {
+  Gathered made;
+  made.all = namesOf(cast, [](const QString&) { return true; });
+  made.specific = std::any_of(made.all.list.begin(), made.all.list.end(),
+                              [this](const QString& n) { return !regular(n, 1); });
+  return made;
+}
+
+CastsSay CastReading::compare(const Gathered& a, const Gathered& b) const {
+  if (within(a.all, b.all) || within(b.all, a.all)) return CastsSay::Agree;
+  if (!a.specific || !b.specific) return CastsSay::Nothing;
+  // A name both have that is no regular of the others: they meet.
+  const Names &few = a.all.list.size() <= b.all.list.size() ? a.all : b.all, &many = &few == &a.all ? b.all : a.all;
+  return std::any_of(few.list.begin(), few.list.end(),
+                     [&](const QString& n) { return many.contains(n) && !regular(n, 2); })
+             ? CastsSay::Nothing
+             : CastsSay::Apart;
+}
+
 namespace {
 
 // A title that stands for one not known yet ("TBA"): many episodes carry it
@@ -55,10 +119,10 @@ class EpisodeMatcher {
     for (size_t r = 0; r < rows_.size(); ++r) {
       tick();
       rowsAtPositionList_[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
-      if (rows_[r].parts.cast)
-        for (const QString& name : QSet<QString>(rows_[r].parts.cast->begin(), rows_[r].parts.cast->end()))
-          ++rowsWithName_[name];
+      if (rows_[r].parts.cast) casts_.count(*rows_[r].parts.cast);
     }
+    for (const FileEpisode& f : eps_)
+      if (f.parts.cast) casts_.count(*f.parts.cast);
     for (size_t e = 0; e < eps_.size(); ++e)
       for (const QString* id : {&eps_[e].id, &eps_[e].sourceId}) {
         if (id->isEmpty()) continue;
@@ -146,82 +210,18 @@ class EpisodeMatcher {
     return rowHasOwn;
   }
 
-  // Two casts agree when the names of one hold all of the other's (a guest
-  // added). They are apart when, leaving out the names that most rows of
-  // the series share (the regulars), each has names and they share none;
-  // else they say nothing (a name corrected, one cast for all).
-  // A comparison costs about the smaller cast's size: each row's and
-  // episode's names are gathered once (castNamesOf).
-  enum class Casts { Agree, Neither, Apart };
-  Casts castsCompared(const FileEpisode& f, const StoredEpisode& row) const {
-    const CastNames &a = castNamesOf(f), &b = castNamesOf(row);
-    if (within(a.all, b.all) || within(b.all, a.all)) return Casts::Agree;
-    return !a.specific.list.isEmpty() && !b.specific.list.isEmpty() && !meet(a.specific, b.specific)
-               ? Casts::Apart
-               : Casts::Neither;
+  // Two casts as the one reading of casts says (CastReading), each row's and
+  // episode's names gathered once, when first compared.
+  CastsSay castsCompared(const FileEpisode& f, const StoredEpisode& row) const {
+    return casts_.compare(gathered(episodeCasts_[size_t(&f - eps_.data())], *f.parts.cast),
+                                gathered(rowCasts_[size_t(&row - rows_.data())], *row.parts.cast));
   }
   bool castsAgree(const FileEpisode& f, const StoredEpisode& row) const {
-    return castsCompared(f, row) == Casts::Agree;
+    return castsCompared(f, row) == CastsSay::Agree;
   }
-  // Names once each: a list to go through (a set's walk visits its empty
-  // slots too) and, for a long one, a set to look up (a set takes about a
-  // kilobyte even for one name). A cast that names each once is shared.
-  struct Names {
-    static constexpr qsizetype kShort = 16;
-    QStringList list;
-    QSet<QString> set;
-    bool contains(const QString& name) const {
-      return list.size() > kShort ? set.contains(name) : list.contains(name);
-    }
-    void add(const QString& name) {
-      if (contains(name)) return;
-      list << name;
-      if (list.size() == kShort + 1) set = QSet<QString>(list.begin(), list.end());
-      else if (list.size() > kShort) set.insert(name);
-    }
-    // The names that keep takes, once each.
-    template <class Keep>
-    static Names of(const QStringList& names, Keep keep) {
-      Names once;
-      for (const QString& n : names)
-        if (keep(n)) once.add(n);
-      if (once.list.size() == names.size()) once.list = names;
-      return once;
-    }
-  };
-  static bool within(const Names& few, const Names& many) {
-    return few.list.size() <= many.list.size() &&
-           std::all_of(few.list.begin(), few.list.end(), [&](const QString& n) { return many.contains(n); });
-  }
-  static bool meet(const Names& a, const Names& b) {
-    const Names &few = a.list.size() <= b.list.size() ? a : b, &many = &few == &a ? b : a;
-    return std::any_of(few.list.begin(), few.list.end(), [&](const QString& n) { return many.contains(n); });
-  }
-  // A cast's names, and those of them that are no regular's; made when the
-  // row or episode (an element of rows_ or eps_) is first compared.
-  struct CastNames {
-    Names all, specific;
-  };
-  const CastNames& castNamesOf(std::optional<CastNames>& made, const QStringList& cast) const {
-    if (!made) {
-      made.emplace();
-      made->all = Names::of(cast, [](const QString&) { return true; });
-      const QStringList& all = made->all.list;
-      const auto specific = [this](const QString& n) { return !regular(n); };
-      made->specific = std::all_of(all.begin(), all.end(), specific) ? made->all : Names::of(all, specific);
-    }
+  const CastReading::Gathered& gathered(std::optional<CastReading::Gathered>& made, const QStringList& cast) const {
+    if (!made) made = casts_.gather(cast);
     return *made;
-  }
-  const CastNames& castNamesOf(const FileEpisode& f) const {
-    return castNamesOf(episodeCasts_[size_t(&f - eps_.data())], *f.parts.cast);
-  }
-  const CastNames& castNamesOf(const StoredEpisode& row) const {
-    return castNamesOf(rowCasts_[size_t(&row - rows_.data())], *row.parts.cast);
-  }
-  // Whether more than half the rows of the series (two at least) have the name.
-  bool regular(const QString& name) const {
-    const int rows = rowsWithName_.value(name);
-    return rows >= 2 && rows * 2 > int(rows_.size());
   }
 
   Evidence evidence(const FileEpisode& f, const StoredEpisode& row) const {
@@ -234,9 +234,9 @@ class EpisodeMatcher {
     title(f.parts.original, row.parts.original, row.originalLocked);
     if (f.parts.cast && row.parts.cast && !row.castLocked && !f.parts.cast->isEmpty() && !row.parts.cast->isEmpty()) {
       switch (castsCompared(f, row)) {
-        case Casts::Agree: ++ev.agree; break;
-        case Casts::Neither: break;
-        case Casts::Apart:
+        case CastsSay::Agree: ++ev.agree; break;
+        case CastsSay::Nothing: break;
+        case CastsSay::Apart:
           ++ev.differ;
           ev.castsApart = true;
           break;
@@ -879,10 +879,10 @@ class EpisodeMatcher {
   // (for twinAt).
   QHash<Position, std::vector<qsizetype>> rowsAtPositionList_;
   QHash<std::pair<Position, int>, QHash<QString, int>> twinTexts_;
-  // Per cast name, how many rows of the series have it.
-  QHash<QString, int> rowsWithName_;
-  // Per row and per episode its cast's names (castNamesOf), once compared.
-  mutable std::vector<std::optional<CastNames>> rowCasts_, episodeCasts_;
+  // The series' regulars, over the rows' casts and the file's.
+  CastReading casts_;
+  // Per row and per episode its cast's names (gathered), once compared.
+  mutable std::vector<std::optional<CastReading::Gathered>> rowCasts_, episodeCasts_;
 };
 
 }  // namespace

@@ -9,11 +9,61 @@
 // row no rule pairs stays as it is, an episode no rule pairs is a new one. No
 // database work here; the import reads the rows and the file and writes what
 // this decides.
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
+
+// How two casts compare, one reading for the import and for every check of
+// it. They agree when the names of one hold all names of the other (a guest
+// added). They are apart when, leaving out the series' regulars, each has
+// names and they share none. Else they say nothing (a name corrected, one
+// cast for all). A regular, for two casts compared, is a name that more
+// than half of the series' other casts have (one at least), counted over
+// the casts both sides give: every stored row's and every episode's of the
+// file that gives one, but the two compared (a name they share is no
+// regular for being in them: a lone row and a lone episode that share a
+// name say nothing; a row left beside a file whose other episodes all have
+// a guest is apart from an episode that shares only the guest with it).
+// Names compare exactly: fold them before (the import trims and case folds).
+enum class CastsSay { Agree, Nothing, Apart };
+class CastReading {
+ public:
+  // One row's or one episode's cast, each name counted once. Count every
+  // cast before the first comparison.
+  void count(const QStringList& cast);
+
+  // A cast's names once each: a list to go through (a set's walk visits its
+  // empty slots too) and, for a long one, a set to look up (a set takes about
+  // a kilobyte even for one name). A cast that names each once is shared.
+  struct Names {
+    static constexpr qsizetype kShort = 16;
+    QStringList list;
+    QSet<QString> set;
+    bool contains(const QString& name) const;
+    void add(const QString& name);
+  };
+  // A cast's names, and whether one of them is no regular for it and any
+  // cast it does not share the name with.
+  struct Gathered {
+    Names all;
+    bool specific = false;
+  };
+  Gathered gather(const QStringList& cast) const;
+  // Two counted casts. A comparison costs about the smaller cast's size.
+  CastsSay compare(const Gathered& a, const Gathered& b) const;
+  CastsSay compare(const QStringList& a, const QStringList& b) const { return compare(gather(a), gather(b)); }
+
+ private:
+  // Whether more than half the casts but the two compared have the name,
+  // which `in` of those two have.
+  bool regular(const QString& name, int in) const;
+  QHash<QString, int> castsWithName_;
+  int casts_ = 0;
+};
 
 // What tells episodes apart, each part only where it is known: the titles
 // and the cast names, as the import compares them (case folded, the names
