@@ -24,9 +24,20 @@ bool castHolds(const QStringList& whole, const QStringList& part) {
                      [&](const QString& name) { return whole.contains(name, Qt::CaseInsensitive); });
 }
 
-// Whether two casts do not differ: one has none, or the names of one hold the other's.
-bool castsAlike(const QStringList& a, const QStringList& b) {
+// Whether two casts agree: one has none, or the names of one hold the
+// other's (a guest added). Whether they are apart is the import's one
+// reading of casts (ChainOracle::castsApart).
+bool castsAgree(const QStringList& a, const QStringList& b) {
   return a.isEmpty() || b.isEmpty() || castHolds(a, b) || castHolds(b, a);
+}
+
+// Cast names as the import compares them: trimmed and case folded, empty
+// names left out.
+QStringList foldedNames(const QStringList& names) {
+  QStringList folded;
+  for (const QString& name : names)
+    if (const QString f = name.trimmed().toCaseFolded(); !f.isEmpty()) folded << f;
+  return folded;
 }
 
 // The rows as the texts said them (ChainRecord): the season, number, title
@@ -187,12 +198,22 @@ bool ChainOracle::idNames(const TextEpisode& e) const {
   return false;
 }
 
+// Whether two casts are apart as the import reads them (CastReading): each
+// has names that are no regulars of the series, and they share none of
+// those; a regular, for the two, is a name more than half the other casts of
+// the import have (the rows', those left by "Delete all TV data" and the
+// text's, counted in check).
+bool ChainOracle::castsApart(const QStringList& a, const QStringList& b) const {
+  return casts_.compare(foldedNames(a), foldedNames(b)) == CastsSay::Apart;
+}
+
 // Whether the episode's title or cast tells the row: it agrees with the
 // row's (a locked title is no evidence; casts agree when the names of one
-// hold the other's) and its text (for the cast, one of its names) is held by
-// no other row and no other episode of the text.
+// hold the other's; a title tells nothing where the casts are apart) and
+// its text (for the cast, one of its names) is held by no other row and no
+// other episode of the text.
 bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
-                        const ChainRows& before) {
+                        const ChainRows& before) const {
   auto heldElsewhere = [&](auto&& holds) {
     return std::any_of(text.begin(), text.end(),
                        [&](const TextEpisode& o) { return &o != &e && holds(o.title, o.cast); }) ||
@@ -200,7 +221,7 @@ bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::ve
                        [&](const ChainRow& r) { return r.id != row.id && holds(r.title, r.cast); });
   };
   const QString title = e.title.toCaseFolded();
-  if (!title.isEmpty() && !row.titleLocked && row.title.toCaseFolded() == title &&
+  if (!title.isEmpty() && !row.titleLocked && row.title.toCaseFolded() == title && !castsApart(row.cast, e.cast) &&
       !heldElsewhere([&](const QString& t, const QStringList&) { return t.toCaseFolded() == title; }))
     return true;
   if (row.cast.isEmpty() || e.cast.isEmpty() || !(castHolds(row.cast, e.cast) || castHolds(e.cast, row.cast)))
@@ -215,12 +236,63 @@ bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::ve
 // Whether a title or a cast tells otherwise: another episode of the text
 // tells the row, or the episode tells another row.
 bool ChainOracle::toldOtherwise(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
-                                const ChainRows& before) {
+                                const ChainRows& before) const {
   return std::any_of(text.begin(), text.end(),
                      [&](const TextEpisode& o) { return &o != &e && tells(o, row, text, before); }) ||
          std::any_of(before.begin(), before.end(),
                      [&](const ChainRow& r) { return r.id != row.id && tells(e, r, text, before); });
 }
+
+// Whether the IDs keep the episode from the row, as the import reads them:
+// the texts said the row's IDs of the source, and the text gives the
+// episode none of them, where one side's is an own ID (the source names each
+// episode by its own), or where the text gives the episode no ID but gives
+// other episodes theirs (a text that gives no episode an ID is read by
+// place, titles and cast only). An ID of the built form that the texts
+// said of no row is no ID: it says no more than a place.
+bool ChainOracle::apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                             const ChainRows& before) const {
+  if (row.said.isEmpty()) return false;
+  QSet<QString> mine;
+  for (const QString& id : {e.id, e.source})
+    if (!id.isEmpty() && (!builtId(id) || std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
+                            return r.said.contains(foldedId(id));
+                          })))
+      mine.insert(foldedId(id));
+  if (mine.intersects(row.said)) return false;
+  if (mine.isEmpty())
+    return std::any_of(text.begin(), text.end(),
+                       [](const TextEpisode& o) { return !o.id.isEmpty() || !o.source.isEmpty(); });
+  auto anyOwn = [](const QSet<QString>& ids) {
+    return std::any_of(ids.begin(), ids.end(), [](const QString& id) { return !builtId(id); });
+  };
+  return anyOwn(mine) || anyOwn(row.said);
+}
+
+namespace {
+
+// The rows, and what the texts said of each ID whose discs and locks
+// "Delete all TV data" left (the import reads them as rows).
+ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
+  ChainRows all = rows;
+  QSet<QString> storedIds;
+  for (const ChainRow& r : rows) storedIds.insert(foldedId(r.id));
+  for (auto rec = c.said.cbegin(); rec != c.said.cend(); ++rec) {
+    if (storedIds.contains(rec.key())) continue;
+    ChainRow left;
+    left.id = rec->id;
+    left.season = rec->season;
+    left.number = rec->number;
+    left.title = rec->title;
+    left.cast = rec->cast;
+    left.said = rec->ids;
+    left.who = c.holder.value(rec.key());
+    all.push_back(std::move(left));
+  }
+  return all;
+}
+
+}  // namespace
 
 // Whether episode X may have taken over a row that held episode Y (Y's note
 // and discs now on X's row), or an ID that Y's discs and locks still name
@@ -240,35 +312,24 @@ bool ChainOracle::toldOtherwise(const TextEpisode& e, const ChainRow& row, const
 //    - the text's ID of X is one its collection built, the source giving X
 //      none, and the row has or keeps it here: a collection builds its IDs
 //      in the order episodes reached it, so the ID says of X what a place
-//      says, no more; as for a place, their casts do not differ and no title
-//      or cast tells otherwise (no other episode of the text tells the row,
-//      X tells no other row);
+//      says, no more; as for a place, their casts are not apart and no
+//      title or cast tells otherwise (no other episode of the text tells the
+//      row, X tells no other row);
 //    - X's title or cast tells the row (the text itself says it is X's);
 //    - X is a special and the row a special of its season with X's title and
-//      a cast that does not differ: a special has no number, and one of
-//      them alike is X as much as another;
-//    - the row stood at X's season and number, its cast and X's did not
-//      differ or its title was X's, and no title or cast tells otherwise:
-//      without an ID a place is all a text says of an episode.
+//      a cast that agrees: a special has no number, and one of them alike is
+//      X as much as another;
+//    - the row stood at X's season and number, their casts are not apart
+//      (a title says nothing where a place pairs), and no title or cast
+//      tells otherwise: without an ID a place is all a text says of an
+//      episode.
 bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,
                             const std::vector<TextEpisode>& text, const ChainRows& rows) const {
-  // The rows, and what the texts said of each ID whose discs and locks
-  // "Delete all TV data" left (a title or cast they hold tells no other row).
-  ChainRows before = rows;
+  // The rows and the records "Delete all TV data" left (a title or cast
+  // they hold tells no other row).
+  const ChainRows before = withLeftRecords(c, rows);
   QSet<QString> storedIds;
   for (const ChainRow& r : rows) storedIds.insert(foldedId(r.id));
-  for (auto rec = c.said.cbegin(); rec != c.said.cend(); ++rec) {
-    if (storedIds.contains(rec.key())) continue;
-    ChainRow left;
-    left.id = rec->id;
-    left.season = rec->season;
-    left.number = rec->number;
-    left.title = rec->title;
-    left.cast = rec->cast;
-    left.said = rec->ids;
-    left.who = c.holder.value(rec.key());
-    before.push_back(std::move(left));
-  }
   const auto found =
       std::find_if(before.begin(), before.end(), [&](const ChainRow& r) { return foldedId(r.id) == key; });
   const bool stored = found != before.end() && storedIds.contains(key);
@@ -290,7 +351,7 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     const bool ownOrNone = e.id.isEmpty() || !builtId(e.id) || foldedId(e.id) == key;
     if (idNames(e) && (!(holderWithout && ownOrNone) || givenAnother)) continue;
     if (!idNames(e) && !e.id.isEmpty() && stored &&
-        (foldedId(e.id) == key || foldedId(e.id) == foldedId(old->kept)) && castsAlike(old->cast, e.cast) &&
+        (foldedId(e.id) == key || foldedId(e.id) == foldedId(old->kept)) && !castsApart(old->cast, e.cast) &&
         !toldOtherwise(e, *old, text, before))
       return true;
     if (old && tells(e, *old, text, before)) return true;
@@ -299,15 +360,13 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
       // A special is its titles and cast: a row of them alike is it as much
       // as another.
       if (old->number.isEmpty() && old->season.toCaseFolded() == e.season.toCaseFolded() && !old->titleLocked &&
-          old->title.toCaseFolded() == e.title.toCaseFolded() && castsAlike(old->cast, e.cast))
+          old->title.toCaseFolded() == e.title.toCaseFolded() && castsAgree(old->cast, e.cast))
         return true;
       continue;
     }
     const bool at = old->season.toCaseFolded() == e.season.toCaseFolded() &&
                     (old->number == e.number || old->numberLocked);
-    const bool alike =
-        castsAlike(old->cast, e.cast) || (!old->titleLocked && old->title.toCaseFolded() == e.title.toCaseFolded());
-    if (at && alike && !toldOtherwise(e, *old, text, before)) return true;
+    if (at && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before)) return true;
   }
   return false;
 }
@@ -355,7 +414,7 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
       if (r.who != e.who || (foldedId(r.id) != foldedId(id) && foldedId(r.kept) != foldedId(id) &&
                              (built || !r.said.contains(foldedId(id)))))
         continue;
-      const bool castsAgree = castsAlike(r.cast, e.cast);
+      const bool castAgrees = castsAgree(r.cast, e.cast);
       const bool titleAgrees = !r.titleLocked && r.title.toCaseFolded() == e.title.toCaseFolded();
       const bool at = !e.number.isEmpty() && r.season.toCaseFolded() == e.season.toCaseFolded() &&
                       (r.number == e.number || r.numberLocked);
@@ -363,7 +422,8 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
       // but the casts and titles against it keeps it from the episode.
       const bool kept = foldedId(r.id) != foldedId(id);
       if (built && !kept && !r.kept.isEmpty()) continue;  // a row that keeps another ID is known by that one
-      if (built && !((castsAgree || titleAgrees) && (kept || at || (castsAgree && (titleAgrees || r.titleLocked)))))
+      if (built &&
+          !((castAgrees || titleAgrees) && (kept || at || (castAgrees && (titleAgrees || r.titleLocked)))))
         continue;
       if (!claimedByAnother(r, true)) rows << r.id;
     }
@@ -376,11 +436,12 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
 // one for each episode of the text that is X and where the text gives
 // nothing that tells which row is X's, so that the import cannot know X had
 // one: the text gives X no ID of its own that a row here was given before,
-// X tells no row, and no row of X
-// stood at X's season and number as the texts said it (X was renumbered, or
-// is a special), or several rows stood there and not one alone has X's title
-// and a cast that does not differ from X's, or the text gives X another
-// collection's built ID that no row of X has or keeps here. And a collection's
+// X tells no row, and no row of X that the IDs do not keep from X
+// (apartByIds) stood at X's season and number as the texts said it (X was
+// renumbered, or is a special), or several rows stood there and not one
+// alone has X's title and a cast that agrees with X's, or the text gives X
+// another collection's built ID that no row of X has or keeps here. And a
+// collection's
 // own file that gives X twice (the row it kept and the one it set apart) may
 // add a row for each where neither is sure here.
 int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
@@ -409,7 +470,7 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
           !namedByAnother(r))
         at.push_back(&r);
     const auto alike = std::count_if(at.begin(), at.end(), [&](const ChainRow* r) {
-      return (r->titleLocked || r->title.toCaseFolded() == e.title.toCaseFolded()) && castsAlike(r->cast, e.cast);
+      return (r->titleLocked || r->title.toCaseFolded() == e.title.toCaseFolded()) && castsAgree(r->cast, e.cast);
     });
     // A row that the source's IDs name another episode is that one's as far
     // as an ID the source gives X can say (X may have taken it over where a
@@ -419,8 +480,9 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
                return facts_.whoOfId.contains(id) && facts_.whoOfId.value(id) != who;
              });
     };
-    const bool stood =
-        std::any_of(at.begin(), at.end(), [&](const ChainRow* r) { return r->who == who && !anothersById(*r); });
+    const bool stood = std::any_of(at.begin(), at.end(), [&](const ChainRow* r) {
+      return r->who == who && !anothersById(*r) && !apartByIds(e, *r, text, before);
+    });
     // A built ID that is not the source's (another collection's) and that no
     // row of X has or keeps here: that collection stores X where it first
     // reached it, which says X is not what stands at its place here as much
@@ -531,6 +593,11 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
   const std::vector<TextEpisode> text = AsCarried(written);
   const ChainRows before = asSaid(c, stored);
   const ChainRows after = ReadChainRows(*CurrentDatabase);
+  // The casts as the import reads them: every row's (and every record's that
+  // "Delete all TV data" left) and every episode's of the text.
+  casts_ = CastReading();
+  for (const ChainRow& r : withLeftRecords(c, before)) casts_.count(foldedNames(r.cast));
+  for (const TextEpisode& e : text) casts_.count(foldedNames(e.cast));
   QStringList faults = leftBehind(c, text, before, after);
   QHash<QString, const ChainRow*> was;
   QHash<QString, int> rowsBefore, rowsAfter;

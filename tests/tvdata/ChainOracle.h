@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "ChainSource.h"
+#include "tvdata/EpisodeMatching.h"
 
 // A stored episode as the check reads it.
 struct ChainRow {
@@ -90,10 +91,13 @@ class ChainOracle {
 
  private:
   bool idNames(const TextEpisode& e) const;
-  static bool tells(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
-                    const ChainRows& before);
-  static bool toldOtherwise(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
-                            const ChainRows& before);
+  bool castsApart(const QStringList& a, const QStringList& b) const;
+  bool tells(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+             const ChainRows& before) const;
+  bool toldOtherwise(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                     const ChainRows& before) const;
+  bool apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                  const ChainRows& before) const;
   bool takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,
                  const std::vector<TextEpisode>& text, const ChainRows& before) const;
   QStringList namedRows(const TextEpisode& e, const std::vector<TextEpisode>& text, const ChainRows& before) const;
@@ -103,4 +107,6 @@ class ChainOracle {
   void record(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& after) const;
 
   const ChainFacts& facts_;
+  // The casts of the import being checked, as the import reads them.
+  mutable CastReading casts_;
 };

@@ -10,9 +10,17 @@ const char* const kEpisodeNames[] = {"One",   "Two",   "Three", "Four", "Five", 
 
 QString sourceNumberText(const SourceEpisode& e) { return e.number ? QString::number(e.number) : QString(); }
 
-QString ownId(size_t k) { return "tt0160u" + QString::number(k + 1); }
-
 }  // namespace
+
+QString ChainSource::ownId(size_t k) const {
+  return "tt" + QString::number(160 + renamed_).rightJustified(4, u'0') + "u" + QString::number(k + 1);
+}
+
+void ChainSource::giveId(SourceEpisode& e, const QString& id) {
+  e.id = id;
+  usedIds_.insert(id.toCaseFolded());
+  facts_.whoOfId.insert(id.toCaseFolded(), e.who);
+}
 
 ChainSource::ChainSource(const ChainSetup& setup, ChainFacts& facts) : setup_(setup), facts_(facts) {
   for (int i = 0; i < setup_.size && i < 12; ++i) make(kEpisodeNames[i], kEpisodeNames[i], "1", i + 1);
@@ -38,11 +46,8 @@ SourceEpisode& ChainSource::make(const QString& who, const QString& title, const
     id = base;
     for (int n = 2; usedIds_.contains(id.toCaseFolded()); ++n) id = base + "_" + QString::number(n);
   }
-  if (!id.isEmpty()) {
-    usedIds_.insert(id.toCaseFolded());
-    facts_.whoOfId.insert(id.toCaseFolded(), who);
-  }
-  episodes_.push_back({who, id, title, season, number, true});
+  episodes_.push_back({who, QString(), title, season, number, true});
+  if (!id.isEmpty()) giveId(episodes_.back(), id);
   facts_.titles[who].insert(title);
   return episodes_.back();
 }
@@ -152,14 +157,30 @@ QString ChainSource::apply(const ChainStep& step, int stepNo) {
       for (size_t k = 0; k < episodes_.size(); ++k) {
         SourceEpisode& e = episodes_[k];
         if (!e.id.isEmpty()) continue;
-        e.id = ownId(k);
-        usedIds_.insert(e.id.toCaseFolded());
-        facts_.whoOfId.insert(e.id.toCaseFolded(), e.who);
+        giveId(e, ownId(k));
         if (e.present) names << e.who;
       }
       ownIds_ = true;
       what = names.isEmpty() ? QString("the source gives own IDs from now on")
                              : "the source gives own IDs to " + names.join(", ") + " and from now on";
+      break;
+    }
+    case ChainStep::RenameIds: {
+      // Each own ID gets a new name, which the source gives from now on
+      // (the old one names nothing any more); a built ID stays.
+      ++renamed_;
+      QStringList names;
+      for (size_t k = 0; k < episodes_.size(); ++k) {
+        SourceEpisode& e = episodes_[k];
+        if (e.id.isEmpty() || e.id.startsWith("Key_Ser")) continue;
+        giveId(e, ownId(k));
+        if (!e.present) continue;
+        names << e.who;
+        if (step.retitle) retitle(&e, step.title, stepNo);
+      }
+      what = names.isEmpty() ? QString("the source renames no ID")
+                             : "the source renames the own IDs of " + names.join(", ") +
+                                   (step.retitle ? QString(" and retitles them") + titleWord(step.title) : QString());
       break;
     }
     case ChainStep::Remove: {
@@ -224,6 +245,8 @@ QString ChainSource::apply(const ChainStep& step, int stepNo) {
     what += step.kind == ChainStep::Guest ? QString(" but a guest joins every cast")
                                           : QString(", a guest joins every cast");
   }
+  noIds_ = step.noIds;
+  if (noIds_) what += ", and gives no episode an ID this once";
   return what;
 }
 
@@ -241,7 +264,8 @@ QString ChainSource::text(int stamp) const {
       members += pool ? QString("<Actor FirstName=\"%1\" LastName=\"%2\" Role=\"R\"/>")
                             .arg(name.section(' ', 0, 0), name.section(' ', 1))
                       : QString("<CastMember><Name>%1</Name><Role>R</Role></CastMember>").arg(name);
-    const QString head = (e.id.isEmpty() ? QString() : "<EpisodeID>" + e.id + "</EpisodeID>") + "<EpisodeNumber>" +
+    const QString head = (e.id.isEmpty() || noIds_ ? QString() : "<EpisodeID>" + e.id + "</EpisodeID>") +
+                         "<EpisodeNumber>" +
                          sourceNumberText(e) + "</EpisodeNumber>";
     const QString runs = "<RunningTime>" + QString::number(stamp + k++) + "</RunningTime>";
     if (pool)

@@ -25,7 +25,8 @@ class ChainSource {
   QString apply(const ChainStep& step, int stepNo);
   // The revision as it stands: a "Series" element (pool) or a collection file.
   // Its k-th episode (from 0) runs stamp + k minutes: the import writes it on
-  // the row it finds or makes for that episode.
+  // the row it finds or makes for that episode. A revision that gives no IDs
+  // (ChainStep::noIds) leaves out every episode's ID.
   QString text(int stamp) const;
 
  private:
@@ -34,6 +35,9 @@ class ChainSource {
   std::vector<SourceEpisode*> numbered();
   std::vector<SourceEpisode*> present();
   SourceEpisode& make(const QString& who, const QString& title, const QString& season, int number);
+  // The own ID of the k-th episode made (from 0), as the source names it now.
+  QString ownId(size_t k) const;
+  void giveId(SourceEpisode& e, const QString& id);
   QString retitle(SourceEpisode* e, ChainStep::Title how, int stepNo);
   QString pilot();
   void shift(int from, int by);
@@ -45,4 +49,6 @@ class ChainSource {
   std::vector<int> freed_;               // numbers episodes left (removed, moved to the specials)
   int guests_ = 0;
   bool ownIds_ = false;  // GiveIds: every episode made from now on gets an own ID
+  int renamed_ = 0;      // how often the source renamed its own IDs (RenameIds)
+  bool noIds_ = false;   // the latest revision gives no IDs
 };

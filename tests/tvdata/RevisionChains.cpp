@@ -19,15 +19,23 @@
 namespace {
 
 const char* const kStepNames[] = {
-    "Again",       "Swap",      "Renumber",     "Retitle",     "Pilot",     "Remove",      "Add",
-    "Merge",       "Split",     "ToSpecials",   "Guest",       "GiveIds",   "UserSwap",    "UserRenumber",
-    "UserRetitle", "DeleteRow", "RemoveSeries", "DeleteAllTV", "RoundTrip", "DumpRestore", "Trade",
-    "Save"};
+    "Again",       "Swap",         "Renumber",    "Retitle",     "Pilot",     "Remove",       "Add",
+    "Merge",       "Split",        "ToSpecials",  "Guest",       "GiveIds",   "RenameIds",    "UserSwap",
+    "UserRenumber", "UserRetitle", "DeleteRow",   "RemoveSeries", "DeleteAllTV", "RoundTrip", "DumpRestore",
+    "Trade",       "Save"};
+static_assert(std::size(kStepNames) == ChainStep::Save + 1);
 const char* const kIdNames[] = {"Own", "Built", "None", "MixedOwn", "MixedBuilt"};
 const char* const kTitleNames[] = {"Named", "Untitled", "Placeholder"};
 const char* const kCollectionNames[] = {"A", "B", "C"};
 
-bool isRevision(ChainStep::Kind kind) { return kind <= ChainStep::GiveIds; }
+bool isRevision(ChainStep::Kind kind) { return kind <= ChainStep::RenameIds; }
+
+// A collection's own file as an earlier build wrote it: without the records
+// of what its source said of each episode.
+QString withoutRecords(QString text) {
+  return text.remove(
+      QRegularExpression("\\s*<SourceRecord>.*?</SourceRecord>", QRegularExpression::DotMatchesEverythingOption));
+}
 
 // How often each kind of step is drawn, in a chain of one collection and in
 // one of three.
@@ -63,7 +71,7 @@ ChainStep plainStep(const ChainStep& s, int collections) {
   using S = ChainStep;
   const S::Kind k = s.kind;
   const bool revision = isRevision(k), user = k >= S::UserSwap && k <= S::DumpRestore;
-  const bool moves = k == S::Swap || k == S::Renumber || k == S::ToSpecials;
+  const bool moves = k == S::Swap || k == S::Renumber || k == S::ToSpecials || k == S::RenameIds;
   ChainStep p;
   p.kind = k;
   if (k == S::Swap || k == S::Renumber || k == S::Retitle || k == S::Remove || k == S::Merge || k == S::Split ||
@@ -74,12 +82,14 @@ ChainStep plainStep(const ChainStep& s, int collections) {
   if (k == S::UserSwap || k == S::UserRenumber || k == S::UserRetitle) p.locked = s.locked;
   if (moves) p.retitle = s.retitle;
   if (revision) p.guest = s.guest;
+  if (revision) p.noIds = s.noIds;
   if (k == S::Retitle || k == S::Add || k == S::Split || (moves && s.retitle)) p.title = s.title;
   if (revision) p.to = collections > 1 ? s.to & 7u : s.to & 1u;
   if (collections > 1 && (user || k == S::Trade)) p.in = s.in % collections;
   if (collections > 1 && (k == S::Trade || k == S::Save)) p.from = s.from % collections;
   if (k == S::Trade || k == S::Save) p.allInfo = s.allInfo;
   if (k == S::Trade) p.saved = s.saved;
+  if (k == S::Trade || k == S::Save) p.noRecords = s.noRecords;
   return p;
 }
 
@@ -137,6 +147,30 @@ Chain DrawChain(std::mt19937& rng) {
   s.noCast = rng() % 12 == 0;
   s.late = s.size == 12 && rng() % 3 == 0;
   if (s.ids != ChainSetup::Own && rng() % 6 == 0) chain.steps[rng() % chain.steps.size()].kind = ChainStep::GiveIds;
+  // Then, as rarely: the source renaming the own IDs it gives; a revision
+  // that gives no IDs this once, where the source gives any; a file traded
+  // or kept as an earlier build wrote it, without records; and in one
+  // collection its own file kept and imported again later.
+  const bool givesLater = std::any_of(chain.steps.begin(), chain.steps.end(),
+                                      [](const ChainStep& x) { return x.kind == ChainStep::GiveIds; });
+  const bool givesIds = s.ids != ChainSetup::None || givesLater;
+  if ((s.ids == ChainSetup::Own || s.ids == ChainSetup::MixedOwn || givesLater) && rng() % 5 == 0) {
+    ChainStep& step = chain.steps[rng() % chain.steps.size()];
+    step.kind = ChainStep::RenameIds;
+    step.retitle = rng() % 3 == 0;
+  }
+  for (ChainStep& step : chain.steps) {
+    const unsigned r = rng();
+    step.noIds = givesIds && isRevision(step.kind) && r % 24 == 0;
+    step.noRecords = r / 24 % 4 == 0;
+  }
+  if (!three && rng() % 10 == 0) {
+    const size_t i = rng() % chain.steps.size(), j = rng() % chain.steps.size();
+    if (i != j) {
+      chain.steps[std::min(i, j)] = {.kind = ChainStep::Save, .noRecords = rng() % 2 == 0};
+      chain.steps[std::max(i, j)] = {.kind = ChainStep::Trade};
+    }
+  }
   return chain;
 }
 
@@ -429,6 +463,43 @@ const std::vector<NamedChain>& NamedChains() {
         {"files traded: A has One and Two, B's file the pilot, One and Two under B's IDs; no IDs, the titles tell",
          {{.size = 2, .ids = ChainSetup::None, .collections = 3},
           {{.kind = S::Pilot, .to = 2}, {.kind = S::Trade, .from = 1}, {.kind = S::Trade, .from = 1}}}},
+        // An ID a collection built, which no row's record names, says no more
+        // than a place: a file without records (as an earlier build wrote it,
+        // or another collection's) gives the rows' own built IDs at their
+        // places with new titles, under one cast for all.
+        {"a file without records: B's file as an earlier build wrote it gives A's built IDs at their places, retitled",
+         {{.ids = ChainSetup::None, .collections = 3, .first = 3},
+          {{.kind = S::Retitle, .to = 2}, {.kind = S::Trade, .from = 1, .noRecords = true}}}},
+        {"a file without records: the collection's own file as an earlier build wrote it, again after a retitle",
+         {{.ids = ChainSetup::None}, {{.kind = S::Save, .noRecords = true}, {.kind = S::Retitle}, {.kind = S::Trade}}}},
+        // A revision that gives no episode an ID is a file without IDs: by
+        // place, titles and cast it finds rows whose source gave them IDs.
+        {"no IDs this once: own IDs given later, then a revision without IDs retitles all, then the IDs come back",
+         {{.size = 3, .ids = ChainSetup::None},
+          {{.kind = S::GiveIds}, {.kind = S::Retitle, .noIds = true}, {.kind = S::Again}}}},
+        // An episode under a new own ID is the row its titles or cast tell
+        // (the row keeps both IDs); where nothing tells, a new row.
+        {"renamed IDs: the pool renames both own IDs; titles and casts tell; a cast each",
+         {{.size = 2, .ids = ChainSetup::Own, .oneCast = false}, {{.kind = S::RenameIds}}}},
+        {"renamed IDs: Two's title locked, both own IDs renamed, all TV data deleted, the same revision again",
+         {{.size = 2, .ids = ChainSetup::Own},
+          {{.kind = S::UserRetitle, .a = 1, .locked = true},
+           {.kind = S::RenameIds},
+           {.kind = S::DeleteAllTV},
+           {.kind = S::Again}}}},
+        {"renamed IDs: both own IDs renamed and retitled at once, one cast; nothing tells, each a new row",
+         {{.size = 2, .ids = ChainSetup::Own}, {{.kind = S::RenameIds, .retitle = true}}}},
+        // Casts apart but for a regular of the series' other casts: a
+        // record "Delete all TV data" left alone is not the episode the
+        // revision puts at its place.
+        {"Delete all TV data: Two's record left alone, then One at its number; the casts but for the guest are apart",
+         {{.size = 3, .ids = ChainSetup::None, .oneCast = false},
+          {{.kind = S::Guest},
+           {.kind = S::DeleteRow},
+           {.kind = S::DeleteRow, .a = 1},
+           {.kind = S::DeleteAllTV},
+           {.kind = S::Remove, .a = 1, .to = 0},
+           {.kind = S::Pilot}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;
@@ -465,12 +536,14 @@ QString ChainCode(const Chain& whole) {
     add(step.locked, ".locked = true");
     add(step.retitle, ".retitle = true");
     add(step.guest, ".guest = true");
+    add(step.noIds, ".noIds = true");
     add(step.title != x.title, QString(".title = S::") + kTitleNames[step.title]);
     add(step.to != x.to, ".to = " + QString::number(step.to));
     add(step.in != x.in, ".in = " + QString::number(step.in));
     add(step.from != x.from, ".from = " + QString::number(step.from));
     add(step.allInfo, ".allInfo = true");
     add(step.saved, ".saved = true");
+    add(step.noRecords, ".noRecords = true");
     steps << "{" + f.join(", ") + "}";
   }
   return "{{" + setup.join(", ") + "},\n {" + steps.join(",\n  ") + "}}";
@@ -491,8 +564,12 @@ QString FaultKind(const QString& fault) {
 QString ChainFamily(const Chain& chain, const QString& fault) {
   const char* ids[] = {"own IDs", "built IDs", "no IDs", "own IDs for some", "built IDs for some"};
   QStringList steps;
-  for (const ChainStep& step : chain.steps)
-    if (!steps.contains(kStepNames[step.kind])) steps << kStepNames[step.kind];
+  for (const ChainStep& step : chain.steps) {
+    // A revision without IDs and a file without records are kinds of their own.
+    const QString kind = QString(kStepNames[step.kind]) + (step.noIds ? " without IDs" : "") +
+                         (step.noRecords ? " without records" : "");
+    if (!steps.contains(kind)) steps << kind;
+  }
   return FaultKind(fault) + " (" + ids[chain.setup.ids] +
          (chain.setup.noCast ? ", no cast" : chain.setup.oneCast ? ", one cast" : ", a cast each") +
          (chain.setup.collections > 1 ? ", three collections" : "") +
@@ -552,7 +629,8 @@ Chain ShrinkChain(const Chain& chain, const std::function<bool(const Chain&)>& f
     // Each flag of a step cleared, and its new titles named.
     for (size_t i = 0; i < best.steps.size(); ++i) {
       for (bool ChainStep::*flag :
-           {&ChainStep::guest, &ChainStep::retitle, &ChainStep::locked, &ChainStep::saved, &ChainStep::allInfo}) {
+           {&ChainStep::guest, &ChainStep::retitle, &ChainStep::locked, &ChainStep::saved, &ChainStep::allInfo,
+            &ChainStep::noIds, &ChainStep::noRecords}) {
         if (!(best.steps[i].*flag)) continue;
         Chain c = best;
         c.steps[i].*flag = false;
@@ -670,19 +748,24 @@ QString RevisionChain::step(const ChainStep& s, int stepNo) {
   }
   if (s.kind == ChainStep::Save || s.kind == ChainStep::Trade) {
     // Another collection than `from` imports: the next one where both are the same.
+    // Alone, a collection imports the copy it kept of its own file.
     const size_t fromAt = size_t(s.from) % n, inAt = size_t(s.in) % n;
     ChainCollection& from = *collections_[fromAt];
     ChainCollection& in = *collections_[inAt == fromAt ? (inAt + 1) % n : inAt];
-    const QString form = s.allInfo ? " with all info" : "";
-    if (s.kind == ChainStep::Save || &from == &in) {
+    const QString form = QString(s.allInfo ? " with all info" : "") + (s.noRecords ? " as an earlier build wrote it" : "");
+    if (s.kind == ChainStep::Save || (&from == &in && from.saved.isEmpty())) {
       from.saved = ownFile(from, s.allInfo);
+      if (s.noRecords) from.saved = withoutRecords(from.saved);
       trail_ << at + from.name + " writes its own file" + form + " and keeps it";
       return QString();
     }
-    const bool old = s.saved && !from.saved.isEmpty();
-    const QString text = restamp(old ? from.saved : ownFile(from, s.allInfo));
+    const bool old = (s.saved || &from == &in) && !from.saved.isEmpty();
+    QString text = restamp(old ? from.saved : ownFile(from, s.allInfo));
+    if (s.noRecords) text = withoutRecords(text);
     trail_ << at + in.name + " imports " +
-                  (old ? "the copy " + from.name + " kept of its own file" : from.name + "'s own file" + form);
+                  (old ? "the copy " + from.name + " kept of its own file" +
+                             (s.noRecords ? QString(" as an earlier build wrote it") : QString())
+                       : from.name + "'s own file" + form);
     in.current = false;
     if (QString fault = importText(in, text, false); !fault.isEmpty()) return fault;
     return QString();

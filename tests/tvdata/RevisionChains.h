@@ -60,6 +60,7 @@ struct ChainStep {
     ToSpecials,  // an episode moves to the specials (season "0", no number)
     Guest,       // a guest joins every cast
     GiveIds,     // the source gives its own ID to every episode that has none, and to each it makes from now on
+    RenameIds,   // the source renames every own ID it gave (and gives the new ones from now on)
     // What the user of collection `in` does; it meets that collection's next import.
     UserSwap,      // swaps the numbers of two rows
     UserRenumber,  // gives a row a number none has
@@ -70,19 +71,22 @@ struct ChainStep {
     RoundTrip,     // the collection's own file (all info) into a collection without the series
     DumpRestore,   // the database dump and its restore
     // Exchange among collections.
-    Trade,  // collection `in` imports collection `from`'s own file (or the copy `from` saved)
+    Trade,  // collection `in` imports collection `from`'s own file (or the copy `from` saved); alone, its own copy
     Save,   // collection `from` writes its own file and keeps it for later
   } kind = Again;
   int a = 0, b = 0;      // which episodes or rows (in ID order), taken modulo how many there are
   unsigned mask = 0;     // Retitle: bit i for the i-th episode in number order (0: all)
   bool locked = false;   // user steps: the changed part is locked too
-  bool retitle = false;  // Swap, Renumber, ToSpecials: the revision retitles the episodes it moves
+  bool retitle = false;  // Swap, Renumber, ToSpecials, RenameIds: the revision retitles the episodes it changes
   bool guest = false;    // a revision: a guest joins every cast too
+  bool noIds = false;    // a revision: the source gives no episode an ID this once (the next one gives them back)
   enum Title { Named, Untitled, Placeholder } title = Named;  // Retitle, Add, Split: the new titles
   unsigned to = 1;                                            // a revision: bit i, collection i imports it
   int in = 0, from = 0;                                       // user steps and exchange
   bool allInfo = false;                                       // Trade, Save: the file with all info
   bool saved = false;  // Trade: the copy `from` saved before (its current file when it saved none)
+  // Trade, Save: the file as an earlier build wrote it, without the "SourceRecord" elements.
+  bool noRecords = false;
 };
 
 struct Chain {
@@ -93,7 +97,9 @@ struct Chain {
 // A chain drawn from rng: a series of 4 to 12 episodes, sometimes with
 // specials, under one of the ID schemes, with one cast or one each, by pool or
 // by file, in one collection or three; 4 to 10 steps, mostly revisions and the
-// user's renumbering and retitling, now and then one of the other things.
+// user's renumbering and retitling, now and then one of the other things
+// (rarely a source that renames its own IDs, a revision without IDs, a file
+// without records, or a collection's own file kept and imported again).
 Chain DrawChain(std::mt19937& rng);
 
 // The chains seen to go wrong, each named after what it does. The first
@@ -112,7 +118,10 @@ Chain DrawChain(std::mt19937& rng);
 // none ("IDs given later", "an own ID after built ones"), the same file after
 // a lock ("a lock and the same file"), the season and number "Delete all TV
 // data" leaves with the discs where joined IDs collide, and the titles of a
-// file of another collection.
+// file of another collection. And the built IDs of a file without records
+// (as an earlier build wrote it) at the rows' places, a revision that gives
+// no IDs this once, a source that renames its own IDs, and a record "Delete
+// all TV data" left alone whose cast is apart but for a regular.
 struct NamedChain {
   std::string name;
   Chain chain;
