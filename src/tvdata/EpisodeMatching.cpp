@@ -335,7 +335,8 @@ class EpisodeMatcher {
   // Rule 1, for an ID of the built form: an ID the row's source gave it (its
   // record holds it) names that row where no other row's record holds it
   // too and the casts are not apart (another collection's file may give an
-  // ID it built for another episode).
+  // ID it built for another episode). The episode gives an ID the row is
+  // known by, so no own IDs keep them apart.
   void bySourceId() {
     QHash<QString, qsizetype> holder;
     for (size_t r = 0; r < rows_.size(); ++r) {
@@ -354,9 +355,7 @@ class EpisodeMatcher {
         for (const QString& id : idsOfPass(eps_[e], source)) {
           if (!open(e) || !built(id)) continue;
           const qsizetype r = holder.value(NoCaseKey(id), -1);
-          if (r >= 0 && free(r) && !ownIdsDiffer(eps_[e], rows_[size_t(r)]) &&
-              !evidence(eps_[e], rows_[size_t(r)]).against())
-            pair(e, r);
+          if (r >= 0 && free(r) && !evidence(eps_[e], rows_[size_t(r)]).against()) pair(e, r);
         }
       }
   }

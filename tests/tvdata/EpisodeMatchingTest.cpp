@@ -334,6 +334,8 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"||1/5|Five|Reg", "||1/5|Six|Reg"}, "new;new"},
       {"a locked row, an episode under a new built ID", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
        {"Key_S15_9||1/5|Five A|Reg"}, "new"},
+      {"a locked row, the original title agreeing, the casts apart",
+       {"Key_S15||1/5|My A~Un|Ann|t", "Key_S15_2||1/5|Five B~Deux|Bob"}, {"||1/5|Five A~Un|Cy"}, "new"},
       {"a locked row whose original title differs", {"Key_S15||1/5|Mine~Cinq|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
        {"||1/5|Five A~Funf|Reg"}, "new"},
       {"an empty cast does not agree with a locked row", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
@@ -453,6 +455,9 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S12||1/3|Two b|Reg", "Key_S13||1/2|Three b|Reg"},
        "Key_S12;Key_S13"},
       {"the source's built ID, casts apart", {"Key_S12|Key_S12|1/2|Two|Ann"}, {"Key_S12||1/5|Other|Zed"}, "new"},
+      {"the source's built ID that two records hold",
+       {"Key_S12|Key_S12|1/2|Two|Reg", "Key_S13|Key_S12,Key_S13|1/3|Three|Reg"}, {"Key_S12||1/3|Three b|Reg"},
+       "Key_S13"},
       // An ID this collection built (the source gave the row none) names
       // nothing: another collection's file may give it to another episode.
       {"an ID built here", {"Key_S12||1/3|Three|Reg|b", "Key_S13||1/4|Four|Reg|b"}, {"Key_S13||1/5|Three A|Reg"},
