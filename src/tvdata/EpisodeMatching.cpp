@@ -13,10 +13,12 @@ void ClearSharedEpisodeIds(std::vector<FileEpisode>& file) {
   for (const FileEpisode& f : file) {
     if (!f.id.isEmpty()) ++ids[NoCaseKey(f.id)];
     if (!f.sourceId.isEmpty()) ++sources[NoCaseKey(f.sourceId)];
+    for (const QString& more : f.moreIds) ++sources[NoCaseKey(more)];
   }
   for (FileEpisode& f : file) {
     if (!f.id.isEmpty() && ids.value(NoCaseKey(f.id)) > 1) f.id.clear();
     if (!f.sourceId.isEmpty() && sources.value(NoCaseKey(f.sourceId)) > 1) f.sourceId.clear();
+    f.moreIds.removeIf([&](const QString& more) { return sources.value(NoCaseKey(more)) > 1; });
   }
 }
 
@@ -124,12 +126,22 @@ class EpisodeMatcher {
     for (const FileEpisode& f : eps_)
       if (f.parts.cast) casts_.count(*f.parts.cast);
     for (size_t e = 0; e < eps_.size(); ++e)
-      for (const QString* id : {&eps_[e].id, &eps_[e].sourceId}) {
-        if (id->isEmpty()) continue;
-        const auto at = givers_.find(NoCaseKey(*id));
-        if (at == givers_.end()) givers_.insert(NoCaseKey(*id), qsizetype(e));
+      for (const QString& id : givenIds(eps_[e])) {
+        const auto at = givers_.find(NoCaseKey(id));
+        if (at == givers_.end()) givers_.insert(NoCaseKey(id), qsizetype(e));
         else if (*at != qsizetype(e)) *at = kSeveral;
       }
+    // An episode whose built IDs name no row (no row has one as its own ID
+    // that its source gave, keeps one, or its record holds one) and that
+    // gives no own ID says of itself what its place says, no more.
+    placeLike_.resize(eps_.size(), false);
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      const QStringList given = givenIds(eps_[e]);
+      placeLike_[e] = !given.isEmpty() && std::all_of(given.begin(), given.end(), [this](const QString& id) {
+        return built(id) && rowWithId(id) < 0 && rowsKeeping(id).empty();
+      });
+      fileNamesEpisodes_ = fileNamesEpisodes_ || (!given.isEmpty() && !placeLike_[e]);
+    }
   }
 
   // The rules in their order (docs/tv-episode-matching.md).
@@ -151,6 +163,17 @@ class EpisodeMatcher {
   bool own(const QString& id) const { return !id.isEmpty() && !NoCaseKey(id).startsWith(builtPrefix_); }
   bool built(const QString& id) const { return !id.isEmpty() && !own(id); }
   bool free(qsizetype r) const { return episodeOf_[size_t(r)] < 0; }
+  // Every ID the episode gives: its "EpisodeID", its "SourceEpisodeID" and
+  // the further IDs it carries, in that order.
+  static QStringList givenIds(const FileEpisode& f) {
+    QStringList ids;
+    for (const QString* id : {&f.id, &f.sourceId})
+      if (!id->isEmpty()) ids << *id;
+    return ids + f.moreIds;
+  }
+  static bool idless(const FileEpisode& f) { return f.id.isEmpty() && f.sourceId.isEmpty() && f.moreIds.isEmpty(); }
+  // Whether the episode gives an ID of the built form that names a row.
+  bool givesBuiltId(size_t e) const { return !placeLike_[e] && (built(eps_[e].id) || built(eps_[e].sourceId)); }
   bool open(size_t e) const { return rowOf_[e] < 0; }
   void pair(size_t e, qsizetype r) {
     rowOf_[e] = r;
@@ -184,11 +207,10 @@ class EpisodeMatcher {
     if (row.recorded) {
       QSet<QString> mine;
       bool mineOwn = false;
-      for (const QString* id : {&f.id, &f.sourceId})
-        if (!id->isEmpty()) {
-          mine.insert(NoCaseKey(*id));
-          mineOwn = mineOwn || own(*id);
-        }
+      for (const QString& id : givenIds(f)) {
+        mine.insert(NoCaseKey(id));
+        mineOwn = mineOwn || own(id);
+      }
       const QStringList theirs = idsOf(row);
       bool theirsOwn = false;
       for (const QString& id : theirs) {
@@ -198,8 +220,8 @@ class EpisodeMatcher {
       return !mine.isEmpty() && !theirs.isEmpty() && (mineOwn || theirsOwn);
     }
     QSet<QString> mine;
-    for (const QString* id : {&f.id, &f.sourceId})
-      if (own(*id)) mine.insert(NoCaseKey(*id));
+    for (const QString& id : givenIds(f))
+      if (own(id)) mine.insert(NoCaseKey(id));
     if (mine.isEmpty()) return false;
     bool rowHasOwn = false;
     for (const QString* id : {&row.id, &row.keptId}) {
@@ -283,18 +305,38 @@ class EpisodeMatcher {
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
-        const QString& id = source ? eps_[e].sourceId : eps_[e].id;
-        if (!open(e) || !own(id)) continue;
-        qsizetype r = rowWithId(id);
-        if (r < 0) r = freeRowKeeping(id, [](qsizetype) { return true; });
-        if (r >= 0 && free(r)) pair(e, r);
+        for (const QString& id : idsOfPass(eps_[e], source)) {
+          if (!open(e) || !own(id)) continue;
+          qsizetype r = rowWithId(id);
+          if (r < 0) r = onlyFreeRowKeeping(id);
+          if (r >= 0 && free(r)) pair(e, r);
+        }
       }
+  }
+  // The IDs an episode gives that a rule tries first (its "EpisodeID"), or
+  // after (its "SourceEpisodeID" and those it carries besides).
+  static QStringList idsOfPass(const FileEpisode& f, bool source) {
+    if (!source) return f.id.isEmpty() ? QStringList() : QStringList{f.id};
+    QStringList ids = f.moreIds;
+    if (!f.sourceId.isEmpty()) ids.prepend(f.sourceId);
+    return ids;
+  }
+  // The one free row that keeps the ID; -1 where none or several do.
+  qsizetype onlyFreeRowKeeping(const QString& id) const {
+    qsizetype found = -1;
+    for (const qsizetype r : rowsKeeping(id))
+      if (free(r)) {
+        if (found >= 0) return -1;
+        found = r;
+      }
+    return found;
   }
 
   // Rule 1, for an ID of the built form: an ID the row's source gave it (its
   // record holds it) names that row where no other row's record holds it
   // too and the casts are not apart (another collection's file may give an
-  // ID it built for another episode).
+  // ID it built for another episode). The episode gives an ID the row is
+  // known by, so no own IDs keep them apart.
   void bySourceId() {
     QHash<QString, qsizetype> holder;
     for (size_t r = 0; r < rows_.size(); ++r) {
@@ -310,12 +352,11 @@ class EpisodeMatcher {
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
-        const QString& id = source ? eps_[e].sourceId : eps_[e].id;
-        if (!open(e) || !built(id)) continue;
-        const qsizetype r = holder.value(NoCaseKey(id), -1);
-        if (r >= 0 && free(r) && !ownIdsDiffer(eps_[e], rows_[size_t(r)]) &&
-            !evidence(eps_[e], rows_[size_t(r)]).against())
-          pair(e, r);
+        for (const QString& id : idsOfPass(eps_[e], source)) {
+          if (!open(e) || !built(id)) continue;
+          const qsizetype r = holder.value(NoCaseKey(id), -1);
+          if (r >= 0 && free(r) && !evidence(eps_[e], rows_[size_t(r)]).against()) pair(e, r);
+        }
       }
   }
 
@@ -382,8 +423,9 @@ class EpisodeMatcher {
     for (size_t e = 0; e < eps_.size(); ++e) {
       tick();
       const qsizetype r = told_[e];
-      if (!open(e) || r < 0 || tellers_.value(r) != 1 || !free(r) || ownIdsDiffer(eps_[e], rows_[size_t(r)]))
-        continue;
+      // Titles or a cast that tell outweigh IDs that differ: a source that
+      // gives its episodes other IDs still gives them their titles and cast.
+      if (!open(e) || r < 0 || tellers_.value(r) != 1 || !free(r)) continue;
       // A row made for an ID that another episode of the file gives is that
       // one's (rule 4), whatever a text tells, unless their casts are apart.
       bool keptForAnother = false;
@@ -575,22 +617,28 @@ class EpisodeMatcher {
     return t.mid(first);
   }
 
-  // Whether rule 6 may pair them at all: the row is free, no other episode
-  // of the file gives its IDs, the episode gives no built ID (that ID says
-  // it is not the episode its collection stores at that position), no own
-  // IDs keep them apart, and an episode without an ID is not taken for a row
-  // whose source gave it an ID.
+  // Whether rule 6 may pair them at all: the row is free and no other
+  // episode of the file gives its IDs; an episode without IDs (or one whose
+  // built IDs name no row, weighed against a row with a record) is not taken
+  // for a row whose source gave it an ID, unless the file gives no episode
+  // an ID that may name one (then IDs say nothing either way); any other
+  // gives no built ID (that ID says it is not the episode its collection
+  // stores at that position) and no own IDs keep them apart.
   bool positionMayPair(size_t e, qsizetype r) const {
     const FileEpisode& f = eps_[e];
     const StoredEpisode& row = rows_[size_t(r)];
-    return free(r) && episodeMayPairByPosition(e) && !givenByAnother(e, row) && !ownIdsDiffer(f, row) &&
-           !(f.id.isEmpty() && f.sourceId.isEmpty() && hasSourceId(row));
+    if (!free(r) || givenByAnother(e, row)) return false;
+    // An episode whose built IDs name no row is weighed against a row with a
+    // record as one without IDs (a row without one knows no better).
+    if (idless(f) || (placeLike_[e] && row.recorded))
+      return !(fileNamesEpisodes_ && hasSourceId(row));
+    return !givesBuiltId(e) && !placeLike_[e] && !ownIdsDiffer(f, row);
   }
   // Whether the row's source gave it an ID: that source names the episode
   // by it, so an episode it gives no ID is another.
   static bool hasSourceId(const StoredEpisode& row) { return row.recorded && !idsOf(row).isEmpty(); }
   // What of that weighs the episode alone.
-  bool episodeMayPairByPosition(size_t e) const { return !built(eps_[e].id) && !built(eps_[e].sourceId); }
+  bool episodeMayPairByPosition(size_t e) const { return !givesBuiltId(e); }
 
   // The parts an episode gives, as bits: 1 title, 2 original, 4 cast.
   static int shapeOf(const EpisodeParts& p) { return (p.title ? 1 : 0) | (p.original ? 2 : 0) | (p.cast ? 4 : 0); }
@@ -664,7 +712,7 @@ class EpisodeMatcher {
       if (list.size() != 1 || rowsAt.contains(p) || p.second.trimmed().isEmpty()) continue;
       const size_t e = list.front();
       const FileEpisode& f = eps_[e];
-      if (!open(e) || !f.id.isEmpty() || !f.sourceId.isEmpty()) continue;
+      if (!open(e) || !idless(f)) continue;
       const qsizetype r = rowWithId(seriesKey_ + f.season + f.number);
       if (r < 0 || !positionMayPair(e, r)) continue;
       const StoredEpisode& row = rows_[size_t(r)];
@@ -692,11 +740,11 @@ class EpisodeMatcher {
     // the first episode here without IDs it says for each (asked once a row;
     // a row it names stays taken).
     const auto firstIdless = std::find_if(episodes.begin(), episodes.end(), [this](size_t e) {
-      return eps_[e].id.isEmpty() && eps_[e].sourceId.isEmpty();
+      return idless(eps_[e]);
     });
     QHash<qsizetype, bool> idlessMay;
     auto mayPair = [&](size_t e, qsizetype r) {
-      if (!eps_[e].id.isEmpty() || !eps_[e].sourceId.isEmpty()) return positionMayPair(e, r);
+      if (!idless(eps_[e])) return positionMayPair(e, r);
       auto at = idlessMay.find(r);
       if (at == idlessMay.end()) at = idlessMay.insert(r, positionMayPair(*firstIdless, r));
       return *at;
@@ -786,7 +834,7 @@ class EpisodeMatcher {
       if (!open(e) || !episodeMayPairByPosition(e)) continue;
       const FileEpisode& f = eps_[e];
       const int shape = shapeOf(f.parts);
-      const bool idless = f.id.isEmpty() && f.sourceId.isEmpty();
+      const bool idless = EpisodeMatcher::idless(f);
       auto take = [&](qsizetype r) { candidate[i] = candidate[i] == -1 ? r : kSeveral; };
       for (auto m = byMask.cbegin(); m != byMask.cend(); ++m) {
         const int mask = m.key();
@@ -864,6 +912,10 @@ class EpisodeMatcher {
   const std::vector<StoredEpisode>& rows_;
   const std::vector<FileEpisode>& eps_;
   std::vector<qsizetype> rowOf_, episodeOf_;
+  // Per episode, whether it gives IDs of the built form only and none names
+  // a row; and whether an episode of the file gives an ID that may name one.
+  std::vector<bool> placeLike_;
+  bool fileNamesEpisodes_ = false;
   QHash<QString, qsizetype> byId_;
   QHash<QString, std::vector<qsizetype>> byKept_;
   // Per ID the file gives (NoCaseKey), as an episode's ID or its source ID,

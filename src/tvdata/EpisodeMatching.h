@@ -96,13 +96,17 @@ struct StoredEpisode {
 struct FileEpisode {
   QString id;        // its "EpisodeID"
   QString sourceId;  // its "SourceEpisodeID"
+  // Further IDs its source gave it, beyond those two, where the file carries
+  // them (a collection's own file carries every ID in the episode's record).
+  QStringList moreIds;
   QString season, number;
   EpisodeParts parts;
 };
 
 // Clears every ID that more than one episode of the file gives as its ID,
-// and every source ID that more than one gives as its source: such an ID
-// names none of them, for the matching and for the ID of a new row.
+// and every source ID that more than one gives as its source or as a
+// further ID: such an ID names none of them, for the matching and for the
+// ID of a new row.
 void ClearSharedEpisodeIds(std::vector<FileEpisode>& file);
 
 // Per episode of the file, the index in stored of the row it is, or -1 where

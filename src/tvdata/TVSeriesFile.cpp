@@ -625,7 +625,8 @@ class SeriesImport {
   }
 
   // A stored row compared as its record says: the source's IDs, season,
-  // number and the parts it gave (the row's own where it gave none), no lock.
+  // number and the parts it gave; a part no revision gave says nothing (what
+  // the row holds there is the user's), and no lock is set.
   void compareAsRecorded(StoredEpisode& row, const SourceRecord& record) const {
     row.recorded = true;
     row.idBuiltHere = !record.holdsId(row.id);
@@ -633,16 +634,10 @@ class SeriesImport {
       if (storedIdKey(id) != storedIdKey(row.id)) row.sourceIds << id;
     row.season = record.season;
     row.number = record.number;
-    row.seasonLocked = row.numberLocked = false;
-    if (record.title) row.parts.title = record.title->toCaseFolded();
-    if (record.original) row.parts.original = record.original->toCaseFolded();
-    if (record.cast) row.parts.cast = foldedNames(*record.cast);
-    row.titleLocked = row.titleLocked && !record.title;
-    row.originalLocked = row.originalLocked && !record.original;
-    row.castLocked = row.castLocked && !record.cast;
-    if (!row.parts.title) row.parts.title = QString();
-    if (!row.parts.original) row.parts.original = QString();
-    if (!row.parts.cast) row.parts.cast = QStringList();
+    row.parts.title = record.title ? record.title->toCaseFolded() : QString();
+    row.parts.original = record.original ? record.original->toCaseFolded() : QString();
+    row.parts.cast = record.cast ? foldedNames(*record.cast) : QStringList();
+    row.titleLocked = row.originalLocked = row.castLocked = row.seasonLocked = row.numberLocked = false;
   }
 
   // An episode of the collection's own file compared as the record it
@@ -657,6 +652,7 @@ class SeriesImport {
       if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
     f.id = ids.value(0);
     f.sourceId = ids.value(1);
+    f.moreIds = ids.mid(2);
     f.season = carried.season;
     f.number = carried.number;
     if (carried.title) f.parts.title = carried.title->toCaseFolded();

@@ -9,7 +9,8 @@
 namespace {
 
 // "id|kept|season/number|title|cast names, comma-separated|locks" for a row,
-// "id|source|season/number|title|cast" for an episode of the file; a title
+// "id|source[,further IDs]|season/number|title|cast" for an episode of the
+// file (the further IDs a collection's own file carries); a title
 // or cast of "-" is one the file does not give; "title~original" gives the
 // original title too (a row's is empty unless given). Locks: t title, o
 // original title, c cast, n number, s season.
@@ -31,7 +32,8 @@ std::vector<Episode> parsedLines(const std::vector<const char*>& lines, QString 
     const QStringList f = QString(line).split('|');
     Episode e;
     e.id = f[0];
-    e.*other = f[1];
+    e.*other = f[1].section(',', 0, 0);
+    if constexpr (std::is_same_v<Episode, FileEpisode>) e.moreIds = f[1].section(',', 1).split(',', Qt::SkipEmptyParts);
     e.season = f[2].section('/', 0, 0);
     e.number = f[2].section('/', 1);
     e.parts = partsFrom(f[3], f[4]);
@@ -79,7 +81,8 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // its number or anywhere, also where nothing else tells them apart.
       {"new own ID at a dropped one's number", {"tt1||1/1|One|Reg", "tt4||1/4|Four|Reg"},
        {"tt1||1/1|One|Reg", "tt5||1/4|New|Reg"}, "tt1;new"},
-      {"new own ID, untitled, one cast", {"tt4||1/4||Reg"}, {"tt5||1/4||Reg"}, "new"},
+      {"new own ID, untitled, one cast", {"tt3||1/3||Reg", "tt4||1/4||Reg"}, {"tt3||1/3||Reg", "tt5||1/4||Reg"},
+       "tt3;new"},
       // The source ID names a row as the ID does, the ID first; an own ID that
       // two episodes give names none; a row known by an own ID, its own or the
       // one it keeps, is no other own ID's episode.
@@ -97,8 +100,22 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"tt2||1/5|Two b|Reg"}, "Key_S12_2"},
       {"one episode given twice, the row set apart for it", {"tt1||1/1|One|Reg", "Key_S13_2|tt1|1/3|One b|Reg"},
        {"tt1||1/1|One|Reg", "Key_S13_2|tt1|1/3|One b|Reg"}, "tt1;Key_S13_2"},
-      {"new own ID at a row kept for another own ID", {"Key_S14_2|tt4|1/4|Four|Reg"}, {"tt5||1/4|New|Reg"}, "new"},
-      {"new own source ID at a dropped one's number", {"tt4||1/4|Four|Reg"}, {"|tt5|1/4|New|Reg"}, "new"},
+      {"new own ID at a row kept for another own ID", {"Key_S14_2|tt4|1/4|Four|Reg", "tt3||1/3|Three|Reg"},
+       {"tt5||1/4|New|Reg"}, "new"},
+      {"new own source ID at a dropped one's number", {"tt4||1/4|Four|Reg", "tt3||1/3|Three|Reg"},
+       {"|tt5|1/4|New|Reg"}, "new"},
+      // Titles or a cast that tell a row outweigh own IDs that differ (a
+      // source that renamed its IDs), not where another row holds them too.
+      {"own IDs renamed, told by titles and guests", {"a1||1/1|Title 1|Reg,G1", "a2||1/2|Title 2|Reg,G2"},
+       {"tt9001||1/1|Title 1|Reg,G1", "tt9002||1/2|Title 2|Reg,G2"}, "a1;a2"},
+      {"own IDs renamed, a title two rows hold", {"a1||1/1|Same|Reg", "a2||1/2|Same|Reg"},
+       {"tt9001||1/1|Same|Reg"}, "new"},
+      // An own ID that several rows keep names none of them.
+      {"own ID kept by two rows", {"Key_S12|tt2|1/2|Two|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Renamed|Reg"},
+       "new"},
+      // Every ID a collection's own file carries of an episode names it.
+      {"an own ID carried beyond the source ID", {"tt1||1/1|One|Reg", "tt3||1/3|Three|Reg"},
+       {"Key_S19|tt8,tt3|1/9|Else|Other"}, "tt3"},
       {"own ID with a built source, the row made for that by another own ID",
        {"tt5|Key_S12|1/2|Two|Reg", "tt3||1/3|Three|Reg"}, {"tt6|Key_S12|1/4|Renamed|Reg"}, "new"},
       {"own ID at another row's place with its parts",
@@ -317,6 +334,8 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"||1/5|Five|Reg", "||1/5|Six|Reg"}, "new;new"},
       {"a locked row, an episode under a new built ID", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
        {"Key_S15_9||1/5|Five A|Reg"}, "new"},
+      {"a locked row, the original title agreeing, the casts apart",
+       {"Key_S15||1/5|My A~Un|Ann|t", "Key_S15_2||1/5|Five B~Deux|Bob"}, {"||1/5|Five A~Un|Cy"}, "new"},
       {"a locked row whose original title differs", {"Key_S15||1/5|Mine~Cinq|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
        {"||1/5|Five A~Funf|Reg"}, "new"},
       {"an empty cast does not agree with a locked row", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
@@ -436,19 +455,38 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S12||1/3|Two b|Reg", "Key_S13||1/2|Three b|Reg"},
        "Key_S12;Key_S13"},
       {"the source's built ID, casts apart", {"Key_S12|Key_S12|1/2|Two|Ann"}, {"Key_S12||1/5|Other|Zed"}, "new"},
+      {"the source's built ID that two records hold",
+       {"Key_S12|Key_S12|1/2|Two|Reg", "Key_S13|Key_S12,Key_S13|1/3|Three|Reg"}, {"Key_S12||1/3|Three b|Reg"},
+       "Key_S13"},
       // An ID this collection built (the source gave the row none) names
       // nothing: another collection's file may give it to another episode.
-      {"an ID built here", {"Key_S12||1/3|Three|Reg|b", "Key_S13||1/4|Four|Reg|b"}, {"Key_S13||1/4|Three A|Reg"},
+      {"an ID built here", {"Key_S12||1/3|Three|Reg|b", "Key_S13||1/4|Four|Reg|b"}, {"Key_S13||1/5|Three A|Reg"},
        "new"},
+      // An episode whose built IDs no row's record names is weighed as one
+      // without IDs: at its place it is the row there (another collection
+      // that imported the series without IDs built the same IDs), but not
+      // one the source gave an ID (a new episode at a dropped one's number).
+      {"built IDs no record names, at their places", {"Key_S11||1/1|One|Reg|b", "Key_S12||1/2|Two|Reg|b"},
+       {"Key_S11||1/1|One b|Reg", "Key_S12||1/2|Two b|Reg"}, "Key_S11;Key_S12"},
+      {"a built ID no record names, at a number the source gave an ID",
+       {"Key_S14|Key_S14|1/4|Four|Reg", "Key_S13|Key_S13|1/3|Three|Reg"},
+       {"Key_S14_2||1/4|New|Reg", "Key_S13||1/3|Three|Reg"}, "new;Key_S13"},
       // A row is known by the IDs its source gave it, not by the one an
       // earlier build kept for a file of another collection.
       {"an ID an earlier build kept", {"Key_S11_2||1/1|Pilot|Reg|b|Key_S11"}, {"tt9||1/1|Pilot|Reg"}, "Key_S11_2"},
       // An episode under an own ID is not a row the source gave another ID,
       // whatever its number; one the source gives no ID is not, by its number
       // alone, a row the source gave an ID.
-      {"an own ID at a built ID's number", {"Key_S14|Key_S14|1/4|Four|Reg"}, {"tt5||1/4|New|Reg"}, "new"},
+      {"an own ID at a built ID's number", {"Key_S14|Key_S14|1/4|Four|Reg", "Key_S13|Key_S13|1/3|Three|Reg"},
+       {"tt5||1/4|New|Reg"}, "new"},
       {"no ID at a number the source gave an ID", {"Key_S12|Key_S12|1/2|Two|Reg", "Key_S13|Key_S13|1/3|Three|Reg"},
-       {"||1/3|New|Reg"}, "new"},
+       {"Key_S12||1/2|Two|Reg", "||1/3|New|Reg"}, "Key_S12;new"},
+      // A file that gives no episode an ID says nothing of IDs: its episodes
+      // find the rows the source gave IDs by place, titles and cast.
+      {"a revision without IDs, retitled", {"Key_S11|tt1|1/1|One|Reg|b", "Key_S12|tt2|1/2|Two|Reg|b"},
+       {"||1/1|One b|Reg", "||1/2|Two b|Reg"}, "Key_S11;Key_S12"},
+      {"a revision without IDs, an own ID renamed under new titles", {"tt1|tt1|1/1|One|Reg", "tt2|tt2|1/2|Two|Reg"},
+       {"||1/1|One b|Reg", "tt9||1/2|Two b|Reg"}, "new;new"},
       // A record "Delete all TV data" left stands at its place only where no
       // row does, and the lone row of a number is the lone one no other
       // episode took.
@@ -458,8 +496,13 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       {"the lone row no other took", {"Key_S11|Key_S11|1/4|TBA|Reg", "Key_S14||1/4|Four|Reg|b"},
        {"Key_S11||1/1|TBA|Reg", "||1/4|Four b|Reg"}, "Key_S11;Key_S14"},
       // An episode under a built ID beside it at the number is none a place finds.
-      {"the lone episode beside one under a built ID", {"Key_S11||1/1|One|Reg|b", "Key_S14||1/4|Five one|Reg|b"},
-       {"Key_S19||1/4|Four|Reg", "||1/4|Five|Reg"}, "new;Key_S14"},
+      {"the lone episode beside one under a built ID", {"Key_S11|Key_S11|1/1|One|Reg", "Key_S14||1/4|Five one|Reg|b"},
+       {"Key_S11||1/4|Four|Reg", "||1/4|Five|Reg"}, "Key_S11;Key_S14"},
+      // The regulars are counted over the rows and the file, but the two
+      // casts compared: a record left alone is apart from an episode that
+      // shares only a guest every episode of the file has.
+      {"a left record and an episode sharing a guest", {"Key_S12||1/2|Two|Bob,Guest|bl"},
+       {"||1/1|Pilot|Pia,Guest", "||1/2|One|Ann,Guest"}, "new;new"},
   };
   for (const Case& c : cases) {
     const std::vector<StoredEpisode> rows = recorded(c.rows);
