@@ -13,7 +13,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 count=${1:-1000}
+# The machine may be shared: four build jobs at most.
 jobs=$(nproc 2>/dev/null || echo 2)
+if [ "$jobs" -gt 4 ]; then jobs=4; fi
 if [ ! -f build-test/build.ninja ]; then
   cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"

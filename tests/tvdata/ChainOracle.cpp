@@ -54,6 +54,7 @@ ChainRows asSaid(const ChainCollection& c, const ChainRows& rows) {
     r.title = rec->title;
     r.cast = rec->cast;
     r.said = rec->ids;
+    r.given = rec->given;
     r.titleLocked = r.numberLocked = false;
   }
   return view;
@@ -193,8 +194,8 @@ std::vector<TextEpisode> TextEpisodes(const QString& text) {
 // episode), or one the source gave another episode (its collection's row held
 // that one before, as below).
 bool ChainOracle::idNames(const TextEpisode& e) const {
-  for (const QString& id : {e.id, e.source})
-    if (!id.isEmpty() && facts_.whoOfId.value(foldedId(id)) == e.who) return true;
+  for (const QString& id : GivenIds(e))
+    if (facts_.whoOfId.value(foldedId(id)) == e.who) return true;
   return false;
 }
 
@@ -243,30 +244,36 @@ bool ChainOracle::toldOtherwise(const TextEpisode& e, const ChainRow& row, const
                      [&](const ChainRow& r) { return r.id != row.id && tells(e, r, text, before); });
 }
 
+// The IDs an episode gives that may name a row: all it gives, but where
+// it gives only IDs of the built form that the texts gave no row (another
+// collection, or an earlier build, built them from the place the episode
+// had there), none: those say no more than its place.
+QStringList ChainOracle::namingIds(const TextEpisode& e, const ChainRows& before) {
+  const QStringList ids = GivenIds(e);
+  const bool placeLike = std::all_of(ids.begin(), ids.end(), [&](const QString& id) {
+    return builtId(id) && std::none_of(before.begin(), before.end(),
+                                       [&](const ChainRow& r) { return r.given.contains(foldedId(id)); });
+  });
+  return placeLike ? QStringList() : ids;
+}
+
 // Whether the IDs keep the episode from the row, as the import reads them:
-// the texts said the row's IDs of the source, and the text gives the
+// the texts gave the row IDs (ChainRecord::given), and the text gives the
 // episode none of them, where one side's is an own ID (the source names each
-// episode by its own), or where the text gives the episode no ID but gives
-// other episodes theirs (a text that gives no episode an ID is read by
-// place, titles and cast only). An ID of the built form that the texts
-// said of no row is no ID: it says no more than a place.
+// episode by its own), or where the episode gives no ID that may name a row
+// (namingIds) but another episode of the text does (a text that gives none
+// is read by place, titles and cast only).
 bool ChainOracle::apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                              const ChainRows& before) const {
-  if (row.said.isEmpty()) return false;
-  QSet<QString> mine;
-  for (const QString& id : {e.id, e.source})
-    if (!id.isEmpty() && (!builtId(id) || std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
-                            return r.said.contains(foldedId(id));
-                          })))
-      mine.insert(foldedId(id));
-  if (mine.intersects(row.said)) return false;
+  if (row.given.isEmpty()) return false;
+  const QStringList mine = namingIds(e, before);
   if (mine.isEmpty())
     return std::any_of(text.begin(), text.end(),
-                       [](const TextEpisode& o) { return !o.id.isEmpty() || !o.source.isEmpty(); });
-  auto anyOwn = [](const QSet<QString>& ids) {
-    return std::any_of(ids.begin(), ids.end(), [](const QString& id) { return !builtId(id); });
-  };
-  return anyOwn(mine) || anyOwn(row.said);
+                       [&](const TextEpisode& o) { return !namingIds(o, before).isEmpty(); });
+  if (std::any_of(mine.begin(), mine.end(), [&](const QString& id) { return row.given.contains(foldedId(id)); }))
+    return false;
+  return std::any_of(mine.begin(), mine.end(), [](const QString& id) { return !builtId(id); }) ||
+         std::any_of(row.given.begin(), row.given.end(), [](const QString& id) { return !builtId(id); });
 }
 
 namespace {
@@ -286,6 +293,7 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
     left.title = rec->title;
     left.cast = rec->cast;
     left.said = rec->ids;
+    left.given = rec->given;
     left.who = c.holder.value(rec.key());
     all.push_back(std::move(left));
   }
@@ -300,10 +308,12 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 // where the text gives nothing that tells X from Y. Every part is compared
 // with what the texts said of the row (ChainRecord), never with what the
 // user changed or locked. X may take it
-// 1. where the row carries an ID the source gave X (its ID, the one it keeps,
-//    or one a text gave its episode) and the text gives X that ID: the row
-//    is X's, Y took it before within what follows;
-// 2. else only where the text gives X no ID of the source, or gives one but
+// 1. where the row carries an ID the source gave X (its ID where a text gave
+//    it as the source's, the one it keeps, or one a text gave its episode)
+//    and the text gives X that ID: the row is X's, Y took it before within
+//    what follows;
+// 2. else only where the text gives X no ID of the source (or only IDs of
+//    the built form that name no row: namingIds), or gives one but
 //    the row carries no ID the source gave another episode (such an ID tells
 //    the row's episode from every other) and the text's own ID of X is no
 //    built ID but the row's (a built ID names the row its collection built
@@ -344,12 +354,18 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
   const bool givenAnother = old && std::any_of(old->said.begin(), old->said.end(), [&](const QString& id) {
                               return facts_.whoOfId.value(id) != who;
                             });
+  // The row's own ID names it only where a text gave it as the source's (a
+  // collection that built it may have built it for another episode).
+  QSet<QString> carried = ids;
+  if (old && !old->said.contains(key)) carried.remove(key);
   for (const TextEpisode& e : text) {
     if (e.who != who) continue;
-    for (const QString& id : {e.id, e.source})
-      if (!id.isEmpty() && facts_.whoOfId.value(foldedId(id)) == who && ids.contains(foldedId(id))) return true;
+    for (const QString& id : GivenIds(e))
+      if (facts_.whoOfId.value(foldedId(id)) == who && carried.contains(foldedId(id))) return true;
+    // IDs of the built form that name no row say no more than a place.
+    const bool placeLike = !GivenIds(e).isEmpty() && namingIds(e, before).isEmpty();
     const bool ownOrNone = e.id.isEmpty() || !builtId(e.id) || foldedId(e.id) == key;
-    if (idNames(e) && (!(holderWithout && ownOrNone) || givenAnother)) continue;
+    if (idNames(e) && !placeLike && (!(holderWithout && ownOrNone) || givenAnother)) continue;
     if (!idNames(e) && !e.id.isEmpty() && stored &&
         (foldedId(e.id) == key || foldedId(e.id) == foldedId(old->kept)) && !castsApart(old->cast, e.cast) &&
         !toldOtherwise(e, *old, text, before))
@@ -377,24 +393,25 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
 // the text tells it or names it by an own ID; the row that has the ID the text
 // gives it as its ID, keeps it or was given it by a text before, when the
 // source gave the episode that ID and it is an own ID (one that does not begin
-// with the series key); when it is a built ID, the row that has or keeps it
-// where the row's cast and the episode's do not differ or the row's title is
-// the episode's, and the row keeps the ID, or stands at the episode's season
-// and number (a special has none), or neither its title nor its cast differs,
-// unless another episode of the text tells the row or names it by an ID too (a
-// collection's own file may give one episode twice: its row and the row set
-// apart for it).
+// with the series key); when it is a built ID, the one row the texts gave
+// that ID, where their casts are not apart and no other episode of the text
+// names the row by an own ID; or the row that has or keeps it where the row's
+// cast and the episode's agree or the row's title is the episode's, and the
+// row keeps the ID, or stands at the episode's season and number (a special
+// has none), or neither its title nor its cast differs, unless another
+// episode of the text tells the row or names it by an ID too (a collection's
+// own file may give one episode twice: its row and the row set apart for it).
 QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextEpisode>& text,
                                    const ChainRows& before) const {
   // Whether another episode of the text tells the row or names it by an ID
   // (an own ID only, or any).
-  auto claimedByAnother = [&](const ChainRow& r, bool anyId) {
+  auto claimedByAnother = [&](const ChainRow& r, bool anyId, bool told = true) {
     return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
       if (&o == &e) return false;
-      if (tells(o, r, text, before)) return true;
+      if (told && tells(o, r, text, before)) return true;
       // A row that keeps an ID is known by that one: its own was built here.
-      for (const QString& id : {o.id, o.source})
-        if (!id.isEmpty() && (anyId || !builtId(id)) &&
+      for (const QString& id : GivenIds(o))
+        if ((anyId || !builtId(id)) &&
             ((r.kept.isEmpty() && foldedId(id) == foldedId(r.id)) || foldedId(id) == foldedId(r.kept) ||
              (!builtId(id) && r.said.contains(foldedId(id)))))
           return true;
@@ -407,9 +424,20 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
     if (tells(e, r, text, before)) told.push_back(&r);
   if (told.size() == 1 && told.front()->who == e.who && !claimedByAnother(*told.front(), false))
     rows << told.front()->id;
-  for (const QString& id : {e.id, e.source}) {
-    if (id.isEmpty() || facts_.whoOfId.value(foldedId(id)) != e.who) continue;
+  for (const QString& id : GivenIds(e)) {
+    if (facts_.whoOfId.value(foldedId(id)) != e.who) continue;
     const bool built = builtId(id);
+    // The one row whose record holds the built ID the source gave the
+    // episode: that ID names it before a title or cast does.
+    if (built) {
+      const ChainRow* holder = nullptr;
+      int holders = 0;
+      for (const ChainRow& r : before)
+        if (r.given.contains(foldedId(id))) ++holders, holder = &r;
+      if (holders == 1 && holder->who == e.who && !castsApart(holder->cast, e.cast) &&
+          !claimedByAnother(*holder, false, false))
+        rows << holder->id;
+    }
     for (const ChainRow& r : before) {
       if (r.who != e.who || (foldedId(r.id) != foldedId(id) && foldedId(r.kept) != foldedId(id) &&
                              (built || !r.said.contains(foldedId(id)))))
@@ -451,18 +479,18 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
   for (const TextEpisode& e : text) {
     // An ID of the source's that no row here was given before (the source
     // gives its IDs late) ties the episode to no row, as no ID does.
-    const bool idKnownHere = idNames(e) && std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
-                               return (!e.id.isEmpty() && r.said.contains(foldedId(e.id))) ||
-                                      (!e.source.isEmpty() && r.said.contains(foldedId(e.source)));
-                             });
+    const QStringList ids = GivenIds(e);
+    auto saidOf = [&](const ChainRow& r, const QStringList& of) {
+      return std::any_of(of.begin(), of.end(), [&](const QString& id) { return r.said.contains(foldedId(id)); });
+    };
+    const bool idKnownHere = idNames(e) && std::any_of(before.begin(), before.end(),
+                                                       [&](const ChainRow& r) { return saidOf(r, ids); });
     if (e.who != who || idKnownHere) continue;
     // The rows that stood at X's place, but those another episode of the
     // text names by an ID their source gave them (they are that one's).
     auto namedByAnother = [&](const ChainRow& r) {
-      return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
-        return o.who != who && ((!o.id.isEmpty() && r.said.contains(foldedId(o.id))) ||
-                                (!o.source.isEmpty() && r.said.contains(foldedId(o.source))));
-      });
+      return std::any_of(text.begin(), text.end(),
+                         [&](const TextEpisode& o) { return o.who != who && saidOf(r, GivenIds(o)); });
     };
     std::vector<const ChainRow*> at;
     for (const ChainRow& r : before)
@@ -502,22 +530,25 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
 // The discs and locks "Delete all TV data" left under an ID come back to
 // their episode where the text gives it (once), it has no row, and nothing
 // else could be it: the text gives it an ID of the source that the texts gave
-// it before; or it gives it no ID at all and it stands at the season and
-// number the texts gave it before (a special has no number), where no other
-// episode of the text stands and no other ID left by the delete was said to
-// stand. Season and number are read apart, never from the ID joined of them
-// (episode 12 of season 1 and episode 2 of season 11 both join to "112").
+// it before; or its title or cast tells the record left (as the texts said
+// it) and nothing tells otherwise; or it gives it no ID at all and it stands
+// at the season and number the texts gave it before (a special has no
+// number), where no other episode of the text stands and no other ID left by
+// the delete was said to stand, and the IDs do not keep it from the record
+// (apartByIds). Season and number are read apart, never from the ID joined of
+// them (episode 12 of season 1 and episode 2 of season 11 both join to "112").
 QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<TextEpisode>& text,
                                     const ChainRows& before, const ChainRows& after) const {
   QSet<QString> stored;
   for (const ChainRow& r : before) stored.insert(foldedId(r.id));
+  const ChainRows all = withLeftRecords(c, before);
   auto samePlace = [](const QString& season, const QString& number, const TextEpisode& e) {
     return !number.isEmpty() && season.toCaseFolded() == e.season.toCaseFolded() && number == e.number;
   };
   QStringList faults;
-  for (auto it = c.said.cbegin(); it != c.said.cend(); ++it) {
-    const QString holder = c.holder.value(it.key());
-    if (stored.contains(it.key()) || holder.isEmpty() ||
+  for (const ChainRow& left : all) {
+    const QString holder = left.who;
+    if (stored.contains(foldedId(left.id)) || holder.isEmpty() ||
         std::any_of(before.begin(), before.end(), [&](const ChainRow& r) { return r.who == holder; }))
       continue;
     const TextEpisode* mine = nullptr;
@@ -525,33 +556,41 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
     for (const TextEpisode& e : text)
       if (e.who == holder) ++given, mine = &e;
     if (given != 1) continue;
-    const ChainRecord& rec = it.value();
-    bool byId = false;
-    for (const QString& id : {mine->id, mine->source})
-      byId = byId ||
-             (!id.isEmpty() && facts_.whoOfId.value(foldedId(id)) == holder && rec.ids.contains(foldedId(id)));
+    const QStringList ids = GivenIds(*mine);
+    const bool byId = std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+      return facts_.whoOfId.value(foldedId(id)) == holder && left.said.contains(foldedId(id));
+    });
+    const bool byTell = tells(*mine, left, text, all) && !toldOtherwise(*mine, left, text, all);
     const bool byPlace =
-        mine->id.isEmpty() && mine->source.isEmpty() && samePlace(rec.season, rec.number, *mine) &&
+        ids.isEmpty() && samePlace(left.season, left.number, *mine) &&
         std::count_if(text.begin(), text.end(),
                       [&](const TextEpisode& e) { return samePlace(e.season, e.number, *mine); }) == 1 &&
-        std::none_of(c.said.cbegin(), c.said.cend(), [&](const ChainRecord& other) {
-          return &other != &rec && !stored.contains(foldedId(other.id)) && samePlace(other.season, other.number, *mine);
-        });
-    if ((byId || byPlace) && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
-          return foldedId(r.id) == it.key() && r.who == holder;
+        std::none_of(all.begin(), all.end(), [&](const ChainRow& other) {
+          return &other != &left && !stored.contains(foldedId(other.id)) &&
+                 samePlace(other.season, other.number, *mine);
+        }) &&
+        !apartByIds(*mine, left, text, all);
+    if ((byId || byTell || byPlace) && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
+          return foldedId(r.id) == foldedId(left.id) && r.who == holder;
         }))
       faults << holder + " (\"" + mine->title + "\", " + mine->season + "/" + mine->number +
-                    ") did not come back to the discs and locks left under " + rec.id;
+                    ") did not come back to the discs and locks left under " + left.id;
   }
   return faults;
 }
 
 // Keeps what the text said of each row an episode of it found or made: the
-// row runs that episode's time.
+// row runs that episode's time. The import keeps every ID the episode gave,
+// but one that two episodes give as their ID, or two as their source ID
+// (that names neither), and all a collection's own file carries.
 void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& after) const {
   QHash<int, const TextEpisode*> byStamp;
-  for (const TextEpisode& e : text)
+  QHash<QString, int> ids, sources;
+  for (const TextEpisode& e : text) {
     if (e.stamp) byStamp.insert(e.stamp, &e);
+    if (!e.id.isEmpty()) ++ids[foldedId(e.id)];
+    if (!e.source.isEmpty()) ++sources[foldedId(e.source)];
+  }
   for (const ChainRow& r : after) {
     const TextEpisode* e = r.stamp ? byStamp.value(r.stamp) : nullptr;
     if (!e) continue;
@@ -561,9 +600,22 @@ void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& tex
     rec.number = e->number;
     rec.title = e->title;
     rec.cast = e->cast;
-    for (const QString& id : {e->id, e->source})
-      if (!id.isEmpty() && facts_.whoOfId.value(foldedId(id)) == e->who) rec.ids.insert(foldedId(id));
+    for (const QString& id : GivenIds(*e))
+      if (facts_.whoOfId.value(foldedId(id)) == e->who) rec.ids.insert(foldedId(id));
+    if (e->carried) {
+      for (const QString& id : e->carried->ids) rec.given.insert(foldedId(id));
+    } else {
+      if (!e->id.isEmpty() && ids.value(foldedId(e->id)) == 1) rec.given.insert(foldedId(e->id));
+      if (!e->source.isEmpty() && sources.value(foldedId(e->source)) == 1) rec.given.insert(foldedId(e->source));
+    }
   }
+}
+
+QStringList GivenIds(const TextEpisode& e) {
+  QStringList ids;
+  for (const QString& id : {e.id, e.source})
+    if (!id.isEmpty()) ids << id;
+  return ids + e.more;
 }
 
 std::vector<TextEpisode> AsCarried(const std::vector<TextEpisode>& text) {
@@ -578,6 +630,7 @@ std::vector<TextEpisode> AsCarried(const std::vector<TextEpisode>& text) {
       if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
     e.id = ids.value(0);
     e.source = ids.value(1);
+    e.more = ids.mid(2);
     e.season = e.carried->season;
     e.number = e.carried->number;
     e.title = e.carried->title;

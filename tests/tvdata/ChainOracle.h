@@ -17,7 +17,8 @@ struct ChainRow {
   QStringList cast, discs;
   bool titleLocked = false, numberLocked = false;
   int stamp = 0;       // its running time: the import and the episode of its text that last found it
-  QSet<QString> said;  // as the check reads it: the IDs of the source the texts gave it (ChainRecord)
+  QSet<QString> said;   // as the check reads it: the IDs of the source the texts gave it (ChainRecord)
+  QSet<QString> given;  // and every ID the texts gave it (ChainRecord)
 };
 using ChainRows = std::vector<ChainRow>;
 ChainRows ReadChainRows(Database& db);
@@ -25,6 +26,7 @@ ChainRows ReadChainRows(Database& db);
 // An episode of an imported text (a revision, or a collection's own file).
 struct TextEpisode {
   QString who, id, source, title, season, number, note;
+  QStringList more;  // the IDs it carries besides (AsCarried)
   QStringList cast;
   int stamp = 0;  // its running time, which the import writes on the row it finds or makes for it
   // What a collection's own file carries of what its source said of the
@@ -39,12 +41,16 @@ struct TextEpisode {
   std::optional<Carried> carried;
 };
 // The episodes as the import compares them: each with what its file carries
-// of its source, where it carries it.
+// of its source, where it carries it: the first two IDs its source gave it as
+// its ID and source ID, any others as `more`.
 std::vector<TextEpisode> AsCarried(const std::vector<TextEpisode>& text);
+// Every ID the episode gives: its ID, source ID and those it carries besides.
+QStringList GivenIds(const TextEpisode& e);
 
 // What the texts said of a row: the season, number, title and cast of the
 // last episode of a text that found the row (or made it), and every ID of the
-// source a text gave an episode that found it (case folded). The import
+// source a text gave an episode that found it (case folded), besides every ID
+// a text gave it, whoever built it (as the import's record keeps it). The import
 // matches an episode against this, never against what the user changed or
 // locked; after "Delete all TV data" it stays with the discs and locks left
 // under the row's ID.
@@ -52,7 +58,7 @@ struct ChainRecord {
   QString id;  // the row's ID as it is written
   QString season, number, title;
   QStringList cast;
-  QSet<QString> ids;
+  QSet<QString> ids, given;
 };
 std::vector<TextEpisode> TextEpisodes(const QString& text);
 
@@ -96,6 +102,7 @@ class ChainOracle {
              const ChainRows& before) const;
   bool toldOtherwise(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                      const ChainRows& before) const;
+  static QStringList namingIds(const TextEpisode& e, const ChainRows& before);
   bool apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                   const ChainRows& before) const;
   bool takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,

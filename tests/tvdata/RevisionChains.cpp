@@ -487,6 +487,8 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::RenameIds},
            {.kind = S::DeleteAllTV},
            {.kind = S::Again}}}},
+        {"renamed IDs: all TV data deleted, then both own IDs renamed; the titles tell the records left",
+         {{.size = 2, .ids = ChainSetup::Own}, {{.kind = S::DeleteAllTV}, {.kind = S::RenameIds}}}},
         {"renamed IDs: both own IDs renamed and retitled at once, one cast; nothing tells, each a new row",
          {{.size = 2, .ids = ChainSetup::Own}, {{.kind = S::RenameIds, .retitle = true}}}},
         // Casts apart but for a regular of the series' other casts: a
