@@ -24,6 +24,12 @@ bool castHolds(const QStringList& whole, const QStringList& part) {
                      [&](const QString& name) { return whole.contains(name, Qt::CaseInsensitive); });
 }
 
+// A title that stands for one not known yet: many episodes carry it in turn.
+bool PlaceholderTitle(const QString& title) {
+  static const QSet<QString> words = {"tba", "tbd", "tbc", "to be announced", "to be determined"};
+  return words.contains(title.simplified().toCaseFolded());
+}
+
 // Whether two casts agree: one has none, or the names of one hold the
 // other's (a guest added). Whether they are apart is the import's one
 // reading of casts (ChainOracle::castsApart).
@@ -210,9 +216,10 @@ bool ChainOracle::castsApart(const QStringList& a, const QStringList& b) const {
 
 // Whether the episode's title or cast tells the row: it agrees with the
 // row's (a locked title is no evidence; casts agree when the names of one
-// hold the other's; a title tells nothing where the casts are apart) and
-// its text (for the cast, one of its names) is held by no other row and no
-// other episode of the text.
+// hold the other's; a title tells nothing where the casts are apart, and a
+// placeholder title nothing of an episode under a built ID) and its text
+// (for the cast, one of its names) is held by no other row and no other
+// episode of the text.
 bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                         const ChainRows& before) const {
   auto heldElsewhere = [&](auto&& holds) {
@@ -222,8 +229,9 @@ bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::ve
                        [&](const ChainRow& r) { return r.id != row.id && holds(r.title, r.cast); });
   };
   const QString title = e.title.toCaseFolded();
-  if (!title.isEmpty() && !row.titleLocked && row.title.toCaseFolded() == title && !castsApart(row.cast, e.cast) &&
-      !heldElsewhere([&](const QString& t, const QStringList&) { return t.toCaseFolded() == title; }))
+  const bool placeholder = (builtId(e.id) || builtId(e.source)) && PlaceholderTitle(title);
+  if (!title.isEmpty() && !placeholder && !row.titleLocked && row.title.toCaseFolded() == title &&
+      !castsApart(row.cast, e.cast) && !heldElsewhere([&](const QString& t, const QStringList&) { return t.toCaseFolded() == title; }))
     return true;
   if (row.cast.isEmpty() || e.cast.isEmpty() || !(castHolds(row.cast, e.cast) || castHolds(e.cast, row.cast)))
     return false;
@@ -311,7 +319,9 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 // 1. where the row carries an ID the source gave X (its ID where a text gave
 //    it as the source's, the one it keeps, or one a text gave its episode)
 //    and the text gives X that ID: the row is X's, Y took it before within
-//    what follows;
+//    what follows; or where X's title or cast tells the row (the text itself
+//    says it is X's, whatever IDs it gives: titles and a cast that tell
+//    outweigh IDs that differ);
 // 2. else only where the text gives X no ID of the source (or only IDs of
 //    the built form that name no row: namingIds), or gives one but
 //    the row carries no ID the source gave another episode (such an ID tells
@@ -325,7 +335,6 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //      says, no more; as for a place, their casts are not apart and no
 //      title or cast tells otherwise (no other episode of the text tells the
 //      row, X tells no other row);
-//    - X's title or cast tells the row (the text itself says it is X's);
 //    - X is a special and the row a special of its season with X's title and
 //      a cast that agrees: a special has no number, and one of them alike is
 //      X as much as another;
@@ -362,6 +371,10 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     if (e.who != who) continue;
     for (const QString& id : GivenIds(e))
       if (facts_.whoOfId.value(foldedId(id)) == who && carried.contains(foldedId(id))) return true;
+    // X's title or cast tells the row: the text itself says it is X's,
+    // whatever IDs it gives (titles or a cast that tell outweigh IDs that
+    // differ: a source may rename its IDs).
+    if (old && tells(e, *old, text, before)) return true;
     // IDs of the built form that name no row say no more than a place.
     const bool placeLike = !GivenIds(e).isEmpty() && namingIds(e, before).isEmpty();
     const bool ownOrNone = e.id.isEmpty() || !builtId(e.id) || foldedId(e.id) == key;
@@ -370,7 +383,6 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
         (foldedId(e.id) == key || foldedId(e.id) == foldedId(old->kept)) && !castsApart(old->cast, e.cast) &&
         !toldOtherwise(e, *old, text, before))
       return true;
-    if (old && tells(e, *old, text, before)) return true;
     if (!old) continue;
     if (e.number.isEmpty()) {
       // A special is its titles and cast: a row of them alike is it as much
@@ -497,8 +509,11 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
       if (!e.number.isEmpty() && r.season.toCaseFolded() == e.season.toCaseFolded() && r.number == e.number &&
           !namedByAnother(r))
         at.push_back(&r);
+    // Alike: a row the IDs do not keep from X with X's title and a cast
+    // that agrees (each row there counts against a lone one, rule 6c).
     const auto alike = std::count_if(at.begin(), at.end(), [&](const ChainRow* r) {
-      return (r->titleLocked || r->title.toCaseFolded() == e.title.toCaseFolded()) && castsAgree(r->cast, e.cast);
+      return (r->titleLocked || r->title.toCaseFolded() == e.title.toCaseFolded()) && castsAgree(r->cast, e.cast) &&
+             !apartByIds(e, *r, text, before);
     });
     // A row that the source's IDs name another episode is that one's as far
     // as an ID the source gives X can say (X may have taken it over where a
