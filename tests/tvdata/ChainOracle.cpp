@@ -403,7 +403,7 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
 // title and number, where the user did not lock them), one of them at least:
 // the one row the episode's title or cast tells, unless another episode of
 // the text tells it or names it by an own ID; the row that has the ID the text
-// gives it as its ID, keeps it or was given it by a text before, when the
+// gives it as its ID or keeps it, where a text gave the row that ID, when the
 // source gave the episode that ID and it is an own ID (one that does not begin
 // with the series key); when it is a built ID, the one row the texts gave
 // that ID, where their casts are not apart and no other episode of the text
@@ -450,10 +450,10 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
           !claimedByAnother(*holder, false, false))
         rows << holder->id;
     }
+    // A row is found by an ID its record holds (a row's own ID that this
+    // collection built names nothing).
     for (const ChainRow& r : before) {
-      if (r.who != e.who || (foldedId(r.id) != foldedId(id) && foldedId(r.kept) != foldedId(id) &&
-                             (built || !r.said.contains(foldedId(id)))))
-        continue;
+      if (r.who != e.who || !r.given.contains(foldedId(id))) continue;
       const bool castAgrees = castsAgree(r.cast, e.cast);
       const bool titleAgrees = !r.titleLocked && r.title.toCaseFolded() == e.title.toCaseFolded();
       const bool at = !e.number.isEmpty() && r.season.toCaseFolded() == e.season.toCaseFolded() &&
