@@ -509,6 +509,7 @@ class SeriesImport {
   // Throws MissingElement as the import would at that episode. Then decides
   // which stored episode each episode of the element is (EpisodeMatching.h).
   void scanEpisodes(const XmlNode& seasons) {
+    bool tooLarge = false;
     for (const XmlNode* season : seasons.childElements(QStringLiteral("Season"))) {
       const QString seasonName = childValue(season, QStringLiteral("SeasonName")).value_or(QString());
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
@@ -523,7 +524,8 @@ class SeriesImport {
         // episode: that is compared, and the IDs its source gave are the
         // episode's (an ID that collection built names nothing here).
         std::optional<SourceRecord> carried;
-        if (!localised_) carried = SourceRecordOfNode(ep, key_);
+        if (!localised_) carried = SourceRecordOfNode(ep, key_, &tooLarge);
+        tooLarge_ += tooLarge;
         given_.push_back(f);
         if (carried) compareAsCarried(f, *carried);
 
@@ -549,7 +551,8 @@ class SeriesImport {
       StoredEpisode row;
       row.id = rs.text(QStringLiteral("EpisodeID"));
       row.keptId = rs.text(QStringLiteral("InfoValue"));
-      records_.push_back(SourceRecord::fromText(rs.text(QStringLiteral("Record"))));
+      records_.push_back(SourceRecord::fromText(rs.text(QStringLiteral("Record")), &tooLarge));
+      tooLarge_ += tooLarge;
       row.season = rs.text(QStringLiteral("Season"));
       row.number = rs.text(QStringLiteral("EpisodeNo"));
       row.parts.title = rs.text(QStringLiteral("EpisodeTitle")).toCaseFolded();
@@ -593,7 +596,8 @@ class SeriesImport {
     leftIds_ = LeftEpisodeIds(db_, key_);
     for (const QString& id : leftIds_) {
       if (index.contains(storedIdKey(id)) || episodeHas(id)) continue;
-      std::optional<SourceRecord> record = ReadSourceRecord(db_, id);
+      std::optional<SourceRecord> record = ReadSourceRecord(db_, id, &tooLarge);
+      tooLarge_ += tooLarge;
       if (!record || storedIdKey(record->series) != storedIdKey(key_)) continue;
       StoredEpisode row;
       row.id = id;
@@ -601,6 +605,14 @@ class SeriesImport {
       index.insert(storedIdKey(id), stored_.size());
       stored_.push_back(std::move(row));
       records_.push_back(std::move(record));
+    }
+    // Said once per series: each such record is none, the series imports.
+    if (tooLarge_ > 0) {
+      TraceLog(QStringLiteral("ImportTVSeries: ") + key_ + QStringLiteral(": ") + QString::number(tooLarge_) +
+                   QStringLiteral(" records beyond the bounds of a record read as none"),
+               TraceLevel::Info);
+      progress().AddSubInfo(Translate(QStringLiteral("Episode records larger than any source gives, read as none:")) +
+                            QLatin1Char(' ') + QString::number(tooLarge_));
     }
     // A row with a record is what its source said of it: the user's values
     // and locks never enter the comparison.
@@ -653,8 +665,11 @@ class SeriesImport {
     QStringList ids;
     for (const QString* id : {&f.id, &f.sourceId})
       if (carried.holdsId(*id)) ids << *id;
-    for (const QString& id : carried.ids)
+    // The first two are the episode's.
+    for (const QString& id : carried.ids) {
+      if (ids.size() >= 2) break;
       if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
+    }
     f.id = ids.value(0);
     f.sourceId = ids.value(1);
     f.season = carried.season;
@@ -971,6 +986,7 @@ class SeriesImport {
   // the IDs of the series' left records.
   std::vector<std::optional<SourceRecord>> records_;
   QStringList leftIds_;
+  size_t tooLarge_ = 0;  // records read as none for their size
   QHash<QString, size_t> storedIndex_;  // by storedIdKey of the row's ID
   std::vector<qsizetype> matched_;
   // The storedIdKey of every ID the element's episodes give, and of every ID

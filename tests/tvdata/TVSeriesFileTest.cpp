@@ -3,6 +3,9 @@
 // and a round trip.
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <iostream>
 
@@ -16,6 +19,7 @@
 #include "database/RecordOps.h"
 #include "exchange/ExchangeSupport.h"
 #include "support/SchemaFixture.h"
+#include "tvdata/SourceRecord.h"
 #include "tvdata/TVDataLists.h"
 #include "tvdata/TVSeriesFile.h"
 
@@ -32,8 +36,9 @@ QString withoutSourceRecords(QString text) {
 struct StoppingProgress : ProgressReporter {
   int stopAfter = -1;
   int value = 0;
-  QStringList infos;
+  QStringList infos, subInfos;
   void AddInfo(const QString& text, const QString&) override { infos << text; }
+  void AddSubInfo(const QString& text) override { subInfos << text; }
   void SetValue(int v) override { value = v; }
   void Pump() override {
     if (stopAfter >= 0 && value >= stopAfter) ProgressAborted = true;
@@ -939,6 +944,109 @@ TEST_F(TVSeriesFileTest, WhatDeleteAllTVDataLeavesComesBackToItsOwnEpisodeOnly) 
     for (const QString& xml : c.later) ASSERT_TRUE(importText(xml)) << c.name;
     EXPECT_EQ(DumpAllRows(db()), once) << c.name << ", the files again";
   }
+}
+
+// A record of the wrong shape or types, in the database (as a dump may bring
+// it) or in the collection's own file, is no record: the row is compared as
+// it stands, the episode as the file gives it. Each record below would put
+// the episode elsewhere; read as none, the import finds its row, adds no
+// bare copy and keeps the record the file itself gives.
+TEST_F(TVSeriesFileTest, ARecordOfTheWrongShapeIsNoRecord) {
+  const QString plain = oneSeries("X", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>Pilot</Title></Episode>");
+  const QString wrongPlace = "<SourceSeason>2</SourceSeason><SourceNumber>1</SourceNumber>"
+                             "<SourceTitle>Other</SourceTitle>";
+  struct Case {
+    const char* name;
+    QString stored;   // the row's record in MetaInfo, then the plain file again
+    QString carried;  // else: what the episode of the file carries
+  } cases[] = {
+      {"title null, cast a text", R"({"series":"Key_X","title":null,"cast":"Bob"})", {}},
+      {"season a number", R"({"series":"Key_X","ids":["Key_X11"],"season":2,"number":"1","title":"Other"})", {}},
+      {"ids not texts", R"({"series":"Key_X","ids":[11],"season":"2","number":"1","title":"Other"})", {}},
+      {"ids a text", R"({"series":"Key_X","ids":"Key_X11","season":"2","number":"1","title":"Other"})", {}},
+      {"cast not texts",
+       R"({"series":"Key_X","ids":["Key_X11"],"season":"2","number":"1","title":"Other","cast":["Bob",7]})", {}},
+      {"no number", R"({"series":"Key_X","ids":["Key_X11"],"season":"1","title":"Other"})", {}},
+      {"a field no record has",
+       R"({"series":"Key_X","ids":["Key_X11"],"season":"2","number":"1","title":"Other","airdate":"x"})", {}},
+      {"two seasons", {}, "<SourceRecord><SourceSeason>2</SourceSeason>" + wrongPlace + "</SourceRecord>"},
+      {"empty", {}, "<SourceRecord/>"},
+      {"no season", {}, "<SourceRecord><SourceNumber>3</SourceNumber><SourceTitle>Other</SourceTitle></SourceRecord>"},
+      {"a value holding an element", {},
+       "<SourceRecord><SourceSeason>1<b>2</b></SourceSeason><SourceNumber>1</SourceNumber>"
+       "<SourceTitle>Other</SourceTitle></SourceRecord>"},
+      {"a cast of other elements", {},
+       "<SourceRecord>" + wrongPlace + "<SourceCast><Name>Bob</Name></SourceCast></SourceRecord>"},
+      {"an element no record has", {}, "<SourceRecord>" + wrongPlace + "<Airdate>x</Airdate></SourceRecord>"},
+      {"two records", {}, "<SourceRecord>" + wrongPlace + "</SourceRecord><SourceRecord>" + wrongPlace +
+                             "</SourceRecord>"},
+  };
+  for (const Case& c : cases) {
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    ASSERT_TRUE(importText(plain)) << c.name;
+    const QStringList rows = DumpAllRows(db());
+    QString later = plain;
+    if (!c.stored.isEmpty())
+      sql("UPDATE MetaInfo SET InfoValue = ? WHERE ProfileID = 'Key_X11' AND InfoName = 'SourceRecord'", {c.stored});
+    else
+      later.replace("</Title></Episode>", "</Title>" + c.carried + "</Episode>");
+    for (int pass = 1; pass <= 2; ++pass) {
+      ASSERT_TRUE(importText(later)) << c.name;
+      EXPECT_EQ(DumpAllRows(db()).join("\n").toStdString(), rows.join("\n").toStdString()) << c.name << " " << pass;
+    }
+  }
+}
+
+// A record of more IDs than any source gives, or of a text beyond its
+// bounds, is none, in the file (read no further than the bounds) and in the
+// database; the series still imports, and its report says so once.
+TEST_F(TVSeriesFileTest, ARecordBeyondItsBoundsIsNoRecordAndSaidOnce) {
+  auto carrying = [](int number, int ids) {
+    QString record;
+    for (int i = 0; i < ids; ++i) record += QString("<SourceID>tt%1-%2</SourceID>").arg(number).arg(i);
+    return QString("<Episode><EpisodeNumber>%1</EpisodeNumber><Title>Part %1</Title><SourceRecord>%2"
+                   "<SourceSeason>2</SourceSeason><SourceNumber>%1</SourceNumber></SourceRecord></Episode>")
+        .arg(number)
+        .arg(record);
+  };
+  auto record = [&](const QString& id) {
+    return value("SELECT InfoValue FROM MetaInfo WHERE ProfileID = ? AND InfoName = 'SourceRecord'", {id});
+  };
+  auto saidLines = [&] {
+    QStringList lines = rec.subInfos.filter("Episode records larger than any source gives, read as none:");
+    rec.subInfos.clear();
+    return lines;
+  };
+  const int most = int(kMaxSourceRecordIds);
+  // The first episode's record holds one ID too many, the second's as many as a record holds.
+  ASSERT_TRUE(importText(oneSeries("X", carrying(1, most + 1) + carrying(2, most))));
+  EXPECT_EQ(saidLines(), QStringList{"Episode records larger than any source gives, read as none: 1"});
+  EXPECT_EQ(value("SELECT group_concat(EpisodeID, ';') FROM Episodes"), "Key_X11;Key_X12");
+  EXPECT_FALSE(record("Key_X11").contains("tt1-")) << record("Key_X11").toStdString();
+  EXPECT_EQ(QJsonDocument::fromJson(record("Key_X12").toUtf8()).object().value("ids").toArray().size(), most);
+
+  // Stored records beyond the bounds (the dump may bring them) are none:
+  // each row is found as it stands.
+  const QString plain = oneSeries("X", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>Part 1</Title></Episode>"
+                                       "<Episode><EpisodeNumber>2</EpisodeNumber><Title>Part 2</Title></Episode>");
+  ASSERT_TRUE(importText(plain));
+  saidLines();
+  QStringList ids;
+  for (int i = 0; i <= most; ++i) ids << QString("\"tt%1\"").arg(i);
+  sql("UPDATE MetaInfo SET InfoValue = ? WHERE ProfileID = 'Key_X11'",
+      {R"({"series":"Key_X","ids":[)" + ids.join(',') + R"(],"season":"3","number":"1","title":"Other"})"});
+  sql("UPDATE MetaInfo SET InfoValue = ? WHERE ProfileID = 'Key_X12'",
+      {R"({"series":"Key_X","ids":[],"season":"3","number":"2","title":")" +
+       QString(kMaxSourceRecordText, 'x') + "\"}"});
+  ASSERT_TRUE(importText(plain));
+  EXPECT_EQ(saidLines(), QStringList{"Episode records larger than any source gives, read as none: 2"});
+  EXPECT_EQ(value("SELECT group_concat(EpisodeID || ' ' || EpisodeTitle, ';') FROM Episodes"),
+            "Key_X11 Part 1;Key_X12 Part 2");
+  // Each row has the record the file gave it now; nothing more is said.
+  ASSERT_TRUE(importText(plain));
+  EXPECT_EQ(saidLines(), QStringList());
+  EXPECT_EQ(count("Episodes"), 2);
 }
 
 // The file's own EpisodeID: kept when no episode or profile has it (letters
