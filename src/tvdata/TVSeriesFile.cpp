@@ -350,11 +350,7 @@ class SeriesImport {
       progress().AddSubInfo(childValue(season, QStringLiteral("SeasonName")).value_or(QString()));
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
       for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) {
-        // A long series answers Stop now and then.
-        if (index % kEpisodesBetweenPumps == kEpisodesBetweenPumps - 1) {
-          progress().Pump();
-          if (ProgressAborted) throw ImportStopped{};
-        }
+        answerStop(index);
         episode(*ep, index++);
       }
     }
@@ -376,6 +372,14 @@ class SeriesImport {
     const char* lock;
     std::optional<QVariant> value;
   };
+
+  // A long series answers Stop now and then: at every
+  // kEpisodesBetweenPumps-th step of a loop (done: the steps before this one).
+  static void answerStop(size_t done) {
+    if (done % kEpisodesBetweenPumps != kEpisodesBetweenPumps - 1) return;
+    progress().Pump();
+    if (ProgressAborted) throw ImportStopped{};
+  }
 
   // The title the episode element gives in the user's language; nullopt
   // when it gives none (the stored one stays).
@@ -514,6 +518,7 @@ class SeriesImport {
       const QString seasonName = childValue(season, QStringLiteral("SeasonName")).value_or(QString());
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
       for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) {
+        answerStop(files_.size());
         FileEpisode f;
         f.id = childValue(ep, QStringLiteral("EpisodeID")).value_or(QString());
         f.sourceId = childValue(ep, QStringLiteral("SourceEpisodeID")).value_or(QString());
@@ -548,6 +553,7 @@ class SeriesImport {
         "LEFT JOIN MetaInfo r ON r.ProfileID = e.EpisodeID AND r.InfoName = ? WHERE e.SeriesID = ? ORDER BY e.rowid");
     for (Recordset rs = db_.openRecordset(rowsSql, {kSourceEpisodeIdInfo, kSourceRecordInfo, key_}); !rs.eof();
          rs.moveNext()) {
+      answerStop(stored_.size());
       StoredEpisode row;
       row.id = rs.text(QStringLiteral("EpisodeID"));
       row.keptId = rs.text(QStringLiteral("InfoValue"));
@@ -594,7 +600,9 @@ class SeriesImport {
     // The records "Delete all TV data" left for this series, where no
     // episode has the ID again: rows to find by what their source said.
     leftIds_ = LeftEpisodeIds(db_, key_);
-    for (const QString& id : leftIds_) {
+    for (size_t i = 0; i < size_t(leftIds_.size()); ++i) {
+      answerStop(i);
+      const QString& id = leftIds_[qsizetype(i)];
       if (index.contains(storedIdKey(id)) || episodeHas(id)) continue;
       std::optional<SourceRecord> record = ReadSourceRecord(db_, id, &tooLarge);
       tooLarge_ += tooLarge;

@@ -432,6 +432,13 @@ TEST_F(TVSeriesFileTest, StopDuringALongSeriesLeavesItAsItWas) {
   // The series is as the first import left it: no episode, record or credit more.
   EXPECT_EQ(count("Episodes"), 150);
   EXPECT_EQ(count("MetaInfo"), 150);
+  // Stop is looked at while the file's episodes are read as well: the
+  // reading ends before the episode without its number, the last one.
+  QString broken = series(1000);
+  broken.replace("<EpisodeNumber>1000</EpisodeNumber>", "");
+  EXPECT_FALSE(importText(broken, &reason));
+  EXPECT_EQ(reason, "Stopped");
+  EXPECT_EQ(count("Episodes"), 150);
   ResetProgressAborted();
 }
 
