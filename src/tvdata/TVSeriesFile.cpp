@@ -381,14 +381,19 @@ class SeriesImport {
     if (ProgressAborted) throw ImportStopped{};
   }
 
-  // The title the episode element gives in the user's language; nullopt
-  // when it gives none (the stored one stays).
-  std::optional<QString> episodeTitleOf(const XmlNode& ep) const {
+  // The title the episode element itself gives in the user's language;
+  // nullopt when it gives none.
+  std::optional<QString> givenTitleOf(const XmlNode& ep) const {
     if (ChildElement(&ep, QStringLiteral("LocalTitle"))) return localValue(&ep, QStringLiteral("LocalTitle"));
-    if (ChildElement(&ep, QStringLiteral("Title"))) {
-      if (languageMatches_) return childValue(&ep, QStringLiteral("Title"));
-      return std::nullopt;
-    }
+    if (languageMatches_) return childValue(&ep, QStringLiteral("Title"));
+    return std::nullopt;
+  }
+  // The title the episode takes: the one it gives, else, under en-US where
+  // it has no title element, its original title; nullopt when it gives none
+  // (the stored one stays).
+  std::optional<QString> episodeTitleOf(const XmlNode& ep) const {
+    if (ChildElement(&ep, QStringLiteral("LocalTitle")) || ChildElement(&ep, QStringLiteral("Title")))
+      return givenTitleOf(ep);
     if (LocalLanguage == QLatin1String("en-US"))
       return childValue(&ep, QStringLiteral("OriginalTitle")).value_or(QString());
     return std::nullopt;
@@ -703,7 +708,8 @@ class SeriesImport {
     r.addId(f.sourceId);
     r.season = f.season;
     r.number = f.number;
-    r.title = episodeTitleOf(ep);
+    // The title the file gives, not one the import fills in.
+    r.title = givenTitleOf(ep);
     r.original = childValue(&ep, QStringLiteral("OriginalTitle"));
     if (f.parts.cast) {
       const XmlNode* cast = localised_ ? ChildElement(ChildElement(&ep, QStringLiteral("ActorInformation")),

@@ -491,12 +491,14 @@ TEST_F(TVSeriesFileTest, EpisodeTitleFromLocalTitleTitleOrOriginal) {
     const char* episode;
     const char* language;
     const char* title;
+    const char* recorded;  // the title its record keeps (nullptr: none, the file gave none)
   } cases[] = {
-      {"<LocalTitle><de-DE>Hallo</de-DE><en-US>Hello</en-US></LocalTitle><Title>X</Title>", "en-US", "Hello"},
-      {"<LocalTitle><de-DE>Hallo</de-DE></LocalTitle><Title>X</Title>", "en-US", ""},
-      {"<LocalTitle><de-DE>Hallo</de-DE></LocalTitle>", "de-DE", "Hallo"},
-      {"", "en-US", "EO"},
-      {"", "de-DE", ""},
+      {"<LocalTitle><de-DE>Hallo</de-DE><en-US>Hello</en-US></LocalTitle><Title>X</Title>", "en-US", "Hello", "Hello"},
+      {"<LocalTitle><de-DE>Hallo</de-DE></LocalTitle><Title>X</Title>", "en-US", "", nullptr},
+      {"<LocalTitle><de-DE>Hallo</de-DE></LocalTitle>", "de-DE", "Hallo", "Hallo"},
+      {"<Title>X</Title>", "en-US", "X", "X"},
+      {"", "en-US", "EO", nullptr},
+      {"", "de-DE", "", nullptr},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -505,6 +507,15 @@ TEST_F(TVSeriesFileTest, EpisodeTitleFromLocalTitleTitleOrOriginal) {
     ASSERT_TRUE(importText(oneSeries(id, QString("<Episode><EpisodeNumber>1</EpisodeNumber>") + c.episode +
                                              "<OriginalTitle>EO</OriginalTitle></Episode>")));
     EXPECT_EQ(value("SELECT EpisodeTitle FROM Episodes WHERE EpisodeID = ?", {"Key_" + id + "11"}), c.title)
+        << c.episode << " " << c.language;
+    const QJsonValue recorded =
+        QJsonDocument::fromJson(value("SELECT InfoValue FROM MetaInfo WHERE ProfileID = ? AND InfoName = "
+                                      "'SourceRecord'",
+                                      {"Key_" + id + "11"})
+                                    .toUtf8())
+            .object()
+            .value("title");
+    EXPECT_EQ(recorded.isUndefined() ? "(none)" : recorded.toString(), c.recorded ? c.recorded : "(none)")
         << c.episode << " " << c.language;
   }
 }
