@@ -189,6 +189,27 @@ void KeepRecordsOfRemovedEpisodes(Database& db) {
   }
 }
 
+void RemoveLeftRecordsOfSeries(Database& db, const QString& seriesKey) {
+  const QString series = NoCaseKey(seriesKey);
+  for (const QString& id : LeftEpisodeIds(db, seriesKey)) {
+    if (db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid()) continue;
+    // A record that is none (of the wrong shape) still goes where it names this series.
+    const QVariant v = metaValue(db, id, kSourceRecordInfo);
+    if (!v.isValid()) continue;
+    const QJsonValue named = QJsonDocument::fromJson(v.toString().toUtf8()).object().value(QStringLiteral("series"));
+    if (!named.isString() || NoCaseKey(named.toString()) != series) continue;
+    // An ID of the series' own built form that the user's rows still name
+    // keeps a record of no series, which says nothing: so no episode takes
+    // it, nor what the user keeps under it, for standing at its season and
+    // number. (An own ID names its episode alone: it goes to the episode
+    // that gives it.)
+    const bool builtHere = NoCaseKey(id).startsWith(series);
+    setMetaValue(db, id, kSourceRecordInfo,
+                 builtHere && UserRowsNameEpisodeID(db, id) ? SourceRecord().toText() : QString());
+  }
+  setMetaValue(db, seriesKey, kLeftEpisodesInfo, QString());
+}
+
 void AddSourceRecordNode(XmlNode* episode, const SourceRecord& record, int level) {
   XmlNode* r = XMLAddNode(episode, QStringLiteral("SourceRecord"), level);
   for (const QString& id : record.ids) XMLAddValueNode(r, QStringLiteral("SourceID"), id, level + 1, DaoType::dbText, false);

@@ -75,6 +75,15 @@ void WriteSourceRecord(Database& db, const QString& episodeId, const SourceRecor
 QStringList LeftEpisodeIds(Database& db, const QString& seriesKey);
 void SetLeftEpisodeIds(Database& db, const QString& seriesKey, const QStringList& ids);
 
+// "Remove Series" for the records: the series' list of left records goes,
+// and each record it lists that is this series' and no episode's; what the
+// user keeps under those IDs stays. Where the user's rows still name a built
+// ID of the series (it begins with the key), the ID keeps a record of no
+// series, which says nothing and no import reads as a row: no episode takes
+// that ID (nor what the user keeps under it) for standing at its season and
+// number, as it would an ID without a record. Runs in the caller's
+// transaction, after the series' episodes are removed.
+void RemoveLeftRecordsOfSeries(Database& db, const QString& seriesKey);
 
 // "Delete all TV data" for the records: the records of episodes that no row
 // of the user's names go; the others stay and are listed per series. Runs in

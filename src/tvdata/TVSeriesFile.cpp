@@ -113,8 +113,12 @@ class SeriesBuilder {
     const QString source = GetMetaInfo(id, kSourceEpisodeIdInfo);
     if (!source.isEmpty()) XMLAddValueNode(e, QStringLiteral("SourceEpisodeID"), source, 6, DaoType::dbText, false);
     // What the file or pool said of the episode, so that a round trip or a
-    // collection the file goes to compares what the source said.
-    if (const std::optional<SourceRecord> record = ReadSourceRecord(db_, id)) AddSourceRecordNode(e, *record, 6);
+    // collection the file goes to compares what the source said (a record
+    // of another series, or of none, is not the episode's: the import reads
+    // it as none too).
+    if (const std::optional<SourceRecord> record = ReadSourceRecord(db_, id);
+        record && NoCaseKey(record->series) == NoCaseKey(ep.text(QStringLiteral("SeriesID"))))
+      AddSourceRecordNode(e, *record, 6);
     text(e, "EpisodeNumber", ep, "EpisodeNo", 6, false);
     text(e, "Title", ep, "EpisodeTitle", 6, true);
     text(e, "OriginalTitle", ep, "EpisodeOriginalTitle", 6, true);

@@ -11,6 +11,7 @@
 
 #include "RevisionChains.h"
 #include "TVDataFixture.h"
+#include "commands/AddRemoveCommands.h"
 #include "core/NullMainWindow.h"
 #include "core/LongJob.h"
 #include "core/Progress.h"
@@ -1065,6 +1066,52 @@ TEST_F(TVSeriesFileTest, ARecordBeyondItsBoundsIsNoRecordAndSaidOnce) {
   ASSERT_TRUE(importText(plain));
   EXPECT_EQ(saidLines(), QStringList());
   EXPECT_EQ(count("Episodes"), 2);
+}
+
+// Remove Series takes the records "Delete all TV data" kept for the series
+// (its list, and each record it lists that is the series'), and nothing the
+// user keeps under their IDs, nor another series' list and records. A series
+// imported later under its key reads none of them: an episode of its own ID
+// finds what the user keeps under it, and no episode takes a built ID the
+// user's rows still name for standing at its place.
+TEST_F(TVSeriesFileTest, RemoveSeriesTakesTheRecordsKeptForIt) {
+  auto seriesS = [](const char* second) {
+    return oneSeries("S", QString("<Episode><EpisodeID>tt1</EpisodeID><EpisodeNumber>1</EpisodeNumber><Title>One"
+                                  "</Title></Episode><Episode><EpisodeNumber>2</EpisodeNumber><Title>%1</Title>"
+                                  "</Episode>")
+                              .arg(second));
+  };
+  ASSERT_TRUE(importText(seriesS("Two")));
+  ASSERT_TRUE(importText(oneSeries("T", "<Episode><EpisodeID>tt9</EpisodeID><EpisodeNumber>1</EpisodeNumber>"
+                                        "<Title>Nine</Title></Episode>")));
+  sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT 'Disc ' || EpisodeID, EpisodeID FROM Episodes");
+  sql("INSERT INTO Locks (ProfileID, LockName) SELECT EpisodeID, 'Title' FROM Episodes");
+  sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) SELECT EpisodeID, 'Note', 'n' FROM Episodes");
+  ClearAllTVData();
+  auto kept = [&] {
+    return value("SELECT group_concat(ProfileID || ' ' || InfoName, ';') FROM (SELECT * FROM MetaInfo ORDER BY "
+                 "ProfileID, InfoName)");
+  };
+  ASSERT_EQ(kept(), "Key_S LeftEpisodeRecords;Key_S12 SourceRecord;Key_T LeftEpisodeRecords;tt1 SourceRecord;"
+                    "tt9 SourceRecord");
+  // A list that names another series' record takes it not.
+  SetLeftEpisodeIds(db(), "Key_S", LeftEpisodeIds(db(), "Key_S") << "tt9");
+  const QString users = "SELECT (SELECT COUNT(*) FROM Profile2Episodes) || ' ' || (SELECT COUNT(*) FROM Locks) || ' ' "
+                        "|| (SELECT COUNT(*) FROM AdditionalInfo)";
+  ASSERT_EQ(value(users), "3 3 3");
+  ASSERT_TRUE(RemoveWholeSeries("Key_S"));
+  // The built ID keeps a record of no series, which says nothing.
+  EXPECT_EQ(kept(), "Key_S12 SourceRecord;Key_T LeftEpisodeRecords;tt9 SourceRecord");
+  EXPECT_EQ(ReadSourceRecord(db(), "Key_S12")->toText(), SourceRecord().toText());
+  EXPECT_EQ(value(users), "3 3 3");
+  ASSERT_TRUE(importText(seriesS("Another")));
+  EXPECT_EQ(value("SELECT group_concat(e.EpisodeID || ' ' || e.EpisodeTitle || ' ' || COALESCE(d.ProfileID, '-'), "
+                  "';') FROM Episodes e LEFT JOIN Profile2Episodes d ON d.EpisodeID = e.EpisodeID WHERE "
+                  "e.SeriesID = 'Key_S'"),
+            "tt1 One Disc tt1;Key_S12_2 Another -");
+  // An episode stored under that ID (once nothing names it) carries no record of it in the file.
+  sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) VALUES ('Key_S12', 'Key_S', '1', '3')");
+  EXPECT_EQ(exportText(false, {"Key_S"}).count("<SourceRecord>"), 2);
 }
 
 // The file's own EpisodeID: kept when no episode or profile has it (letters
