@@ -1025,7 +1025,8 @@ TEST_F(TVSeriesFileTest, ARecordBeyondItsBoundsIsNoRecordAndSaidOnce) {
     QString record;
     for (int i = 0; i < ids; ++i) record += QString("<SourceID>tt%1-%2</SourceID>").arg(number).arg(i);
     return QString("<Episode><EpisodeNumber>%1</EpisodeNumber><Title>Part %1</Title><SourceRecord>%2"
-                   "<SourceSeason>2</SourceSeason><SourceNumber>%1</SourceNumber></SourceRecord></Episode>")
+                   "<SourceSeason>2</SourceSeason><SourceNumber>%1</SourceNumber><SourceTitle>Part %1</SourceTitle>"
+                   "</SourceRecord></Episode>")
         .arg(number)
         .arg(record);
   };
