@@ -5,10 +5,13 @@
 // when the file leaves out half of them and retitles the rest, or gives them
 // IDs the collection does not know), of an episode with a cast of thousands,
 // and of thousands of episodes with locked titles at one number, each
-// imported once more.
+// imported once more; of an episode whose record holds very many IDs; and
+// "Delete all TV data" over many episodes whose records it keeps.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "core/Globals.h"
 #include "core/XMLBasic.h"
 #include "database/Schema.h"
+#include "exchange/ExchangeSupport.h"
 #include "tvdata/TVSeriesFile.h"
 #include "tvdata/DataPool.h"
 #include "tvdata/TVDataController.h"
@@ -274,6 +278,107 @@ void BM_ImportTVSeriesLockedAtOneNumber(benchmark::State& state) {
 BENCHMARK(BM_ImportTVSeriesLockedAtOneNumber)
     ->Arg(4000)
     ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The collection's own file of one series whose one episode carries a record
+// (what its source said of it) of ids IDs, as a hostile file might; the time
+// is that of reading the file (as the TV data window reads it) and importing
+// the series into a new database.
+void BM_ImportTVSeriesRecordOfManyIds(benchmark::State& state) {
+  const int ids = static_cast<int>(state.range(0));
+  QByteArray file = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TRVTVCollection><Series><SeriesID>Key_R</SeriesID>"
+                    "<OriginalTitle>Records</OriginalTitle><Seasons><Season><SeasonName>1</SeasonName><Episodes>"
+                    "<Episode><EpisodeID>tt0</EpisodeID><EpisodeNumber>1</EpisodeNumber><OriginalTitle>One"
+                    "</OriginalTitle><SourceRecord>";
+  file.reserve(ids * 32);
+  for (int i = 0; i < ids; ++i) file += "<SourceID>tt" + QByteArray::number(i) + "</SourceID>";
+  file += "<SourceSeason>1</SourceSeason><SourceNumber>1</SourceNumber></SourceRecord></Episode></Episodes></Season>"
+          "</Seasons></Series></TRVTVCollection>\r\n";
+  const QString path = UserDataFolder + QStringLiteral("records.xml");
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) {
+    state.SkipWithError("file not written");
+    return;
+  }
+  out.close();
+  qlonglong stored = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    state.ResumeTiming();
+    const LoadedXml loaded = LoadSideFileXml(path);
+    QString reason = loaded.reason;
+    if (!loaded.doc ||
+        !ImportTVSeries(*loaded.doc->root->childElements(QStringLiteral("Series")).front(), false, &reason)) {
+      state.SkipWithError(reason.toStdString().c_str());
+      break;
+    }
+    stored = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Episodes"), {}, 0).toLongLong();
+  }
+  CurrentDatabase.reset();
+  QFile::remove(path);
+  state.counters["episodes"] = static_cast<double>(stored);
+  state.counters["bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_ImportTVSeriesRecordOfManyIds)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// "Delete all TV data" over a series of episodes episodes, each with its
+// record and a disc and a lock under its ID (so every record stays); the
+// series' list of kept records already holds every second one of them (from
+// an earlier delete).
+void BM_ClearAllTVDataKeepingRecords(benchmark::State& state) {
+  const int episodes = static_cast<int>(state.range(0));
+  qlonglong kept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    {
+      Transaction t(*CurrentDatabase);
+      QHash<QString, QStringList> earlier;
+      for (int i = 0; i < episodes; ++i) {
+        const QString series = QStringLiteral("Key_S");
+        const QString id = QStringLiteral("tt%1").arg(i);
+        CurrentDatabase->execute(QStringLiteral("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) "
+                                                "VALUES (?, ?, '1', ?)"),
+                                 {id, series, QString::number(i)});
+        CurrentDatabase->execute(QStringLiteral("INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES (?, "
+                                                "'SourceRecord', ?)"),
+                                 {id, QStringLiteral("{\"series\":\"%1\",\"ids\":[\"%2\"],\"season\":\"1\","
+                                                     "\"number\":\"%3\",\"title\":\"Episode %3\"}")
+                                          .arg(series, id)
+                                          .arg(i)});
+        CurrentDatabase->execute(QStringLiteral("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES (?, ?)"),
+                                 {QStringLiteral("Disc %1").arg(i), id});
+        CurrentDatabase->execute(QStringLiteral("INSERT INTO Locks (ProfileID, LockName) VALUES (?, 'Title')"), {id});
+        if (i % 2 == 0) earlier[series] << QStringLiteral("\"") + id + QStringLiteral("\"");
+      }
+      for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
+        CurrentDatabase->execute(QStringLiteral("INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES (?, "
+                                                "'LeftEpisodeRecords', ?)"),
+                                 {it.key(), QStringLiteral("[") + it.value().join(u',') + QStringLiteral("]")});
+      t.commit();
+    }
+    state.ResumeTiming();
+    ClearAllTVData();
+    kept = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM MetaInfo WHERE InfoName = 'SourceRecord'"), {},
+                                   0)
+               .toLongLong();
+  }
+  CurrentDatabase.reset();
+  state.counters["records"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_ClearAllTVDataKeepingRecords)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 }  // namespace

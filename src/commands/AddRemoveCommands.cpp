@@ -1,6 +1,7 @@
 #include "commands/AddRemoveCommands.h"
 
 #include <QRandomGenerator>
+#include <functional>
 
 #include "core/Globals.h"
 #include "core/Trace.h"
@@ -9,6 +10,7 @@
 #include "database/RecordOps.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
+#include "tvdata/SourceRecord.h"
 
 namespace {
 
@@ -23,9 +25,10 @@ std::optional<qint64> wholeNumber(const QString& text) {
 
 QString padded(qint64 value) { return QString::number(value).rightJustified(2, u'0'); }
 
-// Deletes the episodes the query lists, then runs the extra statements; one transaction.
+// Deletes the episodes the query lists, then runs the extra statements and
+// then alsoRemove; one transaction.
 bool removeEpisodes(const QString& where, const DbParams& params, const QStringList& extra,
-                    const QString& traceName) {
+                    const QString& traceName, const std::function<void(Database&)>& alsoRemove = {}) {
   Database& db = CurrentDb();
   try {
     Transaction tx(db);
@@ -35,6 +38,7 @@ bool removeEpisodes(const QString& where, const DbParams& params, const QStringL
       ids << rs.value(QStringLiteral("EpisodeID")).toString();
     for (const QString& id : ids) DeleteEpisode(id);
     for (const QString& sql : extra) db.executeChecked(sql, {params.front()});
+    if (alsoRemove) alsoRemove(db);
     tx.commit();
     return true;
   } catch (const DbError& e) {
@@ -112,8 +116,11 @@ bool RemoveSeasonEpisodes(const QString& seriesId, const QString& season) {
 }
 
 bool RemoveWholeSeries(const QString& seriesId) {
+  // The records "Delete all TV data" kept for the series go with it; what the
+  // user keeps under their IDs stays.
   return removeEpisodes(QStringLiteral("SeriesID = ?"), {seriesId},
                         {QStringLiteral("DELETE FROM TVSeries WHERE SeriesID = ?"),
                          QStringLiteral("DELETE FROM Locks WHERE ProfileID = ?")},
-                        QStringLiteral("RemoveSeries"));
+                        QStringLiteral("RemoveSeries"),
+                        [&seriesId](Database& db) { RemoveLeftRecordsOfSeries(db, seriesId); });
 }

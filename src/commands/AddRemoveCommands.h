@@ -35,7 +35,8 @@ std::optional<QString> AddBlankEpisodeRow(Database& db, const QString& seriesId,
                                           const QString& episodeNo);
 
 // Deletes every episode of the season (or, with season nullopt, of the series
-// together with its TVSeries row and its locks) in one transaction. A failure
+// together with its TVSeries row, its locks and the records "Delete all TV
+// data" kept for it, SourceRecord.h) in one transaction. A failure
 // rolls everything back, is shown and traced, and gives false.
 bool RemoveSeasonEpisodes(const QString& seriesId, const QString& season);
 bool RemoveWholeSeries(const QString& seriesId);

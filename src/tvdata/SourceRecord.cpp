@@ -4,10 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/Trace.h"
 #include "core/XMLBasic.h"
 #include "database/EpisodeOrder.h"
 #include "database/RecordOps.h"
-#include "import/ProfileImport.h"
 #include "platform/Collation.h"
 #include "platform/Db.h"
 
@@ -21,9 +21,16 @@ QJsonArray toArray(const QStringList& list) {
   return a;
 }
 
-QStringList fromArray(const QJsonValue& v) {
+// The strings of a JSON array; nullopt where it is no array or holds anything else.
+std::optional<QStringList> stringsOf(const QJsonValue& v) {
+  if (!v.isArray()) return std::nullopt;
   QStringList list;
-  for (const QJsonValue& e : v.toArray()) list << e.toString();
+  const QJsonArray a = v.toArray();
+  list.reserve(a.size());
+  for (const QJsonValue& e : a) {
+    if (!e.isString()) return std::nullopt;
+    list << e.toString();
+  }
   return list;
 }
 
@@ -39,28 +46,35 @@ void setMetaValue(Database& db, const QString& id, const QString& name, const QS
                       {id, name, value});
 }
 
-QString childText(const XmlNode* e, const char* name) {
-  const XmlNode* c = ChildElement(e, QLatin1String(name));
-  return c ? c->textContent() : QString();
+// The text of an element that holds text alone; nullopt where it holds an element.
+std::optional<QString> valueOf(const XmlNode* e) {
+  QString text;
+  for (const auto& c : e->children()) {
+    if (c->isElement()) return std::nullopt;
+    text += c->value();
+  }
+  return text;
 }
+
+// Whether a text node between a record's elements is blanks only (the indentation).
+bool blank(const XmlNode* n) { return n->isText() && n->value().trimmed().isEmpty(); }
 
 }  // namespace
 
-bool SourceRecord::holdsId(const QString& id) const {
-  const QString key = NoCaseKey(id);
-  for (const QString& mine : ids)
-    if (NoCaseKey(mine) == key) return true;
-  return false;
-}
+bool SourceIds::holds(const QString& id) const { return keys_.contains(NoCaseKey(id)); }
 
-void SourceRecord::addId(const QString& id) {
-  if (!id.isEmpty() && !holdsId(id)) ids << id;
+void SourceIds::add(const QString& id) {
+  if (id.isEmpty() || list_.size() >= kMaxSourceRecordIds) return;
+  const QString key = NoCaseKey(id);
+  if (keys_.contains(key)) return;
+  keys_.insert(key);
+  list_ << id;
 }
 
 QString SourceRecord::toText() const {
   QJsonObject o;
   o.insert(QStringLiteral("series"), series);
-  o.insert(QStringLiteral("ids"), toArray(ids));
+  o.insert(QStringLiteral("ids"), toArray(ids.list()));
   o.insert(QStringLiteral("season"), season);
   o.insert(QStringLiteral("number"), number);
   if (title) o.insert(QStringLiteral("title"), *title);
@@ -69,26 +83,52 @@ QString SourceRecord::toText() const {
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-std::optional<SourceRecord> SourceRecord::fromText(const QString& text) {
+std::optional<SourceRecord> SourceRecord::fromText(const QString& text, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  if (text.size() > kMaxSourceRecordText) {
+    if (tooLarge) *tooLarge = true;
+    return std::nullopt;
+  }
   const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
   if (!doc.isObject()) return std::nullopt;
   const QJsonObject o = doc.object();
-  if (!o.value(QStringLiteral("series")).isString()) return std::nullopt;
+  static const QSet<QString> known = {QStringLiteral("series"), QStringLiteral("ids"),   QStringLiteral("season"),
+                                      QStringLiteral("number"), QStringLiteral("title"), QStringLiteral("original"),
+                                      QStringLiteral("cast")};
+  for (auto it = o.begin(); it != o.end(); ++it)
+    if (!known.contains(it.key())) return std::nullopt;
+  const QJsonValue series = o.value(QStringLiteral("series")), season = o.value(QStringLiteral("season")),
+                   number = o.value(QStringLiteral("number")), ids = o.value(QStringLiteral("ids"));
+  if (!series.isString() || !season.isString() || !number.isString()) return std::nullopt;
+  if (ids.isArray() && ids.toArray().size() > kMaxSourceRecordIds) {
+    if (tooLarge) *tooLarge = true;
+    return std::nullopt;
+  }
+  const std::optional<QStringList> idList = stringsOf(ids);
+  if (!idList) return std::nullopt;
   SourceRecord r;
-  r.series = o.value(QStringLiteral("series")).toString();
-  r.ids = fromArray(o.value(QStringLiteral("ids")));
-  r.season = o.value(QStringLiteral("season")).toString();
-  r.number = o.value(QStringLiteral("number")).toString();
-  if (o.contains(QStringLiteral("title"))) r.title = o.value(QStringLiteral("title")).toString();
-  if (o.contains(QStringLiteral("original"))) r.original = o.value(QStringLiteral("original")).toString();
-  if (o.contains(QStringLiteral("cast"))) r.cast = fromArray(o.value(QStringLiteral("cast")));
+  r.series = series.toString();
+  for (const QString& id : *idList) r.addId(id);
+  r.season = season.toString();
+  r.number = number.toString();
+  for (auto [name, part] : {std::pair{"title", &r.title}, std::pair{"original", &r.original}}) {
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (v.isUndefined()) continue;
+    if (!v.isString()) return std::nullopt;
+    *part = v.toString();
+  }
+  if (const QJsonValue v = o.value(QStringLiteral("cast")); !v.isUndefined()) {
+    r.cast = stringsOf(v);
+    if (!r.cast) return std::nullopt;
+  }
   return r;
 }
 
-std::optional<SourceRecord> ReadSourceRecord(Database& db, const QString& episodeId) {
+std::optional<SourceRecord> ReadSourceRecord(Database& db, const QString& episodeId, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   const QVariant v = metaValue(db, episodeId, kSourceRecordInfo);
   if (!v.isValid()) return std::nullopt;
-  return SourceRecord::fromText(v.toString());
+  return SourceRecord::fromText(v.toString(), tooLarge);
 }
 
 bool HasSourceRecord(Database& db, const QString& episodeId) {
@@ -96,12 +136,21 @@ bool HasSourceRecord(Database& db, const QString& episodeId) {
 }
 
 void WriteSourceRecord(Database& db, const QString& episodeId, const SourceRecord& record) {
-  setMetaValue(db, episodeId, kSourceRecordInfo, record.toText());
+  const QString text = record.toText();
+  if (text.size() > kMaxSourceRecordText)
+    TraceLog(QStringLiteral("WriteSourceRecord: the record of ") + episodeId +
+                 QStringLiteral(" runs beyond the bounds of a record; the episode keeps none"),
+             TraceLevel::Info);
+  setMetaValue(db, episodeId, kSourceRecordInfo, text.size() > kMaxSourceRecordText ? QString() : text);
 }
 
 QStringList LeftEpisodeIds(Database& db, const QString& seriesKey) {
   const QVariant v = metaValue(db, seriesKey, kLeftEpisodesInfo);
-  return v.isValid() ? fromArray(QJsonDocument::fromJson(v.toString().toUtf8()).array()) : QStringList();
+  QStringList ids;
+  if (!v.isValid()) return ids;
+  for (const QJsonValue& e : QJsonDocument::fromJson(v.toString().toUtf8()).array())
+    if (e.isString() && !e.toString().isEmpty()) ids << e.toString();
+  return ids;
 }
 
 void SetLeftEpisodeIds(Database& db, const QString& seriesKey, const QStringList& ids) {
@@ -128,10 +177,37 @@ void KeepRecordsOfRemovedEpisodes(Database& db) {
   for (const QString& id : gone) setMetaValue(db, id, kSourceRecordInfo, QString());
   for (const QString& series : order) {
     QStringList ids = LeftEpisodeIds(db, series);
+    QSet<QString> listed;
+    listed.reserve(ids.size() + left.value(series).size());
+    for (const QString& id : ids) listed.insert(NoCaseKey(id));
     for (const QString& id : left.value(series))
-      if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
+      if (!listed.contains(NoCaseKey(id))) {
+        listed.insert(NoCaseKey(id));
+        ids << id;
+      }
     SetLeftEpisodeIds(db, series, ids);
   }
+}
+
+void RemoveLeftRecordsOfSeries(Database& db, const QString& seriesKey) {
+  const QString series = NoCaseKey(seriesKey);
+  for (const QString& id : LeftEpisodeIds(db, seriesKey)) {
+    if (db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid()) continue;
+    // A record that is none (of the wrong shape) still goes where it names this series.
+    const QVariant v = metaValue(db, id, kSourceRecordInfo);
+    if (!v.isValid()) continue;
+    const QJsonValue named = QJsonDocument::fromJson(v.toString().toUtf8()).object().value(QStringLiteral("series"));
+    if (!named.isString() || NoCaseKey(named.toString()) != series) continue;
+    // An ID of the series' own built form that the user's rows still name
+    // keeps a record of no series, which says nothing: so no episode takes
+    // it, nor what the user keeps under it, for standing at its season and
+    // number. (An own ID names its episode alone: it goes to the episode
+    // that gives it.)
+    const bool builtHere = NoCaseKey(id).startsWith(series);
+    setMetaValue(db, id, kSourceRecordInfo,
+                 builtHere && UserRowsNameEpisodeID(db, id) ? SourceRecord().toText() : QString());
+  }
+  setMetaValue(db, seriesKey, kLeftEpisodesInfo, QString());
 }
 
 void AddSourceRecordNode(XmlNode* episode, const SourceRecord& record, int level) {
@@ -151,20 +227,79 @@ void AddSourceRecordNode(XmlNode* episode, const SourceRecord& record, int level
   XMLIndent(r, level);
 }
 
-std::optional<SourceRecord> SourceRecordOfNode(const XmlNode* episode, const QString& seriesKey) {
-  const XmlNode* r = ChildElement(episode, QStringLiteral("SourceRecord"));
+std::optional<SourceRecord> SourceRecordOfNode(const XmlNode* episode, const QString& seriesKey, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  const XmlNode* r = nullptr;
+  for (const auto& c : episode->children())
+    if (c->isElement() && c->name() == QLatin1String("SourceRecord")) {
+      if (r) return std::nullopt;  // two records: neither is the episode's
+      r = c.get();
+    }
   if (!r) return std::nullopt;
   SourceRecord record;
   record.series = seriesKey;
-  for (const XmlNode* id : r->childElements(QStringLiteral("SourceID"))) record.addId(id->textContent());
-  record.season = childText(r, "SourceSeason");
-  record.number = childText(r, "SourceNumber");
-  if (const XmlNode* t = ChildElement(r, QStringLiteral("SourceTitle"))) record.title = t->textContent();
-  if (const XmlNode* t = ChildElement(r, QStringLiteral("SourceOriginalTitle"))) record.original = t->textContent();
-  if (const XmlNode* c = ChildElement(r, QStringLiteral("SourceCast"))) {
-    QStringList names;
-    for (const XmlNode* n : c->childElements(QStringLiteral("SourceName"))) names << n->textContent();
-    record.cast = names;
+  qsizetype ids = 0, length = 0;
+  bool season = false, number = false;
+  // The value of element e, counted against the bounds; nullopt where it is
+  // no plain text or runs beyond them.
+  auto value = [&](const XmlNode* e) -> std::optional<QString> {
+    std::optional<QString> v = valueOf(e);
+    if (v && (length += v->size()) > kMaxSourceRecordText) {
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
+    return v;
+  };
+  // Sets a part given once at most.
+  auto once = [&](std::optional<QString>& part, const XmlNode* e) {
+    if (part) return false;
+    part = value(e);
+    return part.has_value();
+  };
+  for (const auto& child : r->children()) {
+    const XmlNode* e = child.get();
+    if (!e->isElement()) {
+      if (!blank(e)) return std::nullopt;
+      continue;
+    }
+    const QString& name = e->name();
+    if (name == QLatin1String("SourceID")) {
+      if (++ids > kMaxSourceRecordIds) {
+        if (tooLarge) *tooLarge = true;
+        return std::nullopt;
+      }
+      const std::optional<QString> id = value(e);
+      if (!id) return std::nullopt;
+      record.addId(*id);
+    } else if (name == QLatin1String("SourceSeason") || name == QLatin1String("SourceNumber")) {
+      bool& seen = name == QLatin1String("SourceSeason") ? season : number;
+      if (seen) return std::nullopt;
+      const std::optional<QString> v = value(e);
+      if (!v) return std::nullopt;
+      seen = true;
+      (name == QLatin1String("SourceSeason") ? record.season : record.number) = *v;
+    } else if (name == QLatin1String("SourceTitle")) {
+      if (!once(record.title, e)) return std::nullopt;
+    } else if (name == QLatin1String("SourceOriginalTitle")) {
+      if (!once(record.original, e)) return std::nullopt;
+    } else if (name == QLatin1String("SourceCast")) {
+      if (record.cast) return std::nullopt;
+      QStringList names;
+      for (const auto& m : e->children()) {
+        if (!m->isElement()) {
+          if (!blank(m.get())) return std::nullopt;
+          continue;
+        }
+        if (m->name() != QLatin1String("SourceName")) return std::nullopt;
+        const std::optional<QString> n = value(m.get());
+        if (!n) return std::nullopt;
+        names << *n;
+      }
+      record.cast = std::move(names);
+    } else {
+      return std::nullopt;
+    }
   }
+  if (!season || !number) return std::nullopt;
   return record;
 }

@@ -113,8 +113,12 @@ class SeriesBuilder {
     const QString source = GetMetaInfo(id, kSourceEpisodeIdInfo);
     if (!source.isEmpty()) XMLAddValueNode(e, QStringLiteral("SourceEpisodeID"), source, 6, DaoType::dbText, false);
     // What the file or pool said of the episode, so that a round trip or a
-    // collection the file goes to compares what the source said.
-    if (const std::optional<SourceRecord> record = ReadSourceRecord(db_, id)) AddSourceRecordNode(e, *record, 6);
+    // collection the file goes to compares what the source said (a record
+    // of another series, or of none, is not the episode's: the import reads
+    // it as none too).
+    if (const std::optional<SourceRecord> record = ReadSourceRecord(db_, id);
+        record && NoCaseKey(record->series) == NoCaseKey(ep.text(QStringLiteral("SeriesID"))))
+      AddSourceRecordNode(e, *record, 6);
     text(e, "EpisodeNumber", ep, "EpisodeNo", 6, false);
     text(e, "Title", ep, "EpisodeTitle", 6, true);
     text(e, "OriginalTitle", ep, "EpisodeOriginalTitle", 6, true);
@@ -350,11 +354,7 @@ class SeriesImport {
       progress().AddSubInfo(childValue(season, QStringLiteral("SeasonName")).value_or(QString()));
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
       for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) {
-        // A long series answers Stop now and then.
-        if (index % kEpisodesBetweenPumps == kEpisodesBetweenPumps - 1) {
-          progress().Pump();
-          if (ProgressAborted) throw ImportStopped{};
-        }
+        answerStop(index);
         episode(*ep, index++);
       }
     }
@@ -377,14 +377,27 @@ class SeriesImport {
     std::optional<QVariant> value;
   };
 
-  // The title the episode element gives in the user's language; nullopt
-  // when it gives none (the stored one stays).
-  std::optional<QString> episodeTitleOf(const XmlNode& ep) const {
+  // A long series answers Stop now and then: at every
+  // kEpisodesBetweenPumps-th step of a loop (done: the steps before this one).
+  static void answerStop(size_t done) {
+    if (done % kEpisodesBetweenPumps != kEpisodesBetweenPumps - 1) return;
+    progress().Pump();
+    if (ProgressAborted) throw ImportStopped{};
+  }
+
+  // The title the episode element itself gives in the user's language;
+  // nullopt when it gives none.
+  std::optional<QString> givenTitleOf(const XmlNode& ep) const {
     if (ChildElement(&ep, QStringLiteral("LocalTitle"))) return localValue(&ep, QStringLiteral("LocalTitle"));
-    if (ChildElement(&ep, QStringLiteral("Title"))) {
-      if (languageMatches_) return childValue(&ep, QStringLiteral("Title"));
-      return std::nullopt;
-    }
+    if (languageMatches_) return childValue(&ep, QStringLiteral("Title"));
+    return std::nullopt;
+  }
+  // The title the episode takes: the one it gives, else, under en-US where
+  // it has no title element, its original title; nullopt when it gives none
+  // (the stored one stays).
+  std::optional<QString> episodeTitleOf(const XmlNode& ep) const {
+    if (ChildElement(&ep, QStringLiteral("LocalTitle")) || ChildElement(&ep, QStringLiteral("Title")))
+      return givenTitleOf(ep);
     if (LocalLanguage == QLatin1String("en-US"))
       return childValue(&ep, QStringLiteral("OriginalTitle")).value_or(QString());
     return std::nullopt;
@@ -509,10 +522,12 @@ class SeriesImport {
   // Throws MissingElement as the import would at that episode. Then decides
   // which stored episode each episode of the element is (EpisodeMatching.h).
   void scanEpisodes(const XmlNode& seasons) {
+    bool tooLarge = false;
     for (const XmlNode* season : seasons.childElements(QStringLiteral("Season"))) {
       const QString seasonName = childValue(season, QStringLiteral("SeasonName")).value_or(QString());
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
       for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) {
+        answerStop(files_.size());
         FileEpisode f;
         f.id = childValue(ep, QStringLiteral("EpisodeID")).value_or(QString());
         f.sourceId = childValue(ep, QStringLiteral("SourceEpisodeID")).value_or(QString());
@@ -523,7 +538,8 @@ class SeriesImport {
         // episode: that is compared, and the IDs its source gave are the
         // episode's (an ID that collection built names nothing here).
         std::optional<SourceRecord> carried;
-        if (!localised_) carried = SourceRecordOfNode(ep, key_);
+        if (!localised_) carried = SourceRecordOfNode(ep, key_, &tooLarge);
+        tooLarge_ += tooLarge;
         given_.push_back(f);
         if (carried) compareAsCarried(f, *carried);
 
@@ -546,10 +562,12 @@ class SeriesImport {
         "LEFT JOIN MetaInfo r ON r.ProfileID = e.EpisodeID AND r.InfoName = ? WHERE e.SeriesID = ? ORDER BY e.rowid");
     for (Recordset rs = db_.openRecordset(rowsSql, {kSourceEpisodeIdInfo, kSourceRecordInfo, key_}); !rs.eof();
          rs.moveNext()) {
+      answerStop(stored_.size());
       StoredEpisode row;
       row.id = rs.text(QStringLiteral("EpisodeID"));
       row.keptId = rs.text(QStringLiteral("InfoValue"));
-      records_.push_back(SourceRecord::fromText(rs.text(QStringLiteral("Record"))));
+      records_.push_back(SourceRecord::fromText(rs.text(QStringLiteral("Record")), &tooLarge));
+      tooLarge_ += tooLarge;
       row.season = rs.text(QStringLiteral("Season"));
       row.number = rs.text(QStringLiteral("EpisodeNo"));
       row.parts.title = rs.text(QStringLiteral("EpisodeTitle")).toCaseFolded();
@@ -591,9 +609,12 @@ class SeriesImport {
     // The records "Delete all TV data" left for this series, where no
     // episode has the ID again: rows to find by what their source said.
     leftIds_ = LeftEpisodeIds(db_, key_);
-    for (const QString& id : leftIds_) {
+    for (size_t i = 0; i < size_t(leftIds_.size()); ++i) {
+      answerStop(i);
+      const QString& id = leftIds_[qsizetype(i)];
       if (index.contains(storedIdKey(id)) || episodeHas(id)) continue;
-      std::optional<SourceRecord> record = ReadSourceRecord(db_, id);
+      std::optional<SourceRecord> record = ReadSourceRecord(db_, id, &tooLarge);
+      tooLarge_ += tooLarge;
       if (!record || storedIdKey(record->series) != storedIdKey(key_)) continue;
       StoredEpisode row;
       row.id = id;
@@ -601,6 +622,14 @@ class SeriesImport {
       index.insert(storedIdKey(id), stored_.size());
       stored_.push_back(std::move(row));
       records_.push_back(std::move(record));
+    }
+    // Said once per series: each such record is none, the series imports.
+    if (tooLarge_ > 0) {
+      TraceLog(QStringLiteral("ImportTVSeries: ") + key_ + QStringLiteral(": ") + QString::number(tooLarge_) +
+                   QStringLiteral(" records beyond the bounds of a record read as none"),
+               TraceLevel::Info);
+      progress().AddSubInfo(Translate(QStringLiteral("Episode records larger than any source gives, read as none:")) +
+                            QLatin1Char(' ') + QString::number(tooLarge_));
     }
     // A row with a record is what its source said of it: the user's values
     // and locks never enter the comparison.
@@ -648,8 +677,11 @@ class SeriesImport {
     QStringList ids;
     for (const QString* id : {&f.id, &f.sourceId})
       if (carried.holdsId(*id)) ids << *id;
-    for (const QString& id : carried.ids)
+    // The first two are the episode's.
+    for (const QString& id : carried.ids) {
+      if (ids.size() >= 2) break;
       if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
+    }
     f.id = ids.value(0);
     f.sourceId = ids.value(1);
     f.moreIds = ids.mid(2);
@@ -676,7 +708,8 @@ class SeriesImport {
     r.addId(f.sourceId);
     r.season = f.season;
     r.number = f.number;
-    r.title = episodeTitleOf(ep);
+    // The title the file gives, not one the import fills in.
+    r.title = givenTitleOf(ep);
     r.original = childValue(&ep, QStringLiteral("OriginalTitle"));
     if (f.parts.cast) {
       const XmlNode* cast = localised_ ? ChildElement(ChildElement(&ep, QStringLiteral("ActorInformation")),
@@ -967,6 +1000,7 @@ class SeriesImport {
   // the IDs of the series' left records.
   std::vector<std::optional<SourceRecord>> records_;
   QStringList leftIds_;
+  size_t tooLarge_ = 0;  // records read as none for their size
   QHash<QString, size_t> storedIndex_;  // by storedIdKey of the row's ID
   std::vector<qsizetype> matched_;
   // The storedIdKey of every ID the element's episodes give, and of every ID

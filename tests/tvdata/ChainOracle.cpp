@@ -748,14 +748,19 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
 
 void ChainOracle::forget(ChainCollection& c) const {
   Database& db = *CurrentDatabase;
-  QSet<QString> named;
+  QSet<QString> named, recorded;
   for (const char* sql :
        {"SELECT EpisodeID FROM Episodes", "SELECT EpisodeID FROM Profile2Episodes", "SELECT ProfileID FROM Locks"})
     for (Recordset rs = db.openRecordset(sql); !rs.eof(); rs.moveNext()) named.insert(foldedId(rs.text(0)));
+  // What the texts said of an ID no row has stays while its record of the
+  // series does ("Remove Series" takes the records "Delete all TV data" left).
+  for (const char* sql : {"SELECT EpisodeID FROM Episodes", "SELECT ProfileID FROM MetaInfo WHERE InfoName = "
+                                                              "'SourceRecord' AND InfoValue LIKE '%\"Key_Ser\"%'"})
+    for (Recordset rs = db.openRecordset(sql); !rs.eof(); rs.moveNext()) recorded.insert(foldedId(rs.text(0)));
   for (auto it = c.holder.begin(); it != c.holder.end();)
     it = named.contains(it.key()) ? std::next(it) : c.holder.erase(it);
   for (auto it = c.shared.begin(); it != c.shared.end();)
     it = named.contains(it.key()) ? std::next(it) : c.shared.erase(it);
   for (auto it = c.said.begin(); it != c.said.end();)
-    it = named.contains(it.key()) ? std::next(it) : c.said.erase(it);
+    it = named.contains(it.key()) && recorded.contains(it.key()) ? std::next(it) : c.said.erase(it);
 }

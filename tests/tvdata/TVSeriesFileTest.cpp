@@ -3,11 +3,15 @@
 // and a round trip.
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <iostream>
 
 #include "RevisionChains.h"
 #include "TVDataFixture.h"
+#include "commands/AddRemoveCommands.h"
 #include "core/NullMainWindow.h"
 #include "core/LongJob.h"
 #include "core/Progress.h"
@@ -16,6 +20,7 @@
 #include "database/RecordOps.h"
 #include "exchange/ExchangeSupport.h"
 #include "support/SchemaFixture.h"
+#include "tvdata/SourceRecord.h"
 #include "tvdata/TVDataLists.h"
 #include "tvdata/TVSeriesFile.h"
 
@@ -32,8 +37,9 @@ QString withoutSourceRecords(QString text) {
 struct StoppingProgress : ProgressReporter {
   int stopAfter = -1;
   int value = 0;
-  QStringList infos;
+  QStringList infos, subInfos;
   void AddInfo(const QString& text, const QString&) override { infos << text; }
+  void AddSubInfo(const QString& text) override { subInfos << text; }
   void SetValue(int v) override { value = v; }
   void Pump() override {
     if (stopAfter >= 0 && value >= stopAfter) ProgressAborted = true;
@@ -427,6 +433,13 @@ TEST_F(TVSeriesFileTest, StopDuringALongSeriesLeavesItAsItWas) {
   // The series is as the first import left it: no episode, record or credit more.
   EXPECT_EQ(count("Episodes"), 150);
   EXPECT_EQ(count("MetaInfo"), 150);
+  // Stop is looked at while the file's episodes are read as well: the
+  // reading ends before the episode without its number, the last one.
+  QString broken = series(1000);
+  broken.replace("<EpisodeNumber>1000</EpisodeNumber>", "");
+  EXPECT_FALSE(importText(broken, &reason));
+  EXPECT_EQ(reason, "Stopped");
+  EXPECT_EQ(count("Episodes"), 150);
   ResetProgressAborted();
 }
 
@@ -479,12 +492,14 @@ TEST_F(TVSeriesFileTest, EpisodeTitleFromLocalTitleTitleOrOriginal) {
     const char* episode;
     const char* language;
     const char* title;
+    const char* recorded;  // the title its record keeps (nullptr: none, the file gave none)
   } cases[] = {
-      {"<LocalTitle><de-DE>Hallo</de-DE><en-US>Hello</en-US></LocalTitle><Title>X</Title>", "en-US", "Hello"},
-      {"<LocalTitle><de-DE>Hallo</de-DE></LocalTitle><Title>X</Title>", "en-US", ""},
-      {"<LocalTitle><de-DE>Hallo</de-DE></LocalTitle>", "de-DE", "Hallo"},
-      {"", "en-US", "EO"},
-      {"", "de-DE", ""},
+      {"<LocalTitle><de-DE>Hallo</de-DE><en-US>Hello</en-US></LocalTitle><Title>X</Title>", "en-US", "Hello", "Hello"},
+      {"<LocalTitle><de-DE>Hallo</de-DE></LocalTitle><Title>X</Title>", "en-US", "", nullptr},
+      {"<LocalTitle><de-DE>Hallo</de-DE></LocalTitle>", "de-DE", "Hallo", "Hallo"},
+      {"<Title>X</Title>", "en-US", "X", "X"},
+      {"", "en-US", "EO", nullptr},
+      {"", "de-DE", "", nullptr},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -493,6 +508,15 @@ TEST_F(TVSeriesFileTest, EpisodeTitleFromLocalTitleTitleOrOriginal) {
     ASSERT_TRUE(importText(oneSeries(id, QString("<Episode><EpisodeNumber>1</EpisodeNumber>") + c.episode +
                                              "<OriginalTitle>EO</OriginalTitle></Episode>")));
     EXPECT_EQ(value("SELECT EpisodeTitle FROM Episodes WHERE EpisodeID = ?", {"Key_" + id + "11"}), c.title)
+        << c.episode << " " << c.language;
+    const QJsonValue recorded =
+        QJsonDocument::fromJson(value("SELECT InfoValue FROM MetaInfo WHERE ProfileID = ? AND InfoName = "
+                                      "'SourceRecord'",
+                                      {"Key_" + id + "11"})
+                                    .toUtf8())
+            .object()
+            .value("title");
+    EXPECT_EQ(recorded.isUndefined() ? "(none)" : recorded.toString(), c.recorded ? c.recorded : "(none)")
         << c.episode << " " << c.language;
   }
 }
@@ -939,6 +963,156 @@ TEST_F(TVSeriesFileTest, WhatDeleteAllTVDataLeavesComesBackToItsOwnEpisodeOnly) 
     for (const QString& xml : c.later) ASSERT_TRUE(importText(xml)) << c.name;
     EXPECT_EQ(DumpAllRows(db()), once) << c.name << ", the files again";
   }
+}
+
+// A record of the wrong shape or types, in the database (as a dump may bring
+// it) or in the collection's own file, is no record: the row is compared as
+// it stands, the episode as the file gives it. Each record below would put
+// the episode elsewhere; read as none, the import finds its row, adds no
+// bare copy and keeps the record the file itself gives.
+TEST_F(TVSeriesFileTest, ARecordOfTheWrongShapeIsNoRecord) {
+  const QString plain = oneSeries("X", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>Pilot</Title></Episode>");
+  const QString wrongPlace = "<SourceSeason>2</SourceSeason><SourceNumber>1</SourceNumber>"
+                             "<SourceTitle>Other</SourceTitle>";
+  struct Case {
+    const char* name;
+    QString stored;   // the row's record in MetaInfo, then the plain file again
+    QString carried;  // else: what the episode of the file carries
+  } cases[] = {
+      {"title null, cast a text", R"({"series":"Key_X","title":null,"cast":"Bob"})", {}},
+      {"season a number", R"({"series":"Key_X","ids":["Key_X11"],"season":2,"number":"1","title":"Other"})", {}},
+      {"ids not texts", R"({"series":"Key_X","ids":[11],"season":"2","number":"1","title":"Other"})", {}},
+      {"ids a text", R"({"series":"Key_X","ids":"Key_X11","season":"2","number":"1","title":"Other"})", {}},
+      {"cast not texts",
+       R"({"series":"Key_X","ids":["Key_X11"],"season":"2","number":"1","title":"Other","cast":["Bob",7]})", {}},
+      {"no number", R"({"series":"Key_X","ids":["Key_X11"],"season":"1","title":"Other"})", {}},
+      {"a field no record has",
+       R"({"series":"Key_X","ids":["Key_X11"],"season":"2","number":"1","title":"Other","airdate":"x"})", {}},
+      {"two seasons", {}, "<SourceRecord><SourceSeason>2</SourceSeason>" + wrongPlace + "</SourceRecord>"},
+      {"empty", {}, "<SourceRecord/>"},
+      {"no season", {}, "<SourceRecord><SourceNumber>3</SourceNumber><SourceTitle>Other</SourceTitle></SourceRecord>"},
+      {"a value holding an element", {},
+       "<SourceRecord><SourceSeason>1<b>2</b></SourceSeason><SourceNumber>1</SourceNumber>"
+       "<SourceTitle>Other</SourceTitle></SourceRecord>"},
+      {"a cast of other elements", {},
+       "<SourceRecord>" + wrongPlace + "<SourceCast><Name>Bob</Name></SourceCast></SourceRecord>"},
+      {"an element no record has", {}, "<SourceRecord>" + wrongPlace + "<Airdate>x</Airdate></SourceRecord>"},
+      {"two records", {}, "<SourceRecord>" + wrongPlace + "</SourceRecord><SourceRecord>" + wrongPlace +
+                             "</SourceRecord>"},
+  };
+  for (const Case& c : cases) {
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    ASSERT_TRUE(importText(plain)) << c.name;
+    const QStringList rows = DumpAllRows(db());
+    QString later = plain;
+    if (!c.stored.isEmpty())
+      sql("UPDATE MetaInfo SET InfoValue = ? WHERE ProfileID = 'Key_X11' AND InfoName = 'SourceRecord'", {c.stored});
+    else
+      later.replace("</Title></Episode>", "</Title>" + c.carried + "</Episode>");
+    for (int pass = 1; pass <= 2; ++pass) {
+      ASSERT_TRUE(importText(later)) << c.name;
+      EXPECT_EQ(DumpAllRows(db()).join("\n").toStdString(), rows.join("\n").toStdString()) << c.name << " " << pass;
+    }
+  }
+}
+
+// A record of more IDs than any source gives, or of a text beyond its
+// bounds, is none, in the file (read no further than the bounds) and in the
+// database; the series still imports, and its report says so once.
+TEST_F(TVSeriesFileTest, ARecordBeyondItsBoundsIsNoRecordAndSaidOnce) {
+  auto carrying = [](int number, int ids) {
+    QString record;
+    for (int i = 0; i < ids; ++i) record += QString("<SourceID>tt%1-%2</SourceID>").arg(number).arg(i);
+    return QString("<Episode><EpisodeNumber>%1</EpisodeNumber><Title>Part %1</Title><SourceRecord>%2"
+                   "<SourceSeason>2</SourceSeason><SourceNumber>%1</SourceNumber><SourceTitle>Part %1</SourceTitle>"
+                   "</SourceRecord></Episode>")
+        .arg(number)
+        .arg(record);
+  };
+  auto record = [&](const QString& id) {
+    return value("SELECT InfoValue FROM MetaInfo WHERE ProfileID = ? AND InfoName = 'SourceRecord'", {id});
+  };
+  auto saidLines = [&] {
+    QStringList lines = rec.subInfos.filter("Episode records larger than any source gives, read as none:");
+    rec.subInfos.clear();
+    return lines;
+  };
+  const int most = int(kMaxSourceRecordIds);
+  // The first episode's record holds one ID too many, the second's as many as a record holds.
+  ASSERT_TRUE(importText(oneSeries("X", carrying(1, most + 1) + carrying(2, most))));
+  EXPECT_EQ(saidLines(), QStringList{"Episode records larger than any source gives, read as none: 1"});
+  EXPECT_EQ(value("SELECT group_concat(EpisodeID, ';') FROM Episodes"), "Key_X11;Key_X12");
+  EXPECT_FALSE(record("Key_X11").contains("tt1-")) << record("Key_X11").toStdString();
+  EXPECT_EQ(QJsonDocument::fromJson(record("Key_X12").toUtf8()).object().value("ids").toArray().size(), most);
+
+  // Stored records beyond the bounds (the dump may bring them) are none:
+  // each row is found as it stands.
+  const QString plain = oneSeries("X", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>Part 1</Title></Episode>"
+                                       "<Episode><EpisodeNumber>2</EpisodeNumber><Title>Part 2</Title></Episode>");
+  ASSERT_TRUE(importText(plain));
+  saidLines();
+  QStringList ids;
+  for (int i = 0; i <= most; ++i) ids << QString("\"tt%1\"").arg(i);
+  sql("UPDATE MetaInfo SET InfoValue = ? WHERE ProfileID = 'Key_X11'",
+      {R"({"series":"Key_X","ids":[)" + ids.join(',') + R"(],"season":"3","number":"1","title":"Other"})"});
+  sql("UPDATE MetaInfo SET InfoValue = ? WHERE ProfileID = 'Key_X12'",
+      {R"({"series":"Key_X","ids":[],"season":"3","number":"2","title":")" +
+       QString(kMaxSourceRecordText, 'x') + "\"}"});
+  ASSERT_TRUE(importText(plain));
+  EXPECT_EQ(saidLines(), QStringList{"Episode records larger than any source gives, read as none: 2"});
+  EXPECT_EQ(value("SELECT group_concat(EpisodeID || ' ' || EpisodeTitle, ';') FROM Episodes"),
+            "Key_X11 Part 1;Key_X12 Part 2");
+  // Each row has the record the file gave it now; nothing more is said.
+  ASSERT_TRUE(importText(plain));
+  EXPECT_EQ(saidLines(), QStringList());
+  EXPECT_EQ(count("Episodes"), 2);
+}
+
+// Remove Series takes the records "Delete all TV data" kept for the series
+// (its list, and each record it lists that is the series'), and nothing the
+// user keeps under their IDs, nor another series' list and records. A series
+// imported later under its key reads none of them: an episode of its own ID
+// finds what the user keeps under it, and no episode takes a built ID the
+// user's rows still name for standing at its place.
+TEST_F(TVSeriesFileTest, RemoveSeriesTakesTheRecordsKeptForIt) {
+  auto seriesS = [](const char* second) {
+    return oneSeries("S", QString("<Episode><EpisodeID>tt1</EpisodeID><EpisodeNumber>1</EpisodeNumber><Title>One"
+                                  "</Title></Episode><Episode><EpisodeNumber>2</EpisodeNumber><Title>%1</Title>"
+                                  "</Episode>")
+                              .arg(second));
+  };
+  ASSERT_TRUE(importText(seriesS("Two")));
+  ASSERT_TRUE(importText(oneSeries("T", "<Episode><EpisodeID>tt9</EpisodeID><EpisodeNumber>1</EpisodeNumber>"
+                                        "<Title>Nine</Title></Episode>")));
+  sql("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) SELECT 'Disc ' || EpisodeID, EpisodeID FROM Episodes");
+  sql("INSERT INTO Locks (ProfileID, LockName) SELECT EpisodeID, 'Title' FROM Episodes");
+  sql("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue) SELECT EpisodeID, 'Note', 'n' FROM Episodes");
+  ClearAllTVData();
+  auto kept = [&] {
+    return value("SELECT group_concat(ProfileID || ' ' || InfoName, ';') FROM (SELECT * FROM MetaInfo ORDER BY "
+                 "ProfileID, InfoName)");
+  };
+  ASSERT_EQ(kept(), "Key_S LeftEpisodeRecords;Key_S12 SourceRecord;Key_T LeftEpisodeRecords;tt1 SourceRecord;"
+                    "tt9 SourceRecord");
+  // A list that names another series' record takes it not.
+  SetLeftEpisodeIds(db(), "Key_S", LeftEpisodeIds(db(), "Key_S") << "tt9");
+  const QString users = "SELECT (SELECT COUNT(*) FROM Profile2Episodes) || ' ' || (SELECT COUNT(*) FROM Locks) || ' ' "
+                        "|| (SELECT COUNT(*) FROM AdditionalInfo)";
+  ASSERT_EQ(value(users), "3 3 3");
+  ASSERT_TRUE(RemoveWholeSeries("Key_S"));
+  // The built ID keeps a record of no series, which says nothing.
+  EXPECT_EQ(kept(), "Key_S12 SourceRecord;Key_T LeftEpisodeRecords;tt9 SourceRecord");
+  EXPECT_EQ(ReadSourceRecord(db(), "Key_S12")->toText(), SourceRecord().toText());
+  EXPECT_EQ(value(users), "3 3 3");
+  ASSERT_TRUE(importText(seriesS("Another")));
+  EXPECT_EQ(value("SELECT group_concat(e.EpisodeID || ' ' || e.EpisodeTitle || ' ' || COALESCE(d.ProfileID, '-'), "
+                  "';') FROM Episodes e LEFT JOIN Profile2Episodes d ON d.EpisodeID = e.EpisodeID WHERE "
+                  "e.SeriesID = 'Key_S'"),
+            "tt1 One Disc tt1;Key_S12_2 Another -");
+  // An episode stored under that ID (once nothing names it) carries no record of it in the file.
+  sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) VALUES ('Key_S12', 'Key_S', '1', '3')");
+  EXPECT_EQ(exportText(false, {"Key_S"}).count("<SourceRecord>"), 2);
 }
 
 // The file's own EpisodeID: kept when no episode or profile has it (letters
