@@ -231,7 +231,8 @@ bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::ve
   const QString title = e.title.toCaseFolded();
   const bool placeholder = (builtId(e.id) || builtId(e.source)) && PlaceholderTitle(title);
   if (!title.isEmpty() && !placeholder && !row.titleLocked && row.title.toCaseFolded() == title &&
-      !castsApart(row.cast, e.cast) && !heldElsewhere([&](const QString& t, const QStringList&) { return t.toCaseFolded() == title; }))
+      !castsApart(row.cast, e.cast) &&
+      !heldElsewhere([&](const QString& t, const QStringList&) { return t.toCaseFolded() == title; }))
     return true;
   if (row.cast.isEmpty() || e.cast.isEmpty() || !(castHolds(row.cast, e.cast) || castHolds(e.cast, row.cast)))
     return false;
@@ -402,7 +403,8 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
 // The rows of the episode that the import must find for it and update (its
 // title and number, where the user did not lock them), one of them at least:
 // the one row the episode's title or cast tells, unless another episode of
-// the text tells it or names it by an own ID; the row that has the ID the text
+// the text tells it or names it by an own ID or by an ID its source gave it
+// that the row was given; the row that has the ID the text
 // gives it as its ID or keeps it, where a text gave the row that ID, when the
 // source gave the episode that ID and it is an own ID (one that does not begin
 // with the series key); when it is a built ID, the one row the texts gave
@@ -422,10 +424,14 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
       if (&o == &e) return false;
       if (told && tells(o, r, text, before)) return true;
       // A row that keeps an ID is known by that one: its own was built here.
+      // A built ID the source gave the other episode and the row's record
+      // holds names the row before a title or cast does.
       for (const QString& id : GivenIds(o))
         if ((anyId || !builtId(id)) &&
             ((r.kept.isEmpty() && foldedId(id) == foldedId(r.id)) || foldedId(id) == foldedId(r.kept) ||
              (!builtId(id) && r.said.contains(foldedId(id)))))
+          return true;
+        else if (facts_.whoOfId.value(foldedId(id)) == o.who && r.said.contains(foldedId(id)))
           return true;
       return false;
     });
@@ -726,10 +732,14 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
   for (size_t i = 0; i < text.size(); ++i) {
     const TextEpisode& e = written[i];
     // An episode that took over another's row within the rule found its row.
+    // Where the text gives the episode twice (a collection's own file with
+    // a doubt of its own), the other may have found that row.
     const QStringList rows = tookOver.contains(e.who) ? QStringList() : namedRows(text[i], text, before);
+    const bool twice =
+        std::count_if(text.begin(), text.end(), [&](const TextEpisode& o) { return o.who == e.who; }) > 1;
     if (!rows.isEmpty() && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
-          return rows.contains(r.id) && r.who == e.who && (r.number == e.number || r.numberLocked) &&
-                 (r.title == e.title || r.titleLocked);
+          return rows.contains(r.id) && r.who == e.who &&
+                 (twice || ((r.number == e.number || r.numberLocked) && (r.title == e.title || r.titleLocked)));
         }))
       faults << e.who + " (\"" + e.title + "\", " + e.season + "/" + e.number +
                     ") is not on the row its ID or text names (" + rows.join(", ") + ")";

@@ -49,11 +49,11 @@ QStringList GivenIds(const TextEpisode& e);
 
 // What the texts said of a row: the season, number, title and cast of the
 // last episode of a text that found the row (or made it), and every ID of the
-// source a text gave an episode that found it (case folded), besides every ID
-// a text gave it, whoever built it (as the import's record keeps it). The import
-// matches an episode against this, never against what the user changed or
-// locked; after "Delete all TV data" it stays with the discs and locks left
-// under the row's ID.
+// source a text gave an episode that found it (ids, case folded), besides
+// every ID a text gave it, whoever built it (given: as the import's record
+// keeps them). The import matches an episode against this, never against
+// what the user changed or locked; after "Delete all TV data" it stays with
+// the discs and locks left under the row's ID.
 struct ChainRecord {
   QString id;  // the row's ID as it is written
   QString season, number, title;

@@ -265,8 +265,7 @@ QString ChainSource::text(int stamp) const {
                             .arg(name.section(' ', 0, 0), name.section(' ', 1))
                       : QString("<CastMember><Name>%1</Name><Role>R</Role></CastMember>").arg(name);
     const QString head = (e.id.isEmpty() || noIds_ ? QString() : "<EpisodeID>" + e.id + "</EpisodeID>") +
-                         "<EpisodeNumber>" +
-                         sourceNumberText(e) + "</EpisodeNumber>";
+                         "<EpisodeNumber>" + sourceNumberText(e) + "</EpisodeNumber>";
     const QString runs = "<RunningTime>" + QString::number(stamp + k++) + "</RunningTime>";
     if (pool)
       return QString(

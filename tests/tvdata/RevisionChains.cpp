@@ -19,10 +19,9 @@
 namespace {
 
 const char* const kStepNames[] = {
-    "Again",       "Swap",         "Renumber",    "Retitle",     "Pilot",     "Remove",       "Add",
-    "Merge",       "Split",        "ToSpecials",  "Guest",       "GiveIds",   "RenameIds",    "UserSwap",
-    "UserRenumber", "UserRetitle", "DeleteRow",   "RemoveSeries", "DeleteAllTV", "RoundTrip", "DumpRestore",
-    "Trade",       "Save"};
+    "Again",     "Swap",         "Renumber",    "Retitle",   "Pilot",       "Remove",   "Add",          "Merge",
+    "Split",     "ToSpecials",   "Guest",       "GiveIds",   "RenameIds",   "UserSwap", "UserRenumber", "UserRetitle",
+    "DeleteRow", "RemoveSeries", "DeleteAllTV", "RoundTrip", "DumpRestore", "Trade",    "Save"};
 static_assert(std::size(kStepNames) == ChainStep::Save + 1);
 const char* const kIdNames[] = {"Own", "Built", "None", "MixedOwn", "MixedBuilt"};
 const char* const kTitleNames[] = {"Named", "Untitled", "Placeholder"};
@@ -479,7 +478,7 @@ const std::vector<NamedChain>& NamedChains() {
           {{.kind = S::GiveIds}, {.kind = S::Retitle, .noIds = true}, {.kind = S::Again}}}},
         // An episode under a new own ID is the row its titles or cast tell
         // (the row keeps both IDs); where nothing tells, a new row.
-        {"renamed IDs: the pool renames both own IDs; titles and casts tell; a cast each",
+        {"renamed IDs: the source renames both own IDs; titles and casts tell; a cast each",
          {{.size = 2, .ids = ChainSetup::Own, .oneCast = false}, {{.kind = S::RenameIds}}}},
         {"renamed IDs: Two's title locked, both own IDs renamed, all TV data deleted, the same revision again",
          {{.size = 2, .ids = ChainSetup::Own},
@@ -630,9 +629,8 @@ Chain ShrinkChain(const Chain& chain, const std::function<bool(const Chain&)>& f
     }
     // Each flag of a step cleared, and its new titles named.
     for (size_t i = 0; i < best.steps.size(); ++i) {
-      for (bool ChainStep::*flag :
-           {&ChainStep::guest, &ChainStep::retitle, &ChainStep::locked, &ChainStep::saved, &ChainStep::allInfo,
-            &ChainStep::noIds, &ChainStep::noRecords}) {
+      for (bool ChainStep::*flag : {&ChainStep::guest, &ChainStep::retitle, &ChainStep::locked, &ChainStep::saved,
+                                    &ChainStep::allInfo, &ChainStep::noIds, &ChainStep::noRecords}) {
         if (!(best.steps[i].*flag)) continue;
         Chain c = best;
         c.steps[i].*flag = false;
@@ -754,7 +752,8 @@ QString RevisionChain::step(const ChainStep& s, int stepNo) {
     const size_t fromAt = size_t(s.from) % n, inAt = size_t(s.in) % n;
     ChainCollection& from = *collections_[fromAt];
     ChainCollection& in = *collections_[inAt == fromAt ? (inAt + 1) % n : inAt];
-    const QString form = QString(s.allInfo ? " with all info" : "") + (s.noRecords ? " as an earlier build wrote it" : "");
+    const QString form =
+        QString(s.allInfo ? " with all info" : "") + (s.noRecords ? " as an earlier build wrote it" : "");
     if (s.kind == ChainStep::Save || (&from == &in && from.saved.isEmpty())) {
       from.saved = ownFile(from, s.allInfo);
       if (s.noRecords) from.saved = withoutRecords(from.saved);
