@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/INIFile.h"
 #include "core/UniFunctions.h"
+#include "core/XMLBasic.h"
 #include "core/XMLEntities.h"
 
 namespace {
@@ -62,6 +63,17 @@ void BM_GetINIString(benchmark::State& state) {
     benchmark::DoNotOptimize(GetINIString(QStringLiteral("Section19"), QStringLiteral("Key9"), QString(), file));
 }
 BENCHMARK(BM_GetINIString);
+
+// A text broken into pieces by comments (as a hostile file may break it):
+// the pieces join into one text node as they are read.
+void BM_XMLParseTextBrokenByComments(benchmark::State& state) {
+  QByteArray bytes = "<a>";
+  for (int64_t i = 0; i < state.range(0); ++i) bytes += "xy<!---->";
+  bytes += "</a>";
+  for (auto _ : state) benchmark::DoNotOptimize(XMLParseBytes(bytes));
+  state.counters["pieces"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_XMLParseTextBrokenByComments)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

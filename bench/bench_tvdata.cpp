@@ -329,6 +329,49 @@ BENCHMARK(BM_ImportTVSeriesRecordOfManyIds)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// A series of episodes episodes under built IDs ("Key_B11" ...), then a file
+// of as many new episodes (numbers after theirs, a cast apart) each giving a
+// stored row's ID as the ID it keeps ("SourceEpisodeID"): each arrives as a
+// new row, and whether it may keep that ID is asked once per episode.
+void BM_ImportTVSeriesKeepingStoredIds(benchmark::State& state) {
+  const int episodes = static_cast<int>(state.range(0));
+  const XmlDocument first = seriesOf(episodes, 0, 1);
+  QString xml = QStringLiteral("<Series><SeriesID>B</SeriesID><OriginalTitle>Bench</OriginalTitle><Seasons><Season>"
+                               "<SeasonName>1</SeasonName><Episodes>");
+  for (int i = 1; i <= episodes; ++i)
+    xml += QStringLiteral("<Episode><EpisodeID>Other-%1</EpisodeID><SourceEpisodeID>Key_B1%1</SourceEpisodeID>"
+                          "<EpisodeNumber>%2</EpisodeNumber><OriginalTitle>New %1</OriginalTitle><Cast><CastMember>"
+                          "<Name>Stranger %1</Name><Role>Role</Role></CastMember></Cast></Episode>")
+               .arg(i)
+               .arg(episodes + i);
+  xml += QStringLiteral("</Episodes></Season></Seasons></Series>");
+  const XmlDocument second = std::move(*XMLParse(xml));
+  qlonglong stored = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    QString reason;
+    if (!ImportTVSeries(*first.root, false, &reason)) {
+      state.SkipWithError(reason.toStdString().c_str());
+      break;
+    }
+    state.ResumeTiming();
+    if (!ImportTVSeries(*second.root, false, &reason)) {
+      state.SkipWithError(reason.toStdString().c_str());
+      break;
+    }
+    stored = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Episodes"), {}, 0).toLongLong();
+  }
+  CurrentDatabase.reset();
+  state.counters["episodes"] = static_cast<double>(stored);
+}
+BENCHMARK(BM_ImportTVSeriesKeepingStoredIds)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // "Delete all TV data" over a series of episodes episodes, each with its
 // record and a disc and a lock under its ID (so every record stays); the
 // series' list of kept records already holds every second one of them (from

@@ -287,13 +287,21 @@ std::optional<XmlDocument> parsedOrError(XmlInput& input, QString* error) {
 
 }  // namespace
 
-std::optional<XmlDocument> XMLReadDocument(XmlInput& input, const QString& tooDeep) {
+std::optional<XmlDocument> XMLReadDocument(XmlInput& input, const QString& tooDeep,
+                                           const std::function<bool()>& stopped, bool* wasStopped) {
+  if (wasStopped) *wasStopped = false;
   XmlDocument doc;
   doc.declaration = false;
   XmlNode* current = nullptr;
   int depth = 0;
   const QXmlStreamReader& r = input.parser();
+  constexpr unsigned kTokensBetweenLooks = 4096;
+  unsigned tokens = 0;
   while (!input.atEnd()) {
+    if (stopped && ++tokens % kTokensBetweenLooks == 0 && stopped()) {
+      if (wasStopped) *wasStopped = true;
+      return std::nullopt;
+    }
     switch (input.readNext()) {
       case QXmlStreamReader::StartDocument:
         doc.declaration = !r.documentVersion().isEmpty();
@@ -323,14 +331,12 @@ std::optional<XmlDocument> XMLReadDocument(XmlInput& input, const QString& tooDe
       case QXmlStreamReader::Characters:
       case QXmlStreamReader::EntityReference:
         if (current) {
-          const QString t = r.text().toString();
-          // Adjacent pieces (text, CDATA, references) form one text node.
-          if (!current->children().empty() && current->children().back()->isText()) {
-            XmlNode* last = current->children().back().get();
-            last->setValue(last->value() + t);
-          } else if (!t.isEmpty()) {
-            current->appendText(t);
-          }
+          // Adjacent pieces (text, CDATA, references, text around a comment)
+          // form one text node, each piece added where it stands.
+          if (!current->children().empty() && current->children().back()->isText())
+            current->children().back()->appendValue(r.text());
+          else if (!r.text().isEmpty())
+            current->appendText(r.text().toString());
         }
         break;
       default:

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -40,6 +41,7 @@ class XmlNode {
   // The text of a text node.
   const QString& value() const { return value_; }
   void setValue(const QString& v) { value_ = v; }
+  void appendValue(QStringView more) { value_ += more; }
   XmlNode* parent() const { return parent_; }
 
   // Attributes in the order they were first set.
@@ -109,7 +111,10 @@ std::optional<XmlDocument> XMLParseBytes(const QByteArray& bytes, QString* error
 // when the input fails (its errorString(), errorLine() and errorSource() say
 // why), also for elements nested more than kMaxXmlNesting levels below the
 // root (said with tooDeep, or "Elements nested more than 256 levels deep").
-std::optional<XmlDocument> XMLReadDocument(XmlInput& input, const QString& tooDeep = QString());
+// stopped, where given, is asked now and then: true ends the reading there
+// (nullopt, and *wasStopped set where given).
+std::optional<XmlDocument> XMLReadDocument(XmlInput& input, const QString& tooDeep = QString(),
+                                           const std::function<bool()>& stopped = {}, bool* wasStopped = nullptr);
 
 // ---------------------------------------------------------------------------
 // Text-line writers (used by line-by-line file writers).

@@ -150,7 +150,7 @@ std::optional<QString> SideFileTooLarge(const QString& path) {
          Translate(QStringLiteral("; it is not read:")) + u' ' + path;
 }
 
-LoadedXml LoadSideFileXml(const QString& path) {
+LoadedXml LoadSideFileXml(const QString& path, const std::function<bool()>& stopped) {
   LoadedXml out;
   if (const auto tooLarge = SideFileTooLarge(path)) {
     out.reason = *tooLarge;
@@ -170,9 +170,11 @@ LoadedXml LoadSideFileXml(const QString& path) {
   // the root as well).
   XmlInput input(XmlPreScan::DocumentTypes::None);
   input.openBytes(bytes);
-  out.doc = XMLReadDocument(input, Translate(QStringLiteral("Elements are nested more than")) + u' ' +
-                                       QString::number(kMaxXmlNesting) + u' ' +
-                                       Translate(QStringLiteral("levels deep.")));
+  out.doc = XMLReadDocument(input,
+                            Translate(QStringLiteral("Elements are nested more than")) + u' ' +
+                                QString::number(kMaxXmlNesting) + u' ' + Translate(QStringLiteral("levels deep.")),
+                            stopped, &out.stopped);
+  if (out.stopped) return out;
   if (!out.doc) {
     out.reason = input.refusal() == XmlPreScan::Refusal::DocumentType
                      ? Translate(QStringLiteral("Document type declarations are not accepted."))

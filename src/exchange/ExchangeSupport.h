@@ -6,6 +6,7 @@
 // XML side file without DTDs, and writing a side file safely.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -70,12 +71,14 @@ struct LoadedXml {
   int line = 0;
   int rootLine = 0;
   QString rootSourceText;
+  bool stopped = false;  // stopped said so during the reading (no doc, no reason)
 };
 // Reads and parses the file. A file above the side-file limit, a document type
 // declaration (no DTD, no entities of its own) and elements nested deeper than
 // kMaxXmlNesting are refused with the line; a missing or unreadable file gives
-// its reason.
-LoadedXml LoadSideFileXml(const QString& path);
+// its reason. stopped, where given, is asked now and then during the parse
+// (a long job's Stop): true ends the reading.
+LoadedXml LoadSideFileXml(const QString& path, const std::function<bool()>& stopped = {});
 // A side file to import that does not exist: nothing to import where no error
 // is asked for (true); a command file's line fails with "File … does not
 // exist!" (false, traced).

@@ -217,13 +217,19 @@ TVItemEnd GetSeriesDataFromInternet(const QString& url, const QString& tvUpdateU
     return TVItemEnd::Failed;
   }
   LoadedXml loaded;
+  // A long file answers Stop while it is read.
+  const auto stopped = [] {
+    progress().Pump();
+    return ProgressAborted;
+  };
   if (packed) {
     const UnpackedSideFile unpacked(target, QStringLiteral(".xml"));
     if (unpacked.member().isEmpty() || !base) loaded.reason = unpacked.reason();
-    else loaded = LoadSideFileXml(unpacked.member());
+    else loaded = LoadSideFileXml(unpacked.member(), stopped);
   } else {
-    loaded = LoadSideFileXml(target);
+    loaded = LoadSideFileXml(target, stopped);
   }
+  if (loaded.stopped) return TVItemEnd::Stopped;
   const QString root = loaded.doc ? loaded.doc->root->name() : QString();
   bool imported = true;
   if (root == QLatin1String("TRVTVCollection")) {

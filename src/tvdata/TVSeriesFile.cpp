@@ -551,9 +551,13 @@ class SeriesImport {
     ClearSharedEpisodeIds(files_);
     ClearSharedEpisodeIds(given_);
     for (const std::vector<FileEpisode>* list : {&files_, &given_})
-      for (const FileEpisode& f : *list)
-      for (const QString* id : {&f.id, &f.sourceId})
-        if (!id->isEmpty()) givenIds_.insert(storedIdKey(*id));
+      for (const FileEpisode& f : *list) {
+        for (const QString* id : {&f.id, &f.sourceId})
+          if (!id->isEmpty()) givenIds_.insert(storedIdKey(*id));
+        for (const QString& id : f.moreIds) givenIds_.insert(storedIdKey(id));
+      }
+    for (size_t i = 0; i < given_.size(); ++i)
+      if (!given_[i].id.isEmpty()) givenIdAt_.insert(storedIdKey(given_[i].id), i);
 
     QHash<QString, size_t>& index = storedIndex_;
     const QString rowsSql = QStringLiteral(
@@ -817,9 +821,8 @@ class SeriesImport {
   // Whether the episode of the file that gives id as its ID is the stored
   // row at index row.
   bool sameEpisodeInFile(size_t row, const QString& id) const {
-    for (size_t i = 0; i < given_.size(); ++i)
-      if (!given_[i].id.isEmpty() && storedIdKey(given_[i].id) == storedIdKey(id)) return matched_[i] == qsizetype(row);
-    return false;
+    const auto at = givenIdAt_.constFind(storedIdKey(id));
+    return at != givenIdAt_.cend() && matched_[*at] == qsizetype(row);
   }
 
   bool episodeHas(const QString& id) {
@@ -995,6 +998,7 @@ class SeriesImport {
   // gives as the file gives them (for a new row's ID and the ID it keeps).
   std::vector<std::optional<SourceRecord>> carried_;
   std::vector<FileEpisode> given_;
+  QHash<QString, size_t> givenIdAt_;  // by storedIdKey of its "EpisodeID", the episode of given_ giving it
   std::vector<StoredEpisode> stored_;
   // Per stored row (also those left by "Delete all TV data"), its record;
   // the IDs of the series' left records.

@@ -6,6 +6,7 @@
 #include <QXmlStreamWriter>
 
 #include "core/XMLBasic.h"
+#include "core/XmlInput.h"
 #include "platform/Db.h"
 #include "support/TestSupport.h"
 
@@ -195,6 +196,33 @@ TEST(XMLBasic, ParserRejectsBrokenText) {
   EXPECT_FALSE(err.isEmpty());
   EXPECT_FALSE(XMLParse("", &err));
   EXPECT_FALSE(XMLParse("<a>&nbsp;</a>", &err));
+}
+
+// Text broken by comments and CDATA sections is one text node; a reader
+// that is told to stop ends, whatever the document.
+TEST(XMLBasic, TextPiecesJoinAndAReadingStops) {
+  const auto doc = XMLParse("<a>x<!-- c -->y<![CDATA[<z>]]>&amp;w<b/>v</a>");
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->root->children().size(), 3u);
+  EXPECT_EQ(doc->root->children().front()->value(), "xy<z>&w");
+  EXPECT_EQ(doc->root->children().back()->value(), "v");
+
+  QByteArray many = "<a>";
+  for (int i = 0; i < 100000; ++i) many += "x<!---->";
+  many += "</a>";
+  int looks = 0;
+  for (const bool stop : {false, true}) {
+    XmlInput input;
+    input.openBytes(many);
+    bool wasStopped = true;
+    const auto read = XMLReadDocument(input, QString(), [&] { return ++looks, stop; }, &wasStopped);
+    EXPECT_EQ(read.has_value(), !stop);
+    EXPECT_EQ(wasStopped, stop);
+    if (read) {
+      EXPECT_EQ(read->root->children().front()->value(), QString(100000, 'x'));
+    }
+  }
+  EXPECT_GT(looks, 1);
 }
 
 TEST(XMLBasic, AttributeAndChildReaders) {
