@@ -147,6 +147,7 @@ class EpisodeMatcher {
   // The rules in their order (docs/tv-episode-matching.md).
   std::vector<qsizetype> run() {
     byOwnId();
+    findWhatTells();
     bySourceId();
     findWhatTells();
     byBuiltIdAtItsPosition();
@@ -349,14 +350,41 @@ class EpisodeMatcher {
       }
     }
     if (holder.isEmpty()) return;
+    std::vector<qsizetype> candidate(eps_.size(), -1);
+    std::vector<bool> bySource(eps_.size(), false);
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
         for (const QString& id : idsOfPass(eps_[e], source)) {
-          if (!open(e) || !built(id)) continue;
+          if (!open(e) || !built(id) || candidate[e] >= 0) continue;
           const qsizetype r = holder.value(NoCaseKey(id), -1);
-          if (r >= 0 && free(r) && !evidence(eps_[e], rows_[size_t(r)]).against()) pair(e, r);
+          if (r >= 0 && free(r) && !evidence(eps_[e], rows_[size_t(r)]).against()) {
+            candidate[e] = r;
+            bySource[e] = source;
+          }
         }
+      }
+    // As for rule 2, titles or cast that tell the row another episode that
+    // no such ID places outweigh the ID, or that tell the row another
+    // episode and this episode another row (a swap the IDs do not show); and
+    // so do titles or cast that tell this episode another row that no such
+    // ID names (a built ID may be one a collection built for another
+    // episode, or one a row kept when another episode took it by its place).
+    QHash<qsizetype, bool> toldLoose;
+    QSet<qsizetype> named;
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      if (open(e) && told_[e] >= 0) toldLoose[told_[e]] = toldLoose.value(told_[e]) || candidate[e] < 0;
+      if (candidate[e] >= 0) named.insert(candidate[e]);
+    }
+    for (const bool source : {false, true})
+      for (size_t e = 0; e < eps_.size(); ++e) {
+        tick();
+        const qsizetype r = candidate[e];
+        if (r < 0 || bySource[e] != source || !open(e) || !free(r)) continue;
+        if (told_[e] >= 0 && told_[e] != r && !named.contains(told_[e])) continue;
+        const auto teller = toldLoose.constFind(r);
+        if (teller != toldLoose.cend() && told_[e] != r && (*teller || told_[e] >= 0)) continue;
+        pair(e, r);
       }
   }
 
@@ -427,11 +455,13 @@ class EpisodeMatcher {
       // gives its episodes other IDs still gives them their titles and cast.
       if (!open(e) || r < 0 || tellers_.value(r) != 1 || !free(r)) continue;
       // A row made for an ID that another episode of the file gives is that
-      // one's (rule 4), whatever a text tells, unless their casts are apart.
+      // one's (rule 4), whatever a text tells, unless their casts are apart
+      // or that episode's titles or cast tell it another row.
       bool keptForAnother = false;
       for (const QString& kept : keptIdsOf(rows_[size_t(r)])) {
         const qsizetype keeper = givers_.value(NoCaseKey(kept), -1);
         keptForAnother = keptForAnother || (keeper >= 0 && keeper != qsizetype(e) &&
+                                            !(told_[size_t(keeper)] >= 0 && told_[size_t(keeper)] != r) &&
                                             !evidence(eps_[size_t(keeper)], rows_[size_t(r)]).against());
       }
       if (keptForAnother) continue;

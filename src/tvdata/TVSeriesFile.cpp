@@ -640,8 +640,15 @@ class SeriesImport {
     for (size_t r = 0; r < stored_.size(); ++r)
       if (records_[r] && storedIdKey(records_[r]->series) == storedIdKey(key_)) compareAsRecorded(stored_[r], *records_[r]);
       else records_[r].reset();
-    for (const StoredEpisode& row : stored_)
-      for (const QString& id : row.sourceIds) keptIds_.insert(storedIdKey(id));
+    for (size_t r = 0; r < stored_.size(); ++r) {
+      for (const QString& id : stored_[r].sourceIds) keptIds_.insert(storedIdKey(id));
+      if (records_[r])
+        for (const QString& id : records_[r]->ids) {
+          const auto at = recordedBy_.find(storedIdKey(id));
+          if (at == recordedBy_.end()) recordedBy_.insert(storedIdKey(id), qsizetype(r));
+          else if (*at != qsizetype(r)) *at = -2;
+        }
+    }
     matched_ = MatchEpisodes(key_, stored_, files_, [] {
       progress().Pump();
       if (ProgressAborted) throw ImportStopped{};
@@ -742,7 +749,16 @@ class SeriesImport {
       }
     }
     record.series = key_;
-    for (const QString& given : said.ids) record.addId(given);
+    // An ID of the built form that another row's record holds is that
+    // row's: the file's collection may have built it for this episode, but
+    // it names the other here (a new row keeps the ID it was made for).
+    for (const QString& given : said.ids) {
+      const qsizetype holder = recordedBy_.value(storedIdKey(given), -1);
+      if (matched_[index] >= 0 && storedIdKey(given).startsWith(storedIdKey(key_)) && holder != -1 &&
+          holder != matched_[index])
+        continue;
+      record.addId(given);
+    }
     record.season = said.season;
     record.number = said.number;
     if (said.title) record.title = said.title;
@@ -1010,6 +1026,8 @@ class SeriesImport {
   // The storedIdKey of every ID the element's episodes give, and of every ID
   // a row of the series keeps (also those kept by rows this import made).
   QSet<QString> givenIds_, keptIds_;
+  // Per ID a row's record holds, that row (-2: several).
+  QHash<QString, qsizetype> recordedBy_;
   // Per joined ID, the first "_<n>" not yet known to be taken.
   QHash<QString, int> suffixes_;
 };
