@@ -140,7 +140,7 @@ class EpisodeMatcher {
       placeLike_[e] = !given.isEmpty() && std::all_of(given.begin(), given.end(), [this](const QString& id) {
         return built(id) && rowWithId(id) < 0 && rowsKeeping(id).empty();
       });
-      fileNamesEpisodes_ = fileNamesEpisodes_ || (!given.isEmpty() && !placeLike_[e]);
+      fileNamesEpisodes_ = fileNamesEpisodes_ || !given.isEmpty();
     }
   }
 
@@ -365,23 +365,19 @@ class EpisodeMatcher {
         }
       }
     // As for rule 2, titles or cast that tell the row another episode that
-    // no such ID places outweigh the ID, or that tell the row another
-    // episode and this episode another row (a swap the IDs do not show); and
-    // so do titles or cast that tell this episode another row that no such
-    // ID names (a built ID may be one a collection built for another
-    // episode, or one a row kept when another episode took it by its place).
+    // no such ID places outweigh the ID; and so do titles or cast that tell
+    // this episode another row (a built ID may be one a collection built for
+    // another episode, or one a row kept when another episode took it by its
+    // place).
     QHash<qsizetype, bool> toldLoose;
-    QSet<qsizetype> named;
-    for (size_t e = 0; e < eps_.size(); ++e) {
+    for (size_t e = 0; e < eps_.size(); ++e)
       if (open(e) && told_[e] >= 0) toldLoose[told_[e]] = toldLoose.value(told_[e]) || candidate[e] < 0;
-      if (candidate[e] >= 0) named.insert(candidate[e]);
-    }
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
         const qsizetype r = candidate[e];
         if (r < 0 || bySource[e] != source || !open(e) || !free(r)) continue;
-        if (told_[e] >= 0 && told_[e] != r && !named.contains(told_[e])) continue;
+        if (told_[e] >= 0 && told_[e] != r) continue;
         const auto teller = toldLoose.constFind(r);
         if (teller != toldLoose.cend() && told_[e] != r && (*teller || told_[e] >= 0)) continue;
         pair(e, r);
