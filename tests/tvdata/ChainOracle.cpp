@@ -322,7 +322,10 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //    and the text gives X that ID: the row is X's, Y took it before within
 //    what follows; or where X's title or cast tells the row (the text itself
 //    says it is X's, whatever IDs it gives: titles and a cast that tell
-//    outweigh IDs that differ);
+//    outweigh IDs that differ); or where a text gave the row an ID the
+//    source gives X now (a file without records may carry one its
+//    collection built), their casts are not apart and no title or cast
+//    tells otherwise;
 // 2. else only where the text gives X no ID of the source (or only IDs of
 //    the built form that name no row: namingIds), or gives one but
 //    the row carries no ID the source gave another episode (such an ID tells
@@ -354,30 +357,39 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
       std::find_if(before.begin(), before.end(), [&](const ChainRow& r) { return foldedId(r.id) == key; });
   const bool stored = found != before.end() && storedIds.contains(key);
   const ChainRow* old = found != before.end() ? &*found : nullptr;
-  QSet<QString> ids{key};
+  // The IDs the row carries: the one it keeps, those the texts gave it as
+  // the source's, and its own ID where a text gave it as the source's (a
+  // collection that built it may have built it for another episode).
+  QSet<QString> carried{key};
   if (old) {
-    if (!old->kept.isEmpty()) ids.insert(foldedId(old->kept));
-    ids.unite(old->said);
+    if (!old->kept.isEmpty()) carried.insert(foldedId(old->kept));
+    carried.unite(old->said);
+    if (!old->said.contains(key)) carried.remove(key);
   }
-  const bool holderWithout =
-      std::none_of(ids.begin(), ids.end(), [&](const QString& id) { return facts_.whoOfId.value(id) == holder; });
+  const bool holderWithout = std::none_of(carried.begin(), carried.end(),
+                                          [&](const QString& id) { return facts_.whoOfId.value(id) == holder; });
   const bool givenAnother = old && std::any_of(old->said.begin(), old->said.end(), [&](const QString& id) {
                               return facts_.whoOfId.value(id) != who;
                             });
-  // The row's own ID names it only where a text gave it as the source's (a
-  // collection that built it may have built it for another episode).
-  QSet<QString> carried = ids;
-  if (old && !old->said.contains(key)) carried.remove(key);
   for (const TextEpisode& e : text) {
     if (e.who != who) continue;
-    for (const QString& id : GivenIds(e))
+    const QStringList ids = GivenIds(e);
+    for (const QString& id : ids)
       if (facts_.whoOfId.value(foldedId(id)) == who && carried.contains(foldedId(id))) return true;
     // X's title or cast tells the row: the text itself says it is X's,
     // whatever IDs it gives (titles or a cast that tell outweigh IDs that
     // differ: a source may rename its IDs).
     if (old && tells(e, *old, text, before)) return true;
+    // The row's record holds an ID the text gives X as the source's, and
+    // nothing tells otherwise: a file without records gave the row an ID its
+    // collection built, which the source gives X now (the import cannot tell
+    // one from the other).
+    if (old && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+          return facts_.whoOfId.value(foldedId(id)) == who && old->given.contains(foldedId(id));
+        }) && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before))
+      return true;
     // IDs of the built form that name no row say no more than a place.
-    const bool placeLike = !GivenIds(e).isEmpty() && namingIds(e, before).isEmpty();
+    const bool placeLike = !ids.isEmpty() && namingIds(e, before).isEmpty();
     const bool ownOrNone = e.id.isEmpty() || !builtId(e.id) || foldedId(e.id) == key;
     if (idNames(e) && !placeLike && (!(holderWithout && ownOrNone) || givenAnother)) continue;
     if (!idNames(e) && !e.id.isEmpty() && stored &&
@@ -431,7 +443,7 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
             ((r.kept.isEmpty() && foldedId(id) == foldedId(r.id)) || foldedId(id) == foldedId(r.kept) ||
              (!builtId(id) && r.said.contains(foldedId(id)))))
           return true;
-        else if (facts_.whoOfId.value(foldedId(id)) == o.who && r.said.contains(foldedId(id)))
+        else if (facts_.whoOfId.value(foldedId(id)) == o.who && r.given.contains(foldedId(id)))
           return true;
       return false;
     });
@@ -721,6 +733,17 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
   // An episode has one row, and one more for each doubt of an import that
   // gave it one beyond its first (doubts); an episode that took over another's
   // row where nothing told them apart leaves its own row as it was, one more.
+  // A record "Delete all TV data" left counts as a row of its episode: one
+  // that comes back later meets the row the episode gained meanwhile.
+  QSet<QString> storedIds, afterIds;
+  for (const ChainRow& r : stored) storedIds.insert(foldedId(r.id));
+  for (const ChainRow& r : after) afterIds.insert(foldedId(r.id));
+  for (auto it = c.said.cbegin(); it != c.said.cend(); ++it) {
+    const QString holder = c.holder.value(it.key());
+    if (holder.isEmpty() || !facts_.titles.contains(holder)) continue;
+    if (!storedIds.contains(it.key())) ++rowsBefore[holder];
+    if (!afterIds.contains(it.key())) ++rowsAfter[holder];
+  }
   for (auto it = rowsAfter.cbegin(); it != rowsAfter.cend(); ++it) {
     const int gained = it.value() - std::max(rowsBefore.value(it.key()), 1);
     if (gained > 0)
