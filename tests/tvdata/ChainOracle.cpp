@@ -692,6 +692,11 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
     was.insert(foldedId(r.id), &r);
     ++rowsBefore[r.who];
   }
+  // A record "Delete all TV data" left counts as a row of its episode.
+  for (auto it = c.said.cbegin(); it != c.said.cend(); ++it)
+    if (const QString holder = c.holder.value(it.key());
+        !was.contains(it.key()) && facts_.titles.contains(holder))
+      ++rowsBefore[holder];
   for (const TextEpisode& e : text)
     if (const QString noteOf = whoNamed(e.note, "Note of "); !e.note.isEmpty() && noteOf != e.who)
       c.notesFrom[e.who].insert(noteOf);
@@ -733,17 +738,14 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
   // An episode has one row, and one more for each doubt of an import that
   // gave it one beyond its first (doubts); an episode that took over another's
   // row where nothing told them apart leaves its own row as it was, one more.
-  // A record "Delete all TV data" left counts as a row of its episode: one
-  // that comes back later meets the row the episode gained meanwhile.
-  QSet<QString> storedIds, afterIds;
-  for (const ChainRow& r : stored) storedIds.insert(foldedId(r.id));
+  // A record "Delete all TV data" left counts as a row of its episode (one
+  // that comes back later meets the row the episode gained meanwhile).
+  QSet<QString> afterIds;
   for (const ChainRow& r : after) afterIds.insert(foldedId(r.id));
-  for (auto it = c.said.cbegin(); it != c.said.cend(); ++it) {
-    const QString holder = c.holder.value(it.key());
-    if (holder.isEmpty() || !facts_.titles.contains(holder)) continue;
-    if (!storedIds.contains(it.key())) ++rowsBefore[holder];
-    if (!afterIds.contains(it.key())) ++rowsAfter[holder];
-  }
+  for (auto it = c.said.cbegin(); it != c.said.cend(); ++it)
+    if (const QString holder = c.holder.value(it.key());
+        !afterIds.contains(it.key()) && facts_.titles.contains(holder))
+      ++rowsAfter[holder];
   for (auto it = rowsAfter.cbegin(); it != rowsAfter.cend(); ++it) {
     const int gained = it.value() - std::max(rowsBefore.value(it.key()), 1);
     if (gained > 0)
