@@ -270,15 +270,15 @@ QStringList ChainOracle::namingIds(const TextEpisode& e, const ChainRows& before
 // the texts gave the row IDs (ChainRecord::given), and the text gives the
 // episode none of them, where one side's is an own ID (the source names each
 // episode by its own), or where the episode gives no ID that may name a row
-// (namingIds) but another episode of the text does (a text that gives none
-// is read by place, titles and cast only).
+// (namingIds) but another episode of the text gives one (a text that gives
+// no ID is read by place, titles and cast only; where it gives only IDs
+// that name no row, the import may read it either way).
 bool ChainOracle::apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                              const ChainRows& before) const {
   if (row.given.isEmpty()) return false;
   const QStringList mine = namingIds(e, before);
   if (mine.isEmpty())
-    return std::any_of(text.begin(), text.end(),
-                       [&](const TextEpisode& o) { return !namingIds(o, before).isEmpty(); });
+    return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) { return !GivenIds(o).isEmpty(); });
   if (std::any_of(mine.begin(), mine.end(), [&](const QString& id) { return row.given.contains(foldedId(id)); }))
     return false;
   return std::any_of(mine.begin(), mine.end(), [](const QString& id) { return !builtId(id); }) ||
