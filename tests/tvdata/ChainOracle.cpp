@@ -244,13 +244,40 @@ bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::ve
 }
 
 // Whether a title or a cast tells otherwise: another episode of the text
-// tells the row, or the episode tells another row.
+// tells the row (but one that an own ID places on another row first), or
+// the episode tells another row (but one that another episode's own ID
+// names first).
 bool ChainOracle::toldOtherwise(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                                 const ChainRows& before) const {
   return std::any_of(text.begin(), text.end(),
-                     [&](const TextEpisode& o) { return &o != &e && tells(o, row, text, before); }) ||
-         std::any_of(before.begin(), before.end(),
-                     [&](const ChainRow& r) { return r.id != row.id && tells(e, r, text, before); });
+                     [&](const TextEpisode& o) {
+                       return &o != &e && tells(o, row, text, before) && !ownIdElsewhere(o, row, before);
+                     }) ||
+         std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
+           return r.id != row.id && tells(e, r, text, before) && !ownIdOfAnother(e, r, text);
+         });
+}
+
+// Whether an own ID the episode gives names another row than this one (the
+// import pairs them first).
+bool ChainOracle::ownIdElsewhere(const TextEpisode& e, const ChainRow& row, const ChainRows& before) {
+  const QStringList ids = GivenIds(e);
+  return std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+    return !builtId(id) && !row.given.contains(foldedId(id)) &&
+           std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
+             return r.id != row.id && (r.given.contains(foldedId(id)) || foldedId(r.id) == foldedId(id));
+           });
+  });
+}
+
+// Whether another episode of the text gives an own ID the row was given.
+bool ChainOracle::ownIdOfAnother(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text) {
+  return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
+    const QStringList ids = GivenIds(o);
+    return &o != &e && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+             return !builtId(id) && row.given.contains(foldedId(id));
+           });
+  });
 }
 
 // The IDs an episode gives that may name a row: all it gives, but where
@@ -564,10 +591,12 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
 // their episode where the text gives it (once), it has no row, and nothing
 // else could be it: the text gives it an ID of the source that the texts gave
 // it before; or its title or cast tells the record left (as the texts said
-// it) and nothing tells otherwise; or it gives it no ID at all and it stands
+// it), nothing tells otherwise and no own ID places it or the record first;
+// or it gives it no ID at all and it stands
 // at the season and number the texts gave it before (a special has no
-// number), where no other episode of the text stands and no other ID left by
-// the delete was said to stand, and the IDs do not keep it from the record
+// number), where no other episode of the text stands and no row nor other
+// ID left by the delete was said to stand (a record left stands at its place
+// only where no row does), and the IDs do not keep it from the record
 // (apartByIds). Season and number are read apart, never from the ID joined of
 // them (episode 12 of season 1 and episode 2 of season 11 both join to "112").
 QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<TextEpisode>& text,
@@ -593,14 +622,14 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
     const bool byId = std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
       return facts_.whoOfId.value(foldedId(id)) == holder && left.said.contains(foldedId(id));
     });
-    const bool byTell = tells(*mine, left, text, all) && !toldOtherwise(*mine, left, text, all);
+    const bool byTell = tells(*mine, left, text, all) && !toldOtherwise(*mine, left, text, all) &&
+                        !ownIdElsewhere(*mine, left, all) && !ownIdOfAnother(*mine, left, text);
     const bool byPlace =
         ids.isEmpty() && samePlace(left.season, left.number, *mine) &&
         std::count_if(text.begin(), text.end(),
                       [&](const TextEpisode& e) { return samePlace(e.season, e.number, *mine); }) == 1 &&
         std::none_of(all.begin(), all.end(), [&](const ChainRow& other) {
-          return &other != &left && !stored.contains(foldedId(other.id)) &&
-                 samePlace(other.season, other.number, *mine);
+          return &other != &left && samePlace(other.season, other.number, *mine);
         }) &&
         !apartByIds(*mine, left, text, all);
     if ((byId || byTell || byPlace) && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {

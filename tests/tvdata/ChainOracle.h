@@ -102,6 +102,8 @@ class ChainOracle {
              const ChainRows& before) const;
   bool toldOtherwise(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                      const ChainRows& before) const;
+  static bool ownIdElsewhere(const TextEpisode& e, const ChainRow& row, const ChainRows& before);
+  static bool ownIdOfAnother(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text);
   static QStringList namingIds(const TextEpisode& e, const ChainRows& before);
   bool apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                   const ChainRows& before) const;
