@@ -244,39 +244,52 @@ bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::ve
 }
 
 // Whether a title or a cast tells otherwise: another episode of the text
-// tells the row (but one that an own ID places on another row first), or
-// the episode tells another row (but one that another episode's own ID
-// names first).
+// tells the row (but one that its ID places on another row first), or the
+// episode tells another row (but one that another episode's ID names
+// first).
 bool ChainOracle::toldOtherwise(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                                 const ChainRows& before) const {
   return std::any_of(text.begin(), text.end(),
                      [&](const TextEpisode& o) {
-                       return &o != &e && tells(o, row, text, before) && !ownIdElsewhere(o, row, before);
+                       return &o != &e && tells(o, row, text, before) && !idElsewhere(o, row, before);
                      }) ||
          std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
-           return r.id != row.id && tells(e, r, text, before) && !ownIdOfAnother(e, r, text);
+           return r.id != row.id && tells(e, r, text, before) && !idOfAnother(e, r, text, before);
          });
 }
 
-// Whether an own ID the episode gives names another row than this one (the
-// import pairs them first).
-bool ChainOracle::ownIdElsewhere(const TextEpisode& e, const ChainRow& row, const ChainRows& before) {
+// Whether the ID names the row before a title or cast may: an own ID the
+// row was given, or a built ID the source gave the episode that the row
+// alone was given.
+bool ChainOracle::idClaims(const TextEpisode& e, const QString& id, const ChainRow& row,
+                           const ChainRows& before) const {
+  const QString key = foldedId(id);
+  if (!row.given.contains(key) && (builtId(id) || foldedId(row.id) != key)) return false;
+  return !builtId(id) || (facts_.whoOfId.value(key) == e.who &&
+                          std::none_of(before.begin(), before.end(), [&](const ChainRow& r) {
+                            return r.id != row.id && r.given.contains(key);
+                          }));
+}
+
+// Whether an ID the episode gives names another row than this one first
+// (idClaims).
+bool ChainOracle::idElsewhere(const TextEpisode& e, const ChainRow& row, const ChainRows& before) const {
   const QStringList ids = GivenIds(e);
   return std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
-    return !builtId(id) && !row.given.contains(foldedId(id)) &&
-           std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
-             return r.id != row.id && (r.given.contains(foldedId(id)) || foldedId(r.id) == foldedId(id));
+    return !row.given.contains(foldedId(id)) && std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
+             return r.id != row.id && idClaims(e, id, r, before);
            });
   });
 }
 
-// Whether another episode of the text gives an own ID the row was given.
-bool ChainOracle::ownIdOfAnother(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text) {
+// Whether another episode of the text gives an ID that names the row first
+// (idClaims).
+bool ChainOracle::idOfAnother(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                                 const ChainRows& before) const {
   return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
     const QStringList ids = GivenIds(o);
-    return &o != &e && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
-             return !builtId(id) && row.given.contains(foldedId(id));
-           });
+    return &o != &e &&
+           std::any_of(ids.begin(), ids.end(), [&](const QString& id) { return idClaims(o, id, row, before); });
   });
 }
 
@@ -520,15 +533,14 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
 // How many rows episode X may gain in this import beyond the one it has:
 // one for each episode of the text that is X and where the text gives
 // nothing that tells which row is X's, so that the import cannot know X had
-// one: the text gives X no ID of its own that a row here was given before,
-// X tells no row, and no row of X that the IDs do not keep from X
+// one: the text gives X no ID of its own that a row of X here was given
+// before, X tells no row, and no row of X that the IDs do not keep from X
 // (apartByIds) stood at X's season and number as the texts said it (X was
 // renumbered, or is a special), or several rows stood there and not one
 // alone has X's title and a cast that agrees with X's, or the text gives X
 // another collection's built ID that no row of X has or keeps here. And a
-// collection's
-// own file that gives X twice (the row it kept and the one it set apart) may
-// add a row for each where neither is sure here.
+// collection's own file that gives X twice (the row it kept and the one it
+// set apart) may add a row for each where neither is sure here.
 int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
   const auto given = std::count_if(text.begin(), text.end(), [&](const TextEpisode& e) { return e.who == who; });
   if (given > 1) return int(given);
@@ -540,8 +552,9 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
     auto saidOf = [&](const ChainRow& r, const QStringList& of) {
       return std::any_of(of.begin(), of.end(), [&](const QString& id) { return r.said.contains(foldedId(id)); });
     };
-    const bool idKnownHere = idNames(e) && std::any_of(before.begin(), before.end(),
-                                                       [&](const ChainRow& r) { return saidOf(r, ids); });
+    const bool idKnownHere = idNames(e) && std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
+                               return r.who == who && saidOf(r, ids);
+                             });
     if (e.who != who || idKnownHere) continue;
     // The rows that stood at X's place, but those another episode of the
     // text names by an ID their source gave them (they are that one's).
@@ -591,7 +604,7 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
 // their episode where the text gives it (once), it has no row, and nothing
 // else could be it: the text gives it an ID of the source that the texts gave
 // it before; or its title or cast tells the record left (as the texts said
-// it), nothing tells otherwise and no own ID places it or the record first;
+// it), nothing tells otherwise and no ID places it or the record first;
 // or it gives it no ID at all and it stands
 // at the season and number the texts gave it before (a special has no
 // number), where no other episode of the text stands and no row nor other
@@ -623,7 +636,7 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
       return facts_.whoOfId.value(foldedId(id)) == holder && left.said.contains(foldedId(id));
     });
     const bool byTell = tells(*mine, left, text, all) && !toldOtherwise(*mine, left, text, all) &&
-                        !ownIdElsewhere(*mine, left, all) && !ownIdOfAnother(*mine, left, text);
+                        !idElsewhere(*mine, left, all) && !idOfAnother(*mine, left, text, all);
     const bool byPlace =
         ids.isEmpty() && samePlace(left.season, left.number, *mine) &&
         std::count_if(text.begin(), text.end(),
@@ -644,7 +657,10 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
 // Keeps what the text said of each row an episode of it found or made: the
 // row runs that episode's time. The import keeps every ID the episode gave,
 // but one that two episodes give as their ID, or two as their source ID
-// (that names neither), and all a collection's own file carries.
+// (that names neither), and all a collection's own file carries; a row that
+// was there before takes no ID of the built form that another row was given
+// (the file's collection may have built it for this episode, but here it
+// names the other).
 void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& after) const {
   QHash<int, const TextEpisode*> byStamp;
   QHash<QString, int> ids, sources;
@@ -653,23 +669,39 @@ void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& tex
     if (!e.id.isEmpty()) ++ids[foldedId(e.id)];
     if (!e.source.isEmpty()) ++sources[foldedId(e.source)];
   }
+  QHash<QString, QString> givenTo;  // per ID the texts gave a row, that row ("" for several)
+  for (auto rec = c.said.cbegin(); rec != c.said.cend(); ++rec)
+    for (const QString& id : rec->given) {
+      const auto at = givenTo.find(id);
+      if (at == givenTo.end()) givenTo.insert(id, rec.key());
+      else if (*at != rec.key()) at->clear();
+    }
   for (const ChainRow& r : after) {
     const TextEpisode* e = r.stamp ? byStamp.value(r.stamp) : nullptr;
     if (!e) continue;
-    ChainRecord& rec = c.said[foldedId(r.id)];
+    const QString key = foldedId(r.id);
+    const bool existed = c.said.contains(key);
+    auto takes = [&](const QString& id) {
+      const auto at = givenTo.constFind(foldedId(id));
+      return !existed || !builtId(id) || at == givenTo.cend() || *at == key;
+    };
+    ChainRecord& rec = c.said[key];
     rec.id = r.id;
     rec.season = e->season;
     rec.number = e->number;
     rec.title = e->title;
     rec.cast = e->cast;
     for (const QString& id : GivenIds(*e))
-      if (facts_.whoOfId.value(foldedId(id)) == e->who) rec.ids.insert(foldedId(id));
+      if (facts_.whoOfId.value(foldedId(id)) == e->who && takes(id)) rec.ids.insert(foldedId(id));
+    QStringList given;
     if (e->carried) {
-      for (const QString& id : e->carried->ids) rec.given.insert(foldedId(id));
+      given = e->carried->ids;
     } else {
-      if (!e->id.isEmpty() && ids.value(foldedId(e->id)) == 1) rec.given.insert(foldedId(e->id));
-      if (!e->source.isEmpty() && sources.value(foldedId(e->source)) == 1) rec.given.insert(foldedId(e->source));
+      if (!e->id.isEmpty() && ids.value(foldedId(e->id)) == 1) given << e->id;
+      if (!e->source.isEmpty() && sources.value(foldedId(e->source)) == 1) given << e->source;
     }
+    for (const QString& id : given)
+      if (takes(id)) rec.given.insert(foldedId(id));
   }
 }
 
