@@ -244,13 +244,53 @@ bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::ve
 }
 
 // Whether a title or a cast tells otherwise: another episode of the text
-// tells the row, or the episode tells another row.
+// tells the row (but one that its ID places on another row first), or the
+// episode tells another row (but one that another episode's ID names
+// first).
 bool ChainOracle::toldOtherwise(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                                 const ChainRows& before) const {
   return std::any_of(text.begin(), text.end(),
-                     [&](const TextEpisode& o) { return &o != &e && tells(o, row, text, before); }) ||
-         std::any_of(before.begin(), before.end(),
-                     [&](const ChainRow& r) { return r.id != row.id && tells(e, r, text, before); });
+                     [&](const TextEpisode& o) {
+                       return &o != &e && tells(o, row, text, before) && !idElsewhere(o, row, before);
+                     }) ||
+         std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
+           return r.id != row.id && tells(e, r, text, before) && !idOfAnother(e, r, text, before);
+         });
+}
+
+// Whether the ID names the row before a title or cast may: an own ID the
+// row was given, or a built ID the source gave the episode that the row
+// alone was given.
+bool ChainOracle::idClaims(const TextEpisode& e, const QString& id, const ChainRow& row,
+                           const ChainRows& before) const {
+  const QString key = foldedId(id);
+  if (!row.given.contains(key) && (builtId(id) || foldedId(row.id) != key)) return false;
+  return !builtId(id) || (facts_.whoOfId.value(key) == e.who &&
+                          std::none_of(before.begin(), before.end(), [&](const ChainRow& r) {
+                            return r.id != row.id && r.given.contains(key);
+                          }));
+}
+
+// Whether an ID the episode gives names another row than this one first
+// (idClaims).
+bool ChainOracle::idElsewhere(const TextEpisode& e, const ChainRow& row, const ChainRows& before) const {
+  const QStringList ids = GivenIds(e);
+  return std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+    return !row.given.contains(foldedId(id)) && std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
+             return r.id != row.id && idClaims(e, id, r, before);
+           });
+  });
+}
+
+// Whether another episode of the text gives an ID that names the row first
+// (idClaims).
+bool ChainOracle::idOfAnother(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                                 const ChainRows& before) const {
+  return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
+    const QStringList ids = GivenIds(o);
+    return &o != &e &&
+           std::any_of(ids.begin(), ids.end(), [&](const QString& id) { return idClaims(o, id, row, before); });
+  });
 }
 
 // The IDs an episode gives that may name a row: all it gives, but where
@@ -270,15 +310,15 @@ QStringList ChainOracle::namingIds(const TextEpisode& e, const ChainRows& before
 // the texts gave the row IDs (ChainRecord::given), and the text gives the
 // episode none of them, where one side's is an own ID (the source names each
 // episode by its own), or where the episode gives no ID that may name a row
-// (namingIds) but another episode of the text does (a text that gives none
-// is read by place, titles and cast only).
+// (namingIds) but another episode of the text gives one (a text that gives
+// no ID is read by place, titles and cast only; where it gives only IDs
+// that name no row, the import may read it either way).
 bool ChainOracle::apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                              const ChainRows& before) const {
   if (row.given.isEmpty()) return false;
   const QStringList mine = namingIds(e, before);
   if (mine.isEmpty())
-    return std::any_of(text.begin(), text.end(),
-                       [&](const TextEpisode& o) { return !namingIds(o, before).isEmpty(); });
+    return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) { return !GivenIds(o).isEmpty(); });
   if (std::any_of(mine.begin(), mine.end(), [&](const QString& id) { return row.given.contains(foldedId(id)); }))
     return false;
   return std::any_of(mine.begin(), mine.end(), [](const QString& id) { return !builtId(id); }) ||
@@ -322,7 +362,10 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //    and the text gives X that ID: the row is X's, Y took it before within
 //    what follows; or where X's title or cast tells the row (the text itself
 //    says it is X's, whatever IDs it gives: titles and a cast that tell
-//    outweigh IDs that differ);
+//    outweigh IDs that differ); or where a text gave the row an ID the
+//    source gives X now (a file without records may carry one its
+//    collection built), their casts are not apart and no title or cast
+//    tells otherwise;
 // 2. else only where the text gives X no ID of the source (or only IDs of
 //    the built form that name no row: namingIds), or gives one but
 //    the row carries no ID the source gave another episode (such an ID tells
@@ -354,30 +397,39 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
       std::find_if(before.begin(), before.end(), [&](const ChainRow& r) { return foldedId(r.id) == key; });
   const bool stored = found != before.end() && storedIds.contains(key);
   const ChainRow* old = found != before.end() ? &*found : nullptr;
-  QSet<QString> ids{key};
+  // The IDs the row carries: the one it keeps, those the texts gave it as
+  // the source's, and its own ID where a text gave it as the source's (a
+  // collection that built it may have built it for another episode).
+  QSet<QString> carried{key};
   if (old) {
-    if (!old->kept.isEmpty()) ids.insert(foldedId(old->kept));
-    ids.unite(old->said);
+    if (!old->kept.isEmpty()) carried.insert(foldedId(old->kept));
+    carried.unite(old->said);
+    if (!old->said.contains(key)) carried.remove(key);
   }
-  const bool holderWithout =
-      std::none_of(ids.begin(), ids.end(), [&](const QString& id) { return facts_.whoOfId.value(id) == holder; });
+  const bool holderWithout = std::none_of(carried.begin(), carried.end(),
+                                          [&](const QString& id) { return facts_.whoOfId.value(id) == holder; });
   const bool givenAnother = old && std::any_of(old->said.begin(), old->said.end(), [&](const QString& id) {
                               return facts_.whoOfId.value(id) != who;
                             });
-  // The row's own ID names it only where a text gave it as the source's (a
-  // collection that built it may have built it for another episode).
-  QSet<QString> carried = ids;
-  if (old && !old->said.contains(key)) carried.remove(key);
   for (const TextEpisode& e : text) {
     if (e.who != who) continue;
-    for (const QString& id : GivenIds(e))
+    const QStringList ids = GivenIds(e);
+    for (const QString& id : ids)
       if (facts_.whoOfId.value(foldedId(id)) == who && carried.contains(foldedId(id))) return true;
     // X's title or cast tells the row: the text itself says it is X's,
     // whatever IDs it gives (titles or a cast that tell outweigh IDs that
     // differ: a source may rename its IDs).
     if (old && tells(e, *old, text, before)) return true;
+    // The row's record holds an ID the text gives X as the source's, and
+    // nothing tells otherwise: a file without records gave the row an ID its
+    // collection built, which the source gives X now (the import cannot tell
+    // one from the other).
+    if (old && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+          return facts_.whoOfId.value(foldedId(id)) == who && old->given.contains(foldedId(id));
+        }) && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before))
+      return true;
     // IDs of the built form that name no row say no more than a place.
-    const bool placeLike = !GivenIds(e).isEmpty() && namingIds(e, before).isEmpty();
+    const bool placeLike = !ids.isEmpty() && namingIds(e, before).isEmpty();
     const bool ownOrNone = e.id.isEmpty() || !builtId(e.id) || foldedId(e.id) == key;
     if (idNames(e) && !placeLike && (!(holderWithout && ownOrNone) || givenAnother)) continue;
     if (!idNames(e) && !e.id.isEmpty() && stored &&
@@ -431,7 +483,7 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
             ((r.kept.isEmpty() && foldedId(id) == foldedId(r.id)) || foldedId(id) == foldedId(r.kept) ||
              (!builtId(id) && r.said.contains(foldedId(id)))))
           return true;
-        else if (facts_.whoOfId.value(foldedId(id)) == o.who && r.said.contains(foldedId(id)))
+        else if (facts_.whoOfId.value(foldedId(id)) == o.who && r.given.contains(foldedId(id)))
           return true;
       return false;
     });
@@ -481,15 +533,14 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
 // How many rows episode X may gain in this import beyond the one it has:
 // one for each episode of the text that is X and where the text gives
 // nothing that tells which row is X's, so that the import cannot know X had
-// one: the text gives X no ID of its own that a row here was given before,
-// X tells no row, and no row of X that the IDs do not keep from X
+// one: the text gives X no ID of its own that a row of X here was given
+// before, X tells no row, and no row of X that the IDs do not keep from X
 // (apartByIds) stood at X's season and number as the texts said it (X was
 // renumbered, or is a special), or several rows stood there and not one
 // alone has X's title and a cast that agrees with X's, or the text gives X
 // another collection's built ID that no row of X has or keeps here. And a
-// collection's
-// own file that gives X twice (the row it kept and the one it set apart) may
-// add a row for each where neither is sure here.
+// collection's own file that gives X twice (the row it kept and the one it
+// set apart) may add a row for each where neither is sure here.
 int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
   const auto given = std::count_if(text.begin(), text.end(), [&](const TextEpisode& e) { return e.who == who; });
   if (given > 1) return int(given);
@@ -501,8 +552,9 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
     auto saidOf = [&](const ChainRow& r, const QStringList& of) {
       return std::any_of(of.begin(), of.end(), [&](const QString& id) { return r.said.contains(foldedId(id)); });
     };
-    const bool idKnownHere = idNames(e) && std::any_of(before.begin(), before.end(),
-                                                       [&](const ChainRow& r) { return saidOf(r, ids); });
+    const bool idKnownHere = idNames(e) && std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
+                               return r.who == who && saidOf(r, ids);
+                             });
     if (e.who != who || idKnownHere) continue;
     // The rows that stood at X's place, but those another episode of the
     // text names by an ID their source gave them (they are that one's).
@@ -552,10 +604,12 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
 // their episode where the text gives it (once), it has no row, and nothing
 // else could be it: the text gives it an ID of the source that the texts gave
 // it before; or its title or cast tells the record left (as the texts said
-// it) and nothing tells otherwise; or it gives it no ID at all and it stands
+// it), nothing tells otherwise and no ID places it or the record first;
+// or it gives it no ID at all and it stands
 // at the season and number the texts gave it before (a special has no
-// number), where no other episode of the text stands and no other ID left by
-// the delete was said to stand, and the IDs do not keep it from the record
+// number), where no other episode of the text stands and no row nor other
+// ID left by the delete was said to stand (a record left stands at its place
+// only where no row does), and the IDs do not keep it from the record
 // (apartByIds). Season and number are read apart, never from the ID joined of
 // them (episode 12 of season 1 and episode 2 of season 11 both join to "112").
 QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<TextEpisode>& text,
@@ -581,14 +635,14 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
     const bool byId = std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
       return facts_.whoOfId.value(foldedId(id)) == holder && left.said.contains(foldedId(id));
     });
-    const bool byTell = tells(*mine, left, text, all) && !toldOtherwise(*mine, left, text, all);
+    const bool byTell = tells(*mine, left, text, all) && !toldOtherwise(*mine, left, text, all) &&
+                        !idElsewhere(*mine, left, all) && !idOfAnother(*mine, left, text, all);
     const bool byPlace =
         ids.isEmpty() && samePlace(left.season, left.number, *mine) &&
         std::count_if(text.begin(), text.end(),
                       [&](const TextEpisode& e) { return samePlace(e.season, e.number, *mine); }) == 1 &&
         std::none_of(all.begin(), all.end(), [&](const ChainRow& other) {
-          return &other != &left && !stored.contains(foldedId(other.id)) &&
-                 samePlace(other.season, other.number, *mine);
+          return &other != &left && samePlace(other.season, other.number, *mine);
         }) &&
         !apartByIds(*mine, left, text, all);
     if ((byId || byTell || byPlace) && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
@@ -603,7 +657,10 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
 // Keeps what the text said of each row an episode of it found or made: the
 // row runs that episode's time. The import keeps every ID the episode gave,
 // but one that two episodes give as their ID, or two as their source ID
-// (that names neither), and all a collection's own file carries.
+// (that names neither), and all a collection's own file carries; a row that
+// was there before takes no ID of the built form that another row was given
+// (the file's collection may have built it for this episode, but here it
+// names the other).
 void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& after) const {
   QHash<int, const TextEpisode*> byStamp;
   QHash<QString, int> ids, sources;
@@ -612,23 +669,39 @@ void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& tex
     if (!e.id.isEmpty()) ++ids[foldedId(e.id)];
     if (!e.source.isEmpty()) ++sources[foldedId(e.source)];
   }
+  QHash<QString, QString> givenTo;  // per ID the texts gave a row, that row ("" for several)
+  for (auto rec = c.said.cbegin(); rec != c.said.cend(); ++rec)
+    for (const QString& id : rec->given) {
+      const auto at = givenTo.find(id);
+      if (at == givenTo.end()) givenTo.insert(id, rec.key());
+      else if (*at != rec.key()) at->clear();
+    }
   for (const ChainRow& r : after) {
     const TextEpisode* e = r.stamp ? byStamp.value(r.stamp) : nullptr;
     if (!e) continue;
-    ChainRecord& rec = c.said[foldedId(r.id)];
+    const QString key = foldedId(r.id);
+    const bool existed = c.said.contains(key);
+    auto takes = [&](const QString& id) {
+      const auto at = givenTo.constFind(foldedId(id));
+      return !existed || !builtId(id) || at == givenTo.cend() || *at == key;
+    };
+    ChainRecord& rec = c.said[key];
     rec.id = r.id;
     rec.season = e->season;
     rec.number = e->number;
     rec.title = e->title;
     rec.cast = e->cast;
     for (const QString& id : GivenIds(*e))
-      if (facts_.whoOfId.value(foldedId(id)) == e->who) rec.ids.insert(foldedId(id));
+      if (facts_.whoOfId.value(foldedId(id)) == e->who && takes(id)) rec.ids.insert(foldedId(id));
+    QStringList given;
     if (e->carried) {
-      for (const QString& id : e->carried->ids) rec.given.insert(foldedId(id));
+      given = e->carried->ids;
     } else {
-      if (!e->id.isEmpty() && ids.value(foldedId(e->id)) == 1) rec.given.insert(foldedId(e->id));
-      if (!e->source.isEmpty() && sources.value(foldedId(e->source)) == 1) rec.given.insert(foldedId(e->source));
+      if (!e->id.isEmpty() && ids.value(foldedId(e->id)) == 1) given << e->id;
+      if (!e->source.isEmpty() && sources.value(foldedId(e->source)) == 1) given << e->source;
     }
+    for (const QString& id : given)
+      if (takes(id)) rec.given.insert(foldedId(id));
   }
 }
 
@@ -680,6 +753,11 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
     was.insert(foldedId(r.id), &r);
     ++rowsBefore[r.who];
   }
+  // A record "Delete all TV data" left counts as a row of its episode.
+  for (auto it = c.said.cbegin(); it != c.said.cend(); ++it)
+    if (const QString holder = c.holder.value(it.key());
+        !was.contains(it.key()) && facts_.titles.contains(holder))
+      ++rowsBefore[holder];
   for (const TextEpisode& e : text)
     if (const QString noteOf = whoNamed(e.note, "Note of "); !e.note.isEmpty() && noteOf != e.who)
       c.notesFrom[e.who].insert(noteOf);
@@ -721,6 +799,14 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
   // An episode has one row, and one more for each doubt of an import that
   // gave it one beyond its first (doubts); an episode that took over another's
   // row where nothing told them apart leaves its own row as it was, one more.
+  // A record "Delete all TV data" left counts as a row of its episode (one
+  // that comes back later meets the row the episode gained meanwhile).
+  QSet<QString> afterIds;
+  for (const ChainRow& r : after) afterIds.insert(foldedId(r.id));
+  for (auto it = c.said.cbegin(); it != c.said.cend(); ++it)
+    if (const QString holder = c.holder.value(it.key());
+        !afterIds.contains(it.key()) && facts_.titles.contains(holder))
+      ++rowsAfter[holder];
   for (auto it = rowsAfter.cbegin(); it != rowsAfter.cend(); ++it) {
     const int gained = it.value() - std::max(rowsBefore.value(it.key()), 1);
     if (gained > 0)

@@ -102,6 +102,10 @@ class ChainOracle {
              const ChainRows& before) const;
   bool toldOtherwise(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                      const ChainRows& before) const;
+  bool idClaims(const TextEpisode& e, const QString& id, const ChainRow& row, const ChainRows& before) const;
+  bool idElsewhere(const TextEpisode& e, const ChainRow& row, const ChainRows& before) const;
+  bool idOfAnother(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                      const ChainRows& before) const;
   static QStringList namingIds(const TextEpisode& e, const ChainRows& before);
   bool apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                   const ChainRows& before) const;
