@@ -149,6 +149,9 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"a title telling the row made for another episode's ID",
        {"Key_S11||1/1|One|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"}, {"Key_S12||1/4|Renamed|Reg", "||1/5|Two b|Reg"},
        "Key_S13_2;new"},
+      {"a title telling the row made for another episode's ID, whose own title tells another row",
+       {"Key_S11||1/1|One|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"}, {"Key_S12||1/4|One|Reg", "||1/5|Two b|Reg"},
+       "Key_S11;Key_S13_2"},
       {"a title telling the row made for another episode's ID, their casts apart",
        {"Key_S11||1/1|One|Reg", "Key_S13_2|Key_S12|1/3|Two b|Ann"}, {"Key_S12||1/4|Renamed|Eve", "||1/5|Two b|Ann"},
        "new;Key_S13_2"},
@@ -455,6 +458,19 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S12||1/3|Two b|Reg", "Key_S13||1/2|Three b|Reg"},
        "Key_S12;Key_S13"},
       {"the source's built ID, casts apart", {"Key_S12|Key_S12|1/2|Two|Ann"}, {"Key_S12||1/5|Other|Zed"}, "new"},
+      // Titles that tell outweigh the source's built IDs, as they outweigh
+      // other built IDs (a collection may have built one for another episode).
+      {"titles swapped under the source's built IDs", {"Key_S11|Key_S11|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"},
+       {"Key_S11||1/1|Two|Reg", "Key_S12||1/2|One|Reg"}, "Key_S12;Key_S11"},
+      {"a built ID a record holds beside the row's own, the title telling another row",
+       {"Key_S11|Key_S11,Key_SX|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"}, {"Key_SX||1/1|Two|Reg"}, "Key_S12"},
+      // (Where it is the row's own ID at the episode's place, rule 2 pairs
+      // them: a title alone outweighs no ID that its place agrees with.)
+      {"the source's built ID in place, the title telling another row",
+       {"Key_S11|Key_S11|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"}, {"Key_S11||1/1|Two|Reg"}, "Key_S11"},
+      {"the source's built ID, its row told by an episode without IDs",
+       {"Key_S11|Key_S11|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"}, {"Key_S11||1/1|Renamed|Reg", "||1/5|One|Reg"},
+       "new;Key_S11"},
       {"the source's built ID that two records hold",
        {"Key_S12|Key_S12|1/2|Two|Reg", "Key_S13|Key_S12,Key_S13|1/3|Three|Reg"}, {"Key_S12||1/3|Three b|Reg"},
        "Key_S13"},
@@ -485,6 +501,8 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       // find the rows the source gave IDs by place, titles and cast.
       {"a revision without IDs, retitled", {"Key_S11|tt1|1/1|One|Reg|b", "Key_S12|tt2|1/2|Two|Reg|b"},
        {"||1/1|One b|Reg", "||1/2|Two b|Reg"}, "Key_S11;Key_S12"},
+      {"a file that gives one episode an ID no row has", {"Key_S11|tt1|1/1|One|Reg|b", "Key_S12|tt2|1/2|Two|Reg|b"},
+       {"Key_S19||1/1|One b|Reg", "||1/2|Two b|Reg"}, "new;new"},
       {"a revision without IDs, an own ID renamed under new titles", {"tt1|tt1|1/1|One|Reg", "tt2|tt2|1/2|Two|Reg"},
        {"||1/1|One b|Reg", "tt9||1/2|Two b|Reg"}, "new;new"},
       // A record "Delete all TV data" left stands at its place only where no

@@ -970,6 +970,26 @@ TEST_F(TVSeriesFileTest, WhatDeleteAllTVDataLeavesComesBackToItsOwnEpisodeOnly) 
 // it stands, the episode as the file gives it. Each record below would put
 // the episode elsewhere; read as none, the import finds its row, adds no
 // bare copy and keeps the record the file itself gives.
+// An episode that finds a row by its title and cast under a built ID that
+// another row's record holds (another collection built it for that one's
+// episode) leaves the ID to that row: two records that held it would name
+// neither.
+TEST_F(TVSeriesFileTest, ARowTakesNoBuiltIdAnotherRowsRecordHolds) {
+  auto ep = [](const char* id, const char* number, const char* title, const char* name) {
+    return QString("<Episode><EpisodeID>%1</EpisodeID><EpisodeNumber>%2</EpisodeNumber><Title>%3</Title><Cast>"
+                   "<CastMember><Name>%4</Name><Role>R</Role></CastMember></Cast></Episode>")
+        .arg(id, number, title, name);
+  };
+  ASSERT_TRUE(importText(oneSeries("X", ep("Key_X11", "1", "One", "Ann") + ep("Key_X12", "2", "Two", "Bob"))));
+  ASSERT_TRUE(importText(oneSeries("X", ep("Key_X12", "5", "One", "Ann"))));
+  EXPECT_EQ(value("SELECT group_concat(EpisodeID || ' ' || EpisodeNo || ' ' || EpisodeTitle, ';') FROM Episodes"),
+            "Key_X11 5 One;Key_X12 2 Two");
+  const QString recordOfOne =
+      value("SELECT InfoValue FROM MetaInfo WHERE ProfileID = 'Key_X11' AND InfoName = 'SourceRecord'");
+  EXPECT_TRUE(recordOfOne.contains("Key_X11")) << recordOfOne.toStdString();
+  EXPECT_FALSE(recordOfOne.contains("Key_X12")) << recordOfOne.toStdString();
+}
+
 TEST_F(TVSeriesFileTest, ARecordOfTheWrongShapeIsNoRecord) {
   const QString plain = oneSeries("X", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>Pilot</Title></Episode>");
   const QString wrongPlace = "<SourceSeason>2</SourceSeason><SourceNumber>1</SourceNumber>"
