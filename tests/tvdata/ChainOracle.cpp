@@ -456,7 +456,8 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
 // title and number, where the user did not lock them), one of them at least:
 // the one row the episode's title or cast tells, unless another episode of
 // the text tells it or names it by an own ID or by an ID its source gave it
-// that the row was given; the row that has the ID the text
+// that the row was given (a built one not where that one's title or cast
+// tells it another row: they outweigh its ID); the row that has the ID the text
 // gives it as its ID or keeps it, where a text gave the row that ID, when the
 // source gave the episode that ID and it is an own ID (one that does not begin
 // with the series key); when it is a built ID, the one row the texts gave
@@ -471,19 +472,27 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
                                    const ChainRows& before) const {
   // Whether another episode of the text tells the row or names it by an ID
   // (an own ID only, or any).
+  // Whether the other episode's title or cast tells one row, not r.
+  auto toldAway = [&](const TextEpisode& o, const ChainRow& r) {
+    const auto told = std::count_if(before.begin(), before.end(),
+                                    [&](const ChainRow& x) { return tells(o, x, text, before); });
+    return told == 1 && !tells(o, r, text, before);
+  };
   auto claimedByAnother = [&](const ChainRow& r, bool anyId, bool told = true) {
     return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
       if (&o == &e) return false;
       if (told && tells(o, r, text, before)) return true;
       // A row that keeps an ID is known by that one: its own was built here.
       // A built ID the source gave the other episode and the row's record
-      // holds names the row before a title or cast does.
+      // holds names the row before a title or cast does, but where the
+      // other's own title or cast tells it another row (that outweighs its ID).
       for (const QString& id : GivenIds(o))
         if ((anyId || !builtId(id)) &&
             ((r.kept.isEmpty() && foldedId(id) == foldedId(r.id)) || foldedId(id) == foldedId(r.kept) ||
              (!builtId(id) && r.said.contains(foldedId(id)))))
           return true;
-        else if (facts_.whoOfId.value(foldedId(id)) == o.who && r.given.contains(foldedId(id)))
+        else if (facts_.whoOfId.value(foldedId(id)) == o.who && r.given.contains(foldedId(id)) &&
+                 !(builtId(id) && toldAway(o, r)))
           return true;
       return false;
     });
@@ -537,8 +546,9 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
 // before, X tells no row, and no row of X that the IDs do not keep from X
 // (apartByIds) stood at X's season and number as the texts said it (X was
 // renumbered, or is a special), or several rows stood there and not one
-// alone has X's title and a cast that agrees with X's, or the text gives X
-// another collection's built ID that no row of X has or keeps here. And a
+// alone has X's title and a cast that agrees with X's (or another episode of
+// the text stands there too and the row there is not alike), or the text
+// gives X another collection's built ID that no row of X has or keeps here. And a
 // collection's own file that gives X twice (the row it kept and the one it
 // set apart) may add a row for each where neither is sure here.
 int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
@@ -592,7 +602,14 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
                              return r.who == who &&
                                     (foldedId(r.id) == foldedId(e.id) || foldedId(r.kept) == foldedId(e.id));
                            });
-    if ((!stood || elsewhere || (at.size() > 1 && alike != 1)) &&
+    // Another episode of the text at X's season and number (but one whose
+    // built ID names a row: a place does not find that one): the place
+    // tells neither, and where the row there is not alike, X is new.
+    const bool placeShared = std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
+      return &o != &e && !o.number.isEmpty() && o.season.toCaseFolded() == e.season.toCaseFolded() &&
+             o.number == e.number && !((builtId(o.id) || builtId(o.source)) && !namingIds(o, before).isEmpty());
+    });
+    if ((!stood || elsewhere || ((at.size() > 1 || placeShared) && alike != 1)) &&
         std::none_of(before.begin(), before.end(),
                      [&](const ChainRow& r) { return !anothersById(r) && tells(e, r, text, before); }))
       ++n;

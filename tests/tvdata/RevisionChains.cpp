@@ -501,6 +501,47 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::DeleteAllTV},
            {.kind = S::Remove, .a = 1, .to = 0},
            {.kind = S::Pilot}}}},
+        // A file without records whose collection set an episode apart under
+        // a built ID (its own row had it): the one that keeps the ID is the
+        // one whose file gave it, and a row left behind here under an ID
+        // this collection built and set apart as the file's did is the one
+        // the file left behind. Titles that tell a row outweigh a built ID of
+        // another collection that names it (the IDs one place off).
+        {"a file without records: A set Half5 apart under its ID that A's row of Two had; C's row of it is Half5's",
+         {{.ids = ChainSetup::MixedBuilt, .withId = 0xee7391f0u, .collections = 3},
+          {{.kind = S::Split, .to = 7},
+           {.kind = S::Retitle, .a = 1, .to = 6},
+           {.kind = S::Trade, .in = 2, .noRecords = true}}}},
+        {"a file without records: New6 set apart in B and C alike, the row left behind under the ID built for it is "
+         "New7's",
+         {{.size = 5, .collections = 3},
+          {{.kind = S::Add, .noIds = true, .title = S::Placeholder, .to = 7},
+           {.kind = S::Merge, .a = 2, .to = 7},
+           {.kind = S::Add, .b = 5, .title = S::Untitled, .to = 7},
+           {.kind = S::Trade, .in = 1, .from = 2, .noRecords = true}}}},
+        {"a file without records: A's built IDs one place off C's; Four's title tells its row, which Five's ID names",
+         {{.size = 5, .ids = ChainSetup::None, .collections = 3},
+          {{.kind = S::Pilot, .to = 6},
+           {.kind = S::Trade, .from = 1},
+           {.kind = S::Trade, .in = 2, .from = 1, .noRecords = true},
+           {.kind = S::Retitle, .a = 3, .mask = 33, .to = 3},
+           {.kind = S::Trade, .in = 2, .noRecords = true}}}},
+        // Two episodes at one number, the row there retitled since: nothing
+        // tells which it is.
+        {"no IDs: A's own file gives Two and Three one number after a merge; B's row there, retitled, is neither",
+         {{.size = 3, .ids = ChainSetup::None, .collections = 3},
+          {{.kind = S::Merge, .a = 6, .to = 7},
+           {.kind = S::Retitle, .a = 13, .mask = 256, .to = 6},
+           {.kind = S::Trade, .in = 1}}}},
+        // Titles that tell outweigh the source's built IDs: a revision without
+        // IDs gave Four the row of Eight; with the IDs back, each title tells
+        // the row it had then.
+        {"built IDs: a revision without IDs hands Eight's row to Four; with the IDs back the titles tell the rows",
+         {{.size = 10, .collections = 3},
+          {{.kind = S::Pilot, .to = 7},
+           {.kind = S::Renumber, .a = 4, .b = 5, .to = 4},
+           {.kind = S::Swap, .a = 7, .b = 10, .retitle = true, .noIds = true, .to = 7},
+           {.kind = S::Renumber, .a = 10, .b = 6, .to = 7}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;
