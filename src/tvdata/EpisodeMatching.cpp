@@ -736,9 +736,12 @@ class EpisodeMatcher {
     std::vector<qsizetype> locked;
     for (const qsizetype r : rows)
       if (lockMaskOf(rows_[size_t(r)])) locked.push_back(r);
-    // positionMayPair weighs an episode by its IDs: what it says of a row for
-    // the first episode here without IDs it says for each (asked once a row;
-    // a row it names stays taken).
+    // positionMayPair weighs an episode without IDs by the row alone (whether
+    // it is free, whether an episode of the file gives one of its IDs, whether
+    // its source gave it one): what it says of a row for the first such
+    // episode here it says for each, so it is asked once a row (asking it for
+    // each episode is the same rule, only slower; a row paired since is no
+    // longer free, which the loop below asks first).
     const auto firstIdless = std::find_if(episodes.begin(), episodes.end(), [this](size_t e) {
       return idless(eps_[e]);
     });
@@ -786,8 +789,11 @@ class EpisodeMatcher {
   // episode finds the groups it may agree with by the titles it compares
   // (each of the row's must be the episode's or empty, else it differs).
   // An episode without IDs takes a group as a whole, as positionMayPair
-  // says for the first episode here without IDs (firstIdless); an episode
-  // with IDs is asked row by row. Each table (a mask, the titles compared
+  // says for the first episode here without IDs (firstIdless), which is
+  // what it says for each (sameParts): rows it answers differently for are
+  // in different groups, so asking it row by row would be the same rule,
+  // only slower. An episode with IDs is asked row by row (its IDs may keep
+  // it from one row and not another). Each table (a mask, the titles compared
   // and whether the casts are) is made when first asked, from the rows of
   // its mask.
   void sameLockedParts(const std::vector<size_t>& episodes, const std::vector<qsizetype>& locked,
