@@ -308,7 +308,7 @@ class EpisodeMatcher {
         for (const QString& id : idsOfPass(eps_[e], source)) {
           if (!open(e) || !own(id)) continue;
           qsizetype r = rowWithId(id);
-          if (r < 0) r = onlyFreeRowKeeping(id);
+          if (r < 0) r = onlyRowKeeping(id);
           if (r >= 0 && free(r)) pair(e, r);
         }
       }
@@ -321,15 +321,12 @@ class EpisodeMatcher {
     if (!f.sourceId.isEmpty()) ids.prepend(f.sourceId);
     return ids;
   }
-  // The one free row that keeps the ID; -1 where none or several do.
-  qsizetype onlyFreeRowKeeping(const QString& id) const {
-    qsizetype found = -1;
-    for (const qsizetype r : rowsKeeping(id))
-      if (free(r)) {
-        if (found >= 0) return -1;
-        found = r;
-      }
-    return found;
+  // The one row that keeps the ID; -1 where none or several do, also where
+  // an earlier pairing took one of them (else which of them the episode is
+  // would hang on the order of the file's episodes).
+  qsizetype onlyRowKeeping(const QString& id) const {
+    const std::vector<qsizetype>& rows = rowsKeeping(id);
+    return rows.size() == 1 ? rows.front() : -1;
   }
 
   // Rule 1, for an ID of the built form: an ID the row's source gave it (its

@@ -113,6 +113,10 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // An own ID that several rows keep names none of them.
       {"own ID kept by two rows", {"Key_S12|tt2|1/2|Two|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Renamed|Reg"},
        "new"},
+      {"own ID kept by two rows, one of them found by its own ID first",
+       {"tt1|tt2|1/1|One|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt1||1/1|One|Reg", "tt2||1/5|Renamed|Reg"}, "tt1;new"},
+      {"own ID kept by two rows, one of them found by its own ID after",
+       {"tt1|tt2|1/1|One|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Renamed|Reg", "tt1||1/1|One|Reg"}, "new;tt1"},
       // Every ID a collection's own file carries of an episode names it.
       {"an own ID carried beyond the source ID", {"tt1||1/1|One|Reg", "tt3||1/3|Three|Reg"},
        {"Key_S19|tt8,tt3|1/9|Else|Other"}, "tt3"},
