@@ -484,8 +484,11 @@ class EpisodeMatcher {
         // The row made for the ID, where it stands at the episode's place
         // with the episode's parts or the episode's titles or cast tell it,
         // is the one the last import left for it.
-        const qsizetype made =
-            freeRowKeeping(id, [&](qsizetype r) { return told_[e] == r || sameAsLastTime(e, r); });
+        // (Own IDs that differ keep a pair apart where only its place and
+        // parts speak for it.)
+        const qsizetype made = freeRowKeeping(id, [&](qsizetype r) {
+          return told_[e] == r || (sameAsLastTime(e, r) && !ownIdsDiffer(eps_[e], rows_[size_t(r)]));
+        });
         if (made >= 0) {
           candidate[e] = made;
           bySource[e] = source;

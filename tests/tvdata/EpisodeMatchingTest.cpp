@@ -259,6 +259,8 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"Key_S12_2|Key_S12|1/2|Two|Reg", "Key_S12||1/2|Two|Reg"}, "new;Key_S12"},
       {"built ID, the row made for it with a cast apart", {"Key_S12||1/2|Two|Ann", "Key_S13_2|Key_S12|1/3|Two b|Bob"},
        {"Key_S12||1/4|Renamed|Eve"}, "new"},
+      {"built source ID, the row made for it under another own ID", {"tt5|Key_S12|1/2||Reg", "Key_S13||1/3|Three|Reg"},
+       {"tt6|Key_S12|1/2||Reg"}, "new"},
       {"built source ID, the row made for it", {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
        {"Key_S14_3|Key_S12|1/4|Two c|Reg"}, "Key_S13_2"},
       {"the row left behind under an ID the file set apart",
