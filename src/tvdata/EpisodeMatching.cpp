@@ -312,7 +312,7 @@ class EpisodeMatcher {
         for (const QString& id : idsOfPass(eps_[e], source)) {
           if (!open(e) || !own(id)) continue;
           qsizetype r = rowWithId(id);
-          if (r < 0) r = onlyFreeRowKeeping(id);
+          if (r < 0) r = onlyRowKeeping(id);
           if (r >= 0 && free(r)) pair(e, r);
         }
       }
@@ -325,15 +325,12 @@ class EpisodeMatcher {
     if (!f.sourceId.isEmpty()) ids.prepend(f.sourceId);
     return ids;
   }
-  // The one free row that keeps the ID; -1 where none or several do.
-  qsizetype onlyFreeRowKeeping(const QString& id) const {
-    qsizetype found = -1;
-    for (const qsizetype r : rowsKeeping(id))
-      if (free(r)) {
-        if (found >= 0) return -1;
-        found = r;
-      }
-    return found;
+  // The one row that keeps the ID; -1 where none or several do, also where
+  // an earlier pairing took one of them (else which of them the episode is
+  // would hang on the order of the file's episodes).
+  qsizetype onlyRowKeeping(const QString& id) const {
+    const std::vector<qsizetype>& rows = rowsKeeping(id);
+    return rows.size() == 1 ? rows.front() : -1;
   }
 
   // Rule 1, for an ID of the built form: an ID the row's source gave it (its
@@ -495,8 +492,11 @@ class EpisodeMatcher {
         // The row made for the ID, where it stands at the episode's place
         // with the episode's parts or the episode's titles or cast tell it,
         // is the one the last import left for it.
-        const qsizetype made =
-            freeRowKeeping(id, [&](qsizetype r) { return told_[e] == r || sameAsLastTime(e, r); });
+        // (Own IDs that differ keep a pair apart where only its place and
+        // parts speak for it.)
+        const qsizetype made = freeRowKeeping(id, [&](qsizetype r) {
+          return told_[e] == r || (sameAsLastTime(e, r) && !ownIdsDiffer(eps_[e], rows_[size_t(r)]));
+        });
         if (made >= 0) {
           candidate[e] = made;
           bySource[e] = source;
@@ -772,9 +772,12 @@ class EpisodeMatcher {
     std::vector<qsizetype> locked;
     for (const qsizetype r : rows)
       if (lockMaskOf(rows_[size_t(r)])) locked.push_back(r);
-    // positionMayPair weighs an episode by its IDs: what it says of a row for
-    // the first episode here without IDs it says for each (asked once a row;
-    // a row it names stays taken).
+    // positionMayPair weighs an episode without IDs by the row alone (whether
+    // it is free, whether an episode of the file gives one of its IDs, whether
+    // its source gave it one): what it says of a row for the first such
+    // episode here it says for each, so it is asked once a row (asking it for
+    // each episode is the same rule, only slower; a row paired since is no
+    // longer free, which the loop below asks first).
     const auto firstIdless = std::find_if(episodes.begin(), episodes.end(), [this](size_t e) {
       return idless(eps_[e]);
     });
@@ -822,8 +825,11 @@ class EpisodeMatcher {
   // episode finds the groups it may agree with by the titles it compares
   // (each of the row's must be the episode's or empty, else it differs).
   // An episode without IDs takes a group as a whole, as positionMayPair
-  // says for the first episode here without IDs (firstIdless); an episode
-  // with IDs is asked row by row. Each table (a mask, the titles compared
+  // says for the first episode here without IDs (firstIdless), which is
+  // what it says for each (sameParts): rows it answers differently for are
+  // in different groups, so asking it row by row would be the same rule,
+  // only slower. An episode with IDs is asked row by row (its IDs may keep
+  // it from one row and not another). Each table (a mask, the titles compared
   // and whether the casts are) is made when first asked, from the rows of
   // its mask.
   void sameLockedParts(const std::vector<size_t>& episodes, const std::vector<qsizetype>& locked,

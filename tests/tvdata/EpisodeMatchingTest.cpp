@@ -113,6 +113,10 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // An own ID that several rows keep names none of them.
       {"own ID kept by two rows", {"Key_S12|tt2|1/2|Two|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Renamed|Reg"},
        "new"},
+      {"own ID kept by two rows, one of them found by its own ID first",
+       {"tt1|tt2|1/1|One|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt1||1/1|One|Reg", "tt2||1/5|Renamed|Reg"}, "tt1;new"},
+      {"own ID kept by two rows, one of them found by its own ID after",
+       {"tt1|tt2|1/1|One|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Renamed|Reg", "tt1||1/1|One|Reg"}, "new;tt1"},
       // Every ID a collection's own file carries of an episode names it.
       {"an own ID carried beyond the source ID", {"tt1||1/1|One|Reg", "tt3||1/3|Three|Reg"},
        {"Key_S19|tt8,tt3|1/9|Else|Other"}, "tt3"},
@@ -120,7 +124,7 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"tt5|Key_S12|1/2|Two|Reg", "tt3||1/3|Three|Reg"}, {"tt6|Key_S12|1/4|Renamed|Reg"}, "new"},
       {"own ID at another row's place with its parts",
        {"tt1||1/1|One|Reg", "Key_S15||1/5|Five|Reg", "Key_S15_2||1/5|Mine|Reg|t"}, {"tt1||1/5|Five|Reg"}, "tt1"},
-      // 2: titles or cast that tell one row, anywhere in the series, also
+      // 3: titles or cast that tell one row, anywhere in the series, also
       // beside an ID of another collection; a text two hold tells nothing.
       {"a pilot inserted, no IDs", four,
        {"||1/1|Pilot|Pia", "||1/2|One|Ann", "||1/3|Two|Bob", "||1/4|Three|Cy", "||1/5|Four|Dee"},
@@ -166,7 +170,7 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"||1/7|Renamed~Deux|Reg"}, "Key_S12"},
       {"a placeholder with a space in front", {"Key_S11||1/1| TBA|Reg", "Key_S13||1/3|Three|Reg"},
        {"Key_S12_2||1/2| TBA|Reg", "Key_S13||1/3|Three|Reg"}, "new;Key_S13"},
-      // 3: a built ID where its position agrees or no part differs, never
+      // 2, 4 and 5: a built ID where its position agrees or no part differs, never
       // against the parts; else the row made for it.
       {"built ID in place, retitled, one cast", {"Key_S12||1/2|Two|Reg"}, {"Key_S12||1/2|Two b|Reg"}, "Key_S12"},
       {"built ID moved and retitled, one cast", {"Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
@@ -255,6 +259,8 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"Key_S12_2|Key_S12|1/2|Two|Reg", "Key_S12||1/2|Two|Reg"}, "new;Key_S12"},
       {"built ID, the row made for it with a cast apart", {"Key_S12||1/2|Two|Ann", "Key_S13_2|Key_S12|1/3|Two b|Bob"},
        {"Key_S12||1/4|Renamed|Eve"}, "new"},
+      {"built source ID, the row made for it under another own ID", {"tt5|Key_S12|1/2||Reg", "Key_S13||1/3|Three|Reg"},
+       {"tt6|Key_S12|1/2||Reg"}, "new"},
       {"built source ID, the row made for it", {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
        {"Key_S14_3|Key_S12|1/4|Two c|Reg"}, "Key_S13_2"},
       {"the row left behind under an ID the file set apart",
@@ -281,7 +287,7 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"an ID the file set apart, its episode on the row made for it",
        {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
        {"Key_S12||1/4|Two c|Reg", "Key_S15_2|Key_S12|1/5|Five|Reg"}, "Key_S13_2;new"},
-      // 4: by position, for an episode no ID sets apart.
+      // 6: by position, for an episode no ID sets apart.
       {"twins alike pair in order", {"Key_S15||1/5||Reg", "Key_S15_2||1/5||Reg"}, {"||1/5||Reg", "||1/5||Reg"},
        "Key_S15;Key_S15_2"},
       {"a locked row fits one episode only", {"Key_S15||1/5|My A|Reg|t", "Key_S15_2||1/5|Five B|Reg"},
@@ -299,6 +305,12 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"Key_S14_2||1/4|New|Reg", "Key_S19||1/9|Nine|Reg"}, "new;Key_S19"},
       {"lone, the row another episode's ID names", {"Key_S14||1/4|Four|Reg"},
        {"||1/4|New|Reg", "Key_S14||1/9|Renamed|Reg"}, "new;new"},
+      {"twins alike, one of them the row another episode's ID names",
+       {"Key_S15||1/5|Five|Reg", "Key_S15_2||1/5|Five|Reg"}, {"||1/5|Five|Reg", "Key_S15||1/9|Other|Reg"},
+       "Key_S15_2;new"},
+      {"alike locked rows, one of them the row another episode's ID names",
+       {"Key_S15||1/5|My A~Un|Reg|t", "Key_S15_2||1/5|My A~Un|Reg|t"},
+       {"||1/5|Five A~Un|Reg", "Key_S15||1/9|Other~Zwei|Reg"}, "Key_S15_2;new"},
       {"specials are not lone by number", {"Key_S0||0/|Xmas|Reg", "Key_S19||1/9|Nine|Reg"},
        {"||0/|Easter|Reg", "||1/9|Nine|Reg"}, "new;Key_S19"},
       {"the row under the joined ID, moved by the user, locked", {"Key_S11||Specials/1|Old|-|s"}, {"||1/1|New|-"},

@@ -1135,6 +1135,81 @@ TEST_F(TVSeriesFileTest, RemoveSeriesTakesTheRecordsKeptForIt) {
   EXPECT_EQ(exportText(false, {"Key_S"}).count("<SourceRecord>"), 2);
 }
 
+// What a row's record holds decides which episode finds the row later. Each
+// case ends in an import whose episode finds the row the user gave a disc,
+// where the record held what it must: every ID the source gave the episode,
+// over revisions and from an earlier build ("SourceEpisodeID"), compared
+// without case; no record of another series (the record of no series Remove
+// Series leaves, under an ID an episode made by hand took later; another
+// series' record that a left list names, as a dump may bring it); and after
+// "Delete all TV data" only the records of the episodes the user's rows name.
+// A left list keeps no ID that an episode took back.
+TEST_F(TVSeriesFileTest, ARowsRecordHoldsWhatFindsItAgain) {
+  using Step = std::function<void()>;
+  auto ep = [](int number, const char* title, const char* id = "") {
+    return QString("<Episode>%1<EpisodeNumber>%2</EpisodeNumber><Title>%3</Title></Episode>")
+        .arg(*id ? QString("<EpisodeID>%1</EpisodeID>").arg(id) : QString())
+        .arg(number)
+        .arg(title);
+  };
+  auto import = [this](const char* series, const QString& episodes) -> Step {
+    return [=, this] { EXPECT_TRUE(importText(oneSeries(series, episodes))) << series; };
+  };
+  auto run = [this](const QString& text) -> Step { return [=, this] { sql(text); }; };
+  auto disc = [&](const char* id) {
+    return run(QString("INSERT INTO Profile2Episodes (ProfileID, EpisodeID) VALUES ('Disc', '%1')").arg(id));
+  };
+  const Step deleteAll = [] { ClearAllTVData(); };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    const char* rows;  // "ID season/number title disc", and the left lists
+  } cases[] = {
+      {"an ID an earlier build kept",
+       {run("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES ('Key_S12_2', "
+            "'Key_S', '1', '2', 'Two')"),
+        run("INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES ('Key_S12_2', 'SourceEpisodeID', 'tt2')"),
+        disc("Key_S12_2"), import("S", ep(2, "Two")), import("S", ep(5, "Two b", "tt2"))},
+       "Key_S12_2 1/5 Two b Disc"},
+      {"the IDs of every revision, renamed and back",
+       {import("S", ep(2, "Two", "tt2")), disc("tt2"), import("S", ep(2, "Two", "tt9002")),
+        import("S", ep(5, "Two b", "tt2"))},
+       "tt2 1/5 Two b Disc"},
+      {"an ID in other letters",
+       {run("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle) VALUES ('TT2', 'Key_S', "
+            "'1', '2', 'Two')"),
+        disc("TT2"), import("S", ep(2, "Two", "tt2")), import("S", ep(5, "Two b", "tt2"))},
+       "TT2 1/5 Two b Disc"},
+      {"a record of no series under an ID made by hand",
+       {import("S", ep(1, "One") + ep(2, "Two")), disc("Key_S12"), deleteAll, [] { RemoveWholeSeries("Key_S"); },
+        run("DELETE FROM Profile2Episodes"), import("S", ep(1, "One")),
+        [this] { EXPECT_EQ(AddBlankEpisodeRow(db(), "Key_S", "1", "2"), "Key_S12"); }, disc("Key_S12"),
+        import("S", ep(1, "One") + ep(2, "Two"))},
+       "Key_S11 1/1 One -;Key_S12 1/2 Two Disc"},
+      {"a left list naming another series' record",
+       {import("T", ep(1, "Nine", "tt9")), disc("tt9"), deleteAll,
+        run(R"(INSERT INTO MetaInfo (ProfileID, InfoName, InfoValue) VALUES ('Key_S', 'LeftEpisodeRecords', '["tt9"]'))"),
+        import("S", ep(1, "One", "tt9")), import("T", ep(1, "Nine", "tt9"))},
+       R"(Key_S11 1/1 One -;tt9 1/1 Nine Disc | Key_S ["tt9"])"},
+      {"the records Delete all TV data leaves",
+       {import("S", ep(5, "Five A") + ep(5, "Five B")), disc("Key_S15"), deleteAll, import("S", ep(5, "Five"))},
+       "Key_S15 1/5 Five Disc"},
+  };
+  for (const Case& c : cases) {
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    for (const Step& step : c.steps) step();
+    QString rows = value(
+        "SELECT group_concat(row, ';') FROM (SELECT e.EpisodeID || ' ' || e.Season || '/' || e.EpisodeNo || ' ' || "
+        "COALESCE(e.EpisodeTitle, '') || ' ' || COALESCE((SELECT group_concat(ProfileID) FROM Profile2Episodes d WHERE "
+        "d.EpisodeID = e.EpisodeID), '-') AS row FROM Episodes e ORDER BY e.EpisodeID)");
+    const QString left = value("SELECT group_concat(ProfileID || ' ' || InfoValue, ';') FROM MetaInfo WHERE "
+                               "InfoName = 'LeftEpisodeRecords'");
+    if (!left.isEmpty()) rows += " | " + left;
+    EXPECT_EQ(rows.toStdString(), c.rows) << c.name;
+  }
+}
+
 // The file's own EpisodeID: kept when no episode or profile has it (letters
 // compared without case, accented ones too); else the episode arrives under
 // the joined ID. An ID of a stored episode of the series names that episode,
