@@ -190,6 +190,11 @@ class EpisodeMatcher {
     if (row.recorded) return row.sourceIds;
     return row.keptId.isEmpty() ? QStringList() : QStringList{row.keptId};
   }
+  // The ID the row was made for, where it is stored under another (the
+  // "SourceEpisodeID" it keeps since it was set apart).
+  static QStringList madeForIdsOf(const StoredEpisode& row) {
+    return row.keptId.isEmpty() ? QStringList() : QStringList{row.keptId};
+  }
   // Every ID the row is known by: its own (but one built here) and those it keeps.
   static QStringList idsOf(const StoredEpisode& row) {
     QStringList ids = keptIdsOf(row);
@@ -457,9 +462,11 @@ class EpisodeMatcher {
       if (!open(e) || r < 0 || tellers_.value(r) != 1 || !free(r)) continue;
       // A row made for an ID that another episode of the file gives is that
       // one's (rule 4), whatever a text tells, unless their casts are apart
-      // or that episode's titles or cast tell it another row.
+      // or that episode's titles or cast tell it another row. (A row whose
+      // record holds the ID but was not made for it yields to the titles,
+      // as for rule 1: a file's collection may have built that ID.)
       bool keptForAnother = false;
-      for (const QString& kept : keptIdsOf(rows_[size_t(r)])) {
+      for (const QString& kept : madeForIdsOf(rows_[size_t(r)])) {
         const qsizetype keeper = givers_.value(NoCaseKey(kept), -1);
         keptForAnother = keptForAnother || (keeper >= 0 && keeper != qsizetype(e) &&
                                             !(told_[size_t(keeper)] >= 0 && told_[size_t(keeper)] != r) &&

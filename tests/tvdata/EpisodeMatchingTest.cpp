@@ -548,6 +548,13 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       {"the source's built ID, its row told by an episode another such ID names",
        {"Key_S13|Key_S13|1/4|Three|Reg", "Key_S14|Key_S14|1/5|Four|Reg"},
        {"Key_S13||1/5|Four|Reg", "Key_S14||1/6|Five|Reg"}, "Key_S14;new"},
+      // A row whose record holds a built ID another episode gives is told
+      // by its title as for rule 1 (a file's collection may have built the
+      // ID); a row made for that ID (set apart under another) is that one's.
+      {"a title telling a row whose record holds another episode's built ID", {"Key_S14|Key_S15_2|1/5|Four|Reg|b"},
+       {"Key_S15_2||1/5|Three b|Reg", "||1/6|Four|Reg"}, "new;Key_S14"},
+      {"a title telling the row made for another episode's built ID", {"Key_S14|Key_S15_2|1/5|Four|Reg|b|Key_S15_2"},
+       {"Key_S15_2||1/5|Three b|Reg", "||1/6|Four|Reg"}, "Key_S14;new"},
   };
   for (const Case& c : cases) {
     const std::vector<StoredEpisode> rows = recorded(c.rows);
