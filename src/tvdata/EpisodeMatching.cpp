@@ -116,6 +116,7 @@ class EpisodeMatcher {
     for (size_t r = 0; r < rows_.size(); ++r) {
       tick();
       if (!rows_[r].idBuiltHere) byId_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
+      storedAs_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
       for (const QString& kept : keptIdsOf(rows_[r])) byKept_[NoCaseKey(kept)].push_back(qsizetype(r));
     }
     for (size_t r = 0; r < rows_.size(); ++r) {
@@ -187,6 +188,11 @@ class EpisodeMatcher {
     // A row with a record is known by the IDs its source gave it; the one a
     // file gave it may be an ID another collection built.
     if (row.recorded) return row.sourceIds;
+    return row.keptId.isEmpty() ? QStringList() : QStringList{row.keptId};
+  }
+  // The ID the row was made for, where it is stored under another (the
+  // "SourceEpisodeID" it keeps since it was set apart).
+  static QStringList madeForIdsOf(const StoredEpisode& row) {
     return row.keptId.isEmpty() ? QStringList() : QStringList{row.keptId};
   }
   // Every ID the row is known by: its own (but one built here) and those it keeps.
@@ -287,6 +293,8 @@ class EpisodeMatcher {
   // it, in stored order (a file that gives one episode twice, as its ID and
   // as another's source, leaves two).
   qsizetype rowWithId(const QString& id) const { return byId_.value(NoCaseKey(id), -1); }
+  // The row stored under the ID, whoever built it (-1: none).
+  qsizetype rowStoredAs(const QString& id) const { return storedAs_.value(NoCaseKey(id), -1); }
   const std::vector<qsizetype>& rowsKeeping(const QString& id) const {
     static const std::vector<qsizetype> none;
     const auto at = byKept_.constFind(NoCaseKey(id));
@@ -348,7 +356,12 @@ class EpisodeMatcher {
     }
     if (holder.isEmpty()) return;
     std::vector<qsizetype> candidate(eps_.size(), -1);
-    std::vector<bool> bySource(eps_.size(), false);
+    // Per episode, when its candidate goes: 0 one that keeps the ID another
+    // episode of the file gives as its "EpisodeID" (that file's collection
+    // stored the other under the ID and set this one apart for it: this
+    // one's file gave it the ID, which the other's collection may have
+    // built), 1 by the "EpisodeID", 2 by an ID it keeps.
+    std::vector<int> turn(eps_.size(), 1);
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
@@ -357,23 +370,23 @@ class EpisodeMatcher {
           const qsizetype r = holder.value(NoCaseKey(id), -1);
           if (r >= 0 && free(r) && !evidence(eps_[e], rows_[size_t(r)]).against()) {
             candidate[e] = r;
-            bySource[e] = source;
+            turn[e] = !source ? 1 : givers_.value(NoCaseKey(id)) == kSeveral ? 0 : 2;
           }
         }
       }
     // As for rule 2, titles or cast that tell the row another episode that
-    // no such ID places outweigh the ID; and so do titles or cast that tell
-    // this episode another row (a built ID may be one a collection built for
-    // another episode, or one a row kept when another episode took it by its
-    // place).
+    // no such ID places (none, or its titles or cast tell it another row)
+    // outweigh the ID; and so do titles or cast that tell this episode
+    // another row (a built ID may be one a collection built for another
+    // episode, or one a row kept when another episode took it by its place).
     QHash<qsizetype, bool> toldLoose;
     for (size_t e = 0; e < eps_.size(); ++e)
-      if (open(e) && told_[e] >= 0) toldLoose[told_[e]] = toldLoose.value(told_[e]) || candidate[e] < 0;
-    for (const bool source : {false, true})
+      if (open(e) && told_[e] >= 0) toldLoose[told_[e]] = toldLoose.value(told_[e]) || candidate[e] != told_[e];
+    for (const int now : {0, 1, 2})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
         const qsizetype r = candidate[e];
-        if (r < 0 || bySource[e] != source || !open(e) || !free(r)) continue;
+        if (r < 0 || turn[e] != now || !open(e) || !free(r)) continue;
         if (told_[e] >= 0 && told_[e] != r) continue;
         const auto teller = toldLoose.constFind(r);
         if (teller != toldLoose.cend() && told_[e] != r && (*teller || told_[e] >= 0)) continue;
@@ -449,9 +462,11 @@ class EpisodeMatcher {
       if (!open(e) || r < 0 || tellers_.value(r) != 1 || !free(r)) continue;
       // A row made for an ID that another episode of the file gives is that
       // one's (rule 4), whatever a text tells, unless their casts are apart
-      // or that episode's titles or cast tell it another row.
+      // or that episode's titles or cast tell it another row. (A row whose
+      // record holds the ID but was not made for it yields to the titles,
+      // as for rule 1: a file's collection may have built that ID.)
       bool keptForAnother = false;
-      for (const QString& kept : keptIdsOf(rows_[size_t(r)])) {
+      for (const QString& kept : madeForIdsOf(rows_[size_t(r)])) {
         const qsizetype keeper = givers_.value(NoCaseKey(kept), -1);
         keptForAnother = keptForAnother || (keeper >= 0 && keeper != qsizetype(e) &&
                                             !(told_[size_t(keeper)] >= 0 && told_[size_t(keeper)] != r) &&
@@ -570,7 +585,9 @@ class EpisodeMatcher {
       tick();
       const QString& id = eps_[e].id;
       if (!open(e) || !built(id) || !keptInFile.contains(NoCaseKey(id)) || !byKept_.contains(NoCaseKey(id))) continue;
-      const qsizetype r = rowWithId(id);
+      // This collection set the ID apart as the file's did: the row left
+      // behind under it is found by it, also where this collection built it.
+      const qsizetype r = rowStoredAs(id);
       if (r >= 0 && free(r) && !keeps(rows_[size_t(r)]) && fits(e, r)) pair(e, r);
     }
   }
@@ -948,7 +965,7 @@ class EpisodeMatcher {
   // a row; and whether an episode of the file gives an ID that may name one.
   std::vector<bool> placeLike_;
   bool fileNamesEpisodes_ = false;
-  QHash<QString, qsizetype> byId_;
+  QHash<QString, qsizetype> byId_, storedAs_;
   QHash<QString, std::vector<qsizetype>> byKept_;
   // Per ID the file gives (NoCaseKey), as an episode's ID or its source ID,
   // the episode giving it; kSeveral where one episode gives it as its ID and

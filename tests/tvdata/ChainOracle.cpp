@@ -218,15 +218,15 @@ bool ChainOracle::castsApart(const QStringList& a, const QStringList& b) const {
 // row's (a locked title is no evidence; casts agree when the names of one
 // hold the other's; a title tells nothing where the casts are apart, and a
 // placeholder title nothing of an episode under a built ID) and its text
-// (for the cast, one of its names) is held by no other row and no other
-// episode of the text.
+// (for the cast, one of its names) is held by no other row (nor record
+// "Delete all TV data" left) and no other episode of the text.
 bool ChainOracle::tells(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                         const ChainRows& before) const {
   auto heldElsewhere = [&](auto&& holds) {
+    auto byRow = [&](const ChainRow& r) { return r.id != row.id && holds(r.title, r.cast); };
     return std::any_of(text.begin(), text.end(),
                        [&](const TextEpisode& o) { return &o != &e && holds(o.title, o.cast); }) ||
-           std::any_of(before.begin(), before.end(),
-                       [&](const ChainRow& r) { return r.id != row.id && holds(r.title, r.cast); });
+           std::any_of(before.begin(), before.end(), byRow) || std::any_of(left_.begin(), left_.end(), byRow);
   };
   const QString title = e.title.toCaseFolded();
   const bool placeholder = (builtId(e.id) || builtId(e.source)) && PlaceholderTitle(title);
@@ -365,7 +365,9 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //    outweigh IDs that differ); or where a text gave the row an ID the
 //    source gives X now (a file without records may carry one its
 //    collection built), their casts are not apart and no title or cast
-//    tells otherwise;
+//    tells otherwise; or where a text gave the row a built ID the source
+//    gave no episode and the text gives X that ID (two collections built
+//    it), as far as nothing tells otherwise;
 // 2. else only where the text gives X no ID of the source (or only IDs of
 //    the built form that name no row: namingIds), or gives one but
 //    the row carries no ID the source gave another episode (such an ID tells
@@ -428,6 +430,15 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
           return facts_.whoOfId.value(foldedId(id)) == who && old->given.contains(foldedId(id));
         }) && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before))
       return true;
+    // A built ID the source gave no episode, which a text gave the row and
+    // this text gives X: two collections built it, each for the episode it
+    // stored under it (files without records bring both); the import cannot
+    // tell whose, where their casts are not apart and nothing tells
+    // otherwise.
+    if (old && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+          return builtId(id) && !facts_.whoOfId.contains(foldedId(id)) && old->given.contains(foldedId(id));
+        }) && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before))
+      return true;
     // IDs of the built form that name no row say no more than a place.
     const bool placeLike = !ids.isEmpty() && namingIds(e, before).isEmpty();
     const bool ownOrNone = e.id.isEmpty() || !builtId(e.id) || foldedId(e.id) == key;
@@ -456,7 +467,8 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
 // title and number, where the user did not lock them), one of them at least:
 // the one row the episode's title or cast tells, unless another episode of
 // the text tells it or names it by an own ID or by an ID its source gave it
-// that the row was given; the row that has the ID the text
+// that the row was given (a built one not where that one's title or cast
+// tells it another row: they outweigh its ID); the row that has the ID the text
 // gives it as its ID or keeps it, where a text gave the row that ID, when the
 // source gave the episode that ID and it is an own ID (one that does not begin
 // with the series key); when it is a built ID, the one row the texts gave
@@ -471,19 +483,27 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
                                    const ChainRows& before) const {
   // Whether another episode of the text tells the row or names it by an ID
   // (an own ID only, or any).
+  // Whether the other episode's title or cast tells one row, not r.
+  auto toldAway = [&](const TextEpisode& o, const ChainRow& r) {
+    const auto told = std::count_if(before.begin(), before.end(),
+                                    [&](const ChainRow& x) { return tells(o, x, text, before); });
+    return told == 1 && !tells(o, r, text, before);
+  };
   auto claimedByAnother = [&](const ChainRow& r, bool anyId, bool told = true) {
     return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
       if (&o == &e) return false;
       if (told && tells(o, r, text, before)) return true;
       // A row that keeps an ID is known by that one: its own was built here.
       // A built ID the source gave the other episode and the row's record
-      // holds names the row before a title or cast does.
+      // holds names the row before a title or cast does, but where the
+      // other's own title or cast tells it another row (that outweighs its ID).
       for (const QString& id : GivenIds(o))
         if ((anyId || !builtId(id)) &&
             ((r.kept.isEmpty() && foldedId(id) == foldedId(r.id)) || foldedId(id) == foldedId(r.kept) ||
              (!builtId(id) && r.said.contains(foldedId(id)))))
           return true;
-        else if (facts_.whoOfId.value(foldedId(id)) == o.who && r.given.contains(foldedId(id)))
+        else if (facts_.whoOfId.value(foldedId(id)) == o.who && r.given.contains(foldedId(id)) &&
+                 !(builtId(id) && toldAway(o, r)))
           return true;
       return false;
     });
@@ -537,8 +557,9 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
 // before, X tells no row, and no row of X that the IDs do not keep from X
 // (apartByIds) stood at X's season and number as the texts said it (X was
 // renumbered, or is a special), or several rows stood there and not one
-// alone has X's title and a cast that agrees with X's, or the text gives X
-// another collection's built ID that no row of X has or keeps here. And a
+// alone has X's title and a cast that agrees with X's (or another episode of
+// the text stands there too and the row there is not alike), or the text
+// gives X another collection's built ID that no row of X has or keeps here. And a
 // collection's own file that gives X twice (the row it kept and the one it
 // set apart) may add a row for each where neither is sure here.
 int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
@@ -592,7 +613,14 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
                              return r.who == who &&
                                     (foldedId(r.id) == foldedId(e.id) || foldedId(r.kept) == foldedId(e.id));
                            });
-    if ((!stood || elsewhere || (at.size() > 1 && alike != 1)) &&
+    // Another episode of the text at X's season and number (but one whose
+    // built ID names a row: a place does not find that one): the place
+    // tells neither, and where the row there is not alike, X is new.
+    const bool placeShared = std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
+      return &o != &e && !o.number.isEmpty() && o.season.toCaseFolded() == e.season.toCaseFolded() &&
+             o.number == e.number && !((builtId(o.id) || builtId(o.source)) && !namingIds(o, before).isEmpty());
+    });
+    if ((!stood || elsewhere || ((at.size() > 1 || placeShared) && alike != 1)) &&
         std::none_of(before.begin(), before.end(),
                      [&](const ChainRow& r) { return !anothersById(r) && tells(e, r, text, before); }))
       ++n;
@@ -612,6 +640,8 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
 // only where no row does), and the IDs do not keep it from the record
 // (apartByIds). Season and number are read apart, never from the ID joined of
 // them (episode 12 of season 1 and episode 2 of season 11 both join to "112").
+// Where it left records under several IDs (a row more, where a text could not
+// tell), it comes back to one of them.
 QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<TextEpisode>& text,
                                     const ChainRows& before, const ChainRows& after) const {
   QSet<QString> stored;
@@ -645,8 +675,13 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
           return &other != &left && samePlace(other.season, other.number, *mine);
         }) &&
         !apartByIds(*mine, left, text, all);
+    // An episode that left records under several IDs (it had a row more
+    // where a text could not tell) comes back to one of them.
     if ((byId || byTell || byPlace) && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
-          return foldedId(r.id) == foldedId(left.id) && r.who == holder;
+          return r.who == holder && std::any_of(all.begin(), all.end(), [&](const ChainRow& other) {
+                   return other.who == holder && foldedId(other.id) == foldedId(r.id) &&
+                          !stored.contains(foldedId(other.id));
+                 });
         }))
       faults << holder + " (\"" + mine->title + "\", " + mine->season + "/" + mine->number +
                     ") did not come back to the discs and locks left under " + left.id;
@@ -743,6 +778,8 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
   // The casts as the import reads them: every row's (and every record's that
   // "Delete all TV data" left) and every episode's of the text.
   casts_ = CastReading();
+  left_ = withLeftRecords(c, before);
+  left_.erase(left_.begin(), left_.begin() + std::ptrdiff_t(before.size()));
   for (const ChainRow& r : withLeftRecords(c, before)) casts_.count(foldedNames(r.cast));
   for (const TextEpisode& e : text) casts_.count(foldedNames(e.cast));
   QStringList faults = leftBehind(c, text, before, after);

@@ -118,6 +118,8 @@ class ChainOracle {
   void record(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& after) const;
 
   const ChainFacts& facts_;
-  // The casts of the import being checked, as the import reads them.
+  // The casts of the import being checked, as the import reads them; and
+  // the records "Delete all TV data" left (rows to the import).
   mutable CastReading casts_;
+  mutable ChainRows left_;
 };

@@ -533,6 +533,28 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       // shares only a guest every episode of the file has.
       {"a left record and an episode sharing a guest", {"Key_S12||1/2|Two|Bob,Guest|bl"},
        {"||1/1|Pilot|Pia,Guest", "||1/2|One|Ann,Guest"}, "new;new"},
+      // A built ID that one episode of a file gives as its ID and another
+      // keeps (that file's collection set the second apart for it): the
+      // second's file gave it the ID, the first's collection may have built
+      // it; and the row left behind under it, also where this collection
+      // built it, is the first's.
+      {"a built ID one episode gives and another keeps", {"Key_S12|Key_S12|1/2|Half|Reg", "Key_S13||1/3|Two|Reg|b"},
+       {"Key_S12_2|Key_S12|1/2|Half a|Reg", "Key_S12||1/3|Two a|Reg"}, "Key_S12;new"},
+      {"the row left behind under an ID built here, set apart as the file's",
+       {"Key_S16|Key_S16_2|1/6||Reg|b", "Key_S15_2|Key_S16|1/5|TBA|Reg|b"},
+       {"Key_S15_2|Key_S16|1/5|TBA|Reg", "Key_S16||1/6||Reg"}, "Key_S15_2;Key_S16"},
+      // A row that titles tell an episode whose built ID names another row
+      // (its titles outweigh that ID) is not the row of a built ID besides.
+      {"the source's built ID, its row told by an episode another such ID names",
+       {"Key_S13|Key_S13|1/4|Three|Reg", "Key_S14|Key_S14|1/5|Four|Reg"},
+       {"Key_S13||1/5|Four|Reg", "Key_S14||1/6|Five|Reg"}, "Key_S14;new"},
+      // A row whose record holds a built ID another episode gives is told
+      // by its title as for rule 1 (a file's collection may have built the
+      // ID); a row made for that ID (set apart under another) is that one's.
+      {"a title telling a row whose record holds another episode's built ID", {"Key_S14|Key_S15_2|1/5|Four|Reg|b"},
+       {"Key_S15_2||1/5|Three b|Reg", "||1/6|Four|Reg"}, "new;Key_S14"},
+      {"a title telling the row made for another episode's built ID", {"Key_S14|Key_S15_2|1/5|Four|Reg|b|Key_S15_2"},
+       {"Key_S15_2||1/5|Three b|Reg", "||1/6|Four|Reg"}, "Key_S14;new"},
   };
   for (const Case& c : cases) {
     const std::vector<StoredEpisode> rows = recorded(c.rows);

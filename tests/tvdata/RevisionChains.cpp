@@ -501,6 +501,88 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::DeleteAllTV},
            {.kind = S::Remove, .a = 1, .to = 0},
            {.kind = S::Pilot}}}},
+        // A file without records whose collection set an episode apart under
+        // a built ID (its own row had it): the one that keeps the ID is the
+        // one whose file gave it, and a row left behind here under an ID
+        // this collection built and set apart as the file's did is the one
+        // the file left behind. Titles that tell a row outweigh a built ID of
+        // another collection that names it (the IDs one place off).
+        {"a file without records: A set Half5 apart under its ID that A's row of Two had; C's row of it is Half5's",
+         {{.ids = ChainSetup::MixedBuilt, .withId = 0xee7391f0u, .collections = 3},
+          {{.kind = S::Split, .to = 7},
+           {.kind = S::Retitle, .a = 1, .to = 6},
+           {.kind = S::Trade, .in = 2, .noRecords = true}}}},
+        {"a file without records: New6 set apart in B and C alike, the row left behind under the ID built for it is "
+         "New7's",
+         {{.size = 5, .collections = 3},
+          {{.kind = S::Add, .noIds = true, .title = S::Placeholder, .to = 7},
+           {.kind = S::Merge, .a = 2, .to = 7},
+           {.kind = S::Add, .b = 5, .title = S::Untitled, .to = 7},
+           {.kind = S::Trade, .in = 1, .from = 2, .noRecords = true}}}},
+        {"a file without records: A's built IDs one place off C's; Four's title tells its row, which Five's ID names",
+         {{.size = 5, .ids = ChainSetup::None, .collections = 3},
+          {{.kind = S::Pilot, .to = 6},
+           {.kind = S::Trade, .from = 1},
+           {.kind = S::Trade, .in = 2, .from = 1, .noRecords = true},
+           {.kind = S::Retitle, .a = 3, .mask = 33, .to = 3},
+           {.kind = S::Trade, .in = 2, .noRecords = true}}}},
+        // Two episodes at one number, the row there retitled since: nothing
+        // tells which it is.
+        {"no IDs: A's own file gives Two and Three one number after a merge; B's row there, retitled, is neither",
+         {{.size = 3, .ids = ChainSetup::None, .collections = 3},
+          {{.kind = S::Merge, .a = 6, .to = 7},
+           {.kind = S::Retitle, .a = 13, .mask = 256, .to = 6},
+           {.kind = S::Trade, .in = 1}}}},
+        // Titles that tell outweigh the source's built IDs: a revision without
+        // IDs gave Four the row of Eight; with the IDs back, each title tells
+        // the row it had then.
+        {"built IDs: a revision without IDs hands Eight's row to Four; with the IDs back the titles tell the rows",
+         {{.size = 10, .collections = 3},
+          {{.kind = S::Pilot, .to = 7},
+           {.kind = S::Renumber, .a = 4, .b = 5, .to = 4},
+           {.kind = S::Swap, .a = 7, .b = 10, .retitle = true, .noIds = true, .to = 7},
+           {.kind = S::Renumber, .a = 10, .b = 6, .to = 7}}}},
+        // Records under two IDs: a revision without IDs swapped Four and
+        // Five; after "Delete all TV data" Five comes back to one of them.
+        {"built IDs: a revision without IDs swaps Four and Five; after Delete all TV data Five comes back to a record "
+         "it left",
+         {{.size = 6, .ids = ChainSetup::MixedBuilt, .withId = 0x65d6b734u, .pool = true},
+          {{.kind = S::Swap, .a = 4, .b = 1, .retitle = true},
+           {.kind = S::Swap, .a = 3, .b = 13, .retitle = true, .noIds = true},
+           {.kind = S::Swap, .a = 4, .b = 9},
+           {.kind = S::DeleteAllTV}}}},
+        // A title that a record "Delete all TV data" left holds as well
+        // tells no row.
+        {"no IDs: Eight and Six both TBA; after Delete all TV data Eight's title tells neither",
+         {{.size = 10, .ids = ChainSetup::None, .pool = true},
+          {{.kind = S::Swap, .a = 7, .b = 5, .retitle = true, .title = S::Placeholder},
+           {.kind = S::DeleteAllTV},
+           {.kind = S::Renumber, .a = 7, .b = 13, .retitle = true, .to = 0},
+           {.kind = S::Renumber, .a = 2, .b = 10, .to = 0},
+           {.kind = S::Add, .b = 5},
+           {.kind = S::Swap, .a = 15, .b = 11}}}},
+        // A file without records from a collection with the pilot first:
+        // the half of a split takes no row another episode's ID was made for.
+        {"a file without records from a collection with the pilot: Half11 takes no row of Four's",
+         {{.size = 9,
+           .ids = ChainSetup::MixedBuilt,
+           .withId = 0x97976d14u,
+           .oneCast = false,
+           .collections = 3,
+           .first = 5,
+           .noCast = true},
+          {{.kind = S::Pilot, .to = 7},
+           {.kind = S::Remove, .a = 9, .to = 4},
+           {.kind = S::Trade, .from = 1, .noRecords = true},
+           {.kind = S::Split, .a = 12, .to = 7}}}},
+        // Two collections built their IDs each for the episode it stored
+        // under them, and placeholder titles tell nothing: either row will do.
+        {"no IDs: One and Two swapped and both TBA; C's file after A's, its IDs built in C's order",
+         {{.size = 2, .ids = ChainSetup::None, .pool = true, .collections = 3},
+          {{.kind = S::Swap, .a = 15, .b = 9, .to = 7},
+           {.kind = S::Swap, .a = 9, .b = 11, .retitle = true, .title = S::Placeholder, .to = 7},
+           {.kind = S::Trade, .in = 1, .noRecords = true},
+           {.kind = S::Trade, .in = 1, .from = 2, .noRecords = true}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;

@@ -121,7 +121,12 @@ Chain DrawChain(std::mt19937& rng);
 // file of another collection. And the built IDs of a file without records
 // (as an earlier build wrote it) at the rows' places, a revision that gives
 // no IDs this once, a source that renames its own IDs, and a record "Delete
-// all TV data" left alone whose cast is apart but for a regular.
+// all TV data" left alone whose cast is apart but for a regular. Last, files
+// without records whose collection set an episode apart under a built ID,
+// or built its IDs one place off; two episodes at one number; titles that
+// tell the rows a revision without IDs handed over; records left under two
+// IDs of one episode; a title a left record holds as well; and IDs that two
+// collections built, each in its own order.
 struct NamedChain {
   std::string name;
   Chain chain;
