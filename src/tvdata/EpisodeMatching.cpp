@@ -673,7 +673,10 @@ class EpisodeMatcher {
     if (!free(r) || givenByAnother(e, row)) return false;
     // An episode whose built IDs name no row is weighed against a row with a
     // record as one without IDs (a row without one knows no better).
-    if (idless(f) || (placeLike_[e] && row.recorded))
+    // So is one under a built ID against a row whose source never gave it
+    // an ID (a revision without IDs made it): its place and parts say what
+    // they would say of an episode without one (6a only).
+    if (idless(f) || (placeLike_[e] && row.recorded) || (row.recorded && !hasSourceId(row) && givesBuiltId(e)))
       return !(fileNamesEpisodes_ && hasSourceId(row));
     return !givesBuiltId(e) && !placeLike_[e] && !ownIdsDiffer(f, row);
   }
@@ -795,25 +798,31 @@ class EpisodeMatcher {
       if (at == idlessMay.end()) at = idlessMay.insert(r, positionMayPair(*firstIdless, r));
       return *at;
     };
+    // An episode under a built ID that names a row takes only a row whose
+    // source never gave it an ID (positionMayPair), the first free one alike.
+    QHash<int, QHash<QString, std::pair<std::vector<qsizetype>, size_t>>> idlessRowTables;
     for (const size_t e : episodes) {
       tick();
-      if (!open(e) || !episodeMayPairByPosition(e)) continue;
+      if (!open(e)) continue;
       const int shape = shapeOf(eps_[e].parts);
       if (!shape) continue;
+      const bool builtIdOnly = !episodeMayPairByPosition(e);
       // The titles must be the same; the casts agree (a guest added).
-      if (!tables.contains(shape)) {
-        auto& table = tables[shape];
+      auto& tablesHere = builtIdOnly ? idlessRowTables : tables;
+      if (!tablesHere.contains(shape)) {
+        auto& table = tablesHere[shape];
         for (const qsizetype r : rows) {
           const StoredEpisode& row = rows_[size_t(r)];
-          if (!(lockMaskOf(row) & shape)) table[partsText(row.parts, shape & 3)].first.push_back(r);
+          if (!(lockMaskOf(row) & shape) && (!builtIdOnly || (row.recorded && !hasSourceId(row))))
+            table[partsText(row.parts, shape & 3)].first.push_back(r);
         }
       }
-      const auto found = tables[shape].find(partsText(eps_[e].parts, shape & 3));
-      if (found == tables[shape].end()) continue;
+      const auto found = tablesHere[shape].find(partsText(eps_[e].parts, shape & 3));
+      if (found == tablesHere[shape].end()) continue;
       auto& [list, next] = found.value();
       while (next < list.size() && !free(list[next])) ++next;
       const EpisodeParts& mine = eps_[e].parts;
-      for (size_t i = next; i < list.size(); ++i) {
+      for (size_t i = next; i < (builtIdOnly ? std::min(next + 1, list.size()) : list.size()); ++i) {
         const EpisodeParts& theirs = rows_[size_t(list[i])].parts;
         if (!free(list[i]) || !mayPair(e, list[i])) continue;
         if ((shape & 4) && !(mine.cast->isEmpty() && theirs.cast->isEmpty()) &&

@@ -512,7 +512,16 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
   std::vector<const ChainRow*> told;
   for (const ChainRow& r : before)
     if (tells(e, r, text, before)) told.push_back(&r);
-  if (told.size() == 1 && told.front()->who == e.who && !claimedByAnother(*told.front(), false))
+  // A row the episode took over where a text could not tell (a doubt) and
+  // that its title or cast tells now is its own, whatever ID named it before.
+  auto tookOverBefore = [&](const ChainRow& r) {
+    return std::any_of(r.given.begin(), r.given.end(), [&](const QString& id) {
+      const QString who = facts_.whoOfId.value(id);
+      return !who.isEmpty() && who != e.who;
+    });
+  };
+  if (told.size() == 1 && told.front()->who == e.who &&
+      (!claimedByAnother(*told.front(), false) || tookOverBefore(*told.front())))
     rows << told.front()->id;
   for (const QString& id : GivenIds(e)) {
     if (facts_.whoOfId.value(foldedId(id)) != e.who) continue;

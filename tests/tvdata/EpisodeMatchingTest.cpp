@@ -555,6 +555,13 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S15_2||1/5|Three b|Reg", "||1/6|Four|Reg"}, "new;Key_S14"},
       {"a title telling the row made for another episode's built ID", {"Key_S14|Key_S15_2|1/5|Four|Reg|b|Key_S15_2"},
        {"Key_S15_2||1/5|Three b|Reg", "||1/6|Four|Reg"}, "Key_S14;new"},
+      // A revision without IDs gave Three's row to Four by its place and
+      // made Three a row; with the IDs back, Four's title keeps that row and
+      // Three takes the row whose source never gave it an ID at its place,
+      // with its title, as it would without an ID.
+      {"the source's built ID back, its row told to another, a row without IDs at the place",
+       {"Key_S13|Key_S13|1/3|Four and Five|Reg", "Key_S14|Key_S14|1/4|Four|Reg", "Key_S110||1/10|TBA|Reg|b"},
+       {"Key_S14||1/3|Four and Five|Reg", "Key_S13||1/10|TBA|Reg"}, "Key_S13;Key_S110"},
   };
   for (const Case& c : cases) {
     const std::vector<StoredEpisode> rows = recorded(c.rows);

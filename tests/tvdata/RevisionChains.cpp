@@ -583,6 +583,17 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::Swap, .a = 9, .b = 11, .retitle = true, .title = S::Placeholder, .to = 7},
            {.kind = S::Trade, .in = 1, .noRecords = true},
            {.kind = S::Trade, .in = 1, .from = 2, .noRecords = true}}}},
+        // A revision without IDs handed Three's row to Four and Five merged,
+        // by its place; with the IDs back that title keeps the row, and
+        // Three takes the row that revision made for it, at its place.
+        {"built IDs: a revision without IDs hands Three's row to Four and Five; with the IDs back Three finds the row "
+         "made for it",
+         {{.size = 9, .pool = true, .collections = 3, .first = 2, .noCast = true},
+          {{.kind = S::Retitle, .a = 14, .mask = 132, .to = 7},
+           {.kind = S::Renumber, .a = 11, .b = 8, .retitle = true, .title = S::Placeholder, .to = 6},
+           {.kind = S::Merge, .a = 10, .to = 4},
+           {.kind = S::Merge, .a = 14, .noIds = true, .to = 7},
+           {.kind = S::Renumber, .a = 11, .b = 6, .to = 7}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;

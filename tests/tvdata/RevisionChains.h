@@ -125,8 +125,9 @@ Chain DrawChain(std::mt19937& rng);
 // without records whose collection set an episode apart under a built ID,
 // or built its IDs one place off; two episodes at one number; titles that
 // tell the rows a revision without IDs handed over; records left under two
-// IDs of one episode; a title a left record holds as well; and IDs that two
-// collections built, each in its own order.
+// IDs of one episode; a title a left record holds as well; IDs that two
+// collections built, each in its own order; and a row a revision without
+// IDs handed over, with the IDs back.
 struct NamedChain {
   std::string name;
   Chain chain;
