@@ -514,11 +514,19 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
     if (tells(e, r, text, before)) told.push_back(&r);
   // A row the episode took over where a text could not tell (a doubt) and
   // that its title or cast tells now is its own, whatever ID named it before.
+  // (Where only built IDs of the other's name it: an own ID names its row
+  // by itself.)
   auto tookOverBefore = [&](const ChainRow& r) {
-    return std::any_of(r.given.begin(), r.given.end(), [&](const QString& id) {
+    QSet<QString> ids = r.given;
+    ids << foldedId(r.id) << foldedId(r.kept);
+    bool built = false;
+    for (const QString& id : ids) {
       const QString who = facts_.whoOfId.value(id);
-      return !who.isEmpty() && who != e.who;
-    });
+      if (who.isEmpty() || who == e.who) continue;
+      if (!builtId(id)) return false;
+      built = true;
+    }
+    return built;
   };
   if (told.size() == 1 && told.front()->who == e.who &&
       (!claimedByAnother(*told.front(), false) || tookOverBefore(*told.front())))

@@ -594,6 +594,11 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::Merge, .a = 10, .to = 4},
            {.kind = S::Merge, .a = 14, .noIds = true, .to = 7},
            {.kind = S::Renumber, .a = 11, .b = 6, .to = 7}}}},
+        // The same with own IDs: Four's own ID takes its row back from Three,
+        // whose title there tells it; Three, without an ID, arrives anew.
+        {"own IDs for some: a revision without IDs hands Four's row to Three; with the IDs back Four's own ID takes it",
+         {{.ids = ChainSetup::MixedOwn, .withId = 0xd249006au},
+          {{.kind = S::Swap, .a = 2, .b = 3, .retitle = true, .noIds = true}, {.kind = S::Guest}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;
