@@ -439,6 +439,15 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
           return builtId(id) && !facts_.whoOfId.contains(foldedId(id)) && old->given.contains(foldedId(id));
         }) && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before))
       return true;
+    // A collection's own file that carries for X an own ID the source gave
+    // the holder: that collection's row of the holder went to X where a text
+    // could not tell (one without IDs), and its record kept the ID, which
+    // names this row by itself.
+    if (old && e.carried && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+          return !builtId(id) && facts_.whoOfId.value(foldedId(id)) == holder &&
+                 (foldedId(id) == key || old->given.contains(foldedId(id)));
+        }))
+      return true;
     // IDs of the built form that name no row say no more than a place.
     const bool placeLike = !ids.isEmpty() && namingIds(e, before).isEmpty();
     const bool ownOrNone = e.id.isEmpty() || !builtId(e.id) || foldedId(e.id) == key;

@@ -599,6 +599,17 @@ const std::vector<NamedChain>& NamedChains() {
         {"own IDs for some: a revision without IDs hands Four's row to Three; with the IDs back Four's own ID takes it",
          {{.ids = ChainSetup::MixedOwn, .withId = 0xd249006au},
           {{.kind = S::Swap, .a = 2, .b = 3, .retitle = true, .noIds = true}, {.kind = S::Guest}}}},
+        // The only episode with an own ID dropped, a revision gives no ID:
+        // New7 at Five's number takes Five's row in A (nothing tells), and
+        // A's own file gives it Five's own ID, which names B's row of Five.
+        {"own IDs for some: Five, the only one with an ID, dropped; A's New7 took its row, and A's file gives B's",
+         {{.size = 5, .ids = ChainSetup::MixedOwn, .withId = 0xb2724310u, .pool = true, .collections = 3},
+          {{.kind = S::Swap, .a = 7, .b = 9, .to = 3},
+           {.kind = S::Retitle, .a = 7, .mask = 8, .to = 5},
+           {.kind = S::Pilot, .to = 7},
+           {.kind = S::Remove, .a = 9, .to = 7},
+           {.kind = S::Add, .b = 5, .to = 7},
+           {.kind = S::Trade, .in = 1}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;
