@@ -6,6 +6,13 @@
 
 #include "platform/Collation.h"
 
+QStringList GivenIds(const FileEpisode& f) {
+  QStringList ids;
+  for (const QString* id : {&f.id, &f.sourceId})
+    if (!id->isEmpty()) ids << *id;
+  return ids + f.moreIds;
+}
+
 void ClearSharedEpisodeIds(std::vector<FileEpisode>& file) {
   // An episode's ID may well be what another keeps as its source (a row set
   // apart beside the one that has the ID); only two of one kind clash.
@@ -127,7 +134,7 @@ class EpisodeMatcher {
     for (const FileEpisode& f : eps_)
       if (f.parts.cast) casts_.count(*f.parts.cast);
     for (size_t e = 0; e < eps_.size(); ++e)
-      for (const QString& id : givenIds(eps_[e])) {
+      for (const QString& id : GivenIds(eps_[e])) {
         const auto at = givers_.find(NoCaseKey(id));
         if (at == givers_.end()) givers_.insert(NoCaseKey(id), qsizetype(e));
         else if (*at != qsizetype(e)) *at = kSeveral;
@@ -137,7 +144,7 @@ class EpisodeMatcher {
     // gives no own ID says of itself what its place says, no more.
     placeLike_.resize(eps_.size(), false);
     for (size_t e = 0; e < eps_.size(); ++e) {
-      const QStringList given = givenIds(eps_[e]);
+      const QStringList given = GivenIds(eps_[e]);
       placeLike_[e] = !given.isEmpty() && std::all_of(given.begin(), given.end(), [this](const QString& id) {
         return built(id) && rowWithId(id) < 0 && rowsKeeping(id).empty();
       });
@@ -165,14 +172,6 @@ class EpisodeMatcher {
   bool own(const QString& id) const { return !id.isEmpty() && !NoCaseKey(id).startsWith(builtPrefix_); }
   bool built(const QString& id) const { return !id.isEmpty() && !own(id); }
   bool free(qsizetype r) const { return episodeOf_[size_t(r)] < 0; }
-  // Every ID the episode gives: its "EpisodeID", its "SourceEpisodeID" and
-  // the further IDs it carries, in that order.
-  static QStringList givenIds(const FileEpisode& f) {
-    QStringList ids;
-    for (const QString* id : {&f.id, &f.sourceId})
-      if (!id->isEmpty()) ids << *id;
-    return ids + f.moreIds;
-  }
   static bool idless(const FileEpisode& f) { return f.id.isEmpty() && f.sourceId.isEmpty() && f.moreIds.isEmpty(); }
   // Whether the episode gives an ID of the built form that names a row.
   bool givesBuiltId(size_t e) const { return !placeLike_[e] && (built(eps_[e].id) || built(eps_[e].sourceId)); }
@@ -187,8 +186,7 @@ class EpisodeMatcher {
   static QStringList keptIdsOf(const StoredEpisode& row) {
     // A row with a record is known by the IDs its source gave it; the one a
     // file gave it may be an ID another collection built.
-    if (row.recorded) return row.sourceIds;
-    return row.keptId.isEmpty() ? QStringList() : QStringList{row.keptId};
+    return row.recorded ? row.sourceIds : madeForIdsOf(row);
   }
   // The ID the row was made for, where it is stored under another (the
   // "SourceEpisodeID" it keeps since it was set apart).
@@ -214,7 +212,7 @@ class EpisodeMatcher {
     if (row.recorded) {
       QSet<QString> mine;
       bool mineOwn = false;
-      for (const QString& id : givenIds(f)) {
+      for (const QString& id : GivenIds(f)) {
         mine.insert(NoCaseKey(id));
         mineOwn = mineOwn || own(id);
       }
@@ -227,7 +225,7 @@ class EpisodeMatcher {
       return !mine.isEmpty() && !theirs.isEmpty() && (mineOwn || theirsOwn);
     }
     QSet<QString> mine;
-    for (const QString& id : givenIds(f))
+    for (const QString& id : GivenIds(f))
       if (own(id)) mine.insert(NoCaseKey(id));
     if (mine.isEmpty()) return false;
     bool rowHasOwn = false;
@@ -800,7 +798,7 @@ class EpisodeMatcher {
     };
     // An episode under a built ID that names a row takes only a row whose
     // source never gave it an ID (positionMayPair), the first free one alike.
-    QHash<int, QHash<QString, std::pair<std::vector<qsizetype>, size_t>>> idlessRowTables;
+    QHash<int, QHash<QString, std::pair<std::vector<qsizetype>, size_t>>> tablesWithoutSourceIds;
     for (const size_t e : episodes) {
       tick();
       if (!open(e)) continue;
@@ -808,7 +806,7 @@ class EpisodeMatcher {
       if (!shape) continue;
       const bool builtIdOnly = !episodeMayPairByPosition(e);
       // The titles must be the same; the casts agree (a guest added).
-      auto& tablesHere = builtIdOnly ? idlessRowTables : tables;
+      auto& tablesHere = builtIdOnly ? tablesWithoutSourceIds : tables;
       if (!tablesHere.contains(shape)) {
         auto& table = tablesHere[shape];
         for (const qsizetype r : rows) {
@@ -822,7 +820,8 @@ class EpisodeMatcher {
       auto& [list, next] = found.value();
       while (next < list.size() && !free(list[next])) ++next;
       const EpisodeParts& mine = eps_[e].parts;
-      for (size_t i = next; i < (builtIdOnly ? std::min(next + 1, list.size()) : list.size()); ++i) {
+      const size_t end = builtIdOnly ? std::min(next + 1, list.size()) : list.size();
+      for (size_t i = next; i < end; ++i) {
         const EpisodeParts& theirs = rows_[size_t(list[i])].parts;
         if (!free(list[i]) || !mayPair(e, list[i])) continue;
         if ((shape & 4) && !(mine.cast->isEmpty() && theirs.cast->isEmpty()) &&

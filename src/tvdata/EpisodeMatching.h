@@ -109,6 +109,10 @@ struct FileEpisode {
 // ID of a new row.
 void ClearSharedEpisodeIds(std::vector<FileEpisode>& file);
 
+// Every ID the episode gives: its "EpisodeID", its "SourceEpisodeID" and the
+// further IDs it carries, in that order (none empty).
+QStringList GivenIds(const FileEpisode& f);
+
 // Per episode of the file, the index in stored of the row it is, or -1 where
 // it is a new episode. seriesKey is the series' key ("Key_Ser"): an ID that
 // begins with it is one a collection builds. IDs compare as the database's

@@ -380,7 +380,9 @@ class SeriesImport {
   // A long series answers Stop now and then: at every
   // kEpisodesBetweenPumps-th step of a loop (done: the steps before this one).
   static void answerStop(size_t done) {
-    if (done % kEpisodesBetweenPumps != kEpisodesBetweenPumps - 1) return;
+    if (done % kEpisodesBetweenPumps == kEpisodesBetweenPumps - 1) stopIfAsked();
+  }
+  static void stopIfAsked() {
     progress().Pump();
     if (ProgressAborted) throw ImportStopped{};
   }
@@ -551,11 +553,8 @@ class SeriesImport {
     ClearSharedEpisodeIds(files_);
     ClearSharedEpisodeIds(given_);
     for (const std::vector<FileEpisode>* list : {&files_, &given_})
-      for (const FileEpisode& f : *list) {
-        for (const QString* id : {&f.id, &f.sourceId})
-          if (!id->isEmpty()) givenIds_.insert(storedIdKey(*id));
-        for (const QString& id : f.moreIds) givenIds_.insert(storedIdKey(id));
-      }
+      for (const FileEpisode& f : *list)
+        for (const QString& id : GivenIds(f)) givenIds_.insert(storedIdKey(id));
     for (size_t i = 0; i < given_.size(); ++i)
       if (!given_[i].id.isEmpty()) givenIdAt_.insert(storedIdKey(given_[i].id), i);
 
@@ -649,10 +648,7 @@ class SeriesImport {
           else if (*at != qsizetype(r)) *at = -2;
         }
     }
-    matched_ = MatchEpisodes(key_, stored_, files_, [] {
-      progress().Pump();
-      if (ProgressAborted) throw ImportStopped{};
-    });
+    matched_ = MatchEpisodes(key_, stored_, files_, stopIfAsked);
   }
 
   // Cast names as the matching compares them: trimmed and case folded,

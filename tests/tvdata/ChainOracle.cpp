@@ -50,17 +50,22 @@ QStringList foldedNames(const QStringList& names) {
 // and cast of the last text that found each, no lock (a lock is no evidence
 // either way, and what the user changed is not the file's), and the IDs of
 // the source the texts gave it.
+// The row as its record says: place, title, cast and IDs.
+void takeRecord(ChainRow& r, const ChainRecord& rec) {
+  r.season = rec.season;
+  r.number = rec.number;
+  r.title = rec.title;
+  r.cast = rec.cast;
+  r.said = rec.ids;
+  r.given = rec.given;
+}
+
 ChainRows asSaid(const ChainCollection& c, const ChainRows& rows) {
   ChainRows view = rows;
   for (ChainRow& r : view) {
     const auto rec = c.said.constFind(foldedId(r.id));
     if (rec == c.said.cend()) continue;
-    r.season = rec->season;
-    r.number = rec->number;
-    r.title = rec->title;
-    r.cast = rec->cast;
-    r.said = rec->ids;
-    r.given = rec->given;
+    takeRecord(r, *rec);
     r.titleLocked = r.numberLocked = false;
   }
   return view;
@@ -337,12 +342,7 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
     if (storedIds.contains(rec.key())) continue;
     ChainRow left;
     left.id = rec->id;
-    left.season = rec->season;
-    left.number = rec->number;
-    left.title = rec->title;
-    left.cast = rec->cast;
-    left.said = rec->ids;
-    left.given = rec->given;
+    takeRecord(left, *rec);
     left.who = c.holder.value(rec.key());
     all.push_back(std::move(left));
   }
