@@ -610,6 +610,26 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::Remove, .a = 9, .to = 7},
            {.kind = S::Add, .b = 5, .to = 7},
            {.kind = S::Trade, .in = 1}}}},
+        // Two chains drawn from seeds that failed (the smallest of each).
+        // A revision without IDs handed Four's row, under Four's own ID, to
+        // One (nothing told them apart); A's own file of then, without
+        // records, gives One under that ID: the ID names the row by itself.
+        {"own IDs for some: a revision without IDs hands Four's row to One; A's own file of then gives One under Four's "
+         "own ID",
+         {{.ids = ChainSetup::MixedOwn, .withId = 0x42751368u, .noCast = true},
+          {{.kind = S::Swap, .b = 3, .retitle = true, .noIds = true},
+           {.kind = S::Save, .noRecords = true},
+           {.kind = S::Renumber, .a = 6, .b = 7},
+           {.kind = S::Trade}}}},
+        // A row made for B's built ID of One keeps that ID, which the pool
+        // gives the pilot later: One's title tells the row, at another place.
+        {"built IDs for some: A's row made for B's ID of One keeps the ID the pool gives the pilot; One's title tells "
+         "it",
+         {{.size = 6, .ids = ChainSetup::MixedBuilt, .withId = 0xa6178cc8u, .pool = true, .collections = 3, .first = 5},
+          {{.kind = S::Retitle, .a = 10, .to = 2},
+           {.kind = S::Trade, .from = 2, .noRecords = true},
+           {.kind = S::Trade, .from = 1},
+           {.kind = S::Pilot}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;
