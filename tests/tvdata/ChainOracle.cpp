@@ -31,8 +31,7 @@ bool PlaceholderTitle(const QString& title) {
 }
 
 // Whether two casts agree: one has none, or the names of one hold the
-// other's (a guest added). Whether they are apart is the import's one
-// reading of casts (ChainOracle::castsApart).
+// other's (a guest added). Whether they are apart: ChainCasts.
 bool castsAgree(const QStringList& a, const QStringList& b) {
   return a.isEmpty() || b.isEmpty() || castHolds(a, b) || castHolds(b, a);
 }
@@ -210,13 +209,27 @@ bool ChainOracle::idNames(const TextEpisode& e) const {
   return false;
 }
 
-// Whether two casts are apart as the import reads them (CastReading): each
-// has names that are no regulars of the series, and they share none of
-// those; a regular, for the two, is a name more than half the other casts of
-// the import have (the rows', those left by "Delete all TV data" and the
-// text's, counted in check).
+void ChainCasts::count(const QStringList& names) {
+  const QSet<QString> once(names.begin(), names.end());
+  if (once.isEmpty()) return;
+  ++casts_;
+  for (const QString& name : once) ++withName_[name];
+}
+
+ChainCasts::Say ChainCasts::compare(const QStringList& a, const QStringList& b) const {
+  if (castHolds(a, b) || castHolds(b, a)) return Agree;
+  auto specific = [this](const QString& name) { return !regular(name); };
+  if (std::none_of(a.begin(), a.end(), specific) || std::none_of(b.begin(), b.end(), specific)) return Nothing;
+  return std::any_of(a.begin(), a.end(), [&](const QString& name) { return specific(name) && b.contains(name); })
+             ? Nothing
+             : Apart;
+}
+
+// Whether two casts are apart (ChainCasts), over the casts of the import
+// (the rows', those left by "Delete all TV data" and the text's, counted in
+// check).
 bool ChainOracle::castsApart(const QStringList& a, const QStringList& b) const {
-  return casts_.compare(foldedNames(a), foldedNames(b)) == CastsSay::Apart;
+  return casts_.compare(foldedNames(a), foldedNames(b)) == ChainCasts::Apart;
 }
 
 // Whether the episode's title or cast tells the row: it agrees with the
@@ -803,7 +816,7 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
   const ChainRows after = ReadChainRows(*CurrentDatabase);
   // The casts as the import reads them: every row's (and every record's that
   // "Delete all TV data" left) and every episode's of the text.
-  casts_ = CastReading();
+  casts_ = ChainCasts();
   left_ = withLeftRecords(c, before);
   left_.erase(left_.begin(), left_.begin() + std::ptrdiff_t(before.size()));
   for (const ChainRow& r : withLeftRecords(c, before)) casts_.count(foldedNames(r.cast));

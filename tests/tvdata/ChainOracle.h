@@ -9,7 +9,8 @@
 #include <optional>
 
 #include "ChainSource.h"
-#include "tvdata/EpisodeMatching.h"
+
+class Database;
 
 // A stored episode as the check reads it.
 struct ChainRow {
@@ -85,6 +86,26 @@ struct ChainCollection {
   QHash<QString, QSet<QString>> notesFrom;
 };
 
+// The casts of one import as the check reads them, written apart from the
+// import's own reading. A regular is a name that more than half of the
+// series' non-empty casts have: the rows' casts, the records "Delete all TV
+// data" left and the text's episodes', the two compared among them. Two
+// casts agree when the names of one hold all names of the other; they are
+// apart when, leaving out the regulars, each has names and they share none;
+// else they say nothing. Names are compared as given: fold them first.
+class ChainCasts {
+ public:
+  enum Say { Agree, Nothing, Apart };
+  // One cast of the series (an empty one counts for none).
+  void count(const QStringList& names);
+  Say compare(const QStringList& a, const QStringList& b) const;
+
+ private:
+  bool regular(const QString& name) const { return 2 * withName_.value(name) > casts_; }
+  QHash<QString, int> withName_;
+  int casts_ = 0;
+};
+
 class ChainOracle {
  public:
   explicit ChainOracle(const ChainFacts& facts) : facts_(facts) {}
@@ -118,8 +139,8 @@ class ChainOracle {
   void record(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& after) const;
 
   const ChainFacts& facts_;
-  // The casts of the import being checked, as the import reads them; and
-  // the records "Delete all TV data" left (rows to the import).
-  mutable CastReading casts_;
+  // The casts of the import being checked (ChainCasts); and the records
+  // "Delete all TV data" left (rows to the import).
+  mutable ChainCasts casts_;
   mutable ChainRows left_;
 };
