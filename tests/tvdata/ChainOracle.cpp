@@ -324,23 +324,75 @@ QStringList ChainOracle::namingIds(const TextEpisode& e, const ChainRows& before
   return placeLike ? QStringList() : ids;
 }
 
-// Whether the IDs keep the episode from the row, as the import reads them:
-// the texts gave the row IDs (ChainRecord::given), and the text gives the
-// episode none of them, where one side's is an own ID (the source names each
-// episode by its own), or where the episode gives no ID that may name a row
-// (namingIds) but another episode of the text gives one (a text that gives
-// no ID is read by place, titles and cast only; where it gives only IDs
-// that name no row, the import may read it either way).
-bool ChainOracle::apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
-                             const ChainRows& before) const {
+// Whether own IDs differ: the texts gave the row IDs (ChainRecord::given),
+// the episode gives IDs that may name a row (namingIds), they share none,
+// and one side's is an own ID (the source names each episode by its own).
+bool ChainOracle::ownIdsDiffer(const TextEpisode& e, const ChainRow& row, const ChainRows& before) {
   if (row.given.isEmpty()) return false;
   const QStringList mine = namingIds(e, before);
-  if (mine.isEmpty())
-    return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) { return !GivenIds(o).isEmpty(); });
-  if (std::any_of(mine.begin(), mine.end(), [&](const QString& id) { return row.given.contains(foldedId(id)); }))
+  if (mine.isEmpty() ||
+      std::any_of(mine.begin(), mine.end(), [&](const QString& id) { return row.given.contains(foldedId(id)); }))
     return false;
   return std::any_of(mine.begin(), mine.end(), [](const QString& id) { return !builtId(id); }) ||
          std::any_of(row.given.begin(), row.given.end(), [](const QString& id) { return !builtId(id); });
+}
+
+// Whether the IDs keep the episode from the row, as the import reads them:
+// own IDs differ, or the texts gave the row IDs and the episode gives no ID
+// that may name a row (namingIds) but another episode of the text gives one
+// (a text that gives no ID is read by place, titles and cast only; where it
+// gives only IDs that name no row, the import may read it either way).
+bool ChainOracle::apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                             const ChainRows& before) const {
+  if (row.given.isEmpty()) return false;
+  if (namingIds(e, before).isEmpty())
+    return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) { return !GivenIds(o).isEmpty(); });
+  return ownIdsDiffer(e, row, before);
+}
+
+// Whether the IDs keep the episode from the row where it stands at the
+// row's place alike (alikeAt): that outweighs own IDs that differ, not a
+// text that gives the episode no ID and another one.
+bool ChainOracle::keptApart(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                            const ChainRows& before) const {
+  return apartByIds(e, row, text, before) && !(!namingIds(e, before).isEmpty() && alikeAt(e, row));
+}
+
+// Whether the episode stands at the row's place (as the texts said it) with
+// its title, one that is neither empty nor a placeholder, and a cast that
+// agrees.
+bool ChainOracle::alikeAt(const TextEpisode& e, const ChainRow& row) {
+  return !placeDiffers(e, row) && !e.title.isEmpty() && !PlaceholderTitle(e.title) && !row.titleLocked &&
+         row.title.toCaseFolded() == e.title.toCaseFolded() && castsAgree(row.cast, e.cast);
+}
+
+// Whether the episode's place (season and number) differs from the row's.
+bool ChainOracle::placeDiffers(const TextEpisode& e, const ChainRow& row) {
+  return row.season.toCaseFolded() != e.season.toCaseFolded() || (row.number != e.number && !row.numberLocked);
+}
+
+// Whether a title or cast that tells the row (tells) pairs them: it
+// outweighs own IDs that differ or a place that differs, never both.
+bool ChainOracle::tellsPair(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                            const ChainRows& before) const {
+  return tells(e, row, text, before) && !(ownIdsDiffer(e, row, before) && placeDiffers(e, row));
+}
+
+// The row whose own ID, one this collection built (no text gave the row
+// that ID), the episode gives as a built ID that no row keeps or was given:
+// that ID says where the episode's collection built it, which here is that
+// row's place. None: nullptr.
+const ChainRow* ChainOracle::builtPlaceRow(const TextEpisode& e, const ChainRows& before) {
+  for (const QString& id : GivenIds(e)) {
+    const QString key = foldedId(id);
+    if (!builtId(id) || std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
+          return r.given.contains(key) || foldedId(r.kept) == key;
+        }))
+      continue;
+    for (const ChainRow& r : before)
+      if (foldedId(r.id) == key) return &r;
+  }
+  return nullptr;
 }
 
 namespace {
@@ -374,8 +426,11 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //    it as the source's, the one it keeps, or one a text gave its episode)
 //    and the text gives X that ID: the row is X's, Y took it before within
 //    what follows; or where X's title or cast tells the row (the text itself
-//    says it is X's, whatever IDs it gives: titles and a cast that tell
-//    outweigh IDs that differ); or where a text gave the row an ID the
+//    says it is X's: titles and a cast that tell outweigh own IDs that
+//    differ or a place that differs, never both: tellsPair); or where a
+//    collection's own file gives X an own ID the source gave Y that names
+//    the row (that collection's row of Y went to X where a text could not
+//    tell, and its file says so); or where a text gave the row an ID the
 //    source gives X now (a file without records may carry one its
 //    collection built), their casts are not apart and no title or cast
 //    tells otherwise; or where a text gave the row a built ID the source
@@ -393,14 +448,17 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //      in the order episodes reached it, so the ID says of X what a place
 //      says, no more; as for a place, their casts are not apart and no
 //      title or cast tells otherwise (no other episode of the text tells the
-//      row, X tells no other row);
+//      row, X tells no other row), and, where this collection built the ID
+//      (builtPlaceRow), no other row stands at X's place;
 //    - X is a special and the row a special of its season with X's title and
 //      a cast that agrees: a special has no number, and one of them alike is
 //      X as much as another;
 //    - the row stood at X's season and number, their casts are not apart
-//      (a title says nothing where a place pairs), and no title or cast
-//      tells otherwise: without an ID a place is all a text says of an
-//      episode.
+//      (a title says nothing where a place pairs), no title or cast tells
+//      otherwise, and the text gives X no ID that this collection built for
+//      another row (builtPlaceRow: that ID names that row as a place does,
+//      and of two places that name two rows neither is X's): without an ID
+//      a place is all a text says of an episode.
 bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,
                             const std::vector<TextEpisode>& text, const ChainRows& rows) const {
   // The rows and the records "Delete all TV data" left (a title or cast
@@ -431,10 +489,10 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     const QStringList ids = GivenIds(e);
     for (const QString& id : ids)
       if (facts_.whoOfId.value(foldedId(id)) == who && carried.contains(foldedId(id))) return true;
-    // X's title or cast tells the row: the text itself says it is X's,
-    // whatever IDs it gives (titles or a cast that tell outweigh IDs that
-    // differ: a source may rename its IDs).
-    if (old && tells(e, *old, text, before)) return true;
+    // X's title or cast tells the row: the text itself says it is X's, where
+    // only its own IDs or only its place differ (a source may rename its
+    // IDs, or renumber), not both (tellsPair).
+    if (old && tellsPair(e, *old, text, before)) return true;
     // The row's record holds an ID the text gives X as the source's, and
     // nothing tells otherwise: a file without records gave the row an ID its
     // collection built, which the source gives X now (the import cannot tell
@@ -452,11 +510,12 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
           return builtId(id) && !facts_.whoOfId.contains(foldedId(id)) && old->given.contains(foldedId(id));
         }) && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before))
       return true;
-    // A collection's own file that carries for X an own ID the source gave
-    // the holder: that collection's row of the holder went to X where a text
-    // could not tell (one without IDs), and its record kept the ID, which
-    // names this row by itself.
-    if (old && e.carried && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+    // A collection's own file that gives X an own ID the source gave the
+    // holder (as its row's ID, or one its record carries): that collection's
+    // row of the holder went to X where a text could not tell (one without
+    // IDs), and the ID names this row by itself. (A revision gives each
+    // episode the IDs its source gave it.)
+    if (old && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
           return !builtId(id) && facts_.whoOfId.value(foldedId(id)) == holder &&
                  (foldedId(id) == key || old->given.contains(foldedId(id)));
         }))
@@ -465,9 +524,17 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     const bool placeLike = !ids.isEmpty() && namingIds(e, before).isEmpty();
     const bool ownOrNone = e.id.isEmpty() || !builtId(e.id) || foldedId(e.id) == key;
     if (idNames(e) && !placeLike && (!(holderWithout && ownOrNone) || givenAnother)) continue;
+    // A built ID that this collection built for the row says what a place
+    // would; where another row stands at X's place, the two places name two
+    // rows and nothing tells which X is (builtPlaceRow).
+    const ChainRow* byBuilt = builtPlaceRow(e, before);
+    const bool placeOfAnother =
+        std::any_of(rows.begin(), rows.end(), [&](const ChainRow& r) {
+          return foldedId(r.id) != key && !e.number.isEmpty() && !placeDiffers(e, r);
+        });
     if (!idNames(e) && !e.id.isEmpty() && stored &&
         (foldedId(e.id) == key || foldedId(e.id) == foldedId(old->kept)) && !castsApart(old->cast, e.cast) &&
-        !toldOtherwise(e, *old, text, before))
+        !toldOtherwise(e, *old, text, before) && !(byBuilt && placeOfAnother))
       return true;
     if (!old) continue;
     if (e.number.isEmpty()) {
@@ -480,14 +547,17 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     }
     const bool at = old->season.toCaseFolded() == e.season.toCaseFolded() &&
                     (old->number == e.number || old->numberLocked);
-    if (at && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before)) return true;
+    if (at && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before) &&
+        !(byBuilt && foldedId(byBuilt->id) != key))
+      return true;
   }
   return false;
 }
 
 // The rows of the episode that the import must find for it and update (its
 // title and number, where the user did not lock them), one of them at least:
-// the one row the episode's title or cast tells, unless another episode of
+// the one row the episode's title or cast tells, where only its own IDs or
+// only its place differs, not both (tellsPair), unless another episode of
 // the text tells it or names it by an own ID or by an ID its source gave it
 // that the row was given (a built one not where that one's title or cast
 // tells it another row: they outweigh its ID); the row that has the ID the text
@@ -533,7 +603,7 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
   QStringList rows;
   std::vector<const ChainRow*> told;
   for (const ChainRow& r : before)
-    if (tells(e, r, text, before)) told.push_back(&r);
+    if (tellsPair(e, r, text, before)) told.push_back(&r);
   // A row the episode took over where a text could not tell (a doubt) and
   // that its title or cast tells now is its own, whatever ID named it before.
   // (Where only built IDs of the other's name it: an own ID names its row
@@ -593,12 +663,16 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
 // one for each episode of the text that is X and where the text gives
 // nothing that tells which row is X's, so that the import cannot know X had
 // one: the text gives X no ID of its own that a row of X here was given
-// before, X tells no row, and no row of X that the IDs do not keep from X
-// (apartByIds) stood at X's season and number as the texts said it (X was
-// renumbered, or is a special), or several rows stood there and not one
-// alone has X's title and a cast that agrees with X's (or another episode of
-// the text stands there too and the row there is not alike), or the text
-// gives X another collection's built ID that no row of X has or keeps here. And a
+// before, X tells no row (tellsPair: a title or cast that tells a row whose
+// own IDs and place both differ pairs nothing), and no row of X that the IDs
+// do not keep from X (keptApart: own IDs that differ do not where X stands
+// at the row's place alike) stood at X's season and number as the texts
+// said it (X was renumbered, or is a special), or several rows stood there
+// and not one alone has X's title and a cast that agrees with X's (or another
+// episode of the text stands there too and the row there is not alike), or
+// the text gives X another collection's built ID that no row of X has or
+// keeps here, or one this collection built for a row that does not stand at
+// X's place while another does (builtPlaceRow: two places, two rows). And a
 // collection's own file that gives X twice (the row it kept and the one it
 // set apart) may add a row for each where neither is sure here.
 int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
@@ -631,7 +705,7 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
     // that agrees (each row there counts against a lone one, rule 6c).
     const auto alike = std::count_if(at.begin(), at.end(), [&](const ChainRow* r) {
       return (r->titleLocked || r->title.toCaseFolded() == e.title.toCaseFolded()) && castsAgree(r->cast, e.cast) &&
-             !apartByIds(e, *r, text, before);
+             !keptApart(e, *r, text, before);
     });
     // A row that the source's IDs name another episode is that one's as far
     // as an ID the source gives X can say (X may have taken it over where a
@@ -642,7 +716,7 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
              });
     };
     const bool stood = std::any_of(at.begin(), at.end(), [&](const ChainRow* r) {
-      return r->who == who && !anothersById(*r) && !apartByIds(e, *r, text, before);
+      return r->who == who && !anothersById(*r) && !keptApart(e, *r, text, before);
     });
     // A built ID that is not the source's (another collection's) and that no
     // row of X has or keeps here: that collection stores X where it first
@@ -659,9 +733,14 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
       return &o != &e && !o.number.isEmpty() && o.season.toCaseFolded() == e.season.toCaseFolded() &&
              o.number == e.number && !((builtId(o.id) || builtId(o.source)) && !namingIds(o, before).isEmpty());
     });
-    if ((!stood || elsewhere || ((at.size() > 1 || placeShared) && alike != 1)) &&
+    // A built ID this collection built for another row than one at X's
+    // place: the two places name two rows (builtPlaceRow).
+    const ChainRow* byBuilt = builtPlaceRow(e, before);
+    const bool twoPlaces =
+        byBuilt && std::any_of(at.begin(), at.end(), [&](const ChainRow* r) { return r->id != byBuilt->id; });
+    if ((!stood || elsewhere || twoPlaces || ((at.size() > 1 || placeShared) && alike != 1)) &&
         std::none_of(before.begin(), before.end(),
-                     [&](const ChainRow& r) { return !anothersById(r) && tells(e, r, text, before); }))
+                     [&](const ChainRow& r) { return !anothersById(r) && tellsPair(e, r, text, before); }))
       ++n;
   }
   return n;
@@ -704,7 +783,7 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
     const bool byId = std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
       return facts_.whoOfId.value(foldedId(id)) == holder && left.said.contains(foldedId(id));
     });
-    const bool byTell = tells(*mine, left, text, all) && !toldOtherwise(*mine, left, text, all) &&
+    const bool byTell = tellsPair(*mine, left, text, all) && !toldOtherwise(*mine, left, text, all) &&
                         !idElsewhere(*mine, left, all) && !idOfAnother(*mine, left, text, all);
     const bool byPlace =
         ids.isEmpty() && samePlace(left.season, left.number, *mine) &&

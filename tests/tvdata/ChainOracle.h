@@ -130,6 +130,14 @@ class ChainOracle {
   static QStringList namingIds(const TextEpisode& e, const ChainRows& before);
   bool apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                   const ChainRows& before) const;
+  static bool ownIdsDiffer(const TextEpisode& e, const ChainRow& row, const ChainRows& before);
+  bool keptApart(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                 const ChainRows& before) const;
+  static bool alikeAt(const TextEpisode& e, const ChainRow& row);
+  static bool placeDiffers(const TextEpisode& e, const ChainRow& row);
+  bool tellsPair(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                 const ChainRows& before) const;
+  static const ChainRow* builtPlaceRow(const TextEpisode& e, const ChainRows& before);
   bool takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,
                  const std::vector<TextEpisode>& text, const ChainRows& before) const;
   QStringList namedRows(const TextEpisode& e, const std::vector<TextEpisode>& text, const ChainRows& before) const;
