@@ -631,3 +631,64 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
     EXPECT_EQ(found.join(';').toStdString(), c.found) << c.name;
   }
 }
+
+namespace {
+
+// The row each episode found, for rows that keep a record of what their
+// source said, written as for RowsComparedByWhatTheirSourceSaid.
+QString matchTextWithRecords(const std::vector<const char*>& rowLines, const std::vector<const char*>& file) {
+  std::vector<StoredEpisode> rows;
+  for (const char* line : rowLines) {
+    const QStringList f = QString(line).split('|');
+    StoredEpisode row;
+    row.id = f[0];
+    row.recorded = true;
+    for (const QString& id : f[1].split(',', Qt::SkipEmptyParts))
+      if (id.compare(row.id, Qt::CaseInsensitive) != 0) row.sourceIds << id;
+    row.season = f[2].section('/', 0, 0);
+    row.number = f[2].section('/', 1);
+    row.parts = partsFrom(f[3], f[4]);
+    row.parts.original = QString();
+    row.idBuiltHere = f.value(5).contains('b');
+    row.left = f.value(5).contains('l');
+    row.keptId = f.value(6);
+    rows.push_back(row);
+  }
+  std::vector<FileEpisode> episodes = parsedLines(file, &FileEpisode::sourceId);
+  ClearSharedEpisodeIds(episodes);
+  QStringList found;
+  for (const qsizetype r : MatchEpisodes("Key_S", rows, episodes))
+    found << (r < 0 ? QString("new") : rows[size_t(r)].id);
+  return found.join(';');
+}
+
+}  // namespace
+
+// Of two episodes that name one row through IDs its record holds, which
+// takes it; and which row an episode under a built ID that names another
+// row takes at its place with its titles. Rows are written as for
+// RowsComparedByWhatTheirSourceSaid.
+TEST(EpisodeMatching, TwoEpisodesNamingOneRecordAndTheRowABuiltIdTakesAtItsPlace) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    std::vector<const char*> file;
+    const char* found;
+  } cases[] = {
+      // Of two episodes that name one row, the one keeping the other's EpisodeID goes first, also later in the file.
+      {"the keeper of a built ID after the episode that gives it", {"Key_S12|Key_S12|1/2|Half|Reg"},
+       {"Key_S12||1/3|Two a|Reg", "Key_S12_2|Key_S12|1/2|Half a|Reg"}, "new;Key_S12"},
+      // Of two episodes that name one row, the one giving its ID as EpisodeID goes before one keeping another.
+      {"the record's ID as an EpisodeID before another of its IDs kept", {"Key_S12|Key_S12,Key_S19|1/2|Two|Reg"},
+       {"Key_S17_2|Key_S19|1/7|Seven|Reg", "Key_S12||1/2|Two b|Reg"}, "new;Key_S12"},
+      // A built ID's episode (its row taken) takes at its place the row a revision without IDs made, past one with IDs.
+      {"a built ID at its place past a row its source gave another ID",
+       {"Key_S12|Key_S12,tt2|1/2|Two|-", "Key_S19|Key_S19|1/5|Five|-", "Key_S15||1/5|Five|-|b"},
+       {"tt2||1/2|Two|-", "Key_S12||1/5|Five|-"}, "Key_S12;Key_S15"},
+      // A built ID's episode weighs only the first row alike by titles at its place: its cast other, it arrives new.
+      {"a built ID at its place, the first row alike with another cast",
+       {"Key_S12|Key_S12,tt2|1/2|Two|Reg", "Key_S15||1/5|Five|Reg,Ann,Bob|b", "Key_S15_2||1/5|Five|Reg|b"},
+       {"tt2||1/2|Two|Reg", "Key_S12||1/5|Five|Reg,Ann,Bobby"}, "Key_S12;new"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(matchTextWithRecords(c.rows, c.file).toStdString(), c.found) << c.name;
+}
