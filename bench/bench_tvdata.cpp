@@ -7,6 +7,7 @@
 // and of thousands of episodes with locked titles at one number, each
 // imported once more; of an episode whose record holds very many IDs; and
 // "Delete all TV data" over many episodes whose records it keeps.
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/Progress.h"
 #include "core/Globals.h"
 #include "core/XMLBasic.h"
 #include "database/Schema.h"
@@ -242,6 +244,80 @@ BENCHMARK(BM_ImportTVSeriesLargeCast)
     ->Args({100000, 0})
     ->Args({10000, 1})
     ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// episodes episodes at one place (season 1, number 1), all titled "X", the
+// i-th with the cast {Actor i, Actor i+1}: no title and no name tells one
+// episode, each is alike only with its own row (rule 6a). The series is
+// imported into a new database (untimed), then the time is that of a file
+// that lists them in reverse order: form 0 as they were, 1 with a guest
+// joining every cast (each cast then holds its row's), 2 without IDs over
+// rows stored under own IDs the file renamed (each "r-<i>" the first time,
+// "s-<i>" the second: alike at its place outweighs an own ID that differs).
+XmlDocument alikeAtOnePlace(int episodes, bool reversed, bool guest, const QString& idPrefix) {
+  QString xml = QStringLiteral("<Series><SeriesID>A</SeriesID><OriginalTitle>Alike</OriginalTitle><Seasons><Season>"
+                               "<SeasonName>1</SeasonName><Episodes>");
+  for (int k = 1; k <= episodes; ++k) {
+    const int i = reversed ? episodes + 1 - k : k;
+    xml += QStringLiteral("<Episode>%1<EpisodeNumber>1</EpisodeNumber><OriginalTitle>X</OriginalTitle><Cast>"
+                          "<CastMember><Name>Actor %2</Name></CastMember><CastMember><Name>Actor %3</Name>"
+                          "</CastMember>%4</Cast></Episode>")
+               .arg(idPrefix.isEmpty() ? QString() : QStringLiteral("<EpisodeID>%1-%2</EpisodeID>").arg(idPrefix).arg(i))
+               .arg(i)
+               .arg(i + 1)
+               .arg(guest ? QStringLiteral("<CastMember><Name>Guest</Name></CastMember>") : QString());
+  }
+  xml += QStringLiteral("</Episodes></Season></Seasons></Series>");
+  return std::move(*XMLParse(xml));
+}
+// The longest time between two looks at Stop (Pump) while it is installed.
+struct LooksAtStop : ProgressReporter {
+  QElapsedTimer clock;
+  qint64 last = 0, longest = 0;
+  LooksAtStop() {
+    clock.start();
+    setProgress(this);
+  }
+  ~LooksAtStop() override { setProgress(nullptr); }
+  void Pump() override {
+    const qint64 now = clock.elapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+  }
+};
+void BM_ImportTVSeriesAlikeAtOnePlace(benchmark::State& state) {
+  const int episodes = static_cast<int>(state.range(0)), form = static_cast<int>(state.range(1));
+  const XmlDocument first = alikeAtOnePlace(episodes, false, false, form == 2 ? QStringLiteral("r") : QString());
+  const XmlDocument reversed = alikeAtOnePlace(episodes, true, form == 1, form == 2 ? QStringLiteral("s") : QString());
+  qlonglong stored = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    QString reason;
+    const bool imported = ImportTVSeries(*first.root, false, &reason);
+    state.ResumeTiming();
+    LooksAtStop looks;
+    if (!imported || !ImportTVSeries(*reversed.root, false, &reason)) {
+      state.SkipWithError(reason.toStdString().c_str());
+      break;
+    }
+    looks.Pump();
+    state.counters["ms_without_a_look_at_Stop"] = static_cast<double>(looks.longest);
+    stored = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Episodes"), {}, 0).toLongLong();
+  }
+  CurrentDatabase.reset();
+  state.counters["episodes"] = static_cast<double>(stored);
+}
+BENCHMARK(BM_ImportTVSeriesAlikeAtOnePlace)
+    ->Args({10000, 0})
+    ->Args({40000, 0})
+    ->Args({10000, 1})
+    ->Args({40000, 1})
+    ->Args({10000, 2})
+    ->Args({20000, 2})
+    ->Args({40000, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -30,6 +30,7 @@ void ClearSharedEpisodeIds(std::vector<FileEpisode>& file) {
 }
 
 void CastReading::count(const QStringList& cast) {
+  if (cast.isEmpty()) return;
   ++casts_;
   QSet<QString> once;
   for (const QString& name : cast)
@@ -39,10 +40,7 @@ void CastReading::count(const QStringList& cast) {
     }
 }
 
-bool CastReading::regular(const QString& name, int in) const {
-  const int others = castsWithName_.value(name) - in;
-  return others >= 1 && others * 2 > casts_ - 2;
-}
+bool CastReading::regular(const QString& name) const { return castsWithName_.value(name) * 2 > casts_; }
 
 bool CastReading::Names::contains(const QString& name) const {
   return list.size() > kShort ? set.contains(name) : list.contains(name);
@@ -78,17 +76,17 @@ CastReading::Gathered CastReading::gather(const QStringList& cast) const {
   Gathered made;
   made.all = namesOf(cast, [](const QString&) { return true; });
   made.specific = std::any_of(made.all.list.begin(), made.all.list.end(),
-                              [this](const QString& n) { return !regular(n, 1); });
+                              [this](const QString& n) { return !regular(n); });
   return made;
 }
 
 CastsSay CastReading::compare(const Gathered& a, const Gathered& b) const {
   if (within(a.all, b.all) || within(b.all, a.all)) return CastsSay::Agree;
   if (!a.specific || !b.specific) return CastsSay::Nothing;
-  // A name both have that is no regular of the others: they meet.
+  // A name both have that is no regular: they meet.
   const Names &few = a.all.list.size() <= b.all.list.size() ? a.all : b.all, &many = &few == &a.all ? b.all : a.all;
   return std::any_of(few.list.begin(), few.list.end(),
-                     [&](const QString& n) { return many.contains(n) && !regular(n, 2); })
+                     [&](const QString& n) { return many.contains(n) && !regular(n); })
              ? CastsSay::Nothing
              : CastsSay::Apart;
 }
@@ -149,6 +147,18 @@ class EpisodeMatcher {
         return built(id) && rowWithId(id) < 0 && rowsKeeping(id).empty();
       });
       fileNamesEpisodes_ = fileNamesEpisodes_ || !given.isEmpty();
+    }
+    // Of such an episode, the row stored under one of its IDs, which this
+    // collection built for it (kSeveral: rows under two of them).
+    builtHereRow_.assign(eps_.size(), -1);
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      if (!placeLike_[e]) continue;
+      for (const QString& id : GivenIds(eps_[e])) {
+        const qsizetype r = rowStoredAs(id);
+        if (r < 0) continue;
+        qsizetype& mine = builtHereRow_[e];
+        mine = mine == -1 || mine == r ? r : kSeveral;
+      }
     }
   }
 
@@ -235,6 +245,20 @@ class EpisodeMatcher {
       rowHasOwn = true;
     }
     return rowHasOwn;
+  }
+
+  // Whether the episode gives an own ID, the row is known by one, and they
+  // share no ID: the source names them two episodes. (An own ID where the
+  // row was given built IDs only may be the first the source gives it.)
+  bool ownIdsClash(const FileEpisode& f, const StoredEpisode& row) const {
+    const QStringList mine = GivenIds(f), theirs = row.recorded ? idsOf(row) : QStringList{row.id, row.keptId};
+    auto anyOwn = [this](const QStringList& ids) {
+      return std::any_of(ids.begin(), ids.end(), [this](const QString& id) { return own(id); });
+    };
+    if (!anyOwn(mine) || !anyOwn(theirs)) return false;
+    QSet<QString> given;
+    for (const QString& id : mine) given.insert(NoCaseKey(id));
+    return std::none_of(theirs.begin(), theirs.end(), [&](const QString& id) { return given.contains(NoCaseKey(id)); });
   }
 
   // Two casts as the one reading of casts says (CastReading), each row's and
@@ -443,6 +467,10 @@ class EpisodeMatcher {
           if (told_[e] == -1) told_[e] = r;
           else if (told_[e] != r) told_[e] = kSeveral;
         }
+      // A title or cast that tells outweighs own IDs that differ or a place
+      // that differs, never both (another season's episode of that title).
+      if (told_[e] >= 0 && ownIdsClash(f, rows_[size_t(told_[e])]) && !positionAgrees(f, rows_[size_t(told_[e])]))
+        told_[e] = -1;
       if (told_[e] >= 0) ++tellers_[told_[e]];
     }
   }
@@ -665,7 +693,10 @@ class EpisodeMatcher {
   // an ID that may name one (then IDs say nothing either way); any other
   // gives no built ID (that ID says it is not the episode its collection
   // stores at that position) and no own IDs keep them apart.
-  bool positionMayPair(size_t e, qsizetype r) const {
+  // alike: the episode stands at the row's place with its titles (a text,
+  // no placeholder) and a cast that agrees (6a), which outweighs own IDs
+  // that differ (a source that renamed its IDs).
+  bool positionMayPair(size_t e, qsizetype r, bool alike = false) const {
     const FileEpisode& f = eps_[e];
     const StoredEpisode& row = rows_[size_t(r)];
     if (!free(r) || givenByAnother(e, row)) return false;
@@ -676,13 +707,27 @@ class EpisodeMatcher {
     // they would say of an episode without one (6a only).
     if (idless(f) || (placeLike_[e] && row.recorded) || (row.recorded && !hasSourceId(row) && givesBuiltId(e)))
       return !(fileNamesEpisodes_ && hasSourceId(row));
-    return !givesBuiltId(e) && !placeLike_[e] && !ownIdsDiffer(f, row);
+    return !givesBuiltId(e) && !placeLike_[e] && (alike || !ownIdsDiffer(f, row));
   }
   // Whether the row's source gave it an ID: that source names the episode
   // by it, so an episode it gives no ID is another.
   static bool hasSourceId(const StoredEpisode& row) { return row.recorded && !idsOf(row).isEmpty(); }
   // What of that weighs the episode alone.
   bool episodeMayPairByPosition(size_t e) const { return !givesBuiltId(e); }
+
+  // Of an episode whose built IDs name no row by what a source gave, the
+  // row stored under one of them, which this collection built for it: the
+  // ID says the episode stood where that row was built, as much as its
+  // place now says it stands here. Where the two name two rows, neither is
+  // the episode by its place (6c), nor by titles that both rows have (6a),
+  // unless titles or a cast tell (rule 3). -1: none; kSeveral: two such rows.
+  qsizetype idPlaceRow(size_t e) const { return idPlace_[e]; }
+
+  // Whether the parts give a title that is a text (not empty, no placeholder).
+  static bool namedTitles(const EpisodeParts& p) {
+    auto named = [](const std::optional<QString>& t) { return t && !t->isEmpty() && !PlaceholderTitle(*t); };
+    return named(p.title) || named(p.original);
+  }
 
   // The parts an episode gives, as bits: 1 title, 2 original, 4 cast.
   static int shapeOf(const EpisodeParts& p) { return (p.title ? 1 : 0) | (p.original ? 2 : 0) | (p.cast ? 4 : 0); }
@@ -725,10 +770,17 @@ class EpisodeMatcher {
         list.erase(std::remove_if(list.begin(), list.end(), [this](qsizetype r) { return rows_[size_t(r)].left; }),
                    list.end());
     }
+    // An ID this collection built for a row (idPlaceRow), where that row is
+    // free and its cast not apart from the episode's.
+    idPlace_.assign(eps_.size(), -1);
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      const qsizetype r = builtHereRow_[e];
+      if (r == kSeveral || (r >= 0 && free(r) && !evidence(eps_[e], rows_[size_t(r)]).against())) idPlace_[e] = r;
+    }
     for (const Position& p : order) {
       tick();
-      const std::vector<qsizetype> rows = rowsAt.value(p);
-      if (!rows.empty()) sameParts(episodesAt[p], rows);
+      const auto rows = rowsAt.constFind(p);
+      if (rows != rowsAt.cend() && !rows->empty()) sameParts(episodesAt[p], *rows);
     }
     // 6c: the lone episode of a number (one under a built ID is none that a
     // place finds) and the lone row of it that no earlier rule paired.
@@ -741,7 +793,8 @@ class EpisodeMatcher {
       rows.erase(std::remove_if(rows.begin(), rows.end(), [this](qsizetype r) { return !free(r); }), rows.end());
       if (list.size() != 1 || rows.size() != 1 || p.second.trimmed().isEmpty()) continue;
       const size_t e = list.front();
-      if (open(e) && positionMayPair(e, rows.front()) && !evidence(eps_[e], rows_[size_t(rows.front())]).against())
+      if (open(e) && positionMayPair(e, rows.front()) && !evidence(eps_[e], rows_[size_t(rows.front())]).against() &&
+          (idPlace_[e] == -1 || idPlace_[e] == rows.front()))
         pair(e, rows.front());
     }
     // 6d: an episode without an ID, alone at a number where no row stands,
@@ -774,31 +827,17 @@ class EpisodeMatcher {
   // tells twins apart). 6b: a row with a locked part and an episode whose
   // other parts agree with it, each the other's only one.
   void sameParts(const std::vector<size_t>& episodes, const std::vector<qsizetype>& rows) {
-    // Per shape, the unlocked rows by their text, each list in stored order
-    // with the first that may still be free.
-    QHash<int, QHash<QString, std::pair<std::vector<qsizetype>, size_t>>> tables;
     std::vector<qsizetype> locked;
     for (const qsizetype r : rows)
       if (lockMaskOf(rows_[size_t(r)])) locked.push_back(r);
-    // positionMayPair weighs an episode without IDs by the row alone (whether
-    // it is free, whether an episode of the file gives one of its IDs, whether
-    // its source gave it one): what it says of a row for the first such
-    // episode here it says for each, so it is asked once a row (asking it for
-    // each episode is the same rule, only slower; a row paired since is no
-    // longer free, which the loop below asks first).
     const auto firstIdless = std::find_if(episodes.begin(), episodes.end(), [this](size_t e) {
       return idless(eps_[e]);
     });
-    QHash<qsizetype, bool> idlessMay;
-    auto mayPair = [&](size_t e, qsizetype r) {
-      if (!idless(eps_[e])) return positionMayPair(e, r);
-      auto at = idlessMay.find(r);
-      if (at == idlessMay.end()) at = idlessMay.insert(r, positionMayPair(*firstIdless, r));
-      return *at;
-    };
-    // An episode under a built ID that names a row takes only a row whose
-    // source never gave it an ID (positionMayPair), the first free one alike.
-    QHash<int, QHash<QString, std::pair<std::vector<qsizetype>, size_t>>> tablesWithoutSourceIds;
+    // Per shape, the unlocked rows by their titles, each list in stored
+    // order; and, for an episode under a built ID that names a row, those
+    // whose source never gave them an ID: it takes the first free one alike
+    // (positionMayPair).
+    QHash<int, QHash<QString, AlikeRows>> tables, tablesWithoutSourceIds;
     for (const size_t e : episodes) {
       tick();
       if (!open(e)) continue;
@@ -810,30 +849,201 @@ class EpisodeMatcher {
       if (!tablesHere.contains(shape)) {
         auto& table = tablesHere[shape];
         for (const qsizetype r : rows) {
+          tick();
           const StoredEpisode& row = rows_[size_t(r)];
           if (!(lockMaskOf(row) & shape) && (!builtIdOnly || (row.recorded && !hasSourceId(row))))
-            table[partsText(row.parts, shape & 3)].first.push_back(r);
+            table[partsText(row.parts, shape & 3)].rows.push_back(r);
         }
       }
       const auto found = tablesHere[shape].find(partsText(eps_[e].parts, shape & 3));
       if (found == tablesHere[shape].end()) continue;
-      auto& [list, next] = found.value();
-      while (next < list.size() && !free(list[next])) ++next;
-      const EpisodeParts& mine = eps_[e].parts;
-      const size_t end = builtIdOnly ? std::min(next + 1, list.size()) : list.size();
-      for (size_t i = next; i < end; ++i) {
-        const EpisodeParts& theirs = rows_[size_t(list[i])].parts;
-        if (!free(list[i]) || !mayPair(e, list[i])) continue;
-        if ((shape & 4) && !(mine.cast->isEmpty() && theirs.cast->isEmpty()) &&
-            !castsAgree(eps_[e], rows_[size_t(list[i])]))
-          continue;
-        pair(e, list[i]);
-        break;
+      AlikeRows& alike = found.value();
+      while (alike.next < alike.rows.size() && !free(alike.rows[alike.next])) ++alike.next;
+      if (builtIdOnly) {
+        if (alike.next == alike.rows.size()) continue;
+        const qsizetype r = alike.rows[alike.next];
+        if (positionMayPair(e, r) && castsAgreeHere(e, r, shape)) pair(e, r);
+        continue;
       }
+      const int at = firstAlike(e, shape, alike);
+      if (at >= 0) pair(e, alike.rows[size_t(at)]);
     }
     if (!locked.empty()) sameLockedParts(episodes, locked, firstIdless);
   }
+  // Whether the casts agree as 6a asks, where the episode gives one.
+  bool castsAgreeHere(size_t e, qsizetype r, int shape) const {
+    return !(shape & 4) || (eps_[e].parts.cast->isEmpty() && rows_[size_t(r)].parts.cast->isEmpty()) ||
+           castsAgree(eps_[e], rows_[size_t(r)]);
+  }
 
+  // The rows at one place with one text of titles (6a), in stored order,
+  // and what finds among them the first an episode may take without going
+  // through the others one by one (a place may hold thousands of rows).
+  struct AlikeRows {
+    std::vector<qsizetype> rows;
+    size_t next = 0;  // the rows before it are paired
+    // Made when an episode looks here with a cast of names: the positions of
+    // the rows that have each name; of those without a cast; and, by the
+    // name of each row's cast that the fewest rows here have, the rows.
+    bool indexed = false;
+    QHash<QString, std::vector<int>> withName, byRarest;
+    std::vector<int> castless, all;
+    QHash<qsizetype, int> position;
+    // Per episode cast (its names, sorted) a number; and per cast, kind of
+    // episode and list, how far the list was gone through: a row passed
+    // over there is paired, or its cast does not agree, or no episode of
+    // that kind may take it (rowMayPair), which stays so.
+    QHash<QString, int> castNumbers;
+    QHash<quint64, size_t> gone;
+  };
+  void indexAlike(AlikeRows& alike) {
+    alike.indexed = true;
+    alike.all.resize(alike.rows.size());
+    for (size_t i = 0; i < alike.rows.size(); ++i) {
+      tick();
+      alike.all[i] = int(i);
+      alike.position.insert(alike.rows[i], int(i));
+      const CastReading::Names& names = rowNames(alike.rows[i]);
+      if (names.list.isEmpty()) alike.castless.push_back(int(i));
+      for (const QString& n : names.list) alike.withName[n].push_back(int(i));
+    }
+    for (size_t i = 0; i < alike.rows.size(); ++i) {
+      const CastReading::Names& names = rowNames(alike.rows[i]);
+      const QString* rarest = nullptr;
+      for (const QString& n : names.list) {
+        tick();
+        if (!rarest || alike.withName[n].size() < alike.withName[*rarest].size()) rarest = &n;
+      }
+      if (rarest) alike.byRarest[*rarest].push_back(int(i));
+    }
+  }
+  const CastReading::Names& rowNames(qsizetype r) const {
+    return gathered(rowCasts_[size_t(r)], *rows_[size_t(r)].parts.cast).all;
+  }
+
+  // The kinds of episode for which a row's answer to positionMayPair is the
+  // row's alone (but for the rows the episode's own IDs name, which no other
+  // episode may take and which are asked apart): without IDs; under built IDs
+  // that name no row; and under other IDs, with titles that outweigh own IDs
+  // that differ or not, and giving an own ID or not.
+  enum AlikeKind { kIdless, kPlaceLike, kOther };
+  int alikeKind(size_t e, bool titled) const {
+    const FileEpisode& f = eps_[e];
+    if (idless(f)) return kIdless;
+    if (placeLike_[e]) return kPlaceLike;
+    const QStringList given = GivenIds(f);
+    const bool mineOwn = std::any_of(given.begin(), given.end(), [this](const QString& id) { return own(id); });
+    return kOther + (titled ? 1 : 0) + (mineOwn ? 2 : 0);
+  }
+  // positionMayPair for an episode of that kind and a row its IDs do not
+  // name (a row whose IDs the file gives is no other episode's).
+  bool rowMayPair(int kind, qsizetype r) {
+    const StoredEpisode& row = rows_[size_t(r)];
+    if (givenByAny(r)) return false;
+    if (kind == kIdless) return !(fileNamesEpisodes_ && hasSourceId(row));
+    if (kind == kPlaceLike) return row.recorded && !(fileNamesEpisodes_ && hasSourceId(row));
+    const bool titled = (kind - kOther) & 1, mineOwn = (kind - kOther) & 2;
+    if (titled) return true;
+    if (!row.recorded) return !(mineOwn && (own(row.id) || own(row.keptId)));
+    const QStringList theirs = idsOf(row);
+    return theirs.isEmpty() || (!mineOwn && std::none_of(theirs.begin(), theirs.end(), [this](const QString& id) {
+                                  return own(id);
+                                }));
+  }
+  bool givenByAny(qsizetype r) {
+    auto at = givenRows_.find(r);
+    if (at == givenRows_.end())
+      at = givenRows_.insert(r, [&] {
+        const QStringList ids = idsOf(rows_[size_t(r)]);
+        return std::any_of(ids.begin(), ids.end(), [this](const QString& id) { return givers_.contains(NoCaseKey(id)); });
+      }());
+    return *at;
+  }
+
+  // 6a: the first row of alike (by position) that the episode may take:
+  // free, its cast agreeing, positionMayPair; -1 for none. The rows are
+  // found by the episode's cast names: a row whose cast holds the
+  // episode's has the name of it that the fewest rows have; one whose cast
+  // the episode's holds has its own rarest name among them; one without a
+  // cast agrees with any.
+  int firstAlike(size_t e, int shape, AlikeRows& alike) {
+    const FileEpisode& f = eps_[e];
+    const bool titled = namedTitles(f.parts);
+    // An ID this collection built for another row that has these titles
+    // too: the ID says as much as the place, so neither decides.
+    if (const qsizetype idRow = idPlaceRow(e); idRow != -1) {
+      if (idRow == kSeveral || partsText(rows_[size_t(idRow)].parts, shape & 3) != partsText(f.parts, shape & 3))
+        ;  // the titles tell the ID's row from this one
+      else {
+        if (!alike.indexed) indexAlike(alike);
+        const auto at = alike.position.constFind(idRow);
+        return at != alike.position.cend() && free(idRow) && positionMayPair(e, idRow, titled) &&
+                       castsAgreeHere(e, idRow, shape)
+                   ? *at
+                   : -1;
+      }
+    }
+    if (!alike.indexed) indexAlike(alike);
+    const int kind = alikeKind(e, titled);
+    const CastReading::Names* names = (shape & 4) ? &gathered(episodeCasts_[e], *f.parts.cast).all : nullptr;
+    // The names sorted: episodes with one cast go through the same lists.
+    QStringList sorted;
+    if (names) sorted = names->list;
+    sorted.sort();
+    const QString castKey = sorted.join(u'\n');
+    auto numbered = alike.castNumbers.constFind(castKey);
+    if (numbered == alike.castNumbers.cend())
+      numbered = alike.castNumbers.insert(castKey, int(alike.castNumbers.size()));
+    const quint64 number = quint64(*numbered);
+    int best = -1;
+    auto look = [&](const std::vector<int>& list, quint64 which) {
+      size_t& from = alike.gone[number << 32 | quint64(kind) << 28 | which];
+      for (; from < list.size(); ++from) {
+        tick();
+        const int at = list[size_t(from)];
+        if (best >= 0 && at >= best) return;
+        const qsizetype r = alike.rows[size_t(at)];
+        if (free(r) && castsAgreeHere(e, r, shape) && rowMayPair(kind, r)) {
+          if (positionMayPair(e, r, titled)) best = at;
+          return;
+        }
+      }
+    };
+    if (sorted.isEmpty()) {
+      look(alike.all, 0);
+    } else {
+      look(alike.castless, 1);
+      const std::vector<int>* rarest = nullptr;
+      for (const QString& n : std::as_const(sorted)) {
+        tick();
+        const auto with = alike.withName.constFind(n);
+        if (with == alike.withName.cend()) {
+          rarest = nullptr;
+          break;
+        }
+        if (!rarest || with->size() < rarest->size()) rarest = &*with;
+      }
+      if (rarest) look(*rarest, 2);
+      quint64 which = 2;
+      for (const QString& n : std::as_const(sorted)) {
+        ++which;
+        if (const auto by = alike.byRarest.constFind(n); by != alike.byRarest.cend()) look(*by, which);
+      }
+    }
+    // The rows the episode's own IDs name, which rowMayPair leaves out.
+    for (const QString& id : GivenIds(f)) {
+      std::vector<qsizetype> named = rowsKeeping(id);
+      if (const qsizetype r = rowWithId(id); r >= 0) named.push_back(r);
+      for (const qsizetype r : named) {
+        tick();
+        const auto at = alike.position.constFind(r);
+        if (at != alike.position.cend() && (best < 0 || *at < best) && free(r) && castsAgreeHere(e, r, shape) &&
+            positionMayPair(e, r, titled))
+          best = *at;
+      }
+    }
+    return best;
+  }
   // 6b, found by texts rather than row by row (a number may hold thousands
   // of rows). The locked rows of one lock mask whose parts an episode
   // compares alike are one group, weighed once by one row's evidence; an
@@ -972,6 +1182,11 @@ class EpisodeMatcher {
   // Per episode, whether it gives IDs of the built form only and none names
   // a row; and whether an episode of the file gives an ID that may name one.
   std::vector<bool> placeLike_;
+  // Per such episode, the row stored under one of its IDs (-1 none,
+  // kSeveral two), and that row where it still counts at rule 6 (idPlaceRow).
+  std::vector<qsizetype> builtHereRow_, idPlace_;
+  // Per row, whether an episode of the file gives one of its IDs.
+  QHash<qsizetype, bool> givenRows_;
   bool fileNamesEpisodes_ = false;
   QHash<QString, qsizetype> byId_, storedAs_;
   QHash<QString, std::vector<qsizetype>> byKept_;

@@ -17,23 +17,21 @@
 #include <optional>
 #include <vector>
 
-// How two casts compare, one reading for the import and for every check of
-// it. They agree when the names of one hold all names of the other (a guest
-// added). They are apart when, leaving out the series' regulars, each has
-// names and they share none. Else they say nothing (a name corrected, one
-// cast for all). A regular, for two casts compared, is a name that more
-// than half of the series' other casts have (one at least), counted over
-// the casts both sides give: every stored row's and every episode's of the
-// file that gives one, but the two compared (a name they share is no
-// regular for being in them: a lone row and a lone episode that share a
-// name say nothing; a row left beside a file whose other episodes all have
-// a guest is apart from an episode that shares only the guest with it).
-// Names compare exactly: fold them before (the import trims and case folds).
+// How two casts compare, one reading for the import and the docs. They
+// agree when the names of one hold all names of the other (a guest added).
+// They are apart when, leaving out the series' regulars, each has names and
+// they share none. Else they say nothing (a name corrected, one cast for
+// all). A regular is a name that more than half of the series' casts have,
+// counted over every cast that has names: every stored row's (and every
+// record's "Delete all TV data" left) and every episode's of the file, the
+// two compared among them (so two casts alone that share a name share only
+// a regular, and a guest most episodes have is one). Names compare exactly:
+// fold them before (the import trims and case folds).
 enum class CastsSay { Agree, Nothing, Apart };
 class CastReading {
  public:
-  // One row's or one episode's cast, each name counted once. Count every
-  // cast before the first comparison.
+  // One row's or one episode's cast, each name counted once (an empty cast
+  // counts for none). Count every cast before the first comparison.
   void count(const QStringList& cast);
 
   // A cast's names once each: a list to go through (a set's walk visits its
@@ -46,8 +44,7 @@ class CastReading {
     bool contains(const QString& name) const;
     void add(const QString& name);
   };
-  // A cast's names, and whether one of them is no regular for it and any
-  // cast it does not share the name with.
+  // A cast's names, and whether one of them is no regular.
   struct Gathered {
     Names all;
     bool specific = false;
@@ -58,9 +55,8 @@ class CastReading {
   CastsSay compare(const QStringList& a, const QStringList& b) const { return compare(gather(a), gather(b)); }
 
  private:
-  // Whether more than half the casts but the two compared have the name,
-  // which `in` of those two have.
-  bool regular(const QString& name, int in) const;
+  // Whether more than half the casts counted have the name.
+  bool regular(const QString& name) const;
   QHash<QString, int> castsWithName_;
   int casts_ = 0;
 };

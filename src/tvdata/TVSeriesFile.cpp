@@ -302,6 +302,8 @@ QString crLf(const QString& memo) {
 }
 
 constexpr size_t kEpisodesBetweenPumps = 200;
+// And of the stored credits read, which cost less each.
+constexpr size_t kCreditsBetweenPumps = 4096;
 
 class SeriesImport {
  public:
@@ -586,7 +588,9 @@ class SeriesImport {
           QStringLiteral("SELECT EpisodeID, Name FROM TVCastCrew WHERE IsCast = 1 AND EpisodeID IN (SELECT EpisodeID "
                          "FROM Episodes WHERE SeriesID = ?) ORDER BY EpisodeID, ") +
           ChildRowsOrder(QStringLiteral("TVCastCrew"));
+      size_t credits = 0;
       for (Recordset rs = db_.openRecordset(castSql, {key_}); !rs.eof(); rs.moveNext()) {
+        if (++credits % kCreditsBetweenPumps == 0) stopIfAsked();
         const QString name = rs.text(QStringLiteral("Name")).trimmed().toCaseFolded();
         const auto at = index.constFind(storedIdKey(rs.text(QStringLiteral("EpisodeID"))));
         if (!name.isEmpty() && at != index.cend()) stored_[*at].parts.cast->push_back(name);
@@ -636,10 +640,13 @@ class SeriesImport {
     }
     // A row with a record is what its source said of it: the user's values
     // and locks never enter the comparison.
-    for (size_t r = 0; r < stored_.size(); ++r)
+    for (size_t r = 0; r < stored_.size(); ++r) {
+      answerStop(r);
       if (records_[r] && storedIdKey(records_[r]->series) == storedIdKey(key_)) compareAsRecorded(stored_[r], *records_[r]);
       else records_[r].reset();
+    }
     for (size_t r = 0; r < stored_.size(); ++r) {
+      answerStop(r);
       for (const QString& id : stored_[r].sourceIds) keptIds_.insert(storedIdKey(id));
       if (records_[r])
         for (const QString& id : records_[r]->ids) {

@@ -108,8 +108,34 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // source that renamed its IDs), not where another row holds them too.
       {"own IDs renamed, told by titles and guests", {"a1||1/1|Title 1|Reg,G1", "a2||1/2|Title 2|Reg,G2"},
        {"tt9001||1/1|Title 1|Reg,G1", "tt9002||1/2|Title 2|Reg,G2"}, "a1;a2"},
-      {"own IDs renamed, a title two rows hold", {"a1||1/1|Same|Reg", "a2||1/2|Same|Reg"},
-       {"tt9001||1/1|Same|Reg"}, "new"},
+      // An episode at a row's place with its titles and a cast that agrees
+      // outweighs own IDs that differ, where no part alone tells.
+      {"own IDs renamed, a title two rows hold, each at its place", {"a1||1/1|Same|Reg", "a2||1/2|Same|Reg"},
+       {"tt9001||1/1|Same|Reg"}, "a1"},
+      {"own IDs renamed, a title two rows hold, at another place", {"a1||1/1|Same|Reg", "a2||1/2|Same|Reg"},
+       {"tt9001||1/3|Same|Reg"}, "new"},
+      {"own IDs renamed, an untitled look-alike at its place", {"a1||1/1||Reg", "a2||1/2||Reg"},
+       {"tt9001||1/1||Reg"}, "new"},
+      {"own IDs renamed, a placeholder title at its place", {"a1||1/1|TBA|Reg", "a2||1/2|TBA|Reg"},
+       {"tt9001||1/1|TBA|Reg"}, "new"},
+      {"own IDs renamed, recurring titles and a guest per season",
+       {"e11||1/1|Part One|Reg,G1", "e12||1/2|Part Two|Reg,G1", "e21||2/1|Part One|Reg,G2",
+        "e22||2/2|Part Two|Reg,G2"},
+       {"x-e11||1/1|Part One|Reg,G1", "x-e12||1/2|Part Two|Reg,G1", "x-e21||2/1|Part One|Reg,G2",
+        "x-e22||2/2|Part Two|Reg,G2"},
+       "e11;e12;e21;e22"},
+      {"own IDs renamed, one title told by a cast, one at its place", {"a1||1/1|A|X", "a2||1/2|B|X,G", "a3||2/1|A|Y"},
+       {"x1||1/1|A|X", "x2||1/2|B|X,G", "x3||2/1|A|Y"}, "a1;a2;a3"},
+      // A title or cast that tells outweighs own IDs that differ or a place
+      // that differs, never both: a file that lists another season only.
+      {"another season under new own IDs, its titles told",
+       {"tt1||1/1|Part One|Ann,Bob", "tt2||1/2|Part Two|Ann,Bob"},
+       {"tt11||2/1|Part One|Ann,Bob", "tt12||2/2|Part Two|Ann,Bob"}, "new;new"},
+      {"a dropped episode's title under a new own ID in another season",
+       {"tt1||1/1|Part One|Ann,Bob", "tt2||1/2|Part Two|Ann,Bob"},
+       {"tt2||1/2|Part Two|Ann,Bob", "tt3||2/1|Part One|Ann,Bob"}, "tt2;new"},
+      {"a cast told under a new own ID at another place", {"tt1||1/1|One|Reg,Gus", "tt2||1/2|Two|Reg"},
+       {"tt9||1/5|Renamed|Reg,Gus"}, "new"},
       // An own ID that several rows keep names none of them.
       {"own ID kept by two rows", {"Key_S12|tt2|1/2|Two|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Renamed|Reg"},
        "new"},
@@ -338,7 +364,12 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"a row's cast of regulars only says nothing",
        {"Key_S13||1/3|Three|Reg,Joe", "Key_S14||1/4|Four|Reg,Joe", "Key_S15||1/5|Five|Joe"}, {"||1/5|Other|Reg,Ann"},
        "Key_S15"},
-      {"a name corrected in the cast", {"Key_S15||1/5|Five|Ann,Bob"}, {"||1/5|The Fifth|Ann,Bobby"}, "Key_S15"},
+      {"a name corrected in the cast", {"Key_S15||1/5|Five|Ann,Bob", "Key_S16||1/6|Six|Cy", "Key_S17||1/7|Seven|Dee"},
+       {"||1/5|The Fifth|Ann,Bobby"}, "Key_S15"},
+      // The regulars are counted over every cast, the two compared among them:
+      // a name both of two casts have is a regular of them.
+      {"a lone row and a lone episode sharing one name", {"Key_S15||1/5|Five|Ann,Bob"}, {"||1/5|The Fifth|Ann,Bobby"},
+       "new"},
       {"a name two rows of five have is no regular",
        {"Key_S11||1/1|One|Ann,Bob", "Key_S12||1/2|Two|Ann,Cy", "Key_S13||1/3|Three|Dee", "Key_S14||1/4|Four|Eve",
         "Key_S15||1/5|Five|Fay"}, {"||1/1|Other|Ann,Gus"}, "Key_S11"},
@@ -528,11 +559,38 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       // An episode under a built ID beside it at the number is none a place finds.
       {"the lone episode beside one under a built ID", {"Key_S11|Key_S11|1/1|One|Reg", "Key_S14||1/4|Five one|Reg|b"},
        {"Key_S11||1/4|Four|Reg", "||1/4|Five|Reg"}, "Key_S11;Key_S14"},
-      // The regulars are counted over the rows and the file, but the two
-      // casts compared: a record left alone is apart from an episode that
-      // shares only a guest every episode of the file has.
+      // The regulars are counted over every cast, the rows', the left
+      // records' and the file's: a record left is apart from an episode that
+      // shares only a guest most casts have.
       {"a left record and an episode sharing a guest", {"Key_S12||1/2|Two|Bob,Guest|bl"},
        {"||1/1|Pilot|Pia,Guest", "||1/2|One|Ann,Guest"}, "new;new"},
+      {"a left record and an episode sharing a guest the pilot lacks", {"Key_S12||1/2|Two|Bob,Guest|bl"},
+       {"||1/1|Pilot|Cid", "||1/2|One|Ann,Guest"}, "new;new"},
+      // An ID this collection built for a row counts as that row's place:
+      // where it names one row and the episode's place another, and no title
+      // or cast tells, the episode is a new one.
+      {"IDs built here, the numbers swapped and retitled",
+       {"Key_S11||1/1|One|Ann|b", "Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b", "Key_S14||1/4|Four|Ann|b"},
+       {"Key_S11||1/1|One|Ann", "Key_S12||1/3|Two B|Ann", "Key_S13||1/2|Three B|Ann", "Key_S14||1/4|Four|Ann"},
+       "Key_S11;new;new;Key_S14"},
+      {"IDs built here, swapped and retitled again",
+       {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b", "Key_S13_2|Key_S12|1/3|Two B|Ann|b",
+        "Key_S12_2|Key_S13|1/2|Three B|Ann|b"},
+       {"Key_S12||1/3|Two C|Ann", "Key_S13||1/2|Three C|Ann"}, "Key_S13_2;Key_S12_2"},
+      {"an ID built here at its row's place", {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b"},
+       {"Key_S12||1/2|Two B|Ann", "Key_S13||1/3|Three B|Ann"}, "Key_S12;Key_S13"},
+      {"an ID built here, swapped, the titles telling", {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b"},
+       {"Key_S12||1/3|Two|Ann", "Key_S13||1/2|Three|Ann"}, "Key_S12;Key_S13"},
+      // Records of own IDs: another season's episodes under new own IDs.
+      {"another season under new own IDs, recorded",
+       {"tt1|tt1|1/1|Part One|Ann,Bob", "tt2|tt2|1/2|Part Two|Ann,Bob"},
+       {"tt11||2/1|Part One|Ann,Bob", "tt12||2/2|Part Two|Ann,Bob"}, "new;new"},
+      {"own IDs renamed, recurring titles and a guest per season, recorded",
+       {"e11|e11|1/1|Part One|Reg,G1", "e12|e12|1/2|Part Two|Reg,G1", "e21|e21|2/1|Part One|Reg,G2",
+        "e22|e22|2/2|Part Two|Reg,G2"},
+       {"x-e11||1/1|Part One|Reg,G1", "x-e12||1/2|Part Two|Reg,G1", "x-e21||2/1|Part One|Reg,G2",
+        "x-e22||2/2|Part Two|Reg,G2"},
+       "e11;e12;e21;e22"},
       // A built ID that one episode of a file gives as its ID and another
       // keeps (that file's collection set the second apart for it): the
       // second's file gave it the ID, the first's collection may have built
@@ -572,4 +630,65 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       found << (r < 0 ? QString("new") : rows[size_t(r)].id);
     EXPECT_EQ(found.join(';').toStdString(), c.found) << c.name;
   }
+}
+
+namespace {
+
+// The row each episode found, for rows that keep a record of what their
+// source said, written as for RowsComparedByWhatTheirSourceSaid.
+QString matchTextWithRecords(const std::vector<const char*>& rowLines, const std::vector<const char*>& file) {
+  std::vector<StoredEpisode> rows;
+  for (const char* line : rowLines) {
+    const QStringList f = QString(line).split('|');
+    StoredEpisode row;
+    row.id = f[0];
+    row.recorded = true;
+    for (const QString& id : f[1].split(',', Qt::SkipEmptyParts))
+      if (id.compare(row.id, Qt::CaseInsensitive) != 0) row.sourceIds << id;
+    row.season = f[2].section('/', 0, 0);
+    row.number = f[2].section('/', 1);
+    row.parts = partsFrom(f[3], f[4]);
+    row.parts.original = QString();
+    row.idBuiltHere = f.value(5).contains('b');
+    row.left = f.value(5).contains('l');
+    row.keptId = f.value(6);
+    rows.push_back(row);
+  }
+  std::vector<FileEpisode> episodes = parsedLines(file, &FileEpisode::sourceId);
+  ClearSharedEpisodeIds(episodes);
+  QStringList found;
+  for (const qsizetype r : MatchEpisodes("Key_S", rows, episodes))
+    found << (r < 0 ? QString("new") : rows[size_t(r)].id);
+  return found.join(';');
+}
+
+}  // namespace
+
+// Of two episodes that name one row through IDs its record holds, which
+// takes it; and which row an episode under a built ID that names another
+// row takes at its place with its titles. Rows are written as for
+// RowsComparedByWhatTheirSourceSaid.
+TEST(EpisodeMatching, TwoEpisodesNamingOneRecordAndTheRowABuiltIdTakesAtItsPlace) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    std::vector<const char*> file;
+    const char* found;
+  } cases[] = {
+      // Of two episodes that name one row, the one keeping the other's EpisodeID goes first, also later in the file.
+      {"the keeper of a built ID after the episode that gives it", {"Key_S12|Key_S12|1/2|Half|Reg"},
+       {"Key_S12||1/3|Two a|Reg", "Key_S12_2|Key_S12|1/2|Half a|Reg"}, "new;Key_S12"},
+      // Of two episodes that name one row, the one giving its ID as EpisodeID goes before one keeping another.
+      {"the record's ID as an EpisodeID before another of its IDs kept", {"Key_S12|Key_S12,Key_S19|1/2|Two|Reg"},
+       {"Key_S17_2|Key_S19|1/7|Seven|Reg", "Key_S12||1/2|Two b|Reg"}, "new;Key_S12"},
+      // A built ID's episode (its row taken) takes at its place the row a revision without IDs made, past one with IDs.
+      {"a built ID at its place past a row its source gave another ID",
+       {"Key_S12|Key_S12,tt2|1/2|Two|-", "Key_S19|Key_S19|1/5|Five|-", "Key_S15||1/5|Five|-|b"},
+       {"tt2||1/2|Two|-", "Key_S12||1/5|Five|-"}, "Key_S12;Key_S15"},
+      // A built ID's episode weighs only the first row alike by titles at its place: its cast other, it arrives new.
+      {"a built ID at its place, the first row alike with another cast",
+       {"Key_S12|Key_S12,tt2|1/2|Two|Reg", "Key_S15||1/5|Five|Reg,Ann,Bob|b", "Key_S15_2||1/5|Five|Reg|b"},
+       {"tt2||1/2|Two|Reg", "Key_S12||1/5|Five|Reg,Ann,Bobby"}, "Key_S12;new"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(matchTextWithRecords(c.rows, c.file).toStdString(), c.found) << c.name;
 }
