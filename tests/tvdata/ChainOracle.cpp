@@ -607,8 +607,14 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
   // A row the episode took over where a text could not tell (a doubt) and
   // that its title or cast tells now is its own, whatever ID named it before.
   // (Where only built IDs of the other's name it: an own ID names its row
-  // by itself.)
+  // by itself; and where the row's record holds an ID the source gave the
+  // episode too, IDs name it for both, and either may take it.)
   auto tookOverBefore = [&](const ChainRow& r) {
+    const QStringList mine = GivenIds(e);
+    if (std::any_of(mine.begin(), mine.end(), [&](const QString& id) {
+          return facts_.whoOfId.value(foldedId(id)) == e.who && r.given.contains(foldedId(id));
+        }))
+      return false;
     QSet<QString> ids = r.given;
     ids << foldedId(r.id) << foldedId(r.kept);
     bool built = false;
