@@ -23,7 +23,11 @@ void ChainSource::giveId(SourceEpisode& e, const QString& id) {
 }
 
 ChainSource::ChainSource(const ChainSetup& setup, ChainFacts& facts) : setup_(setup), facts_(facts) {
-  for (int i = 0; i < setup_.size && i < 12; ++i) make(kEpisodeNames[i], kEpisodeNames[i], "1", i + 1);
+  const QString parts[] = {QStringLiteral("Part One"), QStringLiteral("Part Two")};
+  for (int i = 0; i < setup_.size && i < 12; ++i) {
+    SourceEpisode& e = make(kEpisodeNames[i], setup_.parts && i < 2 ? parts[i] : kEpisodeNames[i], "1", i + 1);
+    if (setup_.parts && i < 2) e.visitor = QStringLiteral("Visitor S1");
+  }
   for (int k = 1; k <= setup_.specials; ++k) {
     const QString who = "Extra" + QString::number(k);
     make(who, who, "0", 0);
@@ -46,7 +50,7 @@ SourceEpisode& ChainSource::make(const QString& who, const QString& title, const
     id = base;
     for (int n = 2; usedIds_.contains(id.toCaseFolded()); ++n) id = base + "_" + QString::number(n);
   }
-  episodes_.push_back({who, QString(), title, season, number, true});
+  episodes_.push_back({who, QString(), title, season, number, true, QString()});
   if (!id.isEmpty()) giveId(episodes_.back(), id);
   facts_.titles[who].insert(title);
   return episodes_.back();
@@ -100,6 +104,24 @@ QString ChainSource::pilot() {
   return "the revision inserts the pilot before all";
 }
 
+// A season of two episodes that reuse the titles the first two episodes
+// had first; with a two-part, one of its own with a guest of its own.
+QString ChainSource::season() {
+  if (seasons_ == 10) ++seasons_;  // season 11 is Late's
+  const QString number = QString::number(++seasons_);
+  QStringList names;
+  for (int k = 0; k < 2 && size_t(k) < episodes_.size(); ++k) {
+    // The title the k-th episode made had first.
+    const QString title = setup_.parts ? (k ? QStringLiteral("Part Two") : QStringLiteral("Part One"))
+                                       : QString(kEpisodeNames[k]);
+    const QString who = "Sequel" + QString::number(episodes_.size() + 1);
+    SourceEpisode& e = make(who, title, number, k + 1);
+    if (setup_.parts) e.visitor = "Visitor S" + number;
+    names << who + " \"" + title + "\"";
+  }
+  return "the source adds season " + number + ", " + names.join(" and ");
+}
+
 QString ChainSource::apply(const ChainStep& step, int stepNo) {
   const std::vector<SourceEpisode*> list = numbered(), all = present();
   const size_t n = list.size();
@@ -151,6 +173,9 @@ QString ChainSource::apply(const ChainStep& step, int stepNo) {
     }
     case ChainStep::Pilot:
       what = pilot();
+      break;
+    case ChainStep::Season:
+      what = season();
       break;
     case ChainStep::GiveIds: {
       QStringList names;
@@ -247,6 +272,8 @@ QString ChainSource::apply(const ChainStep& step, int stepNo) {
   }
   noIds_ = step.noIds;
   if (noIds_) what += ", and gives no episode an ID this once";
+  oneSeason_ = step.oneSeason;
+  if (oneSeason_) what += ", listing season " + QString::number(seasons_) + " alone";
   return what;
 }
 
@@ -257,6 +284,7 @@ QString ChainSource::text(int stamp) const {
     QStringList cast;
     if (!setup_.noCast) {
       cast << "Cast " + (setup_.oneCast ? QString("Regular") : e.who);
+      if (!e.visitor.isEmpty()) cast << e.visitor;
       for (int g = 1; g <= guests_; ++g) cast << "Guest" + QString::number(g) + " Star";
     }
     QString members;
@@ -279,11 +307,12 @@ QString ChainSource::text(int stamp) const {
                "Director</Role></CrewMember></Crew></Episode>")
         .arg(head, e.title, members, e.who, runs);
   };
-  // The seasons by their numbers, the specials ("0") first; season 1 always.
-  QMap<int, QString> bySeason{{1, QString()}};
+  // The seasons by their numbers, the specials ("0") first; season 1 always
+  // (but in a revision that lists one season, that one alone).
+  QMap<int, QString> bySeason{{oneSeason_ ? seasons_ : 1, QString()}};
   std::vector<const SourceEpisode*> list;
   for (const SourceEpisode& e : episodes_)
-    if (e.present) list.push_back(&e);
+    if (e.present && (!oneSeason_ || e.season.toInt() == seasons_)) list.push_back(&e);
   std::stable_sort(list.begin(), list.end(),
                    [](const SourceEpisode* x, const SourceEpisode* y) { return x->number < y->number; });
   for (const SourceEpisode* e : list) bySeason[e->season.toInt()] += episodeText(*e);

@@ -16,6 +16,7 @@ struct SourceEpisode {
   QString who, id, title, season = QStringLiteral("1");
   int number = 0;  // 0: a special, which has no number
   bool present = true;
+  QString visitor;  // the guest a two-part's casts share (ChainSetup::parts)
 };
 
 class ChainSource {
@@ -26,7 +27,8 @@ class ChainSource {
   // The revision as it stands: a "Series" element (pool) or a collection file.
   // Its k-th episode (from 0) runs stamp + k minutes: the import writes it on
   // the row it finds or makes for that episode. A revision that gives no IDs
-  // (ChainStep::noIds) leaves out every episode's ID.
+  // (ChainStep::noIds) leaves out every episode's ID; one that lists one
+  // season (ChainStep::oneSeason), every other season.
   QString text(int stamp) const;
 
  private:
@@ -40,6 +42,7 @@ class ChainSource {
   void giveId(SourceEpisode& e, const QString& id);
   QString retitle(SourceEpisode* e, ChainStep::Title how, int stepNo);
   QString pilot();
+  QString season();
   void shift(int from, int by);
 
   ChainSetup setup_;
@@ -51,4 +54,6 @@ class ChainSource {
   bool ownIds_ = false;  // GiveIds: every episode made from now on gets an own ID
   int renamed_ = 0;      // how often the source renamed its own IDs (RenameIds)
   bool noIds_ = false;   // the latest revision gives no IDs
+  int seasons_ = 1;      // the last season the source added (Season)
+  bool oneSeason_ = false;  // the latest revision lists only that season
 };

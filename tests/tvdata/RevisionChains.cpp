@@ -21,13 +21,14 @@ namespace {
 const char* const kStepNames[] = {
     "Again",     "Swap",         "Renumber",    "Retitle",   "Pilot",       "Remove",   "Add",          "Merge",
     "Split",     "ToSpecials",   "Guest",       "GiveIds",   "RenameIds",   "UserSwap", "UserRenumber", "UserRetitle",
-    "DeleteRow", "RemoveSeries", "DeleteAllTV", "RoundTrip", "DumpRestore", "Trade",    "Save"};
-static_assert(std::size(kStepNames) == ChainStep::Save + 1);
+    "DeleteRow", "RemoveSeries", "DeleteAllTV", "RoundTrip", "DumpRestore", "Trade",    "Save",
+    "Season"};
+static_assert(std::size(kStepNames) == ChainStep::Season + 1);
 const char* const kIdNames[] = {"Own", "Built", "None", "MixedOwn", "MixedBuilt"};
 const char* const kTitleNames[] = {"Named", "Untitled", "Placeholder"};
 const char* const kCollectionNames[] = {"A", "B", "C"};
 
-bool isRevision(ChainStep::Kind kind) { return kind <= ChainStep::RenameIds; }
+bool isRevision(ChainStep::Kind kind) { return kind <= ChainStep::RenameIds || kind == ChainStep::Season; }
 
 // A collection's own file as an earlier build wrote it: without the records
 // of what its source said of each episode.
@@ -58,6 +59,7 @@ QString setupWords(const ChainSetup& s) {
   QString words = QString::number(s.size) + " episodes";
   if (s.specials) words += " and " + QString::number(s.specials) + (s.specials == 1 ? " special" : " specials");
   if (s.late) words += " and Late, episode 2 of season 11";
+  if (s.parts) words += ", One and Two a two-part that shares a guest";
   words += QString(", ") + ids[s.ids] + (s.noCast ? ", no cast" : s.oneCast ? ", one cast for all" : ", a cast each") +
            (s.pool ? ", by pool" : ", by file");
   if (s.collections > 1) words += ", in collections A, B and C";
@@ -82,6 +84,7 @@ ChainStep plainStep(const ChainStep& s, int collections) {
   if (moves) p.retitle = s.retitle;
   if (revision) p.guest = s.guest;
   if (revision) p.noIds = s.noIds;
+  if (revision) p.oneSeason = s.oneSeason;
   if (k == S::Retitle || k == S::Add || k == S::Split || (moves && s.retitle)) p.title = s.title;
   if (revision) p.to = collections > 1 ? s.to & 7u : s.to & 1u;
   if (collections > 1 && (user || k == S::Trade)) p.in = s.in % collections;
@@ -168,6 +171,53 @@ Chain DrawChain(std::mt19937& rng) {
     if (i != j) {
       chain.steps[std::min(i, j)] = {.kind = ChainStep::Save, .noRecords = rng() % 2 == 0};
       chain.steps[std::max(i, j)] = {.kind = ChainStep::Trade};
+    }
+  }
+  // Then, now and then: One and Two a two-part whose casts share a guest; a
+  // season whose episodes reuse the first titles of One and Two, after
+  // which a source of own IDs may rename them all; a revision that lists
+  // one season; with three collections and no IDs, the numbers of two
+  // episodes swapped under the IDs that B built, as B's file without records
+  // gives them to A, retitled (and again, retitled once more); and "Delete
+  // all TV data" (after a row removed) before a pilot (with an episode
+  // dropped).
+  const size_t n = chain.steps.size();
+  s.parts = rng() % 6 == 0;
+  if (rng() % 6 == 0) {
+    const size_t at = rng() % n;
+    chain.steps[at].kind = ChainStep::Season;
+    chain.steps[at].oneSeason = rng() % 2 == 0;
+    if ((s.ids == ChainSetup::Own || s.ids == ChainSetup::MixedOwn || givesLater) && at + 1 < n && rng() % 2 == 0) {
+      ChainStep& step = chain.steps[at + 1 + rng() % (n - at - 1)];
+      step.kind = ChainStep::RenameIds;
+      step.retitle = rng() % 4 == 0;
+    }
+  }
+  for (ChainStep& step : chain.steps)
+    if (isRevision(step.kind) && rng() % 20 == 0) step.oneSeason = true;
+  if (three && s.ids == ChainSetup::None && rng() % 3 == 0) {
+    std::vector<size_t> at(n);
+    for (size_t i = 0; i < n; ++i) at[i] = i;
+    std::shuffle(at.begin(), at.end(), rng);
+    at.resize(n >= 5 && rng() % 2 ? 5 : 3);
+    std::sort(at.begin(), at.end());
+    s.first |= 3u;
+    chain.steps[at[0]] = {.kind = ChainStep::Swap, .a = int(rng() % 16), .b = int(rng() % 16), .to = 2};
+    for (size_t k = 1; k + 1 < at.size(); k += 2) {
+      chain.steps[at[k]] = {.kind = ChainStep::Retitle, .to = 2};
+      chain.steps[at[k + 1]] = {.kind = ChainStep::Trade, .in = 0, .from = 1, .noRecords = true};
+    }
+  }
+  if (rng() % 12 == 0) {
+    const size_t i = rng() % (n - 1), j = i + 1 + rng() % (n - i - 1);
+    const int in = three ? int(rng() % 3) : 0;
+    chain.steps[i] = {.kind = ChainStep::DeleteAllTV, .in = in};
+    chain.steps[j] = {.kind = ChainStep::Pilot, .to = three ? 7u : 1u};
+    if (i > 0 && rng() % 2) chain.steps[i - 1] = {.kind = ChainStep::DeleteRow, .a = int(rng() % 16), .in = in};
+    // Now and then an episode dropped with the pilot's coming, in one revision.
+    if (j + 1 < n && rng() % 2) {
+      chain.steps[j].to = 0;
+      chain.steps[j + 1] = {.kind = ChainStep::Remove, .a = int(rng() % 16), .to = three ? 7u : 1u};
     }
   }
   return chain;
@@ -610,6 +660,39 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::Remove, .a = 9, .to = 7},
            {.kind = S::Add, .b = 5, .to = 7},
            {.kind = S::Trade, .in = 1}}}},
+        // A title that tells outweighs own IDs that differ or a place that
+        // differs, never both: a revision that lists only season 2, whose
+        // "Part One" and "Part Two" come under new own IDs, takes no row of
+        // season 1's (no cast tells them apart).
+        {"one season: a revision lists only season 2, whose two-part reuses the titles of season 1's; own IDs, no cast",
+         {{.size = 2, .ids = ChainSetup::Own, .noCast = true, .parts = true},
+          {{.kind = S::Season, .oneSeason = true}}}},
+        // An episode at its row's place with its titles and a cast that
+        // agrees outweighs own IDs that differ: a source renames every own ID
+        // of two two-parts whose titles recur in two seasons (a regular in
+        // every cast and a guest a season, so no title or name tells).
+        {"renamed IDs: the source renames the own IDs of two two-parts, Part One and Part Two in seasons 1 and 2",
+         {{.size = 2, .ids = ChainSetup::Own, .parts = true}, {{.kind = S::Season}, {.kind = S::RenameIds}}}},
+        // A built ID this collection built for a row says that row's place:
+        // B's file without records gives Two under B's ID of it at Three's
+        // number and Three under its ID at Two's, both retitled; in A those
+        // IDs name A's rows of Two and Three, each at the other's number, so
+        // neither takes either row; the same two retitled again add no row.
+        {"built IDs swapped: B's file without records gives Two and Three swapped and retitled under B's built IDs",
+         {{.ids = ChainSetup::None, .collections = 3, .first = 3},
+          {{.kind = S::Swap, .a = 1, .b = 2, .to = 2},
+           {.kind = S::Retitle, .to = 2},
+           {.kind = S::Trade, .in = 0, .from = 1, .noRecords = true},
+           {.kind = S::Retitle, .to = 2},
+           {.kind = S::Trade, .in = 0, .from = 1, .noRecords = true}}}},
+        // Regulars counted over every cast, the two compared among them: the
+        // two-part's guest, in Two's record left alone and in One's cast, is
+        // a regular beside the pilot (two casts of three), so One at Two's
+        // number is apart from Two's record, which keeps Two's disc.
+        {"Delete all TV data: a pilot, Two dropped, before Two's record left alone; One at its number shares only the "
+         "two-part's guest",
+         {{.size = 2, .ids = ChainSetup::None, .oneCast = false, .parts = true},
+          {{.kind = S::DeleteRow}, {.kind = S::DeleteAllTV}, {.kind = S::Pilot, .to = 0}, {.kind = S::Remove, .a = 2}}}},
         // Two chains drawn from seeds that failed (the smallest of each).
         // A revision without IDs handed Four's row, under Four's own ID, to
         // One (nothing told them apart); A's own file of then, without
@@ -653,6 +736,7 @@ QString ChainCode(const Chain& whole) {
   if (s.first != d.first) setup << ".first = " + QString::number(s.first);
   if (s.noCast) setup << ".noCast = true";
   if (s.late) setup << ".late = true";
+  if (s.parts) setup << ".parts = true";
   QStringList steps;
   for (const ChainStep& step : chain.steps) {
     const ChainStep x;
@@ -674,6 +758,7 @@ QString ChainCode(const Chain& whole) {
     add(step.allInfo, ".allInfo = true");
     add(step.saved, ".saved = true");
     add(step.noRecords, ".noRecords = true");
+    add(step.oneSeason, ".oneSeason = true");
     steps << "{" + f.join(", ") + "}";
   }
   return "{{" + setup.join(", ") + "},\n {" + steps.join(",\n  ") + "}}";
@@ -685,7 +770,7 @@ QString FaultKind(const QString& fault) {
   k.replace(QRegularExpression("\\b(Key_Ser\\w*|tt\\d+u\\d+)"), "<id>");
   k.replace(QRegularExpression("\"[^\"]*\""), "<title>");
   k.replace(QRegularExpression("\\b(One|Two|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Eleven|Twelve|Pilot|New\\d+|"
-                               "Half\\d+|Extra\\d+|Late)\\b"),
+                               "Half\\d+|Extra\\d+|Sequel\\d+|Late)\\b"),
             "<episode>");
   k.replace(QRegularExpression("\\d+"), "<n>");
   return k;
@@ -697,10 +782,10 @@ QString ChainFamily(const Chain& chain, const QString& fault) {
   for (const ChainStep& step : chain.steps) {
     // A revision without IDs and a file without records are kinds of their own.
     const QString kind = QString(kStepNames[step.kind]) + (step.noIds ? " without IDs" : "") +
-                         (step.noRecords ? " without records" : "");
+                         (step.noRecords ? " without records" : "") + (step.oneSeason ? " of one season" : "");
     if (!steps.contains(kind)) steps << kind;
   }
-  return FaultKind(fault) + " (" + ids[chain.setup.ids] +
+  return FaultKind(fault) + " (" + ids[chain.setup.ids] + (chain.setup.parts ? ", a two-part" : "") +
          (chain.setup.noCast ? ", no cast" : chain.setup.oneCast ? ", one cast" : ", a cast each") +
          (chain.setup.collections > 1 ? ", three collections" : "") +
          (steps.isEmpty() ? QString() : "; " + steps.join(", ")) + ")";
@@ -756,10 +841,16 @@ Chain ShrinkChain(const Chain& chain, const std::function<bool(const Chain&)>& f
       c.setup.late = false;
       shrunk = accept(c) || shrunk;
     }
+    if (best.setup.parts) {
+      Chain c = best;
+      c.setup.parts = false;
+      shrunk = accept(c) || shrunk;
+    }
     // Each flag of a step cleared, and its new titles named.
     for (size_t i = 0; i < best.steps.size(); ++i) {
       for (bool ChainStep::*flag : {&ChainStep::guest, &ChainStep::retitle, &ChainStep::locked, &ChainStep::saved,
-                                    &ChainStep::allInfo, &ChainStep::noIds, &ChainStep::noRecords}) {
+                                    &ChainStep::allInfo, &ChainStep::noIds, &ChainStep::noRecords,
+                                    &ChainStep::oneSeason}) {
         if (!(best.steps[i].*flag)) continue;
         Chain c = best;
         c.steps[i].*flag = false;

@@ -6,7 +6,8 @@
 //
 // The source knows each episode's identity ("who": "One" to "Twelve", "Pilot",
 // "New<k>" for an episode added later, "Half<k>" for the second half of one
-// split in two, "Extra<k>" for a special, "Late" for episode 2 of season 11).
+// split in two, "Extra<k>" for a special, "Late" for episode 2 of season 11,
+// "Sequel<k>" for an episode of a season added later).
 // Every revision gives each episode a crew of its own ("Crew Two"), which the
 // import writes whatever it matches and does not match on, so it tells whose
 // data a row holds; and a running time of its own for each import, which tells
@@ -42,6 +43,10 @@ struct ChainSetup {
   // joined from season and number ("Key_Ser112") is that of episode 12 of
   // season 1; with 12 episodes.
   bool late = false;
+  // One and Two are a two-part, "Part One" and "Part Two", whose casts share
+  // a guest ("Visitor S1"); a season added later (ChainStep::Season) has a
+  // two-part of its own, under the same titles with its own guest.
+  bool parts = false;
 };
 
 struct ChainStep {
@@ -73,6 +78,10 @@ struct ChainStep {
     // Exchange among collections.
     Trade,  // collection `in` imports collection `from`'s own file (or the copy `from` saved); alone, its own copy
     Save,   // collection `from` writes its own file and keeps it for later
+    // A revision too: the source adds a season (2, then 3 ...) of two
+    // episodes that reuse the titles the first two episodes had first (with
+    // ChainSetup::parts, a two-part "Part One" and "Part Two").
+    Season,
   } kind = Again;
   int a = 0, b = 0;      // which episodes or rows (in ID order), taken modulo how many there are
   unsigned mask = 0;     // Retitle: bit i for the i-th episode in number order (0: all)
@@ -87,6 +96,9 @@ struct ChainStep {
   bool saved = false;  // Trade: the copy `from` saved before (its current file when it saved none)
   // Trade, Save: the file as an earlier build wrote it, without the "SourceRecord" elements.
   bool noRecords = false;
+  // A revision: its text lists only one season, the one the source added
+  // last (Season), season 1 where it added none.
+  bool oneSeason = false;
 };
 
 struct Chain {
@@ -99,7 +111,12 @@ struct Chain {
 // by file, in one collection or three; 4 to 10 steps, mostly revisions and the
 // user's renumbering and retitling, now and then one of the other things
 // (rarely a source that renames its own IDs, a revision without IDs, a file
-// without records, or a collection's own file kept and imported again).
+// without records, or a collection's own file kept and imported again; a
+// two-part that shares a guest, a season whose episodes reuse the titles of
+// season 1, a revision that lists one season, a source that renames its IDs
+// after such a season, the numbers of two episodes swapped under IDs a
+// collection built without IDs, as its file without records gives them to
+// another, and a pilot before the records "Delete all TV data" left).
 Chain DrawChain(std::mt19937& rng);
 
 // The chains seen to go wrong, each named after what it does. The first
