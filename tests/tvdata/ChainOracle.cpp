@@ -427,7 +427,8 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //    and the text gives X that ID: the row is X's, Y took it before within
 //    what follows; or where X's title or cast tells the row (the text itself
 //    says it is X's: titles and a cast that tell outweigh own IDs that
-//    differ or a place that differs, never both: tellsPair); or where a
+//    differ or a place that differs, never both: tellsPair) and no other
+//    episode of the text gives an ID of its source that names the row; or where a
 //    collection's own file gives X an own ID the source gave Y that names
 //    the row (that collection's row of Y went to X where a text could not
 //    tell, and its file says so); or where a text gave the row an ID the
@@ -491,8 +492,10 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
       if (facts_.whoOfId.value(foldedId(id)) == who && carried.contains(foldedId(id))) return true;
     // X's title or cast tells the row: the text itself says it is X's, where
     // only its own IDs or only its place differ (a source may rename its
-    // IDs, or renumber), not both (tellsPair).
-    if (old && tellsPair(e, *old, text, before)) return true;
+    // IDs, or renumber), not both (tellsPair), and no other episode of the
+    // text comes under an ID of its source that names the row (idClaims: a
+    // title another season's episode shares says no more than that ID).
+    if (old && tellsPair(e, *old, text, before) && !idOfAnother(e, *old, text, before)) return true;
     // The row's record holds an ID the text gives X as the source's, and
     // nothing tells otherwise: a file without records gave the row an ID its
     // collection built, which the source gives X now (the import cannot tell
