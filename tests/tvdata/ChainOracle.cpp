@@ -758,15 +758,16 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
 // The discs and locks "Delete all TV data" left under an ID come back to
 // their episode where the text gives it (once), it has no row, and nothing
 // else could be it: the text gives it an ID of the source that the texts gave
-// it before; or its title or cast tells the record left (as the texts said
-// it), nothing tells otherwise and no ID places it or the record first;
-// or it gives it no ID at all and it stands
-// at the season and number the texts gave it before (a special has no
-// number), where no other episode of the text stands and no row nor other
-// ID left by the delete was said to stand (a record left stands at its place
-// only where no row does), and the IDs do not keep it from the record
-// (apartByIds). Season and number are read apart, never from the ID joined of
-// them (episode 12 of season 1 and episode 2 of season 11 both join to "112").
+// it before (and gives no other episode one the record holds); or its title
+// or cast tells the record left (as the texts said it, tellsPair), nothing
+// tells otherwise and no ID places it or the record first; or it gives it no
+// ID at all and it stands at the season and number the texts gave it before
+// (a special has no number), where no other episode of the text stands and
+// no row nor other ID left by the delete was said to stand (a record left
+// stands at its place only where no row does), and the IDs do not keep it
+// from the record (apartByIds). Season and number are read apart, never from
+// the ID joined of them (episode 12 of season 1 and episode 2 of season 11
+// both join to "112").
 // Where it left records under several IDs (a row more, where a text could not
 // tell), it comes back to one of them.
 QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<TextEpisode>& text,
@@ -789,9 +790,18 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
       if (e.who == holder) ++given, mine = &e;
     if (given != 1) continue;
     const QStringList ids = GivenIds(*mine);
-    const bool byId = std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
-      return facts_.whoOfId.value(foldedId(id)) == holder && left.said.contains(foldedId(id));
-    });
+    auto saidOfLeft = [&](const TextEpisode& e) {
+      const QStringList given = GivenIds(e);
+      return std::any_of(given.begin(), given.end(), [&](const QString& id) {
+        return facts_.whoOfId.value(foldedId(id)) == e.who && left.said.contains(foldedId(id));
+      });
+    };
+    // Where the record holds IDs the source gave another episode of the text
+    // too (that one's row went to this one where a text could not tell),
+    // either may take it.
+    const bool byId = saidOfLeft(*mine) && std::none_of(text.begin(), text.end(), [&](const TextEpisode& e) {
+                        return e.who != holder && saidOfLeft(e);
+                      });
     const bool byTell = tellsPair(*mine, left, text, all) && !toldOtherwise(*mine, left, text, all) &&
                         !idElsewhere(*mine, left, all) && !idOfAnother(*mine, left, text, all);
     const bool byPlace =
