@@ -370,6 +370,8 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // a name both of two casts have is a regular of them.
       {"a lone row and a lone episode sharing one name", {"Key_S15||1/5|Five|Ann,Bob"}, {"||1/5|The Fifth|Ann,Bobby"},
        "new"},
+      {"rows without a cast count for no cast", {"Key_S15||1/5|Five|Ann,Bob", "Key_S16||1/6|Six|", "Key_S17||1/7|Seven|"},
+       {"||1/5|The Fifth|Ann,Bobby", "||1/8|Eight|"}, "new;new"},
       {"a name two rows of five have is no regular",
        {"Key_S11||1/1|One|Ann,Bob", "Key_S12||1/2|Two|Ann,Cy", "Key_S13||1/3|Three|Dee", "Key_S14||1/4|Four|Eve",
         "Key_S15||1/5|Five|Fay"}, {"||1/1|Other|Ann,Gus"}, "Key_S11"},
@@ -579,8 +581,19 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S12||1/3|Two C|Ann", "Key_S13||1/2|Three C|Ann"}, "Key_S13_2;Key_S12_2"},
       {"an ID built here at its row's place", {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b"},
        {"Key_S12||1/2|Two B|Ann", "Key_S13||1/3|Three B|Ann"}, "Key_S12;Key_S13"},
+      {"IDs built here, two seasons' look-alikes swapped",
+       {"Key_S11||1/1|Part One|Ann|b", "Key_S21||2/1|Part One|Ann|b"},
+       {"Key_S11||2/1|Part One|Ann", "Key_S21||1/1|Part One|Ann"}, "new;new"},
+      {"an ID built here for a row of other titles, the look-alike at its place",
+       {"Key_S11||1/1|Same|Ann|b", "Key_S12||1/2|Other|Ann|b", "Key_S13||1/3|Other|Ann|b"},
+       {"Key_S11||1/2|Other|Ann"}, "Key_S12"},
       {"an ID built here, swapped, the titles telling", {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b"},
        {"Key_S12||1/3|Two|Ann", "Key_S13||1/2|Three|Ann"}, "Key_S12;Key_S13"},
+      // An own ID where the source gave the row built IDs only may be the
+      // first it gives: a title that tells the row at another place takes it.
+      {"a pilot under a built ID, the first own ID under a telling title elsewhere",
+       {"Key_S11|Key_S11|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"},
+       {"Key_S11||1/1|Pilot|Reg", "tt1||1/2|One|Reg", "Key_S12||1/3|Two|Reg"}, "new;Key_S11;Key_S12"},
       // Records of own IDs: another season's episodes under new own IDs.
       {"another season under new own IDs, recorded",
        {"tt1|tt1|1/1|Part One|Ann,Bob", "tt2|tt2|1/2|Part Two|Ann,Bob"},
