@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "database/EpisodeOrder.h"
 #include "platform/Collation.h"
 
 QStringList GivenIds(const FileEpisode& f) {
@@ -810,7 +811,7 @@ class EpisodeMatcher {
       const size_t e = list.front();
       const FileEpisode& f = eps_[e];
       if (!open(e) || !idless(f)) continue;
-      const qsizetype r = rowWithId(seriesKey_ + f.season + f.number);
+      const qsizetype r = rowWithId(BuiltEpisodeID(seriesKey_, f.season, f.number));
       if (r < 0 || !positionMayPair(e, r)) continue;
       const StoredEpisode& row = rows_[size_t(r)];
       if (!row.seasonLocked && !row.numberLocked) continue;
