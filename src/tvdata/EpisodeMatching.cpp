@@ -447,6 +447,7 @@ class EpisodeMatcher {
       for (int k = 0; k < 3; ++k)
         for (const QString& t : texts(f.parts, k)) ++episodesWith[k][t];
     told_.assign(eps_.size(), -1);
+    toldElsewhere_.assign(eps_.size(), false);
     tellers_.clear();
     for (size_t e = 0; e < eps_.size(); ++e) {
       tick();
@@ -470,8 +471,12 @@ class EpisodeMatcher {
         }
       // A title or cast that tells outweighs own IDs that differ or a place
       // that differs, never both (another season's episode of that title).
-      if (told_[e] >= 0 && ownIdsClash(f, rows_[size_t(told_[e])]) && !positionAgrees(f, rows_[size_t(told_[e])]))
+      // Nor does such an episode take another row by its place: its texts
+      // say it is not that one.
+      if (told_[e] >= 0 && ownIdsClash(f, rows_[size_t(told_[e])]) && !positionAgrees(f, rows_[size_t(told_[e])])) {
         told_[e] = -1;
+        toldElsewhere_[e] = true;
+      }
       if (told_[e] >= 0) ++tellers_[told_[e]];
     }
   }
@@ -794,7 +799,8 @@ class EpisodeMatcher {
       rows.erase(std::remove_if(rows.begin(), rows.end(), [this](qsizetype r) { return !free(r); }), rows.end());
       if (list.size() != 1 || rows.size() != 1 || p.second.trimmed().isEmpty()) continue;
       const size_t e = list.front();
-      if (open(e) && positionMayPair(e, rows.front()) && !evidence(eps_[e], rows_[size_t(rows.front())]).against() &&
+      if (open(e) && !toldElsewhere_[e] && positionMayPair(e, rows.front()) &&
+          !evidence(eps_[e], rows_[size_t(rows.front())]).against() &&
           (idPlace_[e] == -1 || idPlace_[e] == rows.front()))
         pair(e, rows.front());
     }
@@ -841,7 +847,7 @@ class EpisodeMatcher {
     QHash<int, QHash<QString, AlikeRows>> tables, tablesWithoutSourceIds;
     for (const size_t e : episodes) {
       tick();
-      if (!open(e)) continue;
+      if (!open(e) || toldElsewhere_[e]) continue;
       const int shape = shapeOf(eps_[e].parts);
       if (!shape) continue;
       const bool builtIdOnly = !episodeMayPairByPosition(e);
@@ -1099,7 +1105,7 @@ class EpisodeMatcher {
     for (size_t i = 0; i < episodes.size(); ++i) {
       tick();
       const size_t e = episodes[i];
-      if (!open(e) || !episodeMayPairByPosition(e)) continue;
+      if (!open(e) || !episodeMayPairByPosition(e) || toldElsewhere_[e]) continue;
       const FileEpisode& f = eps_[e];
       const int shape = shapeOf(f.parts);
       const bool idless = EpisodeMatcher::idless(f);
@@ -1198,6 +1204,9 @@ class EpisodeMatcher {
   // Per episode, the row its titles or cast tell (-1 none, kSeveral more
   // than one), and per row how many episodes tell it.
   std::vector<qsizetype> told_;
+  // Per episode, whether its titles or cast tell a row that own IDs and a
+  // place keep from it: it takes no other row by its place either.
+  std::vector<bool> toldElsewhere_;
   QHash<qsizetype, int> tellers_;
   // The rows at each season and number, in stored order; per season and
   // number and shape, how many rows that may be look-alikes hold each text

@@ -136,6 +136,11 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"tt2||1/2|Part Two|Ann,Bob", "tt3||2/1|Part One|Ann,Bob"}, "tt2;new"},
       {"a cast told under a new own ID at another place", {"tt1||1/1|One|Reg,Gus", "tt2||1/2|Two|Reg"},
        {"tt9||1/5|Renamed|Reg,Gus"}, "new"},
+      // Nor does it take the row at its place: its title says it is another.
+      {"a title told under a new own ID, at another row's place", {"tt1||1/6|One|Reg", "Key_S15||1/5|Five|Reg"},
+       {"tt9||1/5|One|Reg"}, "new"},
+      {"a cast told under a new own ID, at a look-alike's place", {"tt1||1/6|X|Reg,Gus", "Key_S15||1/5|X|Reg"},
+       {"tt9||1/5|X|Reg,Gus"}, "new"},
       // An own ID that several rows keep names none of them.
       {"own ID kept by two rows", {"Key_S12|tt2|1/2|Two|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Renamed|Reg"},
        "new"},
