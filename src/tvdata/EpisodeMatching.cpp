@@ -165,6 +165,7 @@ class EpisodeMatcher {
 
   // The rules in their order (docs/tv-episode-matching.md).
   std::vector<qsizetype> run() {
+    findWhatTells();
     byOwnId();
     findWhatTells();
     bySourceId();
@@ -341,9 +342,20 @@ class EpisodeMatcher {
           if (!open(e) || !own(id)) continue;
           qsizetype r = rowWithId(id);
           if (r < 0) r = onlyRowKeeping(id);
-          if (r >= 0 && free(r)) pair(e, r);
+          if (r >= 0 && free(r) && !toldAtItsPlace(e, r)) pair(e, r);
         }
       }
+  }
+  // Whether the episode's titles or cast tell another row than r, where
+  // the episode stands and r does not, and no own IDs clash with that one:
+  // a title and a place outweigh an own ID (a file whose collection handed
+  // the ID's row to another episode where a text could not tell).
+  bool toldAtItsPlace(size_t e, qsizetype r) const {
+    const qsizetype told = told_[e];
+    if (told < 0 || told == r) return false;
+    const FileEpisode& f = eps_[e];
+    return positionAgrees(f, rows_[size_t(told)]) && !positionAgrees(f, rows_[size_t(r)]) &&
+           !ownIdsClash(f, rows_[size_t(told)]);
   }
   // The IDs an episode gives that a rule tries first (its "EpisodeID"), or
   // after (its "SourceEpisodeID" and those it carries besides).
@@ -500,7 +512,10 @@ class EpisodeMatcher {
       bool keptForAnother = false;
       for (const QString& kept : madeForIdsOf(rows_[size_t(r)])) {
         const qsizetype keeper = givers_.value(NoCaseKey(kept), -1);
-        keptForAnother = keptForAnother || (keeper >= 0 && keeper != qsizetype(e) &&
+        // (Where a row here has the ID as its own too, two rows know it,
+        // and it outweighs no text.)
+        const qsizetype owner = rowStoredAs(kept);
+        keptForAnother = keptForAnother || (keeper >= 0 && keeper != qsizetype(e) && (owner < 0 || owner == r) &&
                                             !(told_[size_t(keeper)] >= 0 && told_[size_t(keeper)] != r) &&
                                             !evidence(eps_[size_t(keeper)], rows_[size_t(r)]).against());
       }
@@ -547,7 +562,7 @@ class EpisodeMatcher {
         const Evidence ev = evidence(eps_[e], row);
         const bool weak = !ev.forIt() || (lockMaskOf(row) & shapeOf(eps_[e].parts));
         if (keeps(row) || ownIdsDiffer(eps_[e], row) || ev.against() || !positionAgrees(eps_[e], row) ||
-            (weak && twinAt(e, r)))
+            (weak && (twinAt(e, r) || keptByAnother(id, r))))
           continue;
         candidate[e] = r;
         bySource[e] = source;
@@ -633,6 +648,13 @@ class EpisodeMatcher {
     const int shape = shapeOf(f.parts);
     return shape && !(lockMaskOf(row) & shape) && positionAgrees(f, row) &&
            partsText(row.parts, shape) == partsText(f.parts, shape);
+  }
+
+  // Whether a row other than r keeps the ID (this collection set one apart
+  // for it): two rows here know it, so it says no more than its place.
+  bool keptByAnother(const QString& id, qsizetype r) const {
+    const std::vector<qsizetype>& keepers = rowsKeeping(id);
+    return std::any_of(keepers.begin(), keepers.end(), [r](qsizetype k) { return k != r; });
   }
 
   // Whether another row than r at the episode's season and number could be

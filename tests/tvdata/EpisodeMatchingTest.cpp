@@ -153,8 +153,16 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"Key_S19|tt8,tt3|1/9|Else|Other"}, "tt3"},
       {"own ID with a built source, the row made for that by another own ID",
        {"tt5|Key_S12|1/2|Two|Reg", "tt3||1/3|Three|Reg"}, {"tt6|Key_S12|1/4|Renamed|Reg"}, "new"},
+      // Titles that tell a row where the episode stands outweigh an own ID
+      // that names a row of other titles elsewhere (a file whose collection
+      // handed the ID's row to another episode where a text could not tell);
+      // not an own ID that names a row at the episode's place.
       {"own ID at another row's place with its parts",
-       {"tt1||1/1|One|Reg", "Key_S15||1/5|Five|Reg", "Key_S15_2||1/5|Mine|Reg|t"}, {"tt1||1/5|Five|Reg"}, "tt1"},
+       {"tt1||1/1|One|Reg", "Key_S15||1/5|Five|Reg", "Key_S15_2||1/5|Mine|Reg|t"}, {"tt1||1/5|Five|Reg"}, "Key_S15"},
+      {"own ID at its row's place, the title telling another row there",
+       {"tt1||1/5|One|Reg", "Key_S15||1/5|Five|Reg"}, {"tt1||1/5|Five|Reg"}, "tt1"},
+      {"own ID at another row's place, the title telling a row of another own ID",
+       {"tt1||1/1|One|Reg", "tt5||1/5|Five|Reg"}, {"tt1||1/5|Five|Reg"}, "tt1"},
       // 3: titles or cast that tell one row, anywhere in the series, also
       // beside an ID of another collection; a text two hold tells nothing.
       {"a pilot inserted, no IDs", four,
@@ -315,6 +323,15 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"the row under an ID the file set apart, taken by the one with its parts",
        {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg,Bob"},
        {"Key_S12||1/4|Two c|Reg,Eve", "Key_S12_2|Key_S12|1/2|Two|Reg"}, "new;Key_S12"},
+      // Where a row here has the built ID as its own and another keeps it
+      // (set apart for it), the ID names neither by its place alone, nor
+      // outweighs a title that tells the row set apart.
+      {"a built ID at its place, retitled, a row set apart for it told by a title",
+       {"Key_S11||1/1|One|Reg", "Key_S11_2|Key_S11|1/1|One r2|Reg"}, {"Key_S11||1/1|Pilot|Reg", "||1/2|One r2|Reg"},
+       "new;Key_S11_2"},
+      {"a row set apart for an ID a row has as its own, told by its title",
+       {"Key_S11||1/1|One|Reg", "Key_S13_2|Key_S11|1/3|One b|Reg"}, {"Key_S11||1/1|One|Reg", "||1/5|One b|Reg"},
+       "Key_S11;Key_S13_2"},
       {"an ID the file set apart, its episode on the row made for it",
        {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
        {"Key_S12||1/4|Two c|Reg", "Key_S15_2|Key_S12|1/5|Five|Reg"}, "Key_S13_2;new"},
