@@ -1,4 +1,5 @@
 #include "database/EpisodeOrder.h"
+#include "database/FieldText.h"
 #include "database/RecordOps.h"
 
 #include <algorithm>
@@ -112,16 +113,23 @@ bool EpisodeNumberTaken(Database& db, const QString& seriesId, const QString& se
       .isValid();
 }
 
+QString BuiltEpisodeID(const QString& seriesId, const QString& season, const QString& number) {
+  return TextCutTo(seriesId + season + number, TextColumnSize(QStringLiteral("Episodes"), QStringLiteral("EpisodeID")));
+}
+
 QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number,
                       int* nextSuffix, const std::function<bool(const QString&)>& alsoTaken) {
-  const QString base = seriesId + season + number;
+  const QString base = BuiltEpisodeID(seriesId, season, number);
   const auto taken = [&db, &alsoTaken](const QString& id) {
     return db.scalar(QStringLiteral("SELECT 1 FROM Episodes WHERE EpisodeID = ?"), {id}).isValid() ||
            (alsoTaken && alsoTaken(id));
   };
   if (!taken(base)) return base;
+  const int size = TextColumnSize(QStringLiteral("Episodes"), QStringLiteral("EpisodeID"));
   for (int n = std::max(2, nextSuffix ? *nextSuffix : 0);; ++n) {
-    const QString id = base + u'_' + QString::number(n);
+    // The suffix stays whole: the base gives way to it where the ID would not fit.
+    const QString suffix = u'_' + QString::number(n);
+    const QString id = TextCutTo(base, size > 0 ? size - int(suffix.size()) : 0) + suffix;
     if (!taken(id)) {
       if (nextSuffix) *nextSuffix = n + 1;
       return id;

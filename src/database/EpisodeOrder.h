@@ -44,11 +44,16 @@ QStringList SeasonEpisodeNumbersOf(Database& db, const QString& seriesId, const 
 // Whether the season of the series has an episode of that number already.
 bool EpisodeNumberTaken(Database& db, const QString& seriesId, const QString& season, const QString& number);
 
-// A free EpisodeID for a new episode: series + season + number as always when
-// no episode has it, else that with "_2", "_3", ... appended (the first that
-// is free). Keys compare without case, as the database's do. A caller that
-// asks for many IDs of one base while no episode goes away may keep
-// nextSuffix (0 at first) between the calls: the search for "_<n>" starts there.
+// The ID built for an episode: series + season + number, cut to what the
+// EpisodeID column holds (a season or number as long as its own column holds
+// would not fit beside the series' key).
+QString BuiltEpisodeID(const QString& seriesId, const QString& season, const QString& number);
+// A free EpisodeID for a new episode: the built ID as always when no episode
+// has it, else that with "_2", "_3", ... appended (the first that is free; the
+// built ID gives way to the suffix where the two would not fit the column).
+// Keys compare without case, as the database's do. A caller that asks for
+// many IDs of one base while no episode goes away may keep nextSuffix (0 at
+// first) between the calls: the search for "_<n>" starts there.
 // alsoTaken, when given, names further IDs that are not free.
 QString FreeEpisodeID(Database& db, const QString& seriesId, const QString& season, const QString& number,
                       int* nextSuffix = nullptr, const std::function<bool(const QString&)>& alsoTaken = {});

@@ -4,7 +4,9 @@
 #include <QLocale>
 #include <limits>
 
+#include "core/Trace.h"
 #include "core/ValueHelpers.h"
+#include "database/Schema.h"
 #include "platform/Db.h"
 
 QString StoredDateFromText(const QString& typed) {
@@ -63,8 +65,47 @@ std::optional<QVariant> StoredValueFromText(int daoType, const QString& text) {
   }
 }
 
+namespace {
+
+// The characters of a text as a column counts them: a surrogate pair is one.
+qsizetype characterCountOf(const QString& text) {
+  qsizetype n = text.size();
+  for (qsizetype i = 1; i < text.size(); ++i)
+    if (text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate()) --n;
+  return n;
+}
+
+}  // namespace
+
 bool TextTooLong(const QString& text, int size) {
-  if (size <= 0 || text.size() <= size) return false;
   // SQLite counts characters, not UTF-16 units.
-  return text.toUcs4().size() > size;
+  return size > 0 && text.size() > size && TextCutTo(text, size).size() < text.size();
+}
+
+QString TextCutTo(const QString& text, int size) {
+  if (size <= 0 || text.size() <= size) return text;
+  qsizetype end = 0;
+  for (int characters = 0; characters < size && end < text.size(); ++characters)
+    end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+  return end < text.size() ? text.left(end) : text;
+}
+
+int TextColumnSize(const QString& table, const QString& column) {
+  const std::optional<ColumnTypeInfo> type = ColumnType(table, column);
+  return type && type->daoType == DaoType::dbText ? type->size : 0;
+}
+
+QString FitToColumn(const QString& table, const QString& column, const QString& value, const QString& ownerId,
+                    int* cut) {
+  const int size = TextColumnSize(table, column);
+  const QString kept = TextCutTo(value, size);
+  if (kept.size() == value.size()) return value;
+  TraceLog(QStringLiteral("%1 of %2 (%3 characters) cut to %4 characters: \"%5\"")
+               .arg(column, ownerId)
+               .arg(characterCountOf(value))
+               .arg(size)
+               .arg(ShortenedText(value)),
+           TraceLevel::Error);
+  if (cut) ++*cut;
+  return kept;
 }

@@ -9,6 +9,7 @@
 #include "database/CrossLinks.h"
 #include "platform/Collation.h"
 #include "database/DbInfo.h"
+#include "database/FieldText.h"
 #include "import/ProfileImport.h"
 
 namespace {

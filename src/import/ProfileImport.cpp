@@ -11,6 +11,7 @@
 #include "core/Translate.h"
 #include "core/ValueHelpers.h"
 #include "database/Schema.h"
+#include "database/FieldText.h"
 #include "core/XMLBasic.h"
 #include "import/CastCrewImport.h"
 #include "database/RecordOps.h"
@@ -833,20 +834,4 @@ void ImportProfileSections(ProfileContext& ctx) {
   importLoan(ctx);
   importTags(ctx);
   importAdditionalInfos(ctx);
-}
-
-QString FitToColumn(const QString& table, const QString& column, const QString& value, const QString& profileId,
-                    int* cut) {
-  const std::optional<ColumnTypeInfo> type = ColumnType(table, column);
-  if (!type || type->daoType != DaoType::dbText || type->size <= 0 || value.size() <= type->size) return value;
-  qsizetype keep = type->size;
-  if (value.at(keep - 1).isHighSurrogate()) --keep;  // no half of a character
-  TraceLog(QStringLiteral("%1 of %2 (%3 characters) cut to %4 characters: \"%5\"")
-               .arg(column, profileId)
-               .arg(value.size())
-               .arg(keep)
-               .arg(ShortenedText(value)),
-           TraceLevel::Error);
-  if (cut) ++*cut;
-  return value.left(keep);
 }

@@ -60,8 +60,3 @@ void ImportProfileSections(ProfileContext& ctx);
 
 // A caption or message through the translation table.
 QString ImportText(const QString& text);
-// The value, or as much of it as the text column holds (no half of a
-// character): a longer value is cut, the cut traced with the profile's ID and
-// counted in *cut.
-QString FitToColumn(const QString& table, const QString& column, const QString& value, const QString& profileId,
-                    int* cut = nullptr);

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "database/EpisodeOrder.h"
 #include "platform/Collation.h"
 
 QStringList GivenIds(const FileEpisode& f) {
@@ -164,6 +165,7 @@ class EpisodeMatcher {
 
   // The rules in their order (docs/tv-episode-matching.md).
   std::vector<qsizetype> run() {
+    findWhatTells();
     byOwnId();
     findWhatTells();
     bySourceId();
@@ -340,9 +342,20 @@ class EpisodeMatcher {
           if (!open(e) || !own(id)) continue;
           qsizetype r = rowWithId(id);
           if (r < 0) r = onlyRowKeeping(id);
-          if (r >= 0 && free(r)) pair(e, r);
+          if (r >= 0 && free(r) && !toldAtItsPlace(e, r)) pair(e, r);
         }
       }
+  }
+  // Whether the episode's titles or cast tell another row than r, where
+  // the episode stands and r does not, and no own IDs clash with that one:
+  // a title and a place outweigh an own ID (a file whose collection handed
+  // the ID's row to another episode where a text could not tell).
+  bool toldAtItsPlace(size_t e, qsizetype r) const {
+    const qsizetype told = told_[e];
+    if (told < 0 || told == r) return false;
+    const FileEpisode& f = eps_[e];
+    return positionAgrees(f, rows_[size_t(told)]) && !positionAgrees(f, rows_[size_t(r)]) &&
+           !ownIdsClash(f, rows_[size_t(told)]);
   }
   // The IDs an episode gives that a rule tries first (its "EpisodeID"), or
   // after (its "SourceEpisodeID" and those it carries besides).
@@ -446,6 +459,7 @@ class EpisodeMatcher {
       for (int k = 0; k < 3; ++k)
         for (const QString& t : texts(f.parts, k)) ++episodesWith[k][t];
     told_.assign(eps_.size(), -1);
+    toldElsewhere_.assign(eps_.size(), false);
     tellers_.clear();
     for (size_t e = 0; e < eps_.size(); ++e) {
       tick();
@@ -469,8 +483,12 @@ class EpisodeMatcher {
         }
       // A title or cast that tells outweighs own IDs that differ or a place
       // that differs, never both (another season's episode of that title).
-      if (told_[e] >= 0 && ownIdsClash(f, rows_[size_t(told_[e])]) && !positionAgrees(f, rows_[size_t(told_[e])]))
+      // Nor does such an episode take another row by its place: its texts
+      // say it is not that one.
+      if (told_[e] >= 0 && ownIdsClash(f, rows_[size_t(told_[e])]) && !positionAgrees(f, rows_[size_t(told_[e])])) {
         told_[e] = -1;
+        toldElsewhere_[e] = true;
+      }
       if (told_[e] >= 0) ++tellers_[told_[e]];
     }
   }
@@ -494,7 +512,10 @@ class EpisodeMatcher {
       bool keptForAnother = false;
       for (const QString& kept : madeForIdsOf(rows_[size_t(r)])) {
         const qsizetype keeper = givers_.value(NoCaseKey(kept), -1);
-        keptForAnother = keptForAnother || (keeper >= 0 && keeper != qsizetype(e) &&
+        // (Where a row here has the ID as its own too, two rows know it,
+        // and it outweighs no text.)
+        const qsizetype owner = rowStoredAs(kept);
+        keptForAnother = keptForAnother || (keeper >= 0 && keeper != qsizetype(e) && (owner < 0 || owner == r) &&
                                             !(told_[size_t(keeper)] >= 0 && told_[size_t(keeper)] != r) &&
                                             !evidence(eps_[size_t(keeper)], rows_[size_t(r)]).against());
       }
@@ -541,7 +562,7 @@ class EpisodeMatcher {
         const Evidence ev = evidence(eps_[e], row);
         const bool weak = !ev.forIt() || (lockMaskOf(row) & shapeOf(eps_[e].parts));
         if (keeps(row) || ownIdsDiffer(eps_[e], row) || ev.against() || !positionAgrees(eps_[e], row) ||
-            (weak && twinAt(e, r)))
+            (weak && (twinAt(e, r) || keptByAnother(id, r))))
           continue;
         candidate[e] = r;
         bySource[e] = source;
@@ -627,6 +648,13 @@ class EpisodeMatcher {
     const int shape = shapeOf(f.parts);
     return shape && !(lockMaskOf(row) & shape) && positionAgrees(f, row) &&
            partsText(row.parts, shape) == partsText(f.parts, shape);
+  }
+
+  // Whether a row other than r keeps the ID (this collection set one apart
+  // for it): two rows here know it, so it says no more than its place.
+  bool keptByAnother(const QString& id, qsizetype r) const {
+    const std::vector<qsizetype>& keepers = rowsKeeping(id);
+    return std::any_of(keepers.begin(), keepers.end(), [r](qsizetype k) { return k != r; });
   }
 
   // Whether another row than r at the episode's season and number could be
@@ -793,7 +821,8 @@ class EpisodeMatcher {
       rows.erase(std::remove_if(rows.begin(), rows.end(), [this](qsizetype r) { return !free(r); }), rows.end());
       if (list.size() != 1 || rows.size() != 1 || p.second.trimmed().isEmpty()) continue;
       const size_t e = list.front();
-      if (open(e) && positionMayPair(e, rows.front()) && !evidence(eps_[e], rows_[size_t(rows.front())]).against() &&
+      if (open(e) && !toldElsewhere_[e] && positionMayPair(e, rows.front()) &&
+          !evidence(eps_[e], rows_[size_t(rows.front())]).against() &&
           (idPlace_[e] == -1 || idPlace_[e] == rows.front()))
         pair(e, rows.front());
     }
@@ -810,7 +839,7 @@ class EpisodeMatcher {
       const size_t e = list.front();
       const FileEpisode& f = eps_[e];
       if (!open(e) || !idless(f)) continue;
-      const qsizetype r = rowWithId(seriesKey_ + f.season + f.number);
+      const qsizetype r = rowWithId(BuiltEpisodeID(seriesKey_, f.season, f.number));
       if (r < 0 || !positionMayPair(e, r)) continue;
       const StoredEpisode& row = rows_[size_t(r)];
       if (!row.seasonLocked && !row.numberLocked) continue;
@@ -840,7 +869,7 @@ class EpisodeMatcher {
     QHash<int, QHash<QString, AlikeRows>> tables, tablesWithoutSourceIds;
     for (const size_t e : episodes) {
       tick();
-      if (!open(e)) continue;
+      if (!open(e) || toldElsewhere_[e]) continue;
       const int shape = shapeOf(eps_[e].parts);
       if (!shape) continue;
       const bool builtIdOnly = !episodeMayPairByPosition(e);
@@ -1098,7 +1127,7 @@ class EpisodeMatcher {
     for (size_t i = 0; i < episodes.size(); ++i) {
       tick();
       const size_t e = episodes[i];
-      if (!open(e) || !episodeMayPairByPosition(e)) continue;
+      if (!open(e) || !episodeMayPairByPosition(e) || toldElsewhere_[e]) continue;
       const FileEpisode& f = eps_[e];
       const int shape = shapeOf(f.parts);
       const bool idless = EpisodeMatcher::idless(f);
@@ -1197,6 +1226,9 @@ class EpisodeMatcher {
   // Per episode, the row its titles or cast tell (-1 none, kSeveral more
   // than one), and per row how many episodes tell it.
   std::vector<qsizetype> told_;
+  // Per episode, whether its titles or cast tell a row that own IDs and a
+  // place keep from it: it takes no other row by its place either.
+  std::vector<bool> toldElsewhere_;
   QHash<qsizetype, int> tellers_;
   // The rows at each season and number, in stored order; per season and
   // number and shape, how many rows that may be look-alikes hold each text

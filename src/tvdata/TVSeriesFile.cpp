@@ -19,11 +19,13 @@
 #include "core/LongJob.h"
 #include "core/Progress.h"
 #include "core/Trace.h"
+#include "core/ValueHelpers.h"
 #include "core/Translate.h"
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
 #include "database/ChildRows.h"
 #include "database/DatabaseFiles.h"
+#include "database/FieldText.h"
 #include "database/RecordOps.h"
 #include "database/Schema.h"
 #include "database/TitleRules.h"
@@ -360,6 +362,7 @@ class SeriesImport {
         episode(*ep, index++);
       }
     }
+    sayValuesCut();
     // The records left by "Delete all TV data" that an episode took back are
     // its own again.
     if (!leftIds_.isEmpty()) {
@@ -399,12 +402,77 @@ class SeriesImport {
   // The title the episode takes: the one it gives, else, under en-US where
   // it has no title element, its original title; nullopt when it gives none
   // (the stored one stays).
-  std::optional<QString> episodeTitleOf(const XmlNode& ep) const {
-    if (ChildElement(&ep, QStringLiteral("LocalTitle")) || ChildElement(&ep, QStringLiteral("Title")))
-      return givenTitleOf(ep);
-    if (LocalLanguage == QLatin1String("en-US"))
-      return childValue(&ep, QStringLiteral("OriginalTitle")).value_or(QString());
+  std::optional<QString> episodeTitleOf(size_t index) const {
+    const EpisodeTitles& t = titles_[index];
+    if (t.titleElement) return t.given;
+    if (LocalLanguage == QLatin1String("en-US")) return t.original.value_or(QString());
     return std::nullopt;
+  }
+
+  // What the file gives of one episode, fitted to the columns that keep it
+  // as it is read, before anything compares it: a text longer than its
+  // column holds is cut to it (a title, a season, a number); an ID longer
+  // than an episode's ID can be names nothing stored, and is read as none.
+  // Each value cut and each ID read as none counts once for the episode.
+  class EpisodeFit {
+   public:
+    explicit EpisodeFit(QString owner) : owner_(std::move(owner)) {}
+    QString text(const char* column, const QString& value) {
+      const QString kept = FitToColumn(QStringLiteral("Episodes"), QLatin1String(column), value, owner_);
+      if (kept.size() != value.size()) cut_.insert(value);
+      return kept;
+    }
+    std::optional<QString> text(const char* column, const std::optional<QString>& value) {
+      if (!value) return std::nullopt;
+      return text(column, *value);
+    }
+    QString id(const QString& value) {
+      static const int size = TextColumnSize(QStringLiteral("Episodes"), QStringLiteral("EpisodeID"));
+      if (!TextTooLong(value, size)) return value;
+      TraceLog(QStringLiteral("ImportTVSeries: an ID of ") + owner_ + QStringLiteral(" longer than an ID can hold (") +
+                   QString::number(value.size()) + QStringLiteral(") read as none: ") + ShortenedText(value),
+               TraceLevel::Error);
+      dropped_.insert(storedIdKey(value));
+      return QString();
+    }
+    size_t valuesCut() const { return size_t(cut_.size()); }
+    size_t idsDropped() const { return size_t(dropped_.size()); }
+
+   private:
+    QString owner_;
+    QSet<QString> cut_, dropped_;
+  };
+  // The record a collection's own file carries, fitted as the episode's own
+  // values are (its cast names as the cast reader stores them).
+  static void fitCarried(SourceRecord& record, EpisodeFit& fit) {
+    SourceIds ids;
+    for (const QString& id : record.ids) ids.add(fit.id(id));
+    record.ids = ids;
+    record.season = fit.text("Season", record.season);
+    record.number = fit.text("EpisodeNo", record.number);
+    record.title = fit.text("EpisodeTitle", record.title);
+    record.original = fit.text("EpisodeOriginalTitle", record.original);
+    if (record.cast)
+      for (QString& name : *record.cast) name = TextCutTo(name, castNameSize());
+  }
+  static int castNameSize() {
+    static const int size = TextColumnSize(QStringLiteral("TVCastCrew"), QStringLiteral("Name"));
+    return size;
+  }
+  // A text written where the file's episode (or its section) says it, cut
+  // to its column and counted as such.
+  QString written(const char* table, const char* column, const QString& value, const QString& id) {
+    return FitToColumn(QLatin1String(table), QLatin1String(column), value, id, &writtenCut_);
+  }
+  // Said once per series: the values the file gives longer than their
+  // columns hold (cut), the IDs no episode ID can be (read as none).
+  void sayValuesCut() {
+    if (const size_t cut = valuesCut_ + size_t(writtenCut_); cut > 0)
+      progress().AddSubInfo(Translate(QStringLiteral("Values longer than their fields were cut to fit:")) +
+                            QLatin1Char(' ') + QString::number(cut));
+    if (idsDropped_ > 0)
+      progress().AddSubInfo(Translate(QStringLiteral("Episode IDs longer than an ID can hold, read as none:")) +
+                            QLatin1Char(' ') + QString::number(idsDropped_));
   }
 
   void episode(const XmlNode& ep, size_t index) {
@@ -415,8 +483,8 @@ class SeriesImport {
     const std::optional<QString> stored = storedEpisode(index);
     const QString id = stored ? *stored : newEpisodeID(index);
     keepRecord(index, id);
-    const std::optional<QString> original = childValue(&ep, QStringLiteral("OriginalTitle"));
-    const std::optional<QString> title = episodeTitleOf(ep);
+    const std::optional<QString>& original = titles_[index].original;
+    const std::optional<QString> title = episodeTitleOf(index);
     const XmlNode* details = localised_ ? &required(&ep, QStringLiteral("ActorInformation")) : &ep;
     auto detail = [&](const char* name) { return childValue(details, QLatin1String(name)); };
     auto number_ = [&](const char* name, const char* what) -> std::optional<QVariant> {
@@ -433,6 +501,11 @@ class SeriesImport {
       if (!t) return std::nullopt;
       return *t;
     };
+    auto fitted = [&](const char* name) -> std::optional<QVariant> {
+      const auto t = detail(name);
+      if (!t) return std::nullopt;
+      return written("Episodes", name, *t, id);
+    };
     std::optional<QVariant> airdate;
     if (const auto t = detail("Airdate")) airdate = dbDate(*t, QStringLiteral("Airdate of ") + id);
 
@@ -445,9 +518,9 @@ class SeriesImport {
         {"Runtime", "RunningTime", number_("RunningTime", "RunningTime")},
         {"Overview", "Overview", memo("Overview")},
         {"Notes", "Notes", memo("Notes")},
-        {"Rating", "Rating", plain(detail("Rating"))},
-        {"RatingSystem", "Rating", plain(detail("RatingSystem"))},
-        {"RatingDetails", "Rating", plain(detail("RatingDetails"))},
+        {"Rating", "Rating", fitted("Rating")},
+        {"RatingSystem", "Rating", fitted("RatingSystem")},
+        {"RatingDetails", "Rating", fitted("RatingDetails")},
     };
 
     LockList locks;
@@ -501,7 +574,7 @@ class SeriesImport {
     if (!locks.isLocked(QStringLiteral("Cast"))) {
       const XmlNode* list = localised_ ? ChildElement(info, QStringLiteral("Actors"))
                                        : ChildElement(&ep, QStringLiteral("Cast"));
-      ImportCastList(list, id, true, ownFormat);
+      ImportCastList(list, id, true, ownFormat, true, &writtenCut_);
       if (!localised_) restoreGroupRoles(list, id);
       changed = true;
     }
@@ -511,7 +584,7 @@ class SeriesImport {
       if (credit || crewNode) {
         const XmlNode* list = localised_ ? ChildElement(credit ? credit : crewNode, QStringLiteral("Credits"))
                                          : crewNode;
-        ImportCrewList(list, id, true, ownFormat);
+        ImportCrewList(list, id, true, ownFormat, true, &writtenCut_);
         changed = true;
       }
     }
@@ -532,18 +605,28 @@ class SeriesImport {
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
       for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) {
         answerStop(files_.size());
+        EpisodeFit fit(key_ + QStringLiteral(", episode ") + QString::number(files_.size() + 1) +
+                       QStringLiteral(" of the file"));
         FileEpisode f;
-        f.id = childValue(ep, QStringLiteral("EpisodeID")).value_or(QString());
-        f.sourceId = childValue(ep, QStringLiteral("SourceEpisodeID")).value_or(QString());
-        f.season = childValue(ep, QStringLiteral("Season")).value_or(seasonName);
-        f.number = required(ep, QStringLiteral("EpisodeNumber")).textContent();
-        f.parts = fileParts(*ep);
+        f.id = fit.id(childValue(ep, QStringLiteral("EpisodeID")).value_or(QString()));
+        f.sourceId = fit.id(childValue(ep, QStringLiteral("SourceEpisodeID")).value_or(QString()));
+        f.season = fit.text("Season", childValue(ep, QStringLiteral("Season")).value_or(seasonName));
+        f.number = fit.text("EpisodeNo", required(ep, QStringLiteral("EpisodeNumber")).textContent());
+        EpisodeTitles& titles = titles_.emplace_back();
+        titles.titleElement =
+            ChildElement(ep, QStringLiteral("LocalTitle")) || ChildElement(ep, QStringLiteral("Title"));
+        titles.given = fit.text("EpisodeTitle", givenTitleOf(*ep));
+        titles.original = fit.text("EpisodeOriginalTitle", childValue(ep, QStringLiteral("OriginalTitle")));
+        f.parts = fileParts(*ep, files_.size());
         // The collection's own file says what its source said of the
         // episode: that is compared, and the IDs its source gave are the
         // episode's (an ID that collection built names nothing here).
         std::optional<SourceRecord> carried;
         if (!localised_) carried = SourceRecordOfNode(ep, key_, &tooLarge);
         tooLarge_ += tooLarge;
+        if (carried) fitCarried(*carried, fit);
+        valuesCut_ += fit.valuesCut();
+        idsDropped_ += fit.idsDropped();
         given_.push_back(f);
         if (carried) compareAsCarried(f, *carried);
 
@@ -723,8 +806,8 @@ class SeriesImport {
     r.season = f.season;
     r.number = f.number;
     // The title the file gives, not one the import fills in.
-    r.title = givenTitleOf(ep);
-    r.original = childValue(&ep, QStringLiteral("OriginalTitle"));
+    r.title = titles_[index].given;
+    r.original = titles_[index].original;
     if (f.parts.cast) {
       const XmlNode* cast = localised_ ? ChildElement(ChildElement(&ep, QStringLiteral("ActorInformation")),
                                                       QStringLiteral("Actors"))
@@ -777,19 +860,19 @@ class SeriesImport {
 
   // The titles and cast names an episode element gives, as the matching
   // compares them; a part it does not give stays unknown.
-  EpisodeParts fileParts(const XmlNode& ep) const {
+  EpisodeParts fileParts(const XmlNode& ep, size_t index) const {
     EpisodeParts p;
-    if (const std::optional<QString> t = episodeTitleOf(ep)) p.title = t->toCaseFolded();
-    if (const std::optional<QString> t = childValue(&ep, QStringLiteral("OriginalTitle")))
-      p.original = t->toCaseFolded();
+    if (const std::optional<QString> t = episodeTitleOf(index)) p.title = t->toCaseFolded();
+    if (const std::optional<QString>& t = titles_[index].original) p.original = t->toCaseFolded();
     const XmlNode* cast =
         localised_ ? ChildElement(ChildElement(&ep, QStringLiteral("ActorInformation")), QStringLiteral("Actors"))
                    : ChildElement(&ep, QStringLiteral("Cast"));
     if (cast) p.cast = castNamesOf(cast, true);
     return p;
   }
-  // The names of a cast element, trimmed, empty ones left out; folded as the
-  // matching compares them, or as given.
+  // The names of a cast element, trimmed, empty ones left out, each cut to
+  // what the cast's column holds; folded as the matching compares them, or
+  // as given.
   static QStringList castNamesOf(const XmlNode* list, bool folded) {
     QStringList names;
     for (const XmlNode* m : list->childElements()) {
@@ -805,7 +888,7 @@ class SeriesImport {
         }
         name = parts.isEmpty() ? m->attribute(QStringLiteral("Caption")) : parts.join(u' ');
       }
-      name = name.trimmed();
+      name = TextCutTo(name.trimmed(), castNameSize());
       if (folded) name = name.toCaseFolded();
       if (!name.isEmpty()) names << name;
     }
@@ -870,17 +953,17 @@ class SeriesImport {
   // episode of the online data's own ID, and to the episode the file gives
   // no ID at their season and number (a numbered one: specials share theirs).
   QString newEpisodeID(size_t index) {
-    static const int idLength = ColumnType(QStringLiteral("Episodes"), QStringLiteral("EpisodeID"))->size;
     const FileEpisode& file = given_[index];
     const QString& carried = file.id;
     const bool builtForm = storedIdKey(carried).startsWith(storedIdKey(key_));
     // A record that "Delete all TV data" left under the ID is another
     // episode's (this one did not find it), of this series or another.
-    if (!carried.trimmed().isEmpty() && carried.size() <= idLength && !storedIndex_.contains(storedIdKey(carried)) &&
+    // (An ID longer than the column holds was read as none.)
+    if (!carried.trimmed().isEmpty() && !storedIndex_.contains(storedIdKey(carried)) &&
         !episodeHas(carried) && !profileHas(carried) &&
         !((builtForm || hasRecord(carried)) && userRowsName(carried)))
       return carried;
-    const QString base = key_ + file.season + file.number;
+    const QString base = BuiltEpisodeID(key_, file.season, file.number);
     // A special's joined ID names the first special, not the episode.
     const bool byPosition = file.id.isEmpty() && file.sourceId.isEmpty() && !file.number.trimmed().isEmpty();
     return FreeEpisodeID(db_, key_, file.season, file.number, &suffixes_[storedIdKey(base)],
@@ -938,22 +1021,28 @@ class SeriesImport {
       return e;
     };
     auto child = [](const XmlNode* e, const char* name) { return ChildText(e, QLatin1String(name)); };
+    // A text of the section, cut to its column.
+    auto text = [&](const XmlNode* e, const char* name, const char* table, const char* column) {
+      return written(table, column, child(e, name), id);
+    };
     if (const XmlNode* events = section("Events", "Events", "Events")) {
       for (const XmlNode* ev : events->childElements(QStringLiteral("Event"))) {
-        const QString user = child(ev, "User");
+        const QString user = text(ev, "User", "Users", "UserID");
         // An unseen user arrives active; a known one stays as stored.
         db_.execute(QStringLiteral("INSERT OR IGNORE INTO Users (UserID, IsActive) VALUES (?, 1)"), {user});
         db_.execute(QStringLiteral("INSERT INTO Events (EventID, ProfileID, UserID, EventType, EventTimeStamp, "
                                    "Comment) VALUES (?, ?, ?, ?, ?, ?)"),
-                    {NewEventID(db_), id, user, child(ev, "EventType"),
-                     dbDate(child(ev, "TimeStamp"), QStringLiteral("Event of ") + id), child(ev, "Comment")});
+                    {NewEventID(db_), id, user, text(ev, "EventType", "Events", "EventType"),
+                     dbDate(child(ev, "TimeStamp"), QStringLiteral("Event of ") + id),
+                     text(ev, "Comment", "Events", "Comment")});
       }
     }
     if (const XmlNode* infos = section("AdditionalInfos", "AdditionalInfo", "AdditionalInfo")) {
       for (const XmlNode* i : infos->childElements(QStringLiteral("Info")))
         db_.execute(QStringLiteral("INSERT INTO AdditionalInfo (ProfileID, InfoName, InfoValue, InfoType) "
                                    "VALUES (?, ?, ?, ?)"),
-                    {id, child(i, "InfoName"), child(i, "InfoValue"), child(i, "InfoType")});
+                    {id, text(i, "InfoName", "AdditionalInfo", "InfoName"), child(i, "InfoValue"),
+                     text(i, "InfoType", "AdditionalInfo", "InfoType")});
     }
     if (const XmlNode* r = section("Review", "Reviews", "Reviews")) {
       DbParams marks{id};
@@ -963,7 +1052,8 @@ class SeriesImport {
                   marks);
     }
     if (const XmlNode* v = section("VideoFormat", "VideoFormats", "VideoFormat")) {
-      DbParams p{id, child(v, "AspectRatio"), child(v, "VideoStandard")};
+      DbParams p{id, text(v, "AspectRatio", "VideoFormat", "AspectRatio"),
+                 text(v, "VideoStandard", "VideoFormat", "VideoStandard")};
       for (const char* f : {"LetterBox", "PanAndScan", "FullFrame", "Anamorphic"})
         p.push_back(FlagFromText(child(v, f)) ? 1 : 0);
       db_.execute(QStringLiteral("INSERT INTO VideoFormat (ProfileID, AspectRatio, VideoStandard, LetterBox, "
@@ -977,7 +1067,9 @@ class SeriesImport {
         db_.execute(QStringLiteral("INSERT INTO AudioFormats (ProfileID, OrderPos, Language, Compression, Channels) "
                                    "VALUES (?, ?, ?, ?, ?)"),
                     {id, seriesFileNumber(child(f, "TrackNumber"), track, QStringLiteral("TrackNumber of ") + id),
-                     child(f, "Language"), child(f, "Compression"), child(f, "Channels")});
+                     text(f, "Language", "AudioFormats", "Language"),
+                     text(f, "Compression", "AudioFormats", "Compression"),
+                     text(f, "Channels", "AudioFormats", "Channels")});
       }
     }
     auto list = [&](const char* element, const char* entryName, const char* table, const char* column) {
@@ -985,18 +1077,19 @@ class SeriesImport {
         for (const XmlNode* e : l->childElements(QLatin1String(entryName)))
           db_.execute(QStringLiteral("INSERT INTO ") + QLatin1String(table) + QStringLiteral(" (ProfileID, ") +
                           QLatin1String(column) + QStringLiteral(") VALUES (?, ?)"),
-                      {id, e->textContent()});
+                      {id, written(table, column, e->textContent(), id)});
     };
     list("Features", "Feature", "Features", "Feature");
     if (const XmlNode* t = section("Tags", "Tags", "Tags")) {
       for (const XmlNode* e : t->childElements(QStringLiteral("Tag")))
         db_.execute(QStringLiteral("INSERT INTO Tags (ProfileID, TagName, FullyQualifiedName) VALUES (?, ?, ?)"),
-                    {id, child(e, "TagName"), child(e, "FullyQualifiedName")});
+                    {id, text(e, "TagName", "Tags", "TagName"),
+                     text(e, "FullyQualifiedName", "Tags", "FullyQualifiedName")});
     }
     if (const XmlNode* s = section("Studios", "Studios", "Studios")) {
       for (const XmlNode* e : s->childElements(QStringLiteral("Studio")))
         db_.execute(QStringLiteral("INSERT INTO Studios (ProfileID, Studio, Type) VALUES (?, ?, ?)"),
-                    {id, child(e, "Name"), child(e, "Type")});
+                    {id, text(e, "Name", "Studios", "Studio"), text(e, "Type", "Studios", "Type")});
     }
     list("Genres", "Genre", "Genres", "Genre");
     list("Subtitles", "Subtitle", "Subtitles", "Subtitle");
@@ -1013,6 +1106,12 @@ class SeriesImport {
   // index of the stored one it is (-1: a new one).
   std::vector<FileEpisode> files_;
   std::vector<const XmlNode*> nodes_;
+  // Per episode of the element, the titles it gives, fitted to their columns.
+  struct EpisodeTitles {
+    bool titleElement = false;             // a "LocalTitle" or "Title" element
+    std::optional<QString> given, original;  // givenTitleOf, "OriginalTitle"
+  };
+  std::vector<EpisodeTitles> titles_;
   // Per episode of the element, the record its file carries, and the IDs it
   // gives as the file gives them (for a new row's ID and the ID it keeps).
   std::vector<std::optional<SourceRecord>> carried_;
@@ -1024,6 +1123,10 @@ class SeriesImport {
   std::vector<std::optional<SourceRecord>> records_;
   QStringList leftIds_;
   size_t tooLarge_ = 0;  // records read as none for their size
+  // The file's values cut to their columns as it was read, and as they were
+  // written (sections, cast and crew); its IDs read as none for their size.
+  size_t valuesCut_ = 0, idsDropped_ = 0;
+  int writtenCut_ = 0;
   QHash<QString, size_t> storedIndex_;  // by storedIdKey of the row's ID
   std::vector<qsizetype> matched_;
   // The storedIdKey of every ID the element's episodes give, and of every ID

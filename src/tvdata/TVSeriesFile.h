@@ -37,9 +37,12 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // episode or profile has that ID and no data of the user's names it (an ID
 // a record "Delete all TV data" left names only the episode that finds that
 // record), else under the joined ID of series, season and number, or that
-// with "_2", "_3" .... One transaction: a missing required element, a failing
-// statement or the progress window's Stop (looked at every 200 episodes)
-// leaves the series as it was, false with the reason in *reason (shown when
-// reason is nullptr; a stop is not shown). The caller shows the progress
-// window; this adds one line per series and one sub line per season.
+// with "_2", "_3" .... An episode's value longer than its column holds is
+// cut to it (an ID: read as none) as the element is read, before anything
+// compares it; the progress window says once per series how many. One
+// transaction: a missing required element, a failing statement or the
+// progress window's Stop (looked at every 200 episodes) leaves the series as
+// it was, false with the reason in *reason (shown when reason is nullptr; a
+// stop is not shown). The caller shows the progress window; this adds one
+// line per series and one sub line per season.
 bool ImportTVSeries(const XmlNode& series, bool localised, QString* reason = nullptr);

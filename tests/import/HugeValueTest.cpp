@@ -141,3 +141,17 @@ TEST_F(ImportTest, LongNamesAndRolesAreCutAndTheProfileKept) {
   EXPECT_EQ(shown.filter("Values longer than their fields were cut to fit: 7, in these profiles:\nKey_1 ").size(), 1)
       << shown.join("\n---\n").left(2000).toStdString();
 }
+
+// A column counts characters as SQLite does: a character outside the BMP (a
+// surrogate pair) is one. A title of 200 such characters fits its column
+// whole; a longer one is cut to 255 characters, never inside a pair.
+TEST_F(ImportTest, ATitleIsCutByCharactersAsItsColumnCountsThem) {
+  const QString smile = QString::fromUcs4(U"\U0001F600");
+  const QString fits = smile.repeated(200);
+  const QString cut = QString(254, 'a') + smile + QString(50, 'b');
+  ASSERT_TRUE(import(writeCollection("astral.xml", Dvd3("1", fits) + Dvd3("2", cut), "utf-8")));
+  EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_1'"), fits);
+  EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_2'"), QString(254, 'a') + smile);
+  EXPECT_EQ(q("SELECT length(Title) FROM Profiles WHERE ProfileID = 'Key_2'"), "255");
+  EXPECT_TRUE(user.readTrace().contains("Title of Key_2 (305 characters) cut to 255 characters"));
+}

@@ -136,6 +136,11 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"tt2||1/2|Part Two|Ann,Bob", "tt3||2/1|Part One|Ann,Bob"}, "tt2;new"},
       {"a cast told under a new own ID at another place", {"tt1||1/1|One|Reg,Gus", "tt2||1/2|Two|Reg"},
        {"tt9||1/5|Renamed|Reg,Gus"}, "new"},
+      // Nor does it take the row at its place: its title says it is another.
+      {"a title told under a new own ID, at another row's place", {"tt1||1/6|One|Reg", "Key_S15||1/5|Five|Reg"},
+       {"tt9||1/5|One|Reg"}, "new"},
+      {"a cast told under a new own ID, at a look-alike's place", {"tt1||1/6|X|Reg,Gus", "Key_S15||1/5|X|Reg"},
+       {"tt9||1/5|X|Reg,Gus"}, "new"},
       // An own ID that several rows keep names none of them.
       {"own ID kept by two rows", {"Key_S12|tt2|1/2|Two|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Renamed|Reg"},
        "new"},
@@ -148,8 +153,16 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"Key_S19|tt8,tt3|1/9|Else|Other"}, "tt3"},
       {"own ID with a built source, the row made for that by another own ID",
        {"tt5|Key_S12|1/2|Two|Reg", "tt3||1/3|Three|Reg"}, {"tt6|Key_S12|1/4|Renamed|Reg"}, "new"},
+      // Titles that tell a row where the episode stands outweigh an own ID
+      // that names a row of other titles elsewhere (a file whose collection
+      // handed the ID's row to another episode where a text could not tell);
+      // not an own ID that names a row at the episode's place.
       {"own ID at another row's place with its parts",
-       {"tt1||1/1|One|Reg", "Key_S15||1/5|Five|Reg", "Key_S15_2||1/5|Mine|Reg|t"}, {"tt1||1/5|Five|Reg"}, "tt1"},
+       {"tt1||1/1|One|Reg", "Key_S15||1/5|Five|Reg", "Key_S15_2||1/5|Mine|Reg|t"}, {"tt1||1/5|Five|Reg"}, "Key_S15"},
+      {"own ID at its row's place, the title telling another row there",
+       {"tt1||1/5|One|Reg", "Key_S15||1/5|Five|Reg"}, {"tt1||1/5|Five|Reg"}, "tt1"},
+      {"own ID at another row's place, the title telling a row of another own ID",
+       {"tt1||1/1|One|Reg", "tt5||1/5|Five|Reg"}, {"tt1||1/5|Five|Reg"}, "tt1"},
       // 3: titles or cast that tell one row, anywhere in the series, also
       // beside an ID of another collection; a text two hold tells nothing.
       {"a pilot inserted, no IDs", four,
@@ -310,6 +323,15 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"the row under an ID the file set apart, taken by the one with its parts",
        {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg,Bob"},
        {"Key_S12||1/4|Two c|Reg,Eve", "Key_S12_2|Key_S12|1/2|Two|Reg"}, "new;Key_S12"},
+      // Where a row here has the built ID as its own and another keeps it
+      // (set apart for it), the ID names neither by its place alone, nor
+      // outweighs a title that tells the row set apart.
+      {"a built ID at its place, retitled, a row set apart for it told by a title",
+       {"Key_S11||1/1|One|Reg", "Key_S11_2|Key_S11|1/1|One r2|Reg"}, {"Key_S11||1/1|Pilot|Reg", "||1/2|One r2|Reg"},
+       "new;Key_S11_2"},
+      {"a row set apart for an ID a row has as its own, told by its title",
+       {"Key_S11||1/1|One|Reg", "Key_S13_2|Key_S11|1/3|One b|Reg"}, {"Key_S11||1/1|One|Reg", "||1/5|One b|Reg"},
+       "Key_S11;Key_S13_2"},
       {"an ID the file set apart, its episode on the row made for it",
        {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
        {"Key_S12||1/4|Two c|Reg", "Key_S15_2|Key_S12|1/5|Five|Reg"}, "Key_S13_2;new"},
@@ -370,6 +392,8 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // a name both of two casts have is a regular of them.
       {"a lone row and a lone episode sharing one name", {"Key_S15||1/5|Five|Ann,Bob"}, {"||1/5|The Fifth|Ann,Bobby"},
        "new"},
+      {"rows without a cast count for no cast", {"Key_S15||1/5|Five|Ann,Bob", "Key_S16||1/6|Six|", "Key_S17||1/7|Seven|"},
+       {"||1/5|The Fifth|Ann,Bobby", "||1/8|Eight|"}, "new;new"},
       {"a name two rows of five have is no regular",
        {"Key_S11||1/1|One|Ann,Bob", "Key_S12||1/2|Two|Ann,Cy", "Key_S13||1/3|Three|Dee", "Key_S14||1/4|Four|Eve",
         "Key_S15||1/5|Five|Fay"}, {"||1/1|Other|Ann,Gus"}, "Key_S11"},
@@ -579,8 +603,19 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S12||1/3|Two C|Ann", "Key_S13||1/2|Three C|Ann"}, "Key_S13_2;Key_S12_2"},
       {"an ID built here at its row's place", {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b"},
        {"Key_S12||1/2|Two B|Ann", "Key_S13||1/3|Three B|Ann"}, "Key_S12;Key_S13"},
+      {"IDs built here, two seasons' look-alikes swapped",
+       {"Key_S11||1/1|Part One|Ann|b", "Key_S21||2/1|Part One|Ann|b"},
+       {"Key_S11||2/1|Part One|Ann", "Key_S21||1/1|Part One|Ann"}, "new;new"},
+      {"an ID built here for a row of other titles, the look-alike at its place",
+       {"Key_S11||1/1|Same|Ann|b", "Key_S12||1/2|Other|Ann|b", "Key_S13||1/3|Other|Ann|b"},
+       {"Key_S11||1/2|Other|Ann"}, "Key_S12"},
       {"an ID built here, swapped, the titles telling", {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b"},
        {"Key_S12||1/3|Two|Ann", "Key_S13||1/2|Three|Ann"}, "Key_S12;Key_S13"},
+      // An own ID where the source gave the row built IDs only may be the
+      // first it gives: a title that tells the row at another place takes it.
+      {"a pilot under a built ID, the first own ID under a telling title elsewhere",
+       {"Key_S11|Key_S11|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"},
+       {"Key_S11||1/1|Pilot|Reg", "tt1||1/2|One|Reg", "Key_S12||1/3|Two|Reg"}, "new;Key_S11;Key_S12"},
       // Records of own IDs: another season's episodes under new own IDs.
       {"another season under new own IDs, recorded",
        {"tt1|tt1|1/1|Part One|Ann,Bob", "tt2|tt2|1/2|Part Two|Ann,Bob"},

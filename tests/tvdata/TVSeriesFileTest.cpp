@@ -22,6 +22,7 @@
 #include "support/SchemaFixture.h"
 #include "tvdata/SourceRecord.h"
 #include "tvdata/TVDataLists.h"
+#include "tvdata/TVDataRun.h"
 #include "tvdata/TVSeriesFile.h"
 
 namespace {
@@ -64,6 +65,7 @@ struct TVSeriesFileTest : TVDataTest {
     setMainWindow(&menus);
   }
   void TearDown() override {
+    TVRunClock = nullptr;
     setMainWindow(nullptr);
     setProgress(nullptr);
     LocalLanguage = oldLanguage;
@@ -1087,6 +1089,171 @@ TEST_F(TVSeriesFileTest, ARecordBeyondItsBoundsIsNoRecordAndSaidOnce) {
   ASSERT_TRUE(importText(plain));
   EXPECT_EQ(saidLines(), QStringList());
   EXPECT_EQ(count("Episodes"), 2);
+}
+
+// An episode value longer than its column holds refuses neither the episode
+// nor its series. A title, an original title, a season, a number or a value
+// of the episode's sections is cut to its column's size (counting characters
+// as the database does: a character outside the BMP is one, and never
+// halved); an ID no column can hold names nothing stored and is read as no
+// ID (the episode gets an ID by the usual rules, and keeps none of it). The
+// import says so once per series, cuts before it compares, so the same file
+// again finds the same rows and changes nothing, and leaves the series' other
+// rows alone, the one whose ID is the over-long ID cut to the column too.
+// Each case through the entry the program takes: File > Import's run of a
+// collection file, the pool's series file for its single-series form.
+TEST_F(TVSeriesFileTest, AnOverLongEpisodeValueIsCutOrReadAsNoIdAndTheSeriesImports) {
+  const QString t305 = "Title " + QString(299, 'x');
+  const QString t5000 = "Long " + QString(4995, 'y');
+  const QString smile = QString::fromUcs4(U"\U0001F600");
+  const QString astral = QString(254, 'a') + smile + QString(50, 'b');  // its 255th character is a pair
+  const QString longId = "tt" + QString(298, '7');
+  const QString long300 = QString(300, 'n');
+  const QString cutSaid = "Values longer than their fields were cut to fit: ";
+  const QString idSaid = "Episode IDs longer than an ID can hold, read as none: ";
+  struct Case {
+    const char* what;
+    bool pool;           // the pool's single-series form
+    QString second;      // the second episode's elements
+    QString query;       // what the case checks, as SQL, with its parameters
+    DbParams params;
+    QString expected;
+    QStringList said;    // the report's lines of values cut and IDs read as none
+  };
+  const Case cases[] = {
+      {"a title of 305 characters", false,
+       "<EpisodeID>tt2</EpisodeID><EpisodeNumber>2</EpisodeNumber><Title>" + t305 + "</Title>",
+       "SELECT EpisodeTitle FROM Episodes WHERE EpisodeID = 'tt2'", {}, t305.left(255), {cutSaid + "1"}},
+      {"a title of 5,000 characters", false,
+       "<EpisodeID>tt2</EpisodeID><EpisodeNumber>2</EpisodeNumber><Title>" + t5000 + "</Title>",
+       "SELECT EpisodeTitle FROM Episodes WHERE EpisodeID = 'tt2'", {}, t5000.left(255), {cutSaid + "1"}},
+      // The original title's 200 characters outside the BMP fit: it stays whole.
+      {"a title whose 255th character is a surrogate pair", false,
+       "<EpisodeID>tt2</EpisodeID><EpisodeNumber>2</EpisodeNumber><Title>" + astral + "</Title><OriginalTitle>" +
+           smile.repeated(200) + "</OriginalTitle>",
+       "SELECT EpisodeTitle || '|' || length(EpisodeTitle) || '|' || EpisodeOriginalTitle FROM Episodes "
+       "WHERE EpisodeID = 'tt2'",
+       {}, QString(254, 'a') + smile + "|255|" + smile.repeated(200), {cutSaid + "1"}},
+      {"an original title", false,
+       "<EpisodeID>tt2</EpisodeID><EpisodeNumber>2</EpisodeNumber><Title>Two</Title><OriginalTitle>" + t305 +
+           "</OriginalTitle>",
+       "SELECT EpisodeTitle || '|' || EpisodeOriginalTitle FROM Episodes WHERE EpisodeID = 'tt2'", {},
+       "Two|" + t305.left(255), {cutSaid + "1"}},
+      {"an EpisodeID", false,
+       "<EpisodeID>" + longId + "</EpisodeID><EpisodeNumber>2</EpisodeNumber><Title>Two</Title>",
+       "SELECT EpisodeID FROM Episodes WHERE EpisodeTitle = 'Two'", {}, "Key_L12", {idSaid + "1"}},
+      {"a SourceEpisodeID", false,
+       "<EpisodeID>tt2</EpisodeID><SourceEpisodeID>" + longId +
+           "</SourceEpisodeID><EpisodeNumber>2</EpisodeNumber><Title>Two</Title>",
+       "SELECT EpisodeID FROM Episodes WHERE EpisodeTitle = 'Two'", {}, "tt2", {idSaid + "1"}},
+      // The same ID in the record is the same value, said once. The new row
+      // takes its ID from the "EpisodeID" (none) and is found again by the
+      // record's other ID.
+      {"an ID of the record a collection's own file carries", false,
+       "<EpisodeID>" + longId + "</EpisodeID><EpisodeNumber>2</EpisodeNumber><Title>Two</Title><SourceRecord>"
+           "<SourceID>" + longId + "</SourceID><SourceID>tt2</SourceID><SourceSeason>1</SourceSeason>"
+           "<SourceNumber>2</SourceNumber><SourceTitle>Two</SourceTitle></SourceRecord>",
+       "SELECT EpisodeID FROM Episodes WHERE EpisodeTitle = 'Two'", {}, "Key_L12", {idSaid + "1"}},
+      // The ID built from them is kept to its column too.
+      {"a season and a number", false,
+       "<EpisodeNumber>" + long300 + "</EpisodeNumber><Season>" + t305 + "</Season><Title>Two</Title>",
+       "SELECT (Season = ?) || (EpisodeNo = ?) || (length(EpisodeID) <= 255) || (EpisodeID LIKE 'Key_LTitle xx%') "
+       "FROM Episodes WHERE EpisodeTitle = 'Two'",
+       {t305.left(255), long300.left(255)}, "1111", {cutSaid + "2"}},
+      {"values of the episode's sections, cast and crew", false,
+       "<EpisodeID>tt2</EpisodeID><EpisodeNumber>2</EpisodeNumber><Title>Two</Title><Rating>" + long300 +
+           "</Rating><VideoFormat><AspectRatio>1.7778</AspectRatio></VideoFormat><Genres><Genre>" + long300 +
+           "</Genre></Genres><Studios><Studio><Name>" + long300 + "</Name></Studio></Studios><Cast><CastMember>"
+           "<Name>" + long300 + "</Name><Role>Lead</Role></CastMember></Cast><Crew><CrewMember><Name>Dan</Name>"
+           "<Role>" + long300 + "</Role></CrewMember></Crew>",
+       "SELECT length(Rating) || '|' || (SELECT AspectRatio FROM VideoFormat WHERE ProfileID = 'tt2') || '|' || "
+       "(SELECT length(Genre) FROM Genres WHERE ProfileID = 'tt2') || '|' || (SELECT length(Studio) FROM Studios "
+       "WHERE ProfileID = 'tt2') || '|' || (SELECT length(Name) || '|' || (SELECT length(Role) FROM TVCastCrew "
+       "WHERE EpisodeID = 'tt2' AND IsCast = 0) FROM TVCastCrew WHERE EpisodeID = 'tt2' AND IsCast = 1) "
+       "FROM Episodes WHERE EpisodeID = 'tt2'",
+       {}, "255|1.77|255|255|255|255", {cutSaid + "6"}},
+      {"the pool's titles and rating", true,
+       "<EpisodeNumber>2</EpisodeNumber><OriginalTitle>" + t305 + "</OriginalTitle><LocalTitle><en-US>" + t5000 +
+           "</en-US></LocalTitle><ActorInformation><Rating>" + long300 + "</Rating></ActorInformation>",
+       "SELECT (EpisodeTitle = ?) || (EpisodeOriginalTitle = ?) || length(Rating) FROM Episodes "
+       "WHERE EpisodeNo = '2'",
+       {t5000.left(255), t305.left(255)}, "11255", {cutSaid + "3"}},
+  };
+  TVRunClock = [] { return QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9)); };
+  const QString kept = longId.left(255);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    // A row of the series the file does not give, under the over-long ID cut to its column.
+    sql("INSERT INTO TVSeries (SeriesID, OriginalTitle, Title) VALUES ('Key_L', 'L', 'L')");
+    sql("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo, EpisodeTitle, Notes) VALUES "
+        "(?, 'Key_L', '1', '9', 'Kept', 'mine')",
+        {kept});
+    const qsizetype traceFrom = user.readTrace().size();
+    const QString keptRow = value("SELECT EpisodeID || Season || EpisodeNo || EpisodeTitle || Notes FROM Episodes");
+    QString first, third;
+    if (c.pool) {
+      first = "<Episode><EpisodeNumber>1</EpisodeNumber><LocalTitle><en-US>One</en-US></LocalTitle>"
+              "<ActorInformation/></Episode>";
+      third = "<Episode><EpisodeNumber>3</EpisodeNumber><LocalTitle><en-US>Three</en-US></LocalTitle>"
+              "<ActorInformation/></Episode>";
+    } else {
+      first = "<Episode><EpisodeID>tt1</EpisodeID><EpisodeNumber>1</EpisodeNumber><Title>One</Title></Episode>";
+      third = "<Episode><EpisodeID>tt3</EpisodeID><EpisodeNumber>3</EpisodeNumber><Title>Three</Title></Episode>";
+    }
+    const QString episodes = first + "<Episode>" + c.second + "</Episode>" + third;
+    const QString seriesText = c.pool ? "<Series><SeriesID>L</SeriesID><OriginalTitle>O</OriginalTitle><Seasons>"
+                                        "<Season><SeasonName>1</SeasonName><Episodes>" +
+                                            episodes + "</Episodes></Season></Seasons></Series>"
+                                      : oneSeries("L", episodes);
+    const QByteArray fileText =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" +
+        (c.pool ? seriesText : "<TRVTVCollection>" + seriesText + "</TRVTVCollection>").toUtf8();
+    server.set("/tv/l.xml", fileText);
+    const XmlDocument doc = parse(QString::fromUtf8(fileText));
+    auto importOnce = [&] {
+      rec.infos.clear();
+      rec.subInfos.clear();
+      if (c.pool)
+        EXPECT_EQ(GetSeriesDataFromInternet(server.url("/tv/l.xml"), server.url("/tv/")), TVItemEnd::Done);
+      else
+        EXPECT_EQ(RunSeriesFileImport({TVRunItem{true, QString(), "0", QString()}}, *doc.root), TVRunEnd::Completed);
+      EXPECT_EQ(rec.infos.filter("not imported").size(), 0) << rec.infos.join("\n").left(2000).toStdString();
+      QStringList said = rec.subInfos.filter(cutSaid) + rec.subInfos.filter(idSaid);
+      EXPECT_EQ(said, c.said);
+    };
+    importOnce();
+    // The series and every episode, the row the file does not give as it was.
+    EXPECT_EQ(value("SELECT OriginalTitle FROM TVSeries"), "O");
+    EXPECT_EQ(count("Episodes"), 4);
+    EXPECT_EQ(value("SELECT group_concat(EpisodeTitle, ';') FROM (SELECT EpisodeTitle FROM Episodes "
+                    "WHERE EpisodeTitle IN ('One', 'Three') ORDER BY EpisodeTitle)"),
+              "One;Three");
+    EXPECT_EQ(value("SELECT EpisodeID || Season || EpisodeNo || EpisodeTitle || Notes FROM Episodes WHERE "
+                    "EpisodeID = ?",
+                    {kept}),
+              keptRow);
+    EXPECT_EQ(value(c.query, c.params), c.expected);
+    // The rows' records, what the next import compares, hold the values as cut.
+    for (Recordset rs = db().openRecordset("SELECT InfoValue FROM MetaInfo WHERE InfoName = 'SourceRecord'");
+         !rs.eof(); rs.moveNext()) {
+      const std::optional<SourceRecord> r = SourceRecord::fromText(rs.text("InfoValue"));
+      ASSERT_TRUE(r);
+      QStringList texts = r->ids.list() + r->cast.value_or(QStringList());
+      texts << r->season << r->number << r->title.value_or("") << r->original.value_or("");
+      for (const QString& t : texts) EXPECT_LE(t.toUcs4().size(), 255) << t.left(40).toStdString();
+    }
+    // The over-long ID is no row's and kept nowhere.
+    EXPECT_EQ(value("SELECT COUNT(*) FROM MetaInfo WHERE instr(InfoValue, ?) > 0", {longId}), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Episodes WHERE EpisodeID = ? OR EpisodeID = ?", {longId, kept}), "1");
+    EXPECT_FALSE(user.readTrace().mid(traceFrom).contains("CHECK constraint"));
+
+    // The same file again finds the same rows and changes nothing.
+    const QStringList before = DumpAllRows(db());
+    importOnce();
+    EXPECT_EQ(DumpAllRows(db()), before);
+  }
 }
 
 // Remove Series takes the records "Delete all TV data" kept for the series
