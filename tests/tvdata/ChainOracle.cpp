@@ -378,6 +378,15 @@ bool ChainOracle::tellsPair(const TextEpisode& e, const ChainRow& row, const std
   return tells(e, row, text, before) && !(ownIdsDiffer(e, row, before) && placeDiffers(e, row));
 }
 
+// Whether the ID is of the built form and the records of two rows hold it:
+// it names neither (a row took it where an episode that had it took the row
+// over, and the episode got a row of its own under it later).
+bool ChainOracle::sharedBuiltId(const QString& id, const ChainRows& before) {
+  return builtId(id) && std::count_if(before.begin(), before.end(), [&](const ChainRow& r) {
+           return r.given.contains(foldedId(id));
+         }) > 1;
+}
+
 // The row whose own ID, one this collection built (no text gave the row
 // that ID), the episode gives as a built ID that no row keeps or was given:
 // that ID says where the episode's collection built it, which here is that
@@ -647,7 +656,8 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
         rows << holder->id;
     }
     // A row is found by an ID its record holds (a row's own ID that this
-    // collection built names nothing).
+    // collection built names nothing; a built ID two records hold, neither).
+    if (built && sharedBuiltId(id, before)) continue;
     for (const ChainRow& r : before) {
       if (r.who != e.who || !r.given.contains(foldedId(id))) continue;
       const bool castAgrees = castsAgree(r.cast, e.cast);
@@ -672,16 +682,18 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
 // one for each episode of the text that is X and where the text gives
 // nothing that tells which row is X's, so that the import cannot know X had
 // one: the text gives X no ID of its own that a row of X here was given
-// before, X tells no row (tellsPair: a title or cast that tells a row whose
-// own IDs and place both differ pairs nothing), and no row of X that the IDs
-// do not keep from X (keptApart: own IDs that differ do not where X stands
-// at the row's place alike) stood at X's season and number as the texts
+// before (but a built one two rows' records hold), X tells no row
+// (tellsPair: a title or cast that tells a row whose own IDs and place both
+// differ pairs nothing), and no row of X that the IDs do not keep from X
+// (keptApart: own IDs that differ do not where X stands at the row's place
+// alike) stood at X's season and number as the texts
 // said it (X was renumbered, or is a special), or several rows stood there
 // and not one alone has X's title and a cast that agrees with X's (or another
 // episode of the text stands there too and the row there is not alike), or
 // the text gives X another collection's built ID that no row of X has or
 // keeps here, or one this collection built for a row that does not stand at
-// X's place while another does (builtPlaceRow: two places, two rows). And a
+// X's place while another does (builtPlaceRow: two places, two rows), or
+// only built IDs that two rows' records hold (sharedBuiltId). And a
 // collection's own file that gives X twice (the row it kept and the one it
 // set apart) may add a row for each where neither is sure here.
 int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text, const ChainRows& before) const {
@@ -695,8 +707,13 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
     auto saidOf = [&](const ChainRow& r, const QStringList& of) {
       return std::any_of(of.begin(), of.end(), [&](const QString& id) { return r.said.contains(foldedId(id)); });
     };
+    // A built ID that two rows' records hold names neither (sharedBuiltId).
+    QStringList naming;
+    for (const QString& id : ids)
+      if (!sharedBuiltId(id, before)) naming << id;
+    const bool namesNeither = !ids.isEmpty() && naming.isEmpty();
     const bool idKnownHere = idNames(e) && std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
-                               return r.who == who && saidOf(r, ids);
+                               return r.who == who && saidOf(r, naming);
                              });
     if (e.who != who || idKnownHere) continue;
     // The rows that stood at X's place, but those another episode of the
@@ -747,7 +764,7 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
     const ChainRow* byBuilt = builtPlaceRow(e, before);
     const bool twoPlaces =
         byBuilt && std::any_of(at.begin(), at.end(), [&](const ChainRow* r) { return r->id != byBuilt->id; });
-    if ((!stood || elsewhere || twoPlaces || ((at.size() > 1 || placeShared) && alike != 1)) &&
+    if ((!stood || elsewhere || twoPlaces || namesNeither || ((at.size() > 1 || placeShared) && alike != 1)) &&
         std::none_of(before.begin(), before.end(),
                      [&](const ChainRow& r) { return !anothersById(r) && tellsPair(e, r, text, before); }))
       ++n;

@@ -138,6 +138,7 @@ class ChainOracle {
   bool tellsPair(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                  const ChainRows& before) const;
   static const ChainRow* builtPlaceRow(const TextEpisode& e, const ChainRows& before);
+  static bool sharedBuiltId(const QString& id, const ChainRows& before);
   bool takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,
                  const std::vector<TextEpisode>& text, const ChainRows& before) const;
   QStringList namedRows(const TextEpisode& e, const std::vector<TextEpisode>& text, const ChainRows& before) const;
