@@ -437,7 +437,11 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //    what follows; or where X's title or cast tells the row (the text itself
 //    says it is X's: titles and a cast that tell outweigh own IDs that
 //    differ or a place that differs, never both: tellsPair) and no other
-//    episode of the text gives an ID of its source that names the row; or where a
+//    episode of the text gives an ID of its source that names the row; or
+//    where X stands at the row's place alike (alikeAt: its title, neither
+//    empty nor a placeholder, and a cast that agrees), which outweighs own
+//    IDs that differ, and no title, cast or other episode's ID tells
+//    otherwise (a title X shares with Y tells neither); or where a
 //    collection's own file gives X an own ID the source gave Y that names
 //    the row (that collection's row of Y went to X where a text could not
 //    tell, and its file says so); or where a text gave the row an ID the
@@ -531,6 +535,13 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
           return !builtId(id) && facts_.whoOfId.value(foldedId(id)) == holder &&
                  (foldedId(id) == key || old->given.contains(foldedId(id)));
         }))
+      return true;
+    // X stands at the row's place with its titles and a cast that agrees
+    // (alikeAt), which outweighs own IDs that differ (a source that renamed
+    // its IDs): where no title or cast tells otherwise and no other episode
+    // comes under an ID that names the row, nothing tells X from Y.
+    if (old && stored && alikeAt(e, *old) && !toldOtherwise(e, *old, text, before) &&
+        !idOfAnother(e, *old, text, before))
       return true;
     // IDs of the built form that name no row say no more than a place.
     const bool placeLike = !ids.isEmpty() && namingIds(e, before).isEmpty();
