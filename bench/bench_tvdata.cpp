@@ -206,6 +206,21 @@ XmlDocument seriesWithCast(int castSize, bool grouped) {
   return std::move(*XMLParse(xml));
 }
 
+// The longest time between two looks at Stop (Pump) while it is installed.
+struct LooksAtStop : ProgressReporter {
+  QElapsedTimer clock;
+  qint64 last = 0, longest = 0;
+  LooksAtStop() {
+    clock.start();
+    setProgress(this);
+  }
+  ~LooksAtStop() override { setProgress(nullptr); }
+  void Pump() override {
+    const qint64 now = clock.elapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+  }
+};
 // Imports the series into a new database each iteration and, after what the
 // user does between (untimed), times its import once more over it. The value
 // countSql gives after the last iteration.
@@ -220,10 +235,13 @@ qlonglong timeImportAgain(benchmark::State& state, const XmlDocument& doc, const
     const bool first = ImportTVSeries(*doc.root, false, &reason);
     if (first && between) between();
     state.ResumeTiming();
+    LooksAtStop looks;
     if (!first || !ImportTVSeries(*doc.root, false, &reason)) {
       state.SkipWithError(reason.toStdString().c_str());
       break;
     }
+    looks.Pump();
+    state.counters["ms_without_a_look_at_Stop"] = static_cast<double>(looks.longest);
     count = CurrentDatabase->scalar(countSql, {}, 0).toLongLong();
   }
   CurrentDatabase.reset();
@@ -271,21 +289,6 @@ XmlDocument alikeAtOnePlace(int episodes, bool reversed, bool guest, const QStri
   xml += QStringLiteral("</Episodes></Season></Seasons></Series>");
   return std::move(*XMLParse(xml));
 }
-// The longest time between two looks at Stop (Pump) while it is installed.
-struct LooksAtStop : ProgressReporter {
-  QElapsedTimer clock;
-  qint64 last = 0, longest = 0;
-  LooksAtStop() {
-    clock.start();
-    setProgress(this);
-  }
-  ~LooksAtStop() override { setProgress(nullptr); }
-  void Pump() override {
-    const qint64 now = clock.elapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-  }
-};
 void BM_ImportTVSeriesAlikeAtOnePlace(benchmark::State& state) {
   const int episodes = static_cast<int>(state.range(0)), form = static_cast<int>(state.range(1));
   const XmlDocument first = alikeAtOnePlace(episodes, false, false, form == 2 ? QStringLiteral("r") : QString());
