@@ -222,10 +222,11 @@ struct LooksAtStop : ProgressReporter {
   }
 };
 // Imports the series into a new database each iteration and, after what the
-// user does between (untimed), times its import once more over it. The value
-// countSql gives after the last iteration.
+// user does between (untimed), times its import once more over it (or that
+// of again, where given), with the longest time without a look at Stop. The
+// value countSql gives after the last iteration.
 qlonglong timeImportAgain(benchmark::State& state, const XmlDocument& doc, const QString& countSql,
-                          const std::function<void()>& between = {}) {
+                          const std::function<void()>& between = {}, const XmlDocument* again = nullptr) {
   qlonglong count = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -236,7 +237,7 @@ qlonglong timeImportAgain(benchmark::State& state, const XmlDocument& doc, const
     if (first && between) between();
     state.ResumeTiming();
     LooksAtStop looks;
-    if (!first || !ImportTVSeries(*doc.root, false, &reason)) {
+    if (!first || !ImportTVSeries(*(again ? again : &doc)->root, false, &reason)) {
       state.SkipWithError(reason.toStdString().c_str());
       break;
     }
@@ -293,24 +294,8 @@ void BM_ImportTVSeriesAlikeAtOnePlace(benchmark::State& state) {
   const int episodes = static_cast<int>(state.range(0)), form = static_cast<int>(state.range(1));
   const XmlDocument first = alikeAtOnePlace(episodes, false, false, form == 2 ? QStringLiteral("r") : QString());
   const XmlDocument reversed = alikeAtOnePlace(episodes, true, form == 1, form == 2 ? QStringLiteral("s") : QString());
-  qlonglong stored = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    CurrentDatabase = Database::openMemory();
-    CreateSchema(*CurrentDatabase);
-    QString reason;
-    const bool imported = ImportTVSeries(*first.root, false, &reason);
-    state.ResumeTiming();
-    LooksAtStop looks;
-    if (!imported || !ImportTVSeries(*reversed.root, false, &reason)) {
-      state.SkipWithError(reason.toStdString().c_str());
-      break;
-    }
-    looks.Pump();
-    state.counters["ms_without_a_look_at_Stop"] = static_cast<double>(looks.longest);
-    stored = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Episodes"), {}, 0).toLongLong();
-  }
-  CurrentDatabase.reset();
+  const qlonglong stored =
+      timeImportAgain(state, first, QStringLiteral("SELECT COUNT(*) FROM Episodes"), {}, &reversed);
   state.counters["episodes"] = static_cast<double>(stored);
 }
 BENCHMARK(BM_ImportTVSeriesAlikeAtOnePlace)
