@@ -206,11 +206,27 @@ XmlDocument seriesWithCast(int castSize, bool grouped) {
   return std::move(*XMLParse(xml));
 }
 
+// The longest time between two looks at Stop (Pump) while it is installed.
+struct LooksAtStop : ProgressReporter {
+  QElapsedTimer clock;
+  qint64 last = 0, longest = 0;
+  LooksAtStop() {
+    clock.start();
+    setProgress(this);
+  }
+  ~LooksAtStop() override { setProgress(nullptr); }
+  void Pump() override {
+    const qint64 now = clock.elapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+  }
+};
 // Imports the series into a new database each iteration and, after what the
-// user does between (untimed), times its import once more over it. The value
-// countSql gives after the last iteration.
+// user does between (untimed), times its import once more over it (or that
+// of again, where given), with the longest time without a look at Stop. The
+// value countSql gives after the last iteration.
 qlonglong timeImportAgain(benchmark::State& state, const XmlDocument& doc, const QString& countSql,
-                          const std::function<void()>& between = {}) {
+                          const std::function<void()>& between = {}, const XmlDocument* again = nullptr) {
   qlonglong count = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -220,10 +236,13 @@ qlonglong timeImportAgain(benchmark::State& state, const XmlDocument& doc, const
     const bool first = ImportTVSeries(*doc.root, false, &reason);
     if (first && between) between();
     state.ResumeTiming();
-    if (!first || !ImportTVSeries(*doc.root, false, &reason)) {
+    LooksAtStop looks;
+    if (!first || !ImportTVSeries(*(again ? again : &doc)->root, false, &reason)) {
       state.SkipWithError(reason.toStdString().c_str());
       break;
     }
+    looks.Pump();
+    state.counters["ms_without_a_look_at_Stop"] = static_cast<double>(looks.longest);
     count = CurrentDatabase->scalar(countSql, {}, 0).toLongLong();
   }
   CurrentDatabase.reset();
@@ -271,43 +290,12 @@ XmlDocument alikeAtOnePlace(int episodes, bool reversed, bool guest, const QStri
   xml += QStringLiteral("</Episodes></Season></Seasons></Series>");
   return std::move(*XMLParse(xml));
 }
-// The longest time between two looks at Stop (Pump) while it is installed.
-struct LooksAtStop : ProgressReporter {
-  QElapsedTimer clock;
-  qint64 last = 0, longest = 0;
-  LooksAtStop() {
-    clock.start();
-    setProgress(this);
-  }
-  ~LooksAtStop() override { setProgress(nullptr); }
-  void Pump() override {
-    const qint64 now = clock.elapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-  }
-};
 void BM_ImportTVSeriesAlikeAtOnePlace(benchmark::State& state) {
   const int episodes = static_cast<int>(state.range(0)), form = static_cast<int>(state.range(1));
   const XmlDocument first = alikeAtOnePlace(episodes, false, false, form == 2 ? QStringLiteral("r") : QString());
   const XmlDocument reversed = alikeAtOnePlace(episodes, true, form == 1, form == 2 ? QStringLiteral("s") : QString());
-  qlonglong stored = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    CurrentDatabase = Database::openMemory();
-    CreateSchema(*CurrentDatabase);
-    QString reason;
-    const bool imported = ImportTVSeries(*first.root, false, &reason);
-    state.ResumeTiming();
-    LooksAtStop looks;
-    if (!imported || !ImportTVSeries(*reversed.root, false, &reason)) {
-      state.SkipWithError(reason.toStdString().c_str());
-      break;
-    }
-    looks.Pump();
-    state.counters["ms_without_a_look_at_Stop"] = static_cast<double>(looks.longest);
-    stored = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Episodes"), {}, 0).toLongLong();
-  }
-  CurrentDatabase.reset();
+  const qlonglong stored =
+      timeImportAgain(state, first, QStringLiteral("SELECT COUNT(*) FROM Episodes"), {}, &reversed);
   state.counters["episodes"] = static_cast<double>(stored);
 }
 BENCHMARK(BM_ImportTVSeriesAlikeAtOnePlace)

@@ -1,5 +1,7 @@
 #include "import/CastCrewImport.h"
 
+#include <functional>
+
 #include "core/ValueHelpers.h"
 
 #include "core/Globals.h"
@@ -111,8 +113,9 @@ bool readOwnName(const QString& tag, const XmlNode* child, Credit& c) {
 
 class CreditWriter {
  public:
-  CreditWriter(const QString& id, bool isEpisode, bool isCast, bool ownerHasRows, int* cut)
-      : id_(id), isEpisode_(isEpisode), isCast_(isCast), cut_(cut) {
+  CreditWriter(const QString& id, bool isEpisode, bool isCast, bool ownerHasRows, int* cut,
+               const std::function<void()>& pump)
+      : id_(id), isEpisode_(isEpisode), isCast_(isCast), cut_(cut), pump_(pump) {
     if (!ownerHasRows) return;
     Database& db = CurrentDb();
     if (isEpisode)
@@ -152,6 +155,8 @@ class CreditWriter {
           {c.full, c.role, position_, isCast, voice, uncredited, creditOnly, c.birthYear, id_});
     }
     ++position_;
+    // A long list answers Stop while it is written (pump may throw).
+    if (pump_ && position_ % kCreditsBetweenPumps == 0) pump_();
   }
 
   // Cuts a role to its column (the crew reader before the role joins the crew mapping).
@@ -166,7 +171,9 @@ class CreditWriter {
   bool isEpisode_;
   bool isCast_;
   int* cut_;
+  const std::function<void()>& pump_;
   qint32 position_ = 1;
+  static constexpr qint32 kCreditsBetweenPumps = 4096;
 };
 
 // Adds a crew role that the mapping does not know under its credit type, so
@@ -192,8 +199,8 @@ bool FlagFromText(const QString& text) {
 }
 
 void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/, bool ownerHasRows,
-                    int* cut) {
-  CreditWriter writer(id, isEpisode, true, ownerHasRows, cut);
+                    int* cut, const std::function<void()>& pump) {
+  CreditWriter writer(id, isEpisode, true, ownerHasRows, cut, pump);
   if (!node) return;
   QString group;  // caption of the group the following actors belong to
   for (const auto& n : node->children()) {
@@ -277,8 +284,8 @@ void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool
 }
 
 void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool& /*ownFormat*/, bool ownerHasRows,
-                    int* cut) {
-  CreditWriter writer(id, isEpisode, false, ownerHasRows, cut);
+                    int* cut, const std::function<void()>& pump) {
+  CreditWriter writer(id, isEpisode, false, ownerHasRows, cut, pump);
   if (!node) return;
   for (const auto& n : node->children()) {
     if (!n->isElement()) continue;

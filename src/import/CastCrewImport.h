@@ -6,6 +6,7 @@
 // "Credit", "Divider") or the program's own element form ("CastMember",
 // "CrewMember"); the form is decided per child element.
 #include <QString>
+#include <functional>
 
 class XmlNode;
 
@@ -13,11 +14,13 @@ class XmlNode;
 // ownFormat tells which form the caller found; the readers leave it unchanged.
 // ownerHasRows false: the caller knows the owner has no credits stored yet, so
 // there is nothing to remove. A name or role longer than its column holds is
-// cut to it (traced); cut, when given, counts the cut values.
+// cut to it (traced); cut, when given, counts the cut values. pump, when
+// given, is called now and then while a long list is written (it may throw
+// to stop the work).
 void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& ownFormat, bool ownerHasRows = true,
-                    int* cut = nullptr);
+                    int* cut = nullptr, const std::function<void()>& pump = {});
 void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool& ownFormat, bool ownerHasRows = true,
-                    int* cut = nullptr);
+                    int* cut = nullptr, const std::function<void()>& pump = {});
 
 // "True"/"False" in any case, "Yes"/"No", or a number (non-zero is true).
 bool FlagFromText(const QString& text);

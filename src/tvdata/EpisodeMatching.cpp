@@ -273,7 +273,10 @@ class EpisodeMatcher {
     return castsCompared(f, row) == CastsSay::Agree;
   }
   const CastReading::Gathered& gathered(std::optional<CastReading::Gathered>& made, const QStringList& cast) const {
-    if (!made) made = casts_.gather(cast);
+    if (!made) {
+      tick(size_t(cast.size()));
+      made = casts_.gather(cast);
+    }
     return *made;
   }
 
@@ -437,12 +440,13 @@ class EpisodeMatcher {
     // it, or kSeveral; and how many episodes hold it.
     QHash<QString, qsizetype> rowsWith[3];
     QHash<QString, int> episodesWith[3];
-    auto texts = [](const EpisodeParts& p, int k) {
+    auto texts = [this](const EpisodeParts& p, int k) {
       QStringList list;
       if (k < 2) {
         const std::optional<QString>& t = k == 0 ? p.title : p.original;
         if (t && !t->isEmpty()) list << *t;
       } else if (p.cast) {
+        tick(size_t(p.cast->size()));
         const QSet<QString> names(p.cast->begin(), p.cast->end());
         list = QStringList(names.begin(), names.end());
       }
@@ -1197,13 +1201,18 @@ class EpisodeMatcher {
     return key;
   }
 
-  // Called every kTicksBetweenPumps steps of any rule.
-  void tick() {
-    if (pump_ && ++ticks_ % kTicksBetweenPumps == 0) pump_();
+  // Counts steps of any rule (units: a long cast read counts a step a
+  // name) and calls the pump every kTicksBetweenPumps of them.
+  void tick(size_t units = 1) const {
+    if (!pump_) return;
+    ticks_ += units;
+    if (ticks_ < nextPump_) return;
+    nextPump_ = ticks_ + kTicksBetweenPumps;
+    pump_();
   }
   static constexpr size_t kTicksBetweenPumps = 4096;
   const std::function<void()>& pump_;
-  size_t ticks_ = 0;
+  mutable size_t ticks_ = 0, nextPump_ = kTicksBetweenPumps;
   const QString seriesKey_, builtPrefix_;
   const std::vector<StoredEpisode>& rows_;
   const std::vector<FileEpisode>& eps_;

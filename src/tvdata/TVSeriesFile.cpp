@@ -574,7 +574,7 @@ class SeriesImport {
     if (!locks.isLocked(QStringLiteral("Cast"))) {
       const XmlNode* list = localised_ ? ChildElement(info, QStringLiteral("Actors"))
                                        : ChildElement(&ep, QStringLiteral("Cast"));
-      ImportCastList(list, id, true, ownFormat, true, &writtenCut_);
+      ImportCastList(list, id, true, ownFormat, true, &writtenCut_, stopIfAsked);
       if (!localised_) restoreGroupRoles(list, id);
       changed = true;
     }
@@ -584,7 +584,7 @@ class SeriesImport {
       if (credit || crewNode) {
         const XmlNode* list = localised_ ? ChildElement(credit ? credit : crewNode, QStringLiteral("Credits"))
                                          : crewNode;
-        ImportCrewList(list, id, true, ownFormat, true, &writtenCut_);
+        ImportCrewList(list, id, true, ownFormat, true, &writtenCut_, stopIfAsked);
         changed = true;
       }
     }

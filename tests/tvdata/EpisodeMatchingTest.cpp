@@ -61,6 +61,38 @@ QString matchText(const std::vector<const char*>& rows, const std::vector<const 
   return found.join(';');
 }
 
+// The row each episode found, for rows that keep a record of what their
+// source said of them, each written as
+// "id|the source's IDs, comma-separated|season/number|title|cast|flags|kept":
+// flags b (the source never gave the row's own ID: this collection built it)
+// and l (a record "Delete all TV data" left, no row); kept is the ID an
+// earlier build kept for a file ("SourceEpisodeID").
+QString matchTextWithRecords(const std::vector<const char*>& rowLines, const std::vector<const char*>& file) {
+  std::vector<StoredEpisode> rows;
+  for (const char* line : rowLines) {
+    const QStringList f = QString(line).split('|');
+    StoredEpisode row;
+    row.id = f[0];
+    row.recorded = true;
+    for (const QString& id : f[1].split(',', Qt::SkipEmptyParts))
+      if (id.compare(row.id, Qt::CaseInsensitive) != 0) row.sourceIds << id;
+    row.season = f[2].section('/', 0, 0);
+    row.number = f[2].section('/', 1);
+    row.parts = partsFrom(f[3], f[4]);
+    row.parts.original = QString();
+    row.idBuiltHere = f.value(5).contains('b');
+    row.left = f.value(5).contains('l');
+    row.keptId = f.value(6);
+    rows.push_back(row);
+  }
+  std::vector<FileEpisode> episodes = parsedLines(file, &FileEpisode::sourceId);
+  ClearSharedEpisodeIds(episodes);
+  QStringList found;
+  for (const qsizetype r : MatchEpisodes("Key_S", rows, episodes))
+    found << (r < 0 ? QString("new") : rows[size_t(r)].id);
+  return found.join(';');
+}
+
 }  // namespace
 
 TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
@@ -484,33 +516,10 @@ TEST(EpisodeMatching, LargeCastsAndManyLockedRowsAtOneNumberFindTheirRows) {
   EXPECT_EQ(MatchEpisodes("Key_S", rows, file), each);
 }
 
-// Rows that keep a record of what their source said of them, as
-// "id|the source's IDs, comma-separated|season/number|title|cast|flags|kept":
-// flags b (the source never gave the row's own ID: this collection built it)
-// and l (a record "Delete all TV data" left, no row); kept is the ID an
-// earlier build kept for a file ("SourceEpisodeID"). Each case shows one
-// condition of the rules for such rows.
+// Rows that keep a record of what their source said of them
+// (matchTextWithRecords). Each case shows one condition of the rules for
+// such rows.
 TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
-  auto recorded = [](const std::vector<const char*>& lines) {
-    std::vector<StoredEpisode> rows;
-    for (const char* line : lines) {
-      const QStringList f = QString(line).split('|');
-      StoredEpisode row;
-      row.id = f[0];
-      row.recorded = true;
-      for (const QString& id : f[1].split(',', Qt::SkipEmptyParts))
-        if (id.compare(row.id, Qt::CaseInsensitive) != 0) row.sourceIds << id;
-      row.season = f[2].section('/', 0, 0);
-      row.number = f[2].section('/', 1);
-      row.parts = partsFrom(f[3], f[4]);
-      row.parts.original = QString();
-      row.idBuiltHere = f.value(5).contains('b');
-      row.left = f.value(5).contains('l');
-      row.keptId = f.value(6);
-      rows.push_back(row);
-    }
-    return rows;
-  };
   struct Case {
     const char* name;
     std::vector<const char*> rows;
@@ -655,72 +664,19 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       {"the source's built ID back, its row told to another, a row without IDs at the place",
        {"Key_S13|Key_S13|1/3|Four and Five|Reg", "Key_S14|Key_S14|1/4|Four|Reg", "Key_S110||1/10|TBA|Reg|b"},
        {"Key_S14||1/3|Four and Five|Reg", "Key_S13||1/10|TBA|Reg"}, "Key_S13;Key_S110"},
-  };
-  for (const Case& c : cases) {
-    const std::vector<StoredEpisode> rows = recorded(c.rows);
-    std::vector<FileEpisode> episodes = parsedLines(c.file, &FileEpisode::sourceId);
-    ClearSharedEpisodeIds(episodes);
-    QStringList found;
-    for (const qsizetype r : MatchEpisodes("Key_S", rows, episodes))
-      found << (r < 0 ? QString("new") : rows[size_t(r)].id);
-    EXPECT_EQ(found.join(';').toStdString(), c.found) << c.name;
-  }
-}
-
-namespace {
-
-// The row each episode found, for rows that keep a record of what their
-// source said, written as for RowsComparedByWhatTheirSourceSaid.
-QString matchTextWithRecords(const std::vector<const char*>& rowLines, const std::vector<const char*>& file) {
-  std::vector<StoredEpisode> rows;
-  for (const char* line : rowLines) {
-    const QStringList f = QString(line).split('|');
-    StoredEpisode row;
-    row.id = f[0];
-    row.recorded = true;
-    for (const QString& id : f[1].split(',', Qt::SkipEmptyParts))
-      if (id.compare(row.id, Qt::CaseInsensitive) != 0) row.sourceIds << id;
-    row.season = f[2].section('/', 0, 0);
-    row.number = f[2].section('/', 1);
-    row.parts = partsFrom(f[3], f[4]);
-    row.parts.original = QString();
-    row.idBuiltHere = f.value(5).contains('b');
-    row.left = f.value(5).contains('l');
-    row.keptId = f.value(6);
-    rows.push_back(row);
-  }
-  std::vector<FileEpisode> episodes = parsedLines(file, &FileEpisode::sourceId);
-  ClearSharedEpisodeIds(episodes);
-  QStringList found;
-  for (const qsizetype r : MatchEpisodes("Key_S", rows, episodes))
-    found << (r < 0 ? QString("new") : rows[size_t(r)].id);
-  return found.join(';');
-}
-
-}  // namespace
-
-// Of two episodes that name one row through IDs its record holds, which
-// takes it; and which row an episode under a built ID that names another
-// row takes at its place with its titles. Rows are written as for
-// RowsComparedByWhatTheirSourceSaid.
-TEST(EpisodeMatching, TwoEpisodesNamingOneRecordAndTheRowABuiltIdTakesAtItsPlace) {
-  struct Case {
-    const char* name;
-    std::vector<const char*> rows;
-    std::vector<const char*> file;
-    const char* found;
-  } cases[] = {
-      // Of two episodes that name one row, the one keeping the other's EpisodeID goes first, also later in the file.
+      // Of two episodes that name one row through IDs its record holds, the
+      // one keeping the other's EpisodeID goes first, also later in the file;
+      // the one giving its ID as its EpisodeID before one keeping another.
       {"the keeper of a built ID after the episode that gives it", {"Key_S12|Key_S12|1/2|Half|Reg"},
        {"Key_S12||1/3|Two a|Reg", "Key_S12_2|Key_S12|1/2|Half a|Reg"}, "new;Key_S12"},
-      // Of two episodes that name one row, the one giving its ID as EpisodeID goes before one keeping another.
       {"the record's ID as an EpisodeID before another of its IDs kept", {"Key_S12|Key_S12,Key_S19|1/2|Two|Reg"},
        {"Key_S17_2|Key_S19|1/7|Seven|Reg", "Key_S12||1/2|Two b|Reg"}, "new;Key_S12"},
-      // A built ID's episode (its row taken) takes at its place the row a revision without IDs made, past one with IDs.
+      // An episode under a built ID whose row another took takes at its place
+      // the row a revision without IDs made, past one with IDs; it weighs
+      // only the first row there alike by titles: its cast other, it is new.
       {"a built ID at its place past a row its source gave another ID",
        {"Key_S12|Key_S12,tt2|1/2|Two|-", "Key_S19|Key_S19|1/5|Five|-", "Key_S15||1/5|Five|-|b"},
        {"tt2||1/2|Two|-", "Key_S12||1/5|Five|-"}, "Key_S12;Key_S15"},
-      // A built ID's episode weighs only the first row alike by titles at its place: its cast other, it arrives new.
       {"a built ID at its place, the first row alike with another cast",
        {"Key_S12|Key_S12,tt2|1/2|Two|Reg", "Key_S15||1/5|Five|Reg,Ann,Bob|b", "Key_S15_2||1/5|Five|Reg|b"},
        {"tt2||1/2|Two|Reg", "Key_S12||1/5|Five|Reg,Ann,Bobby"}, "Key_S12;new"},

@@ -445,6 +445,30 @@ TEST_F(TVSeriesFileTest, StopDuringALongSeriesLeavesItAsItWas) {
   ResetProgressAborted();
 }
 
+// A short series with a long cast answers Stop too: into a new collection,
+// and over the series stored before (its episode keeps its cast).
+TEST_F(TVSeriesFileTest, StopDuringAShortSeriesWithALongCastLeavesItAsItWas) {
+  auto series = [](int castSize) {
+    QString cast;
+    for (int i = 0; i < castSize; ++i) cast += QString("<CastMember><Name>Name %1</Name></CastMember>").arg(i);
+    return oneSeries("Key_Cast", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>One</Title><Cast>" + cast +
+                                     "</Cast></Episode>");
+  };
+  QString reason;
+  rec.stopAfter = 0;  // Stop is pressed before the import looks
+  EXPECT_FALSE(importText(series(10000), &reason));
+  EXPECT_EQ(reason, "Stopped");
+  EXPECT_EQ(count("Episodes"), 0);
+  ResetProgressAborted();
+  rec.stopAfter = -1;
+  ASSERT_TRUE(importText(series(3), &reason)) << reason.toStdString();
+  rec.stopAfter = 0;
+  EXPECT_FALSE(importText(series(10000), &reason));
+  EXPECT_EQ(reason, "Stopped");
+  EXPECT_EQ(count("TVCastCrew"), 3);
+  ResetProgressAborted();
+}
+
 TEST_F(TVSeriesFileTest, FailedBuildKeepsTheOldFileAndUnlocks) {
   fixture();
   const QString path = user.file("keep.xml");
