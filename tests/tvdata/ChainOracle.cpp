@@ -444,7 +444,8 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //    otherwise (a title X shares with Y tells neither); or where a
 //    collection's own file gives X an own ID the source gave Y that names
 //    the row (that collection's row of Y went to X where a text could not
-//    tell, and its file says so); or where a text gave the row an ID the
+//    tell, and its file says so), or gave Y, whose row here took it, an own
+//    ID the source gives X now; or where a text gave the row an ID the
 //    source gives X now (a file without records may carry one its
 //    collection built), their casts are not apart and no title or cast
 //    tells otherwise; or where a text gave the row a built ID the source
@@ -512,10 +513,17 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     // The row's record holds an ID the text gives X as the source's, and
     // nothing tells otherwise: a file without records gave the row an ID its
     // collection built, which the source gives X now (the import cannot tell
-    // one from the other).
-    if (old && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
-          return facts_.whoOfId.value(foldedId(id)) == who && old->given.contains(foldedId(id));
-        }) && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before))
+    // one from the other). An own ID the record holds names the row whatever
+    // titles tell: a collection's own file gave it to Y, whose row there
+    // had gone to X where a text could not tell.
+    auto recordHolds = [&](bool own) {
+      return old && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+               return (!own || !builtId(id)) && facts_.whoOfId.value(foldedId(id)) == who &&
+                      old->given.contains(foldedId(id));
+             });
+    };
+    if (recordHolds(true) || (recordHolds(false) && !castsApart(old->cast, e.cast) &&
+                              !toldOtherwise(e, *old, text, before)))
       return true;
     // A built ID the source gave no episode, which a text gave the row and
     // this text gives X: two collections built it, each for the episode it
