@@ -178,7 +178,8 @@ Chain DrawChain(std::mt19937& rng) {
   // which a source of own IDs may rename them all; a revision that lists
   // one season; with three collections and no IDs, the numbers of two
   // episodes swapped under the IDs that B built, as B's file without records
-  // gives them to A, retitled (and again, retitled once more); and "Delete
+  // gives them to A (or C, or B itself), retitled (and again, retitled once
+  // more); and "Delete
   // all TV data" (after a row removed) before a pilot (with an episode
   // dropped).
   const size_t n = chain.steps.size();
@@ -203,9 +204,12 @@ Chain DrawChain(std::mt19937& rng) {
     std::sort(at.begin(), at.end());
     s.first |= 3u;
     chain.steps[at[0]] = {.kind = ChainStep::Swap, .a = int(rng() % 16), .b = int(rng() % 16), .to = 2};
+    // Into A, C or B itself (which keeps its file the first time and
+    // imports the copy it kept the next).
     for (size_t k = 1; k + 1 < at.size(); k += 2) {
       chain.steps[at[k]] = {.kind = ChainStep::Retitle, .to = 2};
-      chain.steps[at[k + 1]] = {.kind = ChainStep::Trade, .in = 0, .from = 1, .noRecords = true};
+      chain.steps[at[k + 1]] = {.kind = ChainStep::Trade, .in = rng() % 2 ? 0 : int(rng() % 3), .from = 1,
+                                .noRecords = true};
     }
   }
   if (rng() % 12 == 0) {
