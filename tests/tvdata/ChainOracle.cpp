@@ -849,13 +849,20 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
         }) &&
         !apartByIds(*mine, left, text, all);
     // An episode that left records under several IDs (it had a row more
-    // where a text could not tell) comes back to one of them.
-    if ((byId || byTell || byPlace) && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
-          return r.who == holder && std::any_of(all.begin(), all.end(), [&](const ChainRow& other) {
-                   return other.who == holder && foldedId(other.id) == foldedId(r.id) &&
-                          !stored.contains(foldedId(other.id));
-                 });
-        }))
+    // where a text could not tell) comes back to one of them. A record of a
+    // row that the episode took over where a text could not tell may come
+    // back to the episode whose row it was before.
+    const QSet<QString> heldBefore = c.shared.value(foldedId(left.id));
+    const bool backToAnother = std::any_of(after.begin(), after.end(), [&](const ChainRow& r) {
+      return foldedId(r.id) == foldedId(left.id) && heldBefore.contains(r.who);
+    });
+    const bool cameBack = std::any_of(after.begin(), after.end(), [&](const ChainRow& r) {
+      return r.who == holder && std::any_of(all.begin(), all.end(), [&](const ChainRow& other) {
+               return other.who == holder && foldedId(other.id) == foldedId(r.id) &&
+                      !stored.contains(foldedId(other.id));
+             });
+    });
+    if ((byId || byTell || byPlace) && !backToAnother && !cameBack)
       faults << holder + " (\"" + mine->title + "\", " + mine->season + "/" + mine->number +
                     ") did not come back to the discs and locks left under " + left.id;
   }

@@ -696,13 +696,16 @@ const std::vector<NamedChain>& NamedChains() {
         {"Delete all TV data: a pilot, Two dropped, before Two's record left alone; One at its number shares only the "
          "two-part's guest",
          {{.size = 2, .ids = ChainSetup::None, .oneCast = false, .parts = true},
-          {{.kind = S::DeleteRow}, {.kind = S::DeleteAllTV}, {.kind = S::Pilot, .to = 0}, {.kind = S::Remove, .a = 2}}}},
+          {{.kind = S::DeleteRow},
+           {.kind = S::DeleteAllTV},
+           {.kind = S::Pilot, .to = 0},
+           {.kind = S::Remove, .a = 2}}}},
         // Two chains drawn from seeds that failed (the smallest of each).
         // A revision without IDs handed Four's row, under Four's own ID, to
         // One (nothing told them apart); A's own file of then, without
         // records, gives One under that ID: the ID names the row by itself.
-        {"own IDs for some: a revision without IDs hands Four's row to One; A's own file of then gives One under Four's "
-         "own ID",
+        {"own IDs for some: a revision without IDs hands Four's row to One; A's own file of then gives One under "
+         "Four's own ID",
          {{.ids = ChainSetup::MixedOwn, .withId = 0x42751368u, .noCast = true},
           {{.kind = S::Swap, .b = 3, .retitle = true, .noIds = true},
            {.kind = S::Save, .noRecords = true},
