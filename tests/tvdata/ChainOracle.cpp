@@ -434,9 +434,11 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 // 1. where the row carries an ID the source gave X (its ID where a text gave
 //    it as the source's, the one it keeps, or one a text gave its episode)
 //    and the text gives X that ID: the row is X's, Y took it before within
-//    what follows; or where X's title or cast tells the row (the text itself
-//    says it is X's: titles and a cast that tell outweigh own IDs that
-//    differ or a place that differs, never both: tellsPair) and no other
+//    what follows; or where X held the row before Y took it over where a
+//    text could not tell and X's title or cast tells it (tellsPair); or
+//    where X's title or cast tells the row (the text itself says it is
+//    X's: titles and a cast that tell outweigh own IDs that differ or a
+//    place that differs, never both: tellsPair) and no other
 //    episode of the text gives an ID of its source that names the row; or
 //    where X stands at the row's place alike (alikeAt: its title, neither
 //    empty nor a placeholder, and a cast that agrees), which outweighs own
@@ -504,6 +506,9 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     const QStringList ids = GivenIds(e);
     for (const QString& id : ids)
       if (facts_.whoOfId.value(foldedId(id)) == who && carried.contains(foldedId(id))) return true;
+    // X held the row before Y took it over where a text could not tell, and
+    // X's title or cast tells it: X takes its row back.
+    if (old && c.shared.value(key).contains(who) && tellsPair(e, *old, text, before)) return true;
     // X's title or cast tells the row: the text itself says it is X's, where
     // only its own IDs or only its place differ (a source may rename its
     // IDs, or renumber), not both (tellsPair), and no other episode of the
@@ -1037,10 +1042,30 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
     // An episode that took over another's row within the rule found its row.
     // Where the text gives the episode twice (a collection's own file with
     // a doubt of its own), the other may have found that row.
-    const QStringList rows = tookOver.contains(e.who) ? QStringList() : namedRows(text[i], text, before);
+    QStringList rows = tookOver.contains(e.who) ? QStringList() : namedRows(text[i], text, before);
+    // A row that another episode of the text held before this one took it
+    // over where a text could not tell, and whose title or cast tells it
+    // now, may go back to that one.
+    rows.removeIf([&](const QString& id) {
+      const QSet<QString> held = c.shared.value(foldedId(id));
+      const auto row = std::find_if(before.begin(), before.end(), [&](const ChainRow& r) { return r.id == id; });
+      return row != before.end() && std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
+               return o.who != e.who && held.contains(o.who) && tellsPair(o, *row, text, before);
+             });
+    });
+    // An episode that came back, by an ID of its source, to a record
+    // "Delete all TV data" left of it found a row of its own.
+    const QStringList givenIds = GivenIds(text[i]);
+    const bool backToLeft = std::any_of(after.begin(), after.end(), [&](const ChainRow& r) {
+      const auto rec = c.said.constFind(foldedId(r.id));
+      return r.who == e.who && !was.contains(foldedId(r.id)) && rec != c.said.cend() &&
+             std::any_of(givenIds.begin(), givenIds.end(), [&](const QString& id) {
+               return facts_.whoOfId.value(foldedId(id)) == e.who && rec->ids.contains(foldedId(id));
+             });
+    });
     const bool twice =
         std::count_if(text.begin(), text.end(), [&](const TextEpisode& o) { return o.who == e.who; }) > 1;
-    if (!rows.isEmpty() && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
+    if (!rows.isEmpty() && !backToLeft && std::none_of(after.begin(), after.end(), [&](const ChainRow& r) {
           return rows.contains(r.id) && r.who == e.who &&
                  (twice || ((r.number == e.number || r.numberLocked) && (r.title == e.title || r.titleLocked)));
         }))
