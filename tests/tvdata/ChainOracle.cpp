@@ -435,7 +435,7 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //    it as the source's, the one it keeps, or one a text gave its episode)
 //    and the text gives X that ID: the row is X's, Y took it before within
 //    what follows; or where X held the row before Y took it over where a
-//    text could not tell and X's title or cast tells it (tellsPair); or
+//    text could not tell (X takes it back); or
 //    where X's title or cast tells the row (the text itself says it is
 //    X's: titles and a cast that tell outweigh own IDs that differ or a
 //    place that differs, never both: tellsPair) and no other
@@ -506,9 +506,10 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     const QStringList ids = GivenIds(e);
     for (const QString& id : ids)
       if (facts_.whoOfId.value(foldedId(id)) == who && carried.contains(foldedId(id))) return true;
-    // X held the row before Y took it over where a text could not tell, and
-    // X's title or cast tells it: X takes its row back.
-    if (old && c.shared.value(key).contains(who) && tellsPair(e, *old, text, before)) return true;
+    // X held the row before Y took it over where a text could not tell: X
+    // may take its row back (the notes and discs on it are of the episodes
+    // that held it), where their casts are not apart.
+    if (c.shared.value(key).contains(who) && !(old && castsApart(old->cast, e.cast))) return true;
     // X's title or cast tells the row: the text itself says it is X's, where
     // only its own IDs or only its place differ (a source may rename its
     // IDs, or renumber), not both (tellsPair), and no other episode of the
@@ -799,7 +800,8 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
 // The discs and locks "Delete all TV data" left under an ID come back to
 // their episode where the text gives it (once), it has no row, and nothing
 // else could be it: the text gives it an ID of the source that the texts gave
-// it before (and gives no other episode one the record holds); or its title
+// it before (and gives no other episode one the record holds, and no other
+// record holds it where it is a built ID); or its title
 // or cast tells the record left (as the texts said it, tellsPair), nothing
 // tells otherwise and no ID places it or the record first; or it gives it no
 // ID at all and it stands at the season and number the texts gave it before
@@ -831,10 +833,12 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
       if (e.who == holder) ++given, mine = &e;
     if (given != 1) continue;
     const QStringList ids = GivenIds(*mine);
+    // (A built ID that two records hold names neither: sharedBuiltId.)
     auto saidOfLeft = [&](const TextEpisode& e) {
       const QStringList given = GivenIds(e);
       return std::any_of(given.begin(), given.end(), [&](const QString& id) {
-        return facts_.whoOfId.value(foldedId(id)) == e.who && left.said.contains(foldedId(id));
+        return facts_.whoOfId.value(foldedId(id)) == e.who && left.said.contains(foldedId(id)) &&
+               !sharedBuiltId(id, all);
       });
     };
     // Where the record holds IDs the source gave another episode of the text
