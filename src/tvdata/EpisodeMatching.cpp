@@ -249,15 +249,15 @@ class EpisodeMatcher {
     return rowHasOwn;
   }
 
-  // Whether the episode gives an own ID, the row is known by one, and they
-  // share no ID: the source names them two episodes. (An own ID where the
-  // row was given built IDs only may be the first the source gives it.)
-  bool ownIdsClash(const FileEpisode& f, const StoredEpisode& row) const {
-    const QStringList mine = GivenIds(f), theirs = row.recorded ? idsOf(row) : QStringList{row.id, row.keptId};
-    auto anyOwn = [this](const QStringList& ids) {
-      return std::any_of(ids.begin(), ids.end(), [this](const QString& id) { return own(id); });
-    };
-    if (!anyOwn(mine) || !anyOwn(theirs)) return false;
+  // Whether the episode's IDs and the row's say two episodes: the episode
+  // gives IDs, the row's source gave it IDs (its record holds them), and
+  // they share none (a source names an episode by the same ID in every
+  // revision, own or built). A row without a record, whose own ID this
+  // collection may have built, only where own IDs differ.
+  bool idsDiffer(const FileEpisode& f, const StoredEpisode& row) const {
+    if (!row.recorded) return ownIdsDiffer(f, row);
+    const QStringList mine = GivenIds(f), theirs = idsOf(row);
+    if (mine.isEmpty() || theirs.isEmpty()) return false;
     QSet<QString> given;
     for (const QString& id : mine) given.insert(NoCaseKey(id));
     return std::none_of(theirs.begin(), theirs.end(), [&](const QString& id) { return given.contains(NoCaseKey(id)); });
@@ -349,6 +349,14 @@ class EpisodeMatcher {
         }
       }
   }
+  // Whether the episode's titles or cast tell a row that IDs and a place keep
+  // from it, in that row's season: though it does not take the row, no ID
+  // of another takes the row by itself (another season's episode of that
+  // title says nothing of the row).
+  bool toldInItsSeason(size_t e) const {
+    const qsizetype r = toldElsewhere_[e];
+    return r >= 0 && rows_[size_t(r)].season.toCaseFolded() == eps_[e].season.toCaseFolded();
+  }
   // Whether the episode's titles or cast tell another row than r, where
   // the episode stands and r does not, and no own IDs clash with that one:
   // a title and a place outweigh an own ID (a file whose collection handed
@@ -358,7 +366,7 @@ class EpisodeMatcher {
     if (told < 0 || told == r) return false;
     const FileEpisode& f = eps_[e];
     return positionAgrees(f, rows_[size_t(told)]) && !positionAgrees(f, rows_[size_t(r)]) &&
-           !ownIdsClash(f, rows_[size_t(told)]);
+           !idsDiffer(f, rows_[size_t(told)]);
   }
   // The IDs an episode gives that a rule tries first (its "EpisodeID"), or
   // after (its "SourceEpisodeID" and those it carries besides).
@@ -418,8 +426,10 @@ class EpisodeMatcher {
     // another row (a built ID may be one a collection built for another
     // episode, or one a row kept when another episode took it by its place).
     QHash<qsizetype, bool> toldLoose;
-    for (size_t e = 0; e < eps_.size(); ++e)
+    for (size_t e = 0; e < eps_.size(); ++e) {
       if (open(e) && told_[e] >= 0) toldLoose[told_[e]] = toldLoose.value(told_[e]) || candidate[e] != told_[e];
+      if (open(e) && toldInItsSeason(e)) toldLoose[toldElsewhere_[e]] = true;
+    }
     for (const int now : {0, 1, 2})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
@@ -463,7 +473,7 @@ class EpisodeMatcher {
       for (int k = 0; k < 3; ++k)
         for (const QString& t : texts(f.parts, k)) ++episodesWith[k][t];
     told_.assign(eps_.size(), -1);
-    toldElsewhere_.assign(eps_.size(), false);
+    toldElsewhere_.assign(eps_.size(), -1);
     tellers_.clear();
     for (size_t e = 0; e < eps_.size(); ++e) {
       tick();
@@ -489,9 +499,9 @@ class EpisodeMatcher {
       // that differs, never both (another season's episode of that title).
       // Nor does such an episode take another row by its place: its texts
       // say it is not that one.
-      if (told_[e] >= 0 && ownIdsClash(f, rows_[size_t(told_[e])]) && !positionAgrees(f, rows_[size_t(told_[e])])) {
+      if (told_[e] >= 0 && idsDiffer(f, rows_[size_t(told_[e])]) && !positionAgrees(f, rows_[size_t(told_[e])])) {
+        toldElsewhere_[e] = told_[e];
         told_[e] = -1;
-        toldElsewhere_[e] = true;
       }
       if (told_[e] >= 0) ++tellers_[told_[e]];
     }
@@ -578,8 +588,10 @@ class EpisodeMatcher {
     // that episode has no ID of its own placing it, or where the titles or
     // cast tell this episode another row too (a swap the IDs do not show).
     QHash<qsizetype, bool> toldLoose;
-    for (size_t e = 0; e < eps_.size(); ++e)
+    for (size_t e = 0; e < eps_.size(); ++e) {
       if (open(e) && told_[e] >= 0) toldLoose[told_[e]] = toldLoose.value(told_[e]) || candidate[e] < 0;
+      if (open(e) && toldInItsSeason(e)) toldLoose[toldElsewhere_[e]] = true;
+    }
     // Where two episodes name one row (a file that gives an episode twice),
     // the one whose parts are the row's goes first, then the one whose ID is
     // its own before the one that keeps it.
@@ -802,12 +814,13 @@ class EpisodeMatcher {
         list.erase(std::remove_if(list.begin(), list.end(), [this](qsizetype r) { return rows_[size_t(r)].left; }),
                    list.end());
     }
-    // An ID this collection built for a row (idPlaceRow), where that row is
-    // free and its cast not apart from the episode's.
+    // An ID this collection built for a row (idPlaceRow), where that row's
+    // cast is not apart from the episode's (also where another episode took
+    // that row: the ID still says the episode stood there).
     idPlace_.assign(eps_.size(), -1);
     for (size_t e = 0; e < eps_.size(); ++e) {
       const qsizetype r = builtHereRow_[e];
-      if (r == kSeveral || (r >= 0 && free(r) && !evidence(eps_[e], rows_[size_t(r)]).against())) idPlace_[e] = r;
+      if (r == kSeveral || (r >= 0 && !evidence(eps_[e], rows_[size_t(r)]).against())) idPlace_[e] = r;
     }
     for (const Position& p : order) {
       tick();
@@ -825,7 +838,7 @@ class EpisodeMatcher {
       rows.erase(std::remove_if(rows.begin(), rows.end(), [this](qsizetype r) { return !free(r); }), rows.end());
       if (list.size() != 1 || rows.size() != 1 || p.second.trimmed().isEmpty()) continue;
       const size_t e = list.front();
-      if (open(e) && !toldElsewhere_[e] && positionMayPair(e, rows.front()) &&
+      if (open(e) && toldElsewhere_[e] < 0 && positionMayPair(e, rows.front()) &&
           !evidence(eps_[e], rows_[size_t(rows.front())]).against() &&
           (idPlace_[e] == -1 || idPlace_[e] == rows.front()))
         pair(e, rows.front());
@@ -873,7 +886,7 @@ class EpisodeMatcher {
     QHash<int, QHash<QString, AlikeRows>> tables, tablesWithoutSourceIds;
     for (const size_t e : episodes) {
       tick();
-      if (!open(e) || toldElsewhere_[e]) continue;
+      if (!open(e) || toldElsewhere_[e] >= 0) continue;
       const int shape = shapeOf(eps_[e].parts);
       if (!shape) continue;
       const bool builtIdOnly = !episodeMayPairByPosition(e);
@@ -1131,7 +1144,7 @@ class EpisodeMatcher {
     for (size_t i = 0; i < episodes.size(); ++i) {
       tick();
       const size_t e = episodes[i];
-      if (!open(e) || !episodeMayPairByPosition(e) || toldElsewhere_[e]) continue;
+      if (!open(e) || !episodeMayPairByPosition(e) || toldElsewhere_[e] >= 0) continue;
       const FileEpisode& f = eps_[e];
       const int shape = shapeOf(f.parts);
       const bool idless = EpisodeMatcher::idless(f);
@@ -1235,9 +1248,10 @@ class EpisodeMatcher {
   // Per episode, the row its titles or cast tell (-1 none, kSeveral more
   // than one), and per row how many episodes tell it.
   std::vector<qsizetype> told_;
-  // Per episode, whether its titles or cast tell a row that own IDs and a
-  // place keep from it: it takes no other row by its place either.
-  std::vector<bool> toldElsewhere_;
+  // Per episode, the row its titles or cast tell where IDs and a place keep
+  // it from it (-1 none): it takes no other row by its place either, and no
+  // ID of another takes that row by the ID alone.
+  std::vector<qsizetype> toldElsewhere_;
   QHash<qsizetype, int> tellers_;
   // The rows at each season and number, in stored order; per season and
   // number and shape, how many rows that may be look-alikes hold each text

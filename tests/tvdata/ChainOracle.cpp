@@ -371,11 +371,22 @@ bool ChainOracle::placeDiffers(const TextEpisode& e, const ChainRow& row) {
   return row.season.toCaseFolded() != e.season.toCaseFolded() || (row.number != e.number && !row.numberLocked);
 }
 
+// Whether the episode's IDs and the row's say two episodes: the texts gave
+// the row IDs (ChainRecord::given), the text gives the episode IDs, and
+// they share none (a source names an episode by one ID in every revision,
+// own or built, and a row's record keeps what the texts gave it).
+bool ChainOracle::idsDiffer(const TextEpisode& e, const ChainRow& row) {
+  const QStringList mine = GivenIds(e);
+  return !row.given.isEmpty() && !mine.isEmpty() && std::none_of(mine.begin(), mine.end(), [&](const QString& id) {
+    return row.given.contains(foldedId(id));
+  });
+}
+
 // Whether a title or cast that tells the row (tells) pairs them: it
-// outweighs own IDs that differ or a place that differs, never both.
+// outweighs IDs that differ or a place that differs, never both.
 bool ChainOracle::tellsPair(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                             const ChainRows& before) const {
-  return tells(e, row, text, before) && !(ownIdsDiffer(e, row, before) && placeDiffers(e, row));
+  return tells(e, row, text, before) && !(idsDiffer(e, row) && placeDiffers(e, row));
 }
 
 // Whether the ID is of the built form and the records of two rows hold it:

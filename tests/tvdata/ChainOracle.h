@@ -131,6 +131,7 @@ class ChainOracle {
   bool apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                   const ChainRows& before) const;
   static bool ownIdsDiffer(const TextEpisode& e, const ChainRow& row, const ChainRows& before);
+  static bool idsDiffer(const TextEpisode& e, const ChainRow& row);
   bool keptApart(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                  const ChainRows& before) const;
   static bool alikeAt(const TextEpisode& e, const ChainRow& row);

@@ -534,12 +534,14 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S12||1/3|Two b|Reg", "Key_S13||1/2|Three b|Reg"},
        "Key_S12;Key_S13"},
       {"the source's built ID, casts apart", {"Key_S12|Key_S12|1/2|Two|Ann"}, {"Key_S12||1/5|Other|Zed"}, "new"},
-      // Titles that tell outweigh the source's built IDs, as they outweigh
-      // other built IDs (a collection may have built one for another episode).
+      // A title that tells a row the source gave other IDs, at another
+      // place, outweighs neither: where the IDs and places say one thing and
+      // the titles another, each episode arrives new, and a row another
+      // episode's title tells goes to no episode by its ID alone.
       {"titles swapped under the source's built IDs", {"Key_S11|Key_S11|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"},
-       {"Key_S11||1/1|Two|Reg", "Key_S12||1/2|One|Reg"}, "Key_S12;Key_S11"},
+       {"Key_S11||1/1|Two|Reg", "Key_S12||1/2|One|Reg"}, "new;new"},
       {"a built ID a record holds beside the row's own, the title telling another row",
-       {"Key_S11|Key_S11,Key_SX|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"}, {"Key_SX||1/1|Two|Reg"}, "Key_S12"},
+       {"Key_S11|Key_S11,Key_SX|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"}, {"Key_SX||1/1|Two|Reg"}, "Key_S11"},
       // (Where it is the row's own ID at the episode's place, rule 2 pairs
       // them: a title alone outweighs no ID that its place agrees with.)
       {"the source's built ID in place, the title telling another row",
@@ -610,6 +612,9 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b", "Key_S13_2|Key_S12|1/3|Two B|Ann|b",
         "Key_S12_2|Key_S13|1/2|Three B|Ann|b"},
        {"Key_S12||1/3|Two C|Ann", "Key_S13||1/2|Three C|Ann"}, "Key_S13_2;Key_S12_2"},
+      {"an ID built here, its row told to another episode, at a third row's place",
+       {"Key_S15||1/5|Five|Ann|b", "Key_S16||1/6|Six|Ann|b"}, {"||1/7|Five|Ann", "Key_S15||1/6|Five B|Ann"},
+       "Key_S15;new"},
       {"an ID built here at its row's place", {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b"},
        {"Key_S12||1/2|Two B|Ann", "Key_S13||1/3|Three B|Ann"}, "Key_S12;Key_S13"},
       {"IDs built here, two seasons' look-alikes swapped",
@@ -620,11 +625,20 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S11||1/2|Other|Ann"}, "Key_S12"},
       {"an ID built here, swapped, the titles telling", {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b"},
        {"Key_S12||1/3|Two|Ann", "Key_S13||1/2|Three|Ann"}, "Key_S12;Key_S13"},
-      // An own ID where the source gave the row built IDs only may be the
-      // first it gives: a title that tells the row at another place takes it.
+      // An own ID where the source gave the row a built ID differs from it:
+      // a title that tells the row at another place does not take it, and
+      // the episode under the row's built ID at its place, retitled, does
+      // not take a row that title tells either (another collection may have
+      // built the ID the record holds).
       {"a pilot under a built ID, the first own ID under a telling title elsewhere",
        {"Key_S11|Key_S11|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"},
-       {"Key_S11||1/1|Pilot|Reg", "tt1||1/2|One|Reg", "Key_S12||1/3|Two|Reg"}, "new;Key_S11;Key_S12"},
+       {"Key_S11||1/1|Pilot|Reg", "tt1||1/2|One|Reg", "Key_S12||1/3|Two|Reg"}, "new;new;Key_S12"},
+      // Another season's episodes of those titles say nothing of the rows:
+      // the source's built IDs find them, swapped and retitled.
+      {"the source's built IDs swapped and retitled, the titles reused in another season",
+       {"Key_S11|Key_S11|1/1|One|-", "Key_S12|Key_S12|1/2|Two|-"},
+       {"Key_S12||1/1|Two r4|-", "Key_S11||1/2|One r4|-", "Key_S21||2/1|One|-", "Key_S22||2/2|Two|-"},
+       "Key_S12;Key_S11;new;new"},
       // Records of own IDs: another season's episodes under new own IDs.
       {"another season under new own IDs, recorded",
        {"tt1|tt1|1/1|Part One|Ann,Bob", "tt2|tt2|1/2|Part Two|Ann,Bob"},
