@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "tvdata/EpisodeMatching.h"
 
 #include <QHash>
@@ -349,6 +350,12 @@ class EpisodeMatcher {
         }
       }
   }
+  // Whether the episode's titles or cast tell another row than r, one that
+  // IDs and a place keep from it, and it stands elsewhere than r: a built
+  // ID alone does not take r then (an ID that its place agrees with does).
+  bool toldAnotherRow(size_t e, qsizetype r) const {
+    return toldElsewhere_[e] >= 0 && toldElsewhere_[e] != r && !positionAgrees(eps_[e], rows_[size_t(r)]);
+  }
   // Whether the episode's titles or cast tell a row that IDs and a place keep
   // from it, in that row's season: though it does not take the row, no ID
   // of another takes the row by itself (another season's episode of that
@@ -435,7 +442,7 @@ class EpisodeMatcher {
         tick();
         const qsizetype r = candidate[e];
         if (r < 0 || turn[e] != now || !open(e) || !free(r)) continue;
-        if (told_[e] >= 0 && told_[e] != r) continue;
+        if ((told_[e] >= 0 && told_[e] != r) || toldAnotherRow(e, r)) continue;
         const auto teller = toldLoose.constFind(r);
         if (teller != toldLoose.cend() && told_[e] != r && (*teller || told_[e] >= 0)) continue;
         pair(e, r);
@@ -602,6 +609,7 @@ class EpisodeMatcher {
           const qsizetype r = candidate[e];
           if (r < 0 || weakly[e] != weak || bySource[e] != source || !open(e) || !free(r)) continue;
           const auto teller = toldLoose.constFind(r);
+          if (toldAnotherRow(e, r)) continue;
           const bool toldToAnother = teller != toldLoose.cend() && told_[e] != r;
           if (toldToAnother && (*teller || told_[e] >= 0)) continue;
           pair(e, r);
@@ -620,7 +628,8 @@ class EpisodeMatcher {
         if (r < 0 || !free(r)) continue;
         const StoredEpisode& row = rows_[size_t(r)];
         const Evidence ev = evidence(eps_[e], row);
-        if (!keeps(row) && !ownIdsDiffer(eps_[e], row) && ev.forIt() && !ev.against()) pair(e, r);
+        if (!keeps(row) && !ownIdsDiffer(eps_[e], row) && ev.forIt() && !ev.against() && !toldAnotherRow(e, r))
+          pair(e, r);
       }
   }
 
@@ -639,7 +648,7 @@ class EpisodeMatcher {
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !built(id)) continue;
         const qsizetype r = freeRowKeeping(id, [&](qsizetype k) { return fits(e, k); });
-        if (r >= 0) pair(e, r);
+        if (r >= 0 && !toldAnotherRow(e, r)) pair(e, r);
       }
     QSet<QString> keptInFile;
     for (const FileEpisode& f : eps_)
@@ -651,7 +660,7 @@ class EpisodeMatcher {
       // This collection set the ID apart as the file's did: the row left
       // behind under it is found by it, also where this collection built it.
       const qsizetype r = rowStoredAs(id);
-      if (r >= 0 && free(r) && !keeps(rows_[size_t(r)]) && fits(e, r)) pair(e, r);
+      if (r >= 0 && free(r) && !keeps(rows_[size_t(r)]) && fits(e, r) && !toldAnotherRow(e, r)) pair(e, r);
     }
   }
 
@@ -1268,5 +1277,18 @@ class EpisodeMatcher {
 
 std::vector<qsizetype> MatchEpisodes(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
                                      const std::vector<FileEpisode>& file, const std::function<void()>& pump) {
-  return EpisodeMatcher(seriesKey, stored, file, pump).run();
+  std::vector<qsizetype> res = EpisodeMatcher(seriesKey, stored, file, pump).run();
+  if (qEnvironmentVariableIsSet("TRV_DEBUG_MATCH")) {
+    auto parts = [](const EpisodeParts& p) {
+      return QString("[%1|%2|%3]").arg(p.title.value_or("-"), p.original.value_or("-"), p.cast ? p.cast->join(",") : QString("-"));
+    };
+    fprintf(stderr, "=== match\n");
+    for (const StoredEpisode& r : stored)
+      fprintf(stderr, "ROW %s kept=%s src=%s rec=%d b=%d l=%d %s/%s %s\n", qPrintable(r.id), qPrintable(r.keptId), qPrintable(r.sourceIds.join(",")), r.recorded, r.idBuiltHere, r.left, qPrintable(r.season), qPrintable(r.number), qPrintable(parts(r.parts)));
+    for (size_t e = 0; e < file.size(); ++e) {
+      const FileEpisode& f = file[e];
+      fprintf(stderr, "EP %s src=%s more=%s %s/%s %s -> %s\n", qPrintable(f.id), qPrintable(f.sourceId), qPrintable(f.moreIds.join(",")), qPrintable(f.season), qPrintable(f.number), qPrintable(parts(f.parts)), res[e] < 0 ? "new" : qPrintable(stored[size_t(res[e])].id));
+    }
+  }
+  return res;
 }

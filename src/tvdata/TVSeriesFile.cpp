@@ -771,17 +771,15 @@ class SeriesImport {
   // collection built it is none), and the season, number and parts its
   // source gave.
   static void compareAsCarried(FileEpisode& f, const SourceRecord& carried) {
-    QStringList ids;
+    // Its "EpisodeID" and "SourceEpisodeID" where the source gave them,
+    // then every other ID the record holds (a record holds few).
+    SourceIds ids;
     for (const QString* id : {&f.id, &f.sourceId})
-      if (carried.holdsId(*id)) ids << *id;
-    // The first two are the episode's.
-    for (const QString& id : carried.ids) {
-      if (ids.size() >= 2) break;
-      if (!ids.contains(id, Qt::CaseInsensitive)) ids << id;
-    }
-    f.id = ids.value(0);
-    f.sourceId = ids.value(1);
-    f.moreIds = ids.mid(2);
+      if (carried.holdsId(*id)) ids.add(*id);
+    for (const QString& id : carried.ids) ids.add(id);
+    f.id = ids.list().value(0);
+    f.sourceId = ids.list().value(1);
+    f.moreIds = ids.list().mid(2);
     f.season = carried.season;
     f.number = carried.number;
     if (carried.title) f.parts.title = carried.title->toCaseFolded();
@@ -794,8 +792,15 @@ class SeriesImport {
   SourceRecord statementOf(size_t index) const {
     const FileEpisode& f = files_[index];
     if (carried_[index]) {
+      // But an ID the file gives more than one episode names none of them.
       SourceRecord r = *carried_[index];
       r.series = key_;
+      r.ids = SourceIds();
+      const QStringList compared = GivenIds(f);
+      QSet<QString> kept;
+      for (const QString& id : compared) kept.insert(storedIdKey(id));
+      for (const QString& id : carried_[index]->ids)
+        if (kept.contains(storedIdKey(id))) r.addId(id);
       return r;
     }
     const XmlNode& ep = *nodes_[index];

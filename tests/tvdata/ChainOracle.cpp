@@ -890,9 +890,10 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
 }
 
 // Keeps what the text said of each row an episode of it found or made: the
-// row runs that episode's time. The import keeps every ID the episode gave,
-// but one that two episodes give as their ID, or two as their source ID
-// (that names neither), and all a collection's own file carries; a row that
+// row runs that episode's time. The import keeps every ID the episode gave
+// (a collection's own file: every ID its record carries), but one that two
+// episodes give as their ID, or two as their source or further IDs (that
+// names neither); a row that
 // was there before takes no ID of the built form that another row was given
 // (the file's collection may have built it for this episode, but here it
 // names the other).
@@ -903,6 +904,7 @@ void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& tex
     if (e.stamp) byStamp.insert(e.stamp, &e);
     if (!e.id.isEmpty()) ++ids[foldedId(e.id)];
     if (!e.source.isEmpty()) ++sources[foldedId(e.source)];
+    for (const QString& more : e.more) ++sources[foldedId(more)];
   }
   QHash<QString, QString> givenTo;  // per ID the texts gave a row, that row ("" for several)
   for (auto rec = c.said.cbegin(); rec != c.said.cend(); ++rec)
@@ -928,13 +930,12 @@ void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& tex
     rec.cast = e->cast;
     for (const QString& id : GivenIds(*e))
       if (facts_.whoOfId.value(foldedId(id)) == e->who && takes(id)) rec.ids.insert(foldedId(id));
+    // (A collection's own file: every ID it carries but one it gives
+    // another episode too.)
     QStringList given;
-    if (e->carried) {
-      given = e->carried->ids;
-    } else {
-      if (!e->id.isEmpty() && ids.value(foldedId(e->id)) == 1) given << e->id;
-      if (!e->source.isEmpty() && sources.value(foldedId(e->source)) == 1) given << e->source;
-    }
+    if (!e->id.isEmpty() && ids.value(foldedId(e->id)) == 1) given << e->id;
+    for (const QString& id : QStringList{e->source} + e->more)
+      if (!id.isEmpty() && sources.value(foldedId(id)) == 1) given << id;
     for (const QString& id : given)
       if (takes(id)) rec.given.insert(foldedId(id));
   }

@@ -546,6 +546,11 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       // them: a title alone outweighs no ID that its place agrees with.)
       {"the source's built ID in place, the title telling another row",
        {"Key_S11|Key_S11|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"}, {"Key_S11||1/1|Two|Reg"}, "Key_S11"},
+      // Nor does the source's built ID take its row where the episode stands
+      // elsewhere and its titles tell another row (which IDs and a place
+      // keep from it): it arrives new.
+      {"the source's built ID elsewhere, the titles telling another row",
+       {"Key_S11|Key_S11|1/1|One|Ann", "Key_S12|Key_S12|1/2|Two|Bob"}, {"Key_S12||1/5|One|Ann"}, "new"},
       {"the source's built ID, its row told by an episode without IDs",
        {"Key_S11|Key_S11|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"}, {"Key_S11||1/1|Renamed|Reg", "||1/5|One|Reg"},
        "new;Key_S11"},

@@ -996,10 +996,10 @@ TEST_F(TVSeriesFileTest, WhatDeleteAllTVDataLeavesComesBackToItsOwnEpisodeOnly) 
 // it stands, the episode as the file gives it. Each record below would put
 // the episode elsewhere; read as none, the import finds its row, adds no
 // bare copy and keeps the record the file itself gives.
-// An episode that finds a row by its title and cast under a built ID that
-// another row's record holds (another collection built it for that one's
-// episode) leaves the ID to that row: two records that held it would name
-// neither.
+// An episode whose title and cast tell a row, under a built ID that another
+// row's record holds, at a third place: the ID and the place say one thing,
+// the title and cast another, so it arrives as a new row, and neither stored
+// row changes (nor takes the other's ID).
 TEST_F(TVSeriesFileTest, ARowTakesNoBuiltIdAnotherRowsRecordHolds) {
   auto ep = [](const char* id, const char* number, const char* title, const char* name) {
     return QString("<Episode><EpisodeID>%1</EpisodeID><EpisodeNumber>%2</EpisodeNumber><Title>%3</Title><Cast>"
@@ -1009,7 +1009,7 @@ TEST_F(TVSeriesFileTest, ARowTakesNoBuiltIdAnotherRowsRecordHolds) {
   ASSERT_TRUE(importText(oneSeries("X", ep("Key_X11", "1", "One", "Ann") + ep("Key_X12", "2", "Two", "Bob"))));
   ASSERT_TRUE(importText(oneSeries("X", ep("Key_X12", "5", "One", "Ann"))));
   EXPECT_EQ(value("SELECT group_concat(EpisodeID || ' ' || EpisodeNo || ' ' || EpisodeTitle, ';') FROM Episodes"),
-            "Key_X11 5 One;Key_X12 2 Two");
+            "Key_X11 1 One;Key_X12 2 Two;Key_X15 5 One");
   const QString recordOfOne =
       value("SELECT InfoValue FROM MetaInfo WHERE ProfileID = 'Key_X11' AND InfoName = 'SourceRecord'");
   EXPECT_TRUE(recordOfOne.contains("Key_X11")) << recordOfOne.toStdString();
