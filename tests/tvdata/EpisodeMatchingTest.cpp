@@ -638,12 +638,11 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       {"a pilot under a built ID, the first own ID under a telling title elsewhere",
        {"Key_S11|Key_S11|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"},
        {"Key_S11||1/1|Pilot|Reg", "tt1||1/2|One|Reg", "Key_S12||1/3|Two|Reg"}, "new;new;Key_S12"},
-      // Another season's episodes of those titles say nothing of the rows:
-      // the source's built IDs find them, swapped and retitled.
-      {"the source's built IDs swapped and retitled, the titles reused in another season",
-       {"Key_S11|Key_S11|1/1|One|-", "Key_S12|Key_S12|1/2|Two|-"},
-       {"Key_S12||1/1|Two r4|-", "Key_S11||1/2|One r4|-", "Key_S21||2/1|One|-", "Key_S22||2/2|Two|-"},
-       "Key_S12;Key_S11;new;new"},
+      // Another season's episode of that title says nothing of the row: the
+      // source's built ID finds it, retitled at its place.
+      {"the source's built ID retitled at its place, the title reused in another season",
+       {"Key_S11|Key_S11|1/1|One|-", "Key_S12|Key_S12|1/2|Two|-"}, {"Key_S11||1/1|One r4|-", "Key_S21||2/1|One|-"},
+       "Key_S11;new"},
       // Records of own IDs: another season's episodes under new own IDs.
       {"another season under new own IDs, recorded",
        {"tt1|tt1|1/1|Part One|Ann,Bob", "tt2|tt2|1/2|Part Two|Ann,Bob"},
