@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "tvdata/EpisodeMatching.h"
 
 #include <QHash>
@@ -1277,18 +1276,5 @@ class EpisodeMatcher {
 
 std::vector<qsizetype> MatchEpisodes(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
                                      const std::vector<FileEpisode>& file, const std::function<void()>& pump) {
-  std::vector<qsizetype> res = EpisodeMatcher(seriesKey, stored, file, pump).run();
-  if (qEnvironmentVariableIsSet("TRV_DEBUG_MATCH")) {
-    auto parts = [](const EpisodeParts& p) {
-      return QString("[%1|%2|%3]").arg(p.title.value_or("-"), p.original.value_or("-"), p.cast ? p.cast->join(",") : QString("-"));
-    };
-    fprintf(stderr, "=== match\n");
-    for (const StoredEpisode& r : stored)
-      fprintf(stderr, "ROW %s kept=%s src=%s rec=%d b=%d l=%d %s/%s %s\n", qPrintable(r.id), qPrintable(r.keptId), qPrintable(r.sourceIds.join(",")), r.recorded, r.idBuiltHere, r.left, qPrintable(r.season), qPrintable(r.number), qPrintable(parts(r.parts)));
-    for (size_t e = 0; e < file.size(); ++e) {
-      const FileEpisode& f = file[e];
-      fprintf(stderr, "EP %s src=%s more=%s %s/%s %s -> %s\n", qPrintable(f.id), qPrintable(f.sourceId), qPrintable(f.moreIds.join(",")), qPrintable(f.season), qPrintable(f.number), qPrintable(parts(f.parts)), res[e] < 0 ? "new" : qPrintable(stored[size_t(res[e])].id));
-    }
-  }
-  return res;
+  return EpisodeMatcher(seriesKey, stored, file, pump).run();
 }
