@@ -361,7 +361,10 @@ class EpisodeMatcher {
   // title says nothing of the row).
   bool toldInItsSeason(size_t e) const {
     const qsizetype r = toldElsewhere_[e];
-    return r >= 0 && rows_[size_t(r)].season.toCaseFolded() == eps_[e].season.toCaseFolded();
+    return r >= 0 && inRowsSeason(e, r);
+  }
+  bool inRowsSeason(size_t e, qsizetype r) const {
+    return rows_[size_t(r)].season.toCaseFolded() == eps_[e].season.toCaseFolded();
   }
   // Whether the episode's titles or cast tell another row than r, where
   // the episode stands and r does not, and no own IDs clash with that one:
@@ -431,9 +434,12 @@ class EpisodeMatcher {
     // outweigh the ID; and so do titles or cast that tell this episode
     // another row (a built ID may be one a collection built for another
     // episode, or one a row kept when another episode took it by its place).
+    // A title from another season that no ID places says no more than the ID.
     QHash<qsizetype, bool> toldLoose;
     for (size_t e = 0; e < eps_.size(); ++e) {
-      if (open(e) && told_[e] >= 0) toldLoose[told_[e]] = toldLoose.value(told_[e]) || candidate[e] != told_[e];
+      if (open(e) && told_[e] >= 0)
+        toldLoose[told_[e]] = toldLoose.value(told_[e]) ||
+                              (candidate[e] != told_[e] && (candidate[e] >= 0 || inRowsSeason(e, told_[e])));
       if (open(e) && toldInItsSeason(e)) toldLoose[toldElsewhere_[e]] = true;
     }
     for (const int now : {0, 1, 2})
@@ -518,12 +524,28 @@ class EpisodeMatcher {
     return *at;
   }
   void byWhatTells() {
+    // The rows another episode of the file names by their built ID (which
+    // counts as the row's place), its own titles and cast telling no row:
+    // a title from another season does not outweigh that claim and the
+    // other season at once.
+    QSet<qsizetype> namedByBuiltId;
+    for (size_t c = 0; c < eps_.size(); ++c) {
+      tick();
+      if (!open(c) || told_[c] >= 0 || toldElsewhere_[c] >= 0) continue;
+      for (const QString& id : GivenIds(eps_[c])) {
+        const qsizetype r = built(id) ? rowStoredAs(id) : -1;
+        if (r >= 0 && free(r) && !evidence(eps_[c], rows_[size_t(r)]).against()) namedByBuiltId.insert(r);
+      }
+    }
     for (size_t e = 0; e < eps_.size(); ++e) {
       tick();
       const qsizetype r = told_[e];
       // Titles or a cast that tell outweigh IDs that differ: a source that
       // gives its episodes other IDs still gives them their titles and cast.
       if (!open(e) || r < 0 || tellers_.value(r) != 1 || !free(r)) continue;
+      if (namedByBuiltId.contains(r) && !GivenIds(eps_[e]).contains(rows_[size_t(r)].id, Qt::CaseInsensitive) &&
+          !inRowsSeason(e, r))
+        continue;
       // A row made for an ID that another episode of the file gives is that
       // one's (rule 4), whatever a text tells, unless their casts are apart
       // or that episode's titles or cast tell it another row. (A row whose
@@ -591,11 +613,15 @@ class EpisodeMatcher {
       }
     }
     // Titles or cast that tell the row another episode outweigh the ID where
-    // that episode has no ID of its own placing it, or where the titles or
-    // cast tell this episode another row too (a swap the IDs do not show).
+    // that episode has no ID of its own placing it (and stands in the row's
+    // season: from another season its title does not outweigh an ID and a
+    // place at once), or where the titles or cast tell this episode another
+    // row too (a swap the IDs do not show).
     QHash<qsizetype, bool> toldLoose;
     for (size_t e = 0; e < eps_.size(); ++e) {
-      if (open(e) && told_[e] >= 0) toldLoose[told_[e]] = toldLoose.value(told_[e]) || candidate[e] < 0;
+      if (open(e) && told_[e] >= 0)
+        toldLoose[told_[e]] = toldLoose.value(told_[e]) ||
+                              (candidate[e] < 0 && inRowsSeason(e, told_[e]));
       if (open(e) && toldInItsSeason(e)) toldLoose[toldElsewhere_[e]] = true;
     }
     // Where two episodes name one row (a file that gives an episode twice),

@@ -630,6 +630,19 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S11||1/2|Other|Ann"}, "Key_S12"},
       {"an ID built here, swapped, the titles telling", {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b"},
        {"Key_S12||1/3|Two|Ann", "Key_S13||1/2|Three|Ann"}, "Key_S12;Key_S13"},
+      // A title from another season that no ID places outweighs no ID that
+      // names a row: the episode under the ID that a record holds takes its
+      // row renumbered and retitled; under an ID built here (its row's place)
+      // at another place, nothing decides, and each arrives new.
+      {"the source's built IDs swapped and retitled, one title given to another season",
+       {"Key_S12|Key_S12|1/2|Two|Reg", "Key_S14|Key_S14|1/4|Four|Reg"},
+       {"Key_S12||1/4|Two r|Reg", "Key_S14||1/2|Four r|Reg", "||2/2|Two|Reg"}, "Key_S12;Key_S14;new"},
+      {"IDs built here swapped and retitled, one title given to another season",
+       {"Key_S12||1/2|Two|Ann|b", "Key_S14||1/4|Four|Ann|b"},
+       {"Key_S12||1/4|Two r|Ann", "Key_S14||1/2|Four r|Ann", "||2/2|Two|Ann"}, "new;new;new"},
+      {"an ID built here at its row's place, retitled, its title given to another season",
+       {"Key_S12||1/2|Two|-|b", "Key_S13||1/3|Three|-|b"}, {"Key_S12||1/2|Two (1)|-", "||2/2|Two|-"},
+       "Key_S12;new"},
       // An own ID where the source gave the row a built ID differs from it:
       // a title that tells the row at another place does not take it, and
       // the episode under the row's built ID at its place, retitled, does

@@ -720,6 +720,16 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::Trade, .from = 2, .noRecords = true},
            {.kind = S::Trade, .from = 1},
            {.kind = S::Pilot}}}},
+        // A title from another season says no more than a built ID: season 2
+        // reuses the titles "One" and "Two" while Two and Four swap numbers
+        // under the source's built IDs, retitled; season 2's "Two" takes no
+        // row of season 1's.
+        {"built IDs for some: season 2 reuses One and Two, then Two and Four swap numbers, retitled",
+         {{.size = 8, .ids = ChainSetup::MixedBuilt, .withId = 0xb2bb61b3u},
+          {{.kind = S::Season, .to = 0}, {.kind = S::Swap, .a = 3, .b = 1, .retitle = true}}}},
+        {"built IDs for some, by pool: Three split, season 2 reuses One and Two, then Two split",
+         {{.ids = ChainSetup::MixedBuilt, .withId = 0x5019ef3bu, .oneCast = false, .pool = true, .noCast = true},
+          {{.kind = S::Split, .a = 2}, {.kind = S::Season, .to = 0}, {.kind = S::Split, .a = 1}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;
