@@ -171,7 +171,7 @@ class CreditWriter {
   bool isEpisode_;
   bool isCast_;
   int* cut_;
-  const std::function<void()>& pump_;
+  std::function<void()> pump_;
   qint32 position_ = 1;
   static constexpr qint32 kCreditsBetweenPumps = 4096;
 };

@@ -366,6 +366,24 @@ class EpisodeMatcher {
   bool inRowsSeason(size_t e, qsizetype r) const {
     return rows_[size_t(r)].season.toCaseFolded() == eps_[e].season.toCaseFolded();
   }
+  // Per row an open episode's titles or cast tell, whether one of them
+  // leaves it loose for an ID of another (rules 1 and 2): an episode of the
+  // row's season that no ID places (candidate: the row an ID offers it, -1
+  // none), or, where byAnotherCandidate, one an ID offers another row (a
+  // swap the IDs do not show); and a row a text tells in its season where
+  // IDs and a place keep the teller from it. A row told otherwise maps to
+  // false.
+  QHash<qsizetype, bool> rowsToldLoose(const std::vector<qsizetype>& candidate, bool byAnotherCandidate) const {
+    QHash<qsizetype, bool> loose;
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      if (!open(e)) continue;
+      if (const qsizetype t = told_[e]; t >= 0)
+        loose[t] = loose.value(t) || (candidate[e] < 0 && inRowsSeason(e, t)) ||
+                   (byAnotherCandidate && candidate[e] >= 0 && candidate[e] != t);
+      if (toldInItsSeason(e)) loose[toldElsewhere_[e]] = true;
+    }
+    return loose;
+  }
   // Whether the episode's titles or cast tell another row than r, where
   // the episode stands and r does not, and no own IDs clash with that one:
   // a title and a place outweigh an own ID (a file whose collection handed
@@ -435,13 +453,7 @@ class EpisodeMatcher {
     // another row (a built ID may be one a collection built for another
     // episode, or one a row kept when another episode took it by its place).
     // A title from another season that no ID places says no more than the ID.
-    QHash<qsizetype, bool> toldLoose;
-    for (size_t e = 0; e < eps_.size(); ++e) {
-      if (open(e) && told_[e] >= 0)
-        toldLoose[told_[e]] = toldLoose.value(told_[e]) ||
-                              (candidate[e] != told_[e] && (candidate[e] >= 0 || inRowsSeason(e, told_[e])));
-      if (open(e) && toldInItsSeason(e)) toldLoose[toldElsewhere_[e]] = true;
-    }
+    const QHash<qsizetype, bool> toldLoose = rowsToldLoose(candidate, true);
     for (const int now : {0, 1, 2})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
@@ -457,33 +469,37 @@ class EpisodeMatcher {
   // Rule 3: an episode and a row that a title, an original title or a cast
   // name tells: a text that agrees and that no other row of the series and
   // no other episode of the file holds. Each must tell only the other.
+  // A part's texts as rule 3 compares them (0 title, 1 original, 2 the
+  // cast's names, each once).
+  QStringList partTexts(const EpisodeParts& p, int k) const {
+    QStringList list;
+    if (k < 2) {
+      const std::optional<QString>& t = k == 0 ? p.title : p.original;
+      if (t && !t->isEmpty()) list << *t;
+    } else if (p.cast) {
+      tick(size_t(p.cast->size()));
+      const QSet<QString> names(p.cast->begin(), p.cast->end());
+      list = QStringList(names.begin(), names.end());
+    }
+    return list;
+  }
   void findWhatTells() {
-    // Per part (0 title, 1 original, 2 cast name) and text, the row holding
-    // it, or kSeveral; and how many episodes hold it.
-    QHash<QString, qsizetype> rowsWith[3];
-    QHash<QString, int> episodesWith[3];
-    auto texts = [this](const EpisodeParts& p, int k) {
-      QStringList list;
-      if (k < 2) {
-        const std::optional<QString>& t = k == 0 ? p.title : p.original;
-        if (t && !t->isEmpty()) list << *t;
-      } else if (p.cast) {
-        tick(size_t(p.cast->size()));
-        const QSet<QString> names(p.cast->begin(), p.cast->end());
-        list = QStringList(names.begin(), names.end());
-      }
-      return list;
-    };
-    for (size_t r = 0; r < rows_.size(); ++r)
-      for (int k = 0; k < 3; ++k)
-        for (const QString& t : texts(rows_[r].parts, k)) {
-          const auto at = rowsWith[k].find(t);
-          if (at == rowsWith[k].end()) rowsWith[k].insert(t, qsizetype(r));
-          else *at = kSeveral;
-        }
-    for (const FileEpisode& f : eps_)
-      for (int k = 0; k < 3; ++k)
-        for (const QString& t : texts(f.parts, k)) ++episodesWith[k][t];
+    // Per part and text, the row holding it, or kSeveral; and how many
+    // episodes hold it (counted once: every row and episode counts, paired
+    // or not).
+    if (!textsCounted_) {
+      textsCounted_ = true;
+      for (size_t r = 0; r < rows_.size(); ++r)
+        for (int k = 0; k < 3; ++k)
+          for (const QString& t : partTexts(rows_[r].parts, k)) {
+            const auto at = rowsWith_[k].find(t);
+            if (at == rowsWith_[k].end()) rowsWith_[k].insert(t, qsizetype(r));
+            else *at = kSeveral;
+          }
+      for (const FileEpisode& f : eps_)
+        for (int k = 0; k < 3; ++k)
+          for (const QString& t : partTexts(f.parts, k)) ++episodesWith_[k][t];
+    }
     told_.assign(eps_.size(), -1);
     toldElsewhere_.assign(eps_.size(), -1);
     tellers_.clear();
@@ -494,9 +510,9 @@ class EpisodeMatcher {
       // Whether the casts agree, per row a name tells (compared once a row).
       QHash<qsizetype, bool> castAgrees;
       for (int k = 0; k < 3; ++k)
-        for (const QString& t : texts(f.parts, k)) {
-          const qsizetype r = rowsWith[k].value(t, -1);
-          if (r < 0 || episodesWith[k].value(t) != 1) continue;
+        for (const QString& t : partTexts(f.parts, k)) {
+          const qsizetype r = rowsWith_[k].value(t, -1);
+          if (r < 0 || episodesWith_[k].value(t) != 1) continue;
           const StoredEpisode& row = rows_[size_t(r)];
           const bool locked = k == 0 ? row.titleLocked : k == 1 ? row.originalLocked : row.castLocked;
           if (locked || (k == 2 && !castAgreesWith(castAgrees, f, r))) continue;
@@ -617,13 +633,7 @@ class EpisodeMatcher {
     // season: from another season its title does not outweigh an ID and a
     // place at once), or where the titles or cast tell this episode another
     // row too (a swap the IDs do not show).
-    QHash<qsizetype, bool> toldLoose;
-    for (size_t e = 0; e < eps_.size(); ++e) {
-      if (open(e) && told_[e] >= 0)
-        toldLoose[told_[e]] = toldLoose.value(told_[e]) ||
-                              (candidate[e] < 0 && inRowsSeason(e, told_[e]));
-      if (open(e) && toldInItsSeason(e)) toldLoose[toldElsewhere_[e]] = true;
-    }
+    const QHash<qsizetype, bool> toldLoose = rowsToldLoose(candidate, false);
     // Where two episodes name one row (a file that gives an episode twice),
     // the one whose parts are the row's goes first, then the one whose ID is
     // its own before the one that keeps it.
@@ -1282,6 +1292,11 @@ class EpisodeMatcher {
   // Per episode, the row its titles or cast tell (-1 none, kSeveral more
   // than one), and per row how many episodes tell it.
   std::vector<qsizetype> told_;
+  // Per part (0 title, 1 original, 2 cast name) and text, the row holding it
+  // (kSeveral: more than one), and how many episodes hold it.
+  QHash<QString, qsizetype> rowsWith_[3];
+  QHash<QString, int> episodesWith_[3];
+  bool textsCounted_ = false;
   // Per episode, the row its titles or cast tell where IDs and a place keep
   // it from it (-1 none): it takes no other row by its place either, and no
   // ID of another takes that row by the ID alone.
