@@ -216,52 +216,83 @@ class EpisodeMatcher {
   // whose own ID the source never gave is not found by that ID at all.
   static bool keeps(const StoredEpisode& row) { return !row.recorded && !row.keptId.isEmpty(); }
 
-  // A row known by an own ID (its ID or the one it keeps) is never the
-  // episode of another own ID. A row whose source gave it IDs is never the
-  // episode the file gives under other IDs only, where one side's is an own
-  // ID: the source names each episode by its own.
-  bool ownIdsDiffer(const FileEpisode& f, const StoredEpisode& row) const {
-    if (row.recorded) {
-      QSet<QString> mine;
-      bool mineOwn = false;
-      for (const QString& id : GivenIds(f)) {
-        mine.insert(NoCaseKey(id));
-        mineOwn = mineOwn || own(id);
-      }
-      const QStringList theirs = idsOf(row);
-      bool theirsOwn = false;
+  // The IDs a source gave the row, by which it is known: a row with a
+  // record, those its record holds and its own ID where its source gave it;
+  // a row without one, the ID it keeps and its own ID where that is an own
+  // ID (one of the built form may be one this collection built).
+  QStringList givenIdsOf(const StoredEpisode& row) const {
+    if (row.recorded) return idsOf(row);
+    QStringList ids = madeForIdsOf(row);
+    if (own(row.id)) ids << row.id;
+    return ids;
+  }
+  // What the IDs say of an episode and a row (the one reading of IDs that
+  // differ, for every row): Nothing where the episode gives none or no
+  // source gave the row any; else they differ where they share none (a
+  // source names an episode by one ID in every revision, own or built), or
+  // where both give own IDs and share none of those (an own ID names one
+  // episode in every collection; a built ID both have may be one that two
+  // collections built for two). BuiltApart: they differ and neither side's
+  // is an own ID, so they say no more than two places do (a built ID may be
+  // one a collection built); Apart: one side's is an own ID.
+  enum class IdsSay { Nothing, Shared, BuiltApart, Apart };
+  // told: the row each episode's texts tell, where an episode without IDs
+  // is compared (else none is).
+  IdsSay idsCompared(const FileEpisode& f, const StoredEpisode& row,
+                     const std::vector<qsizetype>* told = nullptr) const {
+    const QStringList mine = GivenIds(f);
+    QStringList theirs = givenIdsOf(row);
+    if (theirs.isEmpty()) return IdsSay::Nothing;
+    if (mine.isEmpty()) {
+      // An episode without IDs differs from a row whose ID the file gives
+      // another episode that it names (the file names the row's episode by
+      // it).
+      if (!told) return IdsSay::Nothing;
+      const qsizetype e = qsizetype(&f - eps_.data()), r = qsizetype(&row - rows_.data());
+      bool byAnother = false, ownByAnother = false;
       for (const QString& id : theirs) {
-        if (mine.contains(NoCaseKey(id))) return false;
-        theirsOwn = theirsOwn || own(id);
+        const qsizetype giver = givers_.value(NoCaseKey(id), -1);
+        if (giver < 0 || giver == e || !idNamesRowFor(size_t(giver), id, r, (*told)[size_t(giver)])) continue;
+        byAnother = true;
+        ownByAnother = ownByAnother || own(id);
       }
-      return !mine.isEmpty() && !theirs.isEmpty() && (mineOwn || theirsOwn);
+      return !byAnother ? IdsSay::Nothing : ownByAnother ? IdsSay::Apart : IdsSay::BuiltApart;
     }
-    QSet<QString> mine;
-    for (const QString& id : GivenIds(f))
-      if (own(id)) mine.insert(NoCaseKey(id));
-    if (mine.isEmpty()) return false;
-    bool rowHasOwn = false;
-    for (const QString* id : {&row.id, &row.keptId}) {
-      if (!own(*id)) continue;
-      if (mine.contains(NoCaseKey(*id))) return false;
-      rowHasOwn = true;
+    // The row's own ID, where the episode gives it, is shared (but one this
+    // collection built, which says no more than a place).
+    if (!row.idBuiltHere && !theirs.contains(row.id, Qt::CaseInsensitive)) theirs << row.id;
+    QSet<QString> given, givenOwn;
+    for (const QString& id : mine) (own(id) ? givenOwn : given).insert(NoCaseKey(id));
+    bool shared = false, ownShared = false, theirsOwn = false;
+    for (const QString& id : theirs) {
+      const QString key = NoCaseKey(id);
+      const bool isOwn = own(id);
+      theirsOwn = theirsOwn || isOwn;
+      if (isOwn ? givenOwn.contains(key) : given.contains(key)) {
+        shared = true;
+        ownShared = ownShared || isOwn;
+      }
     }
-    return rowHasOwn;
+    if (shared && !(theirsOwn && !givenOwn.isEmpty() && !ownShared)) return IdsSay::Shared;
+    return theirsOwn || !givenOwn.isEmpty() ? IdsSay::Apart : IdsSay::BuiltApart;
   }
-
-  // Whether the episode's IDs and the row's say two episodes: the episode
-  // gives IDs, the row's source gave it IDs (its record holds them), and
-  // they share none (a source names an episode by the same ID in every
-  // revision, own or built). A row without a record, whose own ID this
-  // collection may have built, only where own IDs differ.
-  bool idsDiffer(const FileEpisode& f, const StoredEpisode& row) const {
-    if (!row.recorded) return ownIdsDiffer(f, row);
-    const QStringList mine = GivenIds(f), theirs = idsOf(row);
-    if (mine.isEmpty() || theirs.isEmpty()) return false;
-    QSet<QString> given;
-    for (const QString& id : mine) given.insert(NoCaseKey(id));
-    return std::none_of(theirs.begin(), theirs.end(), [&](const QString& id) { return given.contains(NoCaseKey(id)); });
+  // Whether the IDs differ (a title that tells outweighs them or a place that
+  // differs, never both).
+  bool idsDiffer(const FileEpisode& f, const StoredEpisode& row, const std::vector<qsizetype>& told) const {
+    const IdsSay say = idsCompared(f, row, &told);
+    return say == IdsSay::Apart || say == IdsSay::BuiltApart;
   }
+  // Whether the ID that episode k gives names row r for it: their casts are
+  // not apart, k's titles or cast tell it no other row (told: the row they
+  // tell), and no other row here has the ID as its own (two rows know it,
+  // and it outweighs no text).
+  bool idNamesRowFor(size_t k, const QString& id, qsizetype r, qsizetype told) const {
+    const qsizetype owner = rowStoredAs(id);
+    return (owner < 0 || owner == r) && !(told >= 0 && told != r) && !evidence(eps_[k], rows_[size_t(r)]).against();
+  }
+  // Whether IDs keep a pair apart where no title or cast tells it: they
+  // differ and one side's is an own ID.
+  bool idsApart(const FileEpisode& f, const StoredEpisode& row) const { return idsCompared(f, row) == IdsSay::Apart; }
 
   // Two casts as the one reading of casts says (CastReading), each row's and
   // episode's names gathered once, when first compared.
@@ -378,8 +409,7 @@ class EpisodeMatcher {
     for (size_t e = 0; e < eps_.size(); ++e) {
       if (!open(e)) continue;
       if (const qsizetype t = told_[e]; t >= 0)
-        loose[t] = loose.value(t) || (candidate[e] < 0 && inRowsSeason(e, t)) ||
-                   (byAnotherCandidate && candidate[e] >= 0 && candidate[e] != t);
+        loose[t] = loose.value(t) || candidate[e] < 0 || (byAnotherCandidate && candidate[e] != t);
       if (toldInItsSeason(e)) loose[toldElsewhere_[e]] = true;
     }
     return loose;
@@ -393,7 +423,7 @@ class EpisodeMatcher {
     if (told < 0 || told == r) return false;
     const FileEpisode& f = eps_[e];
     return positionAgrees(f, rows_[size_t(told)]) && !positionAgrees(f, rows_[size_t(r)]) &&
-           !idsDiffer(f, rows_[size_t(told)]);
+           !idsDiffer(f, rows_[size_t(told)], told_);
   }
   // The IDs an episode gives that a rule tries first (its "EpisodeID"), or
   // after (its "SourceEpisodeID" and those it carries besides).
@@ -523,12 +553,18 @@ class EpisodeMatcher {
           if (told_[e] == -1) told_[e] = r;
           else if (told_[e] != r) told_[e] = kSeveral;
         }
-      // A title or cast that tells outweighs own IDs that differ or a place
-      // that differs, never both (another season's episode of that title).
-      // Nor does such an episode take another row by its place: its texts
-      // say it is not that one.
-      if (told_[e] >= 0 && idsDiffer(f, rows_[size_t(told_[e])]) && !positionAgrees(f, rows_[size_t(told_[e])])) {
-        toldElsewhere_[e] = told_[e];
+    }
+    // A title or cast that tells outweighs IDs that differ or a place that
+    // differs, never both (another season's episode of that title). Nor does
+    // such an episode take another row by its place: its texts say it is not
+    // that one. (Which rows the texts tell is read before: an ID another
+    // episode gives a row names it unless that one's texts tell it another.)
+    const std::vector<qsizetype> toldFirst = told_;
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      tick();
+      const qsizetype r = toldFirst[e];
+      if (r >= 0 && idsDiffer(eps_[e], rows_[size_t(r)], toldFirst) && !positionAgrees(eps_[e], rows_[size_t(r)])) {
+        toldElsewhere_[e] = r;
         told_[e] = -1;
       }
       if (told_[e] >= 0) ++tellers_[told_[e]];
@@ -540,28 +576,12 @@ class EpisodeMatcher {
     return *at;
   }
   void byWhatTells() {
-    // The rows another episode of the file names by their built ID (which
-    // counts as the row's place), its own titles and cast telling no row:
-    // a title from another season does not outweigh that claim and the
-    // other season at once.
-    QSet<qsizetype> namedByBuiltId;
-    for (size_t c = 0; c < eps_.size(); ++c) {
-      tick();
-      if (!open(c) || told_[c] >= 0 || toldElsewhere_[c] >= 0) continue;
-      for (const QString& id : GivenIds(eps_[c])) {
-        const qsizetype r = built(id) ? rowStoredAs(id) : -1;
-        if (r >= 0 && free(r) && !evidence(eps_[c], rows_[size_t(r)]).against()) namedByBuiltId.insert(r);
-      }
-    }
     for (size_t e = 0; e < eps_.size(); ++e) {
       tick();
       const qsizetype r = told_[e];
       // Titles or a cast that tell outweigh IDs that differ: a source that
       // gives its episodes other IDs still gives them their titles and cast.
       if (!open(e) || r < 0 || tellers_.value(r) != 1 || !free(r)) continue;
-      if (namedByBuiltId.contains(r) && !GivenIds(eps_[e]).contains(rows_[size_t(r)].id, Qt::CaseInsensitive) &&
-          !inRowsSeason(e, r))
-        continue;
       // A row made for an ID that another episode of the file gives is that
       // one's (rule 4), whatever a text tells, unless their casts are apart
       // or that episode's titles or cast tell it another row. (A row whose
@@ -570,12 +590,8 @@ class EpisodeMatcher {
       bool keptForAnother = false;
       for (const QString& kept : madeForIdsOf(rows_[size_t(r)])) {
         const qsizetype keeper = givers_.value(NoCaseKey(kept), -1);
-        // (Where a row here has the ID as its own too, two rows know it,
-        // and it outweighs no text.)
-        const qsizetype owner = rowStoredAs(kept);
-        keptForAnother = keptForAnother || (keeper >= 0 && keeper != qsizetype(e) && (owner < 0 || owner == r) &&
-                                            !(told_[size_t(keeper)] >= 0 && told_[size_t(keeper)] != r) &&
-                                            !evidence(eps_[size_t(keeper)], rows_[size_t(r)]).against());
+        keptForAnother = keptForAnother || (keeper >= 0 && keeper != qsizetype(e) &&
+                                            idNamesRowFor(size_t(keeper), kept, r, told_[size_t(keeper)]));
       }
       if (keptForAnother) continue;
       pair(e, r);
@@ -607,7 +623,7 @@ class EpisodeMatcher {
         // (Own IDs that differ keep a pair apart where only its place and
         // parts speak for it.)
         const qsizetype made = freeRowKeeping(id, [&](qsizetype r) {
-          return told_[e] == r || (sameAsLastTime(e, r) && !ownIdsDiffer(eps_[e], rows_[size_t(r)]));
+          return told_[e] == r || (sameAsLastTime(e, r) && !idsApart(eps_[e], rows_[size_t(r)]));
         });
         if (made >= 0) {
           candidate[e] = made;
@@ -619,7 +635,7 @@ class EpisodeMatcher {
         const StoredEpisode& row = rows_[size_t(r)];
         const Evidence ev = evidence(eps_[e], row);
         const bool weak = !ev.forIt() || (lockMaskOf(row) & shapeOf(eps_[e].parts));
-        if (keeps(row) || ownIdsDiffer(eps_[e], row) || ev.against() || !positionAgrees(eps_[e], row) ||
+        if (keeps(row) || idsApart(eps_[e], row) || ev.against() || !positionAgrees(eps_[e], row) ||
             (weak && (twinAt(e, r) || keptByAnother(id, r))))
           continue;
         candidate[e] = r;
@@ -644,7 +660,6 @@ class EpisodeMatcher {
           const qsizetype r = candidate[e];
           if (r < 0 || weakly[e] != weak || bySource[e] != source || !open(e) || !free(r)) continue;
           const auto teller = toldLoose.constFind(r);
-          if (toldAnotherRow(e, r)) continue;
           const bool toldToAnother = teller != toldLoose.cend() && told_[e] != r;
           if (toldToAnother && (*teller || told_[e] >= 0)) continue;
           pair(e, r);
@@ -663,7 +678,7 @@ class EpisodeMatcher {
         if (r < 0 || !free(r)) continue;
         const StoredEpisode& row = rows_[size_t(r)];
         const Evidence ev = evidence(eps_[e], row);
-        if (!keeps(row) && !ownIdsDiffer(eps_[e], row) && ev.forIt() && !ev.against() && !toldAnotherRow(e, r))
+        if (!keeps(row) && !idsApart(eps_[e], row) && ev.forIt() && !ev.against() && !toldAnotherRow(e, r))
           pair(e, r);
       }
   }
@@ -675,15 +690,23 @@ class EpisodeMatcher {
   // the row left behind here under that ID, where a row here keeps it too.
   void byKeptId() {
     auto fits = [this](size_t e, qsizetype r) {
-      return !ownIdsDiffer(eps_[e], rows_[size_t(r)]) && !evidence(eps_[e], rows_[size_t(r)]).against();
+      return !idsApart(eps_[e], rows_[size_t(r)]) && !evidence(eps_[e], rows_[size_t(r)]).against();
     };
+    // As for rules 1 and 2, titles or cast that tell the row another episode
+    // outweigh an ID its record holds (a collection may have built it), but
+    // not the ID the row was made for (set apart for it: that one's).
+    const QHash<qsizetype, bool> toldLoose = rowsToldLoose(std::vector<qsizetype>(eps_.size(), -1), false);
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !built(id)) continue;
         const qsizetype r = freeRowKeeping(id, [&](qsizetype k) { return fits(e, k); });
-        if (r >= 0 && !toldAnotherRow(e, r)) pair(e, r);
+        if (r < 0 || toldAnotherRow(e, r)) continue;
+        if (toldLoose.contains(r) && told_[e] != r &&
+            !madeForIdsOf(rows_[size_t(r)]).contains(id, Qt::CaseInsensitive))
+          continue;
+        pair(e, r);
       }
     QSet<QString> keptInFile;
     for (const FileEpisode& f : eps_)
@@ -795,7 +818,7 @@ class EpisodeMatcher {
     // they would say of an episode without one (6a only).
     if (idless(f) || (placeLike_[e] && row.recorded) || (row.recorded && !hasSourceId(row) && givesBuiltId(e)))
       return !(fileNamesEpisodes_ && hasSourceId(row));
-    return !givesBuiltId(e) && !placeLike_[e] && (alike || !ownIdsDiffer(f, row));
+    return !givesBuiltId(e) && !placeLike_[e] && (alike || !idsApart(f, row));
   }
   // Whether the row's source gave it an ID: that source names the episode
   // by it, so an episode it gives no ID is another.
@@ -1014,7 +1037,7 @@ class EpisodeMatcher {
   // The kinds of episode for which a row's answer to positionMayPair is the
   // row's alone (but for the rows the episode's own IDs name, which no other
   // episode may take and which are asked apart): without IDs; under built IDs
-  // that name no row; and under other IDs, with titles that outweigh own IDs
+  // that name no row; and under other IDs, with titles that outweigh IDs
   // that differ or not, and giving an own ID or not.
   enum AlikeKind { kIdless, kPlaceLike, kOther };
   int alikeKind(size_t e, bool titled) const {
@@ -1026,7 +1049,8 @@ class EpisodeMatcher {
     return kOther + (titled ? 1 : 0) + (mineOwn ? 2 : 0);
   }
   // positionMayPair for an episode of that kind and a row its IDs do not
-  // name (a row whose IDs the file gives is no other episode's).
+  // name (a row whose IDs the file gives is no other episode's, so the IDs
+  // share none: they keep the pair apart where one side's is an own ID).
   bool rowMayPair(int kind, qsizetype r) {
     const StoredEpisode& row = rows_[size_t(r)];
     if (givenByAny(r)) return false;
@@ -1034,8 +1058,7 @@ class EpisodeMatcher {
     if (kind == kPlaceLike) return row.recorded && !(fileNamesEpisodes_ && hasSourceId(row));
     const bool titled = (kind - kOther) & 1, mineOwn = (kind - kOther) & 2;
     if (titled) return true;
-    if (!row.recorded) return !(mineOwn && (own(row.id) || own(row.keptId)));
-    const QStringList theirs = idsOf(row);
+    const QStringList theirs = givenIdsOf(row);
     return theirs.isEmpty() || (!mineOwn && std::none_of(theirs.begin(), theirs.end(), [this](const QString& id) {
                                   return own(id);
                                 }));
@@ -1060,9 +1083,11 @@ class EpisodeMatcher {
     const FileEpisode& f = eps_[e];
     const bool titled = namedTitles(f.parts);
     // An ID this collection built for another row that has these titles
-    // too: the ID says as much as the place, so neither decides.
+    // too, or where the episode gives no title that is a text (its place
+    // alone): the ID says as much as the place, so neither decides.
     if (const qsizetype idRow = idPlaceRow(e); idRow != -1) {
-      if (idRow == kSeveral || partsText(rows_[size_t(idRow)].parts, shape & 3) != partsText(f.parts, shape & 3))
+      if (idRow == kSeveral ||
+          (titled && partsText(rows_[size_t(idRow)].parts, shape & 3) != partsText(f.parts, shape & 3)))
         ;  // the titles tell the ID's row from this one
       else {
         if (!alike.indexed) indexAlike(alike);

@@ -372,13 +372,29 @@ bool ChainOracle::placeDiffers(const TextEpisode& e, const ChainRow& row) {
 }
 
 // Whether the episode's IDs and the row's say two episodes: the texts gave
-// the row IDs (ChainRecord::given), the text gives the episode IDs, and
-// they share none (a source names an episode by one ID in every revision,
-// own or built, and a row's record keeps what the texts gave it).
-bool ChainOracle::idsDiffer(const TextEpisode& e, const ChainRow& row) {
+// the row IDs (ChainRecord::given) and they share none of those the text
+// gives the episode (a source names an episode by one ID in every revision,
+// own or built, and a row's record keeps what the texts gave it). Where the
+// text gives the episode none, whether it gives another episode an ID the
+// row was given, by which it names that row: no other row has that ID as its
+// own, that one's title or cast tells no other row, and their casts are not
+// apart.
+bool ChainOracle::idsDiffer(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                            const ChainRows& before) const {
+  if (row.given.isEmpty()) return false;
   const QStringList mine = GivenIds(e);
-  return !row.given.isEmpty() && !mine.isEmpty() && std::none_of(mine.begin(), mine.end(), [&](const QString& id) {
-    return row.given.contains(foldedId(id));
+  if (!mine.isEmpty())
+    return std::none_of(mine.begin(), mine.end(), [&](const QString& id) { return row.given.contains(foldedId(id)); });
+  return std::any_of(text.begin(), text.end(), [&](const TextEpisode& o) {
+    const QStringList ids = GivenIds(o);
+    return &o != &e && !castsApart(o.cast, row.cast) &&
+           std::none_of(before.begin(), before.end(),
+                        [&](const ChainRow& r) { return r.id != row.id && tells(o, r, text, before); }) &&
+           std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+             return row.given.contains(foldedId(id)) && std::none_of(before.begin(), before.end(), [&](const ChainRow& r) {
+                      return r.id != row.id && foldedId(r.id) == foldedId(id);
+                    });
+           });
   });
 }
 
@@ -386,7 +402,7 @@ bool ChainOracle::idsDiffer(const TextEpisode& e, const ChainRow& row) {
 // outweighs IDs that differ or a place that differs, never both.
 bool ChainOracle::tellsPair(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                             const ChainRows& before) const {
-  return tells(e, row, text, before) && !(idsDiffer(e, row) && placeDiffers(e, row));
+  return tells(e, row, text, before) && !(placeDiffers(e, row) && idsDiffer(e, row, text, before));
 }
 
 // Whether the ID is of the built form and the records of two rows hold it:

@@ -131,7 +131,8 @@ class ChainOracle {
   bool apartByIds(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                   const ChainRows& before) const;
   static bool ownIdsDiffer(const TextEpisode& e, const ChainRow& row, const ChainRows& before);
-  static bool idsDiffer(const TextEpisode& e, const ChainRow& row);
+  bool idsDiffer(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                 const ChainRows& before) const;
   bool keptApart(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                  const ChainRows& before) const;
   static bool alikeAt(const TextEpisode& e, const ChainRow& row);

@@ -163,6 +163,11 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"another season under new own IDs, its titles told",
        {"tt1||1/1|Part One|Ann,Bob", "tt2||1/2|Part Two|Ann,Bob"},
        {"tt11||2/1|Part One|Ann,Bob", "tt12||2/2|Part Two|Ann,Bob"}, "new;new"},
+      // An episode that gives IDs the row was never given differs from it
+      // by IDs whatever their form, as for a row with a record.
+      {"another season under built IDs, rows under own IDs",
+       {"tt1||1/1|Part One|Ann,Bob", "tt2||1/2|Part Two|Ann,Bob"},
+       {"Key_S21||2/1|Part One|Ann,Bob", "Key_S22||2/2|Part Two|Ann,Bob"}, "new;new"},
       {"a dropped episode's title under a new own ID in another season",
        {"tt1||1/1|Part One|Ann,Bob", "tt2||1/2|Part Two|Ann,Bob"},
        {"tt2||1/2|Part Two|Ann,Bob", "tt3||2/1|Part One|Ann,Bob"}, "tt2;new"},
@@ -551,9 +556,13 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       // keep from it): it arrives new.
       {"the source's built ID elsewhere, the titles telling another row",
        {"Key_S11|Key_S11|1/1|One|Ann", "Key_S12|Key_S12|1/2|Two|Bob"}, {"Key_S12||1/5|One|Ann"}, "new"},
+      // An episode without IDs whose title tells a row that the file names
+      // by the ID its record holds, under another episode, stands against
+      // that ID as well as at another place: in its season, neither takes
+      // the row (in doubt, the row keeps what it holds).
       {"the source's built ID, its row told by an episode without IDs",
        {"Key_S11|Key_S11|1/1|One|Reg", "Key_S12|Key_S12|1/2|Two|Reg"}, {"Key_S11||1/1|Renamed|Reg", "||1/5|One|Reg"},
-       "new;Key_S11"},
+       "new;new"},
       {"the source's built ID that two records hold",
        {"Key_S12|Key_S12|1/2|Two|Reg", "Key_S13|Key_S12,Key_S13|1/3|Three|Reg"}, {"Key_S12||1/3|Three b|Reg"},
        "Key_S13"},
@@ -630,19 +639,25 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S11||1/2|Other|Ann"}, "Key_S12"},
       {"an ID built here, swapped, the titles telling", {"Key_S12||1/2|Two|Ann|b", "Key_S13||1/3|Three|Ann|b"},
        {"Key_S12||1/3|Two|Ann", "Key_S13||1/2|Three|Ann"}, "Key_S12;Key_S13"},
-      // A title from another season that no ID places outweighs no ID that
-      // names a row: the episode under the ID that a record holds takes its
-      // row renumbered and retitled; under an ID built here (its row's place)
-      // at another place, nothing decides, and each arrives new.
+      // A title from another season says nothing of a row the file names by
+      // the ID its record holds under another episode: that one takes its
+      // row renumbered and retitled. An ID built here says no more than the
+      // row's place: a title that tells, from an episode without IDs,
+      // outweighs it, and the episodes under those IDs arrive new.
       {"the source's built IDs swapped and retitled, one title given to another season",
        {"Key_S12|Key_S12|1/2|Two|Reg", "Key_S14|Key_S14|1/4|Four|Reg"},
        {"Key_S12||1/4|Two r|Reg", "Key_S14||1/2|Four r|Reg", "||2/2|Two|Reg"}, "Key_S12;Key_S14;new"},
       {"IDs built here swapped and retitled, one title given to another season",
        {"Key_S12||1/2|Two|Ann|b", "Key_S14||1/4|Four|Ann|b"},
-       {"Key_S12||1/4|Two r|Ann", "Key_S14||1/2|Four r|Ann", "||2/2|Two|Ann"}, "new;new;new"},
+       {"Key_S12||1/4|Two r|Ann", "Key_S14||1/2|Four r|Ann", "||2/2|Two|Ann"}, "new;new;Key_S12"},
       {"an ID built here at its row's place, retitled, its title given to another season",
        {"Key_S12||1/2|Two|-|b", "Key_S13||1/3|Three|-|b"}, {"Key_S12||1/2|Two (1)|-", "||2/2|Two|-"},
-       "Key_S12;new"},
+       "new;Key_S12"},
+      // Untitled, under the ID built here for a row its title tells elsewhere,
+      // the episode has only a place: the ID's and the one it stands at name
+      // two rows, and neither is it.
+      {"untitled under an ID built here, the ID's row told elsewhere, another row at its place",
+       {"Key_S16||1/6|Six|Reg|b", "Key_S16_2||1/6||Reg|b"}, {"||1/7|Six|Reg", "Key_S16||1/6||Reg"}, "Key_S16;new"},
       // An own ID where the source gave the row a built ID differs from it:
       // a title that tells the row at another place does not take it, and
       // the episode under the row's built ID at its place, retitled, does
@@ -681,11 +696,12 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       {"the source's built ID, its row told by an episode another such ID names",
        {"Key_S13|Key_S13|1/4|Three|Reg", "Key_S14|Key_S14|1/5|Four|Reg"},
        {"Key_S13||1/5|Four|Reg", "Key_S14||1/6|Five|Reg"}, "Key_S14;new"},
-      // A row whose record holds a built ID another episode gives is told
-      // by its title as for rule 1 (a file's collection may have built the
-      // ID); a row made for that ID (set apart under another) is that one's.
+      // A row whose record holds a built ID another episode gives (which a
+      // file's collection may have built) is neither that one's nor, from
+      // another place, the one's its title tells: in doubt, a new row each. A
+      // row made for that ID (set apart under another) is that one's.
       {"a title telling a row whose record holds another episode's built ID", {"Key_S14|Key_S15_2|1/5|Four|Reg|b"},
-       {"Key_S15_2||1/5|Three b|Reg", "||1/6|Four|Reg"}, "new;Key_S14"},
+       {"Key_S15_2||1/5|Three b|Reg", "||1/6|Four|Reg"}, "new;new"},
       {"a title telling the row made for another episode's built ID", {"Key_S14|Key_S15_2|1/5|Four|Reg|b|Key_S15_2"},
        {"Key_S15_2||1/5|Three b|Reg", "||1/6|Four|Reg"}, "Key_S14;new"},
       // A revision without IDs gave Three's row to Four by its place and

@@ -720,16 +720,31 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::Trade, .from = 2, .noRecords = true},
            {.kind = S::Trade, .from = 1},
            {.kind = S::Pilot}}}},
-        // A title from another season says no more than a built ID: season 2
-        // reuses the titles "One" and "Two" while Two and Four swap numbers
-        // under the source's built IDs, retitled; season 2's "Two" takes no
-        // row of season 1's.
+        // Season 2 reuses the titles "One" and "Two" while Two and Four swap
+        // numbers under the source's built IDs, retitled: the file names
+        // Two's row by the ID its record holds, and season 2's "Two", from
+        // another place, takes no row of season 1's.
         {"built IDs for some: season 2 reuses One and Two, then Two and Four swap numbers, retitled",
          {{.size = 8, .ids = ChainSetup::MixedBuilt, .withId = 0xb2bb61b3u},
           {{.kind = S::Season, .to = 0}, {.kind = S::Swap, .a = 3, .b = 1, .retitle = true}}}},
         {"built IDs for some, by pool: Three split, season 2 reuses One and Two, then Two split",
          {{.ids = ChainSetup::MixedBuilt, .withId = 0x5019ef3bu, .oneCast = false, .pool = true, .noCast = true},
           {{.kind = S::Split, .a = 2}, {.kind = S::Season, .to = 0}, {.kind = S::Split, .a = 1}}}},
+        // The source gives a moved episode's built ID to the episode now at
+        // its old place (the half of Nine split off before): Ten, moved to
+        // the specials, keeps its row by its title.
+        {"built IDs for some: Nine split, then Ten to the specials, its built ID to the half at its place",
+         {{.size = 10, .ids = ChainSetup::MixedBuilt, .withId = 0x538a6d38u},
+          {{.kind = S::Split, .a = 8, .to = 0}, {.kind = S::ToSpecials, .a = 10}}}},
+        // An untitled half under the ID this collection built for Six (now
+        // told at another number) has only a place, where the row the first
+        // half gained in doubt stands: neither that row nor Six's is it.
+        {"built IDs for some, by pool: an untitled half split off twice, after a merge, takes no row of the first",
+         {{.size = 11, .ids = ChainSetup::MixedBuilt, .withId = 0x4108955cu, .pool = true},
+          {{.kind = S::Split, .a = 4, .title = S::Untitled},
+           {.kind = S::ToSpecials, .a = 2},
+           {.kind = S::Merge, .a = 1},
+           {.kind = S::Split, .a = 13, .title = S::Untitled}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;
@@ -1148,6 +1163,16 @@ QString RevisionChain::importText(ChainCollection& c, const QString& text, bool 
   for (const TextEpisode& e : episodes)
     if (facts_->titles.contains(e.who)) facts_->titles[e.who].insert(e.title);
   const QString fault = oracle_->check(c, episodes, before);
+  if (!fault.isEmpty() && qEnvironmentVariableIsSet("TRV_DEBUG_TEXT")) {
+    for (const TextEpisode& e : AsCarried(episodes))
+      fprintf(stderr, "  TEXT %s id=%s src=%s more=%s %s/%s [%s] cast=%s\n", qPrintable(e.who), qPrintable(e.id),
+              qPrintable(e.source), qPrintable(e.more.join(",")), qPrintable(e.season), qPrintable(e.number),
+              qPrintable(e.title), qPrintable(e.cast.join(",")));
+    for (const auto& [k, rec] : c.said.asKeyValueRange())
+      fprintf(stderr, "  SAID %s: %s/%s [%s] ids=%s given=%s\n", qPrintable(k), qPrintable(rec.season),
+              qPrintable(rec.number), qPrintable(rec.title), qPrintable(QStringList(rec.ids.values()).join(",")),
+              qPrintable(QStringList(rec.given.values()).join(",")));
+  }
   return fault.isEmpty() ? fault : where + fault;
 }
 
