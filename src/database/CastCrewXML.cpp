@@ -15,6 +15,7 @@
 #include "core/Translate.h"
 #include "database/ChildRows.h"
 #include "database/CrewMapping.h"
+#include "database/FieldText.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
 
@@ -41,7 +42,7 @@ QString creditEntry(const QString& name, const QString& role, const QString& bir
                     bool isUncredited, bool isVoice, bool useCreditedName, Attributes& attrs) {
   const QString year = birthYear.isEmpty() ? QStringLiteral("0") : birthYear;
   if (isDividerRole(role)) {
-    attrs.emplace_back(QStringLiteral("Caption"), name.left(60));
+    attrs.emplace_back(QStringLiteral("Caption"), TextCutTo(name, 60));
     const QString type = dividerType(role);
     if (!type.isEmpty()) attrs.emplace_back(QStringLiteral("Type"), type);
     return QStringLiteral("Divider");
@@ -57,12 +58,12 @@ QString creditEntry(const QString& name, const QString& role, const QString& bir
   }
   Name n;
   n.SetFullName(full);
-  attrs.emplace_back(QStringLiteral("FirstName"), n.FirstName().left(35));
-  attrs.emplace_back(QStringLiteral("MiddleName"), n.MiddleName().left(25));
-  attrs.emplace_back(QStringLiteral("LastName"), n.LastName().left(25));
+  attrs.emplace_back(QStringLiteral("FirstName"), TextCutTo(n.FirstName(), 35));
+  attrs.emplace_back(QStringLiteral("MiddleName"), TextCutTo(n.MiddleName(), 25));
+  attrs.emplace_back(QStringLiteral("LastName"), TextCutTo(n.LastName(), 25));
   attrs.emplace_back(QStringLiteral("BirthYear"), year);
   if (isCast) {
-    attrs.emplace_back(QStringLiteral("Role"), role.left(40));
+    attrs.emplace_back(QStringLiteral("Role"), TextCutTo(role, 40));
     attrs.emplace_back(QStringLiteral("CreditedAs"), creditedAs);
     attrs.emplace_back(QStringLiteral("Voice"), BoolToText(isVoice, true));
     attrs.emplace_back(QStringLiteral("Uncredited"), BoolToText(isUncredited, true));
@@ -179,7 +180,7 @@ void MergeDuplicateCredits(XmlDocument& doc, bool isCast) {
           if (!eRole) eRole = addEmptyRole(e.node);
           if (const XmlNode* dRole = d.node->firstChild(QStringLiteral("Role"))) {
             const QString dr = dRole->textContent();
-            if (dr != key) eRole->setText((eRole->textContent() + QLatin1Char('/') + dr).left(40));
+            if (dr != key) eRole->setText(TextCutTo(eRole->textContent() + QLatin1Char('/') + dr, 40));
             remove = true;
           }
         } else {
@@ -315,7 +316,7 @@ QString GetCastXML(const std::vector<CreditRecord>& rows, const QString& title, 
       if (!group.isEmpty() && role == group) role.clear();
       d.addEntry(AddCreditXMLNode(r.name, role, r.birthYear, true, r.isUncredited, r.isVoice, d.ctrl));
     } else {
-      role = role.left(40);
+      role = TextCutTo(role, 40);
       XmlNode* e = d.addEntry2x(QStringLiteral("Actor"), r.name);
       XMLAddValueNode(e, QStringLiteral("Role"), role, 3, DaoType::dbText, true);
       CreditDoc::close(e, 2);
@@ -385,7 +386,7 @@ QString GetCastListXML(const std::vector<CreditListRow>& rows, const QString& ti
           d.addEntry(AddCreditXMLNode(r.tag, role, r.roleTag, true, uncredited, voice, d.ctrl));
       } else {
         XmlNode* e = d.addEntry2x(QStringLiteral("Actor"), r.tag);
-        XMLAddValueNode(e, QStringLiteral("Role"), r.roleText.left(40), 3, DaoType::dbText, true);
+        XMLAddValueNode(e, QStringLiteral("Role"), TextCutTo(r.roleText, 40), 3, DaoType::dbText, true);
         CreditDoc::close(e, 2);
       }
     }

@@ -6,6 +6,7 @@
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "database/FieldText.h"
 #include "database/Schema.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -52,10 +53,10 @@ void AddAliasLink(const QString& C, const QString& A, int Y, bool silent, const 
   // link another person (the link is left out with a line in the trace).
   for (const char* column : {"AliasName", "CommonName"}) {
     const auto type = ColumnType(QStringLiteral("Alias"), QLatin1String(column));
-    if (type && type->size > 0 && (A.size() > type->size || C.size() > type->size)) {
+    if (type && (TextTooLong(A, type->size) || TextTooLong(C, type->size))) {
       TraceLog(QStringLiteral("AddAliasLink: a name longer than %1 characters is not linked: \"%2\" <- \"%3\"")
                    .arg(type->size)
-                   .arg(C.left(80), A.left(80)),
+                   .arg(TextCutTo(C, 80), TextCutTo(A, 80)),
                TraceLevel::Error);
       return;
     }

@@ -65,17 +65,12 @@ std::optional<QVariant> StoredValueFromText(int daoType, const QString& text) {
   }
 }
 
-namespace {
-
-// The characters of a text as a column counts them: a surrogate pair is one.
-qsizetype characterCountOf(const QString& text) {
+qsizetype TextLength(const QString& text) {
   qsizetype n = text.size();
   for (qsizetype i = 1; i < text.size(); ++i)
     if (text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate()) --n;
   return n;
 }
-
-}  // namespace
 
 bool TextTooLong(const QString& text, int size) {
   // SQLite counts characters, not UTF-16 units.
@@ -102,7 +97,7 @@ QString FitToColumn(const QString& table, const QString& column, const QString& 
   if (kept.size() == value.size()) return value;
   TraceLog(QStringLiteral("%1 of %2 (%3 characters) cut to %4 characters: \"%5\"")
                .arg(column, ownerId)
-               .arg(characterCountOf(value))
+               .arg(TextLength(value))
                .arg(size)
                .arg(ShortenedText(value)),
            TraceLevel::Error);

@@ -14,6 +14,9 @@ std::optional<QVariant> StoredValueFromText(int daoType, const QString& text);
 // A date as the user may type it: the stored form, ISO forms, or the locale's
 // short and long forms. Returns the stored form, or "" for no date.
 QString StoredDateFromText(const QString& typed);
+// The text's length as the database counts it: in characters, a surrogate
+// pair being one.
+qsizetype TextLength(const QString& text);
 // Whether the text is longer than a Text(size) column holds (size 0: no limit).
 // The column counts characters: a surrogate pair is one.
 bool TextTooLong(const QString& text, int size);

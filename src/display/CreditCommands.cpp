@@ -22,6 +22,7 @@
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
 #include "database/EpisodeOrder.h"
+#include "database/FieldText.h"
 #include "import/CastCrewImport.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -137,7 +138,7 @@ std::vector<CreditListRow> ReadCreditListRows(const QTreeWidget* list) {
   return rows;
 }
 
-QString CreditListTitle(const QString& text) { return text.trimmed().left(55); }
+QString CreditListTitle(const QString& text) { return TextCutTo(text.trimmed(), 55); }
 
 // ------------------------------------------------------------ commands
 

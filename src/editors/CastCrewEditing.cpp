@@ -9,6 +9,7 @@
 #include "database/AuditHooks.h"
 #include "database/CrewMapping.h"
 #include "database/CrossLinks.h"
+#include "database/FieldText.h"
 #include "editors/RecordChecks.h"
 
 namespace {
@@ -188,10 +189,10 @@ namespace {
 
 // Why a row cannot be stored, or "" when it can.
 QString tooLong(const StoredCredit& c) {
-  const auto name = [](const QString& s) { return s.length() > 40 ? s.left(40) + QStringLiteral("...") : s; };
-  if (c.name.length() > kMaxText)
+  const auto name = [](const QString& s) { return TextTooLong(s, 40) ? TextCutTo(s, 40) + QStringLiteral("...") : s; };
+  if (TextTooLong(c.name, kMaxText))
     return Translate(QStringLiteral("This name is longer than 255 characters:")) + QLatin1Char('\n') + name(c.name);
-  if (c.role.length() > kMaxText)
+  if (TextTooLong(c.role, kMaxText))
     return Translate(QStringLiteral("This role is longer than 255 characters:")) + QLatin1Char('\n') + name(c.role) +
            QStringLiteral(" (") + name(c.name) + QLatin1Char(')');
   return QString();

@@ -172,7 +172,7 @@ ProfileSaveResult SaveProfileEditor(EditedRow& row, bool isEpisode, const QStrin
                         v.standard == ProfileEditorValues::Standard::PAL ||
                         v.standard == ProfileEditorValues::Standard::NTSC ||
                         (v.standard == ProfileEditorValues::Standard::HD && !v.hdDetail.isEmpty());
-  if (videoEdited && hasVideo && v.aspectRatio.size() > 4)
+  if (videoEdited && hasVideo && TextTooLong(v.aspectRatio, 4))
     return refuse(tr_("The aspect ratio may have 4 characters at most:") + u' ' + v.aspectRatio);
   QVariant srp, price, date = QStringLiteral("1899-12-30 00:00:00");
   if (srpEdited && !v.srpValue.isEmpty()) {

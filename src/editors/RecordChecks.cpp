@@ -91,7 +91,7 @@ QString CheckFieldValue(Database& db, const QString& table, const QString& field
   }
   if (isTextType(f->daoType)) {
     const int limit = FieldTextLimit(db, table, field);
-    if (limit > 0 && value.toString().size() > limit)
+    if (TextTooLong(value.toString(), limit))
       return tr_("The text is too long for this field:") + u' ' + name + QStringLiteral(" (%1 ").arg(limit) +
              tr_("characters at most") + u')';
   }

@@ -14,6 +14,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "database/AuditHooks.h"
+#include "database/FieldText.h"
 #include "editors/EditorWindowPlace.h"
 #include "editors/RecordChecks.h"
 #include "platform/Prompts.h"
@@ -400,8 +401,9 @@ void frmEditMultiUse::Add() {
   const auto proposal = [&](int n) {
     const QString number = QString::number(n);
     const QString full = word + u' ' + number;
-    if (limit <= 0 || full.size() <= limit) return full;
-    return word.left(std::max(0, limit - int(number.size()))) + number;
+    if (!TextTooLong(full, limit)) return full;
+    const int room = limit - int(number.size());
+    return (room > 0 ? TextCutTo(word, room) : QString()) + number;
   };
   int n = 1;
   while (taken(proposal(n))) ++n;

@@ -15,6 +15,7 @@
 #include "core/XMLBasic.h"
 #include "database/AwardTree.h"
 #include "database/DatabaseFiles.h"
+#include "database/FieldText.h"
 #include "exchange/ExchangeSupport.h"
 #include "platform/Collation.h"
 #include "platform/Db.h"
@@ -128,9 +129,9 @@ QString awardText(const std::vector<AwardRow>& rows, SkippedEntries& left) {
 QString awardValueTooLong(const QStringList& f) {
   const std::pair<const char*, int> columns[] = {{"Award", 5}, {"Category", 6}, {"MovieTitle", 0}};
   for (const auto& [name, field] : columns)
-    if (f[field].size() > kSideFileTextLength)
+    if (TextTooLong(f[field], kSideFileTextLength))
       return QString::fromLatin1(name) + u' ' + tr_("is longer than") + u' ' + QString::number(kSideFileTextLength) +
-             u' ' + tr_("characters") + QStringLiteral(" (") + QString::number(f[field].size()) + u')';
+             u' ' + tr_("characters") + QStringLiteral(" (") + QString::number(TextLength(f[field])) + u')';
   return QString();
 }
 
@@ -140,7 +141,7 @@ void insertAward(const QString& award, int year, const QString& category, const 
       QStringLiteral("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee, MovieYear) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
       {award, year, category, title.isEmpty() ? kNoSpecificFilmTitle : title, won ? 1 : 0,
-       SetCommonNameForNominees(nominee).left(kNomineeLength), movieYear});
+       TextCutTo(SetCommonNameForNominees(nominee), kNomineeLength), movieYear});
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "core/Translate.h"
 #include "core/XmlInput.h"
 #include "database/DatabaseFiles.h"
+#include "database/FieldText.h"
 #include "database/Schema.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -402,7 +403,7 @@ class RestoreHandler : public DumpHandler {
       std::optional<QVariant> v = DumpValueForColumn(f.text, t->columns[col].dao);
       if (!v)
         return refuse(QStringLiteral("\"%1\" is no value for the column %2 of table %3")
-                          .arg(f.text.left(80), t->columns[col].name, t->name));
+                          .arg(TextCutTo(f.text, 80), t->columns[col].name, t->name));
       set.append(static_cast<char>(col));
       params.push_back(std::move(*v));
     }
@@ -431,7 +432,7 @@ class RestoreHandler : public DumpHandler {
       // SQLITE_CONSTRAINT (19), SQLITE_MISMATCH (20), SQLITE_TOOBIG (18): this row only.
       if (primary != 19 && primary != 20 && primary != 18) throw;
       QStringList values;
-      for (const QVariant& p : params) values << p.toString().left(80);
+      for (const QVariant& p : params) values << TextCutTo(p.toString(), 80);
       return refuse(e.message(), sql + QStringLiteral(" -- ") + values.join(QStringLiteral(", ")));
     }
     ++inserted_;
@@ -483,7 +484,7 @@ class RestoreHandler : public DumpHandler {
     for (int k : t.key) {
       const qsizetype at = set.indexOf(static_cast<char>(k));
       key << t.columns[k].name + QStringLiteral(" = \"") +
-                 (at < 0 ? QString() : params[static_cast<size_t>(at)].toString().left(80)) + QLatin1Char('"');
+                 (at < 0 ? QString() : TextCutTo(params[static_cast<size_t>(at)].toString(), 80)) + QLatin1Char('"');
     }
     TraceLog(QStringLiteral("ImportTables: a row of table %1 (%2) was skipped: its key is used already or it names a "
                             "missing record")

@@ -15,6 +15,7 @@
 #include "core/UniFunctions.h"
 #include "core/XmlInput.h"
 #include "database/DatabaseFiles.h"
+#include "database/FieldText.h"
 #include "platform/Prompts.h"
 
 bool ExchangeDatabaseOpen(QString* error) {
@@ -180,7 +181,7 @@ LoadedXml LoadSideFileXml(const QString& path, const std::function<bool()>& stop
                      ? Translate(QStringLiteral("Document type declarations are not accepted."))
                      : input.errorString();
     out.line = static_cast<int>(input.errorLine());
-    out.sourceText = input.errorSource().left(300);
+    out.sourceText = TextCutTo(input.errorSource(), 300);
     return out;
   }
   out.rootLine = out.doc->rootLine;
@@ -299,10 +300,10 @@ bool WriteSideFile(const QString& path, const QByteArray& bytes, const QString& 
 bool SkippedEntries::tooLong(const QString& where,
                              std::initializer_list<std::pair<const char*, const QString*>> values) {
   for (const auto& [what, value] : values) {
-    if (value->size() <= kSideFileTextLength) continue;
+    if (!TextTooLong(*value, kSideFileTextLength)) continue;
     add(where, QString::fromLatin1(what) + u' ' + Translate(QStringLiteral("is longer than")) + u' ' +
                    QString::number(kSideFileTextLength) + u' ' + Translate(QStringLiteral("characters")) +
-                   QStringLiteral(" (") + QString::number(value->size()) + u')');
+                   QStringLiteral(" (") + QString::number(TextLength(*value)) + u')');
     return true;
   }
   return false;

@@ -13,6 +13,7 @@
 #include "core/XMLBasic.h"
 #include "database/AuditHooks.h"
 #include "database/DatabaseFiles.h"
+#include "database/FieldText.h"
 #include "database/RecordOps.h"
 #include "exchange/ExchangeSupport.h"
 #include "platform/Db.h"
@@ -203,7 +204,7 @@ bool ImportStringsFromFile(const QString& file, QString* error) {
   SkippedEntries skipped("ImportStringsFromFile");
   auto add = [&](const QString& row, const QString& original, const QString& user, const char* userWhat) {
     if (skipped.tooLong(row, {{"Original", &original}, {userWhat, &user}})) {
-      if (original.size() <= kSideFileTextLength) rows.push_back({original, QString(), true});
+      if (!TextTooLong(original, kSideFileTextLength)) rows.push_back({original, QString(), true});
       return;
     }
     rows.push_back({original, user, false});
@@ -395,7 +396,7 @@ bool ImportAdditionalInfos(const QString& file, QString* error) {
       }
       const QString name = info->attribute(QStringLiteral("Name"));
       const QString groupType = info->attribute(QStringLiteral("Type"));
-      if (skipped.tooLong(QStringLiteral("AdditionalInfo \"") + name.left(40) + u'"', {{"Name", &name}})) continue;
+      if (skipped.tooLong(QStringLiteral("AdditionalInfo \"") + TextCutTo(name, 40) + u'"', {{"Name", &name}})) continue;
       for (const XmlNode* i : info->childElements(QStringLiteral("Info"))) {
         if (!i->hasAttribute(QStringLiteral("ID"))) {
           TraceLog(QStringLiteral("ImportAdditionalInfos: an Info without ID is skipped (") + name + u')',
@@ -405,7 +406,7 @@ bool ImportAdditionalInfos(const QString& file, QString* error) {
         const QString id = i->attribute(QStringLiteral("ID"));
         if (!importAll && !profiles.contains(id) && !episodes.contains(id)) continue;
         const QString type = i->hasAttribute(QStringLiteral("Type")) ? i->attribute(QStringLiteral("Type")) : groupType;
-        if (skipped.tooLong(QStringLiteral("AdditionalInfo \"") + name + QStringLiteral("\", Info ID \"") + id.left(40) + u'"',
+        if (skipped.tooLong(QStringLiteral("AdditionalInfo \"") + name + QStringLiteral("\", Info ID \"") + TextCutTo(id, 40) + u'"',
                             {{"ID", &id}, {"Type", &type}}))
           continue;
         if (!seen.contains(id)) {

@@ -15,6 +15,7 @@
 #include "core/XMLEntities.h"
 #include "database/ChildRows.h"
 #include "database/CrewMapping.h"
+#include "database/FieldText.h"
 #include "database/Loans.h"
 #include "database/RecordOps.h"
 #include "export/ExportRun.h"
@@ -204,7 +205,7 @@ class DvdWriter {
       QString role = rs.text(iRole);
       if (rs.boolean(iUncredited)) role += QStringLiteral(" (uncredited)");
       if (rs.boolean(iVoice)) role += QStringLiteral(" (voice)");
-      role = role.left(40);
+      role = TextCutTo(role, 40);
       if (!role.isEmpty()) o_.WriteXMLElementLine(QStringLiteral("Role"), role, 3);
       o_.close(QStringLiteral("Actor"), 2);
     }
@@ -450,10 +451,10 @@ void ProfilerLineWriter::WriteNameElements(const QString& fullName, int level, b
   n.SetFullName(fullName);
   QString first = n.FirstName();
   if (!separateMiddleName && !n.MiddleName().isEmpty()) first += QLatin1Char(' ') + n.MiddleName();
-  WriteXMLElementLine(QStringLiteral("FirstName"), first.left(25), level);
+  WriteXMLElementLine(QStringLiteral("FirstName"), TextCutTo(first, 25), level);
   if (separateMiddleName && !n.MiddleName().isEmpty())
-    WriteXMLElementLine(QStringLiteral("MiddleName"), n.MiddleName().left(25), level);
-  if (!n.LastName().isEmpty()) WriteXMLElementLine(QStringLiteral("LastName"), n.LastName().left(25), level);
+    WriteXMLElementLine(QStringLiteral("MiddleName"), TextCutTo(n.MiddleName(), 25), level);
+  if (!n.LastName().isEmpty()) WriteXMLElementLine(QStringLiteral("LastName"), TextCutTo(n.LastName(), 25), level);
 }
 
 // ------------------------------------------------------------------ the export

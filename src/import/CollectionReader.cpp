@@ -2,6 +2,7 @@
 
 #include "core/Limits.h"
 #include "core/UniFunctions.h"
+#include "database/FieldText.h"
 
 namespace {
 // A text as the collection means it: a character reference in 128..159 (our
@@ -100,7 +101,7 @@ bool CollectionReader::nextDvd(QString* text) {
         ++depth_;
         for (const QXmlStreamAttribute& a : xml.attributes()) {
           if (!IsXmlName(a.qualifiedName())) {
-            fail(QStringLiteral("Invalid XML name of an attribute: \"%1\".").arg(a.qualifiedName().left(80)));
+            fail(QStringLiteral("Invalid XML name of an attribute: \"%1\".").arg(TextCutTo(a.qualifiedName().toString(), 80)));
             return false;
           }
         }
@@ -115,7 +116,7 @@ bool CollectionReader::nextDvd(QString* text) {
           if (rootName_ != QLatin1String("Collection")) {
             // A well-formed file of another kind (a single profile, a cast
             // list): said with the line of its root.
-            fail(QStringLiteral("The root element is %1, not Collection.").arg(rootName_.left(80)));
+            fail(QStringLiteral("The root element is %1, not Collection.").arg(TextCutTo(rootName_, 80)));
             badRoot_ = true;
             return false;
           }

@@ -24,6 +24,7 @@
 #include "database/AuditHooks.h"
 #include "database/DatabaseFiles.h"
 #include "database/DbInfo.h"
+#include "database/FieldText.h"
 #include "database/Schema.h"
 #include "import/CollectionReader.h"
 #include "import/ElementFeed.h"
@@ -243,9 +244,9 @@ bool importElement(const QString& text, const XmlNamespaceScope& inScope, const 
   ctx.profileId = QStringLiteral("Key_") + ctx.id;
   // The key names the profile, so it cannot be cut to its column as a text is.
   if (const std::optional<ColumnTypeInfo> key = ColumnType(QStringLiteral("Profiles"), QStringLiteral("ProfileID"));
-      key && key->size > 0 && ctx.profileId.size() > key->size)
+      key && TextTooLong(ctx.profileId, key->size))
     throw DbError(ImportText(QStringLiteral("The ID is longer than a profile's key can hold:")) + QLatin1Char(' ') +
-                  QString::number(ctx.id.size()) + QLatin1Char(' ') +
+                  QString::number(TextLength(ctx.id)) + QLatin1Char(' ') +
                   ImportText(QStringLiteral("characters, at most")) + QLatin1Char(' ') +
                   QString::number(key->size - 4) + QLatin1Char('.'));
   ctx.md5 = md5.isEmpty() ? ProfileDigest(text) : md5;

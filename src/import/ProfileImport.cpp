@@ -240,10 +240,10 @@ void importVideoFormat(ProfileContext& ctx) {
     return;
   const QString f = QStringLiteral("False");
   QString aspect = ChildText(fmt, QStringLiteral("FormatAspectRatio"));
-  if (aspect.size() > 4) {
+  if (TextTooLong(aspect, 4)) {
     TraceLog(QStringLiteral("Aspect ratio \"%1\" of %2 cut to 4 characters").arg(aspect, ctx.profileId),
              TraceLevel::Info);
-    aspect.truncate(4);
+    aspect = TextCutTo(aspect, 4);
   }
   const QString standard = ChildText(fmt, QStringLiteral("FormatVideoStandard"));
   const int letterBox = FlagFromText(ChildText(fmt, QStringLiteral("FormatLetterBox"), f));

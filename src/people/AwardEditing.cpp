@@ -6,6 +6,7 @@
 #include "core/Trace.h"
 #include "core/Translate.h"
 #include "database/AwardTree.h"
+#include "database/FieldText.h"
 #include "platform/Db.h"
 
 namespace {
@@ -161,7 +162,7 @@ bool SaveAwardTree(const QTreeWidget* tree, const QString& award, const QString&
     return fail(Translate(QStringLiteral("No award year is loaded.")));
   const std::vector<SavedAwardRow> rows = AwardTreeRows(tree);
   for (const SavedAwardRow& r : rows)
-    if (r.nominee.size() > kNomineeLength)
+    if (TextTooLong(r.nominee, kNomineeLength))
       return fail(Translate(QStringLiteral("The nominees of an entry are longer than 255 characters:")) +
                   QStringLiteral("\r\n") + r.category + QStringLiteral(" - ") + r.movieTitle);
   try {

@@ -5,6 +5,7 @@
 #include "core/Progress.h"
 #include "core/Trace.h"
 #include "core/Translate.h"
+#include "database/FieldText.h"
 #include "exchange/AwardFiles.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
@@ -133,7 +134,7 @@ NomineeAdjustment AdjustNomineesToCommonNames() {
     try {
       const QString now = SetCommonNameForNominees(item.nominee);
       if (now != item.nominee) {
-        if (now.size() > kAwardNomineeLength) {
+        if (TextTooLong(now, kAwardNomineeLength)) {
           ++r.tooLong;
           TraceLog(QStringLiteral("\"") + item.nominee + QStringLiteral("\" not adjusted: \"") + now +
                        QStringLiteral("\" is longer than 255 characters"),

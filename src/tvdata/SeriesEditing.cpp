@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/SQLHelpers.h"
 #include "core/Translate.h"
+#include "database/FieldText.h"
 #include "platform/Db.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool SeriesValueEditable(const QString& shownName) { return ReverseTranslate(sho
 bool EditSeriesValue(PendingSeries& row, const QString& shownName, const QString& text) {
   if (!SeriesValueEditable(shownName)) return false;
   SeriesColumn* c = row.column(ReverseTranslate(shownName));
-  if (!c || (c->size > 0 && text.size() > c->size)) return false;
+  if (!c || TextTooLong(text, c->size)) return false;
   c->value = text.isEmpty() ? QVariant() : QVariant(text);
   return true;
 }

@@ -327,6 +327,16 @@ TEST_F(CastCrewXML, EmptyListAndEntryDetails) {
   EXPECT_EQ(actor->attribute("MiddleName"), QString(25, 'm'));
   EXPECT_EQ(actor->attribute("LastName"), QString(25, 'l'));
   EXPECT_EQ(actor->attribute("Role"), QString(40, 'r'));
+  // The widths count characters as the database does: a surrogate pair is one, never halved.
+  const QString s = QString::fromUcs4(U"\U0001F600");
+  EXPECT_EQ(AddCreditXMLNode(QString(59, 'c') + s + s, "[Divider]", "", true, false, false, false)->attribute("Caption"),
+            QString(59, 'c') + s);
+  auto pairs = AddCreditXMLNode(QString(34, 'f') + s + s + " " + QString(24, 'm') + s + s + " " + QString(24, 'l') + s + s,
+                                QString(39, 'r') + s + "zz", "", true, false, false, false);
+  EXPECT_EQ(pairs->attribute("FirstName"), QString(34, 'f') + s);
+  EXPECT_EQ(pairs->attribute("MiddleName"), QString(24, 'm') + s);
+  EXPECT_EQ(pairs->attribute("LastName"), QString(24, 'l') + s);
+  EXPECT_EQ(pairs->attribute("Role"), QString(39, 'r') + s);
   auto crew = AddCreditXMLNode("A B", QString(50, 'r'), "", false, false, false, false);
   EXPECT_EQ(crew->attribute("CustomRole"), QString(50, 'r'));
   // The streaming form writes the same element.
@@ -383,6 +393,9 @@ TEST_F(CastCrewXML, MergeTable) {
       {true, {{"Ann", "Lee", "A"}, {"ann", "lee", "B"}}, {"Ann Lee:A", "ann lee:B"}},
       {true, {{"Ann", "Lee", QString(30, 'a')}, {"Ann", "Lee", QString(30, 'b')}},
        {"Ann Lee:" + QString(30, 'a') + "/" + QString(9, 'b')}},
+      // the cut to 40 characters keeps a surrogate pair whole
+      {true, {{"Ann", "Lee", QString(30, 'a')}, {"Ann", "Lee", QString(8, 'b') + QString::fromUcs4(U"\U0001F600") + "b"}},
+       {"Ann Lee:" + QString(30, 'a') + "/" + QString(8, 'b') + QString::fromUcs4(U"\U0001F600")}},
       {false, {{"Jo", "Do", "Director"}, {"Jo", "Do", "Director"}}, {"Jo Do:Director"}},
       {false, {{"Jo", "Do", "Director"}, {"Jo", "Do", "Writer"}}, {"Jo Do:Director", "Jo Do:Writer"}},
   };

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Progress.h"
+#include "core/Trace.h"
 #include "database/CrossLinks.h"
 #include "database/Schema.h"
 #include "platform/Prompts.h"
@@ -73,6 +74,20 @@ TEST_F(CrossLinks, NewLinkAndRepeatedLink) {
   EXPECT_EQ(progressWindow.sub, QStringList({"John Smith <- J. Smith"}));
   EXPECT_TRUE(prompts.asked.empty());
   EXPECT_TRUE(traceLines().isEmpty());
+}
+
+// The alias table counts a surrogate pair as one character: names that fill
+// its columns with pairs are linked; one character more links nothing, and
+// the trace names it cut by whole characters.
+TEST_F(CrossLinks, NamesAreMeasuredAsTheColumnsCountThem) {
+  const QString s = QString::fromUcs4(U"\U0001F600");
+  DebugLevel = TraceLevel::Error;
+  AddAliasLink("C" + s.repeated(254), "A" + s.repeated(254), 0, true, "");
+  AddAliasLink("D" + s.repeated(255), "B", 0, true, "");
+  EXPECT_EQ(rows(), QStringList({"A" + s.repeated(254) + ">C" + s.repeated(254) + "@0"}));
+  EXPECT_TRUE(ud.readTrace().contains("AddAliasLink: a name longer than 255 characters is not linked: \"D" +
+                                      s.repeated(79) + "\" <- \"B\""))
+      << ud.readTrace().toStdString();
 }
 
 TEST_F(CrossLinks, DuplicateIsRefusedWithMessageAndTrace) {

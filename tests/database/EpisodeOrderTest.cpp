@@ -95,3 +95,30 @@ TEST(EpisodeOrder, ANewEpisodeIDIsFreeAndKeepsTheUsualFormWhereItCan) {
   EXPECT_EQ(FreeEpisodeID(c.db(), "SER1", "11", "01"), "SER11101_3");
   EXPECT_EQ(FreeEpisodeID(c.db(), "SER1", "11", "02"), "SER11102");
 }
+
+// Where the built ID fills the EpisodeID column, "_2" stays whole and the
+// base gives way to it by whole characters: the new ID fits the column.
+TEST(EpisodeOrder, ASuffixedIDFitsTheColumnAndHalvesNoCharacter) {
+  const QString smile = QString::fromUcs4(U"\U0001F600");
+  struct Case {
+    const char* what;
+    QString series, season, number, expected;
+  };
+  const Case cases[] = {
+      {"a pair where the cut ends", "Key_" + QString(248, 'a') + smile, "1", "2",
+       "Key_" + QString(248, 'a') + smile + "_2"},
+      {"a pair as the last character of the column", "Key_" + QString(249, 'a'), "1", smile,
+       "Key_" + QString(249, 'a') + "_2"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    MemoryCollection c;
+    const QString base = k.series + k.season + k.number;
+    ASSERT_EQ(FreeEpisodeID(c.db(), k.series, k.season, k.number), base);  // 255 characters: it fits whole
+    c.db().executeChecked("INSERT INTO Episodes (EpisodeID, SeriesID, Season, EpisodeNo) VALUES (?, ?, ?, ?)",
+                          {base, k.series, k.season, k.number});
+    const QString id = FreeEpisodeID(c.db(), k.series, k.season, k.number);
+    EXPECT_EQ(id, k.expected);
+    EXPECT_NO_THROW(c.db().executeChecked("INSERT INTO Episodes (EpisodeID, SeriesID) VALUES (?, ?)", {id, k.series}));
+  }
+}

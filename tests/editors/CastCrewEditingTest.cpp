@@ -180,6 +180,28 @@ TEST_F(CastCrewEditorTest, FailedSaveChangesNothing) {
   EXPECT_TRUE(audit.isEmpty());
 }
 
+// A name or role counts its characters as the column does (a surrogate pair is
+// one): what the import stored whole is saved again unchanged, one character
+// more is refused, and the message cuts the name by whole characters.
+TEST_F(CastCrewEditorTest, AnUnchangedSaveKeepsWhatTheColumnsHeldWhole) {
+  const QString smile = QString::fromUcs4(U"\U0001F600");
+  cast(smile.repeated(159), QString(254, 'r') + smile, 1);
+  cast("Bob", smile.repeated(255), 2);
+  tvCredit("E1", smile.repeated(255), "Guest", 1);
+  exec("UPDATE TVCastCrew SET BirthYear = 0");  // as the editor stores an unknown year
+  for (const auto& [id, isEpisode] : {std::pair{"P1", false}, std::pair{"E1", true}}) {
+    const QStringList before = stored(id, isEpisode, true);
+    QString error;
+    EXPECT_TRUE(SaveCreditRows(id, isEpisode, true, LoadCreditRows(id, isEpisode, true), error)) << error.toStdString();
+    EXPECT_EQ(stored(id, isEpisode, true), before) << id;
+  }
+  QString error;
+  EXPECT_FALSE(SaveCreditRows("P1", false, true, {row(smile.repeated(256))}, error));
+  EXPECT_EQ(error, "This name is longer than 255 characters:\n" + smile.repeated(40) + "...");
+  EXPECT_FALSE(SaveCreditRows("P1", false, true, {row("Cy", "r" + smile.repeated(255))}, error));
+  EXPECT_EQ(error, "This role is longer than 255 characters:\nr" + smile.repeated(39) + "... (Cy)");
+}
+
 TEST(CreditBirthYear, FirstFourCharactersOfANumber) {
   const std::vector<std::pair<QString, int>> cases = {
       {"1987", 1987}, {"19875", 1987}, {"", 0}, {".", 0}, {"abc", 0}, {"0", 0}, {"1987.", 1987}, {"12.5", 13}};

@@ -221,6 +221,15 @@ TEST_F(RecordEditorTest, AFieldIsCheckedAgainstItsColumnAndRefusalsNameItInPlain
   ASSERT_EQ(messages().size(), 4);
   EXPECT_EQ(messages().back(), "Other records still use this entry: CurrencyID = \"USD\" (1 record of SRPInfo)");
   for (const QString& m : messages()) EXPECT_FALSE(m.contains("constraint", Qt::CaseInsensitive)) << m.toStdString();
+  // The column counts a surrogate pair as one character, and so does the check.
+  const QString smile = QString::fromUcs4(U"\U0001F600");
+  w.listAll()->setCurrentItem(w.listAll()->topLevelItem(1));  // EUR
+  typeValue(w, "CurrencyID", "E" + smile.repeated(5));
+  ASSERT_EQ(messages().size(), 5);
+  EXPECT_TRUE(messages().back().startsWith("The text is too long for this field: CurrencyID")) << messages().back().toStdString();
+  typeValue(w, "CurrencyID", "E" + smile.repeated(4));
+  EXPECT_EQ(messages().size(), 5) << messages().back().toStdString();
+  EXPECT_EQ(rows("SELECT CurrencyID FROM Currencies ORDER BY 1"), QStringList({"E" + smile.repeated(4), "USD"}));
 }
 
 TEST_F(RecordEditorTest, ARefusedValueStaysInEditWithTheTypedTextAndNeverShowsAsStored) {

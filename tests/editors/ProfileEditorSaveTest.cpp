@@ -256,6 +256,35 @@ TEST_F(ProfileSaveTest, BadInputIsNamedAndAFailedWriteStoresNothingAndCanBeSaved
   EXPECT_TRUE(audit.isEmpty());  // the caller audits after showing the record
 }
 
+// The columns count a surrogate pair as one character: a retailer, a currency
+// and an aspect ratio that fill their columns with pairs are stored; one
+// character more is refused.
+TEST_F(ProfileSaveTest, ValuesThatFillTheirColumnsWithPairsAreStored) {
+  const QString smile = QString::fromUcs4(U"\U0001F600");
+  const QString place = smile.repeated(255), currency = "AB" + smile.repeated(3), ratio = "1.7" + smile;
+  sql("INSERT INTO Currencies (CurrencyID) VALUES (?)", {currency});
+  sql("INSERT INTO Retailers (Name) VALUES (?)", {place});
+  addProfile("P", "Heat");
+  ProfileEditorValues v = none();
+  v.aspectRatio = ratio;
+  v.srpValue = "5";
+  v.srpCurrency = currency;
+  v.price = "3";
+  v.priceCurrency = currency;
+  v.purchasePlace = place;
+  EditedRow row = EditedRow::Open(db(), "Profiles", "P");
+  ProfileSaveResult r = SaveProfileEditor(row, false, "P", v);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(rows("SELECT v.AspectRatio || '|' || s.CurrencyID || '|' || p.CurrencyID || '|' || p.PurchasePlace "
+                 "FROM VideoFormat v, SRPInfo s, PurchaseInfo p"),
+            QStringList({ratio + "|" + currency + "|" + currency + "|" + place}));
+  v.aspectRatio = ratio + "x";
+  row = EditedRow::Open(db(), "Profiles", "P");
+  r = SaveProfileEditor(row, false, "P", v);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "The aspect ratio may have 4 characters at most: " + ratio + "x");
+}
+
 TEST_F(ProfileSaveTest, ACollectionTypeIsStoredWithoutTheBlanksAroundIt) {
   addProfile("P", "Heat");
   EditedRow row = EditedRow::Open(db(), "Profiles", "P");

@@ -147,6 +147,9 @@ TEST_F(Awards, FaultyTextLineAsksOkGoesOnCancelKeepsStoredRows) {
       {"B|||2007||" + longText + "|Best Film|||", "Award is longer than 255 characters (300)"},
       {"B|||2007||Oscar|" + longText + "|||", "Category is longer than 255 characters (300)"},
       {longText + "|||2007||Oscar|Best Film|||", "MovieTitle is longer than 255 characters (300)"},
+      // counted as the column counts them: a surrogate pair is one character
+      {("B|||2007||" + QString::fromUcs4(U"\U0001F600").repeated(256) + "|Best Film|||").toUtf8(),
+       "Award is longer than 255 characters (256)"},
   };
   for (const auto& [line, reason] : faults) {
     SCOPED_TRACE(reason.toStdString());
@@ -170,6 +173,17 @@ TEST_F(Awards, FaultyTextLineAsksOkGoesOnCancelKeepsStoredRows) {
   EXPECT_EQ(messages().size(), 1);
   EXPECT_EQ(rows("Award = 'Oscar'"), QStringList{"Oscar|2007|Best Film|A|0||Null"});
   EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+// The columns count a surrogate pair as one character: an award that fills
+// its column with pairs is stored, and a nominee is cut to its column by
+// whole characters.
+TEST_F(Awards, PairsCountAsOneCharacterAndANomineeIsCutWhole) {
+  const QString s = QString::fromUcs4(U"\U0001F600");
+  writeBytes(file("pairs.txt"), ("T|||2007||" + s.repeated(255) + "|Best Film||" + s.repeated(256) + "|\r\n").toUtf8());
+  ASSERT_TRUE(ImportAwardFile(file("pairs.txt")));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(rows("Year = 2007"), QStringList{s.repeated(255) + "|2007|Best Film|T|0|" + s.repeated(255) + "|Null"});
 }
 
 TEST_F(Awards, XmlImportReplacesAwardAndYearWithProgressSteps) {

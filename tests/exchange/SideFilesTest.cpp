@@ -208,6 +208,7 @@ TEST_F(SideFiles, EveryOperationNeedsAnOpenDatabase) {
 TEST_F(SideFiles, AnOversizedValueSkipsOnlyItsEntry) {
   sql("INSERT INTO Profiles (ProfileID, Title) VALUES ('Key_1', 'A'), ('Key_2', 'B')");
   const QString longText(300, QLatin1Char('x'));
+  const QString pairs = QString::fromUcs4(U"\U0001F600").repeated(255);
   struct Case {
     const char* name;
     QString file, text;
@@ -216,7 +217,9 @@ TEST_F(SideFiles, AnOversizedValueSkipsOnlyItsEntry) {
     QString skipped;     // what the message names
   };
   const std::vector<Case> cases = {
-      {"translation lines", "t.txt", "Yes|Ja\r\n" + longText + "|lang\r\nNo|" + longText + "\r\nOK|Gut\r\n",
+      // An original of 255 characters outside the BMP fits its column: the column counts characters.
+      {"translation lines", "t.txt",
+       "Yes|Ja\r\n" + longText + "|lang\r\nNo|" + longText + "\r\nOK|Gut\r\n" + pairs + "|Paare\r\n",
        [](const QString& f) { return ImportStringsFromFile(f); },
        "SELECT OriginalString || '=' || UserString FROM Translation", "Line 2: Original is longer than 255"},
       {"translation XML", "t.xml",
@@ -235,7 +238,8 @@ TEST_F(SideFiles, AnOversizedValueSkipsOnlyItsEntry) {
        [](const QString& f) { return ImportAdditionalInfos(f); },
        "SELECT ProfileID || '=' || InfoValue FROM AdditionalInfo", "Info ID \"Key_1\": Type is longer than 255"},
   };
-  const QStringList expected[] = {{"OK=Gut", "Yes=Ja"}, {"Yes=Ja"}, {"Fine=SELECT 2"}, {"Key_2=b\r\nc"}};
+  const QStringList expected[] = {
+      {"OK=Gut", "Yes=Ja", pairs + "=Paare"}, {"Yes=Ja"}, {"Fine=SELECT 2"}, {"Key_2=b\r\nc"}};
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);

@@ -179,7 +179,8 @@ TEST_F(Profiler2, FieldTexts) {
 }
 
 TEST_F(Profiler2, NameElements) {
-  struct Case { const char* name; bool separate; const char* expected; };
+  struct Case { QString name; bool separate; QString expected; };
+  const QString s = QString::fromUcs4(U"\U0001F600"), ref = "&#128512;";
   const Case cases[] = {
       {"John Ronald Tolkien", true, "<FirstName>John</FirstName>|<MiddleName>Ronald</MiddleName>|<LastName>Tolkien</LastName>"},
       {"John Ronald Tolkien", false, "<FirstName>John Ronald</FirstName>|<LastName>Tolkien</LastName>"},
@@ -187,11 +188,14 @@ TEST_F(Profiler2, NameElements) {
       {"Cher", true, "<FirstName>Cher</FirstName>"},
       {"", true, "<FirstName></FirstName>"},
       {"Al Abcdefghijklmnopqrstuvwxyz1234", true, "<FirstName>Al</FirstName>|<LastName>Abcdefghijklmnopqrstuvwxy</LastName>"},
+      // 25 characters as the database counts them: a surrogate pair is one, never halved
+      {s.repeated(18), true, "<FirstName>" + ref.repeated(18) + "</FirstName>"},
+      {"Al " + QString(24, 'l') + s + s, true, "<FirstName>Al</FirstName>|<LastName>" + QString(24, 'l') + ref + "</LastName>"},
   };
   for (const Case& k : cases) {
     QString got = lineOf([&](ProfilerLineWriter& o) { o.WriteNameElements(k.name, 0, k.separate); });
     got.chop(2);
-    EXPECT_EQ(got.replace("\r\n", "|"), k.expected) << k.name;
+    EXPECT_EQ(got.replace("\r\n", "|"), k.expected) << k.name.toStdString();
   }
 }
 

@@ -12,6 +12,7 @@
 #include "ExportFixture.h"
 #include "core/Name.h"
 #include "core/Files.h"
+#include "core/XMLBasic.h"
 #include "database/CrewMapping.h"
 #include "export/Profiler3Export.h"
 #include "import/ImportExport.h"
@@ -288,6 +289,49 @@ TEST_F(Profiler3, TargetsAndStop) {
   EXPECT_FALSE(QFileInfo::exists(stopped));
   EXPECT_FALSE(QFileInfo::exists(TempDataFolder + "stopped.xml"));
   EXPECT_EQ(window.calls, QStringList({"EnableExport(true)", "EnableExport(false)"}));
+}
+
+// The 3.x entries keep to their widths (a role 40 characters, a first name 35,
+// a middle and last name 25, a divider's caption 60), counted as the database
+// counts them: a cut never halves a surrogate pair, so the file and its
+// archive are written and read back whole.
+TEST_F(Profiler3, CutsKeepWholeCharactersAndTheFileIsWritten) {
+  const QString s = QString::fromUcs4(U"\U0001F600");
+  c.profile("Key_40", "Pairs", "DVD");
+  const QString three = QString(34, 'f') + s + s + " " + QString(24, 'm') + s + s + " " + QString(24, 'l') + s + s;
+  c.exec("INSERT INTO CastCrew (ProfileID, Name, Role, Position, BirthYear, IsUncredited, IsVoice, IsCast, IsCreditOnly)"
+         " VALUES ('Key_40', ?, ?, 1, 0, 0, 0, 1, 0), ('Key_40', ?, '[Divider]', 2, 0, 0, 0, 1, 0),"
+         " ('Key_40', ?, 'Lead', 3, 0, 0, 0, 1, 0), ('Key_40', ?, 'Director', 1, 0, 0, 0, 0, 0)",
+         {s.repeated(18), QString(39, 'r') + s + "zz", QString(59, 'c') + s + s, three, s.repeated(18)});
+  QStringList files = {user.file("pairs.xml")};
+  if (!SevenZipProgram().isEmpty()) files << user.file("pairs.7z");
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    ASSERT_TRUE(ExportProfiler3Database(file, "All"));
+    const QString xml = file.endsWith(".7z") ? Extract7zToNewFolder(file, user.file("unpacked/")) + "/pairs.xml" : file;
+    QString error;
+    const std::optional<XmlDocument> doc = XMLParseBytes(readBytes(xml), &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const XmlNode* dvd = nullptr;
+    for (const XmlNode* d : doc->root->childElements("DVD"))
+      if (XMLGetChildText(d, "ID") == "40") dvd = d;
+    ASSERT_TRUE(dvd);
+    QStringList entries;
+    for (const char* list : {"Actors", "Credits"})
+      for (const XmlNode* e : dvd->firstChild(list)->childElements()) {
+        QStringList a;
+        for (const char* name : {"Caption", "FirstName", "MiddleName", "LastName", "Role"})
+          if (!e->attribute(name).isEmpty()) a << QString(name) + "=" + e->attribute(name);
+        entries << a.join(' ');
+      }
+    const QStringList expected = {
+        "FirstName=" + s.repeated(18) + " Role=" + QString(39, 'r') + s,
+        "Caption=" + QString(59, 'c') + s,
+        "FirstName=" + QString(34, 'f') + s + " MiddleName=" + QString(24, 'm') + s + " LastName=" +
+            QString(24, 'l') + s + " Role=Lead",
+        "FirstName=" + s.repeated(18)};
+    EXPECT_EQ(entries, expected);
+  }
 }
 
 // The exports read the cross-link table once; the answers are the query's.

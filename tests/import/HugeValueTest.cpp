@@ -154,4 +154,14 @@ TEST_F(ImportTest, ATitleIsCutByCharactersAsItsColumnCountsThem) {
   EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = 'Key_2'"), QString(254, 'a') + smile);
   EXPECT_EQ(q("SELECT length(Title) FROM Profiles WHERE ProfileID = 'Key_2'"), "255");
   EXPECT_TRUE(user.readTrace().contains("Title of Key_2 (305 characters) cut to 255 characters"));
+  // An aspect ratio (4 characters) and a profile's key likewise.
+  const auto ratio = [](const QString& r) { return "<Format><FormatAspectRatio>" + r + "</FormatAspectRatio></Format>"; };
+  const QString id = smile.repeated(251);  // "Key_" and these fill the key
+  ASSERT_TRUE(import(writeCollection("ratio.xml", Dvd3("3", "R", ratio("1.7" + smile)) +
+                                                      Dvd3("4", "S", ratio("1" + smile.repeated(3) + "x")) +
+                                                      Dvd3(id, "Pairs"), "utf-8")));
+  EXPECT_EQ(q("SELECT group_concat(AspectRatio, '|') FROM (SELECT AspectRatio FROM VideoFormat "
+              "WHERE ProfileID IN ('Key_3', 'Key_4') ORDER BY ProfileID)"),
+            "1.7" + smile + "|1" + smile.repeated(3));
+  EXPECT_EQ(q("SELECT Title FROM Profiles WHERE ProfileID = ?", {"Key_" + id}), "Pairs");
 }

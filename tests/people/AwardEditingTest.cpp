@@ -163,6 +163,22 @@ TEST_F(PeopleTest, SaveWalkTurnsTreeShapesIntoRows) {
   EXPECT_EQ(storedRows(db()), (QStringList{"Globe|2000|Kept|Other Award|0|Z|0", "Oscar|2001|Kept|Other Year|0|Z|0"}));
 }
 
+// A nominee text counts its characters as the column does: a surrogate pair
+// is one, so 255 of them are stored, and one character more is refused.
+TEST_F(PeopleTest, NomineesAreMeasuredAsTheColumnCountsThem) {
+  const QString s = QString::fromUcs4(U"\U0001F600");
+  QTreeWidget tree;
+  const Category c = category(tree, "Pairs");
+  QTreeWidgetItem* film = node(tree, c.won, "Film", "Movie|");
+  node(tree, film, s.repeated(255), "Nominee");
+  QString error;
+  ASSERT_TRUE(SaveAwardTree(&tree, "Oscar", "2000", &error)) << error.toStdString();
+  EXPECT_EQ(storedRows(db()), QStringList{"Oscar|2000|Pairs|Film|1|" + s.repeated(255) + "|0"});
+  node(tree, film, "X", "Nominee");
+  EXPECT_FALSE(SaveAwardTree(&tree, "Oscar", "2000", &error));
+  EXPECT_TRUE(error.contains("255")) << error.toStdString();
+}
+
 TEST_F(PeopleTest, FailedSaveChangesNothing) {
   sql("INSERT INTO Awards (Award, Year, Category, MovieTitle, Won, Nominee, MovieYear) VALUES "
       "('Oscar', 2000, 'Old', 'Kept', 1, 'Someone', 0)");

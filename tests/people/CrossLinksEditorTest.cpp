@@ -171,6 +171,16 @@ TEST_F(CrossLinks, NomineeRewriteCountsStopsAndKeepsLongTexts) {
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Awards WHERE Nominee = 'Robert Smith'").toInt(), 1);
   EXPECT_EQ(db().transactionDepth(), 0);
+
+  // The column counts a surrogate pair as one character: a rewrite of 254 characters fits.
+  const QString pairs = QString::fromUcs4(U"\U0001F600").repeated(240);
+  sql("DELETE FROM Awards");
+  sql("INSERT INTO Awards (Award, Year, MovieTitle, Nominee) VALUES ('A', 1, 'T', ?)", {"Bob Smith, " + pairs});
+  progressWindow.closeAtPump = 0;
+  const NomineeAdjustment fits = AdjustNomineesToCommonNames();
+  EXPECT_EQ(fits.adjusted, 1);
+  EXPECT_EQ(fits.tooLong, 0);
+  EXPECT_EQ(db().scalar("SELECT Nominee FROM Awards").toString(), "Robert Smith, " + pairs);
 }
 
 TEST_F(CrossLinks, BirthYearsAreWholeNumbersInTheTableRange) {
