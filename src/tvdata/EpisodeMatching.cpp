@@ -366,8 +366,9 @@ class EpisodeMatcher {
     return -1;
   }
 
-  // Rule 1: an own ID names its row by itself. The IDs episodes carry first,
-  // then the IDs they keep from another file.
+  // Rule 1a: an own ID names its row by itself, but where the episode's
+  // titles or cast tell another row where it stands (toldAtItsPlace). The
+  // IDs episodes carry first, then the IDs they keep from another file.
   void byOwnId() {
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
@@ -386,6 +387,14 @@ class EpisodeMatcher {
   bool toldAnotherRow(size_t e, qsizetype r) const {
     return toldElsewhere_[e] >= 0 && toldElsewhere_[e] != r && !positionAgrees(eps_[e], rows_[size_t(r)]);
   }
+  // Whether titles or cast tell otherwise than that the episode is row r
+  // (the table's "told otherwise"): they tell the episode another row, or
+  // one that IDs and a place keep from it where it stands elsewhere than r,
+  // or tell r another episode (loose: rowsToldLoose). A built ID takes no
+  // such row by itself (rules 1b, 2, 4 and 5).
+  bool toldOtherwise(size_t e, qsizetype r, const QHash<qsizetype, bool>& loose) const {
+    return told_[e] != r && (told_[e] >= 0 || loose.value(r) || toldAnotherRow(e, r));
+  }
   // Whether the episode's titles or cast tell a row that IDs and a place keep
   // from it, in that row's season: though it does not take the row, no ID
   // of another takes the row by itself (another season's episode of that
@@ -398,12 +407,11 @@ class EpisodeMatcher {
     return rows_[size_t(r)].season.toCaseFolded() == eps_[e].season.toCaseFolded();
   }
   // Per row an open episode's titles or cast tell, whether one of them
-  // leaves it loose for an ID of another (rules 1 and 2): an episode of the
-  // row's season that no ID places (candidate: the row an ID offers it, -1
-  // none), or, where byAnotherCandidate, one an ID offers another row (a
-  // swap the IDs do not show); and a row a text tells in its season where
-  // IDs and a place keep the teller from it. A row told otherwise maps to
-  // false.
+  // leaves it loose for an ID of another (toldOtherwise): an episode that no
+  // ID places (candidate: the row an ID offers it, -1 none), or, where
+  // byAnotherCandidate (rule 1b), one an ID offers another row (a swap the
+  // IDs do not show); and a row a text tells in its season where IDs and a
+  // place keep the teller from it. A row told otherwise maps to false.
   QHash<qsizetype, bool> rowsToldLoose(const std::vector<qsizetype>& candidate, bool byAnotherCandidate) const {
     QHash<qsizetype, bool> loose;
     for (size_t e = 0; e < eps_.size(); ++e) {
@@ -441,11 +449,11 @@ class EpisodeMatcher {
     return rows.size() == 1 ? rows.front() : -1;
   }
 
-  // Rule 1, for an ID of the built form: an ID the row's source gave it (its
-  // record holds it) names that row where no other row's record holds it
-  // too and the casts are not apart (another collection's file may give an
-  // ID it built for another episode). The episode gives an ID the row is
-  // known by, so no own IDs keep them apart.
+  // Rule 1b, for an ID of the built form: an ID the row's source gave it
+  // (its record holds it) names that row where no other row's record holds
+  // it too, the casts are not apart (another collection's file may give an
+  // ID it built for another episode) and nothing tells otherwise. The
+  // episode gives an ID the row is known by, so no IDs keep them apart.
   void bySourceId() {
     QHash<QString, qsizetype> holder;
     for (size_t r = 0; r < rows_.size(); ++r) {
@@ -473,34 +481,35 @@ class EpisodeMatcher {
           const qsizetype r = holder.value(NoCaseKey(id), -1);
           if (r >= 0 && free(r) && !evidence(eps_[e], rows_[size_t(r)]).against()) {
             candidate[e] = r;
-            turn[e] = !source ? 1 : givers_.value(NoCaseKey(id)) == kSeveral ? 0 : 2;
+            turn[e] = !source ? 1 : 2;
           }
         }
       }
-    // As for rule 2, titles or cast that tell the row another episode that
-    // no such ID places (none, or its titles or cast tell it another row)
-    // outweigh the ID; and so do titles or cast that tell this episode
-    // another row (a built ID may be one a collection built for another
-    // episode, or one a row kept when another episode took it by its place).
-    // A title from another season that no ID places says no more than the ID.
+    // (The row may hold the ID the episode keeps beside the one that found it.)
+    for (size_t e = 0; e < eps_.size(); ++e)
+      for (const QString& id : idsOfPass(eps_[e], true))
+        if (candidate[e] >= 0 && built(id) && givers_.value(NoCaseKey(id)) == kSeveral &&
+            holder.value(NoCaseKey(id), -1) == candidate[e])
+          turn[e] = 0;
+    // Titles or cast that tell the row another episode that no such ID
+    // places (none, or one for another row) outweigh the ID, and so do
+    // titles or cast that tell this episode another row (a built ID may be
+    // one a collection built for another episode, or one a row kept when
+    // another episode took it by its place).
     const QHash<qsizetype, bool> toldLoose = rowsToldLoose(candidate, true);
     for (const int now : {0, 1, 2})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
         const qsizetype r = candidate[e];
         if (r < 0 || turn[e] != now || !open(e) || !free(r)) continue;
-        if ((told_[e] >= 0 && told_[e] != r) || toldAnotherRow(e, r)) continue;
-        const auto teller = toldLoose.constFind(r);
-        if (teller != toldLoose.cend() && told_[e] != r && (*teller || told_[e] >= 0)) continue;
-        pair(e, r);
+        if (!toldOtherwise(e, r, toldLoose)) pair(e, r);
       }
   }
 
-  // Rule 3: an episode and a row that a title, an original title or a cast
-  // name tells: a text that agrees and that no other row of the series and
-  // no other episode of the file holds. Each must tell only the other.
-  // A part's texts as rule 3 compares them (0 title, 1 original, 2 the
-  // cast's names, each once).
+  // What tells (rule 3): a title, an original title or a cast name that
+  // agrees and that no other row of the series and no other episode of the
+  // file holds. A part's texts as they are compared (0 title, 1 original,
+  // 2 the cast's names, each once).
   QStringList partTexts(const EpisodeParts& p, int k) const {
     QStringList list;
     if (k < 2) {
@@ -554,10 +563,10 @@ class EpisodeMatcher {
           else if (told_[e] != r) told_[e] = kSeveral;
         }
     }
-    // A title or cast that tells outweighs IDs that differ or a place that
-    // differs, never both (another season's episode of that title). Nor does
-    // such an episode take another row by its place: its texts say it is not
-    // that one. (Which rows the texts tell is read before: an ID another
+    // Never both: a title or cast that tells outweighs IDs that differ or a
+    // place that differs, not both at once (another season's episode of that
+    // title); such an episode is told elsewhere. This is the one place that
+    // decides it. (Which rows the texts tell is read before: an ID another
     // episode gives a row names it unless that one's texts tell it another.)
     const std::vector<qsizetype> toldFirst = told_;
     for (size_t e = 0; e < eps_.size(); ++e) {
@@ -575,26 +584,15 @@ class EpisodeMatcher {
     if (at == known.end()) at = known.insert(r, castsAgree(f, rows_[size_t(r)]));
     return *at;
   }
+  // Rule 3: an episode and the row its titles or cast tell, each telling
+  // only the other, also under other IDs: a source that gives its episodes
+  // other IDs still gives them their titles and cast (an episode told
+  // elsewhere tells none).
   void byWhatTells() {
     for (size_t e = 0; e < eps_.size(); ++e) {
       tick();
       const qsizetype r = told_[e];
-      // Titles or a cast that tell outweigh IDs that differ: a source that
-      // gives its episodes other IDs still gives them their titles and cast.
-      if (!open(e) || r < 0 || tellers_.value(r) != 1 || !free(r)) continue;
-      // A row made for an ID that another episode of the file gives is that
-      // one's (rule 4), whatever a text tells, unless their casts are apart
-      // or that episode's titles or cast tell it another row. (A row whose
-      // record holds the ID but was not made for it yields to the titles,
-      // as for rule 1: a file's collection may have built that ID.)
-      bool keptForAnother = false;
-      for (const QString& kept : madeForIdsOf(rows_[size_t(r)])) {
-        const qsizetype keeper = givers_.value(NoCaseKey(kept), -1);
-        keptForAnother = keptForAnother || (keeper >= 0 && keeper != qsizetype(e) &&
-                                            idNamesRowFor(size_t(keeper), kept, r, told_[size_t(keeper)]));
-      }
-      if (keptForAnother) continue;
-      pair(e, r);
+      if (open(e) && r >= 0 && tellers_.value(r) == 1 && free(r)) pair(e, r);
     }
   }
 
@@ -604,10 +602,10 @@ class EpisodeMatcher {
   // against it, unless a part differs or is locked and another row there
   // could be the episode (another collection may have built the ID for
   // another episode of that number, twins in another order), or titles or
-  // cast tell the row another episode that no ID of its own places (a title
-  // is more than an ID a collection built for an episode its source gave
-  // none). A row that keeps an ID is known by that one: its own was built
-  // here, where the file's source may have built it for another episode.
+  // cast tell otherwise (a title is more than an ID a collection built for
+  // an episode its source gave none). A row that keeps an ID is known by
+  // that one: its own was built here, where the file's source may have
+  // built it for another episode.
   void byBuiltIdAtItsPosition() {
     std::vector<qsizetype> candidate(eps_.size(), -1);
     std::vector<bool> bySource(eps_.size(), false), weakly(eps_.size(), false);
@@ -644,11 +642,8 @@ class EpisodeMatcher {
         break;
       }
     }
-    // Titles or cast that tell the row another episode outweigh the ID where
-    // that episode has no ID of its own placing it (and stands in the row's
-    // season: from another season its title does not outweigh an ID and a
-    // place at once), or where the titles or cast tell this episode another
-    // row too (a swap the IDs do not show).
+    // Titles or cast that tell the row another episode that no ID places,
+    // or that tell this episode another row, outweigh the ID.
     const QHash<qsizetype, bool> toldLoose = rowsToldLoose(candidate, false);
     // Where two episodes name one row (a file that gives an episode twice),
     // the one whose parts are the row's goes first, then the one whose ID is
@@ -659,16 +654,15 @@ class EpisodeMatcher {
           tick();
           const qsizetype r = candidate[e];
           if (r < 0 || weakly[e] != weak || bySource[e] != source || !open(e) || !free(r)) continue;
-          const auto teller = toldLoose.constFind(r);
-          const bool toldToAnother = teller != toldLoose.cend() && told_[e] != r;
-          if (toldToAnother && (*teller || told_[e] >= 0)) continue;
-          pair(e, r);
+          if (!toldOtherwise(e, r, toldLoose)) pair(e, r);
         }
   }
 
   // Rule 5: a built ID names the row that has it at another season and
-  // number where no part differs (a swap or a renumbering under IDs).
+  // number where no part differs (a swap or a renumbering under IDs) and
+  // nothing tells otherwise.
   void byBuiltIdElsewhere() {
+    const QHash<qsizetype, bool> toldLoose = rowsToldLoose(std::vector<qsizetype>(eps_.size(), -1), false);
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
@@ -678,35 +672,33 @@ class EpisodeMatcher {
         if (r < 0 || !free(r)) continue;
         const StoredEpisode& row = rows_[size_t(r)];
         const Evidence ev = evidence(eps_[e], row);
-        if (!keeps(row) && !idsApart(eps_[e], row) && ev.forIt() && !ev.against() && !toldAnotherRow(e, r))
+        if (!keeps(row) && !idsApart(eps_[e], row) && ev.forIt() && !ev.against() && !toldOtherwise(e, r, toldLoose))
           pair(e, r);
       }
   }
 
-  // Rule 4: the first row that keeps the episode's built ID, made for it
-  // when the row that has it was not the episode, where the parts do not
-  // speak against it. And an episode that the file's collection left behind
-  // when it set its ID apart (another episode of the file keeps that ID) is
-  // the row left behind here under that ID, where a row here keeps it too.
+  // Rule 4a: the first row that keeps the episode's built ID (its record
+  // holds it, or it was made for it when the row that has it was not the
+  // episode), where the parts do not speak against it and nothing tells
+  // otherwise. 4b: an episode that the file's collection left behind when
+  // it set its ID apart (another episode of the file keeps that ID) is the
+  // row left behind here under that ID, where a row here keeps it too.
   void byKeptId() {
     auto fits = [this](size_t e, qsizetype r) {
       return !idsApart(eps_[e], rows_[size_t(r)]) && !evidence(eps_[e], rows_[size_t(r)]).against();
     };
-    // As for rules 1 and 2, titles or cast that tell the row another episode
-    // outweigh an ID its record holds (a collection may have built it), but
-    // not the ID the row was made for (set apart for it: that one's).
-    const QHash<qsizetype, bool> toldLoose = rowsToldLoose(std::vector<qsizetype>(eps_.size(), -1), false);
+    // Titles or cast that tell the row another episode outweigh an ID its
+    // record holds (a collection may have built it), but not the ID the row
+    // was made for (set apart for it: that one's).
+    const QHash<qsizetype, bool> toldLoose = rowsToldLoose(std::vector<qsizetype>(eps_.size(), -1), false), none;
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
         const QString& id = source ? eps_[e].sourceId : eps_[e].id;
         if (!open(e) || !built(id)) continue;
         const qsizetype r = freeRowKeeping(id, [&](qsizetype k) { return fits(e, k); });
-        if (r < 0 || toldAnotherRow(e, r)) continue;
-        if (toldLoose.contains(r) && told_[e] != r &&
-            !madeForIdsOf(rows_[size_t(r)]).contains(id, Qt::CaseInsensitive))
-          continue;
-        pair(e, r);
+        const bool madeFor = r >= 0 && madeForIdsOf(rows_[size_t(r)]).contains(id, Qt::CaseInsensitive);
+        if (r >= 0 && !toldOtherwise(e, r, madeFor ? none : toldLoose)) pair(e, r);
       }
     QSet<QString> keptInFile;
     for (const FileEpisode& f : eps_)
@@ -718,7 +710,7 @@ class EpisodeMatcher {
       // This collection set the ID apart as the file's did: the row left
       // behind under it is found by it, also where this collection built it.
       const qsizetype r = rowStoredAs(id);
-      if (r >= 0 && free(r) && !keeps(rows_[size_t(r)]) && fits(e, r) && !toldAnotherRow(e, r)) pair(e, r);
+      if (r >= 0 && free(r) && !keeps(rows_[size_t(r)]) && fits(e, r) && !toldOtherwise(e, r, toldLoose)) pair(e, r);
     }
   }
 

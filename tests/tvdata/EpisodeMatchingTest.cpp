@@ -716,6 +716,9 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       // the one giving its ID as its EpisodeID before one keeping another.
       {"the keeper of a built ID after the episode that gives it", {"Key_S12|Key_S12|1/2|Half|Reg"},
        {"Key_S12||1/3|Two a|Reg", "Key_S12_2|Key_S12|1/2|Half a|Reg"}, "new;Key_S12"},
+      {"the keeper of a built ID the row holds beside its EpisodeID",
+       {"Key_S110_2|Key_S110,Key_S110_2|1/10|Nine (2)|Reg"},
+       {"Key_S110||1/10|Ten|Reg", "Key_S110_2|Key_S110|1/10|Nine (2)|Reg"}, "new;Key_S110_2"},
       {"the record's ID as an EpisodeID before another of its IDs kept", {"Key_S12|Key_S12,Key_S19|1/2|Two|Reg"},
        {"Key_S17_2|Key_S19|1/7|Seven|Reg", "Key_S12||1/2|Two b|Reg"}, "new;Key_S12"},
       // An episode under a built ID whose row another took takes at its place

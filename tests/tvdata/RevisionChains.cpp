@@ -745,6 +745,16 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::ToSpecials, .a = 2},
            {.kind = S::Merge, .a = 1},
            {.kind = S::Split, .a = 13, .title = S::Untitled}}}},
+        // A file without records gives the half of a split under the ID its
+        // collection set apart and keeps the ID that file gives another
+        // episode: imported twice, the half keeps its row, whose record took
+        // both IDs the first time.
+        {"built IDs for some, three collections: a file without records after a split, imported twice",
+         {{.size = 11, .ids = ChainSetup::MixedBuilt, .withId = 0x6541b8b6u, .collections = 3, .first = 6},
+          {{.kind = S::Trade, .from = 2},
+           {.kind = S::Trade, .in = 1, .noRecords = true},
+           {.kind = S::Split, .a = 8, .to = 7},
+           {.kind = S::Trade, .from = 1, .noRecords = true}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;
@@ -1129,6 +1139,20 @@ QString RevisionChain::restamp(const QString& text) {
   return out + text.mid(from);
 }
 
+// With TRV_DEBUG_TEXT set, what a failing import read: each episode of the
+// text as the import compares it, and what the check keeps of each row.
+void RevisionChain::debugText(const ChainCollection& c, const QString& text) const {
+  if (!qEnvironmentVariableIsSet("TRV_DEBUG_TEXT")) return;
+  for (const TextEpisode& e : AsCarried(TextEpisodes(text)))
+    fprintf(stderr, "  TEXT %s id=%s src=%s more=%s %s/%s [%s] cast=%s\n", qPrintable(e.who), qPrintable(e.id),
+            qPrintable(e.source), qPrintable(e.more.join(",")), qPrintable(e.season), qPrintable(e.number),
+            qPrintable(e.title), qPrintable(e.cast.join(",")));
+  for (const auto& [k, rec] : c.said.asKeyValueRange())
+    fprintf(stderr, "  SAID %s: %s/%s [%s] ids=%s given=%s\n", qPrintable(k), qPrintable(rec.season),
+            qPrintable(rec.number), qPrintable(rec.title), qPrintable(QStringList(rec.ids.values()).join(",")),
+            qPrintable(QStringList(rec.given.values()).join(",")));
+}
+
 QString RevisionChain::importText(ChainCollection& c, const QString& text, bool revision) {
   use(c);
   Database& db = *CurrentDatabase;
@@ -1149,6 +1173,7 @@ QString RevisionChain::importText(ChainCollection& c, const QString& text, bool 
   if (QString why = once(true); !why.isEmpty()) return where + "the second import failed: " + why;
   const QStringList second = SeriesRows(db);
   if (first != second) {
+    debugText(c, text);
     QStringList changed;
     for (const QString& row : first)
       if (!second.contains(row)) changed << "- " + row;
@@ -1163,16 +1188,7 @@ QString RevisionChain::importText(ChainCollection& c, const QString& text, bool 
   for (const TextEpisode& e : episodes)
     if (facts_->titles.contains(e.who)) facts_->titles[e.who].insert(e.title);
   const QString fault = oracle_->check(c, episodes, before);
-  if (!fault.isEmpty() && qEnvironmentVariableIsSet("TRV_DEBUG_TEXT")) {
-    for (const TextEpisode& e : AsCarried(episodes))
-      fprintf(stderr, "  TEXT %s id=%s src=%s more=%s %s/%s [%s] cast=%s\n", qPrintable(e.who), qPrintable(e.id),
-              qPrintable(e.source), qPrintable(e.more.join(",")), qPrintable(e.season), qPrintable(e.number),
-              qPrintable(e.title), qPrintable(e.cast.join(",")));
-    for (const auto& [k, rec] : c.said.asKeyValueRange())
-      fprintf(stderr, "  SAID %s: %s/%s [%s] ids=%s given=%s\n", qPrintable(k), qPrintable(rec.season),
-              qPrintable(rec.number), qPrintable(rec.title), qPrintable(QStringList(rec.ids.values()).join(",")),
-              qPrintable(QStringList(rec.given.values()).join(",")));
-  }
+  if (!fault.isEmpty()) debugText(c, text);
   return fault.isEmpty() ? fault : where + fault;
 }
 

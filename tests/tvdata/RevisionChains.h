@@ -198,6 +198,7 @@ class RevisionChain {
   QString userStep(ChainCollection& c, const ChainStep& s, int stepNo);
   QString importRevision(ChainCollection& c);
   QString importText(ChainCollection& c, const QString& text, bool revision);
+  void debugText(const ChainCollection& c, const QString& text) const;
   QString ownFile(ChainCollection& c, bool allInfo);
   QString restamp(const QString& text);
   QString roundTrip();
