@@ -17,6 +17,14 @@ constexpr qsizetype kSourceChars = 300;     // the most of a line an error shows
 const QString kMisplacedDtd =
     QStringLiteral("A document type declaration may only stand once, before the root element.");
 
+// The first n UTF-16 units of text, one fewer where the last would halve a
+// character (a surrogate pair).
+QString leftWholeChars(const QString& text, qsizetype n) {
+  if (text.size() <= n) return text;
+  if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+  return text.left(n);
+}
+
 // The line of text around index pos (without its line break), at most
 // kSourceChars characters from its start.
 QString lineAround(const QString& text, qsizetype pos) {
@@ -24,7 +32,7 @@ QString lineAround(const QString& text, qsizetype pos) {
   const qsizetype start = pos > 0 ? text.lastIndexOf(QLatin1Char('\n'), pos - 1) + 1 : 0;
   qsizetype end = text.indexOf(QLatin1Char('\n'), pos);
   if (end < 0) end = text.size();
-  QString line = text.mid(start, qMin<qsizetype>(end - start, kSourceChars));
+  QString line = leftWholeChars(text.mid(start, end - start), kSourceChars);
   if (const qsizetype lf = line.indexOf(QLatin1Char('\n')); lf >= 0) line.truncate(lf);
   while (line.endsWith(QLatin1Char('\r'))) line.chop(1);
   return line;
@@ -48,7 +56,7 @@ QString lineWithRefusedBytes(const QByteArray& bytes, bool utf8) {
       i += len;
     }
   }
-  return out.left(kSourceChars);
+  return leftWholeChars(out, kSourceChars);
 }
 
 }  // namespace
@@ -188,7 +196,7 @@ bool XmlTextSource::readInto(QString& buffer) {
     } else if (unit_ > 1 && unitBytes_ % unit_ != 0) {
       error_ = QStringLiteral("The file ends inside a character of its encoding.");
       errorLine_ = linesSoFar_;
-      errorSource_ = decodedSoFar_.left(kSourceChars);
+      errorSource_ = leftWholeChars(decodedSoFar_, kSourceChars);
     }
     file_.close();
     return false;
@@ -223,8 +231,7 @@ bool XmlTextSource::readInto(QString& buffer) {
   // The last line decoded, for the place of a fault found in the next piece.
   const qsizetype lastBreak = text.lastIndexOf(QLatin1Char('\n'));
   linesSoFar_ += text.count(QLatin1Char('\n'));
-  decodedSoFar_ = lastBreak >= 0 ? text.mid(lastBreak + 1).left(kSourceChars)
-                                 : (decodedSoFar_ + text).left(kSourceChars);
+  decodedSoFar_ = leftWholeChars(lastBreak >= 0 ? text.mid(lastBreak + 1) : decodedSoFar_ + text, kSourceChars);
   buffer += text;
   return true;
 }

@@ -109,6 +109,10 @@ TEST(XmlInput, FaultsOfTheTextAreSaidWithTheirLine) {
        "the file is not valid shift_jis (the byte 0x82)", 2, "<T>x[0x82] y</T>"},
       {"a cut UTF-16 character", encodedAs("<T>\nx</T>", QStringConverter::Utf16LE, true) + "\x41",
        "ends inside a character", 2},
+      // The line shown is cut before a character that does not fit whole.
+      {"not UTF-8, the line cut at a character outside the BMP",
+       "<?xml version=\"1.0\"?>\n<T>" + QByteArray(296, 'a') + "\xF0\x9F\x98\x80\xC3\x28</T>",
+       "the file is not valid UTF-8 (the byte 0xC3)", 2, "<T>" + QString(296, 'a')},
       {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"x-none\"?><T/>", "Unsupported encoding", 1},
       {"a second document type", "<!DOCTYPE T>\n<!DOCTYPE T>\n<T/>", "may only stand once", 2},
       {"a document type after the root", "<T/>\n<!DOCTYPE T>\n", "may only stand once", 2},
