@@ -1016,6 +1016,57 @@ TEST_F(TVSeriesFileTest, ARowTakesNoBuiltIdAnotherRowsRecordHolds) {
   EXPECT_FALSE(recordOfOne.contains("Key_X12")) << recordOfOne.toStdString();
 }
 
+// An episode that moves to another season under its own title keeps its row
+// and note where another file gives the ID built here for that row to the
+// episode now at its old place (that ID says no more than the row's place),
+// and a row without a record is no more taken by another season's episode
+// under IDs it was never given than one with a record. Each file twice.
+TEST_F(TVSeriesFileTest, AnEpisodeMovedToAnotherSeasonUnderItsTitleKeepsItsRow) {
+  auto ep = [](const char* id, const char* place, const char* title, const char* cast) {
+    QString names;
+    for (const QString& name : QString(cast).split(','))
+      names += "<CastMember><Name>" + name + "</Name><Role>R</Role></CastMember>";
+    return QString("<Episode>%1<Season>%2</Season><EpisodeNumber>%3</EpisodeNumber><Title>%4</Title><Cast>%5</Cast>"
+                   "</Episode>")
+        .arg(*id ? QString("<EpisodeID>%1</EpisodeID>").arg(id) : QString(), QString(place).section('/', 0, 0),
+             QString(place).section('/', 1), title, names);
+  };
+  const QString three = ep("", "1/1", "One", "Ann") + ep("", "1/2", "Two", "Ann") + ep("", "1/3", "Three", "Ann");
+  struct Case {
+    const char* name;
+    QString first, second;
+    bool withoutRecords;
+    const char* rows;  // season/number title|note, in that order
+  } cases[] = {
+      {"to the specials", three,
+       ep("", "1/1", "One", "Ann") + ep("", "1/2", "Two (1)", "Ann") + ep("Key_X13", "1/3", "Two (2)", "Ann") +
+           ep("", "0/1", "Three", "Ann"),
+       false, "0/1 Three|note of Three;1/1 One|note of One;1/2 Two (1)|note of Two;1/3 Two (2)|"},
+      {"to season 2, the others under their built IDs", three,
+       ep("Key_X11", "1/1", "One", "Ann") + ep("Key_X12", "1/2", "Two (1)", "Ann") +
+           ep("Key_X13", "1/3", "Two (2)", "Ann") + ep("", "2/1", "Three", "Ann"),
+       false, "1/1 One|note of One;1/2 Two (1)|note of Two;1/3 Two (2)|;2/1 Three|note of Three"},
+      {"rows without a record, another season under built IDs",
+       ep("tt8000001", "1/1", "Part One", "Ann,Bob") + ep("tt8000002", "1/2", "Part Two", "Ann,Bob"),
+       ep("Key_X21", "2/1", "Part One", "Ann,Bob") + ep("Key_X22", "2/2", "Part Two", "Ann,Bob"), true,
+       "1/1 Part One|note of Part One;1/2 Part Two|note of Part Two;2/1 Part One|;2/2 Part Two|"},
+  };
+  for (const Case& c : cases) {
+    RemoveSeriesRows(db());
+    ASSERT_TRUE(importText(oneSeries("Key_X", c.first))) << c.name;
+    if (c.withoutRecords) sql("DELETE FROM MetaInfo WHERE InfoName = 'SourceRecord'");
+    sql("UPDATE Episodes SET Notes = 'note of ' || EpisodeTitle");
+    for (int time = 1; time <= 2; ++time) {
+      ASSERT_TRUE(importText(oneSeries("Key_X", c.second))) << c.name;
+      EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT Season || '/' || EpisodeNo || ' ' || EpisodeTitle || "
+                      "'|' || COALESCE(Notes, '') AS row FROM Episodes ORDER BY Season, EpisodeNo)")
+                    .toStdString(),
+                c.rows)
+          << c.name << ", import " << time;
+    }
+  }
+}
+
 TEST_F(TVSeriesFileTest, ARecordOfTheWrongShapeIsNoRecord) {
   const QString plain = oneSeries("X", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>Pilot</Title></Episode>");
   const QString wrongPlace = "<SourceSeason>2</SourceSeason><SourceNumber>1</SourceNumber>"
