@@ -159,6 +159,7 @@ std::vector<TextEpisode> TextEpisodes(const QString& text) {
         QString crew;
         if (const XmlNode* local = ep->firstChild("LocalTitle")) {
           e.title = childText(local, "en-US");
+          e.titled = local->firstChild("en-US") != nullptr;
           const XmlNode* information = ep->firstChild("ActorInformation");
           e.stamp = childText(information, "RunningTime").toInt();
           const XmlNode* actors = information ? information->firstChild("Actors") : nullptr;
@@ -171,6 +172,7 @@ std::vector<TextEpisode> TextEpisodes(const QString& text) {
         } else {
           // An untitled episode of a collection's own file has no "Title".
           e.title = ep->firstChild("Title") ? childText(ep, "Title") : childText(ep, "OriginalTitle");
+          e.titled = ep->firstChild("Title") != nullptr;
           e.stamp = childText(ep, "RunningTime").toInt();
           const XmlNode* cast = ep->firstChild("Cast");
           for (const XmlNode* m : cast ? cast->childElements("CastMember") : std::vector<XmlNode*>())
@@ -185,6 +187,7 @@ std::vector<TextEpisode> TextEpisodes(const QString& text) {
           carried.season = childText(r, "SourceSeason");
           carried.number = childText(r, "SourceNumber");
           carried.title = childText(r, "SourceTitle");
+          carried.titled = r->firstChild("SourceTitle") != nullptr;
           const XmlNode* names = r->firstChild("SourceCast");
           for (const XmlNode* n : names ? names->childElements("SourceName") : std::vector<XmlNode*>())
             carried.cast << n->textContent().trimmed();
@@ -942,7 +945,7 @@ void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& tex
     rec.id = r.id;
     rec.season = e->season;
     rec.number = e->number;
-    rec.title = e->title;
+    if (e->titled || !existed) rec.title = e->title;
     rec.cast = e->cast;
     for (const QString& id : GivenIds(*e))
       if (facts_.whoOfId.value(foldedId(id)) == e->who && takes(id)) rec.ids.insert(foldedId(id));
@@ -980,6 +983,7 @@ std::vector<TextEpisode> AsCarried(const std::vector<TextEpisode>& text) {
     e.season = e.carried->season;
     e.number = e.carried->number;
     e.title = e.carried->title;
+    e.titled = e.carried->titled;
     e.cast = e.carried->cast;
   }
   return seen;

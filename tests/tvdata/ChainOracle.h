@@ -27,6 +27,9 @@ ChainRows ReadChainRows(Database& db);
 // An episode of an imported text (a revision, or a collection's own file).
 struct TextEpisode {
   QString who, id, source, title, season, number, note;
+  // Whether the text gives the title at all (a part it does not give leaves
+  // the row's record as it was).
+  bool titled = true;
   QStringList more;  // the IDs it carries besides (AsCarried)
   QStringList cast;
   int stamp = 0;  // its running time, which the import writes on the row it finds or makes for it
@@ -37,6 +40,7 @@ struct TextEpisode {
   struct Carried {
     QStringList ids;
     QString season, number, title;
+    bool titled = true;
     QStringList cast;
   };
   std::optional<Carried> carried;

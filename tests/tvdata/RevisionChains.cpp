@@ -307,6 +307,13 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::UserSwap, .a = 0, .b = 1},
            {.kind = S::Retitle}}}},
         // Collections that trade their own files.
+        {"files traded: C imports A's file, which leaves out the title the source dropped (the record keeps it), then "
+         "a season whose episodes reuse the titles",
+         {{.size = 2, .ids = ChainSetup::None, .collections = 3},
+          {{.kind = S::Renumber, .a = 5, .b = 1, .to = 7},
+           {.kind = S::Retitle, .a = 6, .title = S::Untitled},
+           {.kind = S::Trade, .in = 2, .noRecords = true},
+           {.kind = S::Season, .to = 7}}}},
         {"files traded: B imports A's file twice after A set One and Two apart",
          {{.size = 2, .collections = 3},
           {{.kind = S::Swap, .a = 1, .b = 0, .retitle = true, .to = 7}, {.kind = S::Trade, .in = 1}}}},
