@@ -408,6 +408,17 @@ bool ChainOracle::tellsPair(const TextEpisode& e, const ChainRow& row, const std
   return tells(e, row, text, before) && !(placeDiffers(e, row) && idsDiffer(e, row, text, before));
 }
 
+// Whether the episode is told elsewhere (its title or cast tells a row whose
+// IDs and place both differ from its own, so that it pairs nothing) and
+// stands elsewhere than this row: its text says it is another, which a
+// built ID alone does not outweigh.
+bool ChainOracle::toldElsewhereFrom(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                                    const ChainRows& before) const {
+  return placeDiffers(e, row) && std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
+           return r.id != row.id && tells(e, r, text, before) && placeDiffers(e, r) && idsDiffer(e, r, text, before);
+         });
+}
+
 // Whether the ID is of the built form and the records of two rows hold it:
 // it names neither (a row took it where an episode that had it took the row
 // over, and the episode got a row of its own under it later).
@@ -464,22 +475,20 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 // 1. where the row carries an ID the source gave X (its ID where a text gave
 //    it as the source's, the one it keeps, or one a text gave its episode)
 //    and the text gives X that ID: the row is X's, Y took it before within
-//    what follows; or where X held the row before Y took it over where a
-//    text could not tell (X takes it back); or
-//    where X's title or cast tells the row (the text itself says it is
+//    what follows; or where X's title or cast tells the row (the text itself says it is
 //    X's: titles and a cast that tell outweigh own IDs that differ or a
 //    place that differs, never both: tellsPair) and no other
 //    episode of the text gives an ID of its source that names the row; or
 //    where X stands at the row's place alike (alikeAt: its title, neither
 //    empty nor a placeholder, and a cast that agrees), which outweighs own
-//    IDs that differ, and no title, cast or other episode's ID tells
-//    otherwise (a title X shares with Y tells neither); or where a
+//    IDs that differ and a built ID that names another row's place, and no
+//    title, cast or other episode's ID tells otherwise (a title X shares with Y tells neither); or where a
 //    collection's own file gives X an own ID the source gave Y that names
 //    the row (that collection's row of Y went to X where a text could not
-//    tell, and its file says so), or gave Y, whose row here took it, an own
-//    ID the source gives X now; or where a text gave the row an ID the
+//    tell, and its file says so); or where a text gave the row an ID the
 //    source gives X now (a file without records may carry one its
-//    collection built), their casts are not apart and no title or cast
+//    collection built, a collection's own file one it gave Y, whose row
+//    there had been X's), their casts are not apart and no title or cast
 //    tells otherwise; or where a text gave the row a built ID the source
 //    gave no episode and the text gives X that ID (two collections built
 //    it), as far as nothing tells otherwise;
@@ -490,13 +499,6 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //    built ID but the row's (a built ID names the row its collection built
 //    it for); and then only where one of these leaves the text unable to
 //    tell X from Y:
-//    - the text's ID of X is one its collection built, the source giving X
-//      none, and the row has or keeps it here: a collection builds its IDs
-//      in the order episodes reached it, so the ID says of X what a place
-//      says, no more; as for a place, their casts are not apart and no
-//      title or cast tells otherwise (no other episode of the text tells the
-//      row, X tells no other row), and, where this collection built the ID
-//      (builtPlaceRow), no other row stands at X's place;
 //    - X is a special and the row a special of its season with X's title and
 //      a cast that agrees: a special has no number, and one of them alike is
 //      X as much as another;
@@ -536,30 +538,24 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     const QStringList ids = GivenIds(e);
     for (const QString& id : ids)
       if (facts_.whoOfId.value(foldedId(id)) == who && carried.contains(foldedId(id))) return true;
-    // X held the row before Y took it over where a text could not tell: X
-    // may take its row back (the notes and discs on it are of the episodes
-    // that held it), where their casts are not apart.
-    if (c.shared.value(key).contains(who) && !(old && castsApart(old->cast, e.cast))) return true;
     // X's title or cast tells the row: the text itself says it is X's, where
     // only its own IDs or only its place differ (a source may rename its
     // IDs, or renumber), not both (tellsPair), and no other episode of the
     // text comes under an ID of its source that names the row (idClaims: a
     // title another season's episode shares says no more than that ID).
     if (old && tellsPair(e, *old, text, before) && !idOfAnother(e, *old, text, before)) return true;
-    // The row's record holds an ID the text gives X as the source's, and
-    // nothing tells otherwise: a file without records gave the row an ID its
-    // collection built, which the source gives X now (the import cannot tell
-    // one from the other). An own ID the record holds names the row whatever
-    // titles tell: a collection's own file gave it to Y, whose row there
-    // had gone to X where a text could not tell.
-    auto recordHolds = [&](bool own) {
-      return old && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
-               return (!own || !builtId(id)) && facts_.whoOfId.value(foldedId(id)) == who &&
-                      old->given.contains(foldedId(id));
-             });
-    };
-    if (recordHolds(true) || (recordHolds(false) && !castsApart(old->cast, e.cast) &&
-                              !toldOtherwise(e, *old, text, before)))
+    // The row's record holds an ID the text gives X as the source's, their
+    // casts are not apart and nothing tells otherwise: a file without
+    // records gave the row an ID its collection built, which the source
+    // gives X now (the import cannot tell one from the other), or a
+    // collection's own file gave Y an own ID of X (that collection's row of
+    // X had gone to Y where a text could not tell).
+    if (old &&
+        std::any_of(ids.begin(), ids.end(),
+                    [&](const QString& id) {
+                      return facts_.whoOfId.value(foldedId(id)) == who && old->given.contains(foldedId(id));
+                    }) &&
+        !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before))
       return true;
     // A built ID the source gave no episode, which a text gave the row and
     // this text gives X: two collections built it, each for the episode it
@@ -582,8 +578,10 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
       return true;
     // X stands at the row's place with its titles and a cast that agrees
     // (alikeAt), which outweighs own IDs that differ (a source that renamed
-    // its IDs): where no title or cast tells otherwise and no other episode
-    // comes under an ID that names the row, nothing tells X from Y.
+    // its IDs) and a built ID that names another row's place
+    // (builtPlaceRow, where that row's title is not X's): where no title or
+    // cast tells otherwise and no other episode comes under an ID that
+    // names the row, nothing tells X from Y.
     if (old && stored && alikeAt(e, *old) && !toldOtherwise(e, *old, text, before) &&
         !idOfAnother(e, *old, text, before))
       return true;
@@ -591,18 +589,6 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     const bool placeLike = !ids.isEmpty() && namingIds(e, before).isEmpty();
     const bool ownOrNone = e.id.isEmpty() || !builtId(e.id) || foldedId(e.id) == key;
     if (idNames(e) && !placeLike && (!(holderWithout && ownOrNone) || givenAnother)) continue;
-    // A built ID that this collection built for the row says what a place
-    // would; where another row stands at X's place, the two places name two
-    // rows and nothing tells which X is (builtPlaceRow).
-    const ChainRow* byBuilt = builtPlaceRow(e, before);
-    const bool placeOfAnother =
-        std::any_of(rows.begin(), rows.end(), [&](const ChainRow& r) {
-          return foldedId(r.id) != key && !e.number.isEmpty() && !placeDiffers(e, r);
-        });
-    if (!idNames(e) && !e.id.isEmpty() && stored &&
-        (foldedId(e.id) == key || foldedId(e.id) == foldedId(old->kept)) && !castsApart(old->cast, e.cast) &&
-        !toldOtherwise(e, *old, text, before) && !(byBuilt && placeOfAnother))
-      return true;
     if (!old) continue;
     if (e.number.isEmpty()) {
       // A special is its titles and cast: a row of them alike is it as much
@@ -614,6 +600,9 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     }
     const bool at = old->season.toCaseFolded() == e.season.toCaseFolded() &&
                     (old->number == e.number || old->numberLocked);
+    // A built ID that this collection built for another row names that
+    // row's place: of two places that name two rows neither is X's.
+    const ChainRow* byBuilt = builtPlaceRow(e, before);
     if (at && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before) &&
         !(byBuilt && foldedId(byBuilt->id) != key))
       return true;
@@ -707,6 +696,7 @@ QStringList ChainOracle::namedRows(const TextEpisode& e, const std::vector<TextE
       for (const ChainRow& r : before)
         if (r.given.contains(foldedId(id))) ++holders, holder = &r;
       if (holders == 1 && holder->who == e.who && !castsApart(holder->cast, e.cast) &&
+          !toldElsewhereFrom(e, *holder, text, before) &&
           !claimedByAnother(*holder, false, false))
         rows << holder->id;
     }
@@ -768,7 +758,7 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
       if (!sharedBuiltId(id, before)) naming << id;
     const bool namesNeither = !ids.isEmpty() && naming.isEmpty();
     const bool idKnownHere = idNames(e) && std::any_of(before.begin(), before.end(), [&](const ChainRow& r) {
-                               return r.who == who && saidOf(r, naming);
+                               return r.who == who && saidOf(r, naming) && !toldElsewhereFrom(e, r, text, before);
                              });
     if (e.who != who || idKnownHere) continue;
     // The rows that stood at X's place, but those another episode of the

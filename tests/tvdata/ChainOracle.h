@@ -144,6 +144,8 @@ class ChainOracle {
   bool tellsPair(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
                  const ChainRows& before) const;
   static const ChainRow* builtPlaceRow(const TextEpisode& e, const ChainRows& before);
+  bool toldElsewhereFrom(const TextEpisode& e, const ChainRow& row, const std::vector<TextEpisode>& text,
+                         const ChainRows& before) const;
   static bool sharedBuiltId(const QString& id, const ChainRows& before);
   bool takenOver(const ChainCollection& c, const QString& key, const QString& who, const QString& holder,
                  const std::vector<TextEpisode>& text, const ChainRows& before) const;

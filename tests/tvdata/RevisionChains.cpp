@@ -762,6 +762,67 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::Trade, .in = 1, .noRecords = true},
            {.kind = S::Split, .a = 8, .to = 7},
            {.kind = S::Trade, .from = 1, .noRecords = true}}}},
+        // A's file without records gives One under the ID A built for it,
+        // which C's row of season 2's "One" takes (its title tells it); the
+        // source gives that ID to the pilot later, which takes the row: the
+        // import cannot tell an ID another collection built from the source's.
+        {"built IDs for some, three collections: C's row took the ID A built for One, which the pool gives the pilot",
+         {{.size = 7,
+           .specials = 2,
+           .ids = ChainSetup::MixedBuilt,
+           .withId = 0x662818a6u,
+           .oneCast = false,
+           .collections = 3,
+           .noCast = true},
+          {{.kind = S::Season, .to = 4, .oneSeason = true},
+           {.kind = S::Trade, .in = 2, .noRecords = true},
+           {.kind = S::Pilot, .to = 6}}}},
+        // Four split twice: the second half, under a built ID of the source
+        // that this collection built for Five's row, stands at the place of
+        // the first half's row with its title; the first half, moved on,
+        // arrives anew.
+        {"built IDs for some: Four split twice; the second half takes the row of the first at its place and title",
+         {{.size = 10, .ids = ChainSetup::MixedBuilt, .withId = 0x1443eaaeu},
+          {{.kind = S::Split, .a = 13}, {.kind = S::Split, .a = 3}}}},
+        // Untitled specials without IDs: one special is as much another
+        // untitled one as itself.
+        {"no IDs: all untitled, then Three to the specials; the untitled specials take each other's rows",
+         {{.size = 3, .specials = 2, .ids = ChainSetup::None, .pool = true},
+          {{.kind = S::Retitle, .a = 5, .title = S::Untitled}, {.kind = S::ToSpecials, .a = 14}}}},
+        // A's file without records gives One and Two under A's built IDs,
+        // which the rows of B that their titles tell take into their records
+        // (B's own IDs are other); C's file without records, under the IDs C
+        // built for the two swapped, retitled TBA, Two renumbered, finds B's
+        // rows by those records: two collections built them, each in its own
+        // order, and nothing tells whose they are.
+        {"no IDs: B's records hold A's built IDs, which C built for the other episode; C's file after A's, Two "
+         "renumbered",
+         {{.size = 2, .ids = ChainSetup::None, .collections = 3},
+          {{.kind = S::Pilot, .to = 2},
+           {.kind = S::Trade, .in = 1, .from = 0, .noRecords = true},
+           {.kind = S::Pilot, .to = 0},
+           {.kind = S::Swap, .a = 0, .b = 1, .to = 4},
+           {.kind = S::Renumber, .a = 0, .b = 0, .to = 4},
+           {.kind = S::Retitle, .title = S::Placeholder, .to = 4},
+           {.kind = S::Trade, .in = 1, .from = 2, .noRecords = true}}}},
+        // A revision without IDs hands One's row to Two and Two's to One, all
+        // TBA; A's own file gives Two under One's own ID, which B's row of
+        // Two takes into its record; the next revision gives One that ID,
+        // which names the row.
+        {"own IDs: A's file gives Two under One's own ID after a revision without IDs swapped them as TBA; B's row "
+         "of Two is One's by it",
+         {{.size = 2, .ids = ChainSetup::Own, .collections = 3},
+          {{.kind = S::Swap, .a = 0, .b = 1, .retitle = true, .noIds = true, .title = S::Placeholder, .to = 3},
+           {.kind = S::Trade, .in = 1, .from = 0},
+           {.kind = S::Again, .to = 2}}}},
+        // A revision without IDs gives Ten's row to Nine, retitled, at Ten's
+        // number; after a pilot Nine's built ID names its first row and its
+        // title the other, from another place: neither takes it.
+        {"built IDs: Ten dropped, a revision without IDs gives Nine its number and a new title, then a pilot",
+         {{.size = 10},
+          {{.kind = S::Remove, .a = 9},
+           {.kind = S::Renumber, .a = 8, .b = 3, .retitle = true, .noIds = true},
+           {.kind = S::Pilot}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;

@@ -144,7 +144,10 @@ Chain DrawChain(std::mt19937& rng);
 // tell the rows a revision without IDs handed over; records left under two
 // IDs of one episode; a title a left record holds as well; IDs that two
 // collections built, each in its own order; and a row a revision without
-// IDs handed over, with the IDs back.
+// IDs handed over, with the IDs back. Last, IDs a row's record took from
+// another collection's file, a half split off twice at its first half's
+// place, untitled specials, and an episode whose built ID and title name
+// two rows of it at two places.
 struct NamedChain {
   std::string name;
   Chain chain;
