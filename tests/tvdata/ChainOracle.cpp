@@ -827,8 +827,9 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
 // ID at all and it stands at the season and number the texts gave it before
 // (a special has no number), where no other episode of the text stands and
 // no row nor other ID left by the delete was said to stand (a record left
-// stands at its place only where no row does), and the IDs do not keep it
-// from the record (apartByIds). Season and number are read apart, never from
+// stands at its place only where no row does), the IDs do not keep it from
+// the record (apartByIds) and no other episode's title or cast tells the
+// record (a season that reuses its title: the title outweighs the place). Season and number are read apart, never from
 // the ID joined of them (episode 12 of season 1 and episode 2 of season 11
 // both join to "112").
 // Where it left records under several IDs (a row more, where a text could not
@@ -876,7 +877,9 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
         std::none_of(all.begin(), all.end(), [&](const ChainRow& other) {
           return &other != &left && samePlace(other.season, other.number, *mine);
         }) &&
-        !apartByIds(*mine, left, text, all);
+        !apartByIds(*mine, left, text, all) && std::none_of(text.begin(), text.end(), [&](const TextEpisode& e) {
+          return e.who != holder && tellsPair(e, left, text, all);
+        });
     // An episode that left records under several IDs (it had a row more
     // where a text could not tell) comes back to one of them. A record of a
     // row that the episode took over where a text could not tell may come

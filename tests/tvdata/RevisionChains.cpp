@@ -297,6 +297,9 @@ const std::vector<NamedChain>& NamedChains() {
          {{.size = 3, .oneCast = false},
           {{.kind = S::ToSpecials, .retitle = true, .to = 0}, {.kind = S::Add, .guest = true}}}},
         // An ID the import builds is never one the user's rows still name.
+        {"Delete all TV data: all TV data deleted, then a season that reuses the titles, Two retitled; no IDs",
+         {{.size = 2, .ids = ChainSetup::None, .pool = true},
+          {{.kind = S::DeleteAllTV}, {.kind = S::Season, .to = 0}, {.kind = S::Retitle, .a = 15, .mask = 514}}}},
         {"Delete all TV data: a pilot comes and goes, all TV data deleted, then One is set apart under the pilot's old "
          "ID",
          {four,
