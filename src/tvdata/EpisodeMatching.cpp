@@ -496,14 +496,23 @@ class EpisodeMatcher {
     // titles or cast that tell this episode another row (a built ID may be
     // one a collection built for another episode, or one a row kept when
     // another episode took it by its place).
+    // A row offered to two episodes at one turn (its record holds the IDs
+    // the file gives both) goes to neither by these IDs.
     const QHash<qsizetype, bool> toldLoose = rowsToldLoose(candidate, true);
-    for (const int now : {0, 1, 2})
+    QHash<qsizetype, int> offered;
+    for (const int now : {0, 1, 2}) {
+      std::vector<size_t> taking;
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
         const qsizetype r = candidate[e];
-        if (r < 0 || turn[e] != now || !open(e) || !free(r)) continue;
-        if (!toldOtherwise(e, r, toldLoose)) pair(e, r);
+        if (r < 0 || turn[e] != now || !open(e) || !free(r) || offered.value(r) > 1 || toldOtherwise(e, r, toldLoose))
+          continue;
+        taking.push_back(e);
+        ++offered[r];
       }
+      for (const size_t e : taking)
+        if (offered.value(candidate[e]) == 1) pair(e, candidate[e]);
+    }
   }
 
   // What tells (rule 3): a title, an original title or a cast name that

@@ -721,6 +721,14 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S110||1/10|Ten|Reg", "Key_S110_2|Key_S110|1/10|Nine (2)|Reg"}, "new;Key_S110_2"},
       {"the record's ID as an EpisodeID before another of its IDs kept", {"Key_S12|Key_S12,Key_S19|1/2|Two|Reg"},
        {"Key_S17_2|Key_S19|1/7|Seven|Reg", "Key_S12||1/2|Two b|Reg"}, "new;Key_S12"},
+      // Else a row whose record holds the EpisodeIDs of two episodes is
+      // neither's by them, whatever their order: its title tells it.
+      {"two EpisodeIDs one record holds, the one its title tells last",
+       {"Key_S12_2|Key_S11,Key_S12_2|1/2|One b|Reg", "Key_S12_3||1/2|TBA|Reg|b"},
+       {"Key_S11||1/2|TBA|Reg", "Key_S12_2||1/2|One b|Reg"}, "Key_S12_3;Key_S12_2"},
+      {"two EpisodeIDs one record holds, the one its title tells first",
+       {"Key_S12_2|Key_S11,Key_S12_2|1/2|One b|Reg", "Key_S12_3||1/2|TBA|Reg|b"},
+       {"Key_S12_2||1/2|One b|Reg", "Key_S11||1/2|TBA|Reg"}, "Key_S12_2;Key_S12_3"},
       // An episode under a built ID whose row another took takes at its place
       // the row a revision without IDs made, past one with IDs; it weighs
       // only the first row there alike by titles: its cast other, it is new.

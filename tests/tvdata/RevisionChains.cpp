@@ -755,6 +755,18 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::Trade, .in = 1, .noRecords = true},
            {.kind = S::Split, .a = 8, .to = 7},
            {.kind = S::Trade, .from = 1, .noRecords = true}}}},
+        // A row whose record holds the IDs that a file gives two episodes is
+        // neither's by them: A's row made for B's ID of One holds that ID and,
+        // after B's file without records gives it its own ID too, both; B's
+        // file gives them to its TBA and to "One r3", whose title tells it.
+        {"files traded: A's row holds two IDs of B's file without records, one given to TBA; the title tells it",
+         {{.size = 2, .ids = ChainSetup::None, .pool = true, .collections = 3, .first = 7},
+          {{.kind = S::Swap, .a = 1, .b = 8, .to = 2},
+           {.kind = S::Retitle, .to = 2},
+           {.kind = S::Trade, .from = 1, .noRecords = true},
+           {.kind = S::Retitle, .a = 11, .title = S::Placeholder, .to = 7},
+           {.kind = S::Trade},
+           {.kind = S::Trade, .from = 1, .noRecords = true}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;
