@@ -30,18 +30,22 @@ void ClearSharedEpisodeIds(std::vector<FileEpisode>& file) {
   }
 }
 
-void CastReading::count(const QStringList& cast) {
+void CastReading::count(const QStringList& cast, bool fromFile) {
   if (cast.isEmpty()) return;
   ++casts_;
+  if (fromFile) ++fileCasts_;
   QSet<QString> once;
   for (const QString& name : cast)
     if (!once.contains(name)) {
       once.insert(name);
       ++castsWithName_[name];
+      if (fromFile) ++fileCastsWithName_[name];
     }
 }
 
-bool CastReading::regular(const QString& name) const { return castsWithName_.value(name) * 2 > casts_; }
+bool CastReading::regular(const QString& name) const {
+  return castsWithName_.value(name) * 2 > casts_ || (fileCasts_ > 1 && fileCastsWithName_.value(name) * 2 > fileCasts_);
+}
 
 bool CastReading::Names::contains(const QString& name) const {
   return list.size() > kShort ? set.contains(name) : list.contains(name);
@@ -131,7 +135,7 @@ class EpisodeMatcher {
       if (rows_[r].parts.cast) casts_.count(*rows_[r].parts.cast);
     }
     for (const FileEpisode& f : eps_)
-      if (f.parts.cast) casts_.count(*f.parts.cast);
+      if (f.parts.cast) casts_.count(*f.parts.cast, true);
     for (size_t e = 0; e < eps_.size(); ++e)
       for (const QString& id : GivenIds(eps_[e])) {
         const auto at = givers_.find(NoCaseKey(id));
