@@ -30,18 +30,22 @@ void ClearSharedEpisodeIds(std::vector<FileEpisode>& file) {
   }
 }
 
-void CastReading::count(const QStringList& cast) {
+void CastReading::count(const QStringList& cast, bool fromFile) {
   if (cast.isEmpty()) return;
   ++casts_;
+  if (fromFile) ++fileCasts_;
   QSet<QString> once;
   for (const QString& name : cast)
     if (!once.contains(name)) {
       once.insert(name);
       ++castsWithName_[name];
+      if (fromFile) ++fileCastsWithName_[name];
     }
 }
 
-bool CastReading::regular(const QString& name) const { return castsWithName_.value(name) * 2 > casts_; }
+bool CastReading::regular(const QString& name) const {
+  return castsWithName_.value(name) * 2 > casts_ || (fileCasts_ > 1 && fileCastsWithName_.value(name) * 2 > fileCasts_);
+}
 
 bool CastReading::Names::contains(const QString& name) const {
   return list.size() > kShort ? set.contains(name) : list.contains(name);
@@ -131,7 +135,7 @@ class EpisodeMatcher {
       if (rows_[r].parts.cast) casts_.count(*rows_[r].parts.cast);
     }
     for (const FileEpisode& f : eps_)
-      if (f.parts.cast) casts_.count(*f.parts.cast);
+      if (f.parts.cast) casts_.count(*f.parts.cast, true);
     for (size_t e = 0; e < eps_.size(); ++e)
       for (const QString& id : GivenIds(eps_[e])) {
         const auto at = givers_.find(NoCaseKey(id));
@@ -496,14 +500,23 @@ class EpisodeMatcher {
     // titles or cast that tell this episode another row (a built ID may be
     // one a collection built for another episode, or one a row kept when
     // another episode took it by its place).
+    // A row offered to two episodes at one turn (its record holds the IDs
+    // the file gives both) goes to neither by these IDs.
     const QHash<qsizetype, bool> toldLoose = rowsToldLoose(candidate, true);
-    for (const int now : {0, 1, 2})
+    QHash<qsizetype, int> offered;
+    for (const int now : {0, 1, 2}) {
+      std::vector<size_t> taking;
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
         const qsizetype r = candidate[e];
-        if (r < 0 || turn[e] != now || !open(e) || !free(r)) continue;
-        if (!toldOtherwise(e, r, toldLoose)) pair(e, r);
+        if (r < 0 || turn[e] != now || !open(e) || !free(r) || offered.value(r) > 1 || toldOtherwise(e, r, toldLoose))
+          continue;
+        taking.push_back(e);
+        ++offered[r];
       }
+      for (const size_t e : taking)
+        if (offered.value(candidate[e]) == 1) pair(e, candidate[e]);
+    }
   }
 
   // What tells (rule 3): a title, an original title or a cast name that

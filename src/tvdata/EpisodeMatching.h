@@ -25,14 +25,18 @@
 // counted over every cast that has names: every stored row's (and every
 // record's "Delete all TV data" left) and every episode's of the file, the
 // two compared among them (so two casts alone that share a name share only
-// a regular, and a guest most episodes have is one). Names compare exactly:
-// fold them before (the import trims and case folds).
+// a regular, and a guest most episodes have is one); and a name that more
+// than half of the file's casts have, where it gives more than one (a guest
+// that joins the file's episodes is a regular before the rows take it, so
+// the same file again reads its casts alike). Names compare exactly: fold
+// them before (the import trims and case folds).
 enum class CastsSay { Agree, Nothing, Apart };
 class CastReading {
  public:
-  // One row's or one episode's cast, each name counted once (an empty cast
-  // counts for none). Count every cast before the first comparison.
-  void count(const QStringList& cast);
+  // One row's or one episode's cast (fromFile: the file's), each name
+  // counted once (an empty cast counts for none). Count every cast before
+  // the first comparison.
+  void count(const QStringList& cast, bool fromFile = false);
 
   // A cast's names once each: a list to go through (a set's walk visits its
   // empty slots too) and, for a long one, a set to look up (a set takes about
@@ -55,10 +59,11 @@ class CastReading {
   CastsSay compare(const QStringList& a, const QStringList& b) const { return compare(gather(a), gather(b)); }
 
  private:
-  // Whether more than half the casts counted have the name.
+  // Whether more than half the casts counted have the name, or more than
+  // half the file's casts (where it gives more than one).
   bool regular(const QString& name) const;
-  QHash<QString, int> castsWithName_;
-  int casts_ = 0;
+  QHash<QString, int> castsWithName_, fileCastsWithName_;
+  int casts_ = 0, fileCasts_ = 0;
 };
 
 // What tells episodes apart, each part only where it is known: the titles

@@ -212,11 +212,15 @@ bool ChainOracle::idNames(const TextEpisode& e) const {
   return false;
 }
 
-void ChainCasts::count(const QStringList& names) {
+void ChainCasts::count(const QStringList& names, bool inText) {
   const QSet<QString> once(names.begin(), names.end());
   if (once.isEmpty()) return;
   ++casts_;
-  for (const QString& name : once) ++withName_[name];
+  if (inText) ++textCasts_;
+  for (const QString& name : once) {
+    ++withName_[name];
+    if (inText) ++inText_[name];
+  }
 }
 
 ChainCasts::Say ChainCasts::compare(const QStringList& a, const QStringList& b) const {
@@ -995,7 +999,7 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
   left_ = withLeftRecords(c, before);
   left_.erase(left_.begin(), left_.begin() + std::ptrdiff_t(before.size()));
   for (const ChainRow& r : withLeftRecords(c, before)) casts_.count(foldedNames(r.cast));
-  for (const TextEpisode& e : text) casts_.count(foldedNames(e.cast));
+  for (const TextEpisode& e : text) casts_.count(foldedNames(e.cast), true);
   QStringList faults = leftBehind(c, text, before, after);
   QHash<QString, const ChainRow*> was;
   QHash<QString, int> rowsBefore, rowsAfter;

@@ -434,6 +434,16 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       {"a name two rows of five have is no regular",
        {"Key_S11||1/1|One|Ann,Bob", "Key_S12||1/2|Two|Ann,Cy", "Key_S13||1/3|Three|Dee", "Key_S14||1/4|Four|Eve",
         "Key_S15||1/5|Five|Fay"}, {"||1/1|Other|Ann,Gus"}, "Key_S11"},
+      // A name more than half of the file's casts have is a regular, also
+      // where no row has it yet (a guest that joins the file's episodes).
+      {"a guest every episode of the file has",
+       {"Key_S11||1/1|One|Reg,Vic", "Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg", "Key_S14||1/4|Four|Reg"},
+       {"||1/1|TBA|Reg,Gus", "||1/2|Two|Reg,Gus", "||1/3|Three|Reg,Gus", "||1/4|Four|Reg,Gus"},
+       "Key_S11;Key_S12;Key_S13;Key_S14"},
+      {"a guest half the file's episodes have",
+       {"Key_S11||1/1|One|Reg,Vic", "Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg", "Key_S14||1/4|Four|Reg"},
+       {"||1/1|TBA|Reg,Gus", "||1/2|Two|Reg,Gus", "||1/3|Three|Reg", "||1/4|Four|Reg"},
+       "new;Key_S12;Key_S13;Key_S14"},
       {"a locked cast says nothing against", {"Key_S15||1/5|Five|Ann|c"}, {"||1/5|The Fifth|Bob"}, "Key_S15"},
       {"nothing given, two rows at the number", {"Key_S15||1/5|Five A|Reg", "Key_S15_2||1/5|Five B|Reg"}, {"||1/5|-|-"},
        "new"},
@@ -721,6 +731,14 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S110||1/10|Ten|Reg", "Key_S110_2|Key_S110|1/10|Nine (2)|Reg"}, "new;Key_S110_2"},
       {"the record's ID as an EpisodeID before another of its IDs kept", {"Key_S12|Key_S12,Key_S19|1/2|Two|Reg"},
        {"Key_S17_2|Key_S19|1/7|Seven|Reg", "Key_S12||1/2|Two b|Reg"}, "new;Key_S12"},
+      // Else a row whose record holds the EpisodeIDs of two episodes is
+      // neither's by them, whatever their order: its title tells it.
+      {"two EpisodeIDs one record holds, the one its title tells last",
+       {"Key_S12_2|Key_S11,Key_S12_2|1/2|One b|Reg", "Key_S12_3||1/2|TBA|Reg|b"},
+       {"Key_S11||1/2|TBA|Reg", "Key_S12_2||1/2|One b|Reg"}, "Key_S12_3;Key_S12_2"},
+      {"two EpisodeIDs one record holds, the one its title tells first",
+       {"Key_S12_2|Key_S11,Key_S12_2|1/2|One b|Reg", "Key_S12_3||1/2|TBA|Reg|b"},
+       {"Key_S12_2||1/2|One b|Reg", "Key_S11||1/2|TBA|Reg"}, "Key_S12_2;Key_S12_3"},
       // An episode under a built ID whose row another took takes at its place
       // the row a revision without IDs made, past one with IDs; it weighs
       // only the first row there alike by titles: its cast other, it is new.

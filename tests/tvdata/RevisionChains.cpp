@@ -826,6 +826,27 @@ const std::vector<NamedChain>& NamedChains() {
           {{.kind = S::Remove, .a = 9},
            {.kind = S::Renumber, .a = 8, .b = 3, .retitle = true, .noIds = true},
            {.kind = S::Pilot}}}},
+        // A guest that joins every cast of a file is a regular from the
+        // file's first import on: a revision without IDs swapped One (with
+        // the two-part's guest) and Four, both TBA; with the IDs back and
+        // another guest in every cast, Four's ID finds its row the first time
+        // as the second.
+        {"a guest joins every cast: One and Four swapped as TBA without IDs, then the IDs back with another guest",
+         {{.specials = 1, .parts = true},
+          {{.kind = S::Swap, .b = 3, .retitle = true, .guest = true, .noIds = true, .title = S::Placeholder},
+           {.kind = S::RenameIds, .guest = true}}}},
+        // A row whose record holds the IDs that a file gives two episodes is
+        // neither's by them: A's row made for B's ID of One holds that ID and,
+        // after B's file without records gives it its own ID too, both; B's
+        // file gives them to its TBA and to "One r3", whose title tells it.
+        {"files traded: A's row holds two IDs of B's file without records, one given to TBA; the title tells it",
+         {{.size = 2, .ids = ChainSetup::None, .pool = true, .collections = 3, .first = 7},
+          {{.kind = S::Swap, .a = 1, .b = 8, .to = 2},
+           {.kind = S::Retitle, .to = 2},
+           {.kind = S::Trade, .from = 1, .noRecords = true},
+           {.kind = S::Retitle, .a = 11, .title = S::Placeholder, .to = 7},
+           {.kind = S::Trade},
+           {.kind = S::Trade, .from = 1, .noRecords = true}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;

@@ -1067,6 +1067,53 @@ TEST_F(TVSeriesFileTest, AnEpisodeMovedToAnotherSeasonUnderItsTitleKeepsItsRow) 
   }
 }
 
+// A guest that joins every episode of a file is a regular from the first
+// import of that file on, not only once the rows have taken it from the
+// file: the same file again reads the casts alike and changes nothing. Here
+// a revision without IDs swaps One (with the two-part's guest) and Four,
+// both retitled TBA, with a guest in every cast; then the IDs come back with
+// another guest in every cast.
+TEST_F(TVSeriesFileTest, AGuestJoiningEveryCastReadsAlikeThroughTheSameFileTwice) {
+  auto ep = [](const char* id, const char* place, const char* title, const char* cast) {
+    QString names;
+    for (const QString& name : QString(cast).split(','))
+      names += "<CastMember><Name>" + name + "</Name><Role>R</Role></CastMember>";
+    return QString("<Episode>%1<Season>%2</Season><EpisodeNumber>%3</EpisodeNumber><Title>%4</Title><Cast>%5</Cast>"
+                   "</Episode>")
+        .arg(*id ? QString("<EpisodeID>%1</EpisodeID>").arg(id) : QString(), QString(place).section('/', 0, 0),
+             QString(place).section('/', 1), title, names);
+  };
+  const QString first = ep("Key_X0", "0/", "Extra", "Ann") + ep("Key_X11", "1/1", "One", "Ann,Vic") +
+                        ep("Key_X12", "1/2", "Two", "Ann,Vic") + ep("Key_X13", "1/3", "Three", "Ann") +
+                        ep("Key_X14", "1/4", "Four", "Ann");
+  ASSERT_TRUE(importText(oneSeries("Key_X", first)));
+  sql("UPDATE Episodes SET Notes = 'note of ' || EpisodeTitle");
+  const struct {
+    QString text;
+    const char* rows;  // ID season/number title|note, by place
+  } steps[] = {
+      {ep("", "0/", "Extra", "Ann,Gus") + ep("", "1/1", "TBA", "Ann,Gus") + ep("", "1/2", "Two", "Ann,Vic,Gus") +
+           ep("", "1/3", "Three", "Ann,Gus") + ep("", "1/4", "TBA", "Ann,Vic,Gus"),
+       "Key_X0 0/ Extra|note of Extra;Key_X11 1/1 TBA|note of One;Key_X12 1/2 Two|note of Two;"
+       "Key_X13 1/3 Three|note of Three;Key_X14 1/4 TBA|note of Four"},
+      {ep("Key_X0", "0/", "Extra", "Ann,Gus,Hal") + ep("Key_X14", "1/1", "TBA", "Ann,Gus,Hal") +
+           ep("Key_X12", "1/2", "Two", "Ann,Vic,Gus,Hal") + ep("Key_X13", "1/3", "Three", "Ann,Gus,Hal") +
+           ep("Key_X11", "1/4", "TBA", "Ann,Vic,Gus,Hal"),
+       "Key_X0 0/ Extra|note of Extra;Key_X14 1/1 TBA|note of Four;Key_X12 1/2 Two|note of Two;"
+       "Key_X13 1/3 Three|note of Three;Key_X11 1/4 TBA|note of One"},
+  };
+  for (size_t step = 0; step < std::size(steps); ++step)
+    for (int time = 1; time <= 2; ++time) {
+      ASSERT_TRUE(importText(oneSeries("Key_X", steps[step].text)));
+      EXPECT_EQ(value("SELECT group_concat(row, ';') FROM (SELECT EpisodeID || ' ' || Season || '/' || EpisodeNo || "
+                      "' ' || EpisodeTitle || '|' || COALESCE(Notes, '') AS row FROM Episodes "
+                      "ORDER BY Season, EpisodeNo)")
+                    .toStdString(),
+                steps[step].rows)
+          << "step " << step + 2 << ", import " << time;
+    }
+}
+
 TEST_F(TVSeriesFileTest, ARecordOfTheWrongShapeIsNoRecord) {
   const QString plain = oneSeries("X", "<Episode><EpisodeNumber>1</EpisodeNumber><Title>Pilot</Title></Episode>");
   const QString wrongPlace = "<SourceSeason>2</SourceSeason><SourceNumber>1</SourceNumber>"
