@@ -378,9 +378,12 @@ class EpisodeMatcher {
     }
     // The row's own ID, where the episode gives it, is shared (but one this
     // collection built, which says no more than a place).
-    const bool withOwn = !row.idBuiltHere && !anyGivenIdOf(row, [&row](const QString& id, const QString&) {
-      return id.compare(row.id, Qt::CaseInsensitive) == 0;
-    });
+    // (A row with a record lists its own ID among those a source gave it
+    // unless it was built here; one without lists it where it is an own ID.)
+    const bool withOwn = !row.idBuiltHere && !row.recorded && !own(row.idKey) &&
+                         !anyMadeForId(row, [&row](const QString& id, const QString&) {
+                           return id.compare(row.id, Qt::CaseInsensitive) == 0;
+                         });
     QSet<QString> given, givenOwn;
     anyGivenId(f, [&](const QString&, const QString& key) {
       (own(key) ? givenOwn : given).insert(key);
