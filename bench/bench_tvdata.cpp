@@ -5,7 +5,9 @@
 // when the file leaves out half of them and retitles the rest, or gives them
 // IDs the collection does not know), of an episode with a cast of thousands,
 // and of thousands of episodes with locked titles at one number, each
-// imported once more; of an episode whose record holds very many IDs; and
+// imported once more; of an episode whose record holds very many IDs; of a
+// collection's own file of many episodes, each with a record of many IDs,
+// imported twice; and
 // "Delete all TV data" over many episodes whose records it keeps.
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
@@ -390,6 +392,67 @@ BENCHMARK(BM_ImportTVSeriesRecordOfManyIds)
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The collection's own file of one series of episodes episodes in seasons of
+// 1,000, each under its own ID and carrying a record (what its source said
+// of it) of ids IDs: imported into a new database and then once more over it
+// (each episode found by its IDs). Timed: both imports, with the longest
+// time without a look at Stop over both.
+XmlDocument recordedSeries(int episodes, int ids) {
+  QString xml = QStringLiteral("<Series><SeriesID>Key_M</SeriesID><OriginalTitle>Many IDs</OriginalTitle><Seasons>");
+  for (int i = 0; i < episodes; ++i) {
+    const int season = i / 1000 + 1, number = i % 1000 + 1;
+    if (number == 1) xml += QStringLiteral("<Season><SeasonName>%1</SeasonName><Episodes>").arg(season);
+    xml += QStringLiteral("<Episode><EpisodeID>tt%1</EpisodeID><EpisodeNumber>%2</EpisodeNumber><OriginalTitle>"
+                          "Episode %1</OriginalTitle><SourceRecord>")
+               .arg(i)
+               .arg(number);
+    for (int k = 0; k < ids; ++k)
+      xml += k == 0 ? QStringLiteral("<SourceID>tt%1</SourceID>").arg(i)
+                    : QStringLiteral("<SourceID>Src%1-ID%2</SourceID>").arg(k).arg(i);
+    xml += QStringLiteral("<SourceSeason>%1</SourceSeason><SourceNumber>%2</SourceNumber><SourceOriginalTitle>"
+                          "Episode %3</SourceOriginalTitle></SourceRecord><Cast><CastMember><Name>Actor %3</Name>"
+                          "</CastMember></Cast></Episode>")
+               .arg(season)
+               .arg(number)
+               .arg(i);
+    if (number == 1000 || i == episodes - 1) xml += QStringLiteral("</Episodes></Season>");
+  }
+  xml += QStringLiteral("</Seasons></Series>");
+  return std::move(*XMLParse(xml));
+}
+void BM_ImportTVSeriesRecordedTwice(benchmark::State& state) {
+  const int episodes = static_cast<int>(state.range(0)), ids = static_cast<int>(state.range(1));
+  const XmlDocument doc = recordedSeries(episodes, ids);
+  qlonglong stored = 0;
+  qint64 longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CurrentDatabase = Database::openMemory();
+    CreateSchema(*CurrentDatabase);
+    state.ResumeTiming();
+    LooksAtStop looks;
+    QString reason;
+    if (!ImportTVSeries(*doc.root, false, &reason) || !ImportTVSeries(*doc.root, false, &reason)) {
+      state.SkipWithError(reason.toStdString().c_str());
+      break;
+    }
+    looks.Pump();
+    longest = std::max(longest, looks.longest);
+    stored = CurrentDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Episodes"), {}, 0).toLongLong();
+  }
+  CurrentDatabase.reset();
+  state.counters["episodes"] = static_cast<double>(stored);
+  state.counters["ms_without_a_look_at_Stop"] = static_cast<double>(longest);
+  // Both imports' episodes per second of the time measured.
+  state.counters["episodes_per_s"] =
+      benchmark::Counter(2.0 * static_cast<double>(stored), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ImportTVSeriesRecordedTwice)
+    ->Args({10000, 64})
+    ->Args({25000, 64})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -155,8 +155,9 @@ class CreditWriter {
           {c.full, c.role, position_, isCast, voice, uncredited, creditOnly, c.birthYear, id_});
     }
     ++position_;
-    // A long list answers Stop while it is written (pump may throw).
-    if (pump_ && position_ % kCreditsBetweenPumps == 0) pump_();
+    // A long list answers Stop while it is written: the caller counts the
+    // credits (pump may throw).
+    if (pump_) pump_();
   }
 
   // Cuts a role to its column (the crew reader before the role joins the crew mapping).
@@ -173,7 +174,6 @@ class CreditWriter {
   int* cut_;
   std::function<void()> pump_;
   qint32 position_ = 1;
-  static constexpr qint32 kCreditsBetweenPumps = 4096;
 };
 
 // Adds a crew role that the mapping does not know under its credit type, so

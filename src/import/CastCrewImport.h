@@ -15,8 +15,8 @@ class XmlNode;
 // ownerHasRows false: the caller knows the owner has no credits stored yet, so
 // there is nothing to remove. A name or role longer than its column holds is
 // cut to it (traced); cut, when given, counts the cut values. pump, when
-// given, is called now and then while a long list is written (it may throw
-// to stop the work).
+// given, is called once for each credit written (it counts them to look at
+// Stop now and then, and may throw to stop the work).
 void ImportCastList(const XmlNode* node, const QString& id, bool isEpisode, bool& ownFormat, bool ownerHasRows = true,
                     int* cut = nullptr, const std::function<void()>& pump = {});
 void ImportCrewList(const XmlNode* node, const QString& id, bool isEpisode, bool& ownFormat, bool ownerHasRows = true,

@@ -279,6 +279,22 @@ void registerNoCaseCollation(sqlite3* db) {
 }
 
 QString NoCaseKey(const QString& text) {
+  // Most keys are ASCII (IDs): folded in place, or shared as they are where
+  // no letter is upper case.
+  qsizetype upper = -1;
+  bool ascii = true;
+  for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+    const char16_t c = text[i].unicode();
+    ascii = c < 0x80;
+    if (upper < 0 && c >= u'A' && c <= u'Z') upper = i;
+  }
+  if (ascii) {
+    if (upper < 0) return text;
+    QString key = text;
+    for (QChar* c = key.data() + upper, *end = key.data() + key.size(); c != end; ++c)
+      if (c->unicode() >= u'A' && c->unicode() <= u'Z') *c = QChar(char16_t(c->unicode() + (u'a' - u'A')));
+    return key;
+  }
   QList<uint> units = text.toUcs4();
   for (uint& u : units) u = fold(char32_t(u));
   return QString::fromUcs4(reinterpret_cast<const char32_t*>(units.constData()), units.size());

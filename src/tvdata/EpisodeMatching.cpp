@@ -3,9 +3,45 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <type_traits>
 
 #include "database/EpisodeOrder.h"
 #include "platform/Collation.h"
+
+namespace {
+
+// Whether the ID's key is beside it (an empty ID has none).
+bool keyed(const QString& id, const QString& key) { return id.isEmpty() || !key.isEmpty(); }
+bool keyed(const QStringList& ids, const QStringList& keys) { return ids.size() == keys.size(); }
+bool keyed(const StoredEpisode& row) {
+  return keyed(row.id, row.idKey) && keyed(row.keptId, row.keptIdKey) && keyed(row.sourceIds, row.sourceIdKeys);
+}
+bool keyed(const FileEpisode& f) {
+  return keyed(f.id, f.idKey) && keyed(f.sourceId, f.sourceIdKey) && keyed(f.moreIds, f.moreIdKeys);
+}
+void key(const QString& id, QString& key) {
+  if (!keyed(id, key)) key = NoCaseKey(id);
+}
+void key(const QStringList& ids, QStringList& keys) {
+  if (keyed(ids, keys)) return;
+  keys.clear();
+  keys.reserve(ids.size());
+  for (const QString& id : ids) keys << NoCaseKey(id);
+}
+
+}  // namespace
+
+void KeyIds(StoredEpisode& row) {
+  key(row.id, row.idKey);
+  key(row.keptId, row.keptIdKey);
+  key(row.sourceIds, row.sourceIdKeys);
+}
+
+void KeyIds(FileEpisode& f) {
+  key(f.id, f.idKey);
+  key(f.sourceId, f.sourceIdKey);
+  key(f.moreIds, f.moreIdKeys);
+}
 
 QStringList GivenIds(const FileEpisode& f) {
   QStringList ids;
@@ -14,19 +50,53 @@ QStringList GivenIds(const FileEpisode& f) {
   return ids + f.moreIds;
 }
 
-void ClearSharedEpisodeIds(std::vector<FileEpisode>& file) {
+QStringList GivenIdKeys(const FileEpisode& f) {
+  if (!keyed(f)) {
+    FileEpisode copy = f;
+    KeyIds(copy);
+    return GivenIdKeys(copy);
+  }
+  QStringList keys;
+  if (!f.id.isEmpty()) keys << f.idKey;
+  if (!f.sourceId.isEmpty()) keys << f.sourceIdKey;
+  return keys + f.moreIdKeys;
+}
+
+void ClearSharedEpisodeIds(std::vector<FileEpisode>& file, WorkTicker* tick) {
   // An episode's ID may well be what another keeps as its source (a row set
   // apart beside the one that has the ID); only two of one kind clash.
+  // (An episode without IDs costs next to nothing here.)
+  auto count = [tick](const FileEpisode& f) {
+    if (tick) (*tick)(size_t(f.id.isEmpty() ? 0 : 1) + size_t(f.sourceId.isEmpty() ? 0 : 1) + size_t(f.moreIds.size()));
+  };
   QHash<QString, int> ids, sources;
-  for (const FileEpisode& f : file) {
-    if (!f.id.isEmpty()) ++ids[NoCaseKey(f.id)];
-    if (!f.sourceId.isEmpty()) ++sources[NoCaseKey(f.sourceId)];
-    for (const QString& more : f.moreIds) ++sources[NoCaseKey(more)];
-  }
   for (FileEpisode& f : file) {
-    if (!f.id.isEmpty() && ids.value(NoCaseKey(f.id)) > 1) f.id.clear();
-    if (!f.sourceId.isEmpty() && sources.value(NoCaseKey(f.sourceId)) > 1) f.sourceId.clear();
-    f.moreIds.removeIf([&](const QString& more) { return sources.value(NoCaseKey(more)) > 1; });
+    count(f);
+    KeyIds(f);
+    if (!f.id.isEmpty()) ++ids[f.idKey];
+    if (!f.sourceId.isEmpty()) ++sources[f.sourceIdKey];
+    for (const QString& more : std::as_const(f.moreIdKeys)) ++sources[more];
+  }
+  auto shared = [&](const QString& more) { return sources.value(more) > 1; };
+  for (FileEpisode& f : file) {
+    count(f);
+    if (!f.id.isEmpty() && ids.value(f.idKey) > 1) {
+      f.id.clear();
+      f.idKey.clear();
+    }
+    if (!f.sourceId.isEmpty() && sources.value(f.sourceIdKey) > 1) {
+      f.sourceId.clear();
+      f.sourceIdKey.clear();
+    }
+    if (std::none_of(f.moreIdKeys.cbegin(), f.moreIdKeys.cend(), shared)) continue;
+    QStringList more, keys;
+    for (qsizetype i = 0; i < f.moreIds.size(); ++i)
+      if (!shared(f.moreIdKeys[i])) {
+        more << f.moreIds[i];
+        keys << f.moreIdKeys[i];
+      }
+    f.moreIds = std::move(more);
+    f.moreIdKeys = std::move(keys);
   }
 }
 
@@ -124,46 +194,61 @@ class EpisodeMatcher {
         rowOf_(file.size(), -1), episodeOf_(stored.size(), -1), rowCasts_(stored.size()),
         episodeCasts_(file.size()) {
     for (size_t r = 0; r < rows_.size(); ++r) {
-      tick();
-      if (!rows_[r].idBuiltHere) byId_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
-      storedAs_.insert(NoCaseKey(rows_[r].id), qsizetype(r));
-      for (const QString& kept : keptIdsOf(rows_[r])) byKept_[NoCaseKey(kept)].push_back(qsizetype(r));
+      tickRow(r);
+      if (!rows_[r].idBuiltHere) byId_.insert(rows_[r].idKey, qsizetype(r));
+      storedAs_.insert(rows_[r].idKey, qsizetype(r));
+      anyKeptId(rows_[r], [&](const QString&, const QString& key) {
+        byKept_[key].push_back(qsizetype(r));
+        return false;
+      });
     }
     for (size_t r = 0; r < rows_.size(); ++r) {
       tick();
       rowsAtPositionList_[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
-      if (rows_[r].parts.cast) casts_.count(*rows_[r].parts.cast);
+      if (rows_[r].parts.cast) {
+        tick(size_t(rows_[r].parts.cast->size()));
+        casts_.count(*rows_[r].parts.cast);
+      }
     }
     for (const FileEpisode& f : eps_)
-      if (f.parts.cast) casts_.count(*f.parts.cast, true);
-    for (size_t e = 0; e < eps_.size(); ++e)
-      for (const QString& id : GivenIds(eps_[e])) {
-        const auto at = givers_.find(NoCaseKey(id));
-        if (at == givers_.end()) givers_.insert(NoCaseKey(id), qsizetype(e));
-        else if (*at != qsizetype(e)) *at = kSeveral;
+      if (f.parts.cast) {
+        tick(1 + size_t(f.parts.cast->size()));
+        casts_.count(*f.parts.cast, true);
       }
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      tickEpisode(e);
+      anyGivenId(eps_[e], [&](const QString&, const QString& key) {
+        const auto at = givers_.find(key);
+        if (at == givers_.end()) givers_.insert(key, qsizetype(e));
+        else if (*at != qsizetype(e)) *at = kSeveral;
+        return false;
+      });
+    }
     // An episode whose built IDs name no row (no row has one as its own ID
     // that its source gave, keeps one, or its record holds one) and that
     // gives no own ID says of itself what its place says, no more.
     placeLike_.resize(eps_.size(), false);
     for (size_t e = 0; e < eps_.size(); ++e) {
-      const QStringList given = GivenIds(eps_[e]);
-      placeLike_[e] = !given.isEmpty() && std::all_of(given.begin(), given.end(), [this](const QString& id) {
-        return built(id) && rowWithId(id) < 0 && rowsKeeping(id).empty();
+      tickEpisode(e);
+      const bool given = idCount(eps_[e]) > 0;
+      placeLike_[e] = given && !anyGivenId(eps_[e], [this](const QString&, const QString& key) {
+        return !(built(key) && rowWithId(key) < 0 && rowsKeeping(key).empty());
       });
-      fileNamesEpisodes_ = fileNamesEpisodes_ || !given.isEmpty();
+      fileNamesEpisodes_ = fileNamesEpisodes_ || given;
     }
     // Of such an episode, the row stored under one of its IDs, which this
     // collection built for it (kSeveral: rows under two of them).
     builtHereRow_.assign(eps_.size(), -1);
     for (size_t e = 0; e < eps_.size(); ++e) {
       if (!placeLike_[e]) continue;
-      for (const QString& id : GivenIds(eps_[e])) {
-        const qsizetype r = rowStoredAs(id);
-        if (r < 0) continue;
+      tickEpisode(e);
+      anyGivenId(eps_[e], [&](const QString&, const QString& key) {
+        const qsizetype r = rowStoredAs(key);
+        if (r < 0) return false;
         qsizetype& mine = builtHereRow_[e];
         mine = mine == -1 || mine == r ? r : kSeveral;
-      }
+        return false;
+      });
     }
   }
 
@@ -185,51 +270,83 @@ class EpisodeMatcher {
  private:
   static constexpr qsizetype kSeveral = -2;
 
-  bool own(const QString& id) const { return !id.isEmpty() && !NoCaseKey(id).startsWith(builtPrefix_); }
-  bool built(const QString& id) const { return !id.isEmpty() && !own(id); }
+  // Whether the ID (its key) is an own ID, or one of the form this collection builds.
+  bool own(const QString& key) const { return !key.isEmpty() && !key.startsWith(builtPrefix_); }
+  bool built(const QString& key) const { return !key.isEmpty() && !own(key); }
   bool free(qsizetype r) const { return episodeOf_[size_t(r)] < 0; }
   static bool idless(const FileEpisode& f) { return f.id.isEmpty() && f.sourceId.isEmpty() && f.moreIds.isEmpty(); }
   // Whether the episode gives an ID of the built form that names a row.
-  bool givesBuiltId(size_t e) const { return !placeLike_[e] && (built(eps_[e].id) || built(eps_[e].sourceId)); }
+  bool givesBuiltId(size_t e) const {
+    return !placeLike_[e] && (built(eps_[e].idKey) || built(eps_[e].sourceIdKey));
+  }
+
+  // The IDs below are gone through as texts and keys, fn(text, key) for each
+  // in order until it returns true (then these return true).
+  // Every ID the episode gives (GivenIds), and how many.
+  template <class Fn>
+  static bool anyGivenId(const FileEpisode& f, Fn&& fn) {
+    if (!f.id.isEmpty() && fn(f.id, f.idKey)) return true;
+    return anyPassId(f, true, fn);
+  }
+  static size_t idCount(const FileEpisode& f) {
+    return (f.id.isEmpty() ? 0 : 1) + (f.sourceId.isEmpty() ? 0 : 1) + size_t(f.moreIds.size());
+  }
+  // The IDs an episode gives that a rule tries first (its "EpisodeID"), or
+  // after (its "SourceEpisodeID" and those it carries besides).
+  template <class Fn>
+  static bool anyPassId(const FileEpisode& f, bool source, Fn&& fn) {
+    if (!source) return !f.id.isEmpty() && fn(f.id, f.idKey);
+    if (!f.sourceId.isEmpty() && fn(f.sourceId, f.sourceIdKey)) return true;
+    for (qsizetype i = 0; i < f.moreIds.size(); ++i)
+      if (fn(f.moreIds[i], f.moreIdKeys[i])) return true;
+    return false;
+  }
+  // The IDs a row keeps besides its own: those its record holds, or, for a
+  // row without one, the one a file gave it where it is stored under another.
+  // (A row with a record is known by the IDs its source gave it; the one a
+  // file gave it may be an ID another collection built.)
+  template <class Fn>
+  static bool anyKeptId(const StoredEpisode& row, Fn&& fn) {
+    if (!row.recorded) return anyMadeForId(row, fn);
+    for (qsizetype i = 0; i < row.sourceIds.size(); ++i)
+      if (fn(row.sourceIds[i], row.sourceIdKeys[i])) return true;
+    return false;
+  }
+  static size_t keptCount(const StoredEpisode& row) {
+    return row.recorded ? size_t(row.sourceIds.size()) : row.keptId.isEmpty() ? 0 : 1;
+  }
+  // The ID the row was made for, where it is stored under another (the
+  // "SourceEpisodeID" it keeps since it was set apart).
+  template <class Fn>
+  static bool anyMadeForId(const StoredEpisode& row, Fn&& fn) {
+    return !row.keptId.isEmpty() && fn(row.keptId, row.keptIdKey);
+  }
+  // Every ID the row is known by: its own (but one built here) and those it keeps.
+  template <class Fn>
+  static bool anyIdOf(const StoredEpisode& row, Fn&& fn) {
+    return anyKeptId(row, fn) || (!row.idBuiltHere && fn(row.id, row.idKey));
+  }
+  // The IDs a source gave the row, by which it is known: a row with a
+  // record, those its record holds and its own ID where its source gave it;
+  // a row without one, the ID it keeps and its own ID where that is an own
+  // ID (one of the built form may be one this collection built).
+  template <class Fn>
+  bool anyGivenIdOf(const StoredEpisode& row, Fn&& fn) const {
+    if (row.recorded) return anyIdOf(row, fn);
+    return anyMadeForId(row, fn) || (own(row.idKey) && fn(row.id, row.idKey));
+  }
+  static bool any(const QString&, const QString&) { return true; }
   bool open(size_t e) const { return rowOf_[e] < 0; }
   void pair(size_t e, qsizetype r) {
     rowOf_[e] = r;
     episodeOf_[size_t(r)] = qsizetype(e);
   }
 
-  // The IDs a row keeps besides its own: those its record holds, or, for a
-  // row without one, the one a file gave it where it is stored under another.
-  static QStringList keptIdsOf(const StoredEpisode& row) {
-    // A row with a record is known by the IDs its source gave it; the one a
-    // file gave it may be an ID another collection built.
-    return row.recorded ? row.sourceIds : madeForIdsOf(row);
-  }
-  // The ID the row was made for, where it is stored under another (the
-  // "SourceEpisodeID" it keeps since it was set apart).
-  static QStringList madeForIdsOf(const StoredEpisode& row) {
-    return row.keptId.isEmpty() ? QStringList() : QStringList{row.keptId};
-  }
-  // Every ID the row is known by: its own (but one built here) and those it keeps.
-  static QStringList idsOf(const StoredEpisode& row) {
-    QStringList ids = keptIdsOf(row);
-    if (!row.idBuiltHere) ids << row.id;
-    return ids;
-  }
   // Whether the row is known by a kept ID rather than its own: a row without
   // a record that keeps one (its own was built here). A row with a record
   // whose own ID the source never gave is not found by that ID at all.
   static bool keeps(const StoredEpisode& row) { return !row.recorded && !row.keptId.isEmpty(); }
 
-  // The IDs a source gave the row, by which it is known: a row with a
-  // record, those its record holds and its own ID where its source gave it;
-  // a row without one, the ID it keeps and its own ID where that is an own
-  // ID (one of the built form may be one this collection built).
-  QStringList givenIdsOf(const StoredEpisode& row) const {
-    if (row.recorded) return idsOf(row);
-    QStringList ids = madeForIdsOf(row);
-    if (own(row.id)) ids << row.id;
-    return ids;
-  }
   // What the IDs say of an episode and a row (the one reading of IDs that
   // differ, for every row): Nothing where the episode gives none or no
   // source gave the row any; else they differ where they share none (a
@@ -244,39 +361,50 @@ class EpisodeMatcher {
   // is compared (else none is).
   IdsSay idsCompared(const FileEpisode& f, const StoredEpisode& row,
                      const std::vector<qsizetype>* told = nullptr) const {
-    const QStringList mine = GivenIds(f);
-    QStringList theirs = givenIdsOf(row);
-    if (theirs.isEmpty()) return IdsSay::Nothing;
-    if (mine.isEmpty()) {
+    if (!anyGivenIdOf(row, any)) return IdsSay::Nothing;
+    const size_t mine = idCount(f);
+    tick(mine + keptCount(row));
+    if (mine == 0) {
       // An episode without IDs differs from a row whose ID the file gives
       // another episode that it names (the file names the row's episode by
       // it).
       if (!told) return IdsSay::Nothing;
       const qsizetype e = qsizetype(&f - eps_.data()), r = qsizetype(&row - rows_.data());
       bool byAnother = false, ownByAnother = false;
-      for (const QString& id : theirs) {
-        const qsizetype giver = givers_.value(NoCaseKey(id), -1);
-        if (giver < 0 || giver == e || !idNamesRowFor(size_t(giver), id, r, (*told)[size_t(giver)])) continue;
+      anyGivenIdOf(row, [&](const QString&, const QString& key) {
+        const qsizetype giver = givers_.value(key, -1);
+        if (giver < 0 || giver == e || !idNamesRowFor(size_t(giver), key, r, (*told)[size_t(giver)])) return false;
         byAnother = true;
-        ownByAnother = ownByAnother || own(id);
-      }
+        ownByAnother = ownByAnother || own(key);
+        return false;
+      });
       return !byAnother ? IdsSay::Nothing : ownByAnother ? IdsSay::Apart : IdsSay::BuiltApart;
     }
     // The row's own ID, where the episode gives it, is shared (but one this
     // collection built, which says no more than a place).
-    if (!row.idBuiltHere && !theirs.contains(row.id, Qt::CaseInsensitive)) theirs << row.id;
+    // (A row with a record lists its own ID among those a source gave it
+    // unless it was built here; one without lists it where it is an own ID.)
+    const bool withOwn = !row.idBuiltHere && !row.recorded && !own(row.idKey) &&
+                         !anyMadeForId(row, [&row](const QString& id, const QString&) {
+                           return id.compare(row.id, Qt::CaseInsensitive) == 0;
+                         });
     QSet<QString> given, givenOwn;
-    for (const QString& id : mine) (own(id) ? givenOwn : given).insert(NoCaseKey(id));
+    anyGivenId(f, [&](const QString&, const QString& key) {
+      (own(key) ? givenOwn : given).insert(key);
+      return false;
+    });
     bool shared = false, ownShared = false, theirsOwn = false;
-    for (const QString& id : theirs) {
-      const QString key = NoCaseKey(id);
-      const bool isOwn = own(id);
+    auto weigh = [&](const QString&, const QString& key) {
+      const bool isOwn = own(key);
       theirsOwn = theirsOwn || isOwn;
       if (isOwn ? givenOwn.contains(key) : given.contains(key)) {
         shared = true;
         ownShared = ownShared || isOwn;
       }
-    }
+      return false;
+    };
+    anyGivenIdOf(row, weigh);
+    if (withOwn) weigh(row.id, row.idKey);
     if (shared && !(theirsOwn && !givenOwn.isEmpty() && !ownShared)) return IdsSay::Shared;
     return theirsOwn || !givenOwn.isEmpty() ? IdsSay::Apart : IdsSay::BuiltApart;
   }
@@ -290,8 +418,8 @@ class EpisodeMatcher {
   // not apart, k's titles or cast tell it no other row (told: the row they
   // tell), and no other row here has the ID as its own (two rows know it,
   // and it outweighs no text).
-  bool idNamesRowFor(size_t k, const QString& id, qsizetype r, qsizetype told) const {
-    const qsizetype owner = rowStoredAs(id);
+  bool idNamesRowFor(size_t k, const QString& key, qsizetype r, qsizetype told) const {
+    const qsizetype owner = rowStoredAs(key);
     return (owner < 0 || owner == r) && !(told >= 0 && told != r) && !evidence(eps_[k], rows_[size_t(r)]).against();
   }
   // Whether IDs keep a pair apart where no title or cast tells it: they
@@ -344,28 +472,28 @@ class EpisodeMatcher {
 
   // Whether an episode of the file other than e gives the row's ID or the ID it keeps.
   bool givenByAnother(size_t e, const StoredEpisode& row) const {
-    for (const QString& id : idsOf(row)) {
-      const auto at = givers_.constFind(NoCaseKey(id));
-      if (at != givers_.cend() && *at != qsizetype(e)) return true;
-    }
-    return false;
+    return anyIdOf(row, [&](const QString&, const QString& key) {
+      const auto at = givers_.constFind(key);
+      return at != givers_.cend() && *at != qsizetype(e);
+    });
   }
 
   // The row that has the ID as its own (-1: none), and the rows that keep
   // it, in stored order (a file that gives one episode twice, as its ID and
   // as another's source, leaves two).
-  qsizetype rowWithId(const QString& id) const { return byId_.value(NoCaseKey(id), -1); }
+  // (Each by the ID's key.)
+  qsizetype rowWithId(const QString& key) const { return byId_.value(key, -1); }
   // The row stored under the ID, whoever built it (-1: none).
-  qsizetype rowStoredAs(const QString& id) const { return storedAs_.value(NoCaseKey(id), -1); }
-  const std::vector<qsizetype>& rowsKeeping(const QString& id) const {
+  qsizetype rowStoredAs(const QString& key) const { return storedAs_.value(key, -1); }
+  const std::vector<qsizetype>& rowsKeeping(const QString& key) const {
     static const std::vector<qsizetype> none;
-    const auto at = byKept_.constFind(NoCaseKey(id));
+    const auto at = byKept_.constFind(key);
     return at == byKept_.cend() ? none : *at;
   }
   // The first free row that keeps the ID and that accept takes; -1: none.
   template <class Accept>
-  qsizetype freeRowKeeping(const QString& id, Accept&& accept) const {
-    for (const qsizetype r : rowsKeeping(id))
+  qsizetype freeRowKeeping(const QString& key, Accept&& accept) const {
+    for (const qsizetype r : rowsKeeping(key))
       if (free(r) && accept(r)) return r;
     return -1;
   }
@@ -376,13 +504,14 @@ class EpisodeMatcher {
   void byOwnId() {
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
-        tick();
-        for (const QString& id : idsOfPass(eps_[e], source)) {
-          if (!open(e) || !own(id)) continue;
-          qsizetype r = rowWithId(id);
-          if (r < 0) r = onlyRowKeeping(id);
+        tickEpisode(e);
+        anyPassId(eps_[e], source, [&](const QString&, const QString& key) {
+          if (!open(e) || !own(key)) return false;
+          qsizetype r = rowWithId(key);
+          if (r < 0) r = onlyRowKeeping(key);
           if (r >= 0 && free(r) && !toldAtItsPlace(e, r)) pair(e, r);
-        }
+          return false;
+        });
       }
   }
   // Whether the episode's titles or cast tell another row than r, one that
@@ -437,19 +566,11 @@ class EpisodeMatcher {
     return positionAgrees(f, rows_[size_t(told)]) && !positionAgrees(f, rows_[size_t(r)]) &&
            !idsDiffer(f, rows_[size_t(told)], told_);
   }
-  // The IDs an episode gives that a rule tries first (its "EpisodeID"), or
-  // after (its "SourceEpisodeID" and those it carries besides).
-  static QStringList idsOfPass(const FileEpisode& f, bool source) {
-    if (!source) return f.id.isEmpty() ? QStringList() : QStringList{f.id};
-    QStringList ids = f.moreIds;
-    if (!f.sourceId.isEmpty()) ids.prepend(f.sourceId);
-    return ids;
-  }
   // The one row that keeps the ID; -1 where none or several do, also where
   // an earlier pairing took one of them (else which of them the episode is
   // would hang on the order of the file's episodes).
-  qsizetype onlyRowKeeping(const QString& id) const {
-    const std::vector<qsizetype>& rows = rowsKeeping(id);
+  qsizetype onlyRowKeeping(const QString& key) const {
+    const std::vector<qsizetype>& rows = rowsKeeping(key);
     return rows.size() == 1 ? rows.front() : -1;
   }
 
@@ -461,13 +582,14 @@ class EpisodeMatcher {
   void bySourceId() {
     QHash<QString, qsizetype> holder;
     for (size_t r = 0; r < rows_.size(); ++r) {
-      tick();
+      tickRow(r);
       if (!rows_[r].recorded) continue;
-      for (const QString& id : idsOf(rows_[r])) {
-        const auto at = holder.find(NoCaseKey(id));
-        if (at == holder.end()) holder.insert(NoCaseKey(id), qsizetype(r));
+      anyIdOf(rows_[r], [&](const QString&, const QString& key) {
+        const auto at = holder.find(key);
+        if (at == holder.end()) holder.insert(key, qsizetype(r));
         else if (*at != qsizetype(r)) *at = kSeveral;
-      }
+        return false;
+      });
     }
     if (holder.isEmpty()) return;
     std::vector<qsizetype> candidate(eps_.size(), -1);
@@ -479,22 +601,26 @@ class EpisodeMatcher {
     std::vector<int> turn(eps_.size(), 1);
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
-        tick();
-        for (const QString& id : idsOfPass(eps_[e], source)) {
-          if (!open(e) || !built(id) || candidate[e] >= 0) continue;
-          const qsizetype r = holder.value(NoCaseKey(id), -1);
+        tickEpisode(e);
+        anyPassId(eps_[e], source, [&](const QString&, const QString& key) {
+          if (!open(e) || !built(key) || candidate[e] >= 0) return false;
+          const qsizetype r = holder.value(key, -1);
           if (r >= 0 && free(r) && !evidence(eps_[e], rows_[size_t(r)]).against()) {
             candidate[e] = r;
             turn[e] = !source ? 1 : 2;
           }
-        }
+          return false;
+        });
       }
     // (The row may hold the ID the episode keeps beside the one that found it.)
-    for (size_t e = 0; e < eps_.size(); ++e)
-      for (const QString& id : idsOfPass(eps_[e], true))
-        if (candidate[e] >= 0 && built(id) && givers_.value(NoCaseKey(id)) == kSeveral &&
-            holder.value(NoCaseKey(id), -1) == candidate[e])
-          turn[e] = 0;
+    for (size_t e = 0; e < eps_.size(); ++e) {
+      if (candidate[e] < 0) continue;
+      tickEpisode(e);
+      anyPassId(eps_[e], true, [&](const QString&, const QString& key) {
+        if (built(key) && givers_.value(key) == kSeveral && holder.value(key, -1) == candidate[e]) turn[e] = 0;
+        return false;
+      });
+    }
     // Titles or cast that tell the row another episode that no such ID
     // places (none, or one for another row) outweigh the ID, and so do
     // titles or cast that tell this episode another row (a built ID may be
@@ -570,7 +696,7 @@ class EpisodeMatcher {
           if (locked || (k == 2 && !castAgreesWith(castAgrees, f, r))) continue;
           // A title shared with a row whose cast shares no name tells nothing;
           // a placeholder tells nothing of an episode under a built ID.
-          if (k < 2 && (evidence(f, row).against() || (PlaceholderTitle(t) && (built(f.id) || built(f.sourceId)))))
+          if (k < 2 && (evidence(f, row).against() || (PlaceholderTitle(t) && (built(f.idKey) || built(f.sourceIdKey)))))
             continue;
           if (told_[e] == -1) told_[e] = r;
           else if (told_[e] != r) told_[e] = kSeveral;
@@ -626,7 +752,7 @@ class EpisodeMatcher {
       tick();
       if (!open(e)) continue;
       for (const bool source : {false, true}) {
-        const QString& id = source ? eps_[e].sourceId : eps_[e].id;
+        const QString& id = source ? eps_[e].sourceIdKey : eps_[e].idKey;
         if (!built(id)) continue;
         // The row made for the ID, where it stands at the episode's place
         // with the episode's parts or the episode's titles or cast tell it,
@@ -679,7 +805,7 @@ class EpisodeMatcher {
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
-        const QString& id = source ? eps_[e].sourceId : eps_[e].id;
+        const QString& id = source ? eps_[e].sourceIdKey : eps_[e].idKey;
         if (!open(e) || !built(id)) continue;
         const qsizetype r = rowWithId(id);
         if (r < 0 || !free(r)) continue;
@@ -707,19 +833,22 @@ class EpisodeMatcher {
     for (const bool source : {false, true})
       for (size_t e = 0; e < eps_.size(); ++e) {
         tick();
-        const QString& id = source ? eps_[e].sourceId : eps_[e].id;
+        const QString& id = source ? eps_[e].sourceIdKey : eps_[e].idKey;
         if (!open(e) || !built(id)) continue;
         const qsizetype r = freeRowKeeping(id, [&](qsizetype k) { return fits(e, k); });
-        const bool madeFor = r >= 0 && madeForIdsOf(rows_[size_t(r)]).contains(id, Qt::CaseInsensitive);
+        const QString& text = source ? eps_[e].sourceId : eps_[e].id;
+        const bool madeFor = r >= 0 && anyMadeForId(rows_[size_t(r)], [&text](const QString& kept, const QString&) {
+                               return kept.compare(text, Qt::CaseInsensitive) == 0;
+                             });
         if (r >= 0 && !toldOtherwise(e, r, madeFor ? none : toldLoose)) pair(e, r);
       }
     QSet<QString> keptInFile;
     for (const FileEpisode& f : eps_)
-      if (!f.sourceId.isEmpty()) keptInFile.insert(NoCaseKey(f.sourceId));
+      if (!f.sourceId.isEmpty()) keptInFile.insert(f.sourceIdKey);
     for (size_t e = 0; e < eps_.size(); ++e) {
       tick();
-      const QString& id = eps_[e].id;
-      if (!open(e) || !built(id) || !keptInFile.contains(NoCaseKey(id)) || !byKept_.contains(NoCaseKey(id))) continue;
+      const QString& id = eps_[e].idKey;
+      if (!open(e) || !built(id) || !keptInFile.contains(id) || !byKept_.contains(id)) continue;
       // This collection set the ID apart as the file's did: the row left
       // behind under it is found by it, also where this collection built it.
       const qsizetype r = rowStoredAs(id);
@@ -740,8 +869,8 @@ class EpisodeMatcher {
 
   // Whether a row other than r keeps the ID (this collection set one apart
   // for it): two rows here know it, so it says no more than its place.
-  bool keptByAnother(const QString& id, qsizetype r) const {
-    const std::vector<qsizetype>& keepers = rowsKeeping(id);
+  bool keptByAnother(const QString& key, qsizetype r) const {
+    const std::vector<qsizetype>& keepers = rowsKeeping(key);
     return std::any_of(keepers.begin(), keepers.end(), [r](qsizetype k) { return k != r; });
   }
 
@@ -765,10 +894,9 @@ class EpisodeMatcher {
       counts.insert(QString(), 0);  // read
       for (const qsizetype other : *list) {
         const StoredEpisode& row = rows_[size_t(other)];
-        const QStringList kept = keptIdsOf(row);
-        if (looksAlike(row) && std::none_of(kept.begin(), kept.end(), [this](const QString& id) {
-              return givers_.contains(NoCaseKey(id));
-            }))
+        tickRow(size_t(other));
+        if (looksAlike(row) &&
+            !anyKeptId(row, [this](const QString&, const QString& key) { return givers_.contains(key); }))
           ++counts[partsText(row.parts, shape)];
       }
     }
@@ -779,7 +907,7 @@ class EpisodeMatcher {
     // r itself was counted where it has no kept ID (else it is no candidate).
     if (counts.value(mine) - (alikeHere(rows_[size_t(r)]) ? 1 : 0) > 0) return true;
     // The rows made for this episode's own IDs were left out above.
-    for (const QString* id : {&f.id, &f.sourceId})
+    for (const QString* id : {&f.idKey, &f.sourceIdKey})
       if (!id->isEmpty())
         for (const qsizetype k : rowsKeeping(*id))
           if (k != r && alikeHere(rows_[size_t(k)])) return true;
@@ -827,7 +955,7 @@ class EpisodeMatcher {
   }
   // Whether the row's source gave it an ID: that source names the episode
   // by it, so an episode it gives no ID is another.
-  static bool hasSourceId(const StoredEpisode& row) { return row.recorded && !idsOf(row).isEmpty(); }
+  static bool hasSourceId(const StoredEpisode& row) { return row.recorded && anyIdOf(row, any); }
   // What of that weighs the episode alone.
   bool episodeMayPairByPosition(size_t e) const { return !givesBuiltId(e); }
 
@@ -928,7 +1056,7 @@ class EpisodeMatcher {
       const size_t e = list.front();
       const FileEpisode& f = eps_[e];
       if (!open(e) || !idless(f)) continue;
-      const qsizetype r = rowWithId(BuiltEpisodeID(seriesKey_, f.season, f.number));
+      const qsizetype r = rowWithId(NoCaseKey(BuiltEpisodeID(seriesKey_, f.season, f.number)));
       if (r < 0 || !positionMayPair(e, r)) continue;
       const StoredEpisode& row = rows_[size_t(r)];
       if (!row.seasonLocked && !row.numberLocked) continue;
@@ -1049,8 +1177,7 @@ class EpisodeMatcher {
     const FileEpisode& f = eps_[e];
     if (idless(f)) return kIdless;
     if (placeLike_[e]) return kPlaceLike;
-    const QStringList given = GivenIds(f);
-    const bool mineOwn = std::any_of(given.begin(), given.end(), [this](const QString& id) { return own(id); });
+    const bool mineOwn = anyGivenId(f, [this](const QString&, const QString& key) { return own(key); });
     return kOther + (titled ? 1 : 0) + (mineOwn ? 2 : 0);
   }
   // positionMayPair for an episode of that kind and a row its IDs do not
@@ -1063,17 +1190,15 @@ class EpisodeMatcher {
     if (kind == kPlaceLike) return row.recorded && !(fileNamesEpisodes_ && hasSourceId(row));
     const bool titled = (kind - kOther) & 1, mineOwn = (kind - kOther) & 2;
     if (titled) return true;
-    const QStringList theirs = givenIdsOf(row);
-    return theirs.isEmpty() || (!mineOwn && std::none_of(theirs.begin(), theirs.end(), [this](const QString& id) {
-                                  return own(id);
-                                }));
+    return !anyGivenIdOf(row, any) ||
+           (!mineOwn && !anyGivenIdOf(row, [this](const QString&, const QString& key) { return own(key); }));
   }
   bool givenByAny(qsizetype r) {
     auto at = givenRows_.find(r);
     if (at == givenRows_.end())
       at = givenRows_.insert(r, [&] {
-        const QStringList ids = idsOf(rows_[size_t(r)]);
-        return std::any_of(ids.begin(), ids.end(), [this](const QString& id) { return givers_.contains(NoCaseKey(id)); });
+        tickRow(size_t(r));
+        return anyIdOf(rows_[size_t(r)], [this](const QString&, const QString& key) { return givers_.contains(key); });
       }());
     return *at;
   }
@@ -1151,7 +1276,7 @@ class EpisodeMatcher {
       }
     }
     // The rows the episode's own IDs name, which rowMayPair leaves out.
-    for (const QString& id : GivenIds(f)) {
+    anyGivenId(f, [&](const QString&, const QString& id) {
       std::vector<qsizetype> named = rowsKeeping(id);
       if (const qsizetype r = rowWithId(id); r >= 0) named.push_back(r);
       for (const qsizetype r : named) {
@@ -1161,7 +1286,8 @@ class EpisodeMatcher {
             positionMayPair(e, r, titled))
           best = *at;
       }
-    }
+      return false;
+    });
     return best;
   }
   // 6b, found by texts rather than row by row (a number may hold thousands
@@ -1297,7 +1423,10 @@ class EpisodeMatcher {
     nextPump_ = ticks_ + kTicksBetweenPumps;
     pump_();
   }
-  static constexpr size_t kTicksBetweenPumps = 4096;
+  // A step of a loop over episodes or rows that goes through its IDs.
+  void tickEpisode(size_t e) const { tick(1 + idCount(eps_[e])); }
+  void tickRow(size_t r) const { tick(1 + keptCount(rows_[r])); }
+  static constexpr size_t kTicksBetweenPumps = WorkTicker::kUnitsBetweenPumps;
   const std::function<void()>& pump_;
   mutable size_t ticks_ = 0, nextPump_ = kTicksBetweenPumps;
   const QString seriesKey_, builtPrefix_;
@@ -1347,5 +1476,17 @@ class EpisodeMatcher {
 
 std::vector<qsizetype> MatchEpisodes(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
                                      const std::vector<FileEpisode>& file, const std::function<void()>& pump) {
-  return EpisodeMatcher(seriesKey, stored, file, pump).run();
+  // Rows and episodes whose IDs are not keyed yet are keyed on a copy.
+  auto keyedCopy = [](const auto& list) {
+    using List = std::decay_t<decltype(list)>;
+    std::optional<List> copy;
+    if (!std::all_of(list.begin(), list.end(), [](const auto& item) { return keyed(item); })) {
+      copy = list;
+      for (auto& item : *copy) KeyIds(item);
+    }
+    return copy;
+  };
+  const auto rows = keyedCopy(stored);
+  const auto eps = keyedCopy(file);
+  return EpisodeMatcher(seriesKey, rows ? *rows : stored, eps ? *eps : file, pump).run();
 }

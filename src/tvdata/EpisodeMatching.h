@@ -84,6 +84,11 @@ struct StoredEpisode {
   // enter the comparison). idBuiltHere: the source never gave the row's own
   // ID (this collection built it), so no ID finds the row by it.
   QStringList sourceIds;
+  // The keys of id, keptId and sourceIds (NoCaseKey: as the database's keys
+  // compare), beside them where the reader folded them (KeyIds); the
+  // matching folds those not given.
+  QString idKey, keptIdKey;
+  QStringList sourceIdKeys;
   bool recorded = false, idBuiltHere = false;
   bool left = false;  // no row: a record that "Delete all TV data" left beside the user's rows under its ID
   QString season, number;
@@ -100,25 +105,58 @@ struct FileEpisode {
   // Further IDs its source gave it, beyond those two, where the file carries
   // them (a collection's own file carries every ID in the episode's record).
   QStringList moreIds;
+  // The keys of id, sourceId and moreIds, as a row's are (KeyIds).
+  QString idKey, sourceIdKey;
+  QStringList moreIdKeys;
   QString season, number;
   EpisodeParts parts;
+};
+
+// Folds each ID whose key is not beside it yet: the readers fold an ID once
+// and keep its key with it, so no step of the matching folds it again.
+void KeyIds(StoredEpisode& row);
+void KeyIds(FileEpisode& f);
+
+// Counts the work of a long loop in units (about one ID looked up, one cast
+// name read or one credit written) and calls pump once every `every` units
+// (a long series answers Stop through it: pump may throw).
+class WorkTicker {
+ public:
+  explicit WorkTicker(std::function<void()> pump = {}, size_t every = kUnitsBetweenPumps)
+      : pump_(std::move(pump)), every_(every), next_(every) {}
+  void operator()(size_t units = 1) {
+    if (!pump_) return;
+    done_ += units;
+    if (done_ < next_) return;
+    next_ = done_ + every_;
+    pump_();
+  }
+  static constexpr size_t kUnitsBetweenPumps = 4096;
+
+ private:
+  std::function<void()> pump_;
+  size_t every_, done_ = 0, next_;
 };
 
 // Clears every ID that more than one episode of the file gives as its ID,
 // and every source ID that more than one gives as its source or as a
 // further ID: such an ID names none of them, for the matching and for the
-// ID of a new row.
-void ClearSharedEpisodeIds(std::vector<FileEpisode>& file);
+// ID of a new row. Their keys go with them (the IDs are keyed first); tick,
+// where given, counts the IDs gone through.
+void ClearSharedEpisodeIds(std::vector<FileEpisode>& file, WorkTicker* tick = nullptr);
 
 // Every ID the episode gives: its "EpisodeID", its "SourceEpisodeID" and the
-// further IDs it carries, in that order (none empty).
+// further IDs it carries, in that order (none empty); and their keys, in the
+// same order (the episode's IDs keyed).
 QStringList GivenIds(const FileEpisode& f);
+QStringList GivenIdKeys(const FileEpisode& f);
 
 // Per episode of the file, the index in stored of the row it is, or -1 where
 // it is a new episode. seriesKey is the series' key ("Key_Ser"): an ID that
 // begins with it is one a collection builds. IDs compare as the database's
 // keys do (without case, every letter folded). pump, where given, is called
 // now and then during the work (a long series answers Stop through it: it
-// may throw, and the matching ends there).
+// may throw, and the matching ends there). The rows' and episodes' IDs are
+// compared by their keys (those not given are folded first).
 std::vector<qsizetype> MatchEpisodes(const QString& seriesKey, const std::vector<StoredEpisode>& stored,
                                      const std::vector<FileEpisode>& file, const std::function<void()>& pump = {});

@@ -65,10 +65,14 @@ bool SourceIds::holds(const QString& id) const { return keys_.contains(NoCaseKey
 
 void SourceIds::add(const QString& id) {
   if (id.isEmpty() || list_.size() >= kMaxSourceRecordIds) return;
-  const QString key = NoCaseKey(id);
-  if (keys_.contains(key)) return;
+  add(id, NoCaseKey(id));
+}
+
+void SourceIds::add(const QString& id, const QString& key) {
+  if (id.isEmpty() || list_.size() >= kMaxSourceRecordIds || keys_.contains(key)) return;
   keys_.insert(key);
   list_ << id;
+  keyList_ << key;
 }
 
 QString SourceRecord::toText() const {

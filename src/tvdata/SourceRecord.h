@@ -31,16 +31,22 @@ inline constexpr qsizetype kMaxSourceRecordText = qsizetype(1) << 20;  // charac
 class SourceIds {
  public:
   bool holds(const QString& id) const;
-  // Adds id unless it is empty, held already or the record is full.
+  // By the ID's key (NoCaseKey), where it is folded already.
+  bool holdsKey(const QString& key) const { return keys_.contains(key); }
+  // Adds id unless it is empty, held already or the record is full; key,
+  // where given, is its NoCaseKey (so it is not folded again).
   void add(const QString& id);
+  void add(const QString& id, const QString& key);
   const QStringList& list() const { return list_; }
+  // The NoCaseKey of each ID of list(), in its order.
+  const QStringList& keys() const { return keyList_; }
   qsizetype size() const { return list_.size(); }
   bool isEmpty() const { return list_.isEmpty(); }
   QStringList::const_iterator begin() const { return list_.cbegin(); }
   QStringList::const_iterator end() const { return list_.cend(); }
 
  private:
-  QStringList list_;
+  QStringList list_, keyList_;
   QSet<QString> keys_;  // NoCaseKey of each
 };
 
@@ -54,6 +60,11 @@ struct SourceRecord {
   bool holdsId(const QString& id) const { return ids.holds(id); }
   void addId(const QString& id) { ids.add(id); }
   QString toText() const;
+  // Whether toText gives the same text for both.
+  bool sameAs(const SourceRecord& other) const {
+    return series == other.series && ids.list() == other.ids.list() && season == other.season &&
+           number == other.number && title == other.title && original == other.original && cast == other.cast;
+  }
   // nullopt: not a record. That is any text but a JSON object of the fields
   // toText writes, each of its type ("series", "ids" of strings, "season" and
   // "number" always; "title", "original" as strings and "cast" of strings

@@ -303,9 +303,15 @@ QString crLf(const QString& memo) {
   return t;
 }
 
-constexpr size_t kEpisodesBetweenPumps = 200;
-// And of the stored credits read, which cost less each.
-constexpr size_t kCreditsBetweenPumps = 4096;
+// The work of the import is counted in units (WorkTicker): an ID read,
+// folded or looked up, a cast name read, a credit written or read is one;
+// an episode read or compared besides its IDs and names is kEpisodeUnits,
+// one written besides them kWrittenEpisodeUnits (its row, locks, record and
+// sections). Stop is looked at every WorkTicker::kUnitsBetweenPumps units
+// (a series of a hundred and fifty plain episodes is whole before the
+// first look).
+constexpr size_t kEpisodeUnits = 4;
+constexpr size_t kWrittenEpisodeUnits = 12;
 
 class SeriesImport {
  public:
@@ -317,6 +323,7 @@ class SeriesImport {
     QString key = required(&s_, QStringLiteral("SeriesID")).textContent();
     if (!key.startsWith(QLatin1String("Key_"))) key.prepend(QStringLiteral("Key_"));
     key_ = key;
+    foldedKey_ = storedIdKey(key_);
     const std::optional<QString> language = childValue(&s_, QStringLiteral("LanguageID"));
     languageMatches_ = language && (*language == LocalLanguage || *language == AlternateLocalLanguage);
     const QString original = required(&s_, QStringLiteral("OriginalTitle")).textContent();
@@ -358,7 +365,7 @@ class SeriesImport {
       progress().AddSubInfo(childValue(season, QStringLiteral("SeasonName")).value_or(QString()));
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
       for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) {
-        answerStop(index);
+        tick_(kWrittenEpisodeUnits + idUnits(carried_[index]));
         episode(*ep, index++);
       }
     }
@@ -367,8 +374,10 @@ class SeriesImport {
     // its own again.
     if (!leftIds_.isEmpty()) {
       QStringList still;
-      for (const QString& id : leftIds_)
+      for (const QString& id : leftIds_) {
+        tick_(kEpisodeUnits);
         if (!episodeHas(id)) still << id;
+      }
       if (still != leftIds_) SetLeftEpisodeIds(db_, key_, still);
     }
   }
@@ -382,14 +391,15 @@ class SeriesImport {
     std::optional<QVariant> value;
   };
 
-  // A long series answers Stop now and then: at every
-  // kEpisodesBetweenPumps-th step of a loop (done: the steps before this one).
-  static void answerStop(size_t done) {
-    if (done % kEpisodesBetweenPumps == kEpisodesBetweenPumps - 1) stopIfAsked();
-  }
+  // A long series answers Stop now and then, as tick_ counts its work.
   static void stopIfAsked() {
     progress().Pump();
     if (ProgressAborted) throw ImportStopped{};
+  }
+
+  // The IDs the file's episode gives and its record holds, as units of work.
+  static size_t idUnits(const std::optional<SourceRecord>& carried) {
+    return 2 + (carried ? size_t(carried->ids.size()) : 0);
   }
 
   // The title the episode element itself gives in the user's language;
@@ -446,7 +456,7 @@ class SeriesImport {
   // values are (its cast names as the cast reader stores them).
   static void fitCarried(SourceRecord& record, EpisodeFit& fit) {
     SourceIds ids;
-    for (const QString& id : record.ids) ids.add(fit.id(id));
+    for (qsizetype i = 0; i < record.ids.size(); ++i) ids.add(fit.id(record.ids.list()[i]), record.ids.keys()[i]);
     record.ids = ids;
     record.season = fit.text("Season", record.season);
     record.number = fit.text("EpisodeNo", record.number);
@@ -574,7 +584,7 @@ class SeriesImport {
     if (!locks.isLocked(QStringLiteral("Cast"))) {
       const XmlNode* list = localised_ ? ChildElement(info, QStringLiteral("Actors"))
                                        : ChildElement(&ep, QStringLiteral("Cast"));
-      ImportCastList(list, id, true, ownFormat, true, &writtenCut_, stopIfAsked);
+      ImportCastList(list, id, true, ownFormat, true, &writtenCut_, creditWritten_);
       if (!localised_) restoreGroupRoles(list, id);
       changed = true;
     }
@@ -584,7 +594,7 @@ class SeriesImport {
       if (credit || crewNode) {
         const XmlNode* list = localised_ ? ChildElement(credit ? credit : crewNode, QStringLiteral("Credits"))
                                          : crewNode;
-        ImportCrewList(list, id, true, ownFormat, true, &writtenCut_, stopIfAsked);
+        ImportCrewList(list, id, true, ownFormat, true, &writtenCut_, creditWritten_);
         changed = true;
       }
     }
@@ -604,7 +614,6 @@ class SeriesImport {
       const QString seasonName = childValue(season, QStringLiteral("SeasonName")).value_or(QString());
       const XmlNode& episodes = required(season, QStringLiteral("Episodes"));
       for (const XmlNode* ep : episodes.childElements(QStringLiteral("Episode"))) {
-        answerStop(files_.size());
         EpisodeFit fit(key_ + QStringLiteral(", episode ") + QString::number(files_.size() + 1) +
                        QStringLiteral(" of the file"));
         FileEpisode f;
@@ -618,6 +627,7 @@ class SeriesImport {
         titles.given = fit.text("EpisodeTitle", givenTitleOf(*ep));
         titles.original = fit.text("EpisodeOriginalTitle", childValue(ep, QStringLiteral("OriginalTitle")));
         f.parts = fileParts(*ep, files_.size());
+        KeyIds(f);
         // The collection's own file says what its source said of the
         // episode: that is compared, and the IDs its source gave are the
         // episode's (an ID that collection built names nothing here).
@@ -627,6 +637,7 @@ class SeriesImport {
         if (carried) fitCarried(*carried, fit);
         valuesCut_ += fit.valuesCut();
         idsDropped_ += fit.idsDropped();
+        tick_(kEpisodeUnits + idUnits(carried) + (f.parts.cast ? size_t(f.parts.cast->size()) : 0));
         given_.push_back(f);
         if (carried) compareAsCarried(f, *carried);
 
@@ -635,13 +646,16 @@ class SeriesImport {
         nodes_.push_back(ep);
       }
     }
-    ClearSharedEpisodeIds(files_);
-    ClearSharedEpisodeIds(given_);
+    ClearSharedEpisodeIds(files_, &tick_);
+    ClearSharedEpisodeIds(given_, &tick_);
     for (const std::vector<FileEpisode>* list : {&files_, &given_})
-      for (const FileEpisode& f : *list)
-        for (const QString& id : GivenIds(f)) givenIds_.insert(storedIdKey(id));
+      for (const FileEpisode& f : *list) {
+        const QStringList keys = GivenIdKeys(f);
+        tick_(size_t(keys.size()));
+        for (const QString& key : keys) givenIds_.insert(key);
+      }
     for (size_t i = 0; i < given_.size(); ++i)
-      if (!given_[i].id.isEmpty()) givenIdAt_.insert(storedIdKey(given_[i].id), i);
+      if (!given_[i].id.isEmpty()) givenIdAt_.insert(given_[i].idKey, i);
 
     QHash<QString, size_t>& index = storedIndex_;
     const QString rowsSql = QStringLiteral(
@@ -650,19 +664,20 @@ class SeriesImport {
         "LEFT JOIN MetaInfo r ON r.ProfileID = e.EpisodeID AND r.InfoName = ? WHERE e.SeriesID = ? ORDER BY e.rowid");
     for (Recordset rs = db_.openRecordset(rowsSql, {kSourceEpisodeIdInfo, kSourceRecordInfo, key_}); !rs.eof();
          rs.moveNext()) {
-      answerStop(stored_.size());
       StoredEpisode row;
       row.id = rs.text(QStringLiteral("EpisodeID"));
       row.keptId = rs.text(QStringLiteral("InfoValue"));
+      KeyIds(row);
       records_.push_back(SourceRecord::fromText(rs.text(QStringLiteral("Record")), &tooLarge));
       tooLarge_ += tooLarge;
+      tick_(kEpisodeUnits + 2 + (records_.back() ? size_t(records_.back()->ids.size()) : 0));
       row.season = rs.text(QStringLiteral("Season"));
       row.number = rs.text(QStringLiteral("EpisodeNo"));
       row.parts.title = rs.text(QStringLiteral("EpisodeTitle")).toCaseFolded();
       row.parts.original = rs.text(QStringLiteral("EpisodeOriginalTitle")).toCaseFolded();
       row.parts.cast = QStringList();
-      index.insert(storedIdKey(row.id), stored_.size());
-      if (!row.keptId.isEmpty()) keptIds_.insert(storedIdKey(row.keptId));
+      index.insert(row.idKey, stored_.size());
+      if (!row.keptId.isEmpty()) keptIds_.insert(row.keptIdKey);
       stored_.push_back(std::move(row));
     }
     if (!stored_.empty()) {
@@ -671,11 +686,18 @@ class SeriesImport {
           QStringLiteral("SELECT EpisodeID, Name FROM TVCastCrew WHERE IsCast = 1 AND EpisodeID IN (SELECT EpisodeID "
                          "FROM Episodes WHERE SeriesID = ?) ORDER BY EpisodeID, ") +
           ChildRowsOrder(QStringLiteral("TVCastCrew"));
-      size_t credits = 0;
+      // (The rows come episode by episode: each episode's ID is folded once.)
+      QString episode;
+      auto at = index.constEnd();
+      bool first = true;
       for (Recordset rs = db_.openRecordset(castSql, {key_}); !rs.eof(); rs.moveNext()) {
-        if (++credits % kCreditsBetweenPumps == 0) stopIfAsked();
+        tick_();
         const QString name = rs.text(QStringLiteral("Name")).trimmed().toCaseFolded();
-        const auto at = index.constFind(storedIdKey(rs.text(QStringLiteral("EpisodeID"))));
+        if (QString id = rs.text(QStringLiteral("EpisodeID")); first || id != episode) {
+          first = false;
+          at = index.constFind(storedIdKey(id));
+          episode = std::move(id);
+        }
         if (!name.isEmpty() && at != index.cend()) stored_[*at].parts.cast->push_back(name);
       }
       for (Recordset rs = db_.openRecordset(QStringLiteral("SELECT ProfileID, LockName FROM Locks WHERE ProfileID IN "
@@ -700,16 +722,18 @@ class SeriesImport {
     // episode has the ID again: rows to find by what their source said.
     leftIds_ = LeftEpisodeIds(db_, key_);
     for (size_t i = 0; i < size_t(leftIds_.size()); ++i) {
-      answerStop(i);
+      tick_(kEpisodeUnits);
       const QString& id = leftIds_[qsizetype(i)];
       if (index.contains(storedIdKey(id)) || episodeHas(id)) continue;
       std::optional<SourceRecord> record = ReadSourceRecord(db_, id, &tooLarge);
       tooLarge_ += tooLarge;
-      if (!record || storedIdKey(record->series) != storedIdKey(key_)) continue;
+      if (!record || storedIdKey(record->series) != foldedKey_) continue;
+      tick_(size_t(record->ids.size()));
       StoredEpisode row;
       row.id = id;
       row.left = true;
-      index.insert(storedIdKey(id), stored_.size());
+      KeyIds(row);
+      index.insert(row.idKey, stored_.size());
       stored_.push_back(std::move(row));
       records_.push_back(std::move(record));
     }
@@ -724,17 +748,17 @@ class SeriesImport {
     // A row with a record is what its source said of it: the user's values
     // and locks never enter the comparison.
     for (size_t r = 0; r < stored_.size(); ++r) {
-      answerStop(r);
-      if (records_[r] && storedIdKey(records_[r]->series) == storedIdKey(key_)) compareAsRecorded(stored_[r], *records_[r]);
+      tick_(kEpisodeUnits + (records_[r] ? size_t(records_[r]->ids.size()) : 0));
+      if (records_[r] && storedIdKey(records_[r]->series) == foldedKey_) compareAsRecorded(stored_[r], *records_[r]);
       else records_[r].reset();
     }
     for (size_t r = 0; r < stored_.size(); ++r) {
-      answerStop(r);
-      for (const QString& id : stored_[r].sourceIds) keptIds_.insert(storedIdKey(id));
+      tick_(1 + size_t(stored_[r].sourceIds.size()) + (records_[r] ? size_t(records_[r]->ids.size()) : 0));
+      for (const QString& key : std::as_const(stored_[r].sourceIdKeys)) keptIds_.insert(key);
       if (records_[r])
-        for (const QString& id : records_[r]->ids) {
-          const auto at = recordedBy_.find(storedIdKey(id));
-          if (at == recordedBy_.end()) recordedBy_.insert(storedIdKey(id), qsizetype(r));
+        for (const QString& key : records_[r]->ids.keys()) {
+          const auto at = recordedBy_.find(key);
+          if (at == recordedBy_.end()) recordedBy_.insert(key, qsizetype(r));
           else if (*at != qsizetype(r)) *at = -2;
         }
     }
@@ -755,9 +779,12 @@ class SeriesImport {
   // the row holds there is the user's), and no lock is set.
   void compareAsRecorded(StoredEpisode& row, const SourceRecord& record) const {
     row.recorded = true;
-    row.idBuiltHere = !record.holdsId(row.id);
-    for (const QString& id : record.ids)
-      if (storedIdKey(id) != storedIdKey(row.id)) row.sourceIds << id;
+    row.idBuiltHere = !record.ids.holdsKey(row.idKey);
+    for (qsizetype i = 0; i < record.ids.size(); ++i)
+      if (record.ids.keys()[i] != row.idKey) {
+        row.sourceIds << record.ids.list()[i];
+        row.sourceIdKeys << record.ids.keys()[i];
+      }
     row.season = record.season;
     row.number = record.number;
     row.parts.title = record.title ? record.title->toCaseFolded() : QString();
@@ -774,12 +801,15 @@ class SeriesImport {
     // Its "EpisodeID" and "SourceEpisodeID" where the source gave them,
     // then every other ID the record holds (a record holds few).
     SourceIds ids;
-    for (const QString* id : {&f.id, &f.sourceId})
-      if (carried.holdsId(*id)) ids.add(*id);
-    for (const QString& id : carried.ids) ids.add(id);
+    for (const auto& [id, key] : {std::pair{&f.id, &f.idKey}, std::pair{&f.sourceId, &f.sourceIdKey}})
+      if (carried.ids.holdsKey(*key)) ids.add(*id, *key);
+    for (qsizetype i = 0; i < carried.ids.size(); ++i) ids.add(carried.ids.list()[i], carried.ids.keys()[i]);
     f.id = ids.list().value(0);
+    f.idKey = ids.keys().value(0);
     f.sourceId = ids.list().value(1);
+    f.sourceIdKey = ids.keys().value(1);
     f.moreIds = ids.list().mid(2);
+    f.moreIdKeys = ids.keys().mid(2);
     f.season = carried.season;
     f.number = carried.number;
     if (carried.title) f.parts.title = carried.title->toCaseFolded();
@@ -796,18 +826,18 @@ class SeriesImport {
       SourceRecord r = *carried_[index];
       r.series = key_;
       r.ids = SourceIds();
-      const QStringList compared = GivenIds(f);
-      QSet<QString> kept;
-      for (const QString& id : compared) kept.insert(storedIdKey(id));
-      for (const QString& id : carried_[index]->ids)
-        if (kept.contains(storedIdKey(id))) r.addId(id);
+      const QStringList compared = GivenIdKeys(f);
+      const QSet<QString> kept(compared.begin(), compared.end());
+      const SourceIds& ids = carried_[index]->ids;
+      for (qsizetype i = 0; i < ids.size(); ++i)
+        if (kept.contains(ids.keys()[i])) r.ids.add(ids.list()[i], ids.keys()[i]);
       return r;
     }
     const XmlNode& ep = *nodes_[index];
     SourceRecord r;
     r.series = key_;
-    r.addId(f.id);
-    r.addId(f.sourceId);
+    r.ids.add(f.id, f.idKey);
+    r.ids.add(f.sourceId, f.sourceIdKey);
     r.season = f.season;
     r.number = f.number;
     // The title the file gives, not one the import fills in.
@@ -828,27 +858,26 @@ class SeriesImport {
   void keepRecord(size_t index, const QString& id) {
     const SourceRecord said = statementOf(index);
     SourceRecord record;
-    QString before;
+    const SourceRecord* before = nullptr;
     if (matched_[index] >= 0) {
       const size_t r = size_t(matched_[index]);
       // A row from before records were kept: the ID a file gave it is one its source gave.
       if (records_[r]) {
-        record = *records_[r];
-        before = record.toText();
+        before = &*records_[r];
+        record = *before;
       } else {
-        record.addId(stored_[r].keptId);
+        record.ids.add(stored_[r].keptId, stored_[r].keptIdKey);
       }
     }
     record.series = key_;
     // An ID of the built form that another row's record holds is that
     // row's: the file's collection may have built it for this episode, but
     // it names the other here (a new row keeps the ID it was made for).
-    for (const QString& given : said.ids) {
-      const qsizetype holder = recordedBy_.value(storedIdKey(given), -1);
-      if (matched_[index] >= 0 && storedIdKey(given).startsWith(storedIdKey(key_)) && holder != -1 &&
-          holder != matched_[index])
-        continue;
-      record.addId(given);
+    for (qsizetype i = 0; i < said.ids.size(); ++i) {
+      const QString& key = said.ids.keys()[i];
+      const qsizetype holder = recordedBy_.value(key, -1);
+      if (matched_[index] >= 0 && key.startsWith(foldedKey_) && holder != -1 && holder != matched_[index]) continue;
+      record.ids.add(said.ids.list()[i], key);
     }
     record.season = said.season;
     record.number = said.number;
@@ -856,7 +885,7 @@ class SeriesImport {
     if (said.original) record.original = said.original;
     if (said.cast) record.cast = said.cast;
     // The same file again writes nothing.
-    if (record.toText() != before) WriteSourceRecord(db_, id, record);
+    if (!before || !record.sameAs(*before)) WriteSourceRecord(db_, id, record);
   }
 
   // The key under which the database tells episode IDs apart: every letter
@@ -915,20 +944,23 @@ class SeriesImport {
   // the ID that is gone goes.
   void keepSource(size_t index, const QString& id) {
     const FileEpisode& file = given_[index];
-    QString source = file.sourceId;
+    QString source = file.sourceId, sourceKey = file.sourceIdKey;
     if (!source.isEmpty()) {
-      const auto owner = storedIndex_.constFind(storedIdKey(source));
-      if (owner != storedIndex_.cend() && !sameEpisodeInFile(*owner, source)) source.clear();
+      const auto owner = storedIndex_.constFind(sourceKey);
+      if (owner != storedIndex_.cend() && !sameEpisodeInFile(*owner, sourceKey)) source.clear();
     }
-    if (source.isEmpty() && !file.id.isEmpty() && storedIdKey(file.id) != storedIdKey(id)) source = file.id;
+    if (source.isEmpty() && !file.id.isEmpty() && file.idKey != storedIdKey(id)) {
+      source = file.id;
+      sourceKey = file.idKey;
+    }
     SetMetaInfo(id, kSourceEpisodeIdInfo, source);
-    if (!source.isEmpty()) keptIds_.insert(storedIdKey(source));
+    if (!source.isEmpty()) keptIds_.insert(sourceKey);
   }
 
-  // Whether the episode of the file that gives id as its ID is the stored
-  // row at index row.
-  bool sameEpisodeInFile(size_t row, const QString& id) const {
-    const auto at = givenIdAt_.constFind(storedIdKey(id));
+  // Whether the episode of the file that gives the ID (its key) as its ID is
+  // the stored row at index row.
+  bool sameEpisodeInFile(size_t row, const QString& key) const {
+    const auto at = givenIdAt_.constFind(key);
     return at != givenIdAt_.cend() && matched_[*at] == qsizetype(row);
   }
 
@@ -960,11 +992,11 @@ class SeriesImport {
   QString newEpisodeID(size_t index) {
     const FileEpisode& file = given_[index];
     const QString& carried = file.id;
-    const bool builtForm = storedIdKey(carried).startsWith(storedIdKey(key_));
+    const bool builtForm = file.idKey.startsWith(foldedKey_);
     // A record that "Delete all TV data" left under the ID is another
     // episode's (this one did not find it), of this series or another.
     // (An ID longer than the column holds was read as none.)
-    if (!carried.trimmed().isEmpty() && !storedIndex_.contains(storedIdKey(carried)) &&
+    if (!carried.trimmed().isEmpty() && !storedIndex_.contains(file.idKey) &&
         !episodeHas(carried) && !profileHas(carried) &&
         !((builtForm || hasRecord(carried)) && userRowsName(carried)))
       return carried;
@@ -991,6 +1023,7 @@ class SeriesImport {
     int position = 0;
     std::optional<QMultiHash<int, qint64>> unroled;  // rows by position
     for (const XmlNode* m : cast->childElements()) {
+      tick_();
       const XmlNode* role = ChildElement(m, QStringLiteral("Role"));
       bool named = false;
       for (const char* n : {"Name", "FirstName", "MiddleName", "LastName"})
@@ -1103,8 +1136,12 @@ class SeriesImport {
   Database& db_;
   const XmlNode& s_;
   bool localised_;
-  QString key_;
+  QString key_, foldedKey_;  // the series' key, and its storedIdKey
   bool languageMatches_ = false;
+  // The work done, counted to look at Stop (kUnitsBetweenPumps), and the
+  // count of the credits the cast and crew readers write.
+  WorkTicker tick_{stopIfAsked};
+  std::function<void()> creditWritten_ = [this] { tick_(); };
   QStringList changed_;
   // The element's episodes in file order, with their elements; the stored
   // episodes of the series in stored order; per episode of the element the

@@ -41,8 +41,9 @@ bool ExportTVSeries(const QString& file, bool includeAllInfo, const QStringList&
 // cut to it (an ID: read as none) as the element is read, before anything
 // compares it; the progress window says once per series how many. One
 // transaction: a missing required element, a failing statement or the
-// progress window's Stop (looked at every 200 episodes, and within a long
-// cast or crew) leaves the series as it was, false with the reason in
+// progress window's Stop (looked at after a bounded amount of work in every
+// loop, counted by the episodes, IDs, cast names and credits gone through)
+// leaves the series as it was, false with the reason in
 // *reason (shown when reason is nullptr; a stop is not shown). The caller
 // shows the progress window; this adds one line per series and one sub line
 // per season.

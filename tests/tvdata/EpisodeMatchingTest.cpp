@@ -751,3 +751,22 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
   };
   for (const Case& c : cases) EXPECT_EQ(matchTextWithRecords(c.rows, c.file).toStdString(), c.found) << c.name;
 }
+
+// An ID that two episodes give (as a source ID or a further one, in any
+// letter case) is cleared from both, its key with it; the others stay in
+// their order, each beside its key.
+TEST(EpisodeMatching, ASharedFurtherIdGoesFromEveryEpisodeWithItsKey) {
+  std::vector<FileEpisode> file(2);
+  file[0].id = "a";
+  file[0].moreIds = {"X1", "Shared", "X2"};
+  file[1].id = "b";
+  file[1].sourceId = "sHARED";
+  file[1].moreIds = {"Y"};
+  ClearSharedEpisodeIds(file);
+  EXPECT_EQ(file[0].moreIds, (QStringList{"X1", "X2"}));
+  EXPECT_EQ(file[0].moreIdKeys, (QStringList{"x1", "x2"}));
+  EXPECT_EQ(file[1].sourceId, "");
+  EXPECT_EQ(file[1].sourceIdKey, "");
+  EXPECT_EQ(GivenIds(file[1]), (QStringList{"b", "Y"}));
+  EXPECT_EQ(GivenIdKeys(file[1]), (QStringList{"b", "y"}));
+}

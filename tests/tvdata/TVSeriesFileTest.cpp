@@ -469,6 +469,110 @@ TEST_F(TVSeriesFileTest, StopDuringAShortSeriesWithALongCastLeavesItAsItWas) {
   ResetProgressAborted();
 }
 
+// Stop asked at a look at it that when picks (counted, never timed); the
+// credits written when it was asked.
+struct StopAtLook : ProgressReporter {
+  std::function<bool()> when;
+  int looks = 0;
+  qlonglong creditsAtStop = -1;
+  void Pump() override {
+    ++looks;
+    if (ProgressAborted || !when || !when()) return;
+    ProgressAborted = true;
+    creditsAtStop = CurrentDatabase->scalar("SELECT COUNT(*) FROM TVCastCrew").toLongLong();
+  }
+};
+
+// Stop is answered while credits are written, within a bounded number of
+// them however they fall into episodes: one episode's long cast, and a few
+// casts each shorter than that bound, Stop asked at the first look after a
+// credit is written. Nothing of the series stays.
+TEST_F(TVSeriesFileTest, StopIsAnsweredWhileTheCreditsAreWritten) {
+  auto series = [](int episodes, int castSize) {
+    QString list;
+    for (int e = 1; e <= episodes; ++e) {
+      list += QString("<Episode><EpisodeNumber>%1</EpisodeNumber><Title>Part %1</Title><Cast>").arg(e);
+      for (int i = 0; i < castSize; ++i) list += QString("<CastMember><Name>Name %1-%2</Name></CastMember>").arg(e).arg(i);
+      list += "</Cast></Episode>";
+    }
+    return oneSeries("Key_Cast", list);
+  };
+  struct Case {
+    int episodes, castSize;
+  } cases[] = {{1, 6000}, {4, 1500}};
+  for (const Case& c : cases) {
+    StopAtLook stop;
+    stop.when = [] { return CurrentDatabase->scalar("SELECT COUNT(*) FROM TVCastCrew").toLongLong() > 0; };
+    setProgress(&stop);
+    QString reason;
+    EXPECT_FALSE(importText(series(c.episodes, c.castSize), &reason)) << c.episodes;
+    setProgress(&rec);
+    EXPECT_EQ(reason, "Stopped") << c.episodes;
+    // Before the series' cast was whole.
+    EXPECT_GT(stop.creditsAtStop, 0) << c.episodes;
+    EXPECT_LT(stop.creditsAtStop, c.episodes * c.castSize) << c.episodes;
+    EXPECT_EQ(count("TVCastCrew"), 0) << c.episodes;
+    EXPECT_EQ(count("Episodes"), 0) << c.episodes;
+    ResetProgressAborted();
+  }
+}
+
+// Stop is answered while a few episodes' many IDs are gone through: a
+// collection's own file of forty episodes whose records hold 64 IDs each,
+// over the series stored before, stops at the first look and leaves the
+// series as it was (without the IDs, so short a series is whole before the
+// import looks at Stop).
+TEST_F(TVSeriesFileTest, StopIsAnsweredAmongManyIds) {
+  auto series = [](int ids) {
+    QString list;
+    for (int e = 1; e <= 40; ++e) {
+      list += QString("<Episode><EpisodeID>tt%1</EpisodeID><EpisodeNumber>%1</EpisodeNumber><Title>Part %1</Title>")
+                  .arg(e);
+      if (ids > 0) {
+        list += "<SourceRecord>";
+        for (int k = 0; k < ids; ++k) list += QString("<SourceID>tt%1-%2</SourceID>").arg(e).arg(k);
+        list += QString("<SourceSeason>1</SourceSeason><SourceNumber>%1</SourceNumber></SourceRecord>").arg(e);
+      }
+      list += "</Episode>";
+    }
+    return oneSeries("Key_Ids", list);
+  };
+  QString reason;
+  ASSERT_TRUE(importText(series(0), &reason)) << reason.toStdString();
+  const QString before = value("SELECT group_concat(ProfileID || InfoValue, ';') FROM MetaInfo");
+  rec.stopAfter = 0;  // Stop is pressed before the import looks
+  ASSERT_TRUE(importText(series(0), &reason)) << reason.toStdString();
+  EXPECT_FALSE(importText(series(64), &reason));
+  EXPECT_EQ(reason, "Stopped");
+  EXPECT_EQ(count("Episodes"), 40);
+  EXPECT_TRUE(value("SELECT group_concat(ProfileID || InfoValue, ';') FROM MetaInfo") == before);
+  ResetProgressAborted();
+}
+
+// Two episodes of a collection's own file whose records both hold a further
+// ID (beyond the two an episode gives as its own and its source's): it names
+// neither (not the row whose record holds it), and neither's record keeps it.
+TEST_F(TVSeriesFileTest, AFurtherIdTwoEpisodesCarryNamesNoneOfThem) {
+  auto episode = [](int n, const QString& title, const QString& more) {
+    return QString("<Episode><EpisodeID>tt%1</EpisodeID><EpisodeNumber>%1</EpisodeNumber><Title>%2</Title>"
+                   "<SourceRecord><SourceID>tt%1</SourceID><SourceID>src%1</SourceID><SourceID>%3</SourceID>"
+                   "<SourceSeason>1</SourceSeason><SourceNumber>%1</SourceNumber><SourceTitle>%2</SourceTitle>"
+                   "</SourceRecord></Episode>")
+        .arg(n)
+        .arg(title, more);
+  };
+  ASSERT_TRUE(importText(oneSeries("Key_F", episode(1, "One", "shared"))));
+  ASSERT_TRUE(importText(oneSeries("Key_F", episode(2, "Two", "Shared") + episode(3, "Three", "SHARED"))));
+  EXPECT_EQ(value("SELECT group_concat(EpisodeID || '=' || EpisodeTitle, ';') FROM (SELECT * FROM Episodes "
+                  "ORDER BY EpisodeID)"),
+            "tt1=One;tt2=Two;tt3=Three");
+  for (const char* id : {"tt2", "tt3"}) {
+    const std::optional<SourceRecord> r = ReadSourceRecord(db(), id);
+    ASSERT_TRUE(r) << id;
+    EXPECT_EQ(r->ids.list(), (QStringList{id, QString(id).replace("tt", "src")})) << id;
+  }
+}
+
 TEST_F(TVSeriesFileTest, FailedBuildKeepsTheOldFileAndUnlocks) {
   fixture();
   const QString path = user.file("keep.xml");
