@@ -350,6 +350,13 @@ const std::vector<NamedChain>& NamedChains() {
           {{.kind = S::Pilot, .to = 7},
            {.kind = S::Retitle, .title = S::Placeholder, .to = 7},
            {.kind = S::Trade, .in = 1, .from = 2}}}},
+        {"files traded: B's row of Four holds its own ID from A's file and Four's from the source; C's file gives the "
+         "one to Two, the other to Four, both at 2",
+         {{.size = 5, .collections = 3, .first = 5},
+          {{.kind = S::Swap, .a = 13, .b = 1, .retitle = true, .noIds = true, .to = 3},
+           {.kind = S::Remove, .a = 13, .to = 7},
+           {.kind = S::Trade, .in = 1},
+           {.kind = S::Trade, .in = 1, .from = 2}}}},
         {"files traded: A's own ID of One is the pool's ID of the pilot, which B keeps for its special",
          {{.size = 9, .ids = ChainSetup::MixedBuilt, .withId = 0x78b7af2au, .pool = true, .collections = 3},
           {{.kind = S::Pilot, .to = 7},
