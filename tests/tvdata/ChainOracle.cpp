@@ -494,8 +494,8 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 //    collection built, a collection's own file one it gave Y, whose row
 //    there had been X's), their casts are not apart and no title or cast
 //    tells otherwise; or where a text gave the row a built ID the source
-//    gave no episode and the text gives X that ID (two collections built
-//    it), as far as nothing tells otherwise;
+//    gave no episode or another than X and the text gives X that ID (a
+//    collection built it), as far as nothing tells otherwise;
 // 2. else only where the text gives X no ID of the source (or only IDs of
 //    the built form that name no row: namingIds), or gives one but
 //    the row carries no ID the source gave another episode (such an ID tells
@@ -561,13 +561,14 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
                     }) &&
         !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before))
       return true;
-    // A built ID the source gave no episode, which a text gave the row and
-    // this text gives X: two collections built it, each for the episode it
-    // stored under it (files without records bring both); the import cannot
+    // A built ID the source gave no episode or another than X, which a text
+    // gave the row and this text gives X: a collection built it for the
+    // episode it stored under it (files without records bring it), and the
+    // row's may be the source's or another collection's; the import cannot
     // tell whose, where their casts are not apart and nothing tells
     // otherwise.
     if (old && std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
-          return builtId(id) && !facts_.whoOfId.contains(foldedId(id)) && old->given.contains(foldedId(id));
+          return builtId(id) && facts_.whoOfId.value(foldedId(id)) != who && old->given.contains(foldedId(id));
         }) && !castsApart(old->cast, e.cast) && !toldOtherwise(e, *old, text, before))
       return true;
     // A collection's own file that gives X an own ID the source gave the
