@@ -825,8 +825,9 @@ int ChainOracle::doubts(const QString& who, const std::vector<TextEpisode>& text
 // The discs and locks "Delete all TV data" left under an ID come back to
 // their episode where the text gives it (once), it has no row, and nothing
 // else could be it: the text gives it an ID of the source that the texts gave
-// it before (and gives no other episode one the record holds, and no other
-// record holds it where it is a built ID); or its title
+// it before (and gives no other episode one the record holds, no other
+// record holds it where it is a built ID, and no other episode's title or
+// cast tells the record from elsewhere in its season); or its title
 // or cast tells the record left (as the texts said it, tellsPair), nothing
 // tells otherwise and no ID places it or the record first; or it gives it no
 // ID at all and it stands at the season and number the texts gave it before
@@ -869,9 +870,14 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
     };
     // Where the record holds IDs the source gave another episode of the text
     // too (that one's row went to this one where a text could not tell),
-    // either may take it.
+    // either may take it; and where another episode's title or cast tells
+    // the record from elsewhere in its season (IDs and place both differ),
+    // neither takes it.
     const bool byId = saidOfLeft(*mine) && std::none_of(text.begin(), text.end(), [&](const TextEpisode& e) {
-                        return e.who != holder && saidOfLeft(e);
+                        return e.who != holder &&
+                               (saidOfLeft(e) || (tells(e, left, text, all) && placeDiffers(e, left) &&
+                                                  e.season.toCaseFolded() == left.season.toCaseFolded() &&
+                                                  idsDiffer(e, left, text, all)));
                       });
     const bool byTell = tellsPair(*mine, left, text, all) && !toldOtherwise(*mine, left, text, all) &&
                         !idElsewhere(*mine, left, all) && !idOfAnother(*mine, left, text, all);

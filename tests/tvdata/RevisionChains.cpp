@@ -309,6 +309,12 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::Again},
            {.kind = S::UserSwap, .a = 0, .b = 1},
            {.kind = S::Retitle}}}},
+        {"Delete all TV data: One's record left under the source's ID, which a split gives One (1), while Two, TBA "
+         "without an ID at another number, tells the record too; built IDs for some",
+         {{.ids = ChainSetup::MixedBuilt, .withId = 0x416e1391u, .pool = true},
+          {{.kind = S::Swap, .a = 1, .b = 4, .retitle = true, .title = S::Placeholder},
+           {.kind = S::DeleteAllTV},
+           {.kind = S::Split, .a = 1}}}},
         // Collections that trade their own files.
         {"files traded: C imports A's file, which leaves out the title the source dropped (the record keeps it), then "
          "a season whose episodes reuse the titles",
