@@ -1228,6 +1228,21 @@ class EpisodeMatcher {
                    : -1;
       }
     }
+    // One row of these titles here (the titles of most episodes are their
+    // own): it is looked at as the lists below would, without them.
+    if (alike.rows.size() == 1) {
+      tick();
+      const qsizetype r = alike.rows.front();
+      if (!free(r) || !castsAgreeHere(e, r, shape) || !positionMayPair(e, r, titled)) return -1;
+      if (rowMayPair(alikeKind(e, titled), r)) return 0;
+      // (A row the episode's own IDs name, which rowMayPair leaves out.)
+      return anyGivenId(f, [&](const QString&, const QString& id) {
+               const std::vector<qsizetype>& keeping = rowsKeeping(id);
+               return rowWithId(id) == r || std::find(keeping.begin(), keeping.end(), r) != keeping.end();
+             })
+                 ? 0
+                 : -1;
+    }
     if (!alike.indexed) indexAlike(alike);
     const int kind = alikeKind(e, titled);
     const CastReading::Names* names = (shape & 4) ? &gathered(episodeCasts_[e], *f.parts.cast).all : nullptr;
