@@ -246,17 +246,14 @@ class EpisodeMatcher {
     if (mine.isEmpty()) {
       // An episode without IDs differs from a row whose ID the file gives
       // another episode that it names (the file names the row's episode by
-      // it).
+      // it). Only idsDiffer asks this, for which apart and built apart are one.
       if (!told) return IdsSay::Nothing;
-      const qsizetype e = qsizetype(&f - eps_.data()), r = qsizetype(&row - rows_.data());
-      bool byAnother = false, ownByAnother = false;
+      const qsizetype r = qsizetype(&row - rows_.data());
       for (const QString& id : theirs) {
         const qsizetype giver = givers_.value(NoCaseKey(id), -1);
-        if (giver < 0 || giver == e || !idNamesRowFor(size_t(giver), id, r, (*told)[size_t(giver)])) continue;
-        byAnother = true;
-        ownByAnother = ownByAnother || own(id);
+        if (giver >= 0 && idNamesRowFor(size_t(giver), id, r, (*told)[size_t(giver)])) return IdsSay::Apart;
       }
-      return !byAnother ? IdsSay::Nothing : ownByAnother ? IdsSay::Apart : IdsSay::BuiltApart;
+      return IdsSay::Nothing;
     }
     // The row's own ID, where the episode gives it, is shared (but one this
     // collection built, which says no more than a place).
@@ -659,8 +656,8 @@ class EpisodeMatcher {
   }
 
   // Rule 5: a built ID names the row that has it at another season and
-  // number where no part differs (a swap or a renumbering under IDs) and
-  // nothing tells otherwise.
+  // number where no part differs (a swap or a renumbering under IDs; casts
+  // apart are a part that differs) and nothing tells otherwise.
   void byBuiltIdElsewhere() {
     const QHash<qsizetype, bool> toldLoose = rowsToldLoose(std::vector<qsizetype>(eps_.size(), -1), false);
     for (const bool source : {false, true})
@@ -672,7 +669,7 @@ class EpisodeMatcher {
         if (r < 0 || !free(r)) continue;
         const StoredEpisode& row = rows_[size_t(r)];
         const Evidence ev = evidence(eps_[e], row);
-        if (!keeps(row) && !idsApart(eps_[e], row) && ev.forIt() && !ev.against() && !toldOtherwise(e, r, toldLoose))
+        if (!keeps(row) && !idsApart(eps_[e], row) && ev.forIt() && !toldOtherwise(e, r, toldLoose))
           pair(e, r);
       }
   }
