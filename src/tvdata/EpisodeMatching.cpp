@@ -241,7 +241,7 @@ class EpisodeMatcher {
   IdsSay idsCompared(const FileEpisode& f, const StoredEpisode& row,
                      const std::vector<qsizetype>* told = nullptr) const {
     const QStringList mine = GivenIds(f);
-    QStringList theirs = givenIdsOf(row);
+    const QStringList theirs = givenIdsOf(row);
     if (theirs.isEmpty()) return IdsSay::Nothing;
     if (mine.isEmpty()) {
       // An episode without IDs differs from a row whose ID the file gives
@@ -255,9 +255,6 @@ class EpisodeMatcher {
       }
       return IdsSay::Nothing;
     }
-    // The row's own ID, where the episode gives it, is shared (but one this
-    // collection built, which says no more than a place).
-    if (!row.idBuiltHere && !theirs.contains(row.id, Qt::CaseInsensitive)) theirs << row.id;
     QSet<QString> given, givenOwn;
     for (const QString& id : mine) (own(id) ? givenOwn : given).insert(NoCaseKey(id));
     bool shared = false, ownShared = false, theirsOwn = false;

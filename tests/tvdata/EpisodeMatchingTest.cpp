@@ -483,6 +483,11 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"Key_S12||1/4|Renamed|Reg"}, "tt2"},
       {"a new own ID with a built source, the row made for that source", {"Key_S12_2|Key_S12|1/2|Two|Reg",
        "Key_S13||1/3|Three|Reg"}, {"tt6|Key_S12|1/4|Renamed|Reg"}, "Key_S12_2"},
+      // A row that keeps an ID is known by that one, not by its own built
+      // here: a title that tells it from another place under that built ID
+      // takes no row.
+      {"a title telling a row elsewhere under the ID built for it here, the row keeping another",
+       {"Key_S13_2|Key_S12|1/3|Two b|Reg", "Key_S14||1/4|Four|Reg"}, {"Key_S13_2||1/5|Two b|Reg"}, "new"},
       // An own ID elsewhere names its row where the title tells a row that
       // does not stand at the episode's place either.
       {"own ID elsewhere, the title telling a row at a third place", {"tt1||1/1|One|Reg", "Key_S15||1/6|Five|Reg"},
