@@ -181,6 +181,8 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // An own ID that several rows keep names none of them.
       {"own ID kept by two rows", {"Key_S12|tt2|1/2|Two|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Renamed|Reg"},
        "new"},
+      {"own ID kept by two rows, the title telling one of them elsewhere",
+       {"Key_S12|tt2|1/2|Two|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Two|Reg"}, "Key_S12"},
       {"own ID kept by two rows, one of them found by its own ID first",
        {"tt1|tt2|1/1|One|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt1||1/1|One|Reg", "tt2||1/5|Renamed|Reg"}, "tt1;new"},
       {"own ID kept by two rows, one of them found by its own ID after",
