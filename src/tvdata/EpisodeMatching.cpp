@@ -367,27 +367,16 @@ class EpisodeMatcher {
     if (mine == 0) {
       // An episode without IDs differs from a row whose ID the file gives
       // another episode that it names (the file names the row's episode by
-      // it).
+      // it). Only idsDiffer asks this, for which apart and built apart are one.
       if (!told) return IdsSay::Nothing;
-      const qsizetype e = qsizetype(&f - eps_.data()), r = qsizetype(&row - rows_.data());
-      bool byAnother = false, ownByAnother = false;
-      anyGivenIdOf(row, [&](const QString&, const QString& key) {
-        const qsizetype giver = givers_.value(key, -1);
-        if (giver < 0 || giver == e || !idNamesRowFor(size_t(giver), key, r, (*told)[size_t(giver)])) return false;
-        byAnother = true;
-        ownByAnother = ownByAnother || own(key);
-        return false;
-      });
-      return !byAnother ? IdsSay::Nothing : ownByAnother ? IdsSay::Apart : IdsSay::BuiltApart;
+      const qsizetype r = qsizetype(&row - rows_.data());
+      return anyGivenIdOf(row, [&](const QString&, const QString& key) {
+               const qsizetype giver = givers_.value(key, -1);
+               return giver >= 0 && idNamesRowFor(size_t(giver), key, r, (*told)[size_t(giver)]);
+             })
+                 ? IdsSay::Apart
+                 : IdsSay::Nothing;
     }
-    // The row's own ID, where the episode gives it, is shared (but one this
-    // collection built, which says no more than a place).
-    // (A row with a record lists its own ID among those a source gave it
-    // unless it was built here; one without lists it where it is an own ID.)
-    const bool withOwn = !row.idBuiltHere && !row.recorded && !own(row.idKey) &&
-                         !anyMadeForId(row, [&row](const QString& id, const QString&) {
-                           return id.compare(row.id, Qt::CaseInsensitive) == 0;
-                         });
     QSet<QString> given, givenOwn;
     anyGivenId(f, [&](const QString&, const QString& key) {
       (own(key) ? givenOwn : given).insert(key);
@@ -404,7 +393,6 @@ class EpisodeMatcher {
       return false;
     };
     anyGivenIdOf(row, weigh);
-    if (withOwn) weigh(row.id, row.idKey);
     if (shared && !(theirsOwn && !givenOwn.isEmpty() && !ownShared)) return IdsSay::Shared;
     return theirsOwn || !givenOwn.isEmpty() ? IdsSay::Apart : IdsSay::BuiltApart;
   }
@@ -798,8 +786,8 @@ class EpisodeMatcher {
   }
 
   // Rule 5: a built ID names the row that has it at another season and
-  // number where no part differs (a swap or a renumbering under IDs) and
-  // nothing tells otherwise.
+  // number where no part differs (a swap or a renumbering under IDs; casts
+  // apart are a part that differs) and nothing tells otherwise.
   void byBuiltIdElsewhere() {
     const QHash<qsizetype, bool> toldLoose = rowsToldLoose(std::vector<qsizetype>(eps_.size(), -1), false);
     for (const bool source : {false, true})
@@ -811,7 +799,7 @@ class EpisodeMatcher {
         if (r < 0 || !free(r)) continue;
         const StoredEpisode& row = rows_[size_t(r)];
         const Evidence ev = evidence(eps_[e], row);
-        if (!keeps(row) && !idsApart(eps_[e], row) && ev.forIt() && !ev.against() && !toldOtherwise(e, r, toldLoose))
+        if (!keeps(row) && !idsApart(eps_[e], row) && ev.forIt() && !toldOtherwise(e, r, toldLoose))
           pair(e, r);
       }
   }

@@ -181,6 +181,8 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
       // An own ID that several rows keep names none of them.
       {"own ID kept by two rows", {"Key_S12|tt2|1/2|Two|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Renamed|Reg"},
        "new"},
+      {"own ID kept by two rows, the title telling one of them elsewhere",
+       {"Key_S12|tt2|1/2|Two|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt2||1/5|Two|Reg"}, "Key_S12"},
       {"own ID kept by two rows, one of them found by its own ID first",
        {"tt1|tt2|1/1|One|Reg", "Key_S13|tt2|1/3|Two b|Reg"}, {"tt1||1/1|One|Reg", "tt2||1/5|Renamed|Reg"}, "tt1;new"},
       {"own ID kept by two rows, one of them found by its own ID after",
@@ -485,6 +487,42 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"||1/7|Renamed|Ann", "||1/5|Other|-"}, "Key_S15;new"},
       {"found by its title, not by the row under the joined ID", {"Key_S11||Specials/1|Old|-|s", "Key_S12||1/2|Two|-"},
        {"||1/1|Two|-"}, "Key_S12"},
+      // A row made for a built ID and known by an own ID is that ID's
+      // episode where the episode gives no own ID, and where the row has no
+      // own ID, also beside an own ID the episode gives: they share the built
+      // one and no own IDs of both differ.
+      {"built ID, the row made for it under an own ID", {"tt2|Key_S12|1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12||1/4|Renamed|Reg"}, "tt2"},
+      {"a new own ID with a built source, the row made for that source", {"Key_S12_2|Key_S12|1/2|Two|Reg",
+       "Key_S13||1/3|Three|Reg"}, {"tt6|Key_S12|1/4|Renamed|Reg"}, "Key_S12_2"},
+      // A row that keeps an ID is known by that one, not by its own built
+      // here: a title that tells it from another place under that built ID
+      // takes no row.
+      {"a title telling a row elsewhere under the ID built for it here, the row keeping another",
+       {"Key_S13_2|Key_S12|1/3|Two b|Reg", "Key_S14||1/4|Four|Reg"}, {"Key_S13_2||1/5|Two b|Reg"}, "new"},
+      // An own ID elsewhere names its row where the title tells a row that
+      // does not stand at the episode's place either.
+      {"own ID elsewhere, the title telling a row at a third place", {"tt1||1/1|One|Reg", "Key_S15||1/6|Five|Reg"},
+       {"tt1||1/5|Five|Reg"}, "tt1"},
+      // A built ID names its row at its place where another episode's title
+      // tells that row but that one's own ID places it elsewhere (rule 2: no
+      // swap the IDs leave unsaid); the teller takes no row.
+      {"a title another episode's built ID places elsewhere", {"Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg"},
+       {"Key_S12||1/2|Two b|Reg", "Key_S13||1/3|Two|Reg"}, "Key_S12;new"},
+      // An episode without IDs whose title tells the row made for another
+      // episode's ID, while that one's cast tells it too, stands against that
+      // ID and at another place: it takes no row by its place.
+      {"the row made for another episode's ID, told by both", {"Key_S13_2|Key_S12|1/3|Two|Reg,Gus",
+       "Key_S15||1/5|Five|Reg"}, {"Key_S12||1/3|Two b|Reg,Gus", "||1/5|Two|Reg"}, "Key_S13_2;new"},
+      // The row made for the ID that its title tells goes to it by the ID
+      // where another episode at the row's place tells the row too.
+      {"the row made for it, told by its title and by another's cast", {"Key_S13_2|Key_S12|1/3|Two b|Reg",
+       "Key_S14_2|Key_S12|1/4|Two c|Reg,Gus"}, {"Key_S12||1/5|Two c|Reg", "||1/4|Other|Reg,Gus"}, "Key_S14_2;new"},
+      // The row left behind under an ID the file set apart is no episode's
+      // whose title tells another row.
+      {"the row left behind under an ID the file set apart, the title telling another row",
+       {"Key_S12||1/2|Two|Reg", "Key_S13_2|Key_S12|1/3|Two b|Reg", "Key_S19||1/9|Nine|Reg,Gus"},
+       {"Key_S12||1/4|Nine|Reg", "Key_S12_2|Key_S12|1/3|Two b|Reg", "||1/8|-|Reg,Gus"}, "new;Key_S13_2;new"},
   };
   for (const Case& c : cases) EXPECT_EQ(matchText(c.rows, c.file).toStdString(), c.found) << c.name;
 }
@@ -748,6 +786,35 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       {"a built ID at its place, the first row alike with another cast",
        {"Key_S12|Key_S12,tt2|1/2|Two|Reg", "Key_S15||1/5|Five|Reg,Ann,Bob|b", "Key_S15_2||1/5|Five|Reg|b"},
        {"tt2||1/2|Two|Reg", "Key_S12||1/5|Five|Reg,Ann,Bobby"}, "Key_S12;new"},
+      // A built ID the episode shares with a row, beside own IDs of both
+      // that differ, keeps them apart (rules 2, 4b and 5).
+      {"a new own ID with a built source two records hold, at the place of the row that has it",
+       {"Key_S12|Key_S12,tt2|1/2|Two|Reg", "Key_S13|Key_S13,Key_S12,tt3|1/3|Three|Reg"}, {"tt9|Key_S12|1/2|-|Reg"},
+       "new"},
+      {"a new own ID with a built source two records hold, elsewhere",
+       {"Key_S12|Key_S12,tt2|1/2|Two|Reg", "Key_S13|Key_S13,Key_S12,tt3|1/3|Three|Reg"}, {"tt9|Key_S12|1/5|-|Reg"},
+       "new"},
+      {"the row left behind under an ID built here whose record holds an own ID",
+       {"Key_S12|tt5|1/2|Two|Reg|b", "Key_S13_2|Key_S12|1/3|Two b|Reg"},
+       {"Key_S12||1/4|Two c|Reg", "Key_S12_2|Key_S12|1/3|Two b|Reg"}, "new;Key_S13_2"},
+      // An episode told elsewhere names by its ID no row for an episode
+      // without IDs whose title tells that row: that one takes it.
+      {"the source's built ID given by an episode told elsewhere, its row told by one without IDs",
+       {"Key_S12|Key_S12|1/2|Two|Reg", "Key_S13|Key_S13|1/3|Three|Reg"}, {"Key_S12||1/5|Three|Reg", "||1/6|Two|Reg"},
+       "new;Key_S12"},
+      // Rule 5 as rule 2: the source's built ID elsewhere takes no row that
+      // an episode without IDs, told elsewhere in its season, tells.
+      {"the source's built ID elsewhere, its row told by an episode without IDs", {"Key_S12|Key_S12|1/2|Two|Reg"},
+       {"Key_S12||1/5|-|Reg", "||1/7|Two|Reg"}, "new;new"},
+      // An episode that keeps an ID another gives goes first only for the
+      // row that holds that ID too.
+      {"the keeper of an ID the row does not hold, after the episode of the row's ID",
+       {"Key_S12|Key_S12,Key_S12_2|1/2|Two|Reg"},
+       {"Key_S12||1/2|Two a|Reg", "Key_S12_2|Key_S19|1/2|Two b|Reg", "Key_S19||1/9|Nine|Reg"}, "Key_S12;new;new"},
+      // Untitled under a new own ID, the episode takes at its place the row
+      // whose source gave it no ID, past one the source gave an ID.
+      {"untitled under a new own ID at its place, past a row the source gave an ID",
+       {"Key_S15|Key_S15|1/5||Reg", "Key_S15_2||1/5||Reg|b"}, {"tt9||1/5||Reg"}, "Key_S15_2"},
   };
   for (const Case& c : cases) EXPECT_EQ(matchTextWithRecords(c.rows, c.file).toStdString(), c.found) << c.name;
 }
