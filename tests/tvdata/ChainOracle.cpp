@@ -479,7 +479,9 @@ ChainRows withLeftRecords(const ChainCollection& c, const ChainRows& rows) {
 // 1. where the row carries an ID the source gave X (its ID where a text gave
 //    it as the source's, the one it keeps, or one a text gave its episode)
 //    and the text gives X that ID: the row is X's, Y took it before within
-//    what follows; or where X's title or cast tells the row (the text itself says it is
+//    what follows; or where X held the row before Y took it over where a
+//    text could not tell (X takes it back); or
+//    where X's title or cast tells the row (the text itself says it is
 //    X's: titles and a cast that tell outweigh own IDs that differ or a
 //    place that differs, never both: tellsPair) and no other
 //    episode of the text gives an ID of its source that names the row; or
@@ -542,6 +544,10 @@ bool ChainOracle::takenOver(const ChainCollection& c, const QString& key, const 
     const QStringList ids = GivenIds(e);
     for (const QString& id : ids)
       if (facts_.whoOfId.value(foldedId(id)) == who && carried.contains(foldedId(id))) return true;
+    // X held the row before Y took it over where a text could not tell: X
+    // may take its row back (the notes and discs on it are of the episodes
+    // that held it), where their casts are not apart.
+    if (c.shared.value(key).contains(who) && !(old && castsApart(old->cast, e.cast))) return true;
     // X's title or cast tells the row: the text itself says it is X's, where
     // only its own IDs or only its place differ (a source may rename its
     // IDs, or renumber), not both (tellsPair), and no other episode of the

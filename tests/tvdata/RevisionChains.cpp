@@ -323,6 +323,13 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::Retitle, .a = 6, .title = S::Untitled},
            {.kind = S::Trade, .in = 2, .noRecords = true},
            {.kind = S::Season, .to = 7}}}},
+        {"files traded: the pilot takes One's row where nothing tells, then B's file without records gives One "
+         "there again; no IDs, no cast",
+         {{.size = 2, .ids = ChainSetup::None, .oneCast = false, .collections = 3, .first = 7, .noCast = true},
+          {{.kind = S::Trade, .in = 2, .from = 1, .noRecords = true},
+           {.kind = S::Retitle, .to = 2},
+           {.kind = S::Pilot, .to = 4},
+           {.kind = S::Trade, .in = 1, .from = 1, .noRecords = true}}}},
         {"files traded: B imports A's file twice after A set One and Two apart",
          {{.size = 2, .collections = 3},
           {{.kind = S::Swap, .a = 1, .b = 0, .retitle = true, .to = 7}, {.kind = S::Trade, .in = 1}}}},
