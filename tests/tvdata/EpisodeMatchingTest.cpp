@@ -731,6 +731,10 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S110||1/10|Ten|Reg", "Key_S110_2|Key_S110|1/10|Nine (2)|Reg"}, "new;Key_S110_2"},
       {"the record's ID as an EpisodeID before another of its IDs kept", {"Key_S12|Key_S12,Key_S19|1/2|Two|Reg"},
        {"Key_S17_2|Key_S19|1/7|Seven|Reg", "Key_S12||1/2|Two b|Reg"}, "new;Key_S12"},
+      // But the one giving it goes first where its title tells the row.
+      {"the keeper of a built ID, the row's title telling the one that gives it",
+       {"Key_S12_2|Key_S11|1/2|One r4|Reg|b"}, {"Key_S11_3|Key_S11|1/1|TBA|Reg", "Key_S11||1/2|One r4|Reg"},
+       "new;Key_S12_2"},
       // Else a row whose record holds the EpisodeIDs of two episodes is
       // neither's by them, whatever their order: its title tells it.
       {"two EpisodeIDs one record holds, the one its title tells last",
