@@ -852,9 +852,17 @@ class EpisodeMatcher {
       const QString& id = eps_[e].idKey;
       if (!open(e) || !built(id) || !keptInFile.contains(id) || !byKept_.contains(id)) continue;
       // This collection set the ID apart as the file's did: the row left
-      // behind under it is found by it, also where this collection built it.
+      // behind under it is found by it, also where this collection built it;
+      // but not where a row that keeps it here went to an episode that does
+      // not keep it (the two collections set two episodes apart for it).
       const qsizetype r = rowStoredAs(id);
-      if (r >= 0 && free(r) && !keeps(rows_[size_t(r)]) && fits(e, r) && !toldOtherwise(e, r, toldLoose)) pair(e, r);
+      const std::vector<qsizetype>& keepers = rowsKeeping(id);
+      const bool apartAlike = std::none_of(keepers.begin(), keepers.end(), [&](qsizetype k) {
+        tick();
+        return !free(k) && eps_[size_t(episodeOf_[size_t(k)])].sourceIdKey != id;
+      });
+      if (r >= 0 && free(r) && !keeps(rows_[size_t(r)]) && apartAlike && fits(e, r) && !toldOtherwise(e, r, toldLoose))
+        pair(e, r);
     }
   }
 

@@ -701,6 +701,12 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       {"the row left behind under an ID built here, set apart as the file's",
        {"Key_S16|Key_S16_2|1/6||Reg|b", "Key_S15_2|Key_S16|1/5|TBA|Reg|b"},
        {"Key_S15_2|Key_S16|1/5|TBA|Reg", "Key_S16||1/6||Reg"}, "Key_S15_2;Key_S16"},
+      // Not where the row set apart for it here went to an episode that
+      // does not keep it (the two collections set two episodes apart).
+      {"the row left behind under an ID built here, the row set apart for it told another",
+       {"Key_S11||1/1|TBA|Reg|b", "Key_S12_2|Key_S11|1/2|One r4|Reg|b"},
+       {"Key_S11||1/2|One r6|Reg", "Key_S11_3|Key_S11|1/1|TBA|Reg", "Key_S12_2||1/2|One r4|Reg"},
+       "new;Key_S11;Key_S12_2"},
       // A row that titles tell an episode whose built ID names another row
       // (its titles outweigh that ID) is not the row of a built ID besides.
       {"the source's built ID, its row told by an episode another such ID names",
