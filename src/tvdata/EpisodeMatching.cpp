@@ -530,15 +530,16 @@ class EpisodeMatcher {
   // Per row an open episode's titles or cast tell, whether one of them
   // leaves it loose for an ID of another (toldOtherwise): an episode that no
   // ID places (candidate: the row an ID offers it, -1 none), or, where
-  // byAnotherCandidate (rule 1b), one an ID offers another row (a swap the
-  // IDs do not show); and a row a text tells in its season where IDs and a
-  // place keep the teller from it. A row told otherwise maps to false.
-  QHash<qsizetype, bool> rowsToldLoose(const std::vector<qsizetype>& candidate, bool byAnotherCandidate) const {
+  // anyTeller (rule 1b), any: one an ID offers another row (a swap the IDs
+  // do not show), or this one (the teller goes before any order of the
+  // IDs); and a row a text tells in its season where IDs and a place keep
+  // the teller from it. A row told otherwise maps to false.
+  QHash<qsizetype, bool> rowsToldLoose(const std::vector<qsizetype>& candidate, bool anyTeller) const {
     QHash<qsizetype, bool> loose;
     for (size_t e = 0; e < eps_.size(); ++e) {
       if (!open(e)) continue;
       if (const qsizetype t = told_[e]; t >= 0)
-        loose[t] = loose.value(t) || candidate[e] < 0 || (byAnotherCandidate && candidate[e] != t);
+        loose[t] = loose.value(t) || candidate[e] < 0 || anyTeller;
       if (toldInItsSeason(e)) loose[toldElsewhere_[e]] = true;
     }
     return loose;
@@ -609,8 +610,9 @@ class EpisodeMatcher {
         return false;
       });
     }
-    // Titles or cast that tell the row another episode that no such ID
-    // places (none, or one for another row) outweigh the ID, and so do
+    // Titles or cast that tell the row another episode outweigh the ID
+    // (one no such ID places, one such an ID offers another row, or one it
+    // offers this row: that one goes first, whatever the turns), and so do
     // titles or cast that tell this episode another row (a built ID may be
     // one a collection built for another episode, or one a row kept when
     // another episode took it by its place).
@@ -838,9 +840,17 @@ class EpisodeMatcher {
       const QString& id = eps_[e].idKey;
       if (!open(e) || !built(id) || !keptInFile.contains(id) || !byKept_.contains(id)) continue;
       // This collection set the ID apart as the file's did: the row left
-      // behind under it is found by it, also where this collection built it.
+      // behind under it is found by it, also where this collection built it;
+      // but not where a row that keeps it here went to an episode that does
+      // not keep it (the two collections set two episodes apart for it).
       const qsizetype r = rowStoredAs(id);
-      if (r >= 0 && free(r) && !keeps(rows_[size_t(r)]) && fits(e, r) && !toldOtherwise(e, r, toldLoose)) pair(e, r);
+      const std::vector<qsizetype>& keepers = rowsKeeping(id);
+      const bool apartAlike = std::none_of(keepers.begin(), keepers.end(), [&](qsizetype k) {
+        tick();
+        return !free(k) && eps_[size_t(episodeOf_[size_t(k)])].sourceIdKey != id;
+      });
+      if (r >= 0 && free(r) && !keeps(rows_[size_t(r)]) && apartAlike && fits(e, r) && !toldOtherwise(e, r, toldLoose))
+        pair(e, r);
     }
   }
 

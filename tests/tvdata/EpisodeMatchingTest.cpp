@@ -739,6 +739,12 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       {"the row left behind under an ID built here, set apart as the file's",
        {"Key_S16|Key_S16_2|1/6||Reg|b", "Key_S15_2|Key_S16|1/5|TBA|Reg|b"},
        {"Key_S15_2|Key_S16|1/5|TBA|Reg", "Key_S16||1/6||Reg"}, "Key_S15_2;Key_S16"},
+      // Not where the row set apart for it here went to an episode that
+      // does not keep it (the two collections set two episodes apart).
+      {"the row left behind under an ID built here, the row set apart for it told another",
+       {"Key_S11||1/1|TBA|Reg|b", "Key_S12_2|Key_S11|1/2|One r4|Reg|b"},
+       {"Key_S11||1/2|One r6|Reg", "Key_S11_3|Key_S11|1/1|TBA|Reg", "Key_S12_2||1/2|One r4|Reg"},
+       "new;Key_S11;Key_S12_2"},
       // A row that titles tell an episode whose built ID names another row
       // (its titles outweigh that ID) is not the row of a built ID besides.
       {"the source's built ID, its row told by an episode another such ID names",
@@ -769,6 +775,10 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
        {"Key_S110||1/10|Ten|Reg", "Key_S110_2|Key_S110|1/10|Nine (2)|Reg"}, "new;Key_S110_2"},
       {"the record's ID as an EpisodeID before another of its IDs kept", {"Key_S12|Key_S12,Key_S19|1/2|Two|Reg"},
        {"Key_S17_2|Key_S19|1/7|Seven|Reg", "Key_S12||1/2|Two b|Reg"}, "new;Key_S12"},
+      // But the one giving it goes first where its title tells the row.
+      {"the keeper of a built ID, the row's title telling the one that gives it",
+       {"Key_S12_2|Key_S11|1/2|One r4|Reg|b"}, {"Key_S11_3|Key_S11|1/1|TBA|Reg", "Key_S11||1/2|One r4|Reg"},
+       "new;Key_S12_2"},
       // Else a row whose record holds the EpisodeIDs of two episodes is
       // neither's by them, whatever their order: its title tells it.
       {"two EpisodeIDs one record holds, the one its title tells last",
