@@ -1120,21 +1120,25 @@ TEST_F(TVSeriesFileTest, ARowTakesNoBuiltIdAnotherRowsRecordHolds) {
   EXPECT_FALSE(recordOfOne.contains("Key_X12")) << recordOfOne.toStdString();
 }
 
+// An episode element of a series file: its ID (none where empty), its place
+// as "season/number", its title and its cast (names split at commas).
+static QString seasonEpisode(const char* id, const char* place, const char* title, const char* cast) {
+  QString names;
+  for (const QString& name : QString(cast).split(','))
+    names += "<CastMember><Name>" + name + "</Name><Role>R</Role></CastMember>";
+  return QString("<Episode>%1<Season>%2</Season><EpisodeNumber>%3</EpisodeNumber><Title>%4</Title><Cast>%5</Cast>"
+                 "</Episode>")
+      .arg(*id ? QString("<EpisodeID>%1</EpisodeID>").arg(id) : QString(), QString(place).section('/', 0, 0),
+           QString(place).section('/', 1), title, names);
+}
+
 // An episode that moves to another season under its own title keeps its row
 // and note where another file gives the ID built here for that row to the
 // episode now at its old place (that ID says no more than the row's place),
 // and a row without a record is no more taken by another season's episode
 // under IDs it was never given than one with a record. Each file twice.
 TEST_F(TVSeriesFileTest, AnEpisodeMovedToAnotherSeasonUnderItsTitleKeepsItsRow) {
-  auto ep = [](const char* id, const char* place, const char* title, const char* cast) {
-    QString names;
-    for (const QString& name : QString(cast).split(','))
-      names += "<CastMember><Name>" + name + "</Name><Role>R</Role></CastMember>";
-    return QString("<Episode>%1<Season>%2</Season><EpisodeNumber>%3</EpisodeNumber><Title>%4</Title><Cast>%5</Cast>"
-                   "</Episode>")
-        .arg(*id ? QString("<EpisodeID>%1</EpisodeID>").arg(id) : QString(), QString(place).section('/', 0, 0),
-             QString(place).section('/', 1), title, names);
-  };
+  const auto ep = seasonEpisode;
   const QString three = ep("", "1/1", "One", "Ann") + ep("", "1/2", "Two", "Ann") + ep("", "1/3", "Three", "Ann");
   struct Case {
     const char* name;
@@ -1178,15 +1182,7 @@ TEST_F(TVSeriesFileTest, AnEpisodeMovedToAnotherSeasonUnderItsTitleKeepsItsRow) 
 // both retitled TBA, with a guest in every cast; then the IDs come back with
 // another guest in every cast.
 TEST_F(TVSeriesFileTest, AGuestJoiningEveryCastReadsAlikeThroughTheSameFileTwice) {
-  auto ep = [](const char* id, const char* place, const char* title, const char* cast) {
-    QString names;
-    for (const QString& name : QString(cast).split(','))
-      names += "<CastMember><Name>" + name + "</Name><Role>R</Role></CastMember>";
-    return QString("<Episode>%1<Season>%2</Season><EpisodeNumber>%3</EpisodeNumber><Title>%4</Title><Cast>%5</Cast>"
-                   "</Episode>")
-        .arg(*id ? QString("<EpisodeID>%1</EpisodeID>").arg(id) : QString(), QString(place).section('/', 0, 0),
-             QString(place).section('/', 1), title, names);
-  };
+  const auto ep = seasonEpisode;
   const QString first = ep("Key_X0", "0/", "Extra", "Ann") + ep("Key_X11", "1/1", "One", "Ann,Vic") +
                         ep("Key_X12", "1/2", "Two", "Ann,Vic") + ep("Key_X13", "1/3", "Three", "Ann") +
                         ep("Key_X14", "1/4", "Four", "Ann");
