@@ -11,7 +11,9 @@
 #   TRV_CHAIN_SEEDS=4066002539 scripts/tv-chains.sh
 #   TRV_CHAIN_NAMED="Delete all TV data" scripts/tv-chains.sh
 # With TRV_DEBUG_TEXT=1, a failing import prints its text (each episode as the
-# import compares it) and what the check keeps of each row.
+# import compares it) and what the check keeps of each row; with
+# TRV_DEBUG_IMPORT=1, every import prints the rows and records before it and
+# its text.
 set -eu
 cd "$(dirname "$0")/.."
 count=${1:-1000}

@@ -113,8 +113,20 @@ void CastReading::count(const QStringList& cast, bool fromFile) {
     }
 }
 
+void CastReading::standsIn(const QString& season, bool fromFile) {
+  (fromFile ? fileSeasons_ : rowSeasons_).insert(season);
+}
+
+bool CastReading::fileListsEverySeason() const {
+  if (!fileListsEverySeason_)
+    fileListsEverySeason_ = std::all_of(rowSeasons_.begin(), rowSeasons_.end(),
+                                        [this](const QString& season) { return fileSeasons_.contains(season); });
+  return *fileListsEverySeason_;
+}
+
 bool CastReading::regular(const QString& name) const {
-  return castsWithName_.value(name) * 2 > casts_ || (fileCasts_ > 1 && fileCastsWithName_.value(name) * 2 > fileCasts_);
+  return castsWithName_.value(name) * 2 > casts_ ||
+         (fileCasts_ > 1 && fileCastsWithName_.value(name) * 2 > fileCasts_ && fileListsEverySeason());
 }
 
 bool CastReading::Names::contains(const QString& name) const {
@@ -204,17 +216,21 @@ class EpisodeMatcher {
     }
     for (size_t r = 0; r < rows_.size(); ++r) {
       tick();
-      rowsAtPositionList_[positionOf(rows_[r].season, rows_[r].number)].push_back(qsizetype(r));
+      const Position at = positionOf(rows_[r].season, rows_[r].number);
+      rowsAtPositionList_[at].push_back(qsizetype(r));
+      casts_.standsIn(at.first);
       if (rows_[r].parts.cast) {
         tick(size_t(rows_[r].parts.cast->size()));
         casts_.count(*rows_[r].parts.cast);
       }
     }
-    for (const FileEpisode& f : eps_)
+    for (const FileEpisode& f : eps_) {
+      casts_.standsIn(positionOf(f.season, f.number).first, true);
       if (f.parts.cast) {
         tick(1 + size_t(f.parts.cast->size()));
         casts_.count(*f.parts.cast, true);
       }
+    }
     for (size_t e = 0; e < eps_.size(); ++e) {
       tickEpisode(e);
       anyGivenId(eps_[e], [&](const QString&, const QString& key) {
@@ -697,16 +713,30 @@ class EpisodeMatcher {
     // title); such an episode is told elsewhere. This is the one place that
     // decides it. (Which rows the texts tell is read before: an ID another
     // episode gives a row names it unless that one's texts tell it another.)
+    // An episode without IDs whose text tells a row that the file names by
+    // another episode's own ID is not told elsewhere: that ID names the row
+    // in every collection, so the text is not this episode's (a title
+    // episodes carry in turn); it pairs nothing, and the episode's place
+    // speaks as it would without it. (A built ID may be one a collection
+    // built for whatever it stored there: the text keeps its doubt.)
     const std::vector<qsizetype> toldFirst = told_;
     for (size_t e = 0; e < eps_.size(); ++e) {
       tick();
       const qsizetype r = toldFirst[e];
       if (r >= 0 && idsDiffer(eps_[e], rows_[size_t(r)], toldFirst) && !positionAgrees(eps_[e], rows_[size_t(r)])) {
-        toldElsewhere_[e] = r;
+        if (!idless(eps_[e]) || !namedByAnothersOwnId(r, toldFirst)) toldElsewhere_[e] = r;
         told_[e] = -1;
       }
       if (told_[e] >= 0) ++tellers_[told_[e]];
     }
+  }
+  // Whether an own ID the row was given is one the file gives an episode
+  // that it names (as an episode without IDs is read to differ from it).
+  bool namedByAnothersOwnId(qsizetype r, const std::vector<qsizetype>& told) const {
+    return anyGivenIdOf(rows_[size_t(r)], [&](const QString&, const QString& key) {
+      const qsizetype giver = givers_.value(key, -1);
+      return own(key) && giver >= 0 && idNamesRowFor(size_t(giver), key, r, told[size_t(giver)]);
+    });
   }
   bool castAgreesWith(QHash<qsizetype, bool>& known, const FileEpisode& f, qsizetype r) const {
     auto at = known.find(r);

@@ -26,10 +26,12 @@
 // record's "Delete all TV data" left) and every episode's of the file, the
 // two compared among them (so two casts alone that share a name share only
 // a regular, and a guest most episodes have is one); and a name that more
-// than half of the file's casts have, where it gives more than one (a guest
-// that joins the file's episodes is a regular before the rows take it, so
-// the same file again reads its casts alike). Names compare exactly: fold
-// them before (the import trims and case folds).
+// than half of the file's casts have, where it gives more than one and
+// lists every season a row stands in (a guest that joins the file's
+// episodes is a regular before the rows take it, so the same file again
+// reads its casts alike; but a guest of the one season a file lists is no
+// regular of the seasons it leaves out). Names compare exactly: fold them
+// before (the import trims and case folds).
 enum class CastsSay { Agree, Nothing, Apart };
 class CastReading {
  public:
@@ -37,6 +39,10 @@ class CastReading {
   // counted once (an empty cast counts for none). Count every cast before
   // the first comparison.
   void count(const QStringList& cast, bool fromFile = false);
+  // The season a row (or a record "Delete all TV data" left) or an episode
+  // of the file (fromFile) stands in, as places compare it; every one,
+  // with a cast or not, before the first comparison.
+  void standsIn(const QString& season, bool fromFile = false);
 
   // A cast's names once each: a list to go through (a set's walk visits its
   // empty slots too) and, for a long one, a set to look up (a set takes about
@@ -60,10 +66,14 @@ class CastReading {
 
  private:
   // Whether more than half the casts counted have the name, or more than
-  // half the file's casts (where it gives more than one).
+  // half the file's casts (where it gives more than one and lists every
+  // season a row stands in).
   bool regular(const QString& name) const;
+  bool fileListsEverySeason() const;
   QHash<QString, int> castsWithName_, fileCastsWithName_;
   int casts_ = 0, fileCasts_ = 0;
+  QSet<QString> rowSeasons_, fileSeasons_;
+  mutable std::optional<bool> fileListsEverySeason_;
 };
 
 // What tells episodes apart, each part only where it is known: the titles

@@ -677,7 +677,10 @@ class SeriesImport {
       row.parts.original = rs.text(QStringLiteral("EpisodeOriginalTitle")).toCaseFolded();
       row.parts.cast = QStringList();
       index.insert(row.idKey, stored_.size());
-      if (!row.keptId.isEmpty()) keptIds_.insert(row.keptIdKey);
+      if (!row.keptId.isEmpty()) {
+        keptIds_.insert(row.keptIdKey);
+        madeFor_.insert(row.keptIdKey);
+      }
       stored_.push_back(std::move(row));
     }
     if (!stored_.empty()) {
@@ -870,14 +873,28 @@ class SeriesImport {
       }
     }
     record.series = key_;
-    // An ID of the built form that another row's record holds is that
-    // row's: the file's collection may have built it for this episode, but
-    // it names the other here (a new row keeps the ID it was made for).
+    // An ID that another row's record holds is that row's: the file's
+    // collection may have built it for this episode, or titles and a place
+    // found this row beside the row of that ID, but it names the other here,
+    // and two records that hold it would name neither in this collection's
+    // own file (a new row keeps the ID it was made for).
     for (qsizetype i = 0; i < said.ids.size(); ++i) {
       const QString& key = said.ids.keys()[i];
       const qsizetype holder = recordedBy_.value(key, -1);
-      if (matched_[index] >= 0 && key.startsWith(foldedKey_) && holder != -1 && holder != matched_[index]) continue;
+      if (matched_[index] >= 0 && holder != -1 && holder != matched_[index]) continue;
       record.ids.add(said.ids.list()[i], key);
+    }
+    // A new row from a collection's own file keeps the IDs its record
+    // carries that the file gives another episode too (they name neither,
+    // there as here), where no stored row has or holds them: so that
+    // collection's records come whole into one without the series.
+    if (matched_[index] < 0 && carried_[index]) {
+      const SourceIds& carried = carried_[index]->ids;
+      for (qsizetype i = 0; i < carried.size(); ++i) {
+        const QString& key = carried.keys()[i];
+        if (!record.ids.holdsKey(key) && !recordedBy_.contains(key) && !storedIndex_.contains(key))
+          record.ids.add(carried.list()[i], key);
+      }
     }
     record.season = said.season;
     record.number = said.number;
@@ -941,20 +958,26 @@ class SeriesImport {
   // episodes); else the file's own ID where the row is not stored under it.
   // By that ID the next file finds the row, after the row that has it as
   // its own ID, should that one be the episode. Any kept by an episode of
-  // the ID that is gone goes.
+  // the ID that is gone goes. No ID another row keeps: two rows that keep
+  // one ID are found by neither, and this collection's own file, which
+  // would give it twice, would name neither.
   void keepSource(size_t index, const QString& id) {
     const FileEpisode& file = given_[index];
     QString source = file.sourceId, sourceKey = file.sourceIdKey;
     if (!source.isEmpty()) {
       const auto owner = storedIndex_.constFind(sourceKey);
-      if (owner != storedIndex_.cend() && !sameEpisodeInFile(*owner, sourceKey)) source.clear();
+      if ((owner != storedIndex_.cend() && !sameEpisodeInFile(*owner, sourceKey)) || madeFor_.contains(sourceKey))
+        source.clear();
     }
-    if (source.isEmpty() && !file.id.isEmpty() && file.idKey != storedIdKey(id)) {
+    if (source.isEmpty() && !file.id.isEmpty() && file.idKey != storedIdKey(id) && !madeFor_.contains(file.idKey)) {
       source = file.id;
       sourceKey = file.idKey;
     }
     SetMetaInfo(id, kSourceEpisodeIdInfo, source);
-    if (!source.isEmpty()) keptIds_.insert(sourceKey);
+    if (!source.isEmpty()) {
+      keptIds_.insert(sourceKey);
+      madeFor_.insert(sourceKey);
+    }
   }
 
   // Whether the episode of the file that gives the ID (its key) as its ID is
@@ -1174,6 +1197,9 @@ class SeriesImport {
   // The storedIdKey of every ID the element's episodes give, and of every ID
   // a row of the series keeps (also those kept by rows this import made).
   QSet<QString> givenIds_, keptIds_;
+  // The storedIdKey of every ID a row of the series keeps as the one it was
+  // made for ("SourceEpisodeID"), also those rows this import made keep.
+  QSet<QString> madeFor_;
   // Per ID a row's record holds, that row (-2: several).
   QHash<QString, qsizetype> recordedBy_;
   // Per joined ID, the first "_<n>" not yet known to be taken.

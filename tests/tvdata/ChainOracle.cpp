@@ -212,7 +212,8 @@ bool ChainOracle::idNames(const TextEpisode& e) const {
   return false;
 }
 
-void ChainCasts::count(const QStringList& names, bool inText) {
+void ChainCasts::count(const QStringList& names, const QString& season, bool inText) {
+  (inText ? textSeasons_ : rowSeasons_).insert(season.toCaseFolded());
   const QSet<QString> once(names.begin(), names.end());
   if (once.isEmpty()) return;
   ++casts_;
@@ -922,10 +923,10 @@ QStringList ChainOracle::leftBehind(const ChainCollection& c, const std::vector<
 // row runs that episode's time. The import keeps every ID the episode gave
 // (a collection's own file: every ID its record carries), but one that two
 // episodes give as their ID, or two as their source or further IDs (that
-// names neither); a row that
-// was there before takes no ID of the built form that another row was given
-// (the file's collection may have built it for this episode, but here it
-// names the other).
+// names neither); a row that was there before takes no ID that another row
+// was given (the file's collection may have built it for this episode, or
+// the episode's titles found this row beside the row of that ID, but here
+// it names the other).
 void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& text, const ChainRows& after) const {
   QHash<int, const TextEpisode*> byStamp;
   QHash<QString, int> ids, sources;
@@ -949,7 +950,7 @@ void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& tex
     const bool existed = c.said.contains(key);
     auto takes = [&](const QString& id) {
       const auto at = givenTo.constFind(foldedId(id));
-      return !existed || !builtId(id) || at == givenTo.cend() || *at == key;
+      return !existed || at == givenTo.cend() || *at == key;
     };
     ChainRecord& rec = c.said[key];
     rec.id = r.id;
@@ -967,6 +968,11 @@ void ChainOracle::record(ChainCollection& c, const std::vector<TextEpisode>& tex
       if (!id.isEmpty() && sources.value(foldedId(id)) == 1) given << id;
     for (const QString& id : given)
       if (takes(id)) rec.given.insert(foldedId(id));
+    // A new row from a collection's own file: also the IDs it gives another
+    // episode too, that no row had or was given before.
+    if (!existed && e->carried)
+      for (const QString& id : GivenIds(*e))
+        if (!givenTo.contains(foldedId(id)) && !c.said.contains(foldedId(id))) rec.given.insert(foldedId(id));
   }
 }
 
@@ -1011,8 +1017,8 @@ QString ChainOracle::check(ChainCollection& c, const std::vector<TextEpisode>& w
   casts_ = ChainCasts();
   left_ = withLeftRecords(c, before);
   left_.erase(left_.begin(), left_.begin() + std::ptrdiff_t(before.size()));
-  for (const ChainRow& r : withLeftRecords(c, before)) casts_.count(foldedNames(r.cast));
-  for (const TextEpisode& e : text) casts_.count(foldedNames(e.cast), true);
+  for (const ChainRow& r : withLeftRecords(c, before)) casts_.count(foldedNames(r.cast), r.season);
+  for (const TextEpisode& e : text) casts_.count(foldedNames(e.cast), e.season, true);
   QStringList faults = leftBehind(c, text, before, after);
   QHash<QString, const ChainRow*> was;
   QHash<QString, int> rowsBefore, rowsAfter;

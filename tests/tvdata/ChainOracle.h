@@ -95,23 +95,29 @@ struct ChainCollection {
 // series' non-empty casts have: the rows' casts, the records "Delete all TV
 // data" left and the text's episodes', the two compared among them; or that
 // more than half of the text's non-empty casts have, where it has more than
-// one. Two casts agree when the names of one hold all names of the other; they are
+// one and gives an episode in every season a row stands in. Two casts agree
+// when the names of one hold all names of the other; they are
 // apart when, leaving out the regulars, each has names and they share none;
 // else they say nothing. Names are compared as given: fold them first.
 class ChainCasts {
  public:
   enum Say { Agree, Nothing, Apart };
-  // One cast of the series (an empty one counts for none); inText: one of
-  // the text's episodes.
-  void count(const QStringList& names, bool inText = false);
+  // One cast of the series (an empty one counts for none) and the season
+  // it stands in; inText: one of the text's episodes.
+  void count(const QStringList& names, const QString& season, bool inText = false);
   Say compare(const QStringList& a, const QStringList& b) const;
 
  private:
   bool regular(const QString& name) const {
-    return 2 * withName_.value(name) > casts_ || (textCasts_ > 1 && 2 * inText_.value(name) > textCasts_);
+    if (2 * withName_.value(name) > casts_) return true;
+    if (textCasts_ < 2 || 2 * inText_.value(name) <= textCasts_) return false;
+    for (const QString& season : rowSeasons_)
+      if (!textSeasons_.contains(season)) return false;
+    return true;
   }
   QHash<QString, int> withName_, inText_;
   int casts_ = 0, textCasts_ = 0;
+  QSet<QString> rowSeasons_, textSeasons_;
 };
 
 class ChainOracle {

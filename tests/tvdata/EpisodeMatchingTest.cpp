@@ -446,6 +446,12 @@ TEST(EpisodeMatching, EachRuleAndWhatKeepsAPairApart) {
        {"Key_S11||1/1|One|Reg,Vic", "Key_S12||1/2|Two|Reg", "Key_S13||1/3|Three|Reg", "Key_S14||1/4|Four|Reg"},
        {"||1/1|TBA|Reg,Gus", "||1/2|Two|Reg,Gus", "||1/3|Three|Reg", "||1/4|Four|Reg"},
        "new;Key_S12;Key_S13;Key_S14"},
+      // But a guest of the one season a file lists is no regular of the
+      // season it leaves out: a season that reuses the titles takes none of
+      // the other's rows.
+      {"a guest every episode of a file of another season has",
+       {"Key_S11||1/1|One|Reg,Vic", "Key_S12||1/2|Two|Reg,Vic", "Key_S13||1/3|Three|Reg"},
+       {"||2/1|One|Reg,Gus", "||2/2|Two|Reg,Gus"}, "new;new"},
       {"a locked cast says nothing against", {"Key_S15||1/5|Five|Ann|c"}, {"||1/5|The Fifth|Bob"}, "Key_S15"},
       {"nothing given, two rows at the number", {"Key_S15||1/5|Five A|Reg", "Key_S15_2||1/5|Five B|Reg"}, {"||1/5|-|-"},
        "new"},
@@ -614,6 +620,12 @@ TEST(EpisodeMatching, RowsComparedByWhatTheirSourceSaid) {
       {"the source's built ID that two records hold",
        {"Key_S12|Key_S12|1/2|Two|Reg", "Key_S13|Key_S12,Key_S13|1/3|Three|Reg"}, {"Key_S12||1/3|Three b|Reg"},
        "Key_S13"},
+      // Its own ID names the row for another episode everywhere: the title
+      // an episode without IDs took from that one in turn says nothing of
+      // it, and its place speaks.
+      {"an own ID's row told by an episode without IDs",
+       {"Key_S18||1/8|Eight|Reg|b", "tt4|tt4|1/11|TBA|Reg"}, {"||1/8|TBA|Reg", "tt4||1/11|Four r4|Reg"},
+       "Key_S18;tt4"},
       // An ID this collection built (the source gave the row none) names
       // nothing: another collection's file may give it to another episode.
       {"an ID built here", {"Key_S12||1/3|Three|Reg|b", "Key_S13||1/4|Four|Reg|b"}, {"Key_S13||1/5|Three A|Reg"},

@@ -894,6 +894,33 @@ const std::vector<NamedChain>& NamedChains() {
            {.kind = S::Retitle, .a = 11, .title = S::Placeholder, .to = 7},
            {.kind = S::Trade},
            {.kind = S::Trade, .from = 1, .noRecords = true}}}},
+        {"files traded: a season that reuses the titles, listed alone and without IDs, whose guest all its episodes "
+         "have, takes none of season 1's rows, which go on through two collections' files; a two-part",
+         {{.size = 3, .collections = 3, .parts = true},
+          {{.kind = S::Season, .noIds = true, .to = 7, .oneSeason = true},
+           {.kind = S::Trade, .in = 1},
+           {.kind = S::Renumber, .a = 10, .b = 11, .to = 7},
+           {.kind = S::Trade, .in = 2, .from = 1}}}},
+        {"own file: after a swap without IDs, the next revision gives Three's and Eight's built IDs to episodes "
+         "their rows' titles do not tell, so two records hold each; the new collection reads them as they are",
+         {{.size = 8},
+          {{.kind = S::Swap, .a = 2, .b = 7, .retitle = true, .noIds = true},
+           {.kind = S::Split, .a = 10},
+           {.kind = S::RoundTrip}}}},
+        {"own file: a revision without IDs sets One apart under a new title and number, the next gives One's own ID "
+         "there; the new collection reads every record's IDs",
+         {{.size = 3, .ids = ChainSetup::Own, .oneCast = false, .noCast = true},
+          {{.kind = S::Renumber, .a = 15, .b = 14, .retitle = true, .noIds = true},
+           {.kind = S::Renumber, .a = 1, .b = 14},
+           {.kind = S::RoundTrip}}}},
+        {"files traded: a revision without IDs sets Two apart under a new title and number, the next gives Two's own "
+         "ID there; A's two files set Two apart twice in B, where one row keeps the ID, so B's own file keeps it",
+         {{.size = 2, .ids = ChainSetup::Own, .oneCast = false, .collections = 3, .noCast = true},
+          {{.kind = S::Renumber, .a = 15, .b = 14, .retitle = true, .noIds = true, .to = 7},
+           {.kind = S::Renumber, .a = 1, .b = 14, .to = 7},
+           {.kind = S::Trade},
+           {.kind = S::Trade, .in = 1, .noRecords = true},
+           {.kind = S::RoundTrip, .in = 1}}}},
     };
     list.insert(list.end(), more.begin(), more.end());
     return list;
@@ -1280,12 +1307,16 @@ QString RevisionChain::restamp(const QString& text) {
 
 // With TRV_DEBUG_TEXT set, what a failing import read: each episode of the
 // text as the import compares it, and what the check keeps of each row.
-void RevisionChain::debugText(const ChainCollection& c, const QString& text) const {
-  if (!qEnvironmentVariableIsSet("TRV_DEBUG_TEXT")) return;
+static void printText(const QString& text) {
   for (const TextEpisode& e : AsCarried(TextEpisodes(text)))
     fprintf(stderr, "  TEXT %s id=%s src=%s more=%s %s/%s [%s] cast=%s\n", qPrintable(e.who), qPrintable(e.id),
             qPrintable(e.source), qPrintable(e.more.join(",")), qPrintable(e.season), qPrintable(e.number),
             qPrintable(e.title), qPrintable(e.cast.join(",")));
+}
+
+void RevisionChain::debugText(const ChainCollection& c, const QString& text) const {
+  if (!qEnvironmentVariableIsSet("TRV_DEBUG_TEXT")) return;
+  printText(text);
   for (const auto& [k, rec] : c.said.asKeyValueRange())
     fprintf(stderr, "  SAID %s: %s/%s [%s] ids=%s given=%s\n", qPrintable(k), qPrintable(rec.season),
             qPrintable(rec.number), qPrintable(rec.title), qPrintable(QStringList(rec.ids.values()).join(",")),
@@ -1297,6 +1328,13 @@ QString RevisionChain::importText(ChainCollection& c, const QString& text, bool 
   Database& db = *CurrentDatabase;
   const QString where = collections_.size() > 1 ? "in " + c.name + ", " : QString();
   const ChainRows before = ReadChainRows(db);
+  // With TRV_DEBUG_IMPORT set, the rows and records before each import and its text.
+  if (qEnvironmentVariableIsSet("TRV_DEBUG_IMPORT")) {
+    fprintf(stderr, "IMPORT into %s\n", qPrintable(c.name));
+    for (const QString& l : SeriesRows(db))
+      if (l.startsWith("Episodes") || l.startsWith("MetaInfo")) fprintf(stderr, "  DB %s\n", qPrintable(l));
+    printText(text);
+  }
   std::optional<XmlDocument> doc;
   auto once = [&](bool again) -> QString {
     if (revision) return importOnce_(text, again);
