@@ -878,23 +878,20 @@ class SeriesImport {
     // found this row beside the row of that ID, but it names the other here,
     // and two records that hold it would name neither in this collection's
     // own file (a new row keeps the ID it was made for).
-    for (qsizetype i = 0; i < said.ids.size(); ++i) {
-      const QString& key = said.ids.keys()[i];
+    // A new row from a collection's own file keeps, in the record's order,
+    // also the IDs its record carries that the file gives another episode
+    // too (they name neither, there as here), where no stored row has or
+    // holds them: so that collection's records come whole into one without
+    // the series.
+    const bool fromOwnFile = matched_[index] < 0 && carried_[index];
+    const SourceIds& ids = fromOwnFile ? carried_[index]->ids : said.ids;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+      const QString& key = ids.keys()[i];
       const qsizetype holder = recordedBy_.value(key, -1);
-      if (matched_[index] >= 0 && holder != -1 && holder != matched_[index]) continue;
-      record.ids.add(said.ids.list()[i], key);
-    }
-    // A new row from a collection's own file keeps the IDs its record
-    // carries that the file gives another episode too (they name neither,
-    // there as here), where no stored row has or holds them: so that
-    // collection's records come whole into one without the series.
-    if (matched_[index] < 0 && carried_[index]) {
-      const SourceIds& carried = carried_[index]->ids;
-      for (qsizetype i = 0; i < carried.size(); ++i) {
-        const QString& key = carried.keys()[i];
-        if (!record.ids.holdsKey(key) && !recordedBy_.contains(key) && !storedIndex_.contains(key))
-          record.ids.add(carried.list()[i], key);
-      }
+      if (fromOwnFile ? !said.ids.holdsKey(key) && (holder != -1 || storedIndex_.contains(key))
+                      : matched_[index] >= 0 && holder != -1 && holder != matched_[index])
+        continue;
+      record.ids.add(ids.list()[i], key);
     }
     record.season = said.season;
     record.number = said.number;

@@ -907,6 +907,14 @@ const std::vector<NamedChain>& NamedChains() {
           {{.kind = S::Swap, .a = 2, .b = 7, .retitle = true, .noIds = true},
            {.kind = S::Split, .a = 10},
            {.kind = S::RoundTrip}}}},
+        {"files traded: own IDs renamed, A sets apart Two's row that B renumbered, B imports A's file back; B's own "
+         "file brings each record's IDs in their order",
+         {{.size = 2, .ids = ChainSetup::Own, .oneCast = false, .pool = true, .collections = 3, .first = 6},
+          {{.kind = S::RenameIds, .to = 7},
+           {.kind = S::UserRenumber, .a = 7, .b = 3, .in = 1},
+           {.kind = S::Trade, .from = 1, .noRecords = true},
+           {.kind = S::Trade, .in = 1},
+           {.kind = S::RoundTrip, .in = 1}}}},
         {"own file: a revision without IDs sets One apart under a new title and number, the next gives One's own ID "
          "there; the new collection reads every record's IDs",
          {{.size = 3, .ids = ChainSetup::Own, .oneCast = false, .noCast = true},
