@@ -385,13 +385,7 @@ class EpisodeMatcher {
       // another episode that it names (the file names the row's episode by
       // it). Only idsDiffer asks this, for which apart and built apart are one.
       if (!told) return IdsSay::Nothing;
-      const qsizetype r = qsizetype(&row - rows_.data());
-      return anyGivenIdOf(row, [&](const QString&, const QString& key) {
-               const qsizetype giver = givers_.value(key, -1);
-               return giver >= 0 && idNamesRowFor(size_t(giver), key, r, (*told)[size_t(giver)]);
-             })
-                 ? IdsSay::Apart
-                 : IdsSay::Nothing;
+      return namedByAnother(qsizetype(&row - rows_.data()), *told, false) ? IdsSay::Apart : IdsSay::Nothing;
     }
     QSet<QString> given, givenOwn;
     anyGivenId(f, [&](const QString&, const QString& key) {
@@ -411,6 +405,15 @@ class EpisodeMatcher {
     anyGivenIdOf(row, weigh);
     if (shared && !(theirsOwn && !givenOwn.isEmpty() && !ownShared)) return IdsSay::Shared;
     return theirsOwn || !givenOwn.isEmpty() ? IdsSay::Apart : IdsSay::BuiltApart;
+  }
+  // Whether an ID the row was given (an own one, where ownOnly) is one the
+  // file gives an episode that it names (told: the row each episode's texts
+  // tell).
+  bool namedByAnother(qsizetype r, const std::vector<qsizetype>& told, bool ownOnly) const {
+    return anyGivenIdOf(rows_[size_t(r)], [&](const QString&, const QString& key) {
+      const qsizetype giver = givers_.value(key, -1);
+      return (!ownOnly || own(key)) && giver >= 0 && idNamesRowFor(size_t(giver), key, r, told[size_t(giver)]);
+    });
   }
   // Whether the IDs differ (a title that tells outweighs them or a place that
   // differs, never both).
@@ -724,19 +727,11 @@ class EpisodeMatcher {
       tick();
       const qsizetype r = toldFirst[e];
       if (r >= 0 && idsDiffer(eps_[e], rows_[size_t(r)], toldFirst) && !positionAgrees(eps_[e], rows_[size_t(r)])) {
-        if (!idless(eps_[e]) || !namedByAnothersOwnId(r, toldFirst)) toldElsewhere_[e] = r;
+        if (!idless(eps_[e]) || !namedByAnother(r, toldFirst, true)) toldElsewhere_[e] = r;
         told_[e] = -1;
       }
       if (told_[e] >= 0) ++tellers_[told_[e]];
     }
-  }
-  // Whether an own ID the row was given is one the file gives an episode
-  // that it names (as an episode without IDs is read to differ from it).
-  bool namedByAnothersOwnId(qsizetype r, const std::vector<qsizetype>& told) const {
-    return anyGivenIdOf(rows_[size_t(r)], [&](const QString&, const QString& key) {
-      const qsizetype giver = givers_.value(key, -1);
-      return own(key) && giver >= 0 && idNamesRowFor(size_t(giver), key, r, told[size_t(giver)]);
-    });
   }
   bool castAgreesWith(QHash<qsizetype, bool>& known, const FileEpisode& f, qsizetype r) const {
     auto at = known.find(r);
