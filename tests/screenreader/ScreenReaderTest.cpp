@@ -119,6 +119,13 @@ class ReaderSession {
       why = "the accessibility bus does not answer";
       return false;
     }
+    // The registry (the reader's desktop) answers before the program asks
+    // it to take the program in: it is not started by that request, whose
+    // failure the program would not repeat.
+    if (!registryAnswers(a11yAddress)) {
+      why = "the accessibility registry does not answer";
+      return false;
+    }
     QProcessEnvironment programEnv = env;
     programEnv.insert("HOME", home_);
     programEnv.remove("XDG_DOCUMENTS_DIR");
@@ -186,6 +193,26 @@ class ReaderSession {
   }
   QString output() { return QString::fromUtf8(program_.readAll()); }
 
+  // What a failed step leaves to look at: whether the program runs, what it
+  // wrote, the applications the reader finds, and where each of the
+  // program's threads stands (when gdb is there to tell).
+  QString diagnosis() {
+    QString text = running() ? "The program runs; its output:\n" : "The program has ended; its output:\n";
+    text += output();
+    text += "\nThe reader's applications: " + ask("apps") + "\n";
+    if (running() && QFileInfo(QStringLiteral("/usr/bin/gdb")).isExecutable()) {
+      QProcess gdb;
+      gdb.setProcessChannelMode(QProcess::MergedChannels);
+      gdb.start(QStringLiteral("/usr/bin/gdb"), {"-p", QString::number(program_.processId()), "-batch", "-nx", "-ex",
+                                                  "thread apply all bt 12"});
+      if (gdb.waitForFinished(120000))
+        text += "Its threads:\n" + QString::fromUtf8(gdb.readAll());
+      else
+        gdb.kill();
+    }
+    return text;
+  }
+
  private:
   QString holdFile() const { return dir_.path() + "/hold-step"; }
   // The address of the accessibility bus once its launcher answers on the
@@ -211,6 +238,31 @@ class ReaderSession {
     }
     QDBusConnection::disconnectFromBus(name);
     return found;
+  }
+  // Whether the registry of the accessibility bus at address answers
+  // within a minute (its first call starts it).
+  static bool registryAnswers(const QString& address) {
+    static int sessions = 0;
+    const QString name = QStringLiteral("reader-registry-%1").arg(++sessions);
+    bool answered = false;
+    {
+      QDBusConnection bus = QDBusConnection::connectToBus(address, name);
+      QElapsedTimer t;
+      t.start();
+      while (bus.isConnected() && t.elapsed() < 60000) {
+        const QDBusMessage reply =
+            bus.call(QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                                                    "org.freedesktop.DBus.Peer", "Ping"),
+                     QDBus::Block, 10000);
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+          answered = true;
+          break;
+        }
+        QThread::msleep(50);
+      }
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return answered;
   }
   static bool waitLine(QProcess& p, int ms) {
     QElapsedTimer t;
@@ -356,9 +408,7 @@ QString sendQueryAsTyped(ReaderSession& s, const QString& statement, QElapsedTim
   for (const auto& [command, answer] : steps) {
     if (sent && command == send) sent->start();
     const QString got = s.ask(command);
-    if (got != answer)
-      return command + ": " + got + (s.running() ? "\nThe program runs; its output:\n" : "\nThe program has ended; its output:\n") +
-             s.output();
+    if (got != answer) return command + ": " + got + "\n" + s.diagnosis();
   }
   return QString();
 }
@@ -378,7 +428,7 @@ TEST(ScreenReader, WindowsUnderAModalDialogTakeNoPressTextOrChoice) {
   makeCollection(films, collectionFile(s.path("three.xml"), 3));
   writeSettings(s, films);
   START_SESSION(s);
-  ASSERT_EQ(s.ask("wait 180 menu item:Edit Profile..."), "ok");
+  ASSERT_EQ(s.ask("wait 180 menu item:Edit Profile..."), "ok") << s.diagnosis().toStdString();
   ASSERT_EQ(s.ask("press table cell:Film 2"), "ok done");
   ASSERT_EQ(s.ask("press menu item:Edit Profile..."), "ok done");
   ASSERT_EQ(s.ask("wait 120 Edit Profile>push button:Boxset..."), "ok");
@@ -462,7 +512,7 @@ TEST(ScreenReader, BesideAnotherWindowTheMainWindowTakesWhatTheMouseReaches) {
     makeCollection(films, collectionFile(s.path("three.xml"), 3));
     writeSettings(s, films);
     START_SESSION(s);
-    ASSERT_EQ(s.ask("wait 180 table cell:Film 2"), "ok");
+    ASSERT_EQ(s.ask("wait 180 table cell:Film 2"), "ok") << s.diagnosis().toStdString();
     ASSERT_EQ(s.ask(QStringLiteral("press menu item:") + b.item), "ok done");
     const QString window = QString::fromUtf8(b.window) + ">push button:" + b.close;
     ASSERT_EQ(s.ask("wait 120 " + window), "ok");
@@ -505,7 +555,7 @@ TEST(ScreenReader, ChooserUnderItsNameBoxTakesNoPress) {
   makeCollection(films, QString());
   writeSettings(s, QString());
   START_SESSION(s);
-  ASSERT_EQ(s.ask("wait 180 Select Database>push button:New"), "ok");
+  ASSERT_EQ(s.ask("wait 180 Select Database>push button:New"), "ok") << s.diagnosis().toStdString();
   ASSERT_EQ(s.ask("press Select Database>table cell:films"), "ok done");
   ASSERT_EQ(s.ask("press Select Database>push button:New"), "ok done");
   ASSERT_EQ(s.ask("wait 120 New database>push button:OK"), "ok");
@@ -596,7 +646,7 @@ TEST(ScreenReader, ExitAndSwitchPressedDuringAJobStopIt) {
         break;
     }
     START_SESSION(s);
-    ASSERT_EQ(s.ask("wait 180 menu item:Edit Profile..."), "ok");
+    ASSERT_EQ(s.ask("wait 180 menu item:Edit Profile..."), "ok") << s.diagnosis().toStdString();
     if (c.job == Job::Import) {
       ASSERT_EQ(s.ask("wait 120 table cell:Film 2"), "ok");
       ASSERT_FALSE(s.has("page tab:Owned", "selected"));
@@ -732,7 +782,7 @@ TEST(ScreenReader, ExitAndSwitchPressedWhileAResultOfMillionsOfRowsShows) {
     // The clock starts when the statement is sent, not while the program starts.
     QElapsedTimer shown;
     ASSERT_EQ(sendQueryAsTyped(s, "SELECT a.Name, b.Name FROM CastCrew a, CastCrew b", &shown), "");
-    ASSERT_EQ(s.ask("wait 120 frame:SQL Queries (4000000 records)"), "ok") << s.output().toStdString();
+    ASSERT_EQ(s.ask("wait 120 frame:SQL Queries (4000000 records)"), "ok") << s.diagnosis().toStdString();
     EXPECT_LT(shown.elapsed(), 30000);
     EXPECT_EQ(s.ask("find SQL Queries (4000000 records)>table cell:Name 100000000"), "ok");
     EXPECT_EQ(s.ask("find SQL Queries (4000000 records)>push button:Send Query"), "ok");
@@ -772,7 +822,7 @@ TEST(ScreenReader, EscStopsAPageReadOfALargeResult) {
                                     " ORDER BY b.Name || a.Name"),
             "");
   const QString window = "SQL Queries (9000000 records)";
-  ASSERT_EQ(s.ask("wait 180 frame:" + window), "ok") << s.output().toStdString();
+  ASSERT_EQ(s.ask("wait 180 frame:" + window), "ok") << s.diagnosis().toStdString();
   ASSERT_EQ(s.ask("click " + window + ">table:Result"), "ok done");
   setReadWait(films, kUntilStopped);
   ASSERT_EQ(s.ask("key ctrl+End"), "ok done");
@@ -806,7 +856,7 @@ TEST(ScreenReader, KeysMoveAndAreAnnouncedAfterAPageReadShowsItsProgressWindow) 
   const QString window = "SQL Queries (200000 records)";
   const QString table = window + ">table:Result";
   const QString cell = window + ">table cell:";
-  ASSERT_EQ(s.ask("wait 180 frame:" + window), "ok") << s.output().toStdString();
+  ASSERT_EQ(s.ask("wait 180 frame:" + window), "ok") << s.diagnosis().toStdString();
   ASSERT_EQ(s.ask("click " + table), "ok done");
   // Stopped: the user stays on the last row's cell, which shows nothing read.
   setReadWait(films, kUntilStopped);

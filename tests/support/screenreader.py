@@ -21,6 +21,7 @@ line on standard output, which starts with "ok" or "no":
                                   click, key), is WHAT, and stays so for a moment: what a
                                   reader announces as the user moves
   sleep SECONDS
+  apps                            the names of the applications on the desktop
   tree                            every line of the windows as read, on one line, " | " between them
   quit
 
@@ -286,6 +287,9 @@ def run(line):
         return wait_focus(float(seconds), what)
     if cmd == 'tree':
         return 'ok ' + tree()
+    if cmd == 'apps':
+        desktop = Atspi.get_desktop(0)
+        return 'ok ' + ' '.join(repr(name_of(a)) for a in children(desktop))
     if cmd in ('wait', 'gone'):
         seconds, _, what = rest.partition(' ')
         end = time.monotonic() + float(seconds)
