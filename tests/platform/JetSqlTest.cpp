@@ -102,6 +102,18 @@ TEST(JetSql, FunctionsGiveJetResults) {
       {"InStr('Hello World', 'world')", 7},
       {"InStr(5, 'abcabcabc', 'c')", 6},
       {"InStr('abc', 'z')", 0},
+      // Characters as the database counts them: a surrogate pair is one, and
+      // no cut or position halves it.
+      {"Len('a😀b') = length('a😀b')", 1},
+      {"Len('😀😁')", 2},
+      {"jet_left('😀😁x', 1)", "😀"},
+      {"jet_right('x😀😁', 1)", "😁"},
+      {"Mid('😀a😁b', 2, 2)", "a😁"},
+      {"Mid('😀a😁b', 4)", "b"},
+      {"Mid('😀a', 3)", ""},
+      {"InStr('😀😁b', 'b')", 3},
+      {"InStr(2, '😀b😀b', '😀')", 3},
+      {"InStr(4, '😀b😀', 'b')", 0},
       {"UCase('élan')", "ÉLAN"},
       {"LCase('ÉLAN')", "élan"},
       {"Trim('  a b  ')", "a b"},
