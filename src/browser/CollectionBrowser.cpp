@@ -21,6 +21,7 @@
 #include "platform/Collation.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
+#include "platform/TextChars.h"
 #include "shell/ClipboardExport.h"
 #include "shell/CoverPicture.h"
 #include "shell/ListUtilities.h"
@@ -854,7 +855,7 @@ QString CollectionBrowser::GetBBCodeImage() const {
   if (CurrentIDIsEpisode) return QString();
   QString id = CurrentID;
   id.remove(QStringLiteral("Key_"));
-  return QStringLiteral("[img]") + CoverImageBaseAddress() + id.left(2) + QLatin1Char('/') + id +
+  return QStringLiteral("[img]") + CoverImageBaseAddress() + FirstChars(id, 2) + QLatin1Char('/') + id +
          QStringLiteral("f.jpg[/img]");
 }
 

@@ -8,6 +8,7 @@
 #include "core/ValueHelpers.h"
 #include "database/Schema.h"
 #include "platform/Db.h"
+#include "platform/TextChars.h"
 
 QString StoredDateFromText(const QString& typed) {
   const QString t = typed.trimmed();
@@ -65,25 +66,11 @@ std::optional<QVariant> StoredValueFromText(int daoType, const QString& text) {
   }
 }
 
-qsizetype TextLength(const QString& text) {
-  qsizetype n = text.size();
-  for (qsizetype i = 1; i < text.size(); ++i)
-    if (text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate()) --n;
-  return n;
-}
+qsizetype TextLength(const QString& text) { return CharCount(text); }
 
-bool TextTooLong(const QString& text, int size) {
-  // SQLite counts characters, not UTF-16 units.
-  return size > 0 && text.size() > size && TextCutTo(text, size).size() < text.size();
-}
+bool TextTooLong(const QString& text, int size) { return size > 0 && text.size() > size && CharCount(text) > size; }
 
-QString TextCutTo(const QString& text, int size) {
-  if (size <= 0 || text.size() <= size) return text;
-  qsizetype end = 0;
-  for (int characters = 0; characters < size && end < text.size(); ++characters)
-    end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
-  return end < text.size() ? text.left(end) : text;
-}
+QString TextCutTo(const QString& text, int size) { return size <= 0 ? text : FirstChars(text, size); }
 
 int TextColumnSize(const QString& table, const QString& column) {
   const std::optional<ColumnTypeInfo> type = ColumnType(table, column);

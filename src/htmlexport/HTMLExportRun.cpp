@@ -16,6 +16,7 @@
 #include "htmlexport/HTMLParallelPages.h"
 #include "platform/Db.h"
 #include "platform/Prompts.h"
+#include "platform/TextChars.h"
 #include "skins/CollectionMarkup.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinImage.h"
@@ -232,7 +233,7 @@ QString HTMLExportRun::renderPage(Recordset& row, int coverSource, bool isEpisod
     if (coverSource == HTMLExportOptions::CopyLocalCovers)
       site = QStringLiteral("../Covers/");
     else if (coverSource == HTMLExportOptions::CatalogueThumbnails)
-      site = kCatalogueThumbnailBase + ExportLinkFileName(key.left(2)) + QLatin1Char('/');
+      site = kCatalogueThumbnailBase + ExportLinkFileName(FirstChars(key, 2)) + QLatin1Char('/');
     if (!site.isEmpty()) {
       const QString url = PathToFileURL(CoverFolder);
       page.replace(url, site);

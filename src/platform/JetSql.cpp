@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "platform/TextChars.h"
+
 // ---------------------------------------------------------------- dates
 
 namespace {
@@ -376,23 +378,9 @@ void fnNz(sqlite3_context* c, int argc, sqlite3_value** a) {
 void fnIsNull(sqlite3_context* c, int, sqlite3_value** a) { sqlite3_result_int(c, isNull(a[0]) ? 1 : 0); }
 
 // --- text
-// Positions and lengths count characters as the database counts them (its
-// own length()): a surrogate pair is one character, and no cut halves it.
-// The UTF-16 offset chars characters after from (the text's end at most).
-qsizetype advanceChars(const QString& s, qsizetype from, qint64 chars) {
-  qsizetype at = from;
-  for (qint64 k = 0; k < chars && at < s.size(); ++k)
-    at += s.at(at).isHighSurrogate() && at + 1 < s.size() && s.at(at + 1).isLowSurrogate() ? 2 : 1;
-  return at;
-}
-qsizetype charCount(const QString& s) {
-  qsizetype n = s.size();
-  for (qsizetype i = 1; i < s.size(); ++i)
-    if (s.at(i).isLowSurrogate() && s.at(i - 1).isHighSurrogate()) --n;
-  return n;
-}
-
-void fnLen(sqlite3_context* c, int, sqlite3_value** a) { sqlite3_result_int64(c, charCount(argText(a[0]))); }
+// Positions and lengths count characters as the database counts them
+// (TextChars.h): a surrogate pair is one character, and no cut halves it.
+void fnLen(sqlite3_context* c, int, sqlite3_value** a) { sqlite3_result_int64(c, CharCount(argText(a[0]))); }
 
 void fnMid(sqlite3_context* c, int argc, sqlite3_value** a) {
   if (isNull(a[1]) || (argc > 2 && isNull(a[2]))) { resultError(c, "Invalid use of Null."); return; }
@@ -404,16 +392,15 @@ void fnMid(sqlite3_context* c, int argc, sqlite3_value** a) {
     len = sqlite3_value_int64(a[2]);
     if (len < 0) { resultError(c, "Invalid procedure call."); return; }
   }
-  const qsizetype from = advanceChars(s, 0, start - 1);
-  resultText(c, len < 0 ? s.mid(from) : s.mid(from, advanceChars(s, from, len) - from));
+  const qsizetype from = CharsAdvance(s, 0, start - 1);
+  resultText(c, len < 0 ? s.mid(from) : s.mid(from, CharsAdvance(s, from, len) - from));
 }
 
 void fnLeft(sqlite3_context* c, int, sqlite3_value** a) {
   if (isNull(a[1])) { resultError(c, "Invalid use of Null."); return; }
   const qint64 n = sqlite3_value_int64(a[1]);
   if (n < 0) { resultError(c, "Invalid procedure call."); return; }
-  const QString s = argText(a[0]);
-  resultText(c, s.left(advanceChars(s, 0, n)));
+  resultText(c, FirstChars(argText(a[0]), n));
 }
 
 void fnRight(sqlite3_context* c, int, sqlite3_value** a) {
@@ -421,8 +408,8 @@ void fnRight(sqlite3_context* c, int, sqlite3_value** a) {
   const qint64 n = sqlite3_value_int64(a[1]);
   if (n < 0) { resultError(c, "Invalid procedure call."); return; }
   const QString s = argText(a[0]);
-  const qsizetype count = charCount(s);
-  resultText(c, n >= count ? s : s.mid(advanceChars(s, 0, count - n)));
+  const qsizetype count = CharCount(s);
+  resultText(c, n >= count ? s : s.mid(CharsAdvance(s, 0, count - n)));
 }
 
 // InStr([start,] text, search[, compare]): 1-based position, 0 when absent.
@@ -441,10 +428,10 @@ void fnInStr(sqlite3_context* c, int argc, sqlite3_value** a) {
   if (argc == 4 && !isNull(a[3]) && sqlite3_value_int(a[3]) == 0) cs = Qt::CaseSensitive;
   const QString s = argText(a[first]);
   const QString f = argText(a[first + 1]);
-  if (start > charCount(s)) { sqlite3_result_int(c, 0); return; }
+  if (start > CharCount(s)) { sqlite3_result_int(c, 0); return; }
   if (f.isEmpty()) { sqlite3_result_int64(c, start); return; }
-  const qsizetype at = s.indexOf(f, advanceChars(s, 0, start - 1), cs);
-  sqlite3_result_int64(c, at < 0 ? 0 : charCount(s.left(at)) + 1);
+  const qsizetype at = s.indexOf(f, CharsAdvance(s, 0, start - 1), cs);
+  sqlite3_result_int64(c, at < 0 ? 0 : CharCount(s.left(at)) + 1);
 }
 
 void fnUCase(sqlite3_context* c, int, sqlite3_value** a) { resultText(c, argText(a[0]).toUpper()); }

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Translate.h"
 #include "core/UniFunctions.h"
+#include "platform/TextChars.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinPeople.h"
 #include "skins/SkinRender.h"
@@ -62,7 +63,7 @@ QString GetDPImage(const QString& tagText, const QString& id, bool exportMode, b
     } else if (thumbnails && !programMade && !isEpisode) {
       // The catalogue has a thumbnail of every profile it knows (not of
       // profiles made here, nor of episodes).
-      source = q + kCatalogueThumbnailBase + ExportLinkFileName(bare.left(2)) + QLatin1Char('/') +
+      source = q + kCatalogueThumbnailBase + ExportLinkFileName(FirstChars(bare, 2)) + QLatin1Char('/') +
                ExportLinkFileName(fileName) + q;
     } else {
       // Only a regular file is copied: a pipe would stop the export in its

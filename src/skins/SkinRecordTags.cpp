@@ -14,6 +14,7 @@
 #include "database/EpisodeOrder.h"
 #include "database/TitleRules.h"
 #include "platform/Db.h"
+#include "platform/TextChars.h"
 #include "shell/FolderPicker.h"
 #include "skins/SkinFiles.h"
 #include "skins/SkinImage.h"
@@ -339,7 +340,7 @@ QString SkinCoverPath(const SkinContext& c) {
         // their covers are the site's own.
         if (c.isEpisode || key.left(3).compare(QLatin1String("trv"), Qt::CaseInsensitive) == 0)
           return QStringLiteral("../Covers/");
-        return kCatalogueThumbnailBase + ExportLinkFileName(key.left(2)) + QLatin1Char('/');
+        return kCatalogueThumbnailBase + ExportLinkFileName(FirstChars(key, 2)) + QLatin1Char('/');
       }
       case SkinExportOptions::CoverSource::LinkLocal: break;
     }

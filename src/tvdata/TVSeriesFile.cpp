@@ -440,7 +440,7 @@ class SeriesImport {
       static const int size = TextColumnSize(QStringLiteral("Episodes"), QStringLiteral("EpisodeID"));
       if (!TextTooLong(value, size)) return value;
       TraceLog(QStringLiteral("ImportTVSeries: an ID of ") + owner_ + QStringLiteral(" longer than an ID can hold (") +
-                   QString::number(value.size()) + QStringLiteral(") read as none: ") + ShortenedText(value),
+                   QString::number(TextLength(value)) + QStringLiteral(") read as none: ") + ShortenedText(value),
                TraceLevel::Error);
       dropped_.insert(storedIdKey(value));
       return QString();

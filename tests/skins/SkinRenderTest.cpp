@@ -348,6 +348,10 @@ TEST(SkinImage, ProgramAndExportForms) {
       // An ID never ends the address it is put into.
       {t, "Key_\" x'", false, CS::Thumbnails, false,
        "<A HREF=\"" + thumbs + "%22%20/%27%20x%27f.jpg\"><IMG SRC=\"" + thumbs + "%22%20/%27%20x%27f.jpg\" WIDTH=160></A>"},
+      // The folder is the ID's first two characters: a surrogate pair whole.
+      {t, "Key_5\U0001F600", false, CS::Thumbnails, false,
+       "<A HREF=\"" + thumbs + "5%F0%9F%98%80/5%F0%9F%98%80f.jpg\"><IMG SRC=\"" + thumbs +
+           "5%F0%9F%98%80/5%F0%9F%98%80f.jpg\" WIDTH=160></A>"},
   };
   for (const Case& k : cases)
     EXPECT_EQ(exportImage(k.tag, k.id, k.link, k.cover, k.episode), k.value) << k.id.toStdString();
