@@ -431,7 +431,7 @@ void fnInStr(sqlite3_context* c, int argc, sqlite3_value** a) {
   if (start > CharCount(s)) { sqlite3_result_int(c, 0); return; }
   if (f.isEmpty()) { sqlite3_result_int64(c, start); return; }
   const qsizetype at = s.indexOf(f, CharsAdvance(s, 0, start - 1), cs);
-  sqlite3_result_int64(c, at < 0 ? 0 : CharCount(s.left(at)) + 1);
+  sqlite3_result_int64(c, at < 0 ? 0 : CharCount(QStringView(s).left(at)) + 1);
 }
 
 void fnUCase(sqlite3_context* c, int, sqlite3_value** a) { resultText(c, argText(a[0]).toUpper()); }

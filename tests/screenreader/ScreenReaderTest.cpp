@@ -218,51 +218,43 @@ class ReaderSession {
   // The address of the accessibility bus once its launcher answers on the
   // session bus at address ("" when it does not within a minute).
   static QString accessibilityBus(const QString& address) {
-    static int sessions = 0;
-    const QString name = QStringLiteral("reader-session-%1").arg(++sessions);
-    QString found;
-    {
-      QDBusConnection bus = QDBusConnection::connectToBus(address, name);
-      QElapsedTimer t;
-      t.start();
-      while (bus.isConnected() && t.elapsed() < 60000) {
-        const QDBusMessage reply = bus.call(
-            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"), QDBus::Block,
-            10000);
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-          found = reply.arguments().first().toString();
-          if (!found.isEmpty()) break;
-        }
-        QThread::msleep(50);
-      }
-    }
-    QDBusConnection::disconnectFromBus(name);
-    return found;
+    const QDBusMessage reply = firstAnswer(
+        address, QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"),
+        [](const QDBusMessage& m) { return !m.arguments().isEmpty() && !m.arguments().first().toString().isEmpty(); });
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().first().toString() : QString();
   }
   // Whether the registry of the accessibility bus at address answers
   // within a minute (its first call starts it).
   static bool registryAnswers(const QString& address) {
-    static int sessions = 0;
-    const QString name = QStringLiteral("reader-registry-%1").arg(++sessions);
-    bool answered = false;
+    return firstAnswer(address,
+                       QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                                                      "org.freedesktop.DBus.Peer", "Ping"),
+                       [](const QDBusMessage&) { return true; })
+               .type() == QDBusMessage::ReplyMessage;
+  }
+  // The first reply to the call on the bus at address that is the answer
+  // sought (a service started by the call, or by another, answers late),
+  // asked again until one is, for a minute at most; else an invalid message.
+  static QDBusMessage firstAnswer(const QString& address, const QDBusMessage& call,
+                                  const std::function<bool(const QDBusMessage&)>& sought) {
+    static int connections = 0;
+    const QString name = QStringLiteral("reader-session-%1").arg(++connections);
+    QDBusMessage answer;
     {
       QDBusConnection bus = QDBusConnection::connectToBus(address, name);
       QElapsedTimer t;
       t.start();
       while (bus.isConnected() && t.elapsed() < 60000) {
-        const QDBusMessage reply =
-            bus.call(QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
-                                                    "org.freedesktop.DBus.Peer", "Ping"),
-                     QDBus::Block, 10000);
-        if (reply.type() == QDBusMessage::ReplyMessage) {
-          answered = true;
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+        if (reply.type() == QDBusMessage::ReplyMessage && sought(reply)) {
+          answer = reply;
           break;
         }
         QThread::msleep(50);
       }
     }
     QDBusConnection::disconnectFromBus(name);
-    return answered;
+    return answer;
   }
   static bool waitLine(QProcess& p, int ms) {
     QElapsedTimer t;
